@@ -40,7 +40,7 @@ QWidget* SettingsDialog::buildHotkeysTab() {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 8, 0, 0);
     auto* note = new QLabel(tr_("<small style='color:%1'>Double-click a Shortcut cell to edit. Format: "
-                                "<code>Ctrl+Shift+X</code>, <code>Alt+F4</code>, <code>F12</code>. Clear a cell to "
+                                "<code>Ctrl+Shift+X</code>, <code>Alt+F5</code>, <code>F12</code>. Clear a cell to "
                                 "unbind. Changes apply immediately on OK.</small>")
                                 .arg(kTextMuted.name()),
                             page);
@@ -132,8 +132,10 @@ void SettingsDialog::refreshHotkeyClashes() {
                             .arg(clash.keys, titles.join(QStringLiteral(", ")), quoted(clash.rows.first())));
     }
     // A key the desktop (or the focus moving through the fields) takes never reaches a command.
+    // Said for the keys the trader chose, as the clashes are: a shipped default that a desktop
+    // may take (a Linux desktop's Ctrl+Alt+T) is not one the trader can be told to change.
     for (int row = 0; row < bindings.size(); ++row)
-        if (!bindings[row].keys.isEmpty() && systemTakesKey(bindings[row].keys))
+        if (bindings[row].chosen && !bindings[row].keys.isEmpty() && systemTakesKey(bindings[row].keys))
             say({row}, tr_("%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose "
                            "another key.")
                            .arg(bindings[row].keys, quoted(row)));

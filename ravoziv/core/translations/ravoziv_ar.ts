@@ -14836,8 +14836,8 @@ I never fill this in with a sample run.</source>
         <translation>مسح الكل</translation>
     </message>
     <message>
-        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية الاختصار لتعديلها. التنسيق: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;، &lt;code&gt;Alt+F4&lt;/code&gt;، &lt;code&gt;F12&lt;/code&gt;. امسح الخلية لإلغاء الربط. تُطبَّق التغييرات فور الضغط على موافق.&lt;/small&gt;</translation>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية الاختصار لتعديلها. التنسيق: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;، &lt;code&gt;Alt+F5&lt;/code&gt;، &lt;code&gt;F12&lt;/code&gt;. امسح الخلية لإلغاء الربط. تُطبَّق التغييرات فور الضغط على موافق.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>

@@ -14748,8 +14748,8 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
         <translation>Tout effacer</translation>
     </message>
     <message>
-        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez sur une cellule Raccourci pour la modifier. Format : &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Videz une cellule pour supprimer l&apos;affectation. Les changements s&apos;appliquent immédiatement sur OK.&lt;/small&gt;</translation>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez sur une cellule Raccourci pour la modifier. Format : &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Videz une cellule pour supprimer l&apos;affectation. Les changements s&apos;appliquent immédiatement sur OK.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>

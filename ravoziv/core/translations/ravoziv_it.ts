@@ -14740,8 +14740,8 @@ Non lo riempio mai con un run di esempio.</translation>
         <translation>Cancella tutto</translation>
     </message>
     <message>
-        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Svuota una cella per rimuovere l&apos;associazione. Le modifiche si applicano subito con OK.&lt;/small&gt;</translation>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Svuota una cella per rimuovere l&apos;associazione. Le modifiche si applicano subito con OK.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>

@@ -14661,8 +14661,8 @@ I never fill this in with a sample run.</source>
         <translation>모두 지우기</translation>
     </message>
     <message>
-        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭하여 편집하세요. 형식: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. 셀을 비우면 바인딩 해제. 확인 시 즉시 적용됩니다.&lt;/small&gt;</translation>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭하여 편집하세요. 형식: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. 셀을 비우면 바인딩 해제. 확인 시 즉시 적용됩니다.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>

@@ -14748,8 +14748,8 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
         <translation>Limpar tudo</translation>
     </message>
     <message>
-        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F4&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Limpe uma célula para remover o atalho. As alterações valem na hora ao clicar em OK.&lt;/small&gt;</translation>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Clear a cell to unbind. Changes apply immediately on OK.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: &lt;code&gt;Ctrl+Shift+X&lt;/code&gt;, &lt;code&gt;Alt+F5&lt;/code&gt;, &lt;code&gt;F12&lt;/code&gt;. Limpe uma célula para remover o atalho. As alterações valem na hora ao clicar em OK.&lt;/small&gt;</translation>
     </message>
     <message>
         <source>%1 is bound to more than one command: %2. Only %3 runs on it.</source>

@@ -104,19 +104,27 @@ TEST(HotkeysTab, OkWritesOnlyChangedRowsAndAClearedRowStaysUnbound) {
 // a panel's own key beside a window-wide one, are no clash.
 // A key the desktop takes before the terminal (the window switcher, a window's close) or that the
 // focus moves on never runs the command bound to it: the row says so, and the key is still kept.
+// A command shipped with such a key (a Linux desktop's Ctrl+Alt+T is the TPO panel's default)
+// is not the trader's to change, and is not said: the tab opened with two warnings on every desk.
 TEST(HotkeysTab, AKeyTheSystemTakesIsSaidOnItsRow) {
     PrefsWorld world;
     Commands commands;
-    SettingsDialog dialog;
-    auto* t = child<QTableWidget>(dialog, "hotkeysTable");
-    auto* note = child<QLabel>(dialog, "hotkeyClashes");
-    QTableWidgetItem* buy = t->item(rowOf(t, "trade.buyMarket"), 2);
-    QTableWidgetItem* snap = t->item(rowOf(t, "chart.snap"), 2);
 #if defined(Q_OS_MACOS)
     const QString taken = QStringLiteral("Ctrl+Space");
 #else
     const QString taken = QStringLiteral("Alt+Tab");
 #endif
+    CommandRegistry::instance().registerCommand(
+        {QStringLiteral("view.panel.tpoV2"), QStringLiteral("View: Toggle TPO"), QStringLiteral("View"), taken, {}});
+    SettingsDialog dialog;
+    auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+    auto* note = child<QLabel>(dialog, "hotkeyClashes");
+    QTableWidgetItem* shipped = t->item(rowOf(t, "view.panel.tpoV2"), 2);
+    ASSERT_EQ(shipped->text(), taken);
+    EXPECT_NE(shipped->foreground().color(), kWarning) << "a shipped default is not the trader's to change";
+    EXPECT_TRUE(note->isHidden()) << note->text().toStdString();
+    QTableWidgetItem* buy = t->item(rowOf(t, "trade.buyMarket"), 2);
+    QTableWidgetItem* snap = t->item(rowOf(t, "chart.snap"), 2);
     const struct {
         QTableWidgetItem* cell;
         QString typed;

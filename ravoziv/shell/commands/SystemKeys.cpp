@@ -28,6 +28,13 @@ const char* const kSystemKeys[] = {
     "Meta+Down",
     "Meta+Left",
     "Meta+Right",
+#elif defined(Q_OS_WIN)
+    "Alt+Tab",        // the window switcher
+    "Alt+Shift+Tab",
+    "Alt+Shift+Backtab",
+    "Alt+F4",         // close the window
+    "Ctrl+Alt+Del",   // the security screen
+    "Print",          // screenshots
 #else
     "Alt+Tab",        // the window switcher
     "Alt+Shift+Tab",
