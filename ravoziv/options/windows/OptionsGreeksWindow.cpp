@@ -123,8 +123,11 @@ void OptionsGreeksWindow::onFetched(const QByteArray& bytes) {
     }
     if (key.isEmpty())
         key = m_symbol;
-    if (!SnapshotStore::instance().ingestOptionsChainJson(key, bytes) && key == m_symbol.toUpper()) {
-        m_absence = ChainAbsence::NoneListed;
+    // Any answer for the shown symbol replaces the reason a failed fetch left: a chain the
+    // engine then refuses, or one with no rows, is not "unavailable" any more.
+    const bool listed = SnapshotStore::instance().ingestOptionsChainJson(key, bytes);
+    if (key == m_symbol.toUpper()) {
+        m_absence = listed ? ChainAbsence::Unknown : ChainAbsence::NoneListed;
         m_absenceDetail.clear();
         update();
     }

@@ -139,6 +139,21 @@ TEST_F(OptionsGreeksWindowTest, TheEmptyTableSaysWhyNoChainIsShown) {
         bus.setSymbol(QStringLiteral("AAPL"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains(title); }, 5000));
     }
+    // The service answers after a refusal, with a chain the engine cannot read: the window no
+    // longer says the service gave nothing.
+    SnapshotStore::instance().clear();
+    service.setReply("/api/panels/options-chain", testkit::HttpReply::withStatus(404));
+    OptionsGreeksWindow w(&engine, &bus);
+    w.resize(640, 320);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedTexts(w).contains("OPTIONS CHAIN UNAVAILABLE"); }, 5000));
+    const AbsentChain unreadable = absentAaplChains().back();
+    ASSERT_EQ(QLatin1String(unreadable.name), QLatin1String("unreadable"));
+    service.setReply("/api/panels/options-chain", unreadable.reply);
+    const int asked = service.requestCount();
+    w.fetchChain();
+    ASSERT_TRUE(service.waitForRequests(asked + 1, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !paintedTexts(w).contains("OPTIONS CHAIN UNAVAILABLE"); }, 5000))
+        << paintedTexts(w).toStdString();
 }
 
 TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
