@@ -61,11 +61,9 @@ struct EdgeAccumulator {
         byCurrency.add(t);
         if (t.netPnl > 0) {
             ++s.wins;
-            s.grossWin += t.netPnl;
             bestWin = std::max(bestWin, t.netPnl);
         } else if (t.netPnl < 0) {
             ++s.losses;
-            s.grossLoss += -t.netPnl;
             worstLoss = std::min(worstLoss, t.netPnl);
         }
         if (!std::isnan(t.rMultiple)) {
