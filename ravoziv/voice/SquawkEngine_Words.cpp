@@ -136,7 +136,13 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
         fracWords = digitWords(QStringLiteral("%1").arg(frac, fracDigits, 10, QLatin1Char('0')));
     QString wholeWords;
     if (whole >= 1000 && whole % 1000 == 0 && whole / 1000 <= 999999) {
-        wholeWords = QStringLiteral("%1 thousand").arg(spokenNumber(int(whole / 1000)));
+        // The count of thousands is read as a price's groups are: 105000 is "one oh-five thousand",
+        // where the plain number words ("one five") would be heard as fifteen thousand.
+        const int count = int(whole / 1000);
+        const QString countWords = count >= 100 && count < 1000 && count % 100 > 0 && count % 100 <= 9
+                                       ? QStringLiteral("%1 oh-%2").arg(word(count / 100), word(count % 100))
+                                       : spokenNumber(count);
+        wholeWords = QStringLiteral("%1 thousand").arg(countWords);
     } else if (whole == 0) {
         wholeWords = QStringLiteral("zero");
     } else {

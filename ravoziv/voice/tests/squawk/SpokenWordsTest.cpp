@@ -47,6 +47,14 @@ TEST(SpokenWords, Prices) {
         {2.300, 0.001, "two point three zero"},
         {21000, 1, "twenty-one thousand"},
         {41000, 0.25, "forty-one thousand"},
+        // Bitcoin past a hundred thousand: the count of thousands keeps its "oh", or 105000 would
+        // sound like fifteen thousand.
+        {105000, 0.01, "one oh-five thousand"},
+        {101000, 0.5, "one oh-one thousand"},
+        {110000, 0.01, "one ten thousand"},
+        {100000, 0.01, "one hundred thousand"},
+        {701000, 1, "seven oh-one thousand"},
+        {-105000, 0.01, "minus one oh-five thousand"},
         {6507, 0.25, "sixty-five oh-seven"},
         {12.34, 0, "twelve point three four"},
     };
