@@ -55,6 +55,9 @@ TEST(SpokenWords, Prices) {
         {100000, 0.01, "one hundred thousand"},
         {701000, 1, "seven oh-one thousand"},
         {-105000, 0.01, "minus one oh-five thousand"},
+        // Crude below zero (April 2020) and a coin priced in hundred-millionths.
+        {-37.63, 0.01, "minus thirty-seven point six three"},
+        {0.00001234, 0.00000001, "zero point zero zero zero zero one two three four"},
         {6507, 0.25, "sixty-five oh-seven"},
         {12.34, 0, "twelve point three four"},
     };
