@@ -81,6 +81,10 @@ QString SquawkEngine::spokenNumber(int n) {
         return twoDigitWords(n);
     if (n < 1000) {
         const int r = n % 100;
+        // 105 is "one oh-five", as a desk says it: "one five" is heard as fifteen, so a 105-lot
+        // fill or a 105-tick result would be taken for fifteen.
+        if (r >= 1 && r <= 9)
+            return QStringLiteral("%1 oh-%2").arg(word(n / 100), word(r));
         if (r)
             return QStringLiteral("%1 %2").arg(word(n / 100), twoDigitWords(r));
         return QStringLiteral("%1 hundred").arg(word(n / 100));
@@ -136,13 +140,7 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
         fracWords = digitWords(QStringLiteral("%1").arg(frac, fracDigits, 10, QLatin1Char('0')));
     QString wholeWords;
     if (whole >= 1000 && whole % 1000 == 0 && whole / 1000 <= 999999) {
-        // The count of thousands is read as a price's groups are: 105000 is "one oh-five thousand",
-        // where the plain number words ("one five") would be heard as fifteen thousand.
-        const int count = int(whole / 1000);
-        const QString countWords = count >= 100 && count < 1000 && count % 100 > 0 && count % 100 <= 9
-                                       ? QStringLiteral("%1 oh-%2").arg(word(count / 100), word(count % 100))
-                                       : spokenNumber(count);
-        wholeWords = QStringLiteral("%1 thousand").arg(countWords);
+        wholeWords = QStringLiteral("%1 thousand").arg(spokenNumber(int(whole / 1000)));
     } else if (whole == 0) {
         wholeWords = QStringLiteral("zero");
     } else {

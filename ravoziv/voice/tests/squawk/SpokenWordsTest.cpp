@@ -15,7 +15,7 @@ using namespace quorvane::squawktest;
 
 TEST(SpokenWords, Numbers) {
     const std::pair<int, const char*> rows[] = {{0, "zero"},          {20, "twenty"},         {42, "forty-two"},
-                                                {99, "ninety-nine"},  {342, "three forty-two"}, {105, "one five"},
+                                                {99, "ninety-nine"},  {342, "three forty-two"}, {105, "one oh-five"},
                                                 {300, "three hundred"}, {1500, "1500"},      {-3, "minus three"}};
     for (const auto& [n, words] : rows)
         EXPECT_EQ(SquawkEngine::spokenNumber(n), QString::fromUtf8(words)) << n;
@@ -74,7 +74,7 @@ TEST(SpokenWords, Prices) {
 TEST(SpokenWords, TickResultsSymbolsAndTicks) {
     const std::pair<double, const char*> ticks[] = {
         {0.4, "even"}, {0.5, "plus one tick"}, {-4, "minus four ticks"}, {2500, "plus nine ninety-nine ticks"},
-        {-1, "minus one tick"}};
+        {-1, "minus one tick"}, {-105, "minus one oh-five ticks"}};
     for (const auto& [t, words] : ticks)
         EXPECT_EQ(SquawkEngine::spokenTickResult(t), QString::fromUtf8(words)) << t;
 
