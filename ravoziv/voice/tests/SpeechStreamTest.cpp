@@ -234,7 +234,7 @@ TEST(SpeechStream, ALineCutMidWordFadesOutInsteadOfClicking) {
         ASSERT_GT(std::abs(crest), 0.05f) << row.how << ": the line sounds at its crest when it is cut";
         row.cut(*t.engine);
         const std::vector<float> after = render(*t.engine, 4800);
-        // The vowel's own steepest step is about 0.0065 of its amplitude per sample.
+        // The vowel's own steepest step is about 0.013 of its amplitude per sample.
         float largestStep = std::abs(after[0] - crest);
         for (size_t f = 1; f < after.size() / 2; ++f)
             largestStep = std::max(largestStep, std::abs(after[2 * f] - after[2 * (f - 1)]));
