@@ -209,7 +209,7 @@ SoundEngine::Probe SoundEngine::probeForTest() const {
         p.lastOneShotPitch = impl->lastOneShotPitch;
         p.speechOpen = impl->speechOpen;
         if (impl->speechOpen)
-            p.speechVolume = ma_sound_get_volume(&impl->speechSound);
+            p.speechVolume = ma_sound_get_volume(impl->speechSound.get());
         if (impl->speechStream)
             p.speechSampleRate = int(impl->speechStream->sampleRate);
         if (impl->ambientPlaying)

@@ -76,13 +76,22 @@ struct SoundEngine::Impl {
     bool tickerRunning = false;
 
     std::unique_ptr<SpeechStream> speechStream;
-    ma_sound speechSound{};
+    std::unique_ptr<ma_sound> speechSound;
     bool speechOpen = false;
+    // Lines cut short while sounding: each plays out a few milliseconds of fade, so a barge-in
+    // or a stop never clicks, and is let go once it has stopped.
+    struct FadingSpeech {
+        std::unique_ptr<ma_sound> sound;
+        std::unique_ptr<SpeechStream> stream;
+    };
+    std::vector<FadingSpeech> fadingSpeech;
 
     ma_engine* engine() { return core ? &core->engine : nullptr; }
     void reapFinished();
     void stopAllOneShots();
-    void stopSpeech();
+    void stopSpeech();      // at once, with every fading line: the graph is going away
+    void fadeOutSpeech();   // the line on the air fades out over a few milliseconds
+    void releaseFadedSpeech(bool all);
     void stopTickerVoice();
 };
 

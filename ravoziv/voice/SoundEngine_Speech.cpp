@@ -17,6 +17,11 @@ constexpr qsizetype kSsQueueLimit = 5760000; // 120 s of mono at 48 kHz
 // waits for a whole utterance to be copied.
 constexpr int kSsAppendSlice = 4096;
 constexpr int kSsSquawkCategory = 8;
+// How long a line cut mid-word takes to fall silent: long enough that the cut is no click,
+// short enough that the line that barges in is not talked over.
+constexpr ma_uint64 kSsCutFadeMs = 8;
+// Cut lines still fading at once; past this the oldest is let go without waiting.
+constexpr size_t kSsMaxFading = 4;
 
 SoundEngine::SpeechStream* ssStream(ma_data_source* source) {
     return reinterpret_cast<SpeechStreamHeader*>(source)->owner;
@@ -133,15 +138,65 @@ bool initSpeechStreamSource(SoundEngine::SpeechStream* stream) {
     return ma_data_source_init(&config, &stream->header.base) == MA_SUCCESS;
 }
 
+namespace {
+
+void ssRelease(std::unique_ptr<ma_sound>& sound, bool initialised, std::unique_ptr<SoundEngine::SpeechStream>& stream) {
+    if (sound && initialised)
+        ma_sound_uninit(sound.get());
+    sound.reset();
+    if (stream) {
+        ma_data_source_uninit(&stream->header.base);
+        stream.reset();
+    }
+}
+
+} // namespace
+
 void SoundEngine::Impl::stopSpeech() {
-    if (speechOpen) {
-        ma_sound_uninit(&speechSound);
+    releaseFadedSpeech(true);
+    ssRelease(speechSound, speechOpen, speechStream);
+    speechOpen = false;
+}
+
+void SoundEngine::Impl::releaseFadedSpeech(bool all) {
+    for (auto it = fadingSpeech.begin(); it != fadingSpeech.end();) {
+        if (all || !ma_sound_is_playing(it->sound.get()) || ma_sound_at_end(it->sound.get())) {
+            ssRelease(it->sound, true, it->stream);
+            it = fadingSpeech.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SoundEngine::Impl::fadeOutSpeech() {
+    releaseFadedSpeech(false);
+    if (!speechOpen || !speechStream || !core) {
+        ssRelease(speechSound, speechOpen, speechStream);
         speechOpen = false;
+        return;
     }
-    if (speechStream) {
-        ma_data_source_uninit(&speechStream->header.base);
-        speechStream.reset();
+    const ma_uint32 rate = std::max<ma_uint32>(ma_engine_get_sample_rate(engine()), 1);
+    const ma_uint64 fadeFrames = std::max<ma_uint64>(rate * kSsCutFadeMs / 1000, 1);
+    {
+        // Only the fade's worth of the cut line stays queued, so the line ends where its fade
+        // does: the rest is never heard. (The fade runs from the next sample the mix reads; a
+        // scheduled stop would not do, as the mix drops a sound for the whole period its stop
+        // time falls in.)
+        SpeechStream& s = *speechStream;
+        std::lock_guard<std::mutex> guard(s.lock);
+        const size_t keep = size_t((fadeFrames * s.sampleRate + rate - 1) / rate) * s.channels;
+        if (s.sampleQueue.size() > keep)
+            s.sampleQueue.resize(keep);
+        s.endMarked = true;
     }
+    ma_sound_set_fade_in_pcm_frames(speechSound.get(), -1.0f, 0.0f, fadeFrames);
+    fadingSpeech.push_back(FadingSpeech{std::move(speechSound), std::move(speechStream)});
+    while (fadingSpeech.size() > kSsMaxFading) {
+        ssRelease(fadingSpeech.front().sound, true, fadingSpeech.front().stream);
+        fadingSpeech.erase(fadingSpeech.begin());
+    }
+    speechOpen = false;
 }
 
 bool SoundEngine::speechVoiceBegin(int sampleRate, float gain) {
@@ -150,7 +205,7 @@ bool SoundEngine::speechVoiceBegin(int sampleRate, float gain) {
         return false;
     if (!ensureBackend())
         return false;
-    impl->stopSpeech();
+    impl->fadeOutSpeech();
     auto stream = std::make_unique<SpeechStream>();
     stream->sampleRate = ma_uint32(std::clamp(sampleRate, kSpeechMinRateHz, kSpeechMaxRateHz));
     stream->channels = 1;
@@ -158,17 +213,19 @@ bool SoundEngine::speechVoiceBegin(int sampleRate, float gain) {
         logFormatted(LogLevel::Warn, "SoundEngine: speech voice init failed");
         return false;
     }
-    std::memset(static_cast<void*>(&impl->speechSound), 0, sizeof(ma_sound));
+    auto sound = std::make_unique<ma_sound>();
+    std::memset(static_cast<void*>(sound.get()), 0, sizeof(ma_sound));
     if (ma_sound_init_from_data_source(impl->engine(), &stream->header.base, 0,
-                                       soundGroupFor(impl, kSsSquawkCategory), &impl->speechSound) != MA_SUCCESS) {
+                                       soundGroupFor(impl, kSsSquawkCategory), sound.get()) != MA_SUCCESS) {
         ma_data_source_uninit(&stream->header.base);
         logFormatted(LogLevel::Warn, "SoundEngine: speech voice init failed");
         return false;
     }
     impl->speechStream = std::move(stream);
+    impl->speechSound = std::move(sound);
     impl->speechOpen = true;
-    ma_sound_set_volume(&impl->speechSound, std::clamp(gain, 0.0f, 4.0f));
-    if (ma_sound_start(&impl->speechSound) != MA_SUCCESS) {
+    ma_sound_set_volume(impl->speechSound.get(), std::clamp(gain, 0.0f, 4.0f));
+    if (ma_sound_start(impl->speechSound.get()) != MA_SUCCESS) {
         impl->stopSpeech();
         return false;
     }
@@ -208,12 +265,12 @@ void SoundEngine::speechVoiceEnd() {
 bool SoundEngine::speechVoicePlaying() const {
     if (!impl || !impl->speechOpen)
         return false;
-    return ma_sound_get_data_source(&impl->speechSound) == nullptr || !ma_sound_at_end(&impl->speechSound);
+    return ma_sound_get_data_source(impl->speechSound.get()) == nullptr || !ma_sound_at_end(impl->speechSound.get());
 }
 
 void SoundEngine::speechVoiceStop() {
     if (impl)
-        impl->stopSpeech();
+        impl->fadeOutSpeech();
 }
 
 void SoundEngine::setSpeechDucked(bool on) {

@@ -81,6 +81,10 @@ QString SquawkEngine::spokenNumber(int n) {
         return twoDigitWords(n);
     if (n < 1000) {
         const int r = n % 100;
+        // 105 is "one oh-five", as a desk says it: "one five" is heard as fifteen, so a 105-lot
+        // fill or a 105-tick result would be taken for fifteen.
+        if (r >= 1 && r <= 9)
+            return QStringLiteral("%1 oh-%2").arg(word(n / 100), word(r));
         if (r)
             return QStringLiteral("%1 %2").arg(word(n / 100), twoDigitWords(r));
         return QStringLiteral("%1 hundred").arg(word(n / 100));

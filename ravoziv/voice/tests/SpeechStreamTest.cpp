@@ -2,6 +2,9 @@
 // life through the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "SoundTestKit.h"
 #include "voice/SoundEngine.h"
 #include "voice/SoundEngineImpl.h"
@@ -203,4 +206,40 @@ TEST(SpeechStream, AppendsCopyInBoundedSlices) {
     // The reader still gets everything, in order.
     const std::vector<float> out = render(*t.engine, 4800);
     EXPECT_NEAR(out[100], 0.01f, 0.002f);
+}
+
+// A line cut mid-word (a fill barging in, stopTalking, mute) must not click: the waveform was cut
+// from near its peak to nothing in one sample, a pop in the trader's headset at every barge-in.
+TEST(SpeechStream, ALineCutMidWordFadesOutInsteadOfClicking) {
+    struct Row {
+        const char* how;
+        void (*cut)(SoundEngine&);
+    };
+    const Row rows[] = {
+        {"stopped", [](SoundEngine& e) { e.speechVoiceStop(); }},
+        {"cut by the next line", [](SoundEngine& e) { ASSERT_TRUE(e.speechVoiceBegin(48000, 1.0f)); }},
+        {"muted", [](SoundEngine& e) { e.setMuted(true); }},
+    };
+    for (const Row& row : rows) {
+        OfflineEngine t;
+        t->reloadConfig();
+        ASSERT_TRUE(t->speechVoiceBegin(48000, 1.0f)) << row.how;
+        // A 100 Hz vowel two seconds long; the cut comes a quarter period in, at its crest.
+        std::vector<float> vowel(96000);
+        for (size_t i = 0; i < vowel.size(); ++i)
+            vowel[i] = 0.5f * float(std::sin(2 * M_PI * 100 * double(i) / 48000));
+        ASSERT_TRUE(t->speechVoiceAppend(vowel.data(), int(vowel.size())));
+        const std::vector<float> before = render(*t.engine, 2520);
+        const float crest = before[before.size() - 2];
+        ASSERT_GT(std::abs(crest), 0.05f) << row.how << ": the line sounds at its crest when it is cut";
+        row.cut(*t.engine);
+        const std::vector<float> after = render(*t.engine, 4800);
+        // The vowel's own steepest step is about 0.013 of its amplitude per sample.
+        float largestStep = std::abs(after[0] - crest);
+        for (size_t f = 1; f < after.size() / 2; ++f)
+            largestStep = std::max(largestStep, std::abs(after[2 * f] - after[2 * (f - 1)]));
+        EXPECT_LT(largestStep, 0.25f * std::abs(crest)) << row.how << ": the cut clicks";
+        EXPECT_LT(leftRms(after, 960, 4800), 1e-4) << row.how << ": the cut line is gone within 20 ms";
+        t->setMuted(false);
+    }
 }

@@ -82,6 +82,9 @@ TEST(CalloutTexts, FillsTakeTurnsAndAFollowUpMerges) {
     EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceFill("ES", true, 3, 7250, 0); }),
               "Clean fill. the S and P, three at seventy-two fifty.")
         << "a merged fill composed no text and did not advance the lane";
+    // A 105-lot fill is said "one oh-five": "one five" is heard as fifteen lots.
+    EXPECT_EQ(SquawkEngine::fillCalloutText("es", 105, 5850.25, 0, 0),
+              "Clean fill. the S and P, one oh-five at fifty-eight fifty point two five.");
     EXPECT_EQ(SquawkEngine::fillCalloutText("es", 2, 7248, 0, 1), "Size is on. the S and P, two at seventy-two forty-eight.");
     EXPECT_EQ(SquawkEngine::stopCalloutText("es", 2, 7248, 0, true, -4), "You're out. Stop — minus four ticks.");
     EXPECT_EQ(SquawkEngine::targetCalloutText("es", 2, 7248, 0, false, 0), "Target — the S and P, two at seventy-two forty-eight.");

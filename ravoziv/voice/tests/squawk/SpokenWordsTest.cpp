@@ -15,7 +15,7 @@ using namespace quorvane::squawktest;
 
 TEST(SpokenWords, Numbers) {
     const std::pair<int, const char*> rows[] = {{0, "zero"},          {20, "twenty"},         {42, "forty-two"},
-                                                {99, "ninety-nine"},  {342, "three forty-two"}, {105, "one five"},
+                                                {99, "ninety-nine"},  {342, "three forty-two"}, {105, "one oh-five"},
                                                 {300, "three hundred"}, {1500, "1500"},      {-3, "minus three"}};
     for (const auto& [n, words] : rows)
         EXPECT_EQ(SquawkEngine::spokenNumber(n), QString::fromUtf8(words)) << n;
@@ -47,6 +47,17 @@ TEST(SpokenWords, Prices) {
         {2.300, 0.001, "two point three zero"},
         {21000, 1, "twenty-one thousand"},
         {41000, 0.25, "forty-one thousand"},
+        // Bitcoin past a hundred thousand: the count of thousands keeps its "oh", or 105000 would
+        // sound like fifteen thousand.
+        {105000, 0.01, "one oh-five thousand"},
+        {101000, 0.5, "one oh-one thousand"},
+        {110000, 0.01, "one ten thousand"},
+        {100000, 0.01, "one hundred thousand"},
+        {701000, 1, "seven oh-one thousand"},
+        {-105000, 0.01, "minus one oh-five thousand"},
+        // Crude below zero (April 2020) and a coin priced in hundred-millionths.
+        {-37.63, 0.01, "minus thirty-seven point six three"},
+        {0.00001234, 0.00000001, "zero point zero zero zero zero one two three four"},
         {6507, 0.25, "sixty-five oh-seven"},
         {12.34, 0, "twelve point three four"},
     };
@@ -63,7 +74,7 @@ TEST(SpokenWords, Prices) {
 TEST(SpokenWords, TickResultsSymbolsAndTicks) {
     const std::pair<double, const char*> ticks[] = {
         {0.4, "even"}, {0.5, "plus one tick"}, {-4, "minus four ticks"}, {2500, "plus nine ninety-nine ticks"},
-        {-1, "minus one tick"}};
+        {-1, "minus one tick"}, {-105, "minus one oh-five ticks"}};
     for (const auto& [t, words] : ticks)
         EXPECT_EQ(SquawkEngine::spokenTickResult(t), QString::fromUtf8(words)) << t;
 
