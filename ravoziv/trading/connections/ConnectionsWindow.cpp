@@ -1192,6 +1192,9 @@ void ConnectionsWindow::onForget() {
                              .arg(cwBrokerName(page)),
                          tr_("FORGET"), tr_("KEEP")))
         return;
+    // Read before the secret fields are cleared: the page's other edits (an account id typed and
+    // not saved) stay unsaved, and Cancel still asks about them.
+    const bool wasEdited = unsavedPages().contains(page);
     QStringList refused;
     for (const QString& entry : entries) {
         QString why;
@@ -1211,7 +1214,8 @@ void ConnectionsWindow::onForget() {
         if (field)
             field->clear();
     showKeptSecrets();
-    markSaved(page);
+    if (!wasEdited)
+        markSaved(page);
     if (!refused.isEmpty())
         return fail(LocaleText([why = refused.join(QStringLiteral("; "))] {
             return tr_("Keychain remove failed — %1").arg(why);

@@ -1315,3 +1315,31 @@ TEST(ConnectionsWindow, ForgetTakesTheShownAccountsSecretsOffThisComputer) {
     EXPECT_EQ(asked.texts.size(), questions);
     EXPECT_EQ(w->result(), QDialog::Rejected);
 }
+
+// Forget takes only the secrets: an account id typed on the same page and not saved stays an
+// edit, and Cancel still asks about it (Forget marked the whole page saved, so Cancel dropped it).
+TEST(ConnectionsWindow, ForgetLeavesThePagesOtherEditsUnsaved) {
+    World world;
+    {
+        auto w = makeWindow();
+        show(*w, ConnectionsWindow::Oanda);
+        type(*w, "oandaToken", QStringLiteral("pat-practice"));
+        save(*w);
+        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+    }
+    auto w = makeWindow();
+    w->show();
+    Questions asked(*w);
+    show(*w, ConnectionsWindow::Oanda);
+    type(*w, "oandaAccount", QStringLiteral("101-004-1234567-001"));
+    child<QPushButton>(*w, "forgetButton")->click();
+    ASSERT_EQ(asked.texts.size(), 1) << "Forget asks first";
+    ASSERT_EQ(world.keys.entries.count(QStringLiteral("oanda-practice-token")), 0u);
+    asked.keep = true;
+    child<QPushButton>(*w, "cancelButton")->click();
+    ASSERT_EQ(asked.texts.size(), 2) << "the account id typed is asked about";
+    EXPECT_TRUE(asked.texts[1].contains(QStringLiteral("Discard the unsaved changes on OANDA (Forex)")))
+        << asked.texts[1].toStdString();
+    EXPECT_TRUE(w->isVisible()) << "kept editing";
+    EXPECT_EQ(child<QLineEdit>(*w, "oandaAccount")->text(), QStringLiteral("101-004-1234567-001"));
+}
