@@ -1,5 +1,6 @@
 // The indicator window frame; see IndicatorWindow.h.
 #include "panels/indicators/IndicatorWindow.h"
+#include "panels/indicators/indicators.h"
 
 #include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
@@ -401,10 +402,7 @@ void IndicatorWindow::drawHorizontal(QPainter& p, const graph::Plot& plot, doubl
     p.restore();
 }
 
-bool IndicatorWindow::flatSpan(double lo, double hi) {
-    const double size = std::min(1.0, std::max(std::fabs(lo), std::fabs(hi)));
-    return !(hi - lo >= 1e-6 * size) || !(hi > lo);
-}
+bool IndicatorWindow::flatSpan(double lo, double hi) { return indicators::flatSpan(lo, hi); }
 
 void IndicatorWindow::rangeOf(const std::vector<const std::vector<double>*>& series, int first, int last, double* lo,
                               double* hi, double margin) {

@@ -73,13 +73,16 @@ Donchian donchian(const Bars& bars, int entry, int exit) {
     return d;
 }
 
+bool flatSpan(double lo, double hi) {
+    const double size = std::min(1.0, std::max(std::fabs(lo), std::fabs(hi)));
+    return !(hi - lo >= 1e-6 * size) || !(hi > lo);
+}
+
 DonchianState donchianState(const Bars& bars, const Donchian& d, int exit) {
     const double c = bars.back().close;
     const std::size_t last = bars.size() - 1;
-    // Narrower than a millionth of the price (of a point from a price of one up), as a plot
-    // calls a span flat.
-    const double u = d.upper[last], l = d.lower[last];
-    if (!(u - l >= 1e-6 * std::min(1.0, std::max(std::fabs(u), std::fabs(l)))))
+    // A channel a plot would call flat has no edge to break.
+    if (flatSpan(d.lower[last], d.upper[last]))
         return DonchianState::NoRange;
     if (c >= d.upper[last] - 1e-9)
         return DonchianState::LongBreakout;

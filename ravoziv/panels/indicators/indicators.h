@@ -38,6 +38,10 @@ enum class DonchianState { LongBreakout, ShortBreakout, TrailCeiling, TrailFloor
 // entry channel without width (every bar at one price, a halted or untraded symbol) is no range:
 // its close sits on both edges and would read as a breakout.
 DonchianState donchianState(const Bars& bars, const Donchian& d, int exit);
+
+// A span of prices too narrow to scale on or to break out of: under a millionth of a point, and
+// for prices under one under a millionth of their own size (or no span at all).
+bool flatSpan(double lo, double hi);
 const char* donchianWord(DonchianState s);
 
 // ---- Squeeze (Bollinger inside Keltner) ----

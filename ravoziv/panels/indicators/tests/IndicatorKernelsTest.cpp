@@ -387,6 +387,8 @@ TEST(Donchian, AChannelWithoutWidthIsNoRange) {
         DonchianState want;
     } cases[] = {
         {"every bar at 10", bar(10, 10, 10), bar(10, 10, 10), DonchianState::NoRange},
+        // A spread or crude that sat at zero: no width, as a plot reads it.
+        {"every bar at 0", bar(0, 0, 0), bar(0, 0, 0), DonchianState::NoRange},
         {"every bar at SHIB's 0.00001234", bar(0.00001234, 0.00001234, 0.00001234),
          bar(0.00001234, 0.00001234, 0.00001234), DonchianState::NoRange},
         {"a cent wide, closing at the top", bar(10.01, 10, 10), bar(10.01, 10, 10.01), DonchianState::LongBreakout},
