@@ -174,10 +174,7 @@ void RiskParityWindow::recompute() {
         if (!sigma) {
             // A leg whose closes never move has no volatility to weigh it by: 1/σ would take
             // the whole total.
-            std::size_t usable = 0;
-            for (std::size_t i = 1; i < closes.size(); ++i)
-                usable += closes[i] > 0 && closes[i - 1] > 0 ? 1 : 0;
-            const bool tooFew = closes.size() < 10 || usable < 5;
+            const bool tooFew = barstats::whyNoSigma(closes) == barstats::NoSigma::TooFew;
             leftOut.emplace_back(symbol, bars.empty() ? QT_TR_NOOP("no bars")
                                          : tooFew     ? QT_TR_NOOP("too few bars")
                                                       : QT_TR_NOOP("no price move"));

@@ -271,14 +271,32 @@ const char* verdictText(Verdict verdict) {
     return "OVERFIT";
 }
 
-std::optional<double> annualisedSigma(const std::vector<double>& closes) {
-    if (closes.size() < 10)
-        return std::nullopt;
+namespace {
+
+constexpr std::size_t kSigmaLeastCloses = 10;
+constexpr std::size_t kSigmaLeastReturns = 5;
+
+// The log returns between closes that are both prices.
+std::vector<double> bsLogReturns(const std::vector<double>& closes) {
     std::vector<double> r;
     for (std::size_t i = 1; i < closes.size(); ++i)
         if (closes[i] > 0 && closes[i - 1] > 0)
             r.push_back(std::log(closes[i] / closes[i - 1]));
-    if (r.size() < 5)
+    return r;
+}
+
+} // namespace
+
+NoSigma whyNoSigma(const std::vector<double>& closes) {
+    return closes.size() < kSigmaLeastCloses || bsLogReturns(closes).size() < kSigmaLeastReturns ? NoSigma::TooFew
+                                                                                                 : NoSigma::NoMove;
+}
+
+std::optional<double> annualisedSigma(const std::vector<double>& closes) {
+    if (closes.size() < kSigmaLeastCloses)
+        return std::nullopt;
+    const std::vector<double> r = bsLogReturns(closes);
+    if (r.size() < kSigmaLeastReturns)
         return std::nullopt;
     const double m = meanOf(r);
     double ss = 0.0;

@@ -133,6 +133,11 @@ const char* verdictText(Verdict verdict);
 // closes, fewer than 5 usable returns or a volatility below 1e-6.
 std::optional<double> annualisedSigma(const std::vector<double>& closes);
 
+// Why annualisedSigma gives nothing for these closes: too few closes or usable returns for it,
+// or returns that never move. Read only where it gave nothing.
+enum class NoSigma { TooFew, NoMove };
+NoSigma whyNoSigma(const std::vector<double>& closes);
+
 struct ParityAllocation {
     std::vector<double> weight; // in the order of the sigmas
     std::vector<double> alloc;
