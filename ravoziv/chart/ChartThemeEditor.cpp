@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ColorContrast.h"
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
 #include "core/numtext.h"
@@ -188,14 +189,9 @@ double ChartThemeEditor::textContrast(const ChartTheme& theme) {
     const double a = text.alphaF();
     // The text as drawn: its colour over the background by its alpha.
     const auto over = [a](double fore, double back) { return fore * a + back * (1.0 - a); };
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const auto luminance = [&linear](double r, double g, double b) {
-        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-    };
-    const double back = luminance(ground.redF(), ground.greenF(), ground.blueF());
-    const double fore = luminance(over(text.redF(), ground.redF()), over(text.greenF(), ground.greenF()),
-                                  over(text.blueF(), ground.blueF()));
-    return (std::max(back, fore) + 0.05) / (std::min(back, fore) + 0.05);
+    const QColor drawn = QColor::fromRgbF(float(over(text.redF(), ground.redF())), float(over(text.greenF(), ground.greenF())),
+                                          float(over(text.blueF(), ground.blueF())));
+    return contrastRatio(drawn, ground);
 }
 
 void ChartThemeEditor::refreshContrastNote() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ColorContrast.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -87,23 +88,13 @@ QColor wcChipFill(bool picked, double hover) {
     return picked ? dense::mixc(kAccentDim, kAccent, 0.35 * hover) : dense::mixc(kBgInput, kBorder, hover);
 }
 
-double wcLuminance(const QColor& c) {
-    const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-
-double wcContrast(const QColor& a, const QColor& b) {
-    const double la = wcLuminance(a), lb = wcLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The words on a picked card. The accent fill is mid-dark in the dark theme and dark in the
 // light one, so the theme's text colour (near black in light) or its background colour may be
 // the one that reads on it: whichever stands out more. The dimmed and accent inks the other
 // cards use all but vanish on it.
 QColor wcInkOnPicked(double hover) {
     const QColor fill = wcChipFill(true, hover);
-    return wcContrast(kTextPrimary, fill) >= wcContrast(kBg, fill) ? kTextPrimary : kBg;
+    return contrastRatio(kTextPrimary, fill) >= contrastRatio(kBg, fill) ? kTextPrimary : kBg;
 }
 
 // A label shown as it stands, except the stock regions and styles, which are translated.

@@ -124,7 +124,7 @@ TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehind
 
 
 // WCAG's contrast ratio of two colours.
-double contrastRatio(const QColor& a, const QColor& b) {
+double wcagContrast(const QColor& a, const QColor& b) {
     const auto lum = [](const QColor& c) {
         const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
@@ -155,7 +155,7 @@ CardInk inkOfCard(const QImage& shot, const QRect& card) {
         const QRect a = area.intersected(inside);
         for (int y = a.top(); y <= a.bottom(); ++y)
             for (int x = a.left(); x <= a.right(); ++x)
-                b = std::max(b, contrastRatio(QColor(shot.pixel(x, y)), QColor(fill)));
+                b = std::max(b, wcagContrast(QColor(shot.pixel(x, y)), QColor(fill)));
         return b;
     };
     CardInk ink;
