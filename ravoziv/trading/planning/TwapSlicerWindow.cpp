@@ -127,13 +127,6 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     m_pov->setSuffix(QStringLiteral("%"));
     m_pov->setFixedWidth(64);
     h->addWidget(m_pov);
-    // Looked up as they are made: an English "START" left to the window's walk reads back as
-    // another language's word for "Opening" and shows that in the trader's language.
-    m_start = new QPushButton(tr_("START"), strip);
-    m_pause = new QPushButton(tr_("PAUSE"), strip);
-    m_cancel = new QPushButton(tr_("CANCEL"), strip);
-    m_pause->setEnabled(false);
-    m_cancel->setEnabled(false);
     h->addStretch();
     v->addWidget(strip);
     // The buttons get a row of their own: beside the order's fields a longer language's
@@ -144,10 +137,15 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     auto* a = new QHBoxLayout(actions);
     a->setContentsMargins(8, 2, 8, 2);
     a->setSpacing(6);
-    for (QPushButton* b : {m_start, m_pause, m_cancel}) {
-        b->setParent(actions);
+    // Looked up as they are made: an English "START" left to the window's walk reads back as
+    // another language's word for "Opening" and shows that in the trader's language.
+    m_start = new QPushButton(tr_("START"), actions);
+    m_pause = new QPushButton(tr_("PAUSE"), actions);
+    m_cancel = new QPushButton(tr_("CANCEL"), actions);
+    m_pause->setEnabled(false);
+    m_cancel->setEnabled(false);
+    for (QPushButton* b : {m_start, m_pause, m_cancel})
         a->addWidget(b);
-    }
     a->addStretch();
     v->addWidget(actions);
     auto* body = new QWidget(this);
