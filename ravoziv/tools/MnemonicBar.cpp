@@ -281,9 +281,11 @@ bool MnemonicBar::tryExecute(const QString& line) {
         return workspace::loadLayout(*w, name);
     }
     if (words.size() == 1) {
+        // A command's word runs its command; one that fails is said by the registry and is
+        // still no symbol.
         const QString id = mnemonics::commandIdFor(head);
-        if (!id.isEmpty() && CommandRegistry::instance().exec(id))
-            return true;
+        if (!id.isEmpty() && CommandRegistry::instance().contains(id))
+            return CommandRegistry::instance().exec(id);
     }
     // A command word without its arguments is an incomplete command, never a symbol.
     if (isCommandWord(head) || !isSymbolToken(words.first()))

@@ -646,8 +646,8 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
             const int index = int(screens.indexOf(m_window.screen()));
             workspace::popOutDockToScreen(m_window, dock, index < 0 ? 0 : index);
         });
-    } else {
-        CommandRegistry::instance().exec(id);
+    } else if (!CommandRegistry::instance().exec(id)) {
+        return; // said by the registry: no spoken confirmation of what did not happen
     }
     if (voicecommands::isTradeCommandId(id) ||
         !livesettings::flag(QStringLiteral("voice/confirm_spoken"), true))

@@ -598,8 +598,11 @@ void MidiDeck::onPress(MidiMsgKind kind, int channel, int number) {
             return refuse(command,
                           reason.isEmpty() ? QStringLiteral(QT_TR_NOOP("the terminal's ARM gate refused it")) : reason);
     }
-    if (!CommandRegistry::instance().exec(command))
+    if (!CommandRegistry::instance().contains(command))
         return refuse(command, QStringLiteral(QT_TR_NOOP("\"%1\" is not a command in this build")).arg(command));
+    // A command that fails is said by the registry; the pad fired nothing.
+    if (!CommandRegistry::instance().exec(command))
+        return;
     if (trade)
         logFormatted(LogLevel::Info, "midi: dispatched trade command {} (dead-man held)", mdText(command));
     emit commandFired(command);

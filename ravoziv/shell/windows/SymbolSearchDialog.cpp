@@ -195,9 +195,15 @@ void SymbolSearchDialog::onRemoteReply(const QByteArray& bytes) {
         return;
     const QJsonObject root = doc.object();
     const QString replyQuery = root.value(QStringLiteral("query")).toString();
-    // An answer to an earlier text arrives late; it must not replace the current one.
-    if (replyQuery.trimmed().compare(m_input->text().trimmed(), Qt::CaseInsensitive) != 0)
+    // An answer to an earlier text arrives late; it must not replace the current one. It still
+    // says the service answers again.
+    if (replyQuery.trimmed().compare(m_input->text().trimmed(), Qt::CaseInsensitive) != 0) {
+        if (!m_remoteFailure.isEmpty()) {
+            m_remoteFailure.clear();
+            refilter();
+        }
         return;
+    }
     QList<QPair<QString, QString>> pairs;
     QStringList tickers;
     for (const QJsonValue& v : root.value(QStringLiteral("rows")).toArray()) {

@@ -3,6 +3,8 @@
 // object tree's requests and the bug report.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <DockAreaTitleBar.h>
 #include <DockAreaWidget.h>
 
@@ -75,6 +77,8 @@
 #include "shell/startup/FirstVoyageHooks.h"
 #include "tools/BugReportDialog.h"
 #include "tools/WelcomeChooser.h"
+#include "render/mnemonics.h"
+#include "shell/commands/CommandRegistry.h"
 #include "tools/FirstVoyage.h"
 #include "tools/MnemonicBar.h"
 #include "journal/import/CsvImportDialog.h"
@@ -385,6 +389,34 @@ TEST_F(ToolsWindowTest, ACommandLineWithASlipIsSaidAndChangesNothing) {
     chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(chart, nullptr);
     EXPECT_FALSE(chart->isClosed());
+}
+
+// A panel's word whose command fails (its panel could not be made) is said as failed and is no
+// symbol: "POS" fell through to the symbol path, switched every linked panel to "POS" and wrote
+// "> POS" over the failure.
+TEST_F(ToolsWindowTest, ACommandWordWhoseCommandFailsIsNoSymbol) {
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    CommandRegistry& registry = CommandRegistry::instance();
+    const QString id = mnemonics::commandIdFor(u"POS");
+    ASSERT_TRUE(registry.contains(id));
+    Command failing;
+    for (const Command& c : registry.all())
+        if (c.id == id)
+            failing = c;
+    failing.action = [] { throw std::runtime_error("the panel could not be made"); };
+    registry.registerCommand(failing);
+    bar->setFocus();
+    bar->clear();
+    QTest::keyClicks(bar, QStringLiteral("pos"));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("NQ")) << "the word is no symbol";
+    const QString said = w.statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains(QStringLiteral("failed"))) << said.toStdString();
+    EXPECT_FALSE(said.startsWith(QStringLiteral("> "))) << said.toStdString();
 }
 
 // The desk's own symbol forms typed on the command line: its crypto symbols as it writes them or as

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <stdexcept>
+
 #include <sys/resource.h>
 
 #include <atomic>
@@ -384,6 +386,18 @@ TEST_F(MidiDeckTest, TradePadsAreRefusedInOrderUntilEveryRuleHolds) {
     press(90);
     drain();
     EXPECT_EQ(lastReason(), QStringLiteral("\"trade.nothing.here\" is not a command in this build"));
+
+    // A pad whose command fails is said by the registry: the deck neither fires it nor calls it
+    // no command.
+    CommandRegistry::instance().registerCommand(Command{QStringLiteral("view.panel.failing"),
+                                                        QStringLiteral("View: Failing Quux"), QStringLiteral("View"),
+                                                        QString(), [] { throw std::runtime_error("no panel"); }});
+    ASSERT_TRUE(deck->bind(note(91), QStringLiteral("view.panel.failing")));
+    const qsizetype refusals = refused.count(), firings = fired.count();
+    press(91);
+    drain();
+    EXPECT_EQ(refused.count(), refusals) << lastReason().toStdString();
+    EXPECT_EQ(fired.count(), firings);
 
     // Any release drops the hold: note-off, or note-on with velocity 0.
     release(kDeadManPad);
