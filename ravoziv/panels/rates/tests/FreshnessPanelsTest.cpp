@@ -369,9 +369,11 @@ TEST_F(FreshnessPanels, BankSharesColourByTheNumberNotItsText) {
     EXPECT_TRUE(sameColour(texts.find("55%")->colour, kShort));
     EXPECT_TRUE(sameColour(texts.find("0.00")->colour, kTextPrimary));
     EXPECT_TRUE(sameColour(texts.find("-0.01")->colour, kShort));
-    EXPECT_TRUE(texts.contains("$0.00T")) << "no assets read as zero";
+    EXPECT_FALSE(texts.contains("$0.00T")) << "no assets are unknown, not a bank of nothing";
     ASSERT_TRUE(texts.contains("\u2014"));
     EXPECT_TRUE(sameColour(texts.find("\u2014")->colour, kTextPrimary)) << "no system share: the headline's dash";
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 1 + 3 + 2)
+        << "the headline, the three banks' assets, the third's share and return";
     EXPECT_TRUE(texts.contains("UNINSURED DEPOSITS"));
 }
 
@@ -399,6 +401,9 @@ TEST_F(FreshnessPanels, ARowWithoutItsFiguresReadsDashesNotZero) {
         {"treasuryBuybacks", [] { return new TreasuryBuybacksWindow(nullptr); }, TreasuryBuybacksWindow::kPath,
          &standin::treasuryBuybacksJson, "operations", {"offered_b", "redeemed_b", "ratio"},
          {"total_offered_b", "total_redeemed_b"}, {"0.0", "0.0\u00d7", "$0.0B"}, 4, "5.0"},
+        {"bankFinancials", [] { return new BankFinancialsWindow(nullptr); }, BankFinancialsWindow::kPath,
+         &standin::bankFinancialsJson, "banks", {"asset_t", "uninsured_pct", "roa"}, {"system_uninsured_pct"},
+         {"$0.00T", "0%", "0.00"}, 4, "$2.55T"},
     };
     for (const Case& c : cases) {
         for (const QJsonValue& gap : {QJsonValue(QJsonValue::Null), QJsonValue(QStringLiteral("n/a"))}) {
