@@ -4,6 +4,8 @@
 // colours. The two ranked tables keep the service's order for equal values.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,8 +253,9 @@ TEST_F(PositioningPanels, ShortInterestDerivesItsRatiosAndRanksByShareOfFloat) {
     EXPECT_DOUBLE_EQ(rows.at(0).shortPctFloat, 20.0);
     EXPECT_DOUBLE_EQ(rows.at(0).daysToCover, 5.0);
     EXPECT_EQ(rows.at(1).symbol, QStringLiteral("TEN"));
-    EXPECT_EQ(rows.at(3).symbol, QStringLiteral("NOFLOAT")) << "no float: 0% and last";
-    EXPECT_DOUBLE_EQ(rows.at(3).daysToCover, 0.0);
+    EXPECT_EQ(rows.at(3).symbol, QStringLiteral("NOFLOAT")) << "no float: no share known, and last";
+    EXPECT_TRUE(std::isnan(rows.at(3).shortPctFloat));
+    EXPECT_TRUE(std::isnan(rows.at(3).daysToCover)) << "no volume: no days to cover known";
     EXPECT_EQ(si->topFloatShort(), QStringLiteral("TWENTY 31.4%"));
     EXPECT_EQ(si->topDaysToCover(), QStringLiteral("TWENTY 5.0d"));
     const auto texts = recordedTexts(si.get());
@@ -281,8 +284,8 @@ TEST_F(PositioningPanels, ShortInterestDerivesItsRatiosAndRanksByShareOfFloat) {
     picture(si.get()).save(shotPath(QStringLiteral("short-interest.png")));
 
     si->onFetched(researchtest::bytes({{"rows", QJsonArray{row("A", 1, 1, 1, 0)}}}));
-    EXPECT_EQ(si->topFloatShort(), QStringLiteral(" 0.0%")) << "no summary: no symbol, 0.0";
-    EXPECT_EQ(si->topDaysToCover(), QStringLiteral(" 0.0d"));
+    EXPECT_EQ(si->topFloatShort(), QStringLiteral("\u2014")) << "no summary: a dash, not 0.0";
+    EXPECT_EQ(si->topDaysToCover(), QStringLiteral("\u2014"));
     si->onFetchFailed(QStringLiteral("refused"));
     EXPECT_EQ(si->statusText(), QStringLiteral("STALE \u2014 refused"));
     si->onFetched(researchtest::bytes({{"rows", QJsonArray{}}}));

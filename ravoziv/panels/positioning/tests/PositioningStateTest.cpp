@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "StandinDocuments.h"
+#include "core/Theme.h"
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
@@ -199,6 +200,50 @@ TEST_F(PositioningState, OnlyThePutCallAndShortInterestPanelsWaitToBeShown) {
         ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->show(); }));
         EXPECT_EQ(backend.service.requestsFor(path).size(), 2) << "and every show again";
     }
+}
+
+// A short-interest figure the reply sends as null or as text is a muted dash, never a zero: a
+// stock without a float figure read "0.0%" sold short (no squeeze risk at all) and "0.0" days to
+// cover, a missing quote "0.00" and a flat "+0.00%", and the footer's leader "0.0%". The known
+// row's ratios are worked by hand: 2 500 000 short of a 12 500 000 float is 20.0 %, over an
+// average day of 500 000 shares 5.0 days.
+TEST_F(PositioningState, AShortInterestFigureTheReplyLacksIsADashNotZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(ShortInterestWindow::kPath);
+    const QJsonValue null(QJsonValue::Null);
+    const QJsonArray rows{
+        QJsonObject{{"symbol", "NOFLOAT"}, {"shares_short", 1e6}, {"float_shares", null},
+                    {"avg_daily_volume", "n/a"}, {"last_price", null}, {"change_pct", "x"}},
+        QJsonObject{{"symbol", "KNOWN"}, {"shares_short", 2.5e6}, {"float_shares", 1.25e7},
+                    {"avg_daily_volume", 5e5}, {"last_price", 12.5}, {"change_pct", 0.0125}},
+        QJsonObject{{"symbol", "NOSHORTS"}, {"shares_short", null}, {"float_shares", 1e7},
+                    {"avg_daily_volume", 1e5}, {"last_price", 8}, {"change_pct", -0.01}},
+    };
+    const QJsonObject summary{{"top_float_short_symbol", "KNOWN"}, {"top_float_short_pct", null},
+                              {"top_dtc_symbol", "KNOWN"}, {"top_dtc_days", 5}};
+    backend.service.setReply(path, testkit::HttpReply::json(bytes({{"rows", rows}, {"summary", summary}})));
+    ShortInterestWindow panel(nullptr);
+    panel.resize(700, 420);
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.show(); }));
+    QStringList order;
+    for (const auto& r : panel.rows())
+        order << r.symbol;
+    EXPECT_EQ(order, (QStringList{"KNOWN", "NOFLOAT", "NOSHORTS"})) << "shares not known last, in the reply's order";
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* known : {"20.0%", "5.0", "2.5M", "12.50", "+1.25%", "1.0M", "8.00", "-1.00%"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(known))) << known << ": " << texts.all().join('|').toStdString();
+    for (const char* zero : {"0.0%", "0.0", "0.00", "+0.00%", "0.0M"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(zero))) << zero << ": " << texts.all().join('|').toStdString();
+    int dashes = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014")) {
+            ++dashes;
+            EXPECT_EQ(t.colour, kTextMuted);
+        }
+    EXPECT_EQ(dashes, 4 + 3) << "NOFLOAT's share, days, last and change; NOSHORTS' share, days and shorts";
+    EXPECT_TRUE(texts.says(QStringLiteral("Top float-short: \u2014  \u00b7  Top days-to-cover: KNOWN 5.0d")))
+        << texts.all().join('|').toStdString();
 }
 
 } // namespace
