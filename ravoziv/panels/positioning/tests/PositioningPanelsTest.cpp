@@ -186,11 +186,12 @@ TEST_F(PositioningPanels, ThePutCallTablePaintsItsBandsBarsAndSummary) {
          {"summary",
           QJsonObject{{"spx_pcr_volume", 1.234}, {"most_put_heavy", "QQQ"}, {"most_put_heavy_ratio", 1.0}}}}));
     EXPECT_EQ(pcr->summaryLine(), QStringLiteral("SPX PCR 1.23  \u00b7  Most put-heavy: QQQ (1.00)  \u00b7  "
-                                                 "Most call-heavy:  (0.00)"));
+                                                 "Most call-heavy:  (\u2014)"))
+        << "a ratio the summary lacks is missing, not 0.00";
     // The summary reads in the language shown now, whatever it was when the figures came.
     setCurrentLocale(QStringLiteral("de"));
     EXPECT_EQ(pcr->summaryLine(), QStringLiteral("SPX-PCR 1.23  \u00b7  Put-lastigster: QQQ (1.00)  \u00b7  "
-                                                 "Call-lastigster:  (0.00)"));
+                                                 "Call-lastigster:  (\u2014)"));
     EXPECT_TRUE(paints(pcr.get(), QStringLiteral("Put-lastigster: QQQ")));
     setCurrentLocale(QStringLiteral("en"));
     const auto texts = recordedTexts(pcr.get());

@@ -246,4 +246,48 @@ TEST_F(PositioningState, AShortInterestFigureTheReplyLacksIsADashNotZero) {
         << texts.all().join('|').toStdString();
 }
 
+// A put/call figure the reply sends as null or as text is a muted dash with no bar: read as 0 a
+// symbol without a ratio painted "0.00" in bold green, the most complacent name of the table,
+// and ranked it among them. It now ranks last; the known rows keep their bands.
+TEST_F(PositioningState, APutCallFigureTheReplyLacksIsADashNotComplacency) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(PutCallRatioWindow::kPath);
+    const QJsonValue null(QJsonValue::Null);
+    const QJsonArray rows{
+        QJsonObject{{"symbol", "NORATIO"}, {"pcr_volume", null}, {"pcr_oi", "x"}, {"put_volume", null},
+                    {"call_volume", "n/a"}},
+        QJsonObject{{"symbol", "SPY"}, {"pcr_volume", 1.3}, {"pcr_oi", 1.21}, {"put_volume", 2500000},
+                    {"call_volume", 1923077}},
+        QJsonObject{{"symbol", "NVDA"}, {"pcr_volume", 0.5}, {"pcr_oi", 0.62}, {"put_volume", 400000},
+                    {"call_volume", 800000}},
+    };
+    const QJsonObject summary{{"spx_pcr_volume", null}, {"most_put_heavy", "SPY"}, {"most_put_heavy_ratio", 1.3},
+                              {"most_call_heavy", "NVDA"}, {"most_call_heavy_ratio", 0.5}};
+    backend.service.setReply(path, testkit::HttpReply::json(bytes({{"rows", rows}, {"summary", summary}})));
+    PutCallRatioWindow panel(nullptr);
+    panel.resize(560, 280);
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.show(); }));
+    QStringList order;
+    for (const auto& r : panel.rows())
+        order << r.symbol;
+    EXPECT_EQ(order, (QStringList{"SPY", "NVDA", "NORATIO"}));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << texts.all().join('|').toStdString();
+    const auto* calm = texts.find(QStringLiteral("0.50"));
+    ASSERT_NE(calm, nullptr);
+    EXPECT_EQ(calm->colour, kLong) << "the known complacent row keeps its band";
+    int dashes = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014")) {
+            ++dashes;
+            EXPECT_EQ(t.colour, kTextMuted);
+            EXPECT_EQ(t.font.weight(), QFont::Normal);
+        }
+    EXPECT_EQ(dashes, 4) << "NORATIO's two ratios and two volumes";
+    EXPECT_TRUE(texts.says(QStringLiteral("SPX PCR \u2014  \u00b7  Most put-heavy: SPY (1.30)")))
+        << texts.all().join('|').toStdString();
+}
+
 } // namespace
