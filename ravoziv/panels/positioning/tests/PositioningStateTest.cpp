@@ -290,4 +290,42 @@ TEST_F(PositioningState, APutCallFigureTheReplyLacksIsADashNotComplacency) {
         << texts.all().join('|').toStdString();
 }
 
+// A COT figure the report sends as null or as text is a muted dash with no bar or heat: read as 0
+// a contract without its rank showed "0" in bold, a five-year extreme of crowding, and its nets
+// "+0K" in green. It ranks last; the known contracts keep their figures.
+TEST_F(PositioningState, ACotFigureTheReportLacksIsADashNotAnExtreme) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(CotReportWindow::kPath);
+    const QJsonValue null(QJsonValue::Null);
+    const QJsonArray entries{
+        QJsonObject{{"symbol", "ZC"}, {"managed_money_net", null}, {"managed_money_net_change_wow", "n/a"},
+                    {"managed_money_net_pct_rank", null}, {"open_interest", "x"}, {"producer_net", null},
+                    {"report_date", "2026-12-29"}},
+        QJsonObject{{"symbol", "GC"}, {"managed_money_net", 152000}, {"managed_money_net_change_wow", -8000},
+                    {"managed_money_net_pct_rank", 88}, {"open_interest", 510000}, {"producer_net", -171000}},
+    };
+    backend.service.setReply(path, testkit::HttpReply::json(bytes({{"entries", entries}})));
+    CotReportWindow panel(nullptr);
+    panel.resize(640, 240);
+    ASSERT_TRUE(answered(&panel));
+    QStringList order;
+    for (const auto& r : panel.rows())
+        order << r.symbol;
+    EXPECT_EQ(order, (QStringList{"GC", "ZC"}));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    for (const char* known : {"+152K", "-8K", "88", "-171K"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(known))) << known << ": " << texts.all().join('|').toStdString();
+    for (const char* zero : {"0", "+0K", "-0K"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(zero))) << zero << ": " << texts.all().join('|').toStdString();
+    int dashes = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014")) {
+            ++dashes;
+            EXPECT_EQ(t.colour, kTextMuted);
+            EXPECT_EQ(t.font.weight(), QFont::Normal);
+        }
+    EXPECT_EQ(dashes, 5) << "ZC's net, change, rank, open interest and producer net";
+}
+
 } // namespace
