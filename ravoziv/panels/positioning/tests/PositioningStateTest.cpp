@@ -7,6 +7,9 @@
 // their timer, shown or not.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -202,6 +205,27 @@ TEST_F(PositioningState, OnlyThePutCallAndShortInterestPanelsWaitToBeShown) {
     }
 }
 
+// The symbols of a ranked table, in the order it holds them.
+template <typename Panel>
+QStringList rowOrder(const Panel& panel) {
+    QStringList order;
+    for (const auto& r : panel.rows())
+        order << r.symbol;
+    return order;
+}
+
+// The missing marks painted, each checked muted and in the table's plain weight.
+int mutedDashes(const testing_support::RecordedTexts& texts) {
+    int dashes = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014")) {
+            ++dashes;
+            EXPECT_EQ(t.colour, kTextMuted);
+            EXPECT_EQ(t.font.weight(), QFont::Normal);
+        }
+    return dashes;
+}
+
 // A short-interest figure the reply sends as null or as text is a muted dash, never a zero: a
 // stock without a float figure read "0.0%" sold short (no squeeze risk at all) and "0.0" days to
 // cover, a missing quote "0.00" and a flat "+0.00%", and the footer's leader "0.0%". The known
@@ -226,22 +250,14 @@ TEST_F(PositioningState, AShortInterestFigureTheReplyLacksIsADashNotZero) {
     ShortInterestWindow panel(nullptr);
     panel.resize(700, 420);
     ASSERT_TRUE(answerAfter(&panel, [&] { panel.show(); }));
-    QStringList order;
-    for (const auto& r : panel.rows())
-        order << r.symbol;
-    EXPECT_EQ(order, (QStringList{"KNOWN", "NOFLOAT", "NOSHORTS"})) << "shares not known last, in the reply's order";
+    EXPECT_EQ(rowOrder(panel), (QStringList{"KNOWN", "NOFLOAT", "NOSHORTS"}))
+        << "shares not known last, in the reply's order";
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
     for (const char* known : {"20.0%", "5.0", "2.5M", "12.50", "+1.25%", "1.0M", "8.00", "-1.00%"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(known))) << known << ": " << texts.all().join('|').toStdString();
     for (const char* zero : {"0.0%", "0.0", "0.00", "+0.00%", "0.0M"})
         EXPECT_FALSE(texts.contains(QString::fromLatin1(zero))) << zero << ": " << texts.all().join('|').toStdString();
-    int dashes = 0;
-    for (const auto& t : texts.texts())
-        if (t.text == QStringLiteral("\u2014")) {
-            ++dashes;
-            EXPECT_EQ(t.colour, kTextMuted);
-        }
-    EXPECT_EQ(dashes, 4 + 3) << "NOFLOAT's share, days, last and change; NOSHORTS' share, days and shorts";
+    EXPECT_EQ(mutedDashes(texts), 4 + 3) << "NOFLOAT's share, days, last and change; NOSHORTS' share, days and shorts";
     EXPECT_TRUE(texts.says(QStringLiteral("Top float-short: \u2014  \u00b7  Top days-to-cover: KNOWN 5.0d")))
         << texts.all().join('|').toStdString();
 }
@@ -268,24 +284,14 @@ TEST_F(PositioningState, APutCallFigureTheReplyLacksIsADashNotComplacency) {
     PutCallRatioWindow panel(nullptr);
     panel.resize(560, 280);
     ASSERT_TRUE(answerAfter(&panel, [&] { panel.show(); }));
-    QStringList order;
-    for (const auto& r : panel.rows())
-        order << r.symbol;
-    EXPECT_EQ(order, (QStringList{"SPY", "NVDA", "NORATIO"}));
+    EXPECT_EQ(rowOrder(panel), (QStringList{"SPY", "NVDA", "NORATIO"}));
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
     EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.all().join('|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << texts.all().join('|').toStdString();
     const auto* calm = texts.find(QStringLiteral("0.50"));
     ASSERT_NE(calm, nullptr);
     EXPECT_EQ(calm->colour, kLong) << "the known complacent row keeps its band";
-    int dashes = 0;
-    for (const auto& t : texts.texts())
-        if (t.text == QStringLiteral("\u2014")) {
-            ++dashes;
-            EXPECT_EQ(t.colour, kTextMuted);
-            EXPECT_EQ(t.font.weight(), QFont::Normal);
-        }
-    EXPECT_EQ(dashes, 4) << "NORATIO's two ratios and two volumes";
+    EXPECT_EQ(mutedDashes(texts), 4) << "NORATIO's two ratios and two volumes";
     EXPECT_TRUE(texts.says(QStringLiteral("SPX PCR \u2014  \u00b7  Most put-heavy: SPY (1.30)")))
         << texts.all().join('|').toStdString();
 }
@@ -309,23 +315,13 @@ TEST_F(PositioningState, ACotFigureTheReportLacksIsADashNotAnExtreme) {
     CotReportWindow panel(nullptr);
     panel.resize(640, 240);
     ASSERT_TRUE(answered(&panel));
-    QStringList order;
-    for (const auto& r : panel.rows())
-        order << r.symbol;
-    EXPECT_EQ(order, (QStringList{"GC", "ZC"}));
+    EXPECT_EQ(rowOrder(panel), (QStringList{"GC", "ZC"}));
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
     for (const char* known : {"+152K", "-8K", "88", "-171K"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(known))) << known << ": " << texts.all().join('|').toStdString();
     for (const char* zero : {"0", "+0K", "-0K"})
         EXPECT_FALSE(texts.contains(QString::fromLatin1(zero))) << zero << ": " << texts.all().join('|').toStdString();
-    int dashes = 0;
-    for (const auto& t : texts.texts())
-        if (t.text == QStringLiteral("\u2014")) {
-            ++dashes;
-            EXPECT_EQ(t.colour, kTextMuted);
-            EXPECT_EQ(t.font.weight(), QFont::Normal);
-        }
-    EXPECT_EQ(dashes, 5) << "ZC's net, change, rank, open interest and producer net";
+    EXPECT_EQ(mutedDashes(texts), 5) << "ZC's net, change, rank, open interest and producer net";
 }
 
 } // namespace
