@@ -48,10 +48,11 @@ constexpr size_t kPaletteSize = std::size(kPaletteSlots);
 
 QString focusFromEnvironment() { return qEnvironmentVariable("QUORVANE_BLUEPRINT_FOCUS"); }
 
-// -1 for an absent or null key; a value that is not a number reads as 0.
+// -1 (shown as a dash) unless the key holds a number: an "n/a" read as 0 painted "inst 0.0%",
+// a company no fund holds, where the source simply had no figure.
 double percentOr(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
-    return v.isUndefined() || v.isNull() ? -1.0 : v.toDouble();
+    return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : -1.0;
 }
 
 QStringList texts(const QJsonValue& array) {
@@ -249,8 +250,11 @@ void CorporateBlueprintWindow::onQuote(const QByteArray& bytes) {
     const double last = q.value(QLatin1String("last")).toDouble();
     if (last > 0)
         m_data.lastPrice = last;
-    m_data.hasChange = q.contains(QLatin1String("change_pct"));
-    m_data.changePct = q.value(QLatin1String("change_pct")).toDouble();
+    // Only a number is a day's change: a null or a text read as 0 painted "+0.00%" in green,
+    // a flat day the quote never reported.
+    const QJsonValue change = q.value(QLatin1String("change_pct"));
+    m_data.hasChange = change.isDouble() && std::isfinite(change.toDouble());
+    m_data.changePct = m_data.hasChange ? change.toDouble() : 0;
     markContentDirty();
 }
 

@@ -11,7 +11,7 @@
 #include "core/Translation.h"
 #include "market/FuturesMonthCodes.h"
 #include "panels/filings/filings.h"
-#include "panels/research/research.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -28,7 +28,12 @@ struct MicroRoot {
 constexpr MicroRoot kMicroRoots[] = {{"MES", "ES"},  {"MNQ", "NQ"}, {"MYM", "YM"},
                                      {"M2K", "RTY"}, {"MGC", "GC"}, {"MCL", "CL"}};
 
-QString thousands(double v) { return numtext::asprintf("%+.0fK", v / 1000.0); }
+// A figure the report lacks is NaN and reads as the missing mark: read as 0 a contract without
+// its rank showed "0", a five-year low of crowding in bold on a cold heat cell, and its nets
+// "+0K" in green.
+QString thousands(double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintf("%+.0fK", v / 1000.0); }
+
+QColor signColour(double v) { return std::isnan(v) ? kTextMuted : v >= 0 ? kLong : kShort; }
 
 } // namespace
 
@@ -54,11 +59,13 @@ void CotReportWindow::setSymbol(const QString& symbol) {
 
 void CotReportWindow::sortRows(QList<Row>& rows) {
     // Stable, so rows of one rank keep the service's order and do not swap between refreshes.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.mmNetRank > b.mmNetRank; });
+    // A rank not known sorts last, through a key: NaN compares false both ways.
+    const auto key = [](const Row& r) { return std::isnan(r.mmNetRank) ? -1.0 : r.mmNetRank; };
+    std::stable_sort(rows.begin(), rows.end(), [&key](const Row& a, const Row& b) { return key(a) > key(b); });
 }
 
 void CotReportWindow::readDocument(const QJsonObject& root) {
-    using research::number;
+    const auto number = [](const QJsonValue& v) { return feed::figureOrGap(v); };
     QList<Row> rows;
     QString date;
     for (const QJsonValue& value : root.value(QLatin1String("entries")).toArray()) {
@@ -158,32 +165,37 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(isPinned ? kAccent : kTextPrimary);
         p.drawText(isPinned ? cell(14, y, 83, y1) : cell(10, y, 79, y1), left, r.symbol.left(8));
 
-        const QColor netColour = r.mmNet >= 0 ? kLong : kShort;
-        side.paintTurned(p, span(82, y + 2, 187, y1 - 2), [&](const QRect& bar) {
-            dense::dataBar(p, bar, largestNet > 0 ? std::fabs(r.mmNet) / largestNet : 0.0, netColour);
-        });
-        p.setFont(wire::font(base, 9, 700));
+        const QColor netColour = signColour(r.mmNet);
+        if (!std::isnan(r.mmNet))
+            side.paintTurned(p, span(82, y + 2, 187, y1 - 2), [&](const QRect& bar) {
+                dense::dataBar(p, bar, largestNet > 0 ? std::fabs(r.mmNet) / largestNet : 0.0, netColour);
+            });
+        p.setFont(wire::font(base, 9, std::isnan(r.mmNet) ? 400 : 700));
         p.setPen(netColour);
         p.drawText(cell(80, y, 186, y1), right, thousands(r.mmNet));
 
-        p.setFont(wire::font(base, 9, r.mmNetChange != 0 ? 700 : 400));
-        p.setPen(r.mmNetChange >= 0 ? kLong : kShort);
+        p.setFont(wire::font(base, 9, r.mmNetChange != 0 && !std::isnan(r.mmNetChange) ? 700 : 400));
+        p.setPen(signColour(r.mmNetChange));
         p.drawText(cell(190, y, 276, y1), right, thousands(r.mmNetChange));
 
-        dense::heatCell(p, cell(280, y, 354, y1), r.mmNetRank / 100.0);
-        p.setFont(wire::font(base, 9, r.mmNetRank <= 20 || r.mmNetRank >= 80 ? 700 : 400));
-        p.setPen(kTextPrimary);
-        p.drawText(cell(280, y, 354, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.0f", r.mmNetRank));
+        const bool ranked = !std::isnan(r.mmNetRank);
+        if (ranked)
+            dense::heatCell(p, cell(280, y, 354, y1), r.mmNetRank / 100.0);
+        p.setFont(wire::font(base, 9, ranked && (r.mmNetRank <= 20 || r.mmNetRank >= 80) ? 700 : 400));
+        p.setPen(ranked ? kTextPrimary : kTextMuted);
+        p.drawText(cell(280, y, 354, y1), side.align(Qt::AlignCenter),
+                   ranked ? numtext::asprintf("%.0f", r.mmNetRank) : numtext::missing());
 
         const double oiFraction = r.openInterest > 0 ? std::clamp((r.openInterest - oiLow) / oiSpan, 0.0, 1.0) : 0.0;
         side.paintTurned(p, span(357, y + 2, 447, y1 - 2),
                          [&](const QRect& bar) { dense::dataBar(p, bar, oiFraction, kTextMuted); });
         p.setFont(wire::font(base, 8.5, 400));
         p.setPen(kTextMuted);
-        p.drawText(cell(355, y, 446, y1), right, dense::fmtCompactCount(r.openInterest));
+        p.drawText(cell(355, y, 446, y1), right,
+                   std::isnan(r.openInterest) ? numtext::missing() : dense::fmtCompactCount(r.openInterest));
 
-        p.setFont(wire::font(base, 9, 700));
-        p.setPen(r.producerNet >= 0 ? kLong : kShort);
+        p.setFont(wire::font(base, 9, std::isnan(r.producerNet) ? 400 : 700));
+        p.setPen(signColour(r.producerNet));
         p.drawText(cell(450, y, 561, y1), right, thousands(r.producerNet));
     }
     p.setFont(base);

@@ -5,11 +5,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/filings/filings.h"
-#include "panels/research/research.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -19,7 +20,11 @@ namespace quorvane {
 
 namespace {
 
-QString fixed2(double v) { return numtext::number(v, 'f', 2); }
+// A ratio or volume the reply lacks is NaN and reads as the missing mark. Read as 0 a symbol
+// without a put/call figure painted "0.00" in bold green, the most complacent of the table.
+QString fixed2(double v) { return std::isnan(v) ? numtext::missing() : numtext::number(v, 'f', 2); }
+
+QString countText(double v) { return std::isnan(v) ? numtext::missing() : dense::fmtCompactCount(v); }
 
 } // namespace
 
@@ -29,8 +34,9 @@ PutCallRatioWindow::PutCallRatioWindow(EngineHandle* engine, QWidget* parent)
 void PutCallRatioWindow::sortRows(QList<Row>& rows) {
     // Stable, so rows of one ratio stay where the service put them and do not trade places
     // from one refresh to the next.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return a.volumeRatio > b.volumeRatio; });
+    // A ratio not known ranks last, through a key: NaN compares false both ways.
+    const auto key = [](const Row& r) { return std::isnan(r.volumeRatio) ? -1.0 : r.volumeRatio; };
+    std::stable_sort(rows.begin(), rows.end(), [&key](const Row& a, const Row& b) { return key(a) > key(b); });
 }
 
 std::pair<double, double> PutCallRatioWindow::barScale(const QList<Row>& rows) {
@@ -46,7 +52,7 @@ std::pair<double, double> PutCallRatioWindow::barScale(const QList<Row>& rows) {
 }
 
 void PutCallRatioWindow::readDocument(const QJsonObject& root) {
-    using research::number;
+    const auto number = [](const QJsonValue& v) { return feed::figureOrGap(v); };
     QList<Row> rows;
     for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = value.toObject();
@@ -115,22 +121,24 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(body);
         p.setPen(kTextPrimary);
         p.drawText(cell(10, y, 109, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol.left(15));
-        const bool fear = r.volumeRatio >= 1.0;
-        const bool complacent = r.volumeRatio <= 0.7;
-        const QColor ratioColour = fear ? kShort : complacent ? kLong : kTextPrimary;
-        side.paintTurned(p, span(112, y + 2, 202, y + 18), [&](const QRect& bar) {
-            dense::dataBar(p, bar, std::clamp((r.volumeRatio - lo) / spanWidth, 0.0, 1.0), ratioColour);
-        });
+        const bool known = !std::isnan(r.volumeRatio);
+        const bool fear = known && r.volumeRatio >= 1.0;
+        const bool complacent = known && r.volumeRatio <= 0.7;
+        const QColor ratioColour = !known ? kTextMuted : fear ? kShort : complacent ? kLong : kTextPrimary;
+        if (known)
+            side.paintTurned(p, span(112, y + 2, 202, y + 18), [&](const QRect& bar) {
+                dense::dataBar(p, bar, std::clamp((r.volumeRatio - lo) / spanWidth, 0.0, 1.0), ratioColour);
+            });
         p.setFont(wire::font(base, 9, fear || complacent ? 700 : 400));
         p.setPen(ratioColour);
-        p.drawText(cell(110, y, 204, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.2f", r.volumeRatio));
+        p.drawText(cell(110, y, 204, y1), side.align(Qt::AlignCenter), fixed2(r.volumeRatio));
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(cell(205, y, 299, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.2f", r.oiRatio));
-        p.setPen(kShort);
-        p.drawText(cell(300, y, 399, y1), side.align(Qt::AlignCenter), dense::fmtCompactCount(r.putVolume));
-        p.setPen(kLong);
-        p.drawText(cell(400, y, 499, y1), side.align(Qt::AlignCenter), dense::fmtCompactCount(r.callVolume));
+        p.drawText(cell(205, y, 299, y1), side.align(Qt::AlignCenter), fixed2(r.oiRatio));
+        p.setPen(std::isnan(r.putVolume) ? kTextMuted : kShort);
+        p.drawText(cell(300, y, 399, y1), side.align(Qt::AlignCenter), countText(r.putVolume));
+        p.setPen(std::isnan(r.callVolume) ? kTextMuted : kLong);
+        p.drawText(cell(400, y, 499, y1), side.align(Qt::AlignCenter), countText(r.callVolume));
     }
     p.setFont(base);
     dense::legendFooter(p, rect, summaryLine(), {{tr_("fear"), kShort}, {tr_("complacent"), kLong}}, true);

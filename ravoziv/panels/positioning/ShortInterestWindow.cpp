@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -19,32 +20,52 @@ namespace quorvane {
 ShortInterestWindow::ShortInterestWindow(EngineHandle* engine, QWidget* parent)
     : RankedTablePanel(engine, kPath, kRefreshMs, Asks::WhileShown, QSize(640, 280), parent) {}
 
+namespace {
+
+// A figure the reply lacks, or a ratio without its divisor, is unknown: NaN, painted as a muted
+// dash. Read as 0 a stock with no float figure showed "0.0%" of it sold short, no squeeze
+// risk at all, and a missing quote a last of "0.00" and a flat "+0.00%" day.
+QString figureText(double v, const char* format, double scale = 1.0) {
+    return std::isnan(v) ? numtext::missing() : numtext::asprintf(format, v * scale);
+}
+
+double ratioOrGap(double part, double whole) { return !std::isnan(part) && whole > 0 ? part / whole : filings::kNaN; }
+
+// "SYMBOL 31.4%": a summary without its figure is a dash, not 0.0.
+QString leaderText(const QJsonObject& summary, const char* symbolKey, const char* figureKey, const char* format,
+                   double scale) {
+    const QString symbol = summary.value(QLatin1String(symbolKey)).toString();
+    const double figure = feed::figureOrGap(summary.value(QLatin1String(figureKey)));
+    if (std::isnan(figure))
+        return numtext::missing();
+    return QStringLiteral("%1 %2").arg(symbol, numtext::asprintf(format, figure * scale));
+}
+
+} // namespace
+
 void ShortInterestWindow::readDocument(const QJsonObject& root) {
-    using research::number;
     QList<Row> rows;
     for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
             continue;
-        const double shares = number(o.value(QLatin1String("shares_short")));
-        const double floatShares = number(o.value(QLatin1String("float_shares")));
-        const double volume = number(o.value(QLatin1String("avg_daily_volume")));
-        rows.append({symbol, floatShares > 0 ? shares / floatShares * 100.0 : 0.0, volume > 0 ? shares / volume : 0.0,
-                     shares, number(o.value(QLatin1String("last_price"))),
-                     number(o.value(QLatin1String("change_pct")))});
+        const double shares = feed::figureOrGap(o.value(QLatin1String("shares_short")));
+        const double floatShares = feed::figureOrGap(o.value(QLatin1String("float_shares")));
+        const double volume = feed::figureOrGap(o.value(QLatin1String("avg_daily_volume")));
+        const double pct = ratioOrGap(shares, floatShares);
+        rows.append({symbol, std::isnan(pct) ? filings::kNaN : pct * 100.0, ratioOrGap(shares, volume), shares,
+                     feed::figureOrGap(o.value(QLatin1String("last_price"))),
+                     feed::figureOrGap(o.value(QLatin1String("change_pct")))});
     }
-    // Stable, so equal shares keep the service's order from one refresh to the next.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return a.shortPctFloat > b.shortPctFloat; });
+    // Stable, so equal shares keep the service's order from one refresh to the next; a share not
+    // known sorts last, and through a key, since NaN compares false both ways.
+    const auto key = [](const Row& r) { return std::isnan(r.shortPctFloat) ? -1.0 : r.shortPctFloat; };
+    std::stable_sort(rows.begin(), rows.end(), [&key](const Row& a, const Row& b) { return key(a) > key(b); });
     m_rows = std::move(rows);
     const QJsonObject s = root.value(QLatin1String("summary")).toObject();
-    m_topFloatShort = QStringLiteral("%1 %2%").arg(
-        s.value(QLatin1String("top_float_short_symbol")).toString(),
-        numtext::number(number(s.value(QLatin1String("top_float_short_pct"))) * 100.0, 'f', 1));
-    m_topDaysToCover =
-        QStringLiteral("%1 %2d").arg(s.value(QLatin1String("top_dtc_symbol")).toString(),
-                                     numtext::number(number(s.value(QLatin1String("top_dtc_days"))), 'f', 1));
+    m_topFloatShort = leaderText(s, "top_float_short_symbol", "top_float_short_pct", "%.1f%%", 100.0);
+    m_topDaysToCover = leaderText(s, "top_dtc_symbol", "top_dtc_days", "%.1fd", 1.0);
 }
 
 void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -106,18 +127,18 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
         const bool squeezed = r.shortPctFloat >= 20;
         p.setFont(squeezed ? heavy : cellFont);
         p.setPen(squeezed ? kShort : r.shortPctFloat >= 10 ? kAccent : kTextPrimary);
-        p.drawText(cell(120, y0, 249, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.1f%%", r.shortPctFloat));
+        if (std::isnan(r.shortPctFloat))
+            p.setPen(kTextMuted);
+        p.drawText(cell(120, y0, 249, y1), side.align(Qt::AlignCenter), figureText(r.shortPctFloat, "%.1f%%"));
         p.setFont(cellFont);
-        p.setPen(r.daysToCover >= 5 ? kAccent : kTextPrimary);
-        p.drawText(cell(250, y0, 379, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.1f", r.daysToCover));
+        p.setPen(std::isnan(r.daysToCover) ? kTextMuted : r.daysToCover >= 5 ? kAccent : kTextPrimary);
+        p.drawText(cell(250, y0, 379, y1), side.align(Qt::AlignCenter), figureText(r.daysToCover, "%.1f"));
         p.setPen(kTextMuted);
-        p.drawText(cell(380, y0, 489, y1), side.align(Qt::AlignCenter),
-                   numtext::asprintf("%.1fM", r.sharesShort / 1000000.0));
-        p.setPen(kTextPrimary);
-        p.drawText(cell(490, y0, 579, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.2f", r.lastPrice));
+        p.drawText(cell(380, y0, 489, y1), side.align(Qt::AlignCenter), figureText(r.sharesShort, "%.1fM", 1e-6));
+        p.setPen(std::isnan(r.lastPrice) ? kTextMuted : kTextPrimary);
+        p.drawText(cell(490, y0, 579, y1), side.align(Qt::AlignCenter), figureText(r.lastPrice, "%.2f"));
         p.setPen(r.changePct > 0.001 ? kLong : r.changePct < -0.001 ? kShort : kTextMuted);
-        p.drawText(cell(580, y0, 669, y1), side.align(Qt::AlignCenter),
-                   numtext::asprintf("%+.2f%%", r.changePct * 100.0));
+        p.drawText(cell(580, y0, 669, y1), side.align(Qt::AlignCenter), figureText(r.changePct, "%+.2f%%", 100.0));
     }
     QFont foot = p.font();
     foot.setWeight(QFont::Normal);

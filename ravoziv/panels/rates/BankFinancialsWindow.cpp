@@ -5,8 +5,11 @@
 #include <QJsonArray>
 #include <QPainter>
 
+#include <cmath>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "core/numtext.h"
@@ -39,7 +42,8 @@ bool BankFinancialsWindow::readDocument(const QJsonObject& root) {
         b.name = o.value(QLatin1String("name")).toString();
         if (b.name.isEmpty())
             continue;
-        b.assets = o.value(QLatin1String("asset_t")).toDouble();
+        // Assets the report lacks are unknown (a dash), never a bank of $0.00T.
+        b.assets = feed::figureOrGap(o.value(QLatin1String("asset_t")));
         const QJsonValue share = o.value(QLatin1String("uninsured_pct"));
         b.uninsuredPresent = share.isDouble();
         b.uninsured = share.toDouble();
@@ -100,7 +104,7 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
                    QFontMetrics(small).elidedText(b.name, Qt::ElideRight, W - 180));
         p.setPen(kTextMuted);
         dense::fittedFigure(p, cell(R - 161, y, R - 110, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                            numtext::asprintf("$%.2fT", b.assets));
+                            std::isnan(b.assets) ? QStringLiteral("\u2014") : numtext::asprintf("$%.2fT", b.assets));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(b.uninsuredPresent ? shareColour(b.uninsured) : kTextMuted);
         dense::fittedFigure(p, cell(R - 105, y, R - 60, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),

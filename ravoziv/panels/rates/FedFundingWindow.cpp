@@ -94,9 +94,11 @@ void FedFundingWindow::onFetched(const QByteArray& bytes) {
         // the previous week's change passed off as this one's.
         const QJsonObject s = soma.toObject();
         Soma next;
-        next.totalB = s.value(QLatin1String("total_b")).toDouble();
-        next.treasuryB = s.value(QLatin1String("treasury_b")).toDouble();
-        next.mbsB = s.value(QLatin1String("mbs_b")).toDouble();
+        // A holding the object lacks is unknown (a dash): read as 0 it said the Fed held $0B of
+        // Treasuries or of MBS.
+        next.totalB = feed::figureOrGap(s.value(QLatin1String("total_b")));
+        next.treasuryB = feed::figureOrGap(s.value(QLatin1String("treasury_b")));
+        next.mbsB = feed::figureOrGap(s.value(QLatin1String("mbs_b")));
         next.asOf = s.value(QLatin1String("as_of")).toString();
         const QJsonValue week = s.value(QLatin1String("wow_change_b"));
         next.hasWeekChange = week.isDouble();
@@ -240,6 +242,7 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setLayoutDirection(direction);
 
     if (m_hasSoma && running + 39 < bottom) {
+        const auto holdingColour = [](double billions) { return std::isnan(billions) ? kTextMuted : kTextPrimary; };
         struct KV {
             QString label;
             QString value;
@@ -247,9 +250,10 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
             bool shown;
         };
         const KV rows[] = {
-            {QStringLiteral("Total holdings"), rates::dollarsBT(m_soma.totalB, 0), kTextPrimary, true},
-            {QStringLiteral("Treasuries"), rates::dollarsBT(m_soma.treasuryB, 0), kTextPrimary, true},
-            {QStringLiteral("Agency MBS"), rates::dollarsBT(m_soma.mbsB, 0), kTextPrimary, true},
+            {QStringLiteral("Total holdings"), rates::dollarsBT(m_soma.totalB, 0), holdingColour(m_soma.totalB), true},
+            {QStringLiteral("Treasuries"), rates::dollarsBT(m_soma.treasuryB, 0), holdingColour(m_soma.treasuryB),
+             true},
+            {QStringLiteral("Agency MBS"), rates::dollarsBT(m_soma.mbsB, 0), holdingColour(m_soma.mbsB), true},
             {QStringLiteral("Wk chg (QT pace)"), rates::signedChangeBT(m_soma.weekChangeB),
              somaChangeColour(m_soma.weekChangeB), m_soma.hasWeekChange},
             {QStringLiteral("Qtr chg (~13wk)"), rates::signedChangeBT(m_soma.quarterChangeB),

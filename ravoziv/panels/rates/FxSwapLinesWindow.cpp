@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -51,7 +52,9 @@ FxSwapLinesWindow::Unit FxSwapLinesWindow::unitFor(double largest) {
 }
 
 bool FxSwapLinesWindow::readDocument(const QJsonObject& root) {
-    m_total = root.value(QLatin1String("total_outstanding")).toDouble();
+    // A total the reply lacks is unknown (NaN, a dash): read as 0 the headline said "$0",
+    // no dollars out to any central bank, above rows that show dollars out.
+    m_total = feed::figureOrGap(root.value(QLatin1String("total_outstanding")));
     m_regime = root.value(QLatin1String("regime")).toString();
     m_asOf = root.value(QLatin1String("as_of")).toString();
     m_swaps.clear();
@@ -94,12 +97,14 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     headline.setPointSize(12);
     headline.setWeight(QFont::Bold);
     p.setFont(headline);
-    p.setPen(m_regime == QLatin1String("STRESS") ? kShort : kTextPrimary);
+    p.setPen(std::isnan(m_total)                      ? kTextMuted
+             : m_regime == QLatin1String("STRESS") ? kShort
+                                                   : kTextPrimary);
     // The reading and the columns are placed left to right once; an Arabic desk reads them from
     // the right: the total at the right edge, the regime's pill at the left.
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
     dense::fittedFigure(p, side.box(span(10, y0 + 8, W - 11, y0 + 39)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                        dense::fmtCompactDollars(m_total));
+                        std::isnan(m_total) ? QStringLiteral("\u2014") : dense::fmtCompactDollars(m_total));
     if (!m_regime.isEmpty()) {
         const QString regime = trShown(m_regime);
         QRect pill = span(10, y0 + 16, W - 11, y0 + 31);

@@ -35,7 +35,8 @@ NetLiquidityWindow::Comp readComp(const QJsonValue& value) {
     const QJsonValue v = o.value(QLatin1String("value"));
     c.valid = v.isDouble();
     c.value = v.toDouble();
-    c.wow = o.value(QLatin1String("wow")).toDouble();
+    // A week's change the reply lacks is unknown (NaN, a dash), never a flat week of +0.0B.
+    c.wow = feed::figureOrGap(o.value(QLatin1String("wow")));
     return c;
 }
 
@@ -58,8 +59,12 @@ void NetLiquidityWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath)
 
 QString NetLiquidityWindow::amountText(double billions) { return rates::dollarsBT(billions, 0, true); }
 
+QString NetLiquidityWindow::changeText(double billions) {
+    return std::isnan(billions) ? QStringLiteral("\u2014") : numtext::asprintf("%+.1fB", billions);
+}
+
 QColor NetLiquidityWindow::componentChangeColour(Component component, double wow) {
-    if (std::fabs(wow) < 1e-9)
+    if (std::isnan(wow) || std::fabs(wow) < 1e-9)
         return kTextMuted;
     const bool grows = wow >= 0;
     if (component == Component::BalanceSheet)
@@ -83,7 +88,7 @@ void NetLiquidityWindow::onFetched(const QByteArray& bytes) {
     const QJsonValue net = root->value(QLatin1String("net_liquidity_b"));
     m_net.valid = net.isDouble();
     m_net.value = net.toDouble();
-    m_net.wow = root->value(QLatin1String("net_liquidity_wow_b")).toDouble();
+    m_net.wow = feed::figureOrGap(root->value(QLatin1String("net_liquidity_wow_b")));
     m_spark.clear();
     // A week without a figure is a gap in the trend, never a net liquidity of $0.
     for (const QJsonValue& v : root->value(QLatin1String("spark")).toArray())
@@ -173,9 +178,9 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(big);
     p.setPen(kTextPrimary);
     p.drawText(cell(10, y0, w - 11, y0 + 31), side.align(Qt::AlignLeft | Qt::AlignVCenter), amountText(m_net.value));
-    p.setPen(m_net.wow >= 0 ? kLong : kShort);
+    p.setPen(std::isnan(m_net.wow) ? kTextMuted : m_net.wow >= 0 ? kLong : kShort);
     p.drawText(cell(10, y0 + 2, w - 11, y0 + 23), side.align(Qt::AlignRight | Qt::AlignTop),
-               tr_("%1 / wk").arg(numtext::asprintf("%+.1fB", m_net.wow)));
+               tr_("%1 / wk").arg(changeText(m_net.wow)));
     QFont note = p.font();
     note.setWeight(QFont::Normal);
     note.setPointSizeF(8);
@@ -216,7 +221,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(note);
             p.setPen(componentChangeColour(line.kind, line.comp->wow));
             p.drawText(cell(w - 103, y, w - 18, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                       numtext::asprintf("%+.1fB", line.comp->wow));
+                       changeText(line.comp->wow));
         } else {
             p.setFont(label);
             p.setPen(kTextDimmed);

@@ -52,8 +52,10 @@ public:
 
     // "$%.2fT" from a magnitude of 1000 billions, else "$%.0fB".
     static QString amountText(double billions);
+    // A weekly change in billions, "%+.1fB"; a change the reply lacks (NaN) is a dash.
+    static QString changeText(double billions);
     // A weekly change's colour: the balance sheet adds liquidity when it grows, the Treasury
-    // account and the reverse repo drain it; a change under 1e-9 is muted.
+    // account and the reverse repo drain it; a change under 1e-9, or one the reply lacks, is muted.
     static QColor componentChangeColour(Component component, double wow);
     // The observation under x in a plot of n points spread from its left edge to its right.
     static int indexUnder(const QRectF& plot, qsizetype n, double x);

@@ -105,8 +105,10 @@ void TreasuryAuctionsWindow::onFetched(const QByteArray& bytes) {
         onFetchFailed(feed::badJsonText());
         return;
     }
-    m_avgBidToCover = root->value(QLatin1String("avg_bid_to_cover")).toDouble();
-    m_totalIssuedB = root->value(QLatin1String("total_issued_b")).toDouble();
+    // A summary the reply lacks is unknown (a dash in the header): read as 0 it painted an
+    // average bid-to-cover of 0.00 in soft demand's red and $0 issued over 90 days of auctions.
+    m_avgBidToCover = feed::figureOrGap(root->value(QLatin1String("avg_bid_to_cover")));
+    m_totalIssuedB = feed::figureOrGap(root->value(QLatin1String("total_issued_b")));
     m_auctionCount = root->value(QLatin1String("auction_count")).toInt();
     QList<Auction> auctions;
     for (const QJsonValue& value : root->value(QLatin1String("auctions")).toArray()) {
@@ -151,9 +153,10 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
         status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
     const QColor avgColour = demandOf(m_avgBidToCover) == Demand::Neutral ? QColor() : demandColour(m_avgBidToCover);
     const QList<dense::HeaderField> fields = {
-        {tr_("AVG BTC"), hasRows ? numtext::asprintf("%.2f", m_avgBidToCover) : QString(), avgColour},
-        {QStringLiteral("90D ISSUANCE"), hasRows ? dense::fmtCompactDollars(m_totalIssuedB * 1e9) : QString(),
-         QColor()},
+        {tr_("AVG BTC"), hasRows && !std::isnan(m_avgBidToCover) ? numtext::asprintf("%.2f", m_avgBidToCover) : QString(),
+         avgColour},
+        {QStringLiteral("90D ISSUANCE"),
+         hasRows && !std::isnan(m_totalIssuedB) ? dense::fmtCompactDollars(m_totalIssuedB * 1e9) : QString(), QColor()},
     };
     const int h = dense::securityHeader(p, w, QStringLiteral("TREASURY AUCTIONS"), QString(), fields, status.text,
                                         status.colour, QString());

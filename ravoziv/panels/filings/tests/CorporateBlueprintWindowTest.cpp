@@ -151,7 +151,7 @@ TEST_F(CorporateBlueprint, WhatEachReplySets) {
         "sub_source":{"form":"10-K","filed":"2026-02-21"}})");
     const auto& d = panel.data();
     EXPECT_DOUBLE_EQ(d.insidersPct, -1);
-    EXPECT_DOUBLE_EQ(d.institutionsPct, 0);
+    EXPECT_DOUBLE_EQ(d.institutionsPct, -1) << "a text is no figure: a dash, not 0 %";
     EXPECT_EQ(d.institutionsCount, -1);
     EXPECT_DOUBLE_EQ(d.employees, -1);
     EXPECT_EQ(d.offshoreCount, 1);
@@ -205,6 +205,73 @@ TEST_F(CorporateBlueprint, ASymbolChangeClearsThePriceOfTheLastCompany) {
     EXPECT_TRUE(texts.contains(QStringLiteral("MSFT"))) << texts.join('|').toStdString();
     EXPECT_FALSE(texts.join('|').contains(QStringLiteral("123.45")));
     EXPECT_FALSE(texts.join('|').contains(QStringLiteral("1.50%")));
+}
+
+// A figure the reply sends as null or as text is a dash, never a zero painted as a value:
+// "n/a" institutions read "inst 0.0%" (a company no fund holds), a null change "+0.00%" in
+// green (a flat day), a holder's "n/a" float "Percent of float: 0.00%".
+TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    QJsonObject blueprint = documentFor(&standin::corporateBlueprintJson, "NVDA");
+    blueprint[QStringLiteral("ownership")] = QJsonObject{{QStringLiteral("insiders_pct"), 3.4},
+                                                         {QStringLiteral("institutions_pct"), QStringLiteral("n/a")},
+                                                         {QStringLiteral("institutions_count"), 4100}};
+    panel->onBlueprint(QJsonDocument(blueprint).toJson());
+    QJsonObject holders = documentFor(&standin::institutionalHoldingsJson, "NVDA");
+    QJsonArray list = holders.value(QStringLiteral("holders")).toArray();
+    ASSERT_GE(list.size(), 2);
+    QJsonObject first = list.at(0).toObject();
+    first[QStringLiteral("float_pct")] = QStringLiteral("n/a");
+    list[0] = first;
+    QJsonObject second = list.at(1).toObject();
+    second[QStringLiteral("float_pct")] = 1.25;
+    list[1] = second;
+    holders[QStringLiteral("holders")] = list;
+    panel->onHolders(QJsonDocument(holders).toJson());
+
+    struct Case {
+        const char* quote;
+        const char* change; // the painted change, or null for none
+    };
+    const Case cases[] = {
+        {R"({"quotes":[{"symbol":"NVDA","last":123.45,"change_pct":-1.5}]})", "\u22121.50%"},
+        {R"({"quotes":[{"symbol":"NVDA","last":123.45,"change_pct":null}]})", nullptr},
+        {R"({"quotes":[{"symbol":"NVDA","last":123.45,"change_pct":"0.8"}]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quote);
+        panel->onQuote(c.quote);
+        paintNow(*panel);
+        const QString all = paintedTexts(panel.get()).join('|');
+        EXPECT_TRUE(all.contains(QStringLiteral("NVDA   123.45"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("insiders 3.4%"))) << all.toStdString();
+        // No zero percent anywhere: "inst 0.0%", "0.0%" in the header, "+0.00%".
+        static const QRegularExpression zeroPercent(QStringLiteral("(^|[^0-9.])[+]?0\\.0+%"));
+        EXPECT_FALSE(all.contains(zeroPercent)) << all.toStdString();
+        if (c.change) {
+            EXPECT_TRUE(all.contains(QString::fromUtf8(c.change))) << all.toStdString();
+        }
+        EXPECT_EQ(panel->data().hasChange, c.change != nullptr);
+    }
+
+    // The holders' cards: the known float is shown, the "n/a" one has no float line at all.
+    const auto floatLinesOf = [&](const QJsonObject& holder) {
+        QStringList floats;
+        bool carded = false;
+        for (const auto& chip : panel->hitChips())
+            if (!chip.lines.isEmpty() && chip.lines.first() == holder.value(QStringLiteral("manager_name")).toString()) {
+                carded = true;
+                for (const QString& line : chip.lines)
+                    if (line.startsWith(QStringLiteral("Percent of float")))
+                        floats << line;
+            }
+        return carded ? floats.join('|') : QStringLiteral("no card");
+    };
+    EXPECT_EQ(floatLinesOf(first), QString());
+    EXPECT_EQ(floatLinesOf(second), QStringLiteral("Percent of float: 1.25%"));
 }
 
 TEST_F(CorporateBlueprint, HoverFocusAndBack) {

@@ -4,6 +4,8 @@
 // colours. The two ranked tables keep the service's order for equal values.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,11 +186,12 @@ TEST_F(PositioningPanels, ThePutCallTablePaintsItsBandsBarsAndSummary) {
          {"summary",
           QJsonObject{{"spx_pcr_volume", 1.234}, {"most_put_heavy", "QQQ"}, {"most_put_heavy_ratio", 1.0}}}}));
     EXPECT_EQ(pcr->summaryLine(), QStringLiteral("SPX PCR 1.23  \u00b7  Most put-heavy: QQQ (1.00)  \u00b7  "
-                                                 "Most call-heavy:  (0.00)"));
+                                                 "Most call-heavy:  (\u2014)"))
+        << "a ratio the summary lacks is missing, not 0.00";
     // The summary reads in the language shown now, whatever it was when the figures came.
     setCurrentLocale(QStringLiteral("de"));
     EXPECT_EQ(pcr->summaryLine(), QStringLiteral("SPX-PCR 1.23  \u00b7  Put-lastigster: QQQ (1.00)  \u00b7  "
-                                                 "Call-lastigster:  (0.00)"));
+                                                 "Call-lastigster:  (\u2014)"));
     EXPECT_TRUE(paints(pcr.get(), QStringLiteral("Put-lastigster: QQQ")));
     setCurrentLocale(QStringLiteral("en"));
     const auto texts = recordedTexts(pcr.get());
@@ -251,8 +254,9 @@ TEST_F(PositioningPanels, ShortInterestDerivesItsRatiosAndRanksByShareOfFloat) {
     EXPECT_DOUBLE_EQ(rows.at(0).shortPctFloat, 20.0);
     EXPECT_DOUBLE_EQ(rows.at(0).daysToCover, 5.0);
     EXPECT_EQ(rows.at(1).symbol, QStringLiteral("TEN"));
-    EXPECT_EQ(rows.at(3).symbol, QStringLiteral("NOFLOAT")) << "no float: 0% and last";
-    EXPECT_DOUBLE_EQ(rows.at(3).daysToCover, 0.0);
+    EXPECT_EQ(rows.at(3).symbol, QStringLiteral("NOFLOAT")) << "no float: no share known, and last";
+    EXPECT_TRUE(std::isnan(rows.at(3).shortPctFloat));
+    EXPECT_TRUE(std::isnan(rows.at(3).daysToCover)) << "no volume: no days to cover known";
     EXPECT_EQ(si->topFloatShort(), QStringLiteral("TWENTY 31.4%"));
     EXPECT_EQ(si->topDaysToCover(), QStringLiteral("TWENTY 5.0d"));
     const auto texts = recordedTexts(si.get());
@@ -281,8 +285,8 @@ TEST_F(PositioningPanels, ShortInterestDerivesItsRatiosAndRanksByShareOfFloat) {
     picture(si.get()).save(shotPath(QStringLiteral("short-interest.png")));
 
     si->onFetched(researchtest::bytes({{"rows", QJsonArray{row("A", 1, 1, 1, 0)}}}));
-    EXPECT_EQ(si->topFloatShort(), QStringLiteral(" 0.0%")) << "no summary: no symbol, 0.0";
-    EXPECT_EQ(si->topDaysToCover(), QStringLiteral(" 0.0d"));
+    EXPECT_EQ(si->topFloatShort(), QStringLiteral("\u2014")) << "no summary: a dash, not 0.0";
+    EXPECT_EQ(si->topDaysToCover(), QStringLiteral("\u2014"));
     si->onFetchFailed(QStringLiteral("refused"));
     EXPECT_EQ(si->statusText(), QStringLiteral("STALE \u2014 refused"));
     si->onFetched(researchtest::bytes({{"rows", QJsonArray{}}}));

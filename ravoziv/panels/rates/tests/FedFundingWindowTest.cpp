@@ -11,6 +11,7 @@
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "core/numtext.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -195,6 +196,32 @@ TEST_F(FedFunding, TheSomaChangesBelongToTheirOwnObject) {
 
     panel.onFetched(fundingDoc(rates));
     EXPECT_FALSE(paints(&panel, "FED BALANCE SHEET - SOMA")) << "no SOMA object, no SOMA section";
+}
+
+// A SOMA holding the object sends as null or text is a muted dash, never "$0B": the Fed holding
+// no Treasuries, or no MBS, under a total of $7.24T.
+TEST_F(FedFunding, ASomaHoldingTheReplyLacksIsADashNotNone) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setReply(
+        QString::fromLatin1(FedFundingWindow::kPath),
+        testkit::HttpReply::json(fundingDoc(
+            QJsonArray{rateRow("EFFR", 3.58)},
+            {{"soma", QJsonObject{{"total_b", 7240}, {"treasury_b", QJsonValue::Null}, {"mbs_b", "n/a"}}}})));
+    FedFundingWindow panel(nullptr);
+    panel.resize(700, 560);
+    ASSERT_TRUE(answered(&panel));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.contains("Agency MBS")) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.says("$0B")) << texts.all().join('|').toStdString();
+    EXPECT_TRUE(texts.contains("$7.24T"));
+    int dashes = 0;
+    for (const RecordedText& t : texts.texts())
+        if (t.text == numtext::missing()) {
+            ++dashes;
+            EXPECT_TRUE(sameColour(t.colour, kTextMuted));
+        }
+    EXPECT_EQ(dashes, 2) << texts.all().join('|').toStdString();
 }
 
 TEST_F(FedFunding, TheTriPartyRateNotesAnOtherDateOnly) {

@@ -19,6 +19,7 @@
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "render/dense.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -156,6 +157,48 @@ TEST_F(FreshnessPanels, SwapLineCellsUnitsAndRegime) {
     EXPECT_TRUE(texts.contains("03/27"));
     EXPECT_TRUE(texts.says("WEEKLY USD PROVIDED \u00b7 $B \u00b7 LAST 4"));
     EXPECT_TRUE(texts.contains("STRESS"));
+}
+
+// A total the reply lacks is a muted dash over the rows, never "$0" (no dollars out to any
+// central bank) above a row of $2B out to the ECB; a total it carries is the headline again.
+TEST_F(FreshnessPanels, ASwapLinesTotalTheReplyLacksIsADashNotNothingOut) {
+    const QJsonArray rows{QJsonObject{{"short", "ECB"}, {"outstanding", 2e9}, {"term_days", 7}, {"is_outstanding", true}}};
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(FxSwapLinesWindow::kPath);
+    const auto serve = [&](const QJsonValue& total) {
+        QJsonObject reply{{"counterparties", rows}, {"regime", "CALM"}, {"as_of", "2026-08-05"}};
+        if (!total.isUndefined())
+            reply["total_outstanding"] = total;
+        backend.service.setReply(path, testkit::HttpReply::json(doc(reply)));
+    };
+    serve(QJsonValue(QJsonValue::Null));
+    FxSwapLinesWindow panel(nullptr);
+    panel.resize(520, 520);
+    ASSERT_TRUE(answered(&panel));
+    const QString nothing = dense::fmtCompactDollars(0);
+    const QString ecb = dense::fmtCompactDollars(2e9);
+    for (const QJsonValue& total : {QJsonValue(QJsonValue::Null), QJsonValue("2e9"), QJsonValue(QJsonValue::Undefined)}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{total}).toJson(QJsonDocument::Compact).toStdString());
+        serve(total);
+        ASSERT_TRUE(answerAfter(&panel, [&] { panel.refresh(); }));
+        ASSERT_EQ(panel.statusText(), QStringLiteral("LIVE"));
+        const RecordedTexts texts = recordedTexts(&panel);
+        EXPECT_FALSE(texts.contains(nothing)) << texts.all().join('|').toStdString();
+        int dashes = 0;
+        for (const auto& t : texts.texts())
+            if (t.text == QStringLiteral("\u2014")) {
+                ++dashes;
+                EXPECT_TRUE(sameColour(t.colour, kTextMuted));
+            }
+        EXPECT_EQ(dashes, 1) << "the headline alone: the ECB row has its figure";
+        EXPECT_EQ(texts.all().count(ecb), 1) << "the ECB row's $2B, not a headline copy";
+    }
+    serve(2e9);
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.refresh(); }));
+    const RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_EQ(texts.all().count(ecb), 2) << "the headline and the ECB row";
+    EXPECT_FALSE(texts.contains(QStringLiteral("\u2014")));
 }
 
 TEST_F(FreshnessPanels, DebtMixColoursAndTexts) {
@@ -326,9 +369,11 @@ TEST_F(FreshnessPanels, BankSharesColourByTheNumberNotItsText) {
     EXPECT_TRUE(sameColour(texts.find("55%")->colour, kShort));
     EXPECT_TRUE(sameColour(texts.find("0.00")->colour, kTextPrimary));
     EXPECT_TRUE(sameColour(texts.find("-0.01")->colour, kShort));
-    EXPECT_TRUE(texts.contains("$0.00T")) << "no assets read as zero";
+    EXPECT_FALSE(texts.contains("$0.00T")) << "no assets are unknown, not a bank of nothing";
     ASSERT_TRUE(texts.contains("\u2014"));
     EXPECT_TRUE(sameColour(texts.find("\u2014")->colour, kTextPrimary)) << "no system share: the headline's dash";
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 1 + 3 + 2)
+        << "the headline, the three banks' assets, the third's share and return";
     EXPECT_TRUE(texts.contains("UNINSURED DEPOSITS"));
 }
 
@@ -356,6 +401,9 @@ TEST_F(FreshnessPanels, ARowWithoutItsFiguresReadsDashesNotZero) {
         {"treasuryBuybacks", [] { return new TreasuryBuybacksWindow(nullptr); }, TreasuryBuybacksWindow::kPath,
          &standin::treasuryBuybacksJson, "operations", {"offered_b", "redeemed_b", "ratio"},
          {"total_offered_b", "total_redeemed_b"}, {"0.0", "0.0\u00d7", "$0.0B"}, 4, "5.0"},
+        {"bankFinancials", [] { return new BankFinancialsWindow(nullptr); }, BankFinancialsWindow::kPath,
+         &standin::bankFinancialsJson, "banks", {"asset_t", "uninsured_pct", "roa"}, {"system_uninsured_pct"},
+         {"$0.00T", "0%", "0.00"}, 4, "$2.55T"},
     };
     for (const Case& c : cases) {
         for (const QJsonValue& gap : {QJsonValue(QJsonValue::Null), QJsonValue(QStringLiteral("n/a"))}) {

@@ -224,6 +224,48 @@ TEST_F(NetLiquidity, AWeekWithoutAFigureIsAGapNotAZero) {
     EXPECT_EQ(red, 0);
 }
 
+// A week's change the reply sends as null, as text or not at all is a muted dash: read as 0 it
+// painted "+0.0B / wk" in blue (liquidity added) and "+0.0B" beside each component, a flat week
+// the source never reported. The known changes beside them keep their figures and colours.
+TEST_F(NetLiquidity, AWeeklyChangeTheReplyLacksIsADashNotAFlatWeek) {
+    QJsonArray spark;
+    for (int i = 0; i < 8; ++i)
+        spark.append(5600.0 + 20 * i);
+    QJsonObject reply = liquidity(spark);
+    reply["net_liquidity_wow_b"] = QJsonValue(QJsonValue::Null);
+    reply["balance_sheet"] = QJsonObject{{"value", 6620}, {"wow", "n/a"}};
+    reply["tga"] = QJsonObject{{"value", 850}};
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(NetLiquidityWindow::kPath);
+    backend.service.setReply(path, testkit::HttpReply::json(doc(reply)));
+    NetLiquidityWindow panel(nullptr);
+    panel.resize(560, 700);
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(panel.statusText(), QStringLiteral("LIVE"));
+    const auto painted = [&](const QString& text) {
+        QList<RecordedText> out;
+        for (const RecordedText& t : recordedTexts(&panel).texts())
+            if (t.text == text)
+                out << t;
+        return out;
+    };
+    for (const QString& t : paintedTexts(&panel))
+        EXPECT_FALSE(t.contains(QStringLiteral("+0.0B"))) << t.toStdString();
+    const auto weekly = painted(QStringLiteral("\u2014 / wk"));
+    ASSERT_EQ(weekly.size(), 1) << paintedTexts(&panel).join('|').toStdString();
+    EXPECT_TRUE(sameColour(weekly.first().colour, kTextMuted));
+    const auto dashes = painted(QStringLiteral("\u2014"));
+    ASSERT_EQ(dashes.size(), 2) << "the balance sheet's and the Treasury account's changes";
+    for (const RecordedText& t : dashes)
+        EXPECT_TRUE(sameColour(t.colour, kTextMuted));
+    EXPECT_TRUE(paints(&panel, QStringLiteral("$6.62T")));
+    EXPECT_TRUE(paints(&panel, QStringLiteral("$850B")));
+    const auto rrp = painted(QStringLiteral("-40.0B"));
+    ASSERT_EQ(rrp.size(), 1) << "the reverse repo's known change";
+    EXPECT_TRUE(sameColour(rrp.first().colour, kLong)) << "a smaller reverse repo adds liquidity";
+}
+
 TEST_F(NetLiquidity, OneWeekOfHistoryHasNoTrendButAFooter) {
     NetLiquidityWindow panel(nullptr);
     panel.resize(420, 420);

@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "render/dense.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -107,6 +108,44 @@ TEST_F(TreasuryAuctions, AnAuctionWithoutResultsReadsDashesNotASoftZero) {
             EXPECT_FALSE(sameColour(t.colour, kShort)) << "a result not yet known read as soft demand";
     EXPECT_TRUE(texts.contains("2.41"));
     EXPECT_TRUE(texts.contains("3.90%"));
+}
+
+// The header's summary figures the reply lacks read as dimmed dashes: a null average
+// bid-to-cover painted "0.00" in soft demand's red, an "n/a" issuance "$0" over the auctions
+// listed. A reply carrying them paints them, the average coloured by its demand.
+TEST_F(TreasuryAuctions, AHeaderFigureTheReplyLacksIsADashNotAZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(TreasuryAuctionsWindow::kPath);
+    QJsonObject reply = QJsonDocument::fromJson(auctions({auction("2026-12-29", "5-Year", 2.41)})).object();
+    reply["avg_bid_to_cover"] = QJsonValue(QJsonValue::Null);
+    reply["total_issued_b"] = QStringLiteral("n/a");
+    backend.service.setReply(path, testkit::HttpReply::json(doc(reply)));
+    TreasuryAuctionsWindow panel(nullptr);
+    panel.resize(640, 320);
+    ASSERT_TRUE(answered(&panel));
+    ASSERT_EQ(panel.auctions().size(), 1);
+    {
+        const testing_support::RecordedTexts texts = recordedTexts(&panel);
+        EXPECT_FALSE(texts.contains("0.00")) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.contains(dense::fmtCompactDollars(0))) << texts.all().join('|').toStdString();
+        int dashes = 0;
+        for (const RecordedText& t : texts.texts())
+            if (t.text == QStringLiteral("\u2014")) {
+                ++dashes;
+                EXPECT_TRUE(sameColour(t.colour, kTextDimmed)) << "not soft demand's red";
+            }
+        EXPECT_EQ(dashes, 2) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains("2.41")) << "the auction's own ratio";
+    }
+    backend.service.setReply(path, testkit::HttpReply::json(auctions({auction("2026-12-29", "5-Year", 2.41)})));
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.refresh(); }));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    const RecordedText* average = texts.find("2.61");
+    ASSERT_NE(average, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_TRUE(sameColour(average->colour, TreasuryAuctionsWindow::demandColour(2.61)));
+    EXPECT_TRUE(texts.contains(dense::fmtCompactDollars(1850e9))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("\u2014")));
 }
 
 TEST_F(TreasuryAuctions, ShortDatesFullCellsAndStates) {
