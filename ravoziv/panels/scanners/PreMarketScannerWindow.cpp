@@ -200,6 +200,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int rowBottom = rowTop + 17;
         const Mover& m = m_rows[m_shown[i]];
+        addHit(QRect(0, rowTop, W, kMoverRowHeight), m.symbol);
         dense::zebraRow(p, side.box(wire::box(10, rowTop, tableWidth + 9, rowBottom)), i);
         wire::cell(p, side, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
         wire::cell(p, side, column(1, rowTop, rowBottom), numtext::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
@@ -233,18 +234,15 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
 }
 
 void PreMarketScannerWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_rowHeight <= 0)
-        return;
-    const int y = qRound(event->position().y());
-    if (y < m_rowsTop)
-        return;
-    const int index = (y - m_rowsTop) / m_rowHeight;
-    // Only a row that was painted: a press on the footer under a long list picks nothing.
-    if (index >= m_painted || index >= m_shown.size() || !m_bus)
-        return;
-    const int row = m_shown[index];
-    if (row < m_rows.size())
-        m_bus->setSymbol(m_rows[row].symbol);
+    if (event->button() == Qt::LeftButton)
+        FeedPanel::mousePressEvent(event);
+}
+
+// The symbol painted under the press, not the row now at that place: a reply that came after
+// the last paint may have reordered the list, and the trader clicked what they saw.
+void PreMarketScannerWindow::rowPicked(const QString& symbol) {
+    if (m_bus && std::any_of(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.symbol == symbol; }))
+        m_bus->setSymbol(symbol);
 }
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -446,6 +447,56 @@ TEST_F(ScannerPanelRulesTest, OnlyAPaintedRowTakesAClick) {
     EXPECT_EQ(bus.symbol(), "ES");
     QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, earnings.rowsTop() + 3));
     EXPECT_EQ(bus.symbol(), "E0");
+}
+
+// A reply that lands between the last paint and the trader's press may reorder the list under
+// the pointer: the press sends the symbol painted there, and nothing once that symbol has left.
+TEST_F(ScannerPanelRulesTest, APressSendsTheSymbolPaintedUnderIt) {
+    SymbolBus bus;
+    PreMarketScannerWindow premarket(&bus);
+    EarningsCalendarWindow earnings(&bus);
+    const auto movers = [](QList<QPair<const char*, double>> gaps) {
+        QList<QJsonObject> list;
+        for (const auto& [symbol, gap] : gaps)
+            list.append(mover(symbol, gap, 0.01, 1));
+        return rowsReply("rows", list);
+    };
+    const auto reports = [](QList<QPair<const char*, int>> days) {
+        QJsonArray list;
+        for (const auto& [symbol, d] : days)
+            list.append(QJsonObject{{"symbol", symbol}, {"days_to_report", d}});
+        return json(QJsonObject{{"entries", list}});
+    };
+    const struct {
+        FeedPanel* panel;
+        std::function<int()> rowsTop;
+        QByteArray painted, reordered, without;
+    } cases[] = {
+        {&premarket, [&] { return premarket.rowsTop(); }, movers({{"AAA", 0.05}, {"BBB", 0.04}}),
+         movers({{"BBB", 0.09}, {"AAA", 0.05}}), movers({{"BBB", 0.09}, {"CCC", 0.01}})},
+        {&earnings, [&] { return earnings.rowsTop(); }, reports({{"AAA", 1}, {"BBB", 2}}),
+         reports({{"BBB", 0}, {"AAA", 1}}), reports({{"BBB", 0}, {"CCC", 3}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel->metaObject()->className());
+        c.panel->resize(760, 460);
+        c.panel->onFetched(c.painted);
+        c.panel->ensureContentCache(1.0);
+        const QPoint firstRow(40, c.rowsTop() + 3);
+        c.panel->onFetched(c.reordered);
+        bus.setSymbol(QStringLiteral("ES"));
+        QTest::mouseClick(c.panel, Qt::LeftButton, {}, firstRow);
+        EXPECT_EQ(bus.symbol(), "AAA") << "the row painted first was AAA";
+        c.panel->onFetched(c.without);
+        bus.setSymbol(QStringLiteral("ES"));
+        QTest::mouseClick(c.panel, Qt::LeftButton, {}, firstRow);
+        EXPECT_EQ(bus.symbol(), "ES") << "AAA is gone from the list";
+        c.panel->ensureContentCache(1.0);
+        QTest::mouseClick(c.panel, Qt::LeftButton, {}, firstRow);
+        EXPECT_EQ(bus.symbol(), "BBB") << "the new paint put BBB first";
+        QTest::mouseClick(c.panel, Qt::RightButton, {}, QPoint(40, c.rowsTop() + 3 + 18));
+        EXPECT_EQ(bus.symbol(), "BBB") << "only the left button picks";
+    }
 }
 
 // The words a feed sends from its short list (a listing's stage, a corporate action, an FDA
