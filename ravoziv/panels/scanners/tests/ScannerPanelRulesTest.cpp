@@ -130,6 +130,47 @@ TEST_F(ScannerPanelRulesTest, PreMarketFiltersAndTheOrderBySizeOfGap) {
     EXPECT_EQ(panel.filterBox()->count(), 5);
 }
 
+// A name with no pre-market trade yet comes with null, missing or text figures: its row reads
+// "—" in each, never a price of 0.00 or a flat +0.00 %, it takes no tag it has no figure for, and
+// it sorts under every gap. Equal gaps keep the order sent, and a symbol sent twice is one row.
+TEST_F(ScannerPanelRulesTest, PreMarketFiguresNotSentReadAsDashes) {
+    const QJsonObject unsent{{"symbol", "NUL"}, {"last_price", QJsonValue::Null}, {"change_pct", "1.5"},
+                             {"volume", QJsonValue::Null}};
+    const QByteArray body = rowsReply("rows", {unsent, mover("TIE1", -0.01, 0.01, 1), mover("BIG", 0.05, 0.02, 1),
+                                               mover("TIE2", 0.01, -0.01, 1), mover("BIG", 0.01, 0.5, 9)});
+    const auto rows = PreMarketScannerWindow::read(body);
+    ASSERT_TRUE(rows);
+    QStringList order;
+    for (const auto& m : *rows)
+        order.append(m.symbol);
+    EXPECT_EQ(order, QStringList({"BIG", "TIE1", "TIE2", "NUL"}));
+    EXPECT_DOUBLE_EQ(rows->front().change, 0.02) << "the first BIG sent stays";
+    EXPECT_EQ(rows->back().tag, QString());
+    for (int filter = PreMarketScannerWindow::GappersUp; filter <= PreMarketScannerWindow::Highs52w; ++filter)
+        EXPECT_FALSE(PreMarketScannerWindow::passes(rows->back(), filter)) << filter;
+
+    PreMarketScannerWindow panel;
+    panel.resize(760, 460);
+    panel.onFetched(body);
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.paintedRows(), 4);
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    const int nulTop = panel.rowsTop() + 3 * panel.rowHeight();
+    QStringList nulRow;
+    for (const auto& t : recorder.snapshot().texts())
+        if (t.pos.y() > nulTop && t.pos.y() < nulTop + panel.rowHeight())
+            nulRow.append(t.text);
+    const QString d = wire::dash();
+    EXPECT_EQ(nulRow, QStringList({"NUL", d, d, d, d, d, d}));
+    const QStringList all = recorder.snapshot().all();
+    EXPECT_TRUE(all.contains("BIG +2.00%")) << "TOP is the largest change sent";
+    EXPECT_TRUE(all.contains("TIE2 -1.00%")) << "BOTTOM skips the name without a change";
+}
+
 TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
     struct Case {
         int days;
