@@ -221,6 +221,7 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int bottom = top + 17;
         const Earnings& e = m_rows[m_shown[i]];
+        addHit(QRect(0, top, W, kEarningsRowHeight), e.symbol);
         dense::zebraRow(p, side.box(wire::box(10, top, W - 11, bottom)), i);
         // The report's own date: a local conversion of its New York hour could show another day.
         const QString date = e.daysToReport < 0    ? tr_("reported")
@@ -253,18 +254,15 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
 }
 
 void EarningsCalendarWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_rowHeight <= 0)
-        return;
-    const int y = qRound(event->position().y());
-    if (y < m_rowsTop)
-        return;
-    const int index = (y - m_rowsTop) / m_rowHeight;
-    // Only a row that was painted: a press on the footer under a long list picks nothing.
-    if (index >= m_painted || index >= m_shown.size() || !m_bus)
-        return;
-    const int row = m_shown[index];
-    if (row < m_rows.size())
-        m_bus->setSymbol(m_rows[row].symbol);
+    if (event->button() == Qt::LeftButton)
+        FeedPanel::mousePressEvent(event);
+}
+
+// The symbol painted under the press, not the row now at that place: a reply that came after
+// the last paint may have reordered the list, and the trader clicked what they saw.
+void EarningsCalendarWindow::rowPicked(const QString& symbol) {
+    if (m_bus && std::any_of(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.symbol == symbol; }))
+        m_bus->setSymbol(symbol);
 }
 
 } // namespace quorvane

@@ -71,6 +71,7 @@ protected:
     bool adoptReply(const QByteArray& body, bool* live) override;
     void paintFeed(QPainter& p, const QRect& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void rowPicked(const QString& symbol) override;
 
 private:
     SymbolBus* m_bus = nullptr;

@@ -6,12 +6,14 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -44,7 +46,11 @@ QColor moverTagColour(const QString& tag) {
     return kShort;
 }
 
-QString moverPercent(double fraction) { return numtext::asprintf("%+.2f%%", fraction * 100.0); }
+// A figure the service did not send (a name with no pre-market trade yet) reads as "—", never 0.
+QString moverPercent(double fraction) {
+    return std::isnan(fraction) ? wire::dash() : numtext::asprintf("%+.2f%%", fraction * 100.0);
+}
+QColor moverSignColour(double fraction) { return std::isnan(fraction) ? kTextDimmed : fraction >= 0 ? kLong : kShort; }
 
 } // namespace
 
@@ -70,6 +76,8 @@ QString PreMarketScannerWindow::tagFor(const Mover& m) {
         return QStringLiteral(QT_TR_NOOP("Gap Dn"));
     if (m.rvol >= 3.0)
         return QStringLiteral(QT_TR_NOOP("Unusual"));
+    if (std::isnan(m.change))
+        return {};
     return m.change >= 0 ? QStringLiteral(QT_TR_NOOP("Gainer")) : QStringLiteral(QT_TR_NOOP("Loser"));
 }
 
@@ -93,6 +101,7 @@ std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read
     if (!doc.isObject())
         return std::nullopt;
     QList<Mover> movers;
+    QSet<QString> seen;
     const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("rows"));
     if (!list)
         return std::nullopt;
@@ -100,21 +109,26 @@ std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read
         const QJsonObject o = v.toObject();
         Mover m;
         m.symbol = o.value(QLatin1String("symbol")).toString();
-        if (m.symbol.isEmpty())
+        // One row per name: a symbol the service sent twice keeps its first row.
+        if (m.symbol.isEmpty() || seen.contains(m.symbol))
             continue;
-        m.lastPrice = o.value(QLatin1String("last_price")).toDouble();
-        m.change = o.value(QLatin1String("change_pct")).toDouble();
-        m.gap = o.value(QLatin1String("gap_pct")).toDouble();
-        m.volume = o.value(QLatin1String("volume")).toDouble();
-        m.rvol = o.value(QLatin1String("rvol")).toDouble();
+        seen.insert(m.symbol);
+        m.lastPrice = feed::figureOrGap(o.value(QLatin1String("last_price")));
+        m.change = feed::figureOrGap(o.value(QLatin1String("change_pct")));
+        m.gap = feed::figureOrGap(o.value(QLatin1String("gap_pct")));
+        m.volume = feed::figureOrGap(o.value(QLatin1String("volume")));
+        m.rvol = feed::figureOrGap(o.value(QLatin1String("rvol")));
         m.hit52wHigh = o.value(QLatin1String("hit_52w_hi")).toBool();
         m.hit52wLow = o.value(QLatin1String("hit_52w_lo")).toBool();
         m.unusual = m.rvol >= 3.0;
         m.tag = tagFor(m);
         movers.append(m);
     }
-    std::sort(movers.begin(), movers.end(),
-              [](const Mover& a, const Mover& b) { return std::fabs(a.gap) > std::fabs(b.gap); });
+    // A name without a gap goes under every gap (NaN in the comparison broke the sort's order),
+    // and equal gaps keep the service's order, so a refresh does not swap rows under the pointer.
+    const auto size = [](const Mover& m) { return std::isnan(m.gap) ? -1.0 : std::fabs(m.gap); };
+    std::stable_sort(movers.begin(), movers.end(),
+                     [&](const Mover& a, const Mover& b) { return size(a) > size(b); });
     return movers;
 }
 
@@ -147,6 +161,8 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     const Mover* bottom = nullptr;
     for (const int i : std::as_const(m_shown)) {
         const Mover& m = m_rows[i];
+        if (std::isnan(m.change))
+            continue;
         if (!top || m.change > top->change)
             top = &m;
         if (!bottom || m.change < bottom->change)
@@ -200,26 +216,30 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int rowBottom = rowTop + 17;
         const Mover& m = m_rows[m_shown[i]];
+        addHit(QRect(0, rowTop, W, kMoverRowHeight), m.symbol);
         dense::zebraRow(p, side.box(wire::box(10, rowTop, tableWidth + 9, rowBottom)), i);
         wire::cell(p, side, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
-        wire::cell(p, side, column(1, rowTop, rowBottom), numtext::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
+        const auto sent = [](double figure, const QString& text) { return std::isnan(figure) ? wire::dash() : text; };
+        wire::cell(p, side, column(1, rowTop, rowBottom), sent(m.lastPrice, numtext::number(m.lastPrice, 'f', 2)),
+                   kTextPrimary, regular, Qt::AlignRight);
+        if (!std::isnan(m.gap))
+            side.paintTurned(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16), [&](const QRect& bar) {
+                dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0));
+            });
+        wire::cell(p, side, column(2, rowTop, rowBottom), moverPercent(m.gap), moverSignColour(m.gap), bold,
                    Qt::AlignRight);
-        side.paintTurned(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
-                         [&](const QRect& bar) { dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0)); });
-        wire::cell(p, side, column(2, rowTop, rowBottom), moverPercent(m.gap), m.gap >= 0 ? kLong : kShort, bold,
+        wire::cell(p, side, column(3, rowTop, rowBottom), moverPercent(m.change), moverSignColour(m.change), regular,
                    Qt::AlignRight);
-        wire::cell(p, side, column(3, rowTop, rowBottom), moverPercent(m.change), m.change >= 0 ? kLong : kShort,
-                   regular, Qt::AlignRight);
-        wire::cell(p, side, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
-                   Qt::AlignRight);
-        wire::cell(p, side, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),
+        wire::cell(p, side, column(4, rowTop, rowBottom), sent(m.volume, dense::fmtCompactCount(m.volume)),
+                   kTextSecondary, regular, Qt::AlignRight);
+        wire::cell(p, side, column(5, rowTop, rowBottom), sent(m.rvol, numtext::asprintf("%.2fx", m.rvol)),
                    m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
         // A tag longer than its column in the trader's language ("Gap ribassista") is set smaller
         // to fit; drawn as it was, it ran into the relative volume before it.
         p.setFont(bold);
-        p.setPen(moverTagColour(m.tag));
+        p.setPen(m.tag.isEmpty() ? kTextDimmed : moverTagColour(m.tag));
         dense::fittedCaption(p, side.box(column(6, rowTop, rowBottom)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                             tr_(m.tag));
+                             m.tag.isEmpty() ? wire::dash() : tr_(m.tag));
         ++m_painted;
     }
     p.setFont(base);
@@ -233,18 +253,15 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
 }
 
 void PreMarketScannerWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_rowHeight <= 0)
-        return;
-    const int y = qRound(event->position().y());
-    if (y < m_rowsTop)
-        return;
-    const int index = (y - m_rowsTop) / m_rowHeight;
-    // Only a row that was painted: a press on the footer under a long list picks nothing.
-    if (index >= m_painted || index >= m_shown.size() || !m_bus)
-        return;
-    const int row = m_shown[index];
-    if (row < m_rows.size())
-        m_bus->setSymbol(m_rows[row].symbol);
+    if (event->button() == Qt::LeftButton)
+        FeedPanel::mousePressEvent(event);
+}
+
+// The symbol painted under the press, not the row now at that place: a reply that came after
+// the last paint may have reordered the list, and the trader clicked what they saw.
+void PreMarketScannerWindow::rowPicked(const QString& symbol) {
+    if (m_bus && std::any_of(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.symbol == symbol; }))
+        m_bus->setSymbol(symbol);
 }
 
 } // namespace quorvane

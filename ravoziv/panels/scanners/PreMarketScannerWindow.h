@@ -21,6 +21,7 @@ class PreMarketScannerWindow : public FeedPanel {
 public:
     struct Mover {
         QString symbol;
+        // NaN where the service sent no number (a name with no pre-market trade yet): drawn as "—".
         double lastPrice = 0.0;
         double change = 0.0; // a fraction: 0.0325 is +3.25 %
         double gap = 0.0;    // a fraction
@@ -29,7 +30,7 @@ public:
         bool hit52wHigh = false;
         bool hit52wLow = false;
         bool unusual = false;
-        QString tag;
+        QString tag; // empty when neither a flag, the gap, the volume nor the change says one
     };
     enum Filter { AllMovers = 0, GappersUp, GappersDown, UnusualVolume, Highs52w };
 
@@ -57,6 +58,7 @@ protected:
     bool adoptReply(const QByteArray& body, bool* live) override;
     void paintFeed(QPainter& p, const QRect& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void rowPicked(const QString& symbol) override;
 
 private:
     SymbolBus* m_bus = nullptr;

@@ -227,6 +227,23 @@ QVariant ScannerFilterProxy::data(const QModelIndex& index, int role) const {
     return QSortFilterProxyModel::data(index, role);
 }
 
+bool ScannerFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const auto* model = dynamic_cast<const ScannerModel*>(sourceModel());
+    if (model && left.column() == 5) {
+        const ScannerRow* l = model->rowAt(left.row());
+        const ScannerRow* r = model->rowAt(right.row());
+        const bool lBlank = !l || std::isnan(l->gapPct);
+        const bool rBlank = !r || std::isnan(r->gapPct);
+        if (lBlank || rBlank) {
+            // The view sorts descending by asking whether right is less than left.
+            if (lBlank == rBlank)
+                return false;
+            return lBlank == (sortOrder() == Qt::DescendingOrder);
+        }
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
 bool ScannerFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     const auto* model = dynamic_cast<const ScannerModel*>(sourceModel());
     if (!model)

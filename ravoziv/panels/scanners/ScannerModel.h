@@ -83,6 +83,9 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    // A row without a gap ("—") sorts under every gap in either direction: a trader who turns
+    // the Gap% sort round to see the largest gaps down reads them first, not the blanks.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -127,6 +128,47 @@ TEST_F(ScannerPanelRulesTest, PreMarketFiltersAndTheOrderBySizeOfGap) {
     panel.ensureContentCache(1.0);
     ASSERT_EQ(panel.shownRows().size(), 1);
     EXPECT_EQ(panel.filterBox()->count(), 5);
+}
+
+// A name with no pre-market trade yet comes with null, missing or text figures: its row reads
+// "—" in each, never a price of 0.00 or a flat +0.00 %, it takes no tag it has no figure for, and
+// it sorts under every gap. Equal gaps keep the order sent, and a symbol sent twice is one row.
+TEST_F(ScannerPanelRulesTest, PreMarketFiguresNotSentReadAsDashes) {
+    const QJsonObject unsent{{"symbol", "NUL"}, {"last_price", QJsonValue::Null}, {"change_pct", "1.5"},
+                             {"volume", QJsonValue::Null}};
+    const QByteArray body = rowsReply("rows", {unsent, mover("TIE1", -0.01, 0.01, 1), mover("BIG", 0.05, 0.02, 1),
+                                               mover("TIE2", 0.01, -0.01, 1), mover("BIG", 0.01, 0.5, 9)});
+    const auto rows = PreMarketScannerWindow::read(body);
+    ASSERT_TRUE(rows);
+    QStringList order;
+    for (const auto& m : *rows)
+        order.append(m.symbol);
+    EXPECT_EQ(order, QStringList({"BIG", "TIE1", "TIE2", "NUL"}));
+    EXPECT_DOUBLE_EQ(rows->front().change, 0.02) << "the first BIG sent stays";
+    EXPECT_EQ(rows->back().tag, QString());
+    for (int filter = PreMarketScannerWindow::GappersUp; filter <= PreMarketScannerWindow::Highs52w; ++filter)
+        EXPECT_FALSE(PreMarketScannerWindow::passes(rows->back(), filter)) << filter;
+
+    PreMarketScannerWindow panel;
+    panel.resize(760, 460);
+    panel.onFetched(body);
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.paintedRows(), 4);
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    const int nulTop = panel.rowsTop() + 3 * panel.rowHeight();
+    QStringList nulRow;
+    for (const auto& t : recorder.snapshot().texts())
+        if (t.pos.y() > nulTop && t.pos.y() < nulTop + panel.rowHeight())
+            nulRow.append(t.text);
+    const QString d = wire::dash();
+    EXPECT_EQ(nulRow, QStringList({"NUL", d, d, d, d, d, d}));
+    const QStringList all = recorder.snapshot().all();
+    EXPECT_TRUE(all.contains("BIG +2.00%")) << "TOP is the largest change sent";
+    EXPECT_TRUE(all.contains("TIE2 -1.00%")) << "BOTTOM skips the name without a change";
 }
 
 TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
@@ -446,6 +488,56 @@ TEST_F(ScannerPanelRulesTest, OnlyAPaintedRowTakesAClick) {
     EXPECT_EQ(bus.symbol(), "ES");
     QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, earnings.rowsTop() + 3));
     EXPECT_EQ(bus.symbol(), "E0");
+}
+
+// A reply that lands between the last paint and the trader's press may reorder the list under
+// the pointer: the press sends the symbol painted there, and nothing once that symbol has left.
+TEST_F(ScannerPanelRulesTest, APressSendsTheSymbolPaintedUnderIt) {
+    SymbolBus bus;
+    PreMarketScannerWindow premarket(&bus);
+    EarningsCalendarWindow earnings(&bus);
+    const auto movers = [](QList<QPair<const char*, double>> gaps) {
+        QList<QJsonObject> list;
+        for (const auto& [symbol, gap] : gaps)
+            list.append(mover(symbol, gap, 0.01, 1));
+        return rowsReply("rows", list);
+    };
+    const auto reports = [](QList<QPair<const char*, int>> days) {
+        QJsonArray list;
+        for (const auto& [symbol, d] : days)
+            list.append(QJsonObject{{"symbol", symbol}, {"days_to_report", d}});
+        return json(QJsonObject{{"entries", list}});
+    };
+    const struct {
+        FeedPanel* panel;
+        std::function<int()> rowsTop;
+        QByteArray painted, reordered, without;
+    } cases[] = {
+        {&premarket, [&] { return premarket.rowsTop(); }, movers({{"AAA", 0.05}, {"BBB", 0.04}}),
+         movers({{"BBB", 0.09}, {"AAA", 0.05}}), movers({{"BBB", 0.09}, {"CCC", 0.01}})},
+        {&earnings, [&] { return earnings.rowsTop(); }, reports({{"AAA", 1}, {"BBB", 2}}),
+         reports({{"BBB", 0}, {"AAA", 1}}), reports({{"BBB", 0}, {"CCC", 3}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel->metaObject()->className());
+        c.panel->resize(760, 460);
+        c.panel->onFetched(c.painted);
+        c.panel->ensureContentCache(1.0);
+        const QPoint firstRow(40, c.rowsTop() + 3);
+        c.panel->onFetched(c.reordered);
+        bus.setSymbol(QStringLiteral("ES"));
+        QTest::mouseClick(c.panel, Qt::LeftButton, {}, firstRow);
+        EXPECT_EQ(bus.symbol(), "AAA") << "the row painted first was AAA";
+        c.panel->onFetched(c.without);
+        bus.setSymbol(QStringLiteral("ES"));
+        QTest::mouseClick(c.panel, Qt::LeftButton, {}, firstRow);
+        EXPECT_EQ(bus.symbol(), "ES") << "AAA is gone from the list";
+        c.panel->ensureContentCache(1.0);
+        QTest::mouseClick(c.panel, Qt::LeftButton, {}, firstRow);
+        EXPECT_EQ(bus.symbol(), "BBB") << "the new paint put BBB first";
+        QTest::mouseClick(c.panel, Qt::RightButton, {}, QPoint(40, c.rowsTop() + 3 + 18));
+        EXPECT_EQ(bus.symbol(), "BBB") << "only the left button picks";
+    }
 }
 
 // The words a feed sends from its short list (a listing's stage, a corporate action, an FDA

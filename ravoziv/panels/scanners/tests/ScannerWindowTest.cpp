@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -748,4 +749,36 @@ TEST_F(ScannerWindowTest, AQuoteWithNullFiguresStillRefreshesTheScan) {
     w->ingestScannerRows(QJsonArray{QJsonObject{{"symbol", "A"}, {"last", "text"}}});
     EXPECT_DOUBLE_EQ(lastOf("BBB"), bbb);
     EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("STALE \u2014 bad reply"));
+}
+
+// The trader sorts by Gap% with the header, either way round: the names without a gap ("—")
+// stay under every gap, so turning the sort to see the largest gaps down shows those first.
+TEST_F(ScannerWindowTest, NamesWithoutAGapSortUnderEveryGapEitherWay) {
+    auto w = makeWindow();
+    w->resize(900, 500);
+    w->show();
+    w->onMoversFetched(moversReply({{"NOG1", "Tech", 10, 0.01, 1e6, 0.0},
+                                    {"UPG", "Tech", 10, 0.02, 1e6, 0.03},
+                                    {"NOG2", "Tech", 10, 0.03, 1e6, 0.0},
+                                    {"DNG", "Tech", 10, 0.04, 1e6, -0.04},
+                                    {"SML", "Tech", 10, 0.05, 1e6, 0.01}}));
+    ASSERT_EQ(w->model()->rowCount(), 5);
+    QHeaderView* header = w->table()->horizontalHeader();
+    const QPoint gapHeading(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2);
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < w->proxy()->rowCount(); ++r)
+            out << w->proxy()->index(r, 0).data().toString();
+        return out;
+    };
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, gapHeading);
+        ASSERT_EQ(header->sortIndicatorSection(), 5);
+        const bool down = header->sortIndicatorOrder() == Qt::DescendingOrder;
+        SCOPED_TRACE(down ? "descending" : "ascending");
+        const QStringList order = shown();
+        ASSERT_EQ(order.size(), 5);
+        EXPECT_EQ(order.mid(0, 3), down ? QStringList({"UPG", "SML", "DNG"}) : QStringList({"DNG", "SML", "UPG"}));
+        EXPECT_EQ(QSet<QString>(order.begin() + 3, order.end()), QSet<QString>({"NOG1", "NOG2"}));
+    }
 }
