@@ -320,3 +320,39 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
         setCurrentLocale(QStringLiteral("en"));
     }
 }
+
+// A BusinessMessageReject may name what it refuses only by RefSeqNum(45), as a session Reject
+// does. The refusal must still reach the order (or the cancel) it answers, and the watchdog must
+// not later say the broker never answered.
+TEST(FixSessionOrders, ABusinessRejectNamedOnlyByItsSequenceNumberAnswersThatOrder) {
+    struct Case {
+        const char* refMsgType;
+        bool cancel;
+        const char* named;
+    };
+    const Case cases[] = {{"D", false, "ORD-S"}, {"F", true, "CXL-S"}, {"", false, "ORD-S"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refMsgType) + " " + c.named);
+        FixWorld w;
+        auto s = w.make();
+        QList<QPair<QByteArray, QByteArray>> rejected;
+        QObject::connect(s.get(), &FixSession::brokerRejected,
+                         [&](const QByteArray& id, const QByteArray& why) { rejected.append({id, why}); });
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(s->sendOrder(engineOrder("ORD-S"), "ORD-S"));
+        const uint64_t seq = s->nextOutSeq();
+        if (c.cancel)
+            ASSERT_TRUE(s->sendOrder(cancelFrame("F", "CXL-S", "ORD-S"), "ORD-S"));
+        else
+            ASSERT_TRUE(s->sendOrder(engineOrder("ORD-T"), "ORD-T"));
+        testkit::FixFields f{{45, QByteArray::number(static_cast<qulonglong>(seq - (c.cancel ? 0 : 1)))},
+                             {380, "4"}};
+        if (*c.refMsgType)
+            f.append({372, c.refMsgType});
+        w.acceptor.send("j", f);
+        ASSERT_TRUE(w.waitFor([&] { return !rejected.isEmpty(); }));
+        EXPECT_EQ(rejected[0].first.toStdString(), std::string(c.named));
+        EXPECT_EQ(rejected[0].second.toStdString(), "the broker's order system is not available right now");
+        EXPECT_EQ(s->pendingAckCount(), 1) << "only the refused message leaves the ledger";
+    }
+}
