@@ -23,6 +23,13 @@ QByteArray cancelFrame(const char* msgType, const char* clOrdId, const char* ori
         {{49, "ENGINE"}, {56, "DEFAULT"}, {34, "1"}, {52, "x"}, {11, clOrdId}, {41, orig}, {55, "ESZ6"}, {54, "1"}});
 }
 
+// Each refusal the session reports: the id it names and what it says.
+using Refusals = QList<QPair<QByteArray, QByteArray>>;
+void collectRefusals(FixSession& s, Refusals& into) {
+    QObject::connect(&s, &FixSession::brokerRejected,
+                     [&into](const QByteArray& id, const QByteArray& why) { into.append({id, why}); });
+}
+
 struct Fill {
     QByteArray id;
     char execType;
@@ -299,9 +306,8 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
         setCurrentLocale(QString::fromLatin1(c.locale));
         FixWorld w;
         auto s = w.make();
-        QList<QPair<QByteArray, QByteArray>> rejected;
-        QObject::connect(s.get(), &FixSession::brokerRejected,
-                         [&](const QByteArray& id, const QByteArray& why) { rejected.append({id, why}); });
+        Refusals rejected;
+        collectRefusals(*s, rejected);
         ASSERT_TRUE(w.online(*s));
         const uint64_t seq = s->nextOutSeq();
         ASSERT_TRUE(s->sendOrder(engineOrder("ORD-R"), "ORD-R"));
@@ -335,9 +341,8 @@ TEST(FixSessionOrders, ABusinessRejectNamedOnlyByItsSequenceNumberAnswersThatOrd
         SCOPED_TRACE(std::string(c.refMsgType) + " " + c.named);
         FixWorld w;
         auto s = w.make();
-        QList<QPair<QByteArray, QByteArray>> rejected;
-        QObject::connect(s.get(), &FixSession::brokerRejected,
-                         [&](const QByteArray& id, const QByteArray& why) { rejected.append({id, why}); });
+        Refusals rejected;
+        collectRefusals(*s, rejected);
         ASSERT_TRUE(w.online(*s));
         ASSERT_TRUE(s->sendOrder(engineOrder("ORD-S"), "ORD-S"));
         const uint64_t seq = s->nextOutSeq();
