@@ -251,6 +251,9 @@ private:
     // the same write, so a crash before its bytes leave still names it after the restart.
     uint64_t takeOutSeq(bool* persisted, const QByteArray& orderClOrdId = {}, const QByteArray& requestId = {});
     void dropPendingAcks(const QByteArray& clOrdId, const QByteArray& origClOrdId);
+    // Removes the ledger entry written under outbound seq and returns the id its refusal names
+    // (a cancel's or change's own id when it has one); empty when no entry was written under it.
+    QByteArray takePendingAckBySeq(uint64_t seq);
     // A request whose answer is still wanted after the broker asks for a resend of its number:
     // it goes out again as itself (PossDupFlag), never under a gap fill.
     void keepForResend(uint64_t seq, const QByteArray& msgType, const fix::FieldList& body, const QByteArray& sentAt,

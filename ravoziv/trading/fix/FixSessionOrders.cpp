@@ -344,7 +344,12 @@ void FixSession::handleBusinessReject(const Fields& fields) {
                  fixOrdStd(fields.value(380)), fixOrdStd(text));
     // BusinessRejectRefID(379) names the refused message's own id: the ClOrdID of an order,
     // cancel or change, or of the order a status request asked about.
-    const QByteArray refId = fields.value(379).isEmpty() ? fields.value(11) : fields.value(379);
+    QByteArray refId = fields.value(379).isEmpty() ? fields.value(11) : fields.value(379);
+    // Many gateways name the refused message only by its RefSeqNum(45), as a session Reject
+    // does: without this the order stayed pending and its watchdog later said the broker had
+    // never answered.
+    if (refId.isEmpty())
+        refId = takePendingAckBySeq(fix::fieldAsSeq(fields, 45));
     const QByteArray said = rejectReasonText(fields, RefusalOf::Business);
     if (refMsgType == "H") {
         statusAsked_.remove(refId);

@@ -374,20 +374,24 @@ void FixSession::handleReject(const Fields& fields) {
         finishIfBothLegsDone();
         return;
     }
-    const uint64_t refSeq = fieldAsSeq(fields, 45);
+    const QByteArray clOrdId = takePendingAckBySeq(fieldAsSeq(fields, 45));
+    emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message));
+}
+
+QByteArray FixSession::takePendingAckBySeq(uint64_t seq) {
     QByteArray clOrdId;
-    if (refSeq != 0) {
-        for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
-            if (pendingAcks_.at(i).seq == refSeq) {
-                // A cancel is kept under its order and its own id: the refusal names the request.
-                const PendingAck& p = pendingAcks_.at(i);
-                clOrdId = p.requestId.isEmpty() ? p.clOrdId : p.requestId;
-                pendingAcks_.removeAt(i);
-                ledgerDirty_ = true;
-            }
+    if (seq == 0)
+        return clOrdId;
+    for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
+        if (pendingAcks_.at(i).seq == seq) {
+            // A cancel is kept under its order and its own id: the refusal names the request.
+            const PendingAck& p = pendingAcks_.at(i);
+            clOrdId = p.requestId.isEmpty() ? p.clOrdId : p.requestId;
+            pendingAcks_.removeAt(i);
+            ledgerDirty_ = true;
         }
     }
-    emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message));
+    return clOrdId;
 }
 
 void FixSession::handleResendRequestFromPeer(const Fields& fields) {

@@ -23,6 +23,13 @@ QByteArray cancelFrame(const char* msgType, const char* clOrdId, const char* ori
         {{49, "ENGINE"}, {56, "DEFAULT"}, {34, "1"}, {52, "x"}, {11, clOrdId}, {41, orig}, {55, "ESZ6"}, {54, "1"}});
 }
 
+// Each refusal the session reports: the id it names and what it says.
+using Refusals = QList<QPair<QByteArray, QByteArray>>;
+void collectRefusals(FixSession& s, Refusals& into) {
+    QObject::connect(&s, &FixSession::brokerRejected,
+                     [&into](const QByteArray& id, const QByteArray& why) { into.append({id, why}); });
+}
+
 struct Fill {
     QByteArray id;
     char execType;
@@ -299,9 +306,8 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
         setCurrentLocale(QString::fromLatin1(c.locale));
         FixWorld w;
         auto s = w.make();
-        QList<QPair<QByteArray, QByteArray>> rejected;
-        QObject::connect(s.get(), &FixSession::brokerRejected,
-                         [&](const QByteArray& id, const QByteArray& why) { rejected.append({id, why}); });
+        Refusals rejected;
+        collectRefusals(*s, rejected);
         ASSERT_TRUE(w.online(*s));
         const uint64_t seq = s->nextOutSeq();
         ASSERT_TRUE(s->sendOrder(engineOrder("ORD-R"), "ORD-R"));
@@ -318,5 +324,40 @@ TEST(FixSessionOrders, ARefusalWithOnlyAReasonCodeSaysWhatTheBrokerRefused) {
         EXPECT_EQ(rejected[0].second.toStdString(), std::string(c.said));
         EXPECT_EQ(s->pendingAckCount(), 0) << "the refusal answers the order";
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// A BusinessMessageReject may name what it refuses only by RefSeqNum(45), as a session Reject
+// does. The refusal must still reach the order (or the cancel) it answers, and the watchdog must
+// not later say the broker never answered.
+TEST(FixSessionOrders, ABusinessRejectNamedOnlyByItsSequenceNumberAnswersThatOrder) {
+    struct Case {
+        const char* refMsgType;
+        bool cancel;
+        const char* named;
+    };
+    const Case cases[] = {{"D", false, "ORD-S"}, {"F", true, "CXL-S"}, {"", false, "ORD-S"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refMsgType) + " " + c.named);
+        FixWorld w;
+        auto s = w.make();
+        Refusals rejected;
+        collectRefusals(*s, rejected);
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(s->sendOrder(engineOrder("ORD-S"), "ORD-S"));
+        const uint64_t seq = s->nextOutSeq();
+        if (c.cancel)
+            ASSERT_TRUE(s->sendOrder(cancelFrame("F", "CXL-S", "ORD-S"), "ORD-S"));
+        else
+            ASSERT_TRUE(s->sendOrder(engineOrder("ORD-T"), "ORD-T"));
+        testkit::FixFields f{{45, QByteArray::number(static_cast<qulonglong>(seq - (c.cancel ? 0 : 1)))},
+                             {380, "4"}};
+        if (*c.refMsgType)
+            f.append({372, c.refMsgType});
+        w.acceptor.send("j", f);
+        ASSERT_TRUE(w.waitFor([&] { return !rejected.isEmpty(); }));
+        EXPECT_EQ(rejected[0].first.toStdString(), std::string(c.named));
+        EXPECT_EQ(rejected[0].second.toStdString(), "the broker's order system is not available right now");
+        EXPECT_EQ(s->pendingAckCount(), 1) << "only the refused message leaves the ledger";
     }
 }

@@ -654,12 +654,17 @@ TEST_P(LiveRouteTest, AMessageTheBrokerRefusesUnreadEndsTheOrderOrLeavesItAsItWa
         const char* refusal; // 35=3 or 35=j
         OrderStatus want;
         const char* alarm; // what the route says, if anything
+        bool bySeqOnly = false; // the business reject names the message by RefSeqNum alone
     };
     const QList<Case> cases = {
         {"an order refused by a session Reject", Ask::Order, "3", OrderStatus::Rejected, nullptr},
         {"an order refused by a business reject", Ask::Order, "j", OrderStatus::Rejected, nullptr},
         {"a cancel refused by a session Reject", Ask::Cancel, "3", OrderStatus::Working, "STILL WORKING"},
         {"a change refused by a business reject", Ask::Change, "j", OrderStatus::Working, "STILL WORKING"},
+        {"an order refused by a business reject naming its sequence number only", Ask::Order, "j",
+         OrderStatus::Rejected, nullptr, true},
+        {"a cancel refused by a business reject naming its sequence number only", Ask::Cancel, "j",
+         OrderStatus::Working, "STILL WORKING", true},
     };
     RouteWorld w(GetParam());
     ASSERT_TRUE(w.online());
@@ -691,6 +696,8 @@ TEST_P(LiveRouteTest, AMessageTheBrokerRefusesUnreadEndsTheOrderOrLeavesItAsItWa
         const int alarmsBefore = int(w.alarms.size());
         if (QByteArray(c.refusal) == "3")
             w.fix.acceptor.send("3", {{45, sent.value(34)}, {372, msgType}, {373, "1"}, {58, "Required tag missing"}});
+        else if (c.bySeqOnly)
+            w.fix.acceptor.send("j", {{45, sent.value(34)}, {372, msgType}, {380, "3"}, {58, "Unsupported"}});
         else
             w.fix.acceptor.send(
                 "j", {{45, sent.value(34)}, {372, msgType}, {379, sent.value(11)}, {380, "3"}, {58, "Unsupported"}});
