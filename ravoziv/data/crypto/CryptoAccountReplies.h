@@ -10,8 +10,9 @@
 
 namespace quorvane::cryptoaccount {
 
-// Key: the venue does not take the API key at all (unknown, deleted, expired, without the rights
-// or the address it needs), so every later request would be refused the same way.
+// Key: the venue does not take the API key at all (unknown, deleted, expired, or not from this
+// address), so every later request would be refused the same way. A right the key lacks for one
+// request alone is no such answer: the others still serve.
 enum class Trouble { None, RateLimit, Clock, Signature, Nonce, Key };
 
 // HTTP 429 and 418 (an address ban) are rate limits on every venue; the rest is the venue's code.

@@ -208,15 +208,16 @@ QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAft
             .arg(name);
     case cryptoaccount::Trouble::Key:
         // Asked again every few seconds, the venue would refuse each request the same way and
-        // may lock the key or the address out for the failed logins; a reply to a connect since
-        // replaced says nothing about the key now in use.
-        if (sameConnect) {
+        // may lock the key or the address out for the failed logins. A reply to a connect since
+        // replaced says nothing about the key now in use, and a key the venue took since the
+        // connect is left to the failure count, as any other refusal of a live account.
+        if (sameConnect && !m_live) {
             m_keyRefused = true;
             if (m_poll)
                 m_poll->stop();
         }
-        return QStringLiteral("; %1 does not take this API key (mistyped, deleted or expired, or without the rights "
-                              "or the address it needs): nothing more is sent until the account is connected again")
+        return QStringLiteral("; %1 does not take this API key (mistyped, deleted or expired, or not from this "
+                              "address): nothing more is sent until the account is connected again")
             .arg(name);
     case cryptoaccount::Trouble::RateLimit:
         break;

@@ -172,8 +172,8 @@ TEST(CryptoTradeSession, FailureTextsPerStatus) {
          "Too many visits! (10006); Bybit asked for fewer requests, so the next one goes in 30 s"},
         {HttpReply::withStatus(503), "HTTP 503"},
         {HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})", 200),
-         "API key is invalid. (10003); Bybit does not take this API key (mistyped, deleted or expired, or without "
-         "the rights or the address it needs): nothing more is sent until the account is connected again"},
+         "API key is invalid. (10003); Bybit does not take this API key (mistyped, deleted or expired, or not "
+         "from this address): nothing more is sent until the account is connected again"},
         {HttpReply::json(R"({"retCode":10001})", 400), "error (10001)"},
         {HttpReply::json(R"({"retCode":10004,"retMsg":"error sign!"})", 401),
          "error sign! (10004); Bybit refused the request's signature: check that the secret saved for this API key "
@@ -497,6 +497,14 @@ TEST(CryptoTradeSession, ARefusedKeyStopsThePollsUntilTheNextConnect) {
         w.session.connectVenue(row.venue, "key-2", secret, "pp", !kraken, {});
         ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2; }));
         EXPECT_EQ(w.statuses.last(), QStringLiteral("Live"));
+
+        // A key taken since the connect and refused later is left to the failure count: the
+        // account polls on until it leaves Live.
+        const qsizetype saidBefore = w.errors.size();
+        w.http.setReply(row.balancePath, row.refused);
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() > saidBefore; }));
+        const int askedAtRefusal = w.http.requestCount();
+        ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= askedAtRefusal + 4; }));
     }
 }
 
