@@ -39,6 +39,16 @@ constexpr TroubleCode kTroubleCodes[] = {
     {CryptoVenue::Binance, "-1022", Trouble::Signature}, // signature not valid
     {CryptoVenue::Kraken, "EAPI:Invalid signature", Trouble::Signature},
     {CryptoVenue::Kraken, "EAPI:Invalid nonce", Trouble::Nonce},
+    {CryptoVenue::Bybit, "10003", Trouble::Key},          // API key is invalid
+    {CryptoVenue::Bybit, "10010", Trouble::Key},          // address not bound to the key
+    {CryptoVenue::Okx, "50105", Trouble::Key},            // passphrase not the key's
+    {CryptoVenue::Okx, "50110", Trouble::Key},            // address not among the key's trusted ones
+    {CryptoVenue::Okx, "50111", Trouble::Key},            // invalid OK-ACCESS-KEY
+    {CryptoVenue::Okx, "50119", Trouble::Key},            // API key does not exist
+    {CryptoVenue::Binance, "-2014", Trouble::Key},        // API-key format invalid
+    {CryptoVenue::Binance, "-2015", Trouble::Key},        // invalid API-key, IP, or permissions
+    {CryptoVenue::Kraken, "EAPI:Invalid key", Trouble::Key},
+    {CryptoVenue::Deribit, "13004", Trouble::Key},        // invalid_credentials
 };
 
 QString carCode(CryptoVenue venue, const QJsonObject& reply) {

@@ -1,6 +1,6 @@
 // What a trading venue's account reply says beyond its error text: that the session asks too
 // often (and for how long to wait), that the terminal's clock is too far from the venue's, that
-// the signature or the nonce was refused; and where each venue tells its own time. One row per venue code, in CryptoAccountReplies.cpp.
+// the signature, the nonce or the key itself was refused; and where each venue tells its own time. One row per venue code, in CryptoAccountReplies.cpp.
 #pragma once
 
 #include "data/crypto/CryptoSigner.h"
@@ -10,7 +10,10 @@
 
 namespace quorvane::cryptoaccount {
 
-enum class Trouble { None, RateLimit, Clock, Signature, Nonce };
+// Key: the venue does not take the API key at all (unknown, deleted, expired, or not from this
+// address), so every later request would be refused the same way. A right the key lacks for one
+// request alone is no such answer: the others still serve.
+enum class Trouble { None, RateLimit, Clock, Signature, Nonce, Key };
 
 // HTTP 429 and 418 (an address ban) are rate limits on every venue; the rest is the venue's code.
 Trouble troubleOf(CryptoVenue venue, int httpStatus, const QJsonObject& reply);

@@ -283,7 +283,9 @@ void CryptoDepthFeed::parseOkx(const QJsonObject& f) {
         const QJsonObject el = e.toObject();
         if (judgeMarks(sym, snapshot, el, "seqId", "prevSeqId", true) != SeqVerdict::Apply)
             return;
-        applyParsed(sym, arrPairs(cdfArr(el, "bids")), arrPairs(cdfArr(el, "asks")), snapshot);
+        Levels b = arrPairs(cdfArr(el, "bids")), a = arrPairs(cdfArr(el, "asks"));
+        convertSizes(sym, b, a);
+        applyParsed(sym, b, a, snapshot);
     }
     emitBook(sym);
 }
@@ -602,6 +604,8 @@ QHash<QString, double> CryptoDepthFeed::readContractSizes(CryptoDepthVenues::Exc
     const QJsonArray items = row->underData ? cdfArr(doc.object(), "data") : doc.array();
     for (const QJsonValue& e : items) {
         const QJsonObject o = e.toObject();
+        if (row->onlyKey && o.value(QLatin1String(row->onlyKey)).toString() != QLatin1String(row->onlyValue))
+            continue;
         const QJsonValue v = o.value(QLatin1String(row->sizeKey));
         double m = 0.0;
         if (row->sizeIsText) {

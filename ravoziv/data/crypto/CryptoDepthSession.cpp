@@ -175,7 +175,7 @@ void CryptoDepthSession::sayMissingContractSizes(const QString& failure) {
     // 22450 where 2.245 coins rest, and nothing would tell the trader the unit is not the coin.
     QStringList missing;
     for (const QString& s : std::as_const(m_symbols))
-        if (!m_feed.contractSizes().contains(s))
+        if (cryptovenue::countsContracts(m_venue, s) && !m_feed.contractSizes().contains(s))
             missing.append(s);
     if (missing.isEmpty())
         return;

@@ -13,7 +13,8 @@ constexpr CryptoDepthVenueRow kDepthVenues[] = {
     {V::Binance, "binance", "Binance", "BTCUSDT,ETHUSDT", "wss://fstream.binance.com", "/stream?streams=", "", P::None,
      false},
     {V::Bybit, "bybit", "Bybit", "BTCUSDT,ETHUSDT", "wss://stream.bybit.com", "/v5/public/linear", "", P::None, false},
-    {V::Okx, "okx", "OKX", "BTC-USDT-SWAP", "wss://ws.okx.com:8443", "/ws/v5/public", "", P::None, false},
+    {V::Okx, "okx", "OKX", "BTC-USDT-SWAP", "wss://ws.okx.com:8443", "/ws/v5/public", "https://www.okx.com",
+     P::ContractList, false},
     {V::Kraken, "kraken", "Kraken", "BTC/USD,ETH/USD", "wss://ws.kraken.com", "/v2", "", P::None, false},
     {V::Hyperliquid, "hyperliquid", "Hyperliquid", "BTC,ETH", "wss://api.hyperliquid.xyz", "/ws", "", P::None, false},
     {V::Deribit, "deribit", "Deribit", "BTC-PERPETUAL", "wss://www.deribit.com", "/ws/api/v2", "", P::None, false},
@@ -51,11 +52,16 @@ struct ContractListEntry {
 };
 
 constexpr ContractListEntry kContractLists[] = {
-    {V::Gate, {"/api/v4/futures/usdt/contracts", false, "quanto_multiplier", "name", true, false}},
-    {V::Mexc, {"/api/v1/contract/detail", true, "contractSize", "symbol", false, false}},
-    {V::KuCoin, {"/api/v1/contracts/active", true, "multiplier", "symbol", false, false}},
-    {V::Htx, {"/linear-swap-api/v1/swap_contract_info", true, "contract_size", "contract_code", false, false}},
-    {V::Bitmex, {"/api/v1/instrument/active", false, "underlyingToPositionMultiplier", "symbol", false, true}},
+    {V::Gate, {"/api/v4/futures/usdt/contracts", false, "quanto_multiplier", "name", true, false, nullptr, nullptr}},
+    {V::Mexc, {"/api/v1/contract/detail", true, "contractSize", "symbol", false, false, nullptr, nullptr}},
+    {V::KuCoin, {"/api/v1/contracts/active", true, "multiplier", "symbol", false, false, nullptr, nullptr}},
+    {V::Htx,
+     {"/linear-swap-api/v1/swap_contract_info", true, "contract_size", "contract_code", false, false, nullptr,
+      nullptr}},
+    {V::Bitmex,
+     {"/api/v1/instrument/active", false, "underlyingToPositionMultiplier", "symbol", false, true, nullptr, nullptr}},
+    // A swap's book counts contracts of "ctVal" coins each (0.01 BTC for BTC-USDT-SWAP).
+    {V::Okx, {"/api/v5/public/instruments?instType=SWAP", true, "ctVal", "instId", true, false, "ctType", "linear"}},
 };
 
 QString hostSetting(int venue, const char* suffix, const char* fallback) {
@@ -89,6 +95,12 @@ QString restHost(int venue) {
 QString normaliseSymbol(int venue, const QString& symbol) {
     const QString t = symbol.trimmed();
     return venue == V::Bitfinex ? t : t.toUpper();
+}
+
+bool countsContracts(int venue, const QString& symbol) {
+    if (!contractList(venue))
+        return false;
+    return venue != V::Okx || symbol.count(u'-') >= 2;
 }
 
 const ContractListRow* contractList(int venue) {

@@ -70,9 +70,16 @@ struct ContractListRow {
     const char* nameKey;
     bool sizeIsText; // the multiplier is a numeric string
     bool inverse;    // store one divided by the value
+    // When set, only the contracts whose onlyKey reads onlyValue are sized: the others count
+    // something other than the coin (OKX's inverse swaps count dollars) and stay as sent.
+    const char* onlyKey;
+    const char* onlyValue;
 };
 // The venue's contract-list rules; nullptr for a venue without a contract list.
 const ContractListRow* contractList(int venue);
+// Whether the venue's book for this symbol counts contracts: OKX's spot pairs ("BTC-USDT") count
+// coins, its swaps, futures and options (three parts or more) count contracts.
+bool countsContracts(int venue, const QString& symbol);
 
 } // namespace cryptovenue
 } // namespace quorvane

@@ -129,6 +129,7 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
     m_balanceFailures = 0;
     ++m_connectRound;
     m_balanceOut = m_positionsOut = false;
+    m_keyRefused = false;
     network();
     emit statusChanged(QStringLiteral("Connecting…"));
     if (m_pausedUntilMs > nowMs())
@@ -177,7 +178,7 @@ void CryptoTradeSession::readVenueClock(std::function<void()> then) {
 }
 
 void CryptoTradeSession::pollOnce() {
-    if (m_pausedUntilMs > nowMs())
+    if (m_keyRefused || m_pausedUntilMs > nowMs())
         return;
     if (!m_balanceOut)
         fetchBalance();
@@ -185,7 +186,8 @@ void CryptoTradeSession::pollOnce() {
         fetchPositions();
 }
 
-QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply) {
+QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply,
+                                      bool sameConnect) {
     const QString name = CryptoSigner::info(m_venue).displayName;
     switch (cryptoaccount::troubleOf(m_venue, httpStatus, reply)) {
     case cryptoaccount::Trouble::None:
@@ -203,6 +205,19 @@ QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAft
     case cryptoaccount::Trouble::Nonce:
         return QStringLiteral("; %1 has seen a higher nonce for this API key, so another program may be using the "
                               "same key: give each program a key of its own")
+            .arg(name);
+    case cryptoaccount::Trouble::Key:
+        // Asked again every few seconds, the venue would refuse each request the same way and
+        // may lock the key or the address out for the failed logins. A reply to a connect since
+        // replaced says nothing about the key now in use, and a key the venue took since the
+        // connect is left to the failure count, as any other refusal of a live account.
+        if (sameConnect && !m_live) {
+            m_keyRefused = true;
+            if (m_poll)
+                m_poll->stop();
+        }
+        return QStringLiteral("; %1 does not take this API key (mistyped, deleted or expired, or not from this "
+                              "address): nothing more is sent until the account is connected again")
             .arg(name);
     case cryptoaccount::Trouble::RateLimit:
         break;
@@ -340,7 +355,7 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
     const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
     const QByteArray payload = verb == "POST" ? s.body : QByteArray();
     CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
-                         [this, sentAt = nowMs(), venue = m_venue,
+                         [this, sentAt = nowMs(), venue = m_venue, round = m_connectRound,
                           completion = std::move(completion)](const CryptoRestCall::Result& res) {
                              const QJsonObject object = QJsonDocument::fromJson(res.body).object();
                              // No HTTP status: the request never reached the venue (refused, TLS, time-out).
@@ -351,7 +366,7 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
                              const bool ok = !badStatus && !venueFailed;
                              // A venue left since says nothing about the one now connected.
                              const QString note = !ok && !transportError && venue == m_venue
-                                                      ? onTrouble(res.status, res.retryAfter, object)
+                                                      ? onTrouble(res.status, res.retryAfter, object, round == m_connectRound)
                                                       : QString();
                              if (badStatus) {
                                  QString message;

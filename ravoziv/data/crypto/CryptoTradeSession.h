@@ -85,7 +85,8 @@ private:
     void pollOnce();
     // A rate limit or a refused time in a failed reply: the pause, or a new read of the clock.
     // Returns what the trader is told besides the venue's own text.
-    QString onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply);
+    // sameConnect: the reply answers a request of the connect now in force.
+    QString onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply, bool sameConnect);
     void onBalanceDone(const QJsonObject& reply, bool ok);
     void reportError(const QString& text);
     QString masked(QString text) const;
@@ -111,6 +112,8 @@ private:
     qint64 m_pausedUntilMs = 0;
     qint64 m_limitPauseMs = 0; // the last pause a rate limit without a named wait took
     bool m_clockReadOut = false;
+    // The venue refused the API key: no poll sends anything until the next connect.
+    bool m_keyRefused = false;
     // A poll does not send a request whose last one is still out: a slow venue is not asked
     // twice as often as it answers. Counted per connect, so a reply of an earlier one cannot
     // clear the flag of the current one.

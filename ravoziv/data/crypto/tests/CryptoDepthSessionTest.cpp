@@ -254,6 +254,54 @@ TEST(CryptoDepthSession, SizesLeftInContractsForWantOfTheContractListAreSaid) {
     EXPECT_TRUE(w.notices.isEmpty()) << w.notices.join(" | ").toStdString();
 }
 
+// OKX counts a swap's book in contracts (0.01 BTC each on BTC-USDT-SWAP): shown as sent, a
+// ladder beside Binance's would read a hundred times the coins that rest. Its spot pairs count
+// coins, and its inverse swaps count dollars, so those stay as sent, and only the latter is said.
+TEST(CryptoDepthSession, OkxSwapBooksAreSizedInCoinsFromTheInstrumentList) {
+    DepthWorld w("okx");
+    w.http.setReply("/api/v5/public/instruments?instType=SWAP",
+                    HttpReply::json(R"({"code":"0","data":[
+                        {"instId":"BTC-USDT-SWAP","ctType":"linear","ctVal":"0.01","ctValCcy":"BTC"},
+                        {"instId":"ETH-USDT-SWAP","ctType":"linear","ctVal":"0.1","ctValCcy":"ETH"},
+                        {"instId":"BTC-USD-SWAP","ctType":"inverse","ctVal":"100","ctValCcy":"USD"}]})"));
+    w.session.connectExchange(V::Okx, {"BTC-USDT-SWAP", "ETH-USDT-SWAP", "BTC-USD-SWAP", "BTC-USDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    ASSERT_EQ(w.http.requests().size(), 1);
+    EXPECT_EQ(w.http.requests()[0].target, QStringLiteral("/api/v5/public/instruments?instType=SWAP"));
+    ASSERT_EQ(w.notices.size(), 1) << w.notices.join(" | ").toStdString();
+    EXPECT_TRUE(w.notices[0].startsWith(QLatin1String("OKX gave no contract size for BTC-USD-SWAP (not in its")))
+        << w.notices[0].toStdString();
+    const struct {
+        const char* symbol;
+        double bidSize, askSize; // as the ladder gets them
+    } rows[] = {
+        {"BTC-USDT-SWAP", 4.15, 0.2}, {"ETH-USDT-SWAP", 41.5, 2}, {"BTC-USD-SWAP", 415, 20}, {"BTC-USDT", 415, 20}};
+    int seq = 10;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.symbol);
+        const int before = int(w.books.size());
+        // A snapshot, then an update on the same contracts.
+        w.gateway.sendToAll(QStringLiteral(R"({"arg":{"channel":"books","instId":"%1"},"action":"snapshot","data":[)"
+                                           R"({"bids":[["100.5","415","0","3"]],"asks":[["101","7","0","1"]],)"
+                                           R"("seqId":%2,"prevSeqId":-1}]})")
+                                .arg(QLatin1String(r.symbol))
+                                .arg(seq));
+        w.gateway.sendToAll(QStringLiteral(R"({"arg":{"channel":"books","instId":"%1"},"action":"update","data":[)"
+                                           R"({"bids":[],"asks":[["101","20","0","2"]],"seqId":%2,"prevSeqId":%3}]})")
+                                .arg(QLatin1String(r.symbol))
+                                .arg(seq + 1)
+                                .arg(seq));
+        seq += 2;
+        ASSERT_TRUE(w.waitBooks(before + 2));
+        const QJsonObject& book = w.books.last().second;
+        EXPECT_EQ(w.books.last().first, QLatin1String(r.symbol));
+        EXPECT_EQ(sideOf(book, "bids").size(), 1);
+        EXPECT_NEAR(firstSize(book, "bids"), r.bidSize, 1e-9);
+        EXPECT_NEAR(firstSize(book, "asks"), r.askSize, 1e-9);
+    }
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
+}
+
 TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     DepthWorld w("backpack");
     HttpReply snap = HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");

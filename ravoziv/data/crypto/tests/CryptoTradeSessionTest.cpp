@@ -171,7 +171,9 @@ TEST(CryptoTradeSession, FailureTextsPerStatus) {
         {HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429),
          "Too many visits! (10006); Bybit asked for fewer requests, so the next one goes in 30 s"},
         {HttpReply::withStatus(503), "HTTP 503"},
-        {HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})", 200), "API key is invalid. (10003)"},
+        {HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})", 200),
+         "API key is invalid. (10003); Bybit does not take this API key (mistyped, deleted or expired, or not "
+         "from this address): nothing more is sent until the account is connected again"},
         {HttpReply::json(R"({"retCode":10001})", 400), "error (10001)"},
         {HttpReply::json(R"({"retCode":10004,"retMsg":"error sign!"})", 401),
          "error sign! (10004); Bybit refused the request's signature: check that the secret saved for this API key "
@@ -435,6 +437,74 @@ TEST(CryptoTradeSession, ARefusedSignatureOrNonceSaysWhatToCheck) {
         ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
         EXPECT_TRUE(w.errors[0].startsWith(QLatin1String(row.text))) << w.errors[0].toStdString();
         EXPECT_EQ(w.session.pausedUntilMs(), 0) << "a refused signature is no reason to wait";
+    }
+}
+
+TEST(CryptoTradeSession, ARefusedKeyStopsThePollsUntilTheNextConnect) {
+    struct Row {
+        CryptoVenue venue;
+        const char* balancePath;
+        HttpReply refused;
+        HttpReply good;
+        const char* text;
+    };
+    const QList<Row> rows = {
+        {CryptoVenue::Bybit, "/test/v5/account/wallet-balance",
+         HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})"),
+         HttpReply::json(R"({"retCode":0,"result":{}})"), "API key is invalid. (10003); Bybit does not take this API key"},
+        {CryptoVenue::Okx, "/api/v5/account/balance",
+         HttpReply::json(R"({"code":"50111","msg":"Invalid OK-ACCESS-KEY"})", 401), HttpReply::json(R"({"code":"0"})"),
+         "Invalid OK-ACCESS-KEY (50111); OKX does not take this API key"},
+        {CryptoVenue::Binance, "/test/fapi/v2/balance",
+         HttpReply::json(R"({"code":-2015,"msg":"Invalid API-key, IP, or permissions for action."})", 401),
+         HttpReply::json("[]"), "Invalid API-key, IP, or permissions for action. (-2015); Binance does not take"},
+        {CryptoVenue::Kraken, "/0/private/Balance", HttpReply::json(R"({"error":["EAPI:Invalid key"]})"),
+         HttpReply::json(R"({"error":[],"result":{}})"), "EAPI:Invalid key; Kraken does not take this API key"},
+        {CryptoVenue::Deribit, "/test/api/v2/private/get_account_summary",
+         HttpReply::json(R"({"error":{"code":13004,"message":"invalid_credentials"}})", 400),
+         HttpReply::json(R"({"result":{}})"), "invalid_credentials; Deribit does not take this API key"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.balancePath);
+        TradeWorld w;
+        w.session.setPollIntervalMs(20);
+        w.http.setReply("/test/v5/market/time", HttpReply::json(R"({"result":{"timeNano":"1700000000000000000"}})"));
+        w.http.setReply(row.balancePath, row.refused);
+        w.http.setDefaultReply(row.good);
+        const bool kraken = row.venue == CryptoVenue::Kraken;
+        const QByteArray secret = kraken ? "c2VjcmV0" : "secret";
+        w.session.connectVenue(row.venue, "key-1", secret, "pp", !kraken, {});
+        ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+        EXPECT_TRUE(w.errors[0].startsWith(QLatin1String(row.text))) << w.errors[0].toStdString();
+        EXPECT_TRUE(w.errors[0].endsWith(QLatin1String("nothing more is sent until the account is connected again")))
+            << w.errors[0].toStdString();
+        ASSERT_TRUE(w.wait([&] { return testkit::requestsOwed(w.session) == 0; }));
+        // Left to its timer, the session would ask with the refused key every poll for good.
+        const int asked = w.http.requestCount();
+        QTimer* poll = w.session.findChild<QTimer*>(QStringLiteral("cryptoTradePoll"));
+        ASSERT_NE(poll, nullptr);
+        QTimer probe;
+        int probeTicks = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] { ++probeTicks; });
+        probe.start(20);
+        ASSERT_TRUE(w.wait([&] { return probeTicks >= 10; }));
+        EXPECT_EQ(w.http.requestCount(), asked) << "a poll went out with the refused key";
+        EXPECT_EQ(w.http.requestsFor(row.balancePath).size(), 1);
+        EXPECT_TRUE(w.statuses.endsWith(QStringLiteral("Connecting…")));
+
+        // The trader saves the right key and connects again: polling resumes.
+        w.http.setReply(row.balancePath, row.good);
+        w.session.connectVenue(row.venue, "key-2", secret, "pp", !kraken, {});
+        ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2; }));
+        EXPECT_EQ(w.statuses.last(), QStringLiteral("Live"));
+
+        // A key taken since the connect and refused later is left to the failure count: the
+        // account polls on until it leaves Live.
+        const qsizetype saidBefore = w.errors.size();
+        w.http.setReply(row.balancePath, row.refused);
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() > saidBefore; }));
+        const int askedAtRefusal = w.http.requestCount();
+        ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= askedAtRefusal + 4; }));
     }
 }
 

@@ -417,7 +417,9 @@ TEST_F(ConnectHandlers, AVenueAccountSaysLiveOrWhatTheVenueRefused) {
     } cases[] = {
         {"answers", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})", positionsListed, "Crypto account: Live", 1},
         {"refuses the key", R"({"retCode":10003,"retMsg":"API key is invalid."})", positionsListed,
-         "Crypto account error — API key is invalid. (10003)", 3},
+         "Crypto account error — API key is invalid. (10003); Bybit does not take this API key (mistyped, deleted "
+         "or expired, or not from this address): nothing more is sent until the account is connected again",
+         3},
         {"refuses its positions once live", R"({"retCode":0,"retMsg":"OK","result":{"list":[]}})",
          R"({"retCode":10005,"retMsg":"Permission denied for positions."})",
          "Crypto account error — Permission denied for positions. (10005)", 1},
