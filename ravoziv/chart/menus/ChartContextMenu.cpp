@@ -126,8 +126,10 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartParts& chart, const
         y <= chart.view().layout().plotTop + chart.view().layout().plotHeight &&
         chart.view().layout().shownPriceHi > chart.view().layout().shownPriceLo) {
         const double at = chart.drawings().levelPriceAtY(y);
-        click.alertPrice = std::max(0.0, at);
-        click.readoutPrice = chart.series().takesPrice(at) ? at : 0;
+        // Below zero only where the symbol trades there: an alert on CL at -12.50 is a real line,
+        // one on a share there could never be reached.
+        click.alertPrice = chart.series().takesPrice(at) ? at : 0;
+        click.readoutPrice = click.alertPrice;
     }
     if (bars && x >= chart.view().layout().plotLeft &&
         x <= chart.view().layout().plotLeft + chart.view().layout().plotWidth) {
@@ -470,7 +472,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
     // 10 - 11. Alerts at the pointer's price and at the gamma levels.
     const double alertPrice = click.alertPrice;
     const double reference = click.referencePrice;
-    const bool alertUsable = alertPrice > 0;
+    const bool alertUsable = chart.series().takesPrice(alertPrice);
     const bool alertAdded = alertUsable && alertReceiver;
     if (alertAdded) {
         menu->addSeparator();
