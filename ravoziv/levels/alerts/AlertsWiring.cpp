@@ -52,6 +52,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -375,7 +376,7 @@ bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool 
     e.threshold = price;
     // A future or a spread takes a line below zero (CL at -12.50); a share or a coin does not,
     // and a refused line says so rather than leave the trader thinking it is armed.
-    if (!alertconditions::priceRuleCanArm(e)) {
+    if (!std::isfinite(price) || !alertconditions::priceRuleCanArm(e)) {
         if (QStatusBar* bar = window.statusBar(); bar && !symbol.isEmpty())
             bar->showMessage(tr_("Alert not armed: %1 does not trade at %2")
                                  .arg(symbol, priceStrForSymbol(price, symbol)),
