@@ -164,6 +164,26 @@ protected:
         EXPECT_TRUE(built);
         return built ? chart : nullptr;
     }
+    // The CL chart around -10 with the feed up and its trades asked for; null when not.
+    ChartParts* crudeChart(AppCore& core, ShellHost& window) {
+        ChartParts* chart = chartOn(core, window, "CL", -10.0);
+        if (!chart)
+            return nullptr;
+        core.symbolBus()->setSymbol(QStringLiteral("CL"));
+        core.startHeadlessFeed();
+        const bool subscribed = gateway.waitForConnections(1) && WsGateway::waitFor([&] {
+            return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL"));
+        }, 5000);
+        EXPECT_TRUE(subscribed);
+        return subscribed ? chart : nullptr;
+    }
+    // One CL print from the gateway, true once the window has taken it.
+    bool crudePrint(const ShellHost& window, double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
+                .arg(price, 0, 'f', 2));
+        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("CL")) == price; }, 5000);
+    }
     void print(double price) {
         gateway.sendToAll(
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
@@ -298,19 +318,9 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
     registerAlertsAndLevels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    ChartParts* chart = chartOn(core, window, "CL", -10.0);
+    ChartParts* chart = crudeChart(core, window);
     ASSERT_NE(chart, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("CL"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL")); }, 5000));
-    const auto crude = [&](double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
-                .arg(price, 0, 'f', 2));
-        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("CL")) == price; }, 5000);
-    };
+    const auto crude = [&](double price) { return crudePrint(window, price); };
     ASSERT_TRUE(crude(-10.25));
     EXPECT_EQ(chart->series().lastTradePrice(), -10.25) << "the chart follows the tape below zero";
 
@@ -361,19 +371,9 @@ TEST_F(AlertsEndToEndTest, AnAlertSetFromTheCrudeChartsMenuBelowZeroArmsAndFires
     registerAlertsAndLevels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    ChartParts* chart = chartOn(core, window, "CL", -10.0);
+    ChartParts* chart = crudeChart(core, window);
     ASSERT_NE(chart, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("CL"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL")); }, 5000));
-    const auto crude = [&](double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
-                .arg(price, 0, 'f', 2));
-        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("CL")) == price; }, 5000);
-    };
+    const auto crude = [&](double price) { return crudePrint(window, price); };
     ASSERT_TRUE(crude(-10.25));
 
     chart->scene().renderSceneToImage();

@@ -216,7 +216,7 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
                  {"alert nq 21.354,5", 21354.5, "21354.50"},
                  {"alert cl 72.05", 72.05, "72.05"},
                  {"alert shib 0.00001234", 0.00001234, "0.00001234"},
-                 {"alert aapl -5", 0, "Alert not armed: AAPL does not trade at -5.00"},
+                 {"alert aapl -5", 0, "-5.00"},
                  {"alert cl -5,5", -5.5, "-5.50"},
                  {"alert gc 2,6,6", 0, ""}};
     for (const auto& c : cases) {
@@ -226,7 +226,8 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
         if (c.armed == 0) {
             EXPECT_EQ(model->entries().size(), before);
             if (*c.said)
-                EXPECT_EQ(w.statusBar()->currentMessage(), QLatin1String(c.said));
+                EXPECT_EQ(w.statusBar()->currentMessage(),
+                          tr_("Alert not armed: %1 does not trade at %2").arg(QStringLiteral("AAPL"), QLatin1String(c.said)));
             continue;
         }
         ASSERT_EQ(model->entries().size(), before + 1);
