@@ -253,7 +253,8 @@ bool MnemonicBar::tryExecute(const QString& line) {
         // The price as the desk writes it: "alert es 5046,25" on a desk of decimal commas.
         bool ok = false;
         const double price = readTypedFigure(words.at(2), deskDecimalMark(), 6).text.toDouble(&ok);
-        if (!ok || !(price > 0) || !w)
+        // Which prices a symbol takes (CL under zero, a share not) the alerts decide, and say so.
+        if (!ok || !w)
             return false;
         return addAboveAlert(*w, words.at(1).toUpper(), price);
     }

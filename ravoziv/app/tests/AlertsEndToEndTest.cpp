@@ -3,7 +3,9 @@
 // the fire reaches the status line, the alerts readout and a toast, asks for the alert cue once,
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QJsonArray>
@@ -35,6 +37,8 @@
 #include "chart/ChartDrawTool.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
+#include "chart/menus/ChartContextMenu.h"
+#include "market/PriceText.h"
 #include "data/SnapshotStore.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AddAlertDialog.h"
@@ -159,6 +163,26 @@ protected:
         const bool built = WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000);
         EXPECT_TRUE(built);
         return built ? chart : nullptr;
+    }
+    // The CL chart around -10 with the feed up and its trades asked for; null when not.
+    ChartParts* crudeChart(AppCore& core, ShellHost& window) {
+        ChartParts* chart = chartOn(core, window, "CL", -10.0);
+        if (!chart)
+            return nullptr;
+        core.symbolBus()->setSymbol(QStringLiteral("CL"));
+        core.startHeadlessFeed();
+        const bool subscribed = gateway.waitForConnections(1) && WsGateway::waitFor([&] {
+            return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL"));
+        }, 5000);
+        EXPECT_TRUE(subscribed);
+        return subscribed ? chart : nullptr;
+    }
+    // One CL print from the gateway, true once the window has taken it.
+    bool crudePrint(const ShellHost& window, double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
+                .arg(price, 0, 'f', 2));
+        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("CL")) == price; }, 5000);
     }
     void print(double price) {
         gateway.sendToAll(
@@ -294,19 +318,9 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
     registerAlertsAndLevels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    ChartParts* chart = chartOn(core, window, "CL", -10.0);
+    ChartParts* chart = crudeChart(core, window);
     ASSERT_NE(chart, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("CL"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL")); }, 5000));
-    const auto crude = [&](double price) {
-        gateway.sendToAll(
-            QStringLiteral(R"({"channel":"trades:CL","data":{"symbol":"CL","price":%1,"size":1,"side":"sell"}})")
-                .arg(price, 0, 'f', 2));
-        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("CL")) == price; }, 5000);
-    };
+    const auto crude = [&](double price) { return crudePrint(window, price); };
     ASSERT_TRUE(crude(-10.25));
     EXPECT_EQ(chart->series().lastTradePrice(), -10.25) << "the chart follows the tape below zero";
 
@@ -346,6 +360,59 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(window.alertsReadout()->text().contains(QStringLiteral("LAST SHIBUSDT @ 0.0000124")))
         << window.alertsReadout()->text().toStdString();
+}
+
+// "Alert at" from the crude chart's menu, at a price under zero, the way a trader sets one when
+// CL trades at -10: the entry is offered, the line is armed below the tape and the fall fires it.
+// A share's line under zero is refused with a word, not armed and not dropped in silence.
+TEST_F(AlertsEndToEndTest, AnAlertSetFromTheCrudeChartsMenuBelowZeroArmsAndFires) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ChartParts* chart = crudeChart(core, window);
+    ASSERT_NE(chart, nullptr);
+    const auto crude = [&](double price) { return crudePrint(window, price); };
+    ASSERT_TRUE(crude(-10.25));
+
+    chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    const QPoint at(int(lay.plotLeft + lay.plotWidth / 2), int(lay.plotTop + lay.plotHeight - 3));
+    const double line = chart->drawings().levelPriceAtY(float(at.y()));
+    ASSERT_LT(line, -12) << "the foot of the plot is not under zero";
+    QStringList offered;
+    ChartContextMenu::setExecHookForTest([&](QMenu& m) {
+        QAction* pick = nullptr;
+        for (QAction* a : m.actions()) {
+            offered.append(a->text());
+            if (a->text().startsWith(QLatin1String("Alert at ")))
+                pick = a;
+        }
+        return pick;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->widget()->mapToGlobal(at));
+    QCoreApplication::sendEvent(chart->widget(), &event);
+    ChartContextMenu::setExecHookForTest({});
+    EXPECT_TRUE(offered.contains(QStringLiteral("Alert at %1").arg(priceStrForSymbol(line, QStringLiteral("CL")))))
+        << offered.join(QLatin1String(" | ")).toStdString();
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 1) << "the alert is not armed";
+    EXPECT_EQ(model->entryAt(0)->symbol, QStringLiteral("CL"));
+    EXPECT_EQ(model->entryAt(0)->threshold, line);
+    EXPECT_EQ(model->entryAt(0)->op, AlertEntry::Below) << "it waits for the fall";
+
+    ASSERT_TRUE(crude(line + 1));
+    EXPECT_FALSE(model->entryAt(0)->fired);
+    ASSERT_TRUE(crude(line - 0.5));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, line - 0.5);
+
+    EXPECT_FALSE(addPriceAlert(window, QStringLiteral("AAPL"), -5.0, false));
+    EXPECT_EQ(model->count(), 1);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Alert not armed: AAPL does not trade at %1")
+                                                        .arg(priceStrForSymbol(-5.0, QStringLiteral("AAPL"))));
 }
 
 // The alert dialog that the co-pilot's "set an alert" opens, filled in with what it heard,

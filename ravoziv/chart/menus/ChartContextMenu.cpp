@@ -128,6 +128,8 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartParts& chart, const
         y <= chart.view().layout().plotTop + chart.view().layout().plotHeight &&
         chart.view().layout().shownPriceHi > chart.view().layout().shownPriceLo) {
         const double at = chart.drawings().levelPriceAtY(y);
+        // Below zero only where the symbol trades there: an alert on CL at -12.50 is a real line,
+        // one on a share there could never be reached.
         click.alertPrice = chart.series().takesPrice(at) ? at : 0;
         click.readoutPrice = click.alertPrice;
     }

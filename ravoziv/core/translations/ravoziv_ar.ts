@@ -4212,6 +4212,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>تم تفعيل التنبيه: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>لم يتم تفعيل التنبيه: %1 لا يتداول عند %2</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>التنبيهات غير متاحة حاليًا.</translation>
     </message>

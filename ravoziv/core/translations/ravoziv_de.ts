@@ -4152,6 +4152,10 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
         <translation>Alarm aktiviert: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>Alarm nicht aktiviert: %1 wird nicht bei %2 gehandelt</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>Alarme derzeit nicht verfügbar.</translation>
     </message>

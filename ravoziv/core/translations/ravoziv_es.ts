@@ -4148,6 +4148,10 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
         <translation>Alerta armada: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>Alerta no armada: %1 no cotiza a %2</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>Alertas no disponibles en este momento.</translation>
     </message>

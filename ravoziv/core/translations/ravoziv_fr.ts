@@ -4140,6 +4140,10 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
         <translation>Alerte armée : %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>Alerte non armée : %1 ne se traite pas à %2</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>Alertes indisponibles pour le moment.</translation>
     </message>

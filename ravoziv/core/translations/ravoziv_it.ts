@@ -4136,6 +4136,10 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
         <translation>Alert attivato: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>Alert non attivato: %1 non scambia a %2</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>Alert non disponibili al momento.</translation>
     </message>

@@ -4117,6 +4117,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>アラート有効化: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>アラート未設定: %1 は %2 で取引されません</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>現在アラートは利用できません。</translation>
     </message>

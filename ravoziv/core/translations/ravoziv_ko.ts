@@ -4113,6 +4113,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>알림 활성화: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>알림 미활성화: %1은(는) %2에 거래되지 않습니다</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>지금은 알림을 사용할 수 없습니다.</translation>
     </message>

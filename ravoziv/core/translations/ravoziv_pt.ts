@@ -4140,6 +4140,10 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
         <translation>Alerta ativado: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>Alerta não ativado: %1 não negocia a %2</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>Alertas indisponíveis no momento.</translation>
     </message>

@@ -4121,6 +4121,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>预警已启用: %1 %2 %3</translation>
     </message>
     <message>
+        <source>Alert not armed: %1 does not trade at %2</source>
+        <translation>预警未启用: %1 不会在 %2 成交</translation>
+    </message>
+    <message>
         <source>Alerts unavailable right now.</source>
         <translation>预警暂时不可用。</translation>
     </message>

@@ -52,6 +52,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -369,15 +370,22 @@ void setAlertFireSink(std::function<void(const AlertEntry&, double)> sink) { awF
 // ------------------------------------------------------------------ price and level alerts
 
 bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool above) {
-    if (!(price > 0) || symbol.isEmpty())
-        return false;
-    AlertsModel* m = AlertsWiring::of(window)->ensureModel();
-    if (!m)
-        return false;
     AlertEntry e;
     e.symbol = symbol;
     e.op = above ? AlertEntry::Above : AlertEntry::Below;
     e.threshold = price;
+    // A future or a spread takes a line below zero (CL at -12.50); a share or a coin does not,
+    // and a refused line says so rather than leave the trader thinking it is armed.
+    if (!std::isfinite(price) || !alertconditions::priceRuleCanArm(e)) {
+        if (QStatusBar* bar = window.statusBar(); bar && !symbol.isEmpty())
+            bar->showMessage(tr_("Alert not armed: %1 does not trade at %2")
+                                 .arg(symbol, priceStrForSymbol(price, symbol)),
+                             4000);
+        return false;
+    }
+    AlertsModel* m = AlertsWiring::of(window)->ensureModel();
+    if (!m)
+        return false;
     m->addAlert(e);
     if (QStatusBar* bar = window.statusBar())
         // In the symbol's own digits: two decimals confirmed a SHIB alert at 0.00001234 as "0.00".

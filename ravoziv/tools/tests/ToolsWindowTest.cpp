@@ -201,7 +201,8 @@ TEST_F(ToolsWindowTest, TheCommandLineListsTheServicesSymbolsAndAKeyTakesOne) {
 
 // On a German desk the command line's alert takes its price as the desk writes it: "5046,25" was
 // no number and the line was refused. Thousands in threes and the terminal's own point read too;
-// a figure that is none still refuses the line.
+// a figure that is none still refuses the line. Crude takes a line under zero; a share's there is
+// refused and said.
 TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
     sandbox.setEnv("QUORVANE_LOCALE", {});
     const i18n_testing::EnglishAfterScope english;
@@ -221,13 +222,18 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
                  {"alert nq 21.354,5", 21354.5, "21354.50"},
                  {"alert cl 72.05", 72.05, "72.05"},
                  {"alert shib 0.00001234", 0.00001234, "0.00001234"},
+                 {"alert aapl -5", 0, "-5.00"},
+                 {"alert cl -5,5", -5.5, "-5.50"},
                  {"alert gc 2,6,6", 0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const qsizetype before = model->entries().size();
-        EXPECT_EQ(bar->tryExecute(QString::fromLatin1(c.line)), c.armed > 0);
+        EXPECT_EQ(bar->tryExecute(QString::fromLatin1(c.line)), c.armed != 0);
         if (c.armed == 0) {
             EXPECT_EQ(model->entries().size(), before);
+            if (*c.said)
+                EXPECT_EQ(w.statusBar()->currentMessage(),
+                          tr_("Alert not armed: %1 does not trade at %2").arg(QStringLiteral("AAPL"), QLatin1String(c.said)));
             continue;
         }
         ASSERT_EQ(model->entries().size(), before + 1);
