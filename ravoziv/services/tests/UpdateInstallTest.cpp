@@ -353,7 +353,9 @@ TEST(BundleInstall, SwapsTheBundleKeepsTheOldOneAsideAndRelaunchesLater) {
     world.sandbox.writeFile("image/Quorvane Ravoziv.app/Contents/MacOS/quorvane-ravoziv", "newer build");
     ASSERT_TRUE(checker.installMacBundleFromDmg(world.image, &error, true)) << error.toStdString();
     EXPECT_EQ(world.installed(), "newer build");
-    EXPECT_TRUE(world.relaunched()) << "the relaunch is under way when the install returns";
+    // The waiting relaunch is a detached process: on a loaded machine it shows under its own
+    // command line a moment after the install returns (until its exec it reads as this test's).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return world.relaunched(); }, 20000)) << "a relaunch is under way";
     ASSERT_TRUE(QTest::qWaitFor([&] { return world.toolLines().last().startsWith("open "); }, 20000));
     EXPECT_EQ(world.toolLines().last(), "open -n " + world.bundle);
 }
