@@ -80,12 +80,18 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    strip->setStyleSheet(QString::fromLatin1(kStripStyle));
-    auto* h = new QHBoxLayout(strip);
-    h->setContentsMargins(8, 2, 8, 2);
-    h->setSpacing(6);
+    // A strip of controls 28 px high: the order's fields, then its buttons.
+    const auto stripRow = [this](QWidget** row) {
+        *row = new QWidget(this);
+        (*row)->setFixedHeight(28);
+        (*row)->setStyleSheet(QString::fromLatin1(kStripStyle));
+        auto* layout = new QHBoxLayout(*row);
+        layout->setContentsMargins(8, 2, 8, 2);
+        layout->setSpacing(6);
+        return layout;
+    };
+    QWidget* strip = nullptr;
+    QHBoxLayout* h = stripRow(&strip);
     auto label = [&](const char* text) { h->addWidget(new QLabel(QString::fromLatin1(text), strip)); };
     auto spin = [&](int lo, int hi, int value, int step, int width) {
         auto* s = new CountSpinBox(strip);
@@ -131,12 +137,8 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     v->addWidget(strip);
     // The buttons get a row of their own: beside the order's fields a longer language's
     // "CANCEL" ("STORNIERUNG") was cut in a window of an on-demand panel's width.
-    auto* actions = new QWidget(this);
-    actions->setFixedHeight(28);
-    actions->setStyleSheet(QString::fromLatin1(kStripStyle));
-    auto* a = new QHBoxLayout(actions);
-    a->setContentsMargins(8, 2, 8, 2);
-    a->setSpacing(6);
+    QWidget* actions = nullptr;
+    QHBoxLayout* a = stripRow(&actions);
     // Looked up as they are made: an English "START" left to the window's walk reads back as
     // another language's word for "Opening" and shows that in the trader's language.
     m_start = new QPushButton(tr_("START"), actions);

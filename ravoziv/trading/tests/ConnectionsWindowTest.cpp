@@ -1242,16 +1242,23 @@ TEST(ConnectionsWindow, EditsNotSavedAreNeverDroppedUnasked) {
     }
 }
 
+namespace {
+
+// The OANDA practice token saved once through the window, as a first Connect keeps it.
+void connectOandaPracticeOnce() {
+    auto w = makeWindow();
+    show(*w, ConnectionsWindow::Oanda);
+    type(*w, "oandaToken", QStringLiteral("pat-practice"));
+    save(*w);
+    ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
+}
+
+} // namespace
+
 TEST(ConnectionsWindow, ForgetTakesTheShownAccountsSecretsOffThisComputer) {
     World world;
-    {
-        // Connected once: the OANDA practice token and the paper Alpaca keys are in the keychain.
-        auto w = makeWindow();
-        show(*w, ConnectionsWindow::Oanda);
-        type(*w, "oandaToken", QStringLiteral("pat-practice"));
-        save(*w);
-        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
-    }
+    // Connected once: the OANDA practice token and the paper Alpaca keys are in the keychain.
+    ASSERT_NO_FATAL_FAILURE(connectOandaPracticeOnce());
     {
         auto w = makeWindow();
         show(*w, ConnectionsWindow::Alpaca);
@@ -1320,13 +1327,7 @@ TEST(ConnectionsWindow, ForgetTakesTheShownAccountsSecretsOffThisComputer) {
 // edit, and Cancel still asks about it (Forget marked the whole page saved, so Cancel dropped it).
 TEST(ConnectionsWindow, ForgetLeavesThePagesOtherEditsUnsaved) {
     World world;
-    {
-        auto w = makeWindow();
-        show(*w, ConnectionsWindow::Oanda);
-        type(*w, "oandaToken", QStringLiteral("pat-practice"));
-        save(*w);
-        ASSERT_EQ(w->result(), QDialog::Accepted) << result(*w).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(connectOandaPracticeOnce());
     auto w = makeWindow();
     w->show();
     Questions asked(*w);
