@@ -104,7 +104,7 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
                    QFontMetrics(small).elidedText(b.name, Qt::ElideRight, W - 180));
         p.setPen(kTextMuted);
         dense::fittedFigure(p, cell(R - 161, y, R - 110, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                            std::isnan(b.assets) ? QStringLiteral("\u2014") : numtext::asprintf("$%.2fT", b.assets));
+                            numtext::orMissing(b.assets, [&] { return numtext::asprintf("$%.2fT", b.assets); }));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(b.uninsuredPresent ? shareColour(b.uninsured) : kTextMuted);
         dense::fittedFigure(p, cell(R - 105, y, R - 60, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),

@@ -104,7 +104,7 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     // the right: the total at the right edge, the regime's pill at the left.
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
     dense::fittedFigure(p, side.box(span(10, y0 + 8, W - 11, y0 + 39)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                        std::isnan(m_total) ? QStringLiteral("\u2014") : dense::fmtCompactDollars(m_total));
+                        numtext::orMissing(m_total, [&] { return dense::fmtCompactDollars(m_total); }));
     if (!m_regime.isEmpty()) {
         const QString regime = trShown(m_regime);
         QRect pill = span(10, y0 + 16, W - 11, y0 + 31);
