@@ -416,9 +416,10 @@ TEST_F(AlertsEndToEndTest, AnAlertSetFromTheCrudeChartsMenuBelowZeroArmsAndFires
 }
 
 // The alert dialog that the co-pilot's "set an alert" opens, filled in with what it heard,
-// confirmed the trader's way with its OK button: with the price left at 0 or the symbol
-// cleared it arms nothing and says why in the status line (a rule "above 0" fired at the
-// first print); with a symbol and a price it arms that alert.
+// confirmed the trader's way with its OK button: with the price left at 0 or the symbol cleared
+// it stays open and says why under the form (a rule "above 0" fires at the first print, and
+// closing the form as if saved dropped what the trader had typed); once the trader mends the
+// field the same form arms the alert.
 TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero) {
     AlertsDesk desk(engine, dispatcher);
     ShellHost& window = *desk.window;
@@ -428,11 +429,11 @@ TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero)
         const char* what;
         double price;
         bool clearSymbol;
-        bool arms;
+        const char* refusal; // null: it arms at once
     } cases[] = {
-        {"no price heard", 0.0, false, false},
-        {"the symbol cleared", 5000.0, true, false},
-        {"a symbol and a price", 5010.25, false, true},
+        {"no price heard", 0.0, false, "Set the price the alert fires at: 0 is no price."},
+        {"the symbol cleared", 5000.0, true, "Type the symbol the alert watches."},
+        {"a symbol and a price", 5010.25, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,20 +445,26 @@ TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero)
                 dialog = d;
         ASSERT_NE(dialog, nullptr);
         if (c.clearSymbol)
-            dialog->findChild<QLineEdit*>()->clear();
+            dialog->symbolEdit()->clear();
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
-        ASSERT_FALSE(dialog->isVisible());
-        if (c.arms) {
-            ASSERT_EQ(model->count(), before + 1);
-            EXPECT_EQ(model->entryAt(0)->symbol, QStringLiteral("ES"));
-            EXPECT_EQ(model->entryAt(0)->threshold, c.price);
-            EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Alert armed."));
-        } else {
+        if (c.refusal) {
+            ASSERT_TRUE(dialog->isVisible()) << "the refused form closed as if saved";
+            EXPECT_EQ(dialog->problemText(), QString::fromUtf8(c.refusal));
             EXPECT_EQ(model->count(), before);
-            EXPECT_EQ(window.statusBar()->currentMessage(),
-                      QStringLiteral("Alert not armed \u2014 it needs a symbol and a price above 0."));
+            // The trader mends the field the form named; what else was typed is still there.
+            if (c.clearSymbol)
+                QTest::keyClicks(dialog->symbolEdit(), QStringLiteral("ES"));
+            else
+                dialog->thresholdSpin()->setValue(5012.5);
+            EXPECT_EQ(dialog->problemText(), QString()) << "the reason stays after the field was mended";
+            QTest::mouseClick(ok, Qt::LeftButton);
         }
+        ASSERT_FALSE(dialog->isVisible());
+        ASSERT_EQ(model->count(), before + 1);
+        EXPECT_EQ(model->entryAt(0)->symbol, QStringLiteral("ES"));
+        EXPECT_EQ(model->entryAt(0)->threshold, c.refusal && !c.clearSymbol ? 5012.5 : c.price);
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Alert armed."));
     }
 }
 

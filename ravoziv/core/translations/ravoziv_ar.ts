@@ -34633,6 +34633,22 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>يأخذ النظام %1 قبل أن تراه المنصة: لن يعمل %2 عليه أبدًا. اختر مفتاحًا آخر.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>اكتب الرمز الذي يراقبه التنبيه.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>حدد السعر الذي يُطلق عنده التنبيه: الصفر ليس سعرًا.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 لا يتداول دون الصفر.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>لم يتم تفعيل التنبيه: لا يوجد سعر لتنبيه %1 عنده</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33909,6 +33909,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 nimmt das System, bevor das Terminal es sieht: %2 läuft darauf nie. Wählen Sie eine andere Taste.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>Geben Sie das Symbol ein, das der Alarm beobachtet.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>Legen Sie den Preis fest, bei dem der Alarm auslöst: 0 ist kein Preis.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 wird nicht unter null gehandelt.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>Alarm nicht aktiviert: kein Preis, bei dem %1 alarmieren könnte</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

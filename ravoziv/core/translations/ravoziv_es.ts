@@ -33769,6 +33769,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>El sistema toma %1 antes de que el terminal lo vea: %2 nunca se ejecuta con ella. Elija otra tecla.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>Escriba el símbolo que vigila la alerta.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>Fije el precio al que salta la alerta: 0 no es un precio.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 no cotiza por debajo de cero.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>Alerta no armada: no hay precio al que alertar de %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

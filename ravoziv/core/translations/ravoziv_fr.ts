@@ -33957,6 +33957,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>Le système prend %1 avant que le terminal ne le voie : %2 ne s&apos;exécute jamais avec. Choisissez une autre touche.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>Saisissez le symbole que l&apos;alerte surveille.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>Fixez le prix auquel l&apos;alerte se déclenche : 0 n&apos;est pas un prix.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 ne se traite pas en dessous de zéro.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>Alerte non armée : aucun prix auquel alerter sur %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33921,6 +33921,22 @@ copre società quotate — solo azioni</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>Il sistema prende %1 prima che il terminale lo veda: %2 non parte mai con esso. Scegli un altro tasto.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>Digita il simbolo che l&apos;alert sorveglia.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>Imposta il prezzo a cui scatta l&apos;alert: 0 non è un prezzo.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 non scambia sotto zero.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>Alert non attivato: nessun prezzo a cui avvisare per %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33930,6 +33930,22 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 はターミナルに届く前にシステムが使います。%2 はこのキーでは実行されません。別のキーを選んでください。</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>アラートが監視する銘柄を入力してください。</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>アラートが発動する価格を設定してください: 0 は価格ではありません。</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 はゼロ未満では取引されません。</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>アラート未設定: %1 に設定する価格がありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33782,6 +33782,22 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 키는 터미널에 닿기 전에 시스템이 가져갑니다. %2 명령은 이 키로 실행되지 않습니다. 다른 키를 고르세요.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>알림이 감시할 종목을 입력하세요.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>알림이 울릴 가격을 설정하세요: 0은 가격이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1은(는) 0 미만에서 거래되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>알림 미활성화: %1에 알림을 걸 가격이 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33957,6 +33957,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>O sistema toma %1 antes de o terminal o ver: %2 nunca é executado com ele. Escolha outra tecla.</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>Digite o símbolo que o alerta observa.</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>Defina o preço em que o alerta dispara: 0 não é um preço.</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 não negocia abaixo de zero.</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>Alerta não ativado: não há preço para alertar %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

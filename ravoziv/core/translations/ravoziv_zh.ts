@@ -33786,6 +33786,22 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 在终端收到之前就被系统占用：%2 永远不会因它而运行。请选择其他按键。</translation>
     </message>
+    <message>
+        <source>Type the symbol the alert watches.</source>
+        <translation>请输入预警要监视的代码。</translation>
+    </message>
+    <message>
+        <source>Set the price the alert fires at: 0 is no price.</source>
+        <translation>请设置预警触发的价格：0 不是价格。</translation>
+    </message>
+    <message>
+        <source>%1 does not trade below zero.</source>
+        <translation>%1 不会在零以下成交。</translation>
+    </message>
+    <message>
+        <source>Alert not armed: no price to alert %1 at</source>
+        <translation>预警未启用: 没有可为 %1 设置预警的价格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -3,6 +3,7 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/ShownWords.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AlertConditions.h"
 #include "market/Instruments.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
@@ -92,12 +94,28 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     m_note->setPlaceholderText(tr_("Optional \u2014 context for your future self"));
     m_note->setText(editing ? editing->note : QString());
     form->addRow(tr_("Note:"), m_note);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("problem"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color:%1").arg(kShort.name()));
+    m_problem->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(editing ? QStringLiteral("Save") : QStringLiteral("Create"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // A rule that cannot arm keeps the form open with the reason: closing it as if saved dropped
+    // the trader's edit (or the new rule) without a word.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const QString why = refusal(resultEntry());
+        if (why.isEmpty())
+            return accept();
+        m_problem->setText(why);
+        m_problem->show();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_symbol, &QLineEdit::textEdited, m_problem, &QWidget::hide);
+    connect(m_threshold, &QDoubleSpinBox::valueChanged, m_problem, &QWidget::hide);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(m_problem);
     layout->addWidget(buttons);
     if (editing) {
         m_id = editing->id;
@@ -110,6 +128,18 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     m_threshold->setFocus();
     m_threshold->selectAll();
 }
+
+QString AddAlertDialog::refusal(const AlertEntry& rule) {
+    if (alertconditions::priceRuleCanArm(rule))
+        return {};
+    if (rule.symbol.trimmed().isEmpty())
+        return tr_("Type the symbol the alert watches.");
+    if (rule.threshold == 0 || !std::isfinite(rule.threshold))
+        return tr_("Set the price the alert fires at: 0 is no price.");
+    return tr_("%1 does not trade below zero.").arg(rule.symbol.trimmed());
+}
+
+QString AddAlertDialog::problemText() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
 
 AlertEntry AddAlertDialog::resultEntry() const {
     AlertEntry e;

@@ -1,5 +1,6 @@
-// The price-rule form: one operator and one threshold on the last trade price. It only builds
-// the rule; storing it, and refusing a threshold of 0, is the caller's job.
+// The price-rule form: one operator and one threshold on the last trade price. It builds the rule
+// and stays open, saying why, while the rule cannot arm (no symbol, a threshold of 0, a share
+// below zero); storing it is the caller's job.
 #pragma once
 
 #include "core/FigureSpinBox.h"
@@ -9,6 +10,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -20,6 +22,10 @@ public:
     explicit AddAlertDialog(QWidget* parent = nullptr, const AlertEntry* editing = nullptr,
                             const QString& symbol = QStringLiteral("ES"), double price = 0);
     AlertEntry resultEntry() const;
+    // Why a rule from this form cannot arm, in the trader's words; empty when it can.
+    static QString refusal(const AlertEntry& rule);
+    // The reason shown under the form after a refused OK; empty while none is shown.
+    QString problemText() const;
 
     QLineEdit* symbolEdit() const { return m_symbol; }
     QComboBox* opCombo() const { return m_op; }
@@ -33,6 +39,7 @@ private:
     FigureSpinBox* m_threshold = nullptr;
     QSpinBox* m_rearm = nullptr;
     QLineEdit* m_note = nullptr;
+    QLabel* m_problem = nullptr;
     QString m_id;
     bool m_armed = true;
     bool m_fired = false;

@@ -378,8 +378,9 @@ bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool 
     // and a refused line says so rather than leave the trader thinking it is armed.
     if (!std::isfinite(price) || !alertconditions::priceRuleCanArm(e)) {
         if (QStatusBar* bar = window.statusBar(); bar && !symbol.isEmpty())
-            bar->showMessage(tr_("Alert not armed: %1 does not trade at %2")
-                                 .arg(symbol, priceStrForSymbol(price, symbol)),
+            bar->showMessage(std::isfinite(price) ? tr_("Alert not armed: %1 does not trade at %2")
+                                                        .arg(symbol, priceStrForSymbol(price, symbol))
+                                                  : tr_("Alert not armed: no price to alert %1 at").arg(symbol),
                              4000);
         return false;
     }
@@ -415,12 +416,13 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, win, model] {
         if (!win || !model)
             return;
-        // As the alerts panel's own new alert: a rule with no symbol watches nothing, and one at
-        // a price of 0 ("above 0") would fire at the first print.
+        // The form stays open while its rule cannot arm (no symbol, a price of 0 that would
+        // fire at the first print), so what it accepts arms; the check stays for a form filled
+        // some other way.
         const AlertEntry rule = dialog->resultEntry();
-        if (!alertconditions::priceRuleCanArm(rule)) {
+        if (const QString why = AddAlertDialog::refusal(rule); !why.isEmpty()) {
             if (QStatusBar* bar = win->statusBar())
-                bar->showMessage(tr_("Alert not armed — it needs a symbol and a price above 0."), 5000);
+                bar->showMessage(why, 5000);
             return;
         }
         model->addAlert(rule);

@@ -224,14 +224,20 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
                  {"alert shib 0.00001234", 0.00001234, "0.00001234"},
                  {"alert aapl -5", 0, "-5.00"},
                  {"alert cl -5,5", -5.5, "-5.50"},
-                 {"alert gc 2,6,6", 0, ""}};
+                 {"alert gc 2,6,6", 0, ""},
+                 // A word the number reader takes for a figure is no price: "does not trade at nan".
+                 {"alert aapl nan", 0, "nan"},
+                 {"alert aapl -inf", 0, "nan"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const qsizetype before = model->entries().size();
         EXPECT_EQ(bar->tryExecute(QString::fromLatin1(c.line)), c.armed != 0);
         if (c.armed == 0) {
             EXPECT_EQ(model->entries().size(), before);
-            if (*c.said)
+            if (QLatin1String(c.said) == QLatin1String("nan"))
+                EXPECT_EQ(w.statusBar()->currentMessage(),
+                          tr_("Alert not armed: no price to alert %1 at").arg(QStringLiteral("AAPL")));
+            else if (*c.said)
                 EXPECT_EQ(w.statusBar()->currentMessage(),
                           tr_("Alert not armed: %1 does not trade at %2").arg(QStringLiteral("AAPL"), QLatin1String(c.said)));
             continue;
