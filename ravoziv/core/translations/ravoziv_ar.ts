@@ -34649,6 +34649,14 @@ covers listed companies — equities only</source>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>لم يتم تفعيل التنبيه: لا يوجد سعر لتنبيه %1 عنده</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>سعر الدخول مطلوب</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>سعر الخروج مطلوب (أو حدّد &quot;لا تزال مفتوحة&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33925,6 +33925,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>Alarm nicht aktiviert: kein Preis, bei dem %1 alarmieren könnte</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>Einstiegspreis ist erforderlich</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>Ausstiegspreis ist erforderlich (oder &quot;noch offen&quot; ankreuzen)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33785,6 +33785,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>Alerta no armada: no hay precio al que alertar de %1</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>el precio de entrada es obligatorio</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>el precio de salida es obligatorio (o marque &quot;aún abierto&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33973,6 +33973,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>Alerte non armée : aucun prix auquel alerter sur %1</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>le prix d&apos;entrée est requis</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>le prix de sortie est requis (ou cochez &quot;encore ouvert&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33937,6 +33937,14 @@ copre società quotate — solo azioni</translation>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>Alert non attivato: nessun prezzo a cui avvisare per %1</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>il prezzo di entrata è obbligatorio</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>il prezzo di uscita è obbligatorio (oppure spunta &quot;ancora aperto&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33946,6 +33946,14 @@ covers listed companies — equities only</source>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>アラート未設定: %1 に設定する価格がありません</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>エントリー価格を入力してください</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>決済価格を入力してください (または &quot;保有中&quot; にチェック)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

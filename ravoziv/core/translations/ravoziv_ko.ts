@@ -33798,6 +33798,14 @@ covers listed companies — equities only</source>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>알림 미활성화: %1에 알림을 걸 가격이 없습니다</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>진입가를 입력해야 합니다</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>청산가를 입력해야 합니다 (또는 &quot;보유 중&quot; 체크)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

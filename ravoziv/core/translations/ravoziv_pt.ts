@@ -33973,6 +33973,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>Alerta não ativado: não há preço para alertar %1</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>o preço de entrada é obrigatório</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>o preço de saída é obrigatório (ou marque &quot;ainda aberto&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

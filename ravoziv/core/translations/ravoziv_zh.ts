@@ -33802,6 +33802,14 @@ covers listed companies — equities only</source>
         <source>Alert not armed: no price to alert %1 at</source>
         <translation>预警未启用: 没有可为 %1 设置预警的价格</translation>
     </message>
+    <message>
+        <source>entry price is required</source>
+        <translation>必须填写入场价</translation>
+    </message>
+    <message>
+        <source>exit price is required (or tick &quot;still open&quot;)</source>
+        <translation>必须填写出场价 (或勾选 &quot;仍持仓&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -258,10 +258,14 @@ void AddTradeDialog::onSubmit() {
     const QDateTime exitAt = exitTime_->dateTime();
     if (symbol.isEmpty())
         return showError(tr_("symbol is required"));
+    // A future that trades below zero takes any price but the field's unset 0: "must be > 0"
+    // told a crude trader a fill at -37.63 would be refused, which it is not.
+    const bool belowZero = canTradeBelowZero(symbol);
     if (!isMarketPriceOf(entryPx_->value(), symbol))
-        return showError(tr_("entry price must be > 0"));
+        return showError(belowZero ? tr_("entry price is required") : tr_("entry price must be > 0"));
     if (!open && !isMarketPriceOf(exitPx_->value(), symbol))
-        return showError(tr_("exit price must be > 0 (or tick \"still open\")"));
+        return showError(belowZero ? tr_("exit price is required (or tick \"still open\")")
+                                   : tr_("exit price must be > 0 (or tick \"still open\")"));
     if (!open && exitAt < entryAt)
         return showError(tr_("exit time is before entry time"));
     const QString acct = account();

@@ -195,10 +195,11 @@ TEST(AddTradeDialog, RefusalsSayWhyAndBookNothing) {
     };
     const Case cases[] = {
         {"no symbol", {QStringLiteral("  "), false, 1, 5000, 5010}, QStringLiteral("symbol is required")},
-        {"no entry", {QStringLiteral("ES"), false, 1, 0, 5010}, QStringLiteral("entry price must be > 0")},
+        // A future takes a price below zero, so its refusal is of the unset 0, not "> 0".
+        {"no entry", {QStringLiteral("ES"), false, 1, 0, 5010}, QStringLiteral("entry price is required")},
         {"no exit",
          {QStringLiteral("ES"), false, 1, 5000, 0},
-         QStringLiteral("exit price must be > 0 (or tick \"still open\")")},
+         QStringLiteral("exit price is required (or tick \"still open\")")},
         {"exit before entry",
          {QStringLiteral("ES"), false, 1, 5000, 5010, 0, 0, 0, false, QStringLiteral("MANUAL"), -1000},
          QStringLiteral("exit time is before entry time")},
@@ -296,6 +297,9 @@ TEST(AddTradeDialog, ACrudeTradeBelowZeroIsBookedAndAShareBelowZeroIsNot) {
         {"CLK0", -5.25, 1.00, "", (1.00 + 5.25) * 1000, "+$6247.90"},
         {"AAPL", 10.00, -1.00, "exit price must be > 0 (or tick \"still open\")", 0, ""},
         {"AAPL", -1.00, 10.00, "entry price must be > 0", 0, ""},
+        // Crude's unset 0 is still no price, but the reason is not "> 0": -37.63 above was booked.
+        {"CL", 0.00, 10.00, "entry price is required", 0, ""},
+        {"CL", 10.00, 0.00, "exit price is required (or tick \"still open\")", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.entry) + " to " + std::to_string(c.exit));
