@@ -1,8 +1,25 @@
 #include "WrapRowLayout.h"
 
+#include <QStyle>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace quorvane {
+
+namespace {
+
+// An item's size hint as its widget gives it now. The layout item keeps the hint it last read
+// until the widget's own layout runs, a turn of the event loop later: a caption and its figure
+// in a small widget of their own, retranslated into longer words, were placed at the English
+// width and drawn cut ("スポ" of "スポット").
+QSize freshHint(QLayoutItem* item) {
+    if (QWidget* w = item->widget())
+        return QWidgetItem(w).sizeHint();
+    return item->sizeHint();
+}
+
+} // namespace
 
 WrapRowLayout::WrapRowLayout(int hSpacing, int vSpacing) : m_hSpacing(hSpacing), m_vSpacing(vSpacing) {}
 
@@ -37,7 +54,7 @@ QSize WrapRowLayout::sizeHint() const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint();
+        const QSize s = freshHint(item);
         w += s.width() + (first ? 0 : m_hSpacing);
         h = std::max(h, s.height());
         first = false;
@@ -52,7 +69,7 @@ QSize WrapRowLayout::minimumSize() const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint();
+        const QSize s = freshHint(item);
         w = std::max(w, s.width());
         h = std::max(h, s.height());
     }
@@ -82,11 +99,12 @@ int WrapRowLayout::place(const QRect& r, bool apply) const {
             lastVisible = i;
     if (lastVisible < 0)
         return m.top() + m.bottom();
+    const Qt::LayoutDirection direction = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
     for (int i = 0; i <= lastVisible; ++i) {
         QLayoutItem* item = m_items.at(i);
         if (item->isEmpty())
             continue;
-        QSize s = item->sizeHint();
+        QSize s = freshHint(item);
         if (x > x0 && x + s.width() > right) {
             y += rowH + m_vSpacing;
             x = x0;
@@ -96,7 +114,7 @@ int WrapRowLayout::place(const QRect& r, bool apply) const {
             bool nextShown = false;
             for (int j = i + 1; j < lastVisible && !nextShown; ++j)
                 nextShown = !m_items.at(j)->isEmpty();
-            const int pinned = m_items.at(lastVisible)->sizeHint().width();
+            const int pinned = freshHint(m_items.at(lastVisible)).width();
             // Only when the pinned item still fits behind this one in the same row.
             if (!nextShown && x + s.width() + m_hSpacing + pinned <= right) {
                 const int room = right - pinned - x - m_hSpacing;
@@ -107,8 +125,9 @@ int WrapRowLayout::place(const QRect& r, bool apply) const {
         int left = x;
         if (i == lastVisible && pinLastRight && x < right - s.width())
             left = right - s.width();
+        // On a right-to-left desk the rows run from the right, as a box layout's do.
         if (apply)
-            item->setGeometry(QRect(left, y, s.width(), s.height()));
+            item->setGeometry(QStyle::visualRect(direction, r, QRect(left, y, s.width(), s.height())));
         x = left + s.width() + m_hSpacing;
         rowH = std::max(rowH, s.height());
     }

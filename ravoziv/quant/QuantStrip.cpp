@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/Theme.h"
+#include "core/WrapRowLayout.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -48,16 +49,45 @@ QHBoxLayout* addStrip(QWidget* window, const QString& styleSheet, int bodyMinHei
     return row;
 }
 
-QHBoxLayout* addSimulatorStrip(QWidget* window) {
-    return addStrip(
-        window,
-        QStringLiteral(
-            "QLabel{color:#a0a5aa;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
-            "QDoubleSpinBox,QSpinBox{background:#0a0a0c;color:#f0f0f0;border:1px solid "
-            "#1a1a1e;border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;"
-            "padding:1px 3px;}QPushButton{background:#0a0a0c;color:#a0a5aa;border:1px solid "
-            "#1a1a1e;border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;"
-            "padding:1px 10px;}QPushButton:hover{color:#f0f0f0;border-color:#ff6b35;}"));
+namespace {
+
+QString simulatorSheet() {
+    return QStringLiteral(
+        "QLabel{color:#a0a5aa;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
+        "QDoubleSpinBox,QSpinBox{background:#0a0a0c;color:#f0f0f0;border:1px solid "
+        "#1a1a1e;border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;"
+        "padding:1px 3px;}QPushButton{background:#0a0a0c;color:#a0a5aa;border:1px solid "
+        "#1a1a1e;border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;"
+        "padding:1px 10px;}QPushButton:hover{color:#f0f0f0;border-color:#ff6b35;}");
+}
+
+} // namespace
+
+QHBoxLayout* addSimulatorStrip(QWidget* window) { return addStrip(window, simulatorSheet()); }
+
+WrapRowLayout* addWrappingSimulatorStrip(QWidget* window) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* strip = new QWidget(window);
+    strip->setStyleSheet(simulatorSheet());
+    auto* row = new WrapRowLayout(10, 3);
+    row->setContentsMargins(8, 4, 8, 4);
+    strip->setLayout(row);
+    layout->addWidget(strip);
+    layout->addStretch(1);
+    return row;
+}
+
+void addLabelledField(WrapRowLayout* row, const QString& text, QWidget* field) {
+    auto* cell = new QWidget(row->parentWidget());
+    auto* pair = new QHBoxLayout(cell);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(6);
+    pair->addWidget(new QLabel(text, cell));
+    field->setParent(cell);
+    pair->addWidget(field);
+    row->addWidget(cell);
 }
 
 void addLabel(QHBoxLayout* row, const QString& text) { row->addWidget(new QLabel(text, row->parentWidget())); }

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace quorvane {
 class SymbolBus;
+class WrapRowLayout;
 }
 
 namespace quorvane::quantstrip {
@@ -32,6 +33,11 @@ void fillBackground(QWidget* window);
 QHBoxLayout* addStrip(QWidget* window, const QString& styleSheet = QString(), int bodyMinHeight = 0);
 // The same with the simulators' sheet.
 QHBoxLayout* addSimulatorStrip(QWidget* window);
+// A strip in the simulators' sheet whose controls wrap into further rows where the window is
+// narrow (a side column of the desk); its height follows its width and the body takes the rest.
+WrapRowLayout* addWrappingSimulatorStrip(QWidget* window);
+// A caption and its field, kept on one row of a wrapping strip.
+void addLabelledField(WrapRowLayout* row, const QString& text, QWidget* field);
 // The text is shown as given: callers pass it through the translation lookup.
 void addLabel(QHBoxLayout* row, const QString& text);
 void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style);

@@ -1,7 +1,10 @@
 // The risk-of-ruin window; see RiskOfRuinWindow.h.
 #include "quant/RiskOfRuinWindow.h"
 
+#include "core/WrapRowLayout.h"
+
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -38,17 +41,19 @@ RiskOfRuinWindow::RiskOfRuinWindow(QWidget* parent) : PerfPanel(parent) {
 RiskOfRuinWindow::~RiskOfRuinWindow() { ++*m_generation; }
 
 void RiskOfRuinWindow::buildUi() {
-    QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
-    QWidget* strip = row->parentWidget();
+    // The window docks in a side column of the desk: its six fields wrap into rows there, where
+    // one strip of them cut every caption ("VERLUST-R" in 43 of 59 px).
+    WrapRowLayout* row = quantstrip::addWrappingSimulatorStrip(this);
+    m_strip = row->parentWidget();
+    m_strip->installEventFilter(this);
     const auto dspin = [&](const QString& label, double lo, double hi, double value) {
-        quantstrip::addLabel(row, label);
-        auto* s = new FigureSpinBox(strip);
+        auto* s = new FigureSpinBox(m_strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setSingleStep(1);
         s->setValue(value);
         connect(s, &QDoubleSpinBox::valueChanged, this, &RiskOfRuinWindow::recompute);
-        row->addWidget(s);
+        quantstrip::addLabelledField(row, label, s);
         return s;
     };
     m_winRate = dspin(tr_("WIN%"), 1, 99, 55);
@@ -56,19 +61,26 @@ void RiskOfRuinWindow::buildUi() {
     m_lossR = dspin(tr_("LOSS-R"), 0.1, 20, 1);
     m_risk = dspin(tr_("RISK%"), 0.05, 10, 0.5);
     m_target = dspin(tr_("TGT-R"), 1, 1000, 50);
-    quantstrip::addLabel(row, tr_("HORIZON"));
-    m_horizon = new CountSpinBox(strip);
+    m_horizon = new CountSpinBox(m_strip);
     m_horizon->setRange(50, 10000);
     m_horizon->setSingleStep(100);
     m_horizon->setValue(1000);
     connect(m_horizon, &QSpinBox::valueChanged, this, &RiskOfRuinWindow::recompute);
-    row->addWidget(m_horizon);
-    auto* resim = new QPushButton(QStringLiteral("RE-SIM"), strip);
+    quantstrip::addLabelledField(row, tr_("HORIZON"), m_horizon);
+    auto* resim = new QPushButton(QStringLiteral("RE-SIM"), m_strip);
     resim->setFixedHeight(20);
     connect(resim, &QPushButton::clicked, this, &RiskOfRuinWindow::simulate);
     row->addWidget(resim);
-    row->addStretch();
 }
+
+// The painting starts under the strip, whose height changes as its fields wrap.
+bool RiskOfRuinWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_strip && event->type() == QEvent::Resize)
+        markContentDirty();
+    return PerfPanel::eventFilter(watched, event);
+}
+
+int RiskOfRuinWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
 
 ruin::Edge RiskOfRuinWindow::edge() const {
     ruin::Edge e;
@@ -152,16 +164,18 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{tr_("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
                << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)),
                                      edgeColour};
+    const int stripH = stripHeight();
     p.save();
-    p.translate(0, 28);
+    p.translate(0, stripH);
     const int H = dense::securityHeader(p, w, QStringLiteral("Risk of Ruin"), QString(), fields,
                                         m_hasResult ? statusFor(r) : QString(), ruinColour);
     p.restore();
     if (!shown) {
-        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), tr_("Set an edge to simulate ruin paths…"));
+        dense::honestEmpty(p, QRect(QPoint(0, H + stripH), rect.bottomRight()),
+                           tr_("Set an edge to simulate ruin paths…"));
         return;
     }
-    const int top = H + 28;
+    const int top = H + stripH;
     int y = dense::sectionBanner(p, 10, top + 4, w - 20, tr_("RUIN PROBABILITY"), 15);
     y = paintRows(p, 10, y, w - 20, 0,
                   {{tr_("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},

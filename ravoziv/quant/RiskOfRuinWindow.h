@@ -61,9 +61,11 @@ public slots:
 
 protected:
     void paintContent(QPainter& painter, const QRect& rect) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
+    int stripHeight() const;
     void onResult(const std::shared_ptr<ruin::Result>& result);
     int paintRows(QPainter& p, int x, int y, int width, int firstIndex,
                   const QList<std::tuple<QString, QString, QColor>>& rows);
@@ -75,6 +77,7 @@ private:
     QDoubleSpinBox* m_risk = nullptr;
     QDoubleSpinBox* m_target = nullptr;
     QSpinBox* m_horizon = nullptr;
+    QWidget* m_strip = nullptr;
     QTimer m_settle;
     PanelComputeSlot<ruin::Result> m_slot;
     // Bumped by each submission; a job that sees it moved on stops between runs.

@@ -128,6 +128,9 @@ CodexWindow::CodexWindow(QWidget* parent) : QWidget(parent) {
 
     m_footer = new QLabel(this);
     m_footer->setFont(uiFont(8, QFont::Normal));
+    // In a side column of the desk the footer's line is longer than the column in German or
+    // French: it wraps rather than cut.
+    m_footer->setWordWrap(true);
     QPalette pal = m_footer->palette();
     pal.setColor(QPalette::WindowText, kTextDimmed);
     m_footer->setPalette(pal);

@@ -81,6 +81,9 @@ ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
 
     m_footer = new QLabel(this);
     m_footer->setFont(uiFont(8, QFont::Normal));
+    // A side column of the desk is narrower than the footer's line in German or Japanese: it
+    // wraps rather than cut "× deletes" off.
+    m_footer->setWordWrap(true);
     QPalette pal = m_footer->palette();
     pal.setColor(QPalette::WindowText, kTextDimmed);
     m_footer->setPalette(pal);

@@ -192,6 +192,9 @@ TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {
 // World Map, Monte Carlo and Overview from the menu, Sector Rotation and the Market Regime
 // Classifier from the palette. Each opens large enough to read, floating on the window's screen
 // as an on-demand panel does, and the desk keeps its arrangement (the chart's area its size).
+// A side panel (Risk of Ruin on the right, the Journal Board at the bottom) was placed at its
+// side and then, its new area not yet shown, taken for a hidden panel and moved under the whole
+// desk as the same strip; it docks at its side, as tall or as wide as the desk.
 TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
@@ -209,15 +212,19 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
     ads::CDockWidget* chart = window.dockManager()->findDockWidget(QStringLiteral("chartCanvasV3"));
     ASSERT_NE(chart, nullptr) << "the opening desk has its chart";
 
+    enum class Lands { Floating, Right, Bottom };
     struct Opening {
         const char* menuEntry; // the Add Panel menu's entry, or
         const char* command;   // the palette's command
+        Lands lands = Lands::Floating;
     } openings[] = {
         {"&World Map", nullptr},
         {"&Monte Carlo (forecast fan)", nullptr},
         {nullptr, "view.panel.sectorTreemap"},
         {"Over&view (Multi-symbol grid)", nullptr},
         {nullptr, "view.panel.regimeClassifier"},
+        {nullptr, "view.panel.riskOfRuin", Lands::Right},
+        {nullptr, "view.panel.journal", Lands::Bottom},
     };
     for (const Opening& o : openings) {
         const std::string name = o.menuEntry ? o.menuEntry : o.command;
@@ -248,7 +255,25 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
         EXPECT_GE(opened->height(), 200) << opened->objectName().toStdString() << " opened " << opened->width()
                                          << " x " << opened->height();
         EXPECT_GE(opened->width(), 200) << opened->objectName().toStdString();
-        EXPECT_EQ(chart->dockAreaWidget()->size(), chartArea) << "the chart's area keeps its room";
+        const QRect desk(window.dockManager()->mapToGlobal(QPoint(0, 0)), window.dockManager()->size());
+        const QRect at(opened->mapToGlobal(QPoint(0, 0)), opened->size());
+        switch (o.lands) {
+        case Lands::Floating:
+            EXPECT_TRUE(opened->isFloating());
+            EXPECT_EQ(chart->dockAreaWidget()->size(), chartArea) << "the chart's area keeps its room";
+            break;
+        case Lands::Right:
+            // A column at the desk's right edge over the desk's whole height.
+            EXPECT_FALSE(opened->isFloating());
+            EXPECT_NEAR(at.right(), desk.right(), 4);
+            EXPECT_GE(at.height(), desk.height() * 3 / 4);
+            EXPECT_EQ(chart->dockAreaWidget()->height(), chartArea.height()) << "the chart keeps its height";
+            break;
+        case Lands::Bottom:
+            EXPECT_FALSE(opened->isFloating());
+            EXPECT_NEAR(at.bottom(), desk.bottom(), 4);
+            break;
+        }
     }
     EXPECT_EQ(window.size(), opened) << "the window keeps its size";
 }

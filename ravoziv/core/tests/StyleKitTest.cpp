@@ -240,6 +240,56 @@ TEST(WrapRowLayout, WrapsPinsAndKeepsItemsOnBadTake) {
     EXPECT_EQ(layout->itemAt(-1), nullptr);
 }
 
+// On a right-to-left desk the rows run from the right edge, as a box layout's do, and the
+// pinned item sits at the left: the Arabic Time & Sales drew its title at the left and its filter
+// pinned to the right.
+TEST(WrapRowLayout, ARightToLeftDeskMirrorsTheRows) {
+    const struct {
+        int width;
+        QList<QPoint> expected; // top-left corners, in the host's own coordinates
+    } cases[] = {
+        {250, {{150, 0}, {36, 0}, {0, 23}}},
+        {400, {{300, 0}, {186, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        auto* layout = new WrapRowLayout(14, 3);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->pinLastRight = true;
+        QList<QWidget*> widgets;
+        for (int i = 0; i < 3; ++i) {
+            widgets.append(fixedWidget(&host, 100, 20));
+            layout->addWidget(widgets.last());
+        }
+        host.setLayout(layout);
+        layout->setGeometry(QRect(0, 0, c.width, 200));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(widgets[i]->geometry().topLeft(), c.expected[i]) << "width " << c.width << " item " << i;
+    }
+}
+
+// A caption and its figure in a small widget of their own, the caption retranslated into a longer
+// word: the row is laid at once with the longer width, not with the one the item read before.
+TEST(WrapRowLayout, ACellWhoseCaptionGrewIsPlacedAtItsNewWidth) {
+    QWidget host;
+    auto* layout = new WrapRowLayout(14, 3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* cell = new QWidget(&host);
+    auto* pair = new QHBoxLayout(cell);
+    pair->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Spot"), cell);
+    pair->addWidget(caption);
+    pair->addWidget(new QLabel(QStringLiteral("--"), cell));
+    cell->show();
+    layout->addWidget(cell);
+    host.setLayout(layout);
+    layout->setGeometry(QRect(0, 0, 600, 40));
+    caption->setText(QStringLiteral("Spot price of the underlying"));
+    layout->setGeometry(QRect(0, 0, 600, 40));
+    EXPECT_GE(cell->width(), cell->sizeHint().width());
+}
+
 namespace {
 
 // A field that asks for a width and takes more when a row has room, as a filter box does.

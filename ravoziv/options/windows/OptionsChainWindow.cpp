@@ -2,6 +2,8 @@
 // OptionsChainWindow.h.
 #include "options/windows/OptionsChainWindow.h"
 
+#include "core/WrapRowLayout.h"
+
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -123,15 +125,21 @@ void OptionsChainWindow::buildUi() {
         QStringLiteral("QLabel { color:%1; font-weight:600; font-size:11px; }").arg(kTextSecondary.name()));
     root->addWidget(title);
 
-    auto* header = new QHBoxLayout();
-    header->setSpacing(14);
+    // The figures wrap onto a second line in a side column rather than squeeze their captions
+    // ("IV عند السعر" had 47 of its 72 px); each caption stays with its figure.
+    auto* header = new WrapRowLayout(14, 2);
     auto pair = [this, header](const char* caption, const QColor& colour) {
-        auto* c = new QLabel(QString::fromUtf8(caption), this);
+        auto* cell = new QWidget(this);
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto* c = new QLabel(QString::fromUtf8(caption), cell);
         c->setStyleSheet(QStringLiteral("color:%1; font-size:10px;").arg(kTextMuted.name()));
-        auto* v = new QLabel(QStringLiteral("--"), this);
+        auto* v = new QLabel(QStringLiteral("--"), cell);
         v->setStyleSheet(QStringLiteral("color:%1; font-size:10px; font-weight:600;").arg(colour.name()));
-        header->addWidget(c);
-        header->addWidget(v);
+        row->addWidget(c);
+        row->addWidget(v);
+        header->addWidget(cell);
         return v;
     };
     m_spotValue = pair("Spot", kTextPrimary);
@@ -140,7 +148,6 @@ void OptionsChainWindow::buildUi() {
     m_expiryValue->setCursor(Qt::PointingHandCursor);
     m_expiryValue->setToolTip(tr_("Click to change expiration"));
     m_expiryValue->installEventFilter(this);
-    header->addStretch();
     root->addLayout(header);
     m_errorNotice = new QLabel(tr_("The latest chain could not be read \u2014 showing the previous one."), this);
     m_errorNotice->setObjectName(QStringLiteral("chainErrorNotice"));

@@ -93,6 +93,21 @@ ads::CDockWidget* PanelDocks::newDock(const QString& englishTitle) {
     return dock;
 }
 
+namespace {
+
+// Whether a dock's area, or a splitter it sits in below `container`, was hidden (the docking
+// library hides an area whose panels are all closed). An area the library has just placed is
+// not yet visible either, only until the event loop shows it: a side panel opened onto the desk
+// was taken for a hidden one and moved under the whole desk as a strip of its title bar.
+bool pdHiddenByChoice(const QWidget* area, const QWidget* container) {
+    for (const QWidget* w = area; w && w != container; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+    return false;
+}
+
+} // namespace
+
 PanelDocks::SurfaceBranch PanelDocks::surfaceSingletonDock(ads::CDockWidget* dock, const char* key) {
     if (!dock || !m_manager)
         return SurfaceBranch::None;
@@ -113,7 +128,7 @@ PanelDocks::SurfaceBranch PanelDocks::surfaceSingletonDock(ads::CDockWidget* doc
     // Before start-up ends, areas are legitimately hidden while the restored layout is built.
     if (!reattach && started) {
         ads::CDockContainerWidget* container = area->dockContainer();
-        reattach = !area->isVisible() || (container && !container->isVisible());
+        reattach = pdHiddenByChoice(area, container) || (container && !container->isVisible());
     }
 
     SurfaceBranch branch = SurfaceBranch::InPlace;

@@ -26,6 +26,7 @@
 #include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WrapRowLayout.h"
 #include "core/numtext.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -96,27 +97,33 @@ void TimeSalesWindow::buildUi() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(2, 2, 2, 2);
     root->setSpacing(2);
-    auto* head = new QHBoxLayout;
+    // The title and the filter share a row, the filter at the right; in a side column too narrow
+    // for both (an Arabic title on a 300 px desk column was cut) the filter goes to a row of its own.
+    auto* head = new WrapRowLayout(10, 2);
+    head->pinLastRight = true;
     m_title = new QLabel(QStringLiteral("Time & Sales"), this);
     m_title->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }").arg(kTextSecondary.name()));
     head->addWidget(m_title);
-    head->addStretch();
+    auto* filter = new QWidget(this);
+    auto* filterRow = new QHBoxLayout(filter);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->setSpacing(6);
     const QString small = QStringLiteral("QLabel { color: %1; font-size: 10px; }").arg(kTextDimmed.name());
-    auto* minLabel = new QLabel(QStringLiteral("min"), this);
+    auto* minLabel = new QLabel(QStringLiteral("min"), filter);
     minLabel->setStyleSheet(small);
-    head->addWidget(minLabel);
-    m_spin = new CountSpinBox(this);
+    filterRow->addWidget(minLabel);
+    m_spin = new CountSpinBox(filter);
     m_spin->setRange(0, 100000);
     m_spin->setValue(0);
     m_spin->setFixedWidth(64);
     m_spin->setToolTip(tr_("Only show prints of at least this size (contracts). 0 = show every print."));
     connect(m_spin, &QSpinBox::valueChanged, this, &TimeSalesWindow::setMinSizeFilter);
-    head->addWidget(m_spin);
-    head->addSpacing(6);
-    m_stats = new QLabel(QStringLiteral("0 live"), this);
+    filterRow->addWidget(m_spin);
+    m_stats = new QLabel(QStringLiteral("0 live"), filter);
     m_stats->setStyleSheet(small);
-    head->addWidget(m_stats);
+    filterRow->addWidget(m_stats);
+    head->addWidget(filter);
     root->addLayout(head);
 
     auto* host = new QWidget(this);

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +37,8 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kPlansGroup = "plans";
+// Below this width the committed plans go under the form rather than beside it.
+constexpr int kTwoColumnWidth = 600;
 // Stored with the plan in English; shown in the trader's language.
 constexpr const char* kSetups[] = {
     QT_TR_NOOP("Breakout"),      QT_TR_NOOP("Pullback"), QT_TR_NOOP("Mean-Reversion"), QT_TR_NOOP("Trend Continuation"),
@@ -88,8 +91,18 @@ TradePlanWindow::TradePlanWindow(QWidget* parent) : QWidget(parent) {
     recompute();
 }
 
+// In a side column of the desk (about 370 px) the history's column kept two fifths and cut its
+// buttons' captions ("Als ausgelassen markieren" in 157 of 189 px): a narrow plan puts the
+// committed plans under the form.
+void TradePlanWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_columns)
+        m_columns->setDirection(width() < kTwoColumnWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
 void TradePlanWindow::buildUi() {
     auto* h = new QHBoxLayout(this);
+    m_columns = h;
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(10);
     auto* left = new QVBoxLayout;
@@ -169,7 +182,8 @@ void TradePlanWindow::buildUi() {
     right->addWidget(historyHeading);
     m_history = new QListWidget(this);
     right->addWidget(m_history, 1);
-    auto* buttons = new QHBoxLayout;
+    // One over the other: side by side they needed more than the history's column has in German.
+    auto* buttons = new QVBoxLayout;
     auto* taken = new QPushButton(QStringLiteral("Mark Taken"), this);
     taken->setStyleSheet(QStringLiteral(
         "QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 10px; border:1px solid #2a2a33; }"));

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -61,6 +62,9 @@ public slots:
     void onMarkSkipped();
     void recompute();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildUi();
     void refreshHistory();
@@ -79,6 +83,7 @@ private:
     QLabel* m_lines[5] = {};
     QLabel* m_warning = nullptr;
     QListWidget* m_history = nullptr;
+    QBoxLayout* m_columns = nullptr;
 };
 
 } // namespace quorvane
