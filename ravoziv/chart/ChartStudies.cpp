@@ -192,37 +192,23 @@ uint64_t ChartStudies::reloadStudyType(const QString& typeId) {
     restoreHeldStudies();
     if (!m_studyManager || !hasStudyType(typeId))
         return addStudy(typeId);
+    // Each study of the type is renewed where it stands: one taken out and added at the end
+    // would cut the studies that read it by its place in the list off their source.
     const std::string t = typeId.toStdString();
-    struct Saved {
-        std::vector<studies::InputRow> rows;
-        int32_t pane = 0;
-        bool visible = true;
-        double weight = 1.0;
-    };
-    std::vector<Saved> saved;
     std::vector<uint64_t> ids;
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
-        if (!inst.study || t != inst.study->typeId())
-            continue;
-        saved.push_back({m_studyManager->inputRows(inst.id), inst.pane, inst.visible, inst.paneWeight});
-        ids.push_back(inst.id);
-    }
-    for (const uint64_t id : ids)
-        m_studyManager->remove(id);
+    for (const studies::StudyInstance& inst : m_studyManager->instances)
+        if (inst.study && t == inst.study->typeId())
+            ids.push_back(inst.id);
     uint64_t last = 0;
-    for (const Saved& s : saved) {
-        const uint64_t id = m_studyManager->add(t);
-        if (id == 0)
+    for (const uint64_t id : ids) {
+        const std::vector<studies::InputRow> rows = m_studyManager->inputRows(id);
+        const uint64_t renewed = m_studyManager->renew(id);
+        if (renewed == 0)
             continue;
-        for (const studies::InputRow& row : s.rows)
+        for (const studies::InputRow& row : rows)
             if (studyValuesDiffer(row.value, row.spec.defaultValue))
-                m_studyManager->setInput(id, row.spec.key, row.value);
-        if (studies::StudyInstance* inst = m_studyManager->find(id)) {
-            inst->pane = s.pane;
-            inst->visible = s.visible;
-            inst->paneWeight = s.weight;
-        }
-        last = id;
+                m_studyManager->setInput(renewed, row.spec.key, row.value);
+        last = renewed;
     }
     noteStudiesChanged();
     return last;
