@@ -192,37 +192,23 @@ uint64_t ChartStudies::reloadStudyType(const QString& typeId) {
     restoreHeldStudies();
     if (!m_studyManager || !hasStudyType(typeId))
         return addStudy(typeId);
+    // Each study of the type is renewed where it stands: one taken out and added at the end
+    // would cut the studies that read it by its place in the list off their source.
     const std::string t = typeId.toStdString();
-    struct Saved {
-        std::vector<studies::InputRow> rows;
-        int32_t pane = 0;
-        bool visible = true;
-        double weight = 1.0;
-    };
-    std::vector<Saved> saved;
     std::vector<uint64_t> ids;
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
-        if (!inst.study || t != inst.study->typeId())
-            continue;
-        saved.push_back({m_studyManager->inputRows(inst.id), inst.pane, inst.visible, inst.paneWeight});
-        ids.push_back(inst.id);
-    }
-    for (const uint64_t id : ids)
-        m_studyManager->remove(id);
+    for (const studies::StudyInstance& inst : m_studyManager->instances)
+        if (inst.study && t == inst.study->typeId())
+            ids.push_back(inst.id);
     uint64_t last = 0;
-    for (const Saved& s : saved) {
-        const uint64_t id = m_studyManager->add(t);
-        if (id == 0)
+    for (const uint64_t id : ids) {
+        const std::vector<studies::InputRow> rows = m_studyManager->inputRows(id);
+        const uint64_t renewed = m_studyManager->renew(id);
+        if (renewed == 0)
             continue;
-        for (const studies::InputRow& row : s.rows)
+        for (const studies::InputRow& row : rows)
             if (studyValuesDiffer(row.value, row.spec.defaultValue))
-                m_studyManager->setInput(id, row.spec.key, row.value);
-        if (studies::StudyInstance* inst = m_studyManager->find(id)) {
-            inst->pane = s.pane;
-            inst->visible = s.visible;
-            inst->paneWeight = s.weight;
-        }
-        last = id;
+                m_studyManager->setInput(renewed, row.spec.key, row.value);
+        last = renewed;
     }
     noteStudiesChanged();
     return last;
@@ -281,6 +267,7 @@ int ChartStudies::subpaneDividerAt(float x, float y) const {
 
 void ChartStudies::clearStudies() {
     m_heldStudies = QJsonArray();
+    m_heldLinks.clear();
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
@@ -318,6 +305,8 @@ void ChartStudies::setStudyInput(uint64_t id, const std::string& name, const stu
     if (!m_studyManager)
         return;
     m_studyManager->setInput(id, name, value);
+    // A source the trader picks by hand replaces the one that waits for its plug-in.
+    std::erase_if(m_heldLinks, [&](const HeldStudyLink& l) { return l.reader == id && l.key == name; });
     noteStudiesChanged();
 }
 
@@ -727,7 +716,7 @@ QByteArray ChartStudies::serializeStudies() const {
     if (!m_studyManager)
         return m_heldStudies.isEmpty() ? QByteArrayLiteral("[]")
                                        : QJsonDocument(m_heldStudies).toJson(QJsonDocument::Compact);
-    return serializeStudyList(*m_studyManager, m_heldStudies);
+    return serializeStudyList(*m_studyManager, m_heldStudies, m_heldLinks);
 }
 
 QByteArray ChartStudies::exportStudyTemplate() const {
@@ -770,15 +759,36 @@ void ChartStudies::restoreHeldStudies() {
     if (m_heldStudies.isEmpty())
         return;
     const QJsonArray held = std::exchange(m_heldStudies, QJsonArray());
-    restoreStudies(QJsonDocument(held).toJson(QJsonDocument::Compact));
+    const std::vector<HeldStudyLink> links = std::exchange(m_heldLinks, {});
+    std::vector<int64_t> placed;
+    restoreStudies(QJsonDocument(held).toJson(QJsonDocument::Compact), &placed);
+    if (!m_studyManager || placed.size() != size_t(held.size()))
+        return;
+    // The studies that read one of them while it waited read it again where it now stands; one
+    // still held keeps its link for the list written next.
+    bool relinked = false;
+    for (const HeldStudyLink& link : links) {
+        const int64_t at = link.held >= 0 && link.held < held.size() ? placed[size_t(link.held)] : 0;
+        const studies::StudyInstance* reader = m_studyManager->find(link.reader);
+        if (!reader || !reader->study || reader->study->input(link.key).intValue != 0)
+            continue;
+        if (at > 0) {
+            m_studyManager->setInput(link.reader, link.key, studies::InputValue::ofChoice(at));
+            relinked = true;
+        } else if (at < 0) {
+            m_heldLinks.push_back({link.reader, link.key, qsizetype(-at - 1)});
+        }
+    }
+    if (relinked)
+        noteStudiesChanged();
 }
 
-void ChartStudies::restoreStudies(const QByteArray& bytes) {
+void ChartStudies::restoreStudies(const QByteArray& bytes, std::vector<int64_t>* placed) {
     if (bytes.isEmpty() || !QJsonDocument::fromJson(bytes).isArray())
         return;
     ensureStudyManager();
     const qsizetype heldBefore = m_heldStudies.size();
-    restoreStudyList(*m_studyManager, bytes, &m_heldStudies);
+    restoreStudyList(*m_studyManager, bytes, &m_heldStudies, &m_heldLinks, placed);
     for (qsizetype i = heldBefore; i < m_heldStudies.size(); ++i)
         logFormatted(LogLevel::Warn, "Chart: study type {} is not available in this run; it stays in the saved layout",
                      m_heldStudies.at(i).toObject().value(QStringLiteral("type")).toString().toStdString());

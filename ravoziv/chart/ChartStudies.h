@@ -6,6 +6,7 @@
 
 #include "chart/ChartStudyBars.h"
 #include "chart/ChartTrendPanel.h"
+#include "chart/StudyListFormat.h"
 #include "chart/StudyPane.h"
 #include "studies/StudyTypes.h"
 
@@ -183,7 +184,8 @@ public:
     QByteArray serializeStudies() const;
     QByteArray exportStudyTemplate() const;
     bool importStudyTemplate(const QByteArray& bytes, QString& error);
-    void restoreStudies(const QByteArray& bytes);
+    // `placed` as restoreStudyList gives it.
+    void restoreStudies(const QByteArray& bytes, std::vector<int64_t>* placed = nullptr);
     // Brings back the saved studies whose type has come since they were read (a plug-in trusted
     // or built in this run); the ones still missing stay held.
     void restoreHeldStudies();
@@ -202,6 +204,8 @@ private:
     // Saved entries whose type this run could not create (a plug-in that did not load): written
     // back with the list so the study, its inputs and pane return once the type is there again.
     QJsonArray m_heldStudies;
+    // The pickers of the chart's studies that name a held entry.
+    std::vector<HeldStudyLink> m_heldLinks;
     ChartOptionsChain* m_optionsChain = nullptr; // a child of the chart
     std::unique_ptr<OptionOverlaysPainter> m_optionOverlays;
     std::unique_ptr<VolConesPainter> m_volCones;

@@ -74,8 +74,12 @@ bool slfKnownKind(studies::InputKind k) { return uint8_t(k) <= uint8_t(studies::
 
 } // namespace
 
-QByteArray serializeStudyList(const studies::StudyManager& manager, const QJsonArray& held) {
+QByteArray serializeStudyList(const studies::StudyManager& manager, const QJsonArray& held,
+                              const std::vector<HeldStudyLink>& links) {
     QJsonArray list;
+    qsizetype written = 0;
+    for (const studies::StudyInstance& inst : manager.instances)
+        written += inst.study ? 1 : 0;
     for (const studies::StudyInstance& inst : manager.instances) {
         if (!inst.study)
             continue;
@@ -89,8 +93,13 @@ QByteArray serializeStudyList(const studies::StudyManager& manager, const QJsonA
         for (const studies::InputSpec& spec : inst.study->inputs()) {
             if (!slfKnownKind(spec.defaultValue.kind))
                 continue;
-            inputs.insert(QString::fromStdString(spec.key),
-                          slfWrite(inst.study->input(spec.key), spec.defaultValue.kind));
+            QJsonValue value = slfWrite(inst.study->input(spec.key), spec.defaultValue.kind);
+            if (spec.studyPicker && inst.study->input(spec.key).intValue == 0) {
+                for (const HeldStudyLink& link : links)
+                    if (link.reader == inst.id && link.key == spec.key && link.held >= 0 && link.held < held.size())
+                        value = QJsonValue(qint64(written + link.held + 1));
+            }
+            inputs.insert(QString::fromStdString(spec.key), value);
         }
         o.insert(QStringLiteral("inputs"), inputs);
         list.append(o);
@@ -141,7 +150,8 @@ int usableStudyTypes(const QJsonArray& list, QStringList& unusable) {
     return usable;
 }
 
-std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QByteArray& bytes, QJsonArray* held) {
+std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QByteArray& bytes, QJsonArray* held,
+                                       std::vector<HeldStudyLink>* links, std::vector<int64_t>* placed) {
     std::vector<uint64_t> ids;
     if (bytes.isEmpty())
         return ids;
@@ -151,6 +161,7 @@ std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QBy
     const QJsonArray list = doc.array();
     const int64_t n = list.size();
     std::vector<int64_t> positions(size_t(n), 0);
+    std::vector<qsizetype> heldAt(size_t(n), -1);
     for (int64_t i = 0; i < n; ++i) {
         const QJsonObject o = list.at(i).toObject();
         const QString type = o.value(QStringLiteral("type")).toString();
@@ -158,8 +169,10 @@ std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QBy
             continue;
         const uint64_t id = manager.add(type.toStdString());
         if (id == 0) {
-            if (held)
+            if (held) {
+                heldAt[size_t(i)] = held->size();
                 held->append(o);
+            }
             continue;
         }
         positions[size_t(i)] = int64_t(manager.instances.size());
@@ -193,9 +206,17 @@ std::vector<uint64_t> restoreStudyList(studies::StudyManager& manager, const QBy
                 continue;
             const int64_t v = row.value.intValue;
             const int64_t target = (v >= 1 && v <= n) ? positions[size_t(v - 1)] : 0;
+            if (links && v >= 1 && v <= n && heldAt[size_t(v - 1)] >= 0)
+                links->push_back({id, row.spec.key, heldAt[size_t(v - 1)]});
             if (target != v)
                 manager.setInput(id, row.spec.key, studies::InputValue::ofChoice(target));
         }
+    }
+    if (placed) {
+        for (int64_t i = 0; i < n; ++i)
+            if (heldAt[size_t(i)] >= 0)
+                positions[size_t(i)] = -int64_t(heldAt[size_t(i)]) - 1;
+        *placed = std::move(positions);
     }
     return ids;
 }

@@ -127,6 +127,28 @@ void StudyManager::remove(uint64_t id) {
     invalidateLive();
 }
 
+uint64_t StudyManager::renew(uint64_t id) {
+    StudyInstance* old = find(id);
+    if (!old || !old->study)
+        return 0;
+    std::unique_ptr<Study> study = createStudy(old->study->typeId());
+    if (!study)
+        return 0;
+    // A new id rather than the old one: a computation still running on the old build reports
+    // under the old id and is dropped instead of landing on the new build's study.
+    StudyInstance inst;
+    inst.id = nextId++;
+    inst.label = study->label();
+    inst.pane = old->pane;
+    inst.visible = old->visible;
+    inst.paneWeight = old->paneWeight;
+    inst.inputsHash = studyInputsHash(*study);
+    inst.study = std::move(study);
+    *old = std::move(inst);
+    invalidateLive();
+    return old->id;
+}
+
 void StudyManager::clear() {
     instances.clear();
     invalidateLive();

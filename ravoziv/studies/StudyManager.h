@@ -76,6 +76,11 @@ public:
     // Removes the instance; study pickers of the others that named its position read
     // "none" afterwards and those naming a later position follow it down by one.
     void remove(uint64_t id);
+    // A fresh study of the instance's type (its plug-in loaded anew) under a new id, in the same
+    // place in the list with the same pane, visibility and weight, so the studies that read it
+    // by its position keep reading it. The inputs start at the new build's defaults. Returns
+    // the new id, or 0 (nothing changed) when the type can no longer be created.
+    uint64_t renew(uint64_t id);
     void clear();
     StudyInstance* find(uint64_t id);
     const StudyInstance* find(uint64_t id) const;

@@ -329,6 +329,34 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     EXPECT_FALSE(chart->studies().dividerHover());
 }
 
+// The trader rebuilds a custom study in the editor while a Study MA on the chart averages it:
+// the new build takes the old one's place, so the average goes on reading it.
+TEST_F(ChartStudyTest, AReloadedStudyKeepsTheStudiesThatReadIt) {
+    auto chart = loadedChart(300);
+    const uint64_t rsi = chart->studies().addStudy("rsi");
+    chart->studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
+    const uint64_t ema = chart->studies().addStudy("ema");
+    const uint64_t ma = chart->studies().addStudy("studyma");
+    chart->studies().setStudyInput(ma, "src", studies::InputValue::ofChoice(1));
+    ASSERT_TRUE(poolSettled(*chart));
+    chart->scene().prepareFrame();
+    ASSERT_TRUE(std::isfinite(lastValue(*chart, ma)));
+    const double before = lastValue(*chart, ma);
+
+    const uint64_t renewed = chart->studies().reloadStudyType("rsi");
+    ASSERT_NE(renewed, 0u);
+    ASSERT_TRUE(poolSettled(*chart));
+    chart->scene().prepareFrame();
+    const auto& list = chart->studies().studyManager()->instances;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, renewed) << "the new build stands where the old one stood";
+    EXPECT_EQ(list[1].id, ema);
+    EXPECT_EQ(list[2].id, ma);
+    EXPECT_EQ(chart->studies().studyInputs(renewed).at(0).value.intValue, 9);
+    EXPECT_EQ(chart->studies().studyInputs(ma).at(0).value.intValue, 1) << "the average still reads the RSI";
+    EXPECT_DOUBLE_EQ(lastValue(*chart, ma), before);
+}
+
 TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
     ChartCanvasV3 chart(&engine);
     QSignalSpy removed(&chart.events(), &ChartEvents::studyRemoved);

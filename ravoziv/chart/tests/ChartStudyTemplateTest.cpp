@@ -135,6 +135,82 @@ TEST_F(ChartStudyTest, RestoreRenumbersReferencesAndClampsWeights) {
     EXPECT_EQ(chart.studies().studyCount(), 2);
 }
 
+namespace {
+
+// A custom study whose plug-in is missing at first and arrives later in the run.
+class ArrivesLateStudy final : public studies::Study {
+public:
+    const char* typeId() const override { return "test.arriveslate"; }
+    const char* displayName() const override { return "Arrives Late"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override { return {}; }
+    void compute(const studies::BarSeries& series, size_t, studies::StudyOutput& out) override {
+        out.subgraphs.resize(1);
+        out.subgraphs[0].name = "close";
+        out.subgraphs[0].values.assign(series.count, 0.0);
+        for (size_t i = 0; i < series.count; ++i)
+            out.subgraphs[0].values[i] = series.bars[i].close;
+    }
+};
+
+int64_t savedSource(const QByteArray& saved, int entry) {
+    return QJsonDocument::fromJson(saved).array().at(entry).toObject().value("inputs").toObject().value("src").toInteger(
+        -1);
+}
+
+} // namespace
+
+// A Study MA averages a custom study; one start its plug-in does not load (its file changed and
+// waits for trust again). The average keeps its link through that run and the next save, and
+// reads the study again once the plug-in is back: trusted in this run, or at the next start.
+TEST_F(ChartStudyTest, AStudyReadingAHeldPluginStudyFindsItAgain) {
+    const QByteArray lastRun = QJsonDocument(QJsonArray{QJsonObject{{"type", "test.arriveslate"}, {"pane", 0}},
+                                                        QJsonObject{{"type", "studyma"},
+                                                                    {"pane", 1},
+                                                                    {"inputs", QJsonObject{{"src", 1}, {"period", 5}}}},
+                                                        QJsonObject{{"type", "rsi"}, {"pane", 2}}})
+                                   .toJson(QJsonDocument::Compact);
+    auto held = loadedChart(120);
+    held->studies().restoreStudies(lastRun);
+    ASSERT_EQ(typesOf(*held), (QStringList{"studyma", "rsi"}));
+    const uint64_t ma = held->studies().studyManager()->instances[0].id;
+    EXPECT_EQ(held->studies().studyInputs(ma).at(0).value.intValue, 0) << "nothing to read meanwhile";
+    const QByteArray saved = held->studies().serializeStudies();
+    ASSERT_EQ(QJsonDocument::fromJson(saved).array().at(2).toObject().value("type").toString(), "test.arriveslate");
+    EXPECT_EQ(savedSource(saved, 0), 3) << "the save still names the held study, now third";
+
+    // A source the trader picks by hand in that run is the one saved.
+    auto picked = loadedChart(120);
+    picked->studies().restoreStudies(lastRun);
+    const uint64_t pickedMa = picked->studies().studyManager()->instances[0].id;
+    picked->studies().setStudyInput(pickedMa, "src", studies::InputValue::ofChoice(2));
+    EXPECT_EQ(savedSource(picked->studies().serializeStudies(), 0), 2);
+
+    studies::StudyRegistry::instance().registerStudy(
+        {"test.arriveslate", "Arrives Late", "Test", [] { return std::make_unique<ArrivesLateStudy>(); }, false},
+        false);
+    // The next start, with the plug-in loading again.
+    auto next = loadedChart(120);
+    next->studies().restoreStudies(saved);
+    ASSERT_EQ(typesOf(*next), (QStringList{"studyma", "rsi", "test.arriveslate"}));
+    const auto& list = next->studies().studyManager()->instances;
+    EXPECT_EQ(next->studies().studyInputs(list[0].id).at(0).value.intValue, 3);
+    ASSERT_TRUE(poolSettled(*next));
+    next->scene().prepareFrame();
+    ASSERT_FALSE(list[0].output.subgraphs.empty());
+    const std::vector<double>& closes = list[2].output.subgraphs.at(0).values;
+    ASSERT_GE(closes.size(), 5u);
+    double mean = 0;
+    for (size_t i = closes.size() - 5; i < closes.size(); ++i)
+        mean += closes[i] / 5;
+    EXPECT_NEAR(list[0].output.subgraphs[0].values.back(), mean, 1e-9);
+
+    // The same run, the plug-in trusted: the held study comes back and is read again.
+    held->studies().reloadStudyType("test.arriveslate");
+    ASSERT_EQ(typesOf(*held), (QStringList{"studyma", "rsi", "test.arriveslate"}));
+    EXPECT_EQ(held->studies().studyInputs(ma).at(0).value.intValue, 3);
+}
+
 TEST_F(ChartStudyTest, EveryInputKindIsWrittenAndReadAsItself) {
     studies::StudyManager manager;
     const uint64_t id = manager.add("test.allkinds");
