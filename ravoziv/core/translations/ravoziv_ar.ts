@@ -34633,6 +34633,18 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>يأخذ النظام %1 قبل أن تراه المنصة: لن يعمل %2 عليه أبدًا. اختر مفتاحًا آخر.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>لم يتم الاشتراك في عمق IBKR — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>لم يتم الاشتراك في سلسلة خيارات IBKR — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>لم يتم الاشتراك في سلسلة الخيارات — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33909,6 +33909,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 nimmt das System, bevor das Terminal es sieht: %2 läuft darauf nie. Wählen Sie eine andere Taste.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR-Markttiefe nicht abonniert — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR-Optionskette nicht abonniert — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Optionskette nicht abonniert — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

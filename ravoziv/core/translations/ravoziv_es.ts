@@ -33769,6 +33769,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>El sistema toma %1 antes de que el terminal lo vea: %2 nunca se ejecuta con ella. Elija otra tecla.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profundidad IBKR no suscrita — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Cadena de opciones IBKR no suscrita — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Cadena de opciones no suscrita — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33957,6 +33957,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>Le système prend %1 avant que le terminal ne le voie : %2 ne s&apos;exécute jamais avec. Choisissez une autre touche.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profondeur IBKR non abonnée — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Chaîne d&apos;options IBKR non abonnée — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Chaîne d&apos;options non abonnée — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33921,6 +33921,18 @@ copre società quotate — solo azioni</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>Il sistema prende %1 prima che il terminale lo veda: %2 non parte mai con esso. Scegli un altro tasto.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profondità IBKR non sottoscritta — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Catena di opzioni IBKR non sottoscritta — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Catena di opzioni non sottoscritta — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33930,6 +33930,18 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 はターミナルに届く前にシステムが使います。%2 はこのキーでは実行されません。別のキーを選んでください。</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR 板情報は購読されていません — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR オプションチェーンは購読されていません — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>オプションチェーンは購読されていません — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33782,6 +33782,18 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 키는 터미널에 닿기 전에 시스템이 가져갑니다. %2 명령은 이 키로 실행되지 않습니다. 다른 키를 고르세요.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR 호가 깊이 구독 안 됨 — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR 옵션 체인 구독 안 됨 — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>옵션 체인 구독 안 됨 — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33957,6 +33957,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>O sistema toma %1 antes de o terminal o ver: %2 nunca é executado com ele. Escolha outra tecla.</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profundidade IBKR não assinada — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Cadeia de opções IBKR não assinada — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Cadeia de opções não assinada — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

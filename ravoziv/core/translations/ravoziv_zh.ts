@@ -33786,6 +33786,18 @@ covers listed companies — equities only</source>
         <source>%1 is taken by the system before the terminal sees it: %2 never runs on it. Choose another key.</source>
         <translation>%1 在终端收到之前就被系统占用：%2 永远不会因它而运行。请选择其他按键。</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR 深度未订阅 — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR 期权链未订阅 — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>期权链未订阅 — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

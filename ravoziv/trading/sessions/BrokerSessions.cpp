@@ -314,10 +314,18 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     // The engine holds one depth subscription: the new one ends the old book's stream, and
     // its own book starts from empty.
     depthDown(QStringLiteral("ibkr"), true);
-    s->subscribeDepth(symbol, conid, exchange);
+    // A refused subscription (a symbol the engine cannot resolve without its contract id, no
+    // symbol at all) streams nothing: it is a failed request, said with the engine's reason,
+    // never a connect that looks fine while no book ever comes. The gateway link stays up, so
+    // Connect again with the contract id subscribes on it.
+    if (!s->subscribeDepth(symbol, conid, exchange)) {
+        say(tr_("IBKR depth not subscribed — %1").arg(s->lastError), 8000);
+        return false;
+    }
     if (s->isOnline()) {
         const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
-        s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol);
+        if (!s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol))
+            say(tr_("IBKR option chain not subscribed — %1").arg(s->lastError), 8000);
     }
     return true;
 }
@@ -336,8 +344,10 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
     if (s->isOnline()) {
         const QString chainSymbol =
             underlying.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : underlying;
-        if (!chainSymbol.trimmed().isEmpty())
-            s->subscribeOptionChain(chainSymbol);
+        if (!chainSymbol.trimmed().isEmpty() && !s->subscribeOptionChain(chainSymbol)) {
+            say(tr_("Options chain not subscribed — %1").arg(s->lastError), 8000);
+            return false;
+        }
     }
     return true;
 }

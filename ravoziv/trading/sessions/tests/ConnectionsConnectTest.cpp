@@ -32,8 +32,10 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -742,4 +744,52 @@ TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
     if (desk.window.connectionBar())
         EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+}
+
+// A symbol the engine cannot resolve without its contract id, with the Conid field left blank
+// (the field says blank resolves a listed stock): the gateway link comes up but no book can
+// ever come, so the window stays open and says why, the status bar too. Connect again with the
+// contract id subscribes on the same link.
+TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMendsIt) {
+    testkit::FakeBroker gateway;
+    gateway.on_http([](const testkit::BrokerRequest& r) {
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+    std::mutex m;
+    std::vector<std::string> heard;
+    gateway.on_ws_text([&](const std::string& text) {
+        std::lock_guard lock(m);
+        heard.push_back(text);
+        return std::vector<std::string>{};
+    });
+    const auto heardText = [&](const std::string& t) {
+        std::lock_guard lock(m);
+        return std::find(heard.begin(), heard.end(), t) != heard.end();
+    };
+    ConnectDesk desk(world);
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    const auto fill = [&](const QString& conid) {
+        return [&, conid](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QStringLiteral("DU5"));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("COST"));
+            ccType(w, "ibkrConid", conid);
+        };
+    };
+    const QString why = QStringLiteral(
+        "quorvane_ibkr_subscribe_depth: subscribe_depth: conid required (or pass a known equity symbol so it can "
+        "be resolved)");
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(QString())), QStringLiteral("Connect failed — ") + why);
+    EXPECT_EQ(desk.saidStartingWith(QStringLiteral("IBKR depth not subscribed")),
+              QStringLiteral("IBKR depth not subscribed — ") + why);
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth connect failed — ") + why);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+
+    // The contract id: accepted on the link already open, and the gateway hears the book request.
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(QStringLiteral("272997"))), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heardText("sbd+DU5+272997+NASDAQ"); }, 10000));
+    EXPECT_EQ(gateway.open_websockets(), 1);
 }
