@@ -117,7 +117,12 @@ void BrokerSessions::onIbkrError(const QString& error) {
     if (hooks_.led)
         hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), state);
     squawkFeedState(QStringLiteral("ibkr"), QStringLiteral("IBKR"), state);
-    say(tr_("Market depth error — %1").arg(error), 6000);
+    // The option-chain driver reports on the same topic under its own kind: its failures (a
+    // snapshot the gateway refused) are said as options errors, since the book may stream on.
+    if (error.startsWith(QLatin1String("options: ")))
+        say(tr_("Options data error — %1").arg(error), 6000);
+    else
+        say(tr_("Market depth error — %1").arg(error), 6000);
 }
 
 void BrokerSessions::onDepth(const QString& key, const QString& symbol, const QJsonObject& book) {
