@@ -79,6 +79,14 @@ struct TtLive {
             quorvane_tastytrade_client_destroy(h);
     }
     bool open() { return quorvane_tastytrade_client_new(tt_config(peer.base_url()).c_str(), &h) == 0; }
+    // Signed in, SPY's chain streaming and one quote of its 150 call shown in it.
+    bool stream_spy_with_a_quote(BrokerEvents& events) {
+        if (!open() || quorvane_tastytrade_subscribe_options(h, R"({"symbol":"SPY"})") != 0 ||
+            !events.wait_for("tastytrade.status", "connected"))
+            return false;
+        peer.feed(R"(["Quote",[".SPYC150",".SPYC150",2.5,2.75,1,1]])");
+        return events.wait_for("tastytrade.option_chain", R"("call_bid":2.5)");
+    }
 };
 
 } // namespace
@@ -271,11 +279,7 @@ TEST(TastytradeHandle, ExpiredSessionSignsInOnceAndFailuresReportOnce) {
 TEST(TastytradeHandle, DroppedStreamGoesStaleThenHeals) {
     TtLive live;
     BrokerEvents events;
-    ASSERT_TRUE(live.open());
-    ASSERT_EQ(quorvane_tastytrade_subscribe_options(live.h, R"({"symbol":"SPY"})"), 0);
-    ASSERT_TRUE(events.wait_for("tastytrade.status", "connected"));
-    live.peer.feed(R"(["Quote",[".SPYC150",".SPYC150",2.5,2.75,1,1]])");
-    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("call_bid":2.5)"));
+    ASSERT_TRUE(live.stream_spy_with_a_quote(events)) << tt_last_error();
 
     // Hold the rebuild off until the stale chain has been seen.
     live.peer.refuse_sign_in(true);
@@ -308,11 +312,7 @@ TEST(TastytradeHandle, DroppedStreamGoesStaleThenHeals) {
 TEST(TastytradeHandle, AStreamTheServerDeauthorisesGoesStaleAndHealsWithANewToken) {
     TtLive live;
     BrokerEvents events;
-    ASSERT_TRUE(live.open());
-    ASSERT_EQ(quorvane_tastytrade_subscribe_options(live.h, R"({"symbol":"SPY"})"), 0);
-    ASSERT_TRUE(events.wait_for("tastytrade.status", "connected"));
-    live.peer.feed(R"(["Quote",[".SPYC150",".SPYC150",2.5,2.75,1,1]])");
-    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("call_bid":2.5)"));
+    ASSERT_TRUE(live.stream_spy_with_a_quote(events)) << tt_last_error();
     const auto quote_tokens = [&] {
         const auto requests = live.peer.broker().requests();
         return std::count_if(requests.begin(), requests.end(),

@@ -159,6 +159,16 @@ void ccType(ConnectionsWindow& w, const char* field, const QString& text) {
     emit edit->textEdited(text);
 }
 
+// A Client Portal gateway someone is logged in to: it answers the keep-alive, nothing else.
+void ccLoggedInGateway(testkit::FakeBroker& gateway) {
+    gateway.on_http([](const testkit::BrokerRequest& r) {
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+}
+
 void ccTick(ConnectionsWindow& w, const char* box, bool on) {
     auto* b = w.findChild<QCheckBox*>(QLatin1String(box));
     ASSERT_NE(b, nullptr) << box;
@@ -667,12 +677,7 @@ TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {
 // window open with the engine's reason, and the card shows it.
 TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
     testkit::FakeBroker gateway;
-    gateway.on_http([](const testkit::BrokerRequest& r) {
-        if (r.target.ends_with("/tickle"))
-            return testkit::BrokerReply{
-                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
-        return testkit::BrokerReply{404, "{}"};
-    });
+    ccLoggedInGateway(gateway);
     ConnectDesk desk(world);
     const auto fill = [](const QString& url) {
         return [url](ConnectionsWindow& w) {
@@ -752,12 +757,7 @@ TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
 // contract id subscribes on the same link.
 TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMendsIt) {
     testkit::FakeBroker gateway;
-    gateway.on_http([](const testkit::BrokerRequest& r) {
-        if (r.target.ends_with("/tickle"))
-            return testkit::BrokerReply{
-                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
-        return testkit::BrokerReply{404, "{}"};
-    });
+    ccLoggedInGateway(gateway);
     std::mutex m;
     std::vector<std::string> heard;
     gateway.on_ws_text([&](const std::string& text) {
