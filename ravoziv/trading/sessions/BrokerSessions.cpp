@@ -14,6 +14,7 @@
 #include "trading/sessions/OandaSession.h"
 #include "trading/sessions/TastytradeSession.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <utility>
@@ -173,6 +174,15 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
     if (ibkr_) {
         if (ibkr_->accountId() == config.accountId)
             return ibkr_;
+        // The old account's last words ("disconnected" as its session goes) are not the new
+        // one's: left connected, they reached the row and the ladders after the new account
+        // was live, and turned both off. Its engine client ends here, and what it still said
+        // is delivered now, to the old session alone: the events carry no mark of the client
+        // that raised them, and the new session would take them as its own.
+        disconnect(ibkr_, nullptr, this, nullptr);
+        ibkr_->disconnectFromBroker();
+        if (dispatcher_)
+            QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
         ibkr_->deleteLater();
         ibkr_ = nullptr;
         // Another account's session: the old one's books end with it.

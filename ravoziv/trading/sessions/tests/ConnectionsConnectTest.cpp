@@ -793,3 +793,32 @@ TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMe
     EXPECT_TRUE(QTest::qWaitFor([&] { return heardText("sbd+DU5+272997+NASDAQ"); }, 10000));
     EXPECT_EQ(gateway.open_websockets(), 1);
 }
+
+// Another account on the same gateway: the session of the one before goes, and its last word
+// ("disconnected", said as it is destroyed) is no word about the new one, whose row stays lit.
+TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
+    testkit::FakeBroker gateway;
+    ccLoggedInGateway(gateway);
+    ConnectDesk desk(world);
+    if (!desk.window.connectionBar())
+        GTEST_SKIP() << "this window has no connection row";
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    const auto fill = [&](const char* account) {
+        return [&, account](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QString::fromLatin1(account));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+        };
+    };
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill("DU5")), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+    ASSERT_EQ(desk.led(QStringLiteral("ibkr")), 1);
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill("DU6")), QString());
+    // The first account's stream ends with its session, after the event loop has run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1 && gateway.upgrades().size() == 2; },
+                                10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(0);
+    EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 1);
+    EXPECT_FALSE(desk.said.contains(QStringLiteral("Market depth: disconnected"))) << desk.said.join('\n').toStdString();
+}
