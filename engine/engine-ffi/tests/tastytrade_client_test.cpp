@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using quorvane::testkit::BrokerReply;
 using quorvane::testkit::BrokerRequest;
 using quorvane::testkit::FakeBroker;
@@ -77,6 +79,14 @@ struct TtLive {
             quorvane_tastytrade_client_destroy(h);
     }
     bool open() { return quorvane_tastytrade_client_new(tt_config(peer.base_url()).c_str(), &h) == 0; }
+    // Signed in, SPY's chain streaming and one quote of its 150 call shown in it.
+    bool stream_spy_with_a_quote(BrokerEvents& events) {
+        if (!open() || quorvane_tastytrade_subscribe_options(h, R"({"symbol":"SPY"})") != 0 ||
+            !events.wait_for("tastytrade.status", "connected"))
+            return false;
+        peer.feed(R"(["Quote",[".SPYC150",".SPYC150",2.5,2.75,1,1]])");
+        return events.wait_for("tastytrade.option_chain", R"("call_bid":2.5)");
+    }
 };
 
 } // namespace
@@ -269,11 +279,7 @@ TEST(TastytradeHandle, ExpiredSessionSignsInOnceAndFailuresReportOnce) {
 TEST(TastytradeHandle, DroppedStreamGoesStaleThenHeals) {
     TtLive live;
     BrokerEvents events;
-    ASSERT_TRUE(live.open());
-    ASSERT_EQ(quorvane_tastytrade_subscribe_options(live.h, R"({"symbol":"SPY"})"), 0);
-    ASSERT_TRUE(events.wait_for("tastytrade.status", "connected"));
-    live.peer.feed(R"(["Quote",[".SPYC150",".SPYC150",2.5,2.75,1,1]])");
-    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("call_bid":2.5)"));
+    ASSERT_TRUE(live.stream_spy_with_a_quote(events)) << tt_last_error();
 
     // Hold the rebuild off until the stale chain has been seen.
     live.peer.refuse_sign_in(true);
@@ -297,6 +303,34 @@ TEST(TastytradeHandle, DroppedStreamGoesStaleThenHeals) {
     EXPECT_TRUE(eventually([&] { return live.peer.subscriptions().size() == 2; }));
     ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("data_state":"live")"));
     EXPECT_TRUE(tt_has(events.all(), "tastytrade.option_chain", R"("call_bid":2.5)"));
+    expect_no_credentials(events.all());
+}
+
+// The server takes the stream's authorisation back (the quote token expired) but keeps the
+// socket and its keepalives: the chain is said stale at once and rebuilt with a new quote
+// token, not left standing under "live" with the last prices.
+TEST(TastytradeHandle, AStreamTheServerDeauthorisesGoesStaleAndHealsWithANewToken) {
+    TtLive live;
+    BrokerEvents events;
+    ASSERT_TRUE(live.stream_spy_with_a_quote(events)) << tt_last_error();
+    const auto quote_tokens = [&] {
+        const auto requests = live.peer.broker().requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const BrokerRequest& r) { return r.target == "/api-quote-tokens"; });
+    };
+    const auto tokens_before = quote_tokens();
+
+    events.clear();
+    live.peer.broker().ws_send(R"({"type":"AUTH_STATE","channel":0,"state":"UNAUTHORIZED"})");
+    ASSERT_TRUE(events.wait_for("tastytrade.status", R"({"status":"connected"})", std::chrono::seconds(5)));
+    const auto ev = events.all();
+    ASSERT_GE(ev.size(), 3u);
+    EXPECT_EQ(ev[0].payload,
+              R"({"kind":"options","error":"dxlink stream dropped: protocol error: dxlink no longer authorised"})");
+    EXPECT_EQ(ev[1].payload, R"({"status":"disconnected"})");
+    EXPECT_GT(quote_tokens(), tokens_before);
+    EXPECT_TRUE(eventually([&] { return live.peer.subscriptions().size() == 2; }));
+    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("data_state":"live")"));
     expect_no_credentials(events.all());
 }
 

@@ -29,6 +29,8 @@ std::string masked(std::string_view text, std::initializer_list<std::string_view
 
 namespace {
 
+bool tt_success(unsigned status) { return status >= 200 && status <= 299; }
+
 struct TtReply {
     unsigned status = 0;
     std::string body;
@@ -53,10 +55,13 @@ awaitable<Result<TtReply>> tt_exchange(const Client& c, std::string method, std:
     if (r.index() == 1)
         co_return Error{Error::Kind::Http, 0, std::get<1>(r).text};
     auto& reply = std::get<0>(r);
+    // A success whose body broke off (the deadline struck mid-body, the peer closed) is a
+    // transport failure, said as one: read as an empty answer it passed for a broken reply
+    // ("json error: ...") and hid the time-out. A refusal keeps its status with no body.
+    if (!reply.body_read && tt_success(reply.status))
+        co_return Error{Error::Kind::Http, 0, std::move(reply.body)};
     co_return TtReply{reply.status, reply.body_read ? std::move(reply.body) : std::string()};
 }
-
-bool tt_success(unsigned status) { return status >= 200 && status <= 299; }
 
 template <class T>
 Result<T> tt_masked_error(Result<T> r, std::initializer_list<std::string_view> secrets) {

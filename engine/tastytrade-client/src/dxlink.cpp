@@ -32,6 +32,41 @@ const std::string* dx_type(const json::Value& m) {
     return t && t->is_string() ? &t->as_string() : nullptr;
 }
 
+// What a message that is no feed data says about the feed: the reason when it ends it. The
+// server may keep the socket and its own keepalives going after it took the authorisation
+// back, closed the feed channel or gave the session up, so without this the chain stood still
+// under "live" with no word, the connection looking healthy.
+std::optional<std::string> dx_feed_ended(std::string_view text) {
+    json::Value m;
+    json::Error e;
+    if (!json::parse_value(text, m, e))
+        return std::nullopt;
+    const std::string* type = dx_type(m);
+    if (!type)
+        return std::nullopt;
+    const auto member = [&](const char* key) -> std::string {
+        const json::Value* v = m.find(key);
+        return v && v->is_string() ? v->as_string() : std::string();
+    };
+    if (*type == "AUTH_STATE" && member("state") == "UNAUTHORIZED")
+        return std::string("dxlink no longer authorised");
+    if (*type == "CHANNEL_CLOSED") {
+        const json::Value* ch = m.find("channel");
+        if (ch && ch->is_i64() && ch->as_i64() == 1)
+            return std::string("dxlink feed channel closed");
+        return std::nullopt;
+    }
+    // Only the errors after which the server serves this connection no more: one it sends for
+    // a message it did not take (a subscription it refused) leaves the feed running.
+    if (*type == "ERROR" && (member("error") == "UNAUTHORIZED" || member("error") == "TIMEOUT")) {
+        std::string why = "dxlink error " + member("error");
+        if (const std::string message = member("message"); !message.empty())
+            why += ": " + message;
+        return why;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string setup_message() {
@@ -247,6 +282,9 @@ awaitable<Result<std::optional<std::vector<MarketEvent>>>> DxLinkClient::next_ev
     auto events = events_of_text(*text, &why);
     if (!events)
         co_return Error{Error::Kind::Json, 0, masked(why, {token_})};
+    if (events->empty())
+        if (auto ended = dx_feed_ended(*text))
+            co_return Error{Error::Kind::Protocol, 0, masked(*ended, {token_})};
     co_return events;
 }
 

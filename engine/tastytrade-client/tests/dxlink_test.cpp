@@ -202,3 +202,50 @@ TEST(DxLinkClient, ConnectFailures) {
     ASSERT_EQ(u.index(), 1u);
     EXPECT_EQ(std::get<1>(u).display().rfind("websocket error: tls handshake", 0), 0u) << std::get<1>(u).display();
 }
+
+// Messages that end the feed while the socket stays up are said as the end of the stream;
+// the server's routine messages and an error about one request leave it running.
+TEST(DxLinkClient, AFeedTheServerEndsWhileTheSocketStaysUpIsAnError) {
+    const struct {
+        const char* message;
+        const char* error; // nullptr: the feed goes on
+    } cases[] = {
+        {R"({"type":"AUTH_STATE","channel":0,"state":"UNAUTHORIZED"})", "protocol error: dxlink no longer authorised"},
+        {R"({"type":"CHANNEL_CLOSED","channel":1})", "protocol error: dxlink feed channel closed"},
+        {R"({"type":"ERROR","channel":0,"error":"TIMEOUT","message":"no keepalive"})",
+         "protocol error: dxlink error TIMEOUT: no keepalive"},
+        {R"({"type":"ERROR","channel":0,"error":"UNAUTHORIZED","message":"token qtok-Secret-5522 expired"})",
+         "protocol error: dxlink error UNAUTHORIZED: token *** expired"},
+        {R"({"type":"ERROR","channel":1,"error":"BAD_ACTION","message":"unknown symbol"})", nullptr},
+        {R"({"type":"CHANNEL_CLOSED","channel":3})", nullptr},
+        {R"({"type":"AUTH_STATE","channel":0,"state":"AUTHORIZED"})", nullptr},
+        {R"({"type":"KEEPALIVE","channel":0})", nullptr},
+    };
+    for (const auto& k : cases) {
+        TastytradePeer peer;
+        CoLoop loop;
+        std::string error;
+        auto c = dx_connect(loop, peer, &error);
+        ASSERT_TRUE(c) << error;
+        peer.broker().ws_send(k.message);
+        peer.feed(R"(["Quote",["Quote","SPY",1.5,1.75,10,20]])");
+        const auto end = dx_in(3000);
+        std::string got = "(no error)";
+        std::size_t events = 0;
+        while (Clock::now() < end && events == 0) {
+            auto r = loop.run(c->next_event(end));
+            if (r.index() == 1) {
+                got = std::get<1>(r).display();
+                break;
+            }
+            if (std::get<0>(r))
+                events = std::get<0>(r)->size();
+        }
+        if (k.error) {
+            EXPECT_EQ(got, k.error) << k.message;
+        } else {
+            EXPECT_EQ(got, "(no error)") << k.message;
+            EXPECT_EQ(events, 1u) << k.message;
+        }
+    }
+}

@@ -104,9 +104,12 @@ TEST(TastytradeRest, TransportFailuresAreHttpErrors) {
     silent.silent = true;
     BrokerReply cut{500, std::string(200, 'x')};
     cut.cut_body = true;
+    BrokerReply cut_success{200, R"({"data":{"token":")" + std::string(200, 'x') + R"(","dxlink-url":"wss://x"}})"};
+    cut_success.cut_body = true;
     const Case cases[] = {
         {"silent server ends at the deadline", silent, "http error: "},
         {"unreadable body is left out", cut, "api error (500): "},
+        {"a success that breaks off mid-body is no answer", cut_success, "http error: receive body: "},
     };
     for (const auto& k : cases) {
         FakeBroker fb;

@@ -34657,6 +34657,18 @@ covers listed companies — equities only</source>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>سعر الخروج مطلوب (أو حدّد &quot;لا تزال مفتوحة&quot;)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>لم يتم الاشتراك في عمق IBKR — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>لم يتم الاشتراك في سلسلة خيارات IBKR — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>لم يتم الاشتراك في سلسلة الخيارات — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

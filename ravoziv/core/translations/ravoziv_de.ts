@@ -33933,6 +33933,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>Ausstiegspreis ist erforderlich (oder &quot;noch offen&quot; ankreuzen)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR-Markttiefe nicht abonniert — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR-Optionskette nicht abonniert — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Optionskette nicht abonniert — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33793,6 +33793,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>el precio de salida es obligatorio (o marque &quot;aún abierto&quot;)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profundidad IBKR no suscrita — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Cadena de opciones IBKR no suscrita — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Cadena de opciones no suscrita — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

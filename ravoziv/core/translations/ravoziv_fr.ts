@@ -33981,6 +33981,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>le prix de sortie est requis (ou cochez &quot;encore ouvert&quot;)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profondeur IBKR non abonnée — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Chaîne d&apos;options IBKR non abonnée — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Chaîne d&apos;options non abonnée — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33945,6 +33945,18 @@ copre società quotate — solo azioni</translation>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>il prezzo di uscita è obbligatorio (oppure spunta &quot;ancora aperto&quot;)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profondità IBKR non sottoscritta — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Catena di opzioni IBKR non sottoscritta — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Catena di opzioni non sottoscritta — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33954,6 +33954,18 @@ covers listed companies — equities only</source>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>決済価格を入力してください (または &quot;保有中&quot; にチェック)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR 板情報は購読されていません — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR オプションチェーンは購読されていません — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>オプションチェーンは購読されていません — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33806,6 +33806,18 @@ covers listed companies — equities only</source>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>청산가를 입력해야 합니다 (또는 &quot;보유 중&quot; 체크)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR 호가 깊이 구독 안 됨 — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR 옵션 체인 구독 안 됨 — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>옵션 체인 구독 안 됨 — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33981,6 +33981,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>o preço de saída é obrigatório (ou marque &quot;ainda aberto&quot;)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>Profundidade IBKR não assinada — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>Cadeia de opções IBKR não assinada — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>Cadeia de opções não assinada — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33810,6 +33810,18 @@ covers listed companies — equities only</source>
         <source>exit price is required (or tick &quot;still open&quot;)</source>
         <translation>必须填写出场价 (或勾选 &quot;仍持仓&quot;)</translation>
     </message>
+    <message>
+        <source>IBKR depth not subscribed — %1</source>
+        <translation>IBKR 深度未订阅 — %1</translation>
+    </message>
+    <message>
+        <source>IBKR option chain not subscribed — %1</source>
+        <translation>IBKR 期权链未订阅 — %1</translation>
+    </message>
+    <message>
+        <source>Options chain not subscribed — %1</source>
+        <translation>期权链未订阅 — %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -14,6 +14,7 @@
 #include "trading/sessions/OandaSession.h"
 #include "trading/sessions/TastytradeSession.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <utility>
@@ -117,7 +118,12 @@ void BrokerSessions::onIbkrError(const QString& error) {
     if (hooks_.led)
         hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), state);
     squawkFeedState(QStringLiteral("ibkr"), QStringLiteral("IBKR"), state);
-    say(tr_("Market depth error — %1").arg(error), 6000);
+    // The option-chain driver reports on the same topic under its own kind: its failures (a
+    // snapshot the gateway refused) are said as options errors, since the book may stream on.
+    if (error.startsWith(QLatin1String("options: ")))
+        say(tr_("Options data error — %1").arg(error), 6000);
+    else
+        say(tr_("Market depth error — %1").arg(error), 6000);
 }
 
 void BrokerSessions::onDepth(const QString& key, const QString& symbol, const QJsonObject& book) {
@@ -168,6 +174,15 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
     if (ibkr_) {
         if (ibkr_->accountId() == config.accountId)
             return ibkr_;
+        // The old account's last words ("disconnected" as its session goes) are not the new
+        // one's: left connected, they reached the row and the ladders after the new account
+        // was live, and turned both off. Its engine client ends here, and what it still said
+        // is delivered now, to the old session alone: the events carry no mark of the client
+        // that raised them, and the new session would take them as its own.
+        disconnect(ibkr_, nullptr, this, nullptr);
+        ibkr_->disconnectFromBroker();
+        if (dispatcher_)
+            QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
         ibkr_->deleteLater();
         ibkr_ = nullptr;
         // Another account's session: the old one's books end with it.
@@ -314,10 +329,18 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     // The engine holds one depth subscription: the new one ends the old book's stream, and
     // its own book starts from empty.
     depthDown(QStringLiteral("ibkr"), true);
-    s->subscribeDepth(symbol, conid, exchange);
+    // A refused subscription (a symbol the engine cannot resolve without its contract id, no
+    // symbol at all) streams nothing: it is a failed request, said with the engine's reason,
+    // never a connect that looks fine while no book ever comes. The gateway link stays up, so
+    // Connect again with the contract id subscribes on it.
+    if (!s->subscribeDepth(symbol, conid, exchange)) {
+        say(tr_("IBKR depth not subscribed — %1").arg(s->lastError), 8000);
+        return false;
+    }
     if (s->isOnline()) {
         const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
-        s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol);
+        if (!s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol))
+            say(tr_("IBKR option chain not subscribed — %1").arg(s->lastError), 8000);
     }
     return true;
 }
@@ -336,8 +359,10 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
     if (s->isOnline()) {
         const QString chainSymbol =
             underlying.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : underlying;
-        if (!chainSymbol.trimmed().isEmpty())
-            s->subscribeOptionChain(chainSymbol);
+        if (!chainSymbol.trimmed().isEmpty() && !s->subscribeOptionChain(chainSymbol)) {
+            say(tr_("Options chain not subscribed — %1").arg(s->lastError), 8000);
+            return false;
+        }
     }
     return true;
 }

@@ -93,6 +93,10 @@ TEST(BrokerSessions, StatesErrorsAndCallOuts) {
     emit k->errorOccurred("ws_recv_error: peer closed");
     EXPECT_EQ(w.leds.last(), QStringLiteral("ibkr|IBKR|Offline"));
     EXPECT_EQ(w.messages.last(), QStringLiteral("Market depth error — ws_recv_error: peer closed (6000)"));
+    // The option-chain driver's failures come on the same topic: they are no depth error.
+    emit k->errorOccurred("options: snapshot failed: api error: 401 — not authenticated");
+    EXPECT_EQ(w.messages.last(),
+              QStringLiteral("Options data error — options: snapshot failed: api error: 401 — not authenticated (6000)"));
 
     OandaSession* o = w.sessions->ensureOandaSession();
     emit o->accountUpdate(QJsonObject{{"balance", "1000.5"}, {"currency", "EUR"}});

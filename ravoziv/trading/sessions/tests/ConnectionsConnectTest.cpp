@@ -32,8 +32,10 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -155,6 +157,16 @@ void ccType(ConnectionsWindow& w, const char* field, const QString& text) {
     ASSERT_NE(edit, nullptr) << field;
     edit->setText(text);
     emit edit->textEdited(text);
+}
+
+// A Client Portal gateway someone is logged in to: it answers the keep-alive, nothing else.
+void ccLoggedInGateway(testkit::FakeBroker& gateway) {
+    gateway.on_http([](const testkit::BrokerRequest& r) {
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
 }
 
 void ccTick(ConnectionsWindow& w, const char* box, bool on) {
@@ -665,12 +677,7 @@ TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {
 // window open with the engine's reason, and the card shows it.
 TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
     testkit::FakeBroker gateway;
-    gateway.on_http([](const testkit::BrokerRequest& r) {
-        if (r.target.ends_with("/tickle"))
-            return testkit::BrokerReply{
-                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
-        return testkit::BrokerReply{404, "{}"};
-    });
+    ccLoggedInGateway(gateway);
     ConnectDesk desk(world);
     const auto fill = [](const QString& url) {
         return [url](ConnectionsWindow& w) {
@@ -742,4 +749,76 @@ TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
     if (desk.window.connectionBar())
         EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+}
+
+// A symbol the engine cannot resolve without its contract id, with the Conid field left blank
+// (the field says blank resolves a listed stock): the gateway link comes up but no book can
+// ever come, so the window stays open and says why, the status bar too. Connect again with the
+// contract id subscribes on the same link.
+TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMendsIt) {
+    testkit::FakeBroker gateway;
+    ccLoggedInGateway(gateway);
+    std::mutex m;
+    std::vector<std::string> heard;
+    gateway.on_ws_text([&](const std::string& text) {
+        std::lock_guard lock(m);
+        heard.push_back(text);
+        return std::vector<std::string>{};
+    });
+    const auto heardText = [&](const std::string& t) {
+        std::lock_guard lock(m);
+        return std::find(heard.begin(), heard.end(), t) != heard.end();
+    };
+    ConnectDesk desk(world);
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    const auto fill = [&](const QString& conid) {
+        return [&, conid](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QStringLiteral("DU5"));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("COST"));
+            ccType(w, "ibkrConid", conid);
+        };
+    };
+    const QString why = QStringLiteral(
+        "quorvane_ibkr_subscribe_depth: subscribe_depth: conid required (or pass a known equity symbol so it can "
+        "be resolved)");
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(QString())), QStringLiteral("Connect failed — ") + why);
+    EXPECT_EQ(desk.saidStartingWith(QStringLiteral("IBKR depth not subscribed")),
+              QStringLiteral("IBKR depth not subscribed — ") + why);
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth connect failed — ") + why);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+
+    // The contract id: accepted on the link already open, and the gateway hears the book request.
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(QStringLiteral("272997"))), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heardText("sbd+DU5+272997+NASDAQ"); }, 10000));
+    EXPECT_EQ(gateway.open_websockets(), 1);
+}
+
+// Another account on the same gateway: the session of the one before goes, and its last word
+// ("disconnected", said as it is destroyed) is no word about the new one, whose row stays lit.
+TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
+    testkit::FakeBroker gateway;
+    ccLoggedInGateway(gateway);
+    ConnectDesk desk(world);
+    if (!desk.window.connectionBar())
+        GTEST_SKIP() << "this window has no connection row";
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    const auto fill = [&](const char* account) {
+        return [&, account](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QString::fromLatin1(account));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+        };
+    };
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill("DU5")), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+    ASSERT_EQ(desk.led(QStringLiteral("ibkr")), 1);
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill("DU6")), QString());
+    // The first account's stream ends with its session, after the event loop has run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1 && gateway.upgrades().size() == 2; },
+                                10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(0);
+    EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 1);
+    EXPECT_FALSE(desk.said.contains(QStringLiteral("Market depth: disconnected"))) << desk.said.join('\n').toStdString();
 }
