@@ -54,6 +54,12 @@ QPair<QString, QColor> typeLabel(const QString& type) {
     return {tr_("Other"), kTextMuted};
 }
 
+// A count of filings in its plural form, the missing mark in the count's place where the reply
+// lacks it (every language's forms keep the count's place).
+QString filingsText(const char* one, const char* other, const std::optional<int>& count) {
+    return trCountArg(one, other, count.value_or(0), count ? QString() : numtext::missing());
+}
+
 } // namespace insider_panel
 
 InsiderActivityWindow::InsiderActivityWindow(EngineHandle* engine, QWidget* parent)
@@ -131,10 +137,12 @@ void InsiderActivityWindow::onFetched(const QByteArray& body) {
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.txDate > b.txDate; });
     m_events = events;
     const QJsonObject s = doc->value(QLatin1String("summary")).toObject();
-    m_buyCount30d = research::wholeNumber(s.value(QLatin1String("buy_count_30d")));
-    m_sellCount30d = research::wholeNumber(s.value(QLatin1String("sell_count_30d")));
-    m_uniqueBuyers30d = research::wholeNumber(s.value(QLatin1String("unique_buyers_30d")));
-    m_uniqueSellers30d = research::wholeNumber(s.value(QLatin1String("unique_sellers_30d")));
+    // A summary the service could not make reads its counts as missing: "BUYERS 0" and "0 buy"
+    // filings over a week of purchases would say no insider bought.
+    m_buyCount30d = research::countOf(s.value(QLatin1String("buy_count_30d")));
+    m_sellCount30d = research::countOf(s.value(QLatin1String("sell_count_30d")));
+    m_uniqueBuyers30d = research::countOf(s.value(QLatin1String("unique_buyers_30d")));
+    m_uniqueSellers30d = research::countOf(s.value(QLatin1String("unique_sellers_30d")));
     m_buyValue30d = research::number(s.value(QLatin1String("buy_value_30d")));
     m_sellValue30d = research::number(s.value(QLatin1String("sell_value_30d")));
     m_hasEvents = !m_events.isEmpty();
@@ -157,8 +165,8 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     QList<dense::HeaderField> fields;
     if (m_hasEvents) {
         fields = {
-            {QStringLiteral("BUYERS"), QString::number(m_uniqueBuyers30d), kLong},
-            {QStringLiteral("SELLERS"), QString::number(m_uniqueSellers30d), kShort},
+            {QStringLiteral("BUYERS"), research::countText(m_uniqueBuyers30d), kLong},
+            {QStringLiteral("SELLERS"), research::countText(m_uniqueSellers30d), kShort},
             {QStringLiteral("BOUGHT"), m_buyValue30d > 0 ? dense::fmtCompactDollars(m_buyValue30d) : QString(), kLong},
             {QStringLiteral("SOLD"), m_sellValue30d > 0 ? dense::fmtCompactDollars(m_sellValue30d) : QString(),
              kShort}};
@@ -235,12 +243,13 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     foot.setPointSizeF(8.5);
     p.setFont(foot);
     p.setPen(kTextMuted);
+    using insider_panel::filingsText;
     p.drawText(filings::span(10, Hgt - 18, Wd - 11, Hgt - 5), Qt::AlignLeft | Qt::AlignVCenter,
                // Each count takes its own plural form: one noun cannot agree with both.
                tr_("Form 4 \u00b7 %1 / %2 in the 30d open-market window \u00b7 % Stake = the transaction against "
                    "that insider's holding before it")
-                   .arg(trCountArg("%1 buy", "%1 buy", m_buyCount30d),
-                        trCountArg("%1 sell filing", "%1 sell filings", m_sellCount30d)));
+                   .arg(filingsText("%1 buy", "%1 buy", m_buyCount30d),
+                        filingsText("%1 sell filing", "%1 sell filings", m_sellCount30d)));
 }
 
 } // namespace quorvane

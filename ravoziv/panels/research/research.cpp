@@ -2,6 +2,7 @@
 #include "panels/research/research.h"
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -19,6 +20,17 @@ int wholeNumber(const QJsonValue& v) {
         d > double(std::numeric_limits<int>::max()))
         return 0;
     return int(d);
+}
+
+std::optional<int> countOf(const QJsonValue& v) {
+    const int whole = wholeNumber(v);
+    if (whole == 0 && !(v.isDouble() && v.toDouble() == 0))
+        return std::nullopt;
+    return whole;
+}
+
+QString countText(const std::optional<int>& count) {
+    return count ? QString::number(*count) : numtext::missing();
 }
 
 QDate quarterEnd(const QString& period) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "LocaleScope.h"
@@ -186,6 +187,80 @@ TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->colour.name().toStdString(), colour.name().toStdString()) << "against the quarter before the gap";
     }
+}
+
+// A summary the service could not make, or one whose figures came as null or "n/a", reads its
+// figures as missing: a table of holders under "HOLDERS 0", "HOLDERS TRACKED 0" and a total value
+// of $0, or a week of insider purchases under "BUYERS 0", said nobody held or bought the stock.
+// A summary that sends its zeros keeps them.
+TEST_F(ResearchPanels, ASummaryTheReplyLacksReadsAsMissingNotAsNobody) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonArray holders{
+        QJsonObject{{"manager_name", "Vanguard Group"}, {"quarter", "2026-Q2"}, {"shares", 1.3e9},
+                    {"shares_prior", 1.2e9}, {"market_value_usd", 2.9e11}},
+        QJsonObject{{"manager_name", "BlackRock"}, {"quarter", "2026-Q2"}, {"shares", 1.0e9},
+                    {"shares_prior", 1.1e9}, {"market_value_usd", 2.2e11}}};
+    const QJsonArray events{QJsonObject{{"insider_name", "Jane Doe"}, {"relationship", "Director"},
+                                        {"tx_type", "P"}, {"tx_date", "2026-08-10"}, {"shares", 5000},
+                                        {"value_usd", 1.1e6}, {"pct_change_holding", 12.5}}};
+    const auto figures = [](const QStringList& keys, const QJsonValue& v) {
+        QJsonObject o;
+        for (const QString& k : keys)
+            o.insert(k, v);
+        return o;
+    };
+    const QStringList ownershipKeys{"total_holders", "total_value_usd", "new_positions", "added_positions",
+                                    "reduced_positions", "sold_out_positions"};
+    const QStringList insiderKeys{"buy_count_30d", "sell_count_30d", "unique_buyers_30d", "unique_sellers_30d"};
+    const struct {
+        const char* name;
+        std::optional<QJsonValue> summary; // none: no "summary" member at all
+    } cases[] = {{"no summary", std::nullopt},
+                 {"nulls", QJsonValue(QJsonValue::Null)},
+                 {"texts", QJsonValue(QStringLiteral("n/a"))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject ownership{{"quarter", "2026-Q2"}, {"quarter_prior", "2026-Q1"}, {"holders", holders}};
+        QJsonObject insider{{"events", events}};
+        if (c.summary) {
+            ownership.insert("summary", figures(ownershipKeys, *c.summary));
+            insider.insert("summary", figures(insiderKeys, *c.summary));
+        }
+        InstitutionalOwnershipWindow owners(nullptr);
+        owners.resize(900, 460);
+        ASSERT_TRUE(shownAndAnswered(backend.service, InstitutionalOwnershipWindow::kPath, ownership, owners,
+                                     QStringLiteral("AAPL")));
+        const QStringList o = paintedTexts(&owners);
+        ASSERT_TRUE(o.contains(QStringLiteral("Vanguard Group"))) << o.join('|').toStdString();
+        for (const char* label : {"HOLDERS TRACKED", "TOTAL VALUE"}) {
+            const qsizetype at = o.indexOf(QString::fromLatin1(label));
+            ASSERT_GE(at, 0) << label;
+            ASSERT_LT(at + 1, o.size());
+            EXPECT_EQ(o.at(at + 1), QStringLiteral("\u2014")) << label << ": " << o.join('|').toStdString();
+        }
+        EXPECT_FALSE(o.contains(QStringLiteral("$0"))) << o.join('|').toStdString();
+        EXPECT_FALSE(o.contains(QStringLiteral("0"))) << "a count of nobody: " << o.join('|').toStdString();
+
+        InsiderActivityWindow buys(nullptr);
+        buys.resize(900, 420);
+        ASSERT_TRUE(
+            shownAndAnswered(backend.service, InsiderActivityWindow::kPath, insider, buys, QStringLiteral("AAPL")));
+        const QStringList b = paintedTexts(&buys);
+        ASSERT_TRUE(b.contains(QStringLiteral("Jane Doe"))) << b.join('|').toStdString();
+        EXPECT_FALSE(b.contains(QStringLiteral("0"))) << "no buyer: " << b.join('|').toStdString();
+        EXPECT_GE(b.count(QStringLiteral("\u2014")), 2) << b.join('|').toStdString();
+        EXPECT_TRUE(recordedTexts(&buys).says(QStringLiteral("\u2014 buy / \u2014 sell filings in the 30d")))
+            << b.join('|').toStdString();
+    }
+    // Zeros the service sends are figures.
+    InsiderActivityWindow zeros(nullptr);
+    zeros.resize(900, 420);
+    ASSERT_TRUE(shownAndAnswered(backend.service, InsiderActivityWindow::kPath,
+                                 {{"events", events}, {"summary", figures(insiderKeys, 0)}}, zeros,
+                                 QStringLiteral("MSFT")));
+    EXPECT_EQ(paintedTexts(&zeros).count(QStringLiteral("0")), 2) << painted(&zeros).toStdString();
+    EXPECT_TRUE(recordedTexts(&zeros).says(QStringLiteral("0 buy / 0 sell filings in the 30d")));
 }
 
 // A day the page-view source has no count for is a gap in the trend, not a day of 0 views that
