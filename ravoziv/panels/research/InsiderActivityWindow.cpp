@@ -54,12 +54,6 @@ QPair<QString, QColor> typeLabel(const QString& type) {
     return {tr_("Other"), kTextMuted};
 }
 
-// A count of filings in its plural form, the missing mark in the count's place where the reply
-// lacks it (every language's forms keep the count's place).
-QString filingsText(const char* one, const char* other, const std::optional<int>& count) {
-    return trCountArg(one, other, count.value_or(0), count ? QString() : numtext::missing());
-}
-
 } // namespace insider_panel
 
 InsiderActivityWindow::InsiderActivityWindow(EngineHandle* engine, QWidget* parent)
@@ -243,13 +237,12 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     foot.setPointSizeF(8.5);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    using insider_panel::filingsText;
     p.drawText(filings::span(10, Hgt - 18, Wd - 11, Hgt - 5), Qt::AlignLeft | Qt::AlignVCenter,
                // Each count takes its own plural form: one noun cannot agree with both.
                tr_("Form 4 \u00b7 %1 / %2 in the 30d open-market window \u00b7 % Stake = the transaction against "
                    "that insider's holding before it")
-                   .arg(filingsText("%1 buy", "%1 buy", m_buyCount30d),
-                        filingsText("%1 sell filing", "%1 sell filings", m_sellCount30d)));
+                   .arg(research::countArg("%1 buy", "%1 buy", m_buyCount30d),
+                        research::countArg("%1 sell filing", "%1 sell filings", m_sellCount30d)));
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 #include "panels/research/research.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 
 #include <QDateTime>
@@ -31,6 +32,10 @@ std::optional<int> countOf(const QJsonValue& v) {
 
 QString countText(const std::optional<int>& count) {
     return count ? QString::number(*count) : numtext::missing();
+}
+
+QString countArg(const char* one, const char* other, const std::optional<int>& count) {
+    return trCountArg(one, other, count.value_or(0), count ? QString() : numtext::missing());
 }
 
 QDate quarterEnd(const QString& period) {

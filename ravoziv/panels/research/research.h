@@ -20,6 +20,9 @@ int wholeNumber(const QJsonValue& v);
 std::optional<int> countOf(const QJsonValue& v);
 // The count's decimal text, or the missing mark.
 QString countText(const std::optional<int>& count);
+// A count in its plural form (trCountArg), the missing mark in the count's place where the reply
+// lacks it (every language's forms keep the count's place).
+QString countArg(const char* one, const char* other, const std::optional<int>& count);
 
 // The last day of a 13F period "YYYY-Qn" (an upper-case Q, n 1 to 4, a year 1900 to 2999);
 // an invalid date for any other text.
