@@ -118,7 +118,7 @@ void InsiderActivityWindow::onFetched(const QByteArray& body) {
         e.relationship = o.value(QLatin1String("relationship")).toString();
         e.txType = o.value(QLatin1String("tx_type")).toString();
         e.txDate = o.value(QLatin1String("tx_date")).toString();
-        e.shares = research::number(o.value(QLatin1String("shares")));
+        e.shares = research::number(o.value(QLatin1String("shares")), filings::kNaN);
         const QJsonValue value = o.value(QLatin1String("value_usd"));
         e.hasValue = value.isDouble();
         e.valueUsd = e.hasValue ? value.toDouble() : 0;
@@ -220,7 +220,7 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
              numtext::orMissing(
                  e.shares,
                  [&] { return (e.shares > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(e.shares); }),
-             e.shares >= 0 ? kLong : kShort);
+             std::isnan(e.shares) ? kTextMuted : e.shares >= 0 ? kLong : kShort);
         if (e.hasPct)
             text(479, 546, Qt::AlignRight, stakeText(e.pctChangeHolding), e.pctChangeHolding >= 0 ? kLong : kShort);
         else

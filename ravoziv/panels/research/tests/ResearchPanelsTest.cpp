@@ -191,7 +191,8 @@ TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
 
 // A summary the service could not make, or one whose figures came as null or "n/a", reads its
 // figures as missing: a table of holders under "HOLDERS 0", "HOLDERS TRACKED 0" and a total value
-// of $0, or a week of insider purchases under "BUYERS 0", said nobody held or bought the stock.
+// of $0, or a week of insider purchases under "BUYERS 0", said nobody held or bought the stock; a
+// filing without its share count is no trade of 0 shares.
 // A summary that sends its zeros keeps them.
 TEST_F(ResearchPanels, ASummaryTheReplyLacksReadsAsMissingNotAsNobody) {
     BackendOnLoopback backend;
@@ -203,7 +204,10 @@ TEST_F(ResearchPanels, ASummaryTheReplyLacksReadsAsMissingNotAsNobody) {
                     {"shares_prior", 1.1e9}, {"market_value_usd", 2.2e11}}};
     const QJsonArray events{QJsonObject{{"insider_name", "Jane Doe"}, {"relationship", "Director"},
                                         {"tx_type", "P"}, {"tx_date", "2026-08-10"}, {"shares", 5000},
-                                        {"value_usd", 1.1e6}, {"pct_change_holding", 12.5}}};
+                                        {"value_usd", 1.1e6}, {"pct_change_holding", 12.5}},
+                            // A filing whose share count did not come through is no trade of 0 shares.
+                            QJsonObject{{"insider_name", "John Roe"}, {"relationship", "Officer"},
+                                        {"tx_type", "S"}, {"tx_date", "2026-08-09"}, {"shares", "n/a"}}};
     const auto figures = [](const QStringList& keys, const QJsonValue& v) {
         QJsonObject o;
         for (const QString& k : keys)
