@@ -406,6 +406,48 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
 
 // The footer counts the week's prints in the trader's language, the form picked by the real
 // count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
+// A venue whose figures the week's reply lacks (null or "n/a") reads them as missing, beside a
+// venue with its own: 0 shares, 0 prints, $0 and 0.0 % of the symbol's ATS volume said the venue
+// printed nothing, and the week's totals "0 prints, $0" said the symbol had no ATS volume.
+TEST_F(ResearchPanels, ADarkPoolFigureTheWeekLacksReadsAsMissing) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonObject reply{
+        {"week", "2026-08-07"},
+        {"total_trades", "n/a"},
+        {"total_shares", QJsonValue::Null},
+        {"top_venue", QJsonObject{{"firm", "UBS ATS"}, {"pct_of_ats", "n/a"}}},
+        {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
+                                          {"firm", "UBS ATS"},
+                                          {"tier", "T1"},
+                                          {"trades", 1200},
+                                          {"shares", 250000},
+                                          {"notional_usd", 4.5e7},
+                                          {"pct_of_ats", 62.5},
+                                          {"pct_change_pp", 1.5}},
+                              QJsonObject{{"mpid", "MSPL"},
+                                          {"firm", "MS POOL"},
+                                          {"tier", "T1"},
+                                          {"trades", QJsonValue::Null},
+                                          {"shares", "n/a"},
+                                          {"notional_usd", QJsonValue::Null},
+                                          {"pct_of_ats", "n/a"},
+                                          {"pct_change_pp", -0.5}}}}};
+    DarkPoolWindow panel(nullptr, nullptr);
+    panel.resize(1000, 360);
+    ASSERT_TRUE(shownAndAnswered(backend.service, DarkPoolWindow::kPath, reply, panel, QStringLiteral("AAPL")));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    const QStringList all = texts.all();
+    ASSERT_TRUE(all.contains(QStringLiteral("MS POOL"))) << all.join('|').toStdString();
+    for (const char* zero : {"0", "$0", "0.0%", "UBS ATS 0.0%"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(zero))) << zero << ": " << all.join('|').toStdString();
+    EXPECT_TRUE(texts.says(QStringLiteral("\u2014 prints, \u2014"))) << all.join('|').toStdString();
+    // The venue with its figures keeps them; the one without reads four dashes, the header's total one.
+    for (const char* sent : {"62.5%", "250K", "1.2K", "$45M"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(sent))) << sent << ": " << all.join('|').toStdString();
+    EXPECT_GE(all.count(QStringLiteral("\u2014")), 5) << all.join('|').toStdString();
+}
+
 TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
