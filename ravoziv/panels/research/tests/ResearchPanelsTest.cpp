@@ -329,6 +329,35 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
 }
 
+// A 10-K diff whose paragraph counts did not come through (missing, null or "n/a") reads them as
+// missing over the paragraphs it lists: "0 new · 0 dropped" over two new risk factors said the
+// section had not changed, and a restructured section "0% of this section changed".
+TEST_F(ResearchPanels, TenKCountsTheReplyLacksReadAsMissing) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonObject reply{
+        {"data_state", "live"},
+        {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
+        {"riskFactors",
+         QJsonObject{{"available", true},
+                     {"suspectHighChurn", true},
+                     {"counts", QJsonObject{{"added", QJsonValue::Null}, {"removed", "n/a"}, {"rewritten", 3},
+                                            {"churnPct", "n/a"}}},
+                     {"added", QJsonArray{QJsonObject{{"lede", "Tariffs on imported components."}},
+                                          QJsonObject{{"lede", "Export controls on accelerators."}}}}}}};
+    FilingDiffWindow panel(nullptr);
+    panel.resize(760, 420);
+    ASSERT_TRUE(shownAndAnswered(backend.service, FilingDiffWindow::kPath, reply, panel, QStringLiteral("NVDA")));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.says(QStringLiteral("Tariffs on imported components."))) << painted(&panel).toStdString();
+    for (const char* shown : {"\u2014 new", "\u2014 dropped", "\u2014 reworded", "\u2014 unchanged",
+                              "\u2014% of this section changed"})
+        EXPECT_TRUE(texts.says(QString::fromUtf8(shown))) << shown << ": " << painted(&panel).toStdString();
+    for (const char* zero : {"0 new", "0 dropped", "0% of this section"})
+        EXPECT_FALSE(texts.says(QString::fromLatin1(zero))) << zero << ": " << painted(&panel).toStdString();
+    EXPECT_FALSE(panel.reworded()) << "edited was not sent";
+}
+
 TEST_F(ResearchPanels, TheTenKListHoldsAtMostFortyRowsAndSaysHowManyMore) {
     QJsonArray added;
     for (int i = 0; i < 60; ++i)
