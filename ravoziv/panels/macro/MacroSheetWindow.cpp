@@ -314,9 +314,10 @@ std::optional<MacroSheetWindow::Change> MacroSheetWindow::changeOver(const Row& 
     const double current = row.value;
     if (row.suffix == QLatin1String("%"))
         return Change{current - from, true};
-    if (std::fabs(from) < 1e-9 || (from > 0) != (current > 0))
+    const std::optional<double> percent = macro::percentChange(from, current);
+    if (!percent)
         return std::nullopt;
-    return Change{(current / from - 1.0) * 100.0, false};
+    return Change{*percent, false};
 }
 
 QString MacroSheetWindow::fmtValue(const Row& row, double value) const {

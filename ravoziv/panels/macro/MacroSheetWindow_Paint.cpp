@@ -159,9 +159,10 @@ void MacroSheetWindow::ensureRowTexts() {
                 t.prior = macro::signedFixed(*r.mom, r.decimals);
             if (r.yoyPct)
                 t.year = macro::signedFixed(*r.yoyPct, 1) + QLatin1Char('%');
-            const double prior = r.mom ? r.value - *r.mom : 0.0;
-            if (r.mom && r.suffix != QLatin1String("%") && std::fabs(prior) > 1e-9 && (prior > 0) == (r.value > 0)) {
-                t.pct = *r.mom / prior * 100.0;
+            const std::optional<double> pct =
+                r.mom && r.suffix != QLatin1String("%") ? macro::percentChange(r.value - *r.mom, r.value) : std::nullopt;
+            if (pct) {
+                t.pct = *pct;
                 t.pctPrior = numtext::asprintf("%+.1f%%", t.pct).replace(QLatin1Char('-'), QChar(0x2212));
             }
             const int horizons[] = {1, 3, 6};

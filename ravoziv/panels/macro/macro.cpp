@@ -122,6 +122,12 @@ QString signedFixed(double value, int decimals) {
         .replace(QLatin1Char('-'), QChar(0x2212));
 }
 
+std::optional<double> percentChange(double from, double to) {
+    if (!std::isfinite(from) || !std::isfinite(to) || std::fabs(from) < 1e-9 || (from > 0) != (to > 0))
+        return std::nullopt;
+    return (to - from) / std::fabs(from) * 100.0;
+}
+
 namespace {
 
 // The period codes a change text ends with, each with the row its figure is shown through.

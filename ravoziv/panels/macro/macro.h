@@ -79,6 +79,10 @@ QDate pointDate(const QString& text);
 
 // printf "%+.*f" with the decimals (never below 0), every "-" a true minus sign (U+2212).
 QString signedFixed(double value, int decimals);
+// The change from `from` to `to` in percent of the size of `from`, so that a deficit that widens
+// (-50 to -60) reads -20 %, as its change in units does; none across zero or from a base of 0,
+// where no percentage says anything.
+std::optional<double> percentChange(double from, double to);
 
 // The cadence a sheet row reads from its "mom_str" codes, else from its subtitle's words:
 // 1 daily, 2 weekly, 3 monthly, 4 quarterly, 5 annual, 0 none.

@@ -108,15 +108,18 @@ void DarkPoolWindow::onFetched(const QByteArray& body) {
     m_venues.clear();
     m_note.clear();
     m_week = o.value(QLatin1String("week")).toString();
-    m_totalShares = research::number(o.value(QLatin1String("total_shares")));
-    m_totalNotionalUsd = research::number(o.value(QLatin1String("total_notional_usd")));
-    m_totalTrades = research::number(o.value(QLatin1String("total_trades")));
+    // A figure the week's reply lacks (missing, null or "n/a") reads as missing: a venue of 0
+    // shares, 0 prints and $0 at 0.0 % of the symbol's ATS volume is one that printed nothing.
+    constexpr double kNone = filings::kNaN;
+    m_totalShares = research::number(o.value(QLatin1String("total_shares")), kNone);
+    m_totalNotionalUsd = research::number(o.value(QLatin1String("total_notional_usd")), kNone);
+    m_totalTrades = research::number(o.value(QLatin1String("total_trades")), kNone);
     const QJsonObject top = o.value(QLatin1String("top_venue")).toObject();
     m_topVenueFirm = top.value(QLatin1String("firm")).toString();
-    m_topVenuePct = research::number(top.value(QLatin1String("pct_of_ats")));
+    m_topVenuePct = research::number(top.value(QLatin1String("pct_of_ats")), kNone);
     const QJsonObject block = o.value(QLatin1String("block_venue")).toObject();
     m_blockVenueFirm = block.value(QLatin1String("firm")).toString();
-    m_blockVenueAvgTradeSize = research::number(block.value(QLatin1String("avg_trade_size")));
+    m_blockVenueAvgTradeSize = research::number(block.value(QLatin1String("avg_trade_size")), kNone);
     for (const QJsonValue& v : o.value(QLatin1String("venues")).toArray()) {
         const QJsonObject e = v.toObject();
         Venue venue;
@@ -125,10 +128,10 @@ void DarkPoolWindow::onFetched(const QByteArray& body) {
         if (venue.firm.isEmpty())
             venue.firm = venue.mpid;
         venue.tier = e.value(QLatin1String("tier")).toString();
-        venue.trades = research::number(e.value(QLatin1String("trades")));
-        venue.shares = research::number(e.value(QLatin1String("shares")));
-        venue.notionalUsd = research::number(e.value(QLatin1String("notional_usd")));
-        venue.pctOfAts = research::number(e.value(QLatin1String("pct_of_ats")));
+        venue.trades = research::number(e.value(QLatin1String("trades")), kNone);
+        venue.shares = research::number(e.value(QLatin1String("shares")), kNone);
+        venue.notionalUsd = research::number(e.value(QLatin1String("notional_usd")), kNone);
+        venue.pctOfAts = research::number(e.value(QLatin1String("pct_of_ats")), kNone);
         venue.avgTradeSize = research::number(e.value(QLatin1String("avg_trade_size")), -1.0);
         const QJsonValue change = e.value(QLatin1String("pct_change_pp"));
         venue.hasPctChangePp = change.isDouble();
@@ -158,12 +161,14 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("TOP"),
          m_topVenueFirm.isEmpty()
              ? QString()
-             : QStringLiteral("%1 %2%").arg(m_topVenueFirm, numtext::number(m_topVenuePct, 'f', 1)),
+             : QStringLiteral("%1 %2").arg(m_topVenueFirm, numtext::orMissing(m_topVenuePct, [&] {
+                   return numtext::number(m_topVenuePct, 'f', 1) + QLatin1Char('%');
+               })),
          QColor()},
         {QStringLiteral("BLOCKS"),
          m_blockVenueFirm.isEmpty()
              ? QString()
-             : tr_("%1 %2/print").arg(m_blockVenueFirm, numtext::number(m_blockVenueAvgTradeSize, 'f', 0)),
+             : tr_("%1 %2/print").arg(m_blockVenueFirm, numtext::fixed(m_blockVenueAvgTradeSize, 0)),
          kAccent}};
     const int top =
         dense::securityHeader(p, W, QStringLiteral(QT_TR_NOOP("Dark Pool Venues")), symbol(), fields, m_status,
@@ -219,7 +224,9 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         text(W - 484, W - 455, v.tier, kTextDimmed, regular);
         side.paintTurned(p, filings::span(W - 448, y + 3, W - 375, y + 13),
                          [&](const QRect& bar) { dense::dataBar(p, bar, v.pctOfAts / scale, kLong); });
-        text(W - 450, W - 377, QStringLiteral("%1%").arg(numtext::number(v.pctOfAts, 'f', 1)), kTextPrimary, bold);
+        text(W - 450, W - 377,
+             numtext::orMissing(v.pctOfAts, [&] { return numtext::number(v.pctOfAts, 'f', 1) + QLatin1Char('%'); }),
+             std::isnan(v.pctOfAts) ? kTextMuted : kTextPrimary, bold);
         if (v.hasPctChangePp)
             text(W - 372, W - 315,
                  numtext::orMissing(v.pctChangePp,

@@ -90,8 +90,9 @@ void FilingDiffWindow::onFetched(const QByteArray& body) {
     }
     m_rows.clear();
     m_reason.clear();
-    m_addedParagraphs = m_removedParagraphs = m_rewrittenParagraphs = m_editedParagraphs = m_unchangedParagraphs = 0;
-    m_churnPct = 0;
+    m_addedParagraphs = m_removedParagraphs = m_rewrittenParagraphs = m_editedParagraphs = m_unchangedParagraphs =
+        std::nullopt;
+    m_churnPct = std::nullopt;
     m_suspectHighChurn = false;
     m_hasData = false;
     const QString state = doc->value(QLatin1String("data_state")).toString();
@@ -106,8 +107,10 @@ void FilingDiffWindow::onFetched(const QByteArray& body) {
         const QJsonObject risk = doc->value(QLatin1String("riskFactors")).toObject();
         if (risk.value(QLatin1String("available")).toBool(false)) {
             const QJsonObject counts = risk.value(QLatin1String("counts")).toObject();
+            // A count the reply lacks reads as missing: "0 new · 0 dropped" over a list of the
+            // paragraphs added said the section did not change.
             const auto count = [&counts](const char* key) {
-                return research::wholeNumber(counts.value(QLatin1String(key)));
+                return research::countOf(counts.value(QLatin1String(key)));
             };
             m_addedParagraphs = count("added");
             m_removedParagraphs = count("removed");
@@ -194,10 +197,10 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     const struct {
         QString text;
         QColor colour;
-    } counts[] = {{trCountArg("%1 new", "%1 new", m_addedParagraphs), kLong},
-                  {trCountArg("%1 dropped", "%1 dropped", m_removedParagraphs), kShort},
-                  {trCountArg("%1 reworded", "%1 reworded", reworded()), kTextMuted},
-                  {trCountArg("%1 unchanged", "%1 unchanged", m_unchangedParagraphs), kTextMuted}};
+    } counts[] = {{research::countArg("%1 new", "%1 new", m_addedParagraphs), kLong},
+                  {research::countArg("%1 dropped", "%1 dropped", m_removedParagraphs), kShort},
+                  {research::countArg("%1 reworded", "%1 reworded", reworded()), kTextMuted},
+                  {research::countArg("%1 unchanged", "%1 unchanged", m_unchangedParagraphs), kTextMuted}};
     int x = 12;
     const QFontMetrics fm(bold10);
     // On a narrow panel the line of counts is wider than the panel: a count that no longer fits
@@ -217,7 +220,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(place(12, 78, W - 13, 93), leading,
                    tr_("%1% of this section changed \u2014 the filer restructured it; read the split below with that "
                        "in mind")
-                       .arg(m_churnPct));
+                       .arg(research::countText(m_churnPct)));
         Y = 96;
     }
     if (m_rows.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "render/PerfPanel.h"
 
 namespace quorvane {
@@ -36,7 +38,12 @@ public:
     bool hasData() const { return m_hasData; }
     const QList<Row>& rows() const { return m_rows; }
     const QString& reason() const { return m_reason; }
-    int reworded() const { return m_rewrittenParagraphs + m_editedParagraphs; }
+    // The paragraphs rewritten or edited; none when the reply lacks either count.
+    std::optional<int> reworded() const {
+        if (!m_rewrittenParagraphs || !m_editedParagraphs)
+            return std::nullopt;
+        return *m_rewrittenParagraphs + *m_editedParagraphs;
+    }
     // The list's lines in a panel of this height below the list top: at most 41.
     static int lineCapacity(int height, int listTop);
 
@@ -55,9 +62,10 @@ private:
     QString m_statusText = QStringLiteral("No symbol");
     QString m_reason;
     QString m_priorPeriod, m_currentPeriod;
-    int m_addedParagraphs = 0, m_removedParagraphs = 0, m_rewrittenParagraphs = 0, m_editedParagraphs = 0,
-        m_unchangedParagraphs = 0;
-    int m_churnPct = 0;
+    // None (a dash) where the reply lacks the count.
+    std::optional<int> m_addedParagraphs, m_removedParagraphs, m_rewrittenParagraphs, m_editedParagraphs,
+        m_unchangedParagraphs;
+    std::optional<int> m_churnPct;
     bool m_suspectHighChurn = false;
     QList<Row> m_rows;
     bool m_hasData = false;

@@ -112,13 +112,15 @@ void FundBrowserWindow::readBook(const QJsonObject& o) {
     m_bookQuarter = text("quarter");
     m_bookQuarterPrior = text("quarter_prior");
     m_hasPrior = o.value(QLatin1String("has_prior")).toBool(true);
-    m_bookValueUsd = research::number(o.value(QLatin1String("book_value_usd")));
-    m_positions = research::wholeNumber(o.value(QLatin1String("positions")));
+    // A figure the filing's reply lacks (missing, null or "n/a") reads as missing: a book of $0
+    // with 0 positions over its own holdings, or a holding of $0, says what the filing never did.
+    m_bookValueUsd = research::number(o.value(QLatin1String("book_value_usd")), filings::kNaN);
+    m_positions = research::countOf(o.value(QLatin1String("positions")));
     m_top10Pct = research::number(o.value(QLatin1String("top10_pct")), -1.0);
-    m_newCount = research::wholeNumber(o.value(QLatin1String("new_count")));
-    m_addedCount = research::wholeNumber(o.value(QLatin1String("added_count")));
-    m_reducedCount = research::wholeNumber(o.value(QLatin1String("reduced_count")));
-    m_exitedCount = research::wholeNumber(o.value(QLatin1String("exited_count")));
+    m_newCount = research::countOf(o.value(QLatin1String("new_count")));
+    m_addedCount = research::countOf(o.value(QLatin1String("added_count")));
+    m_reducedCount = research::countOf(o.value(QLatin1String("reduced_count")));
+    m_exitedCount = research::countOf(o.value(QLatin1String("exited_count")));
     for (const QJsonValue& v : o.value(QLatin1String("holdings")).toArray()) {
         const QJsonObject e = v.toObject();
         Holding h;
@@ -126,8 +128,8 @@ void FundBrowserWindow::readBook(const QJsonObject& o) {
         if (h.issuer.isEmpty())
             continue;
         h.state = e.value(QLatin1String("state")).toString();
-        h.shares = research::number(e.value(QLatin1String("shares")));
-        h.valueUsd = research::number(e.value(QLatin1String("value_usd")));
+        h.shares = research::number(e.value(QLatin1String("shares")), filings::kNaN);
+        h.valueUsd = research::number(e.value(QLatin1String("value_usd")), filings::kNaN);
         h.bookPct = research::number(e.value(QLatin1String("book_pct")), -1.0);
         const QJsonValue change = e.value(QLatin1String("change_pct"));
         h.hasChange = change.isDouble();
@@ -144,7 +146,7 @@ void FundBrowserWindow::readRoster(const QJsonObject& o) {
     for (const QJsonValue& v : o.value(QLatin1String("funds")).toArray()) {
         const QJsonObject e = v.toObject();
         Fund f{e.value(QLatin1String("cik")).toString(), e.value(QLatin1String("name")).toString(),
-               research::number(e.value(QLatin1String("book_value_usd")))};
+               research::number(e.value(QLatin1String("book_value_usd")), filings::kNaN)};
         if (!f.cik.isEmpty() && !f.name.isEmpty())
             m_funds.append(f);
     }
@@ -308,7 +310,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     dense::statTile(p, panel.box(QRect(232, Y, A, 40)), QStringLiteral(QT_TR_NOOP("BOOK VALUE")),
                     dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
     dense::statTile(p, panel.box(QRect(232 + A + 8, Y, A, 40)), QStringLiteral(QT_TR_NOOP("POSITIONS")),
-                    QString::number(m_positions), kTextPrimary);
+                    research::countText(m_positions), kTextPrimary);
     dense::statTile(p, panel.box(QRect(232 + 2 * (A + 8), Y, A, 40)), QStringLiteral(QT_TR_NOOP("TOP 10")),
                     m_top10Pct < 0 ? QStringLiteral("\u2014")
                                    : QStringLiteral("%1%").arg(numtext::number(m_top10Pct, 'f', 1)),
@@ -321,10 +323,10 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         p.drawText(line, lineAlign,
                    // Each kind of holding change counted in its own form.
                    QStringList{tr_("vs %1").arg(research::quarterLabel(m_bookQuarterPrior)),
-                               trCountArg("+%1 new", "+%1 new", m_newCount),
-                               trCountArg("+%1 added", "+%1 added", m_addedCount),
-                               trCountArg("-%1 cut", "-%1 cut", m_reducedCount),
-                               trCountArg("-%1 exited", "-%1 exited", m_exitedCount)}
+                               research::countArg("+%1 new", "+%1 new", m_newCount),
+                               research::countArg("+%1 added", "+%1 added", m_addedCount),
+                               research::countArg("-%1 cut", "-%1 cut", m_reducedCount),
+                               research::countArg("-%1 exited", "-%1 exited", m_exitedCount)}
                        .join(QStringLiteral("  \u00b7  ")));
     } else {
         p.setPen(kTextDimmed);

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -96,9 +98,10 @@ private:
     QString m_statusText = QStringLiteral("LOADING");
     QString m_bookName, m_bookKind, m_bookQuarter, m_bookQuarterPrior;
     bool m_hasPrior = true;
+    // NaN or none (a dash) where the book lacks the figure.
     double m_bookValueUsd = 0;
     double m_top10Pct = -1;
-    int m_positions = 0, m_newCount = 0, m_addedCount = 0, m_reducedCount = 0, m_exitedCount = 0;
+    std::optional<int> m_positions, m_newCount, m_addedCount, m_reducedCount, m_exitedCount;
 };
 
 } // namespace quorvane

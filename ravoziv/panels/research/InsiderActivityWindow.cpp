@@ -118,7 +118,7 @@ void InsiderActivityWindow::onFetched(const QByteArray& body) {
         e.relationship = o.value(QLatin1String("relationship")).toString();
         e.txType = o.value(QLatin1String("tx_type")).toString();
         e.txDate = o.value(QLatin1String("tx_date")).toString();
-        e.shares = research::number(o.value(QLatin1String("shares")));
+        e.shares = research::number(o.value(QLatin1String("shares")), filings::kNaN);
         const QJsonValue value = o.value(QLatin1String("value_usd"));
         e.hasValue = value.isDouble();
         e.valueUsd = e.hasValue ? value.toDouble() : 0;
@@ -131,10 +131,12 @@ void InsiderActivityWindow::onFetched(const QByteArray& body) {
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.txDate > b.txDate; });
     m_events = events;
     const QJsonObject s = doc->value(QLatin1String("summary")).toObject();
-    m_buyCount30d = research::wholeNumber(s.value(QLatin1String("buy_count_30d")));
-    m_sellCount30d = research::wholeNumber(s.value(QLatin1String("sell_count_30d")));
-    m_uniqueBuyers30d = research::wholeNumber(s.value(QLatin1String("unique_buyers_30d")));
-    m_uniqueSellers30d = research::wholeNumber(s.value(QLatin1String("unique_sellers_30d")));
+    // A summary the service could not make reads its counts as missing: "BUYERS 0" and "0 buy"
+    // filings over a week of purchases would say no insider bought.
+    m_buyCount30d = research::countOf(s.value(QLatin1String("buy_count_30d")));
+    m_sellCount30d = research::countOf(s.value(QLatin1String("sell_count_30d")));
+    m_uniqueBuyers30d = research::countOf(s.value(QLatin1String("unique_buyers_30d")));
+    m_uniqueSellers30d = research::countOf(s.value(QLatin1String("unique_sellers_30d")));
     m_buyValue30d = research::number(s.value(QLatin1String("buy_value_30d")));
     m_sellValue30d = research::number(s.value(QLatin1String("sell_value_30d")));
     m_hasEvents = !m_events.isEmpty();
@@ -157,8 +159,8 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     QList<dense::HeaderField> fields;
     if (m_hasEvents) {
         fields = {
-            {QStringLiteral("BUYERS"), QString::number(m_uniqueBuyers30d), kLong},
-            {QStringLiteral("SELLERS"), QString::number(m_uniqueSellers30d), kShort},
+            {QStringLiteral("BUYERS"), research::countText(m_uniqueBuyers30d), kLong},
+            {QStringLiteral("SELLERS"), research::countText(m_uniqueSellers30d), kShort},
             {QStringLiteral("BOUGHT"), m_buyValue30d > 0 ? dense::fmtCompactDollars(m_buyValue30d) : QString(), kLong},
             {QStringLiteral("SOLD"), m_sellValue30d > 0 ? dense::fmtCompactDollars(m_sellValue30d) : QString(),
              kShort}};
@@ -218,7 +220,7 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
              numtext::orMissing(
                  e.shares,
                  [&] { return (e.shares > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(e.shares); }),
-             e.shares >= 0 ? kLong : kShort);
+             std::isnan(e.shares) ? kTextMuted : e.shares >= 0 ? kLong : kShort);
         if (e.hasPct)
             text(479, 546, Qt::AlignRight, stakeText(e.pctChangeHolding), e.pctChangeHolding >= 0 ? kLong : kShort);
         else
@@ -239,8 +241,8 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
                // Each count takes its own plural form: one noun cannot agree with both.
                tr_("Form 4 \u00b7 %1 / %2 in the 30d open-market window \u00b7 % Stake = the transaction against "
                    "that insider's holding before it")
-                   .arg(trCountArg("%1 buy", "%1 buy", m_buyCount30d),
-                        trCountArg("%1 sell filing", "%1 sell filings", m_sellCount30d)));
+                   .arg(research::countArg("%1 buy", "%1 buy", m_buyCount30d),
+                        research::countArg("%1 sell filing", "%1 sell filings", m_sellCount30d)));
 }
 
 } // namespace quorvane

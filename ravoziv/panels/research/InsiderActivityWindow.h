@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 #include "render/PerfPanel.h"
 
 namespace quorvane {
@@ -66,7 +68,8 @@ private:
     company::CompanyFollow* m_follow;
     QString m_statusText = QStringLiteral("No symbol");
     QList<Event> m_events;
-    int m_buyCount30d = 0, m_sellCount30d = 0, m_uniqueBuyers30d = 0, m_uniqueSellers30d = 0;
+    // None (a dash) where the reply's summary lacks the count.
+    std::optional<int> m_buyCount30d, m_sellCount30d, m_uniqueBuyers30d, m_uniqueSellers30d;
     double m_buyValue30d = 0, m_sellValue30d = 0;
     bool m_hasEvents = false;
 };

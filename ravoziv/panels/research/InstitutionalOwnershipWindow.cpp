@@ -120,12 +120,14 @@ void InstitutionalOwnershipWindow::onFetched(const QByteArray& body) {
     m_mixedQuarters = !m_earliestQuarter.isEmpty() && m_earliestQuarter != m_latestQuarter;
 
     const QJsonObject summary = o.value(QLatin1String("summary")).toObject();
-    m_totalHolders = research::wholeNumber(summary.value(QLatin1String("total_holders")));
-    m_totalValueUsd = research::number(summary.value(QLatin1String("total_value_usd")));
-    m_newPositions = research::wholeNumber(summary.value(QLatin1String("new_positions")));
-    m_addedPositions = research::wholeNumber(summary.value(QLatin1String("added_positions")));
-    m_reducedPositions = research::wholeNumber(summary.value(QLatin1String("reduced_positions")));
-    m_soldOutPositions = research::wholeNumber(summary.value(QLatin1String("sold_out_positions")));
+    // A summary the service could not make (or a figure of it sent as null or "n/a") is unknown:
+    // a table of holders under "HOLDERS 0" and a total value of $0 would say nobody holds it.
+    m_totalHolders = research::countOf(summary.value(QLatin1String("total_holders")));
+    m_totalValueUsd = research::number(summary.value(QLatin1String("total_value_usd")), filings::kNaN);
+    m_newPositions = research::countOf(summary.value(QLatin1String("new_positions")));
+    m_addedPositions = research::countOf(summary.value(QLatin1String("added_positions")));
+    m_reducedPositions = research::countOf(summary.value(QLatin1String("reduced_positions")));
+    m_soldOutPositions = research::countOf(summary.value(QLatin1String("sold_out_positions")));
     m_hasNetSharesChange = summary.contains(QLatin1String("net_shares_change"));
     m_netSharesChange = research::number(summary.value(QLatin1String("net_shares_change")));
 
@@ -234,11 +236,12 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
 
     QList<dense::HeaderField> fields;
     if (m_hasData) {
-        fields = {{QStringLiteral("HOLDERS"), dense::fmtCompactCount(m_totalHolders), QColor()},
-                  {QStringLiteral("NEW"), QString::number(m_newPositions), QColor()},
-                  {QStringLiteral("ADD"), QString::number(m_addedPositions), kLong},
-                  {QStringLiteral("CUT"), QString::number(m_reducedPositions), kShort},
-                  {QStringLiteral("SOLD"), QString::number(m_soldOutPositions), kShort},
+        fields = {{QStringLiteral("HOLDERS"),
+                   m_totalHolders ? dense::fmtCompactCount(*m_totalHolders) : numtext::missing(), QColor()},
+                  {QStringLiteral("NEW"), research::countText(m_newPositions), QColor()},
+                  {QStringLiteral("ADD"), research::countText(m_addedPositions), kLong},
+                  {QStringLiteral("CUT"), research::countText(m_reducedPositions), kShort},
+                  {QStringLiteral("SOLD"), research::countText(m_soldOutPositions), kShort},
                   {QStringLiteral("VALUE"), m_totalValueUsd > 0 ? dense::fmtCompactDollars(m_totalValueUsd) : QString(),
                    QColor()},
                   {QStringLiteral("Q"), m_mixedQuarters ? tr_("mixed") : m_quarter, QColor()}};
@@ -263,9 +266,10 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                            : !m_quarter.isEmpty()     ? m_quarter
                                                       : QStringLiteral("\u2014");
     dense::statTile(p, filings::span(10, V + 8, T + 9, V + 55), QStringLiteral("TOTAL VALUE"),
-                    dense::fmtCompactDollars(m_totalValueUsd), kTextPrimary);
+                    numtext::orMissing(m_totalValueUsd, [&] { return dense::fmtCompactDollars(m_totalValueUsd); }),
+                    kTextPrimary);
     dense::statTile(p, filings::span(T + 18, V + 8, 2 * T + 17, V + 55), QStringLiteral("HOLDERS TRACKED"),
-                    QString::number(m_totalHolders), kTextPrimary);
+                    research::countText(m_totalHolders), kTextPrimary);
     dense::statTile(p, filings::span(2 * T + 26, V + 8, 3 * T + 25, V + 55), QStringLiteral("LATEST FILING"), latest,
                     m_mixedQuarters ? kAccent : kTextPrimary);
 
@@ -279,14 +283,16 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                    tr_("filings span %1\u2013%2 (per-filer, mixed periods \u2014 not one snapshot)")
                        .arg(m_earliestQuarter, m_latestQuarter));
         noted = true;
-    } else if (m_newPositions + m_addedPositions + m_reducedPositions + m_soldOutPositions >= 1) {
+    } else if (m_newPositions && m_addedPositions && m_reducedPositions && m_soldOutPositions &&
+               *m_newPositions + *m_addedPositions + *m_reducedPositions + *m_soldOutPositions >= 1) {
+        // The counts' line only with all four counts: the header says which the reply lacks.
         p.setPen(kTextMuted);
         p.drawText(noteBox, Qt::AlignLeft | Qt::AlignVCenter,
                    // Each kind of position change counted in its own form.
-                   QStringList{trCountArg("+%1 new", "+%1 new", m_newPositions),
-                               trCountArg("+%1 added", "+%1 added", m_addedPositions),
-                               trCountArg("-%1 reduced", "-%1 reduced", m_reducedPositions),
-                               trCountArg("%1 sold out", "%1 sold out", m_soldOutPositions)}
+                   QStringList{trCountArg("+%1 new", "+%1 new", *m_newPositions),
+                               trCountArg("+%1 added", "+%1 added", *m_addedPositions),
+                               trCountArg("-%1 reduced", "-%1 reduced", *m_reducedPositions),
+                               trCountArg("%1 sold out", "%1 sold out", *m_soldOutPositions)}
                        .join(QStringLiteral(" \u00b7 ")));
         noted = true;
     }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "render/PerfPanel.h"
 
@@ -95,12 +96,13 @@ private:
     QString m_errorText;
     QList<Holder> m_holders;
     QList<Excluded> m_excluded;
-    int m_totalHolders = 0;
-    int m_newPositions = 0;
-    int m_addedPositions = 0;
-    int m_reducedPositions = 0;
-    int m_soldOutPositions = 0;
-    double m_totalValueUsd = 0;
+    // The summary's figures, none (a dash) where the reply lacks one.
+    std::optional<int> m_totalHolders;
+    std::optional<int> m_newPositions;
+    std::optional<int> m_addedPositions;
+    std::optional<int> m_reducedPositions;
+    std::optional<int> m_soldOutPositions;
+    double m_totalValueUsd = 0; // NaN where the reply lacks it
     int m_view = 0;
     QList<QRect> m_viewChipRects;
     QString m_earliestQuarter;

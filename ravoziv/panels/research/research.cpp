@@ -2,6 +2,8 @@
 #include "panels/research/research.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -19,6 +21,21 @@ int wholeNumber(const QJsonValue& v) {
         d > double(std::numeric_limits<int>::max()))
         return 0;
     return int(d);
+}
+
+std::optional<int> countOf(const QJsonValue& v) {
+    const int whole = wholeNumber(v);
+    if (whole == 0 && !(v.isDouble() && v.toDouble() == 0))
+        return std::nullopt;
+    return whole;
+}
+
+QString countText(const std::optional<int>& count) {
+    return count ? QString::number(*count) : numtext::missing();
+}
+
+QString countArg(const char* one, const char* other, const std::optional<int>& count) {
+    return trCountArg(one, other, count.value_or(0), count ? QString() : numtext::missing());
 }
 
 QDate quarterEnd(const QString& period) {

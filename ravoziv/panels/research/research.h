@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace quorvane::research {
 
@@ -14,6 +15,14 @@ namespace quorvane::research {
 inline double number(const QJsonValue& v, double fallback = 0.0) { return v.isDouble() ? v.toDouble() : fallback; }
 // A JSON number without a fractional part inside the 32-bit range, else 0.
 int wholeNumber(const QJsonValue& v);
+// The same for a count the panel shows: none where the reply lacks it (missing, null, text or not
+// whole), so that it reads as missing and never as a count of 0.
+std::optional<int> countOf(const QJsonValue& v);
+// The count's decimal text, or the missing mark.
+QString countText(const std::optional<int>& count);
+// A count in its plural form (trCountArg), the missing mark in the count's place where the reply
+// lacks it (every language's forms keep the count's place).
+QString countArg(const char* one, const char* other, const std::optional<int>& count);
 
 // The last day of a 13F period "YYYY-Qn" (an upper-case Q, n 1 to 4, a year 1900 to 2999);
 // an invalid date for any other text.

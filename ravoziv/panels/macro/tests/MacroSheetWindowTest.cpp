@@ -335,6 +335,71 @@ TEST_F(MacroSheet, AChangeFromAMonthWithoutAPrintIsNotShown) {
     EXPECT_FALSE(texts.contains(QStringLiteral("+3.0pp"))) << "a change counted from 0";
 }
 
+// A goods deficit that widens from $50B to $60B in a month fell by a fifth of its size: its
+// percent cells read -20 % in red, as its change in dollars does, never +20 % in green, and a
+// surplus that grows keeps its +20 %. Both the %Δ against the prior print and the 1M, 3M and 6M
+// changes counted from the history, from the freight and trade table the service sends.
+TEST_F(MacroSheet, APercentChangeOfADeficitHasTheSignOfItsChange) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const auto row = [](const char* label, const QList<double>& prints) {
+        QJsonArray spark, dates;
+        for (int m = 0; m < prints.size(); ++m) {
+            spark.append(prints[m]);
+            dates.append(QDate(2026, 1 + m, 1).toString(Qt::ISODate));
+        }
+        return live(prints.last(), {{"group", "TRADE"},
+                                    {"label", label},
+                                    {"prefix", "$"},
+                                    {"suffix", "B"},
+                                    {"mom", prints.last() - prints[prints.size() - 2]},
+                                    {"mom_str", "MoM"},
+                                    {"as_of", "2026-07-01"},
+                                    {"spark", spark},
+                                    {"spark_dates", dates}});
+    };
+    backend.service.setReply(
+        QStringLiteral("/api/panels/freight-trade-table"),
+        testkit::HttpReply::json(json(QJsonObject{
+            {"rows", QJsonArray{row("Goods balance", {-40, -42, -44, -46, -48, -50, -60}),
+                                row("Services balance", {40, 42, 44, 46, 48, 50, 60})}}})));
+    MacroSheetWindow sheet(nullptr, QStringLiteral("FREIGHT & TRADE"), QStringLiteral("BTS \u00b7 BLS \u00b7 FRED"),
+                           QStringLiteral("/api/panels/freight-trade-table"));
+    sheet.resize(1200, 400);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.fetchedAtMs() > 0; }, testkit::kMustHappenMs));
+    ASSERT_EQ(sheet.rows().size(), 2);
+    // An independent count: (now - then) / |then|.
+    const struct {
+        int months;
+        double deficit;
+        double surplus;
+    } horizons[] = {{1, (-60.0 + 50) / 50 * 100, (60.0 - 50) / 50 * 100},
+                    {3, (-60.0 + 46) / 46 * 100, (60.0 - 46) / 46 * 100},
+                    {6, (-60.0 + 40) / 40 * 100, (60.0 - 40) / 40 * 100}};
+    for (const auto& h : horizons) {
+        SCOPED_TRACE(h.months);
+        const auto deficit = MacroSheetWindow::changeOver(sheet.rows()[0], h.months);
+        const auto surplus = MacroSheetWindow::changeOver(sheet.rows()[1], h.months);
+        ASSERT_TRUE(deficit && surplus);
+        EXPECT_FALSE(deficit->points);
+        EXPECT_NEAR(deficit->value, h.deficit, 1e-9);
+        EXPECT_NEAR(surplus->value, h.surplus, 1e-9);
+    }
+    const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+    const QString minus(QChar(0x2212));
+    for (const QString& cell : {minus + QStringLiteral("20.0%"), minus + QStringLiteral("30.4%"),
+                                minus + QStringLiteral("50.0%"), QStringLiteral("+20.0%"), QStringLiteral("+30.4%")}) {
+        SCOPED_TRACE(cell.toStdString());
+        const testing_support::RecordedText* painted = texts.find(cell);
+        ASSERT_NE(painted, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_EQ(painted->colour, cell.startsWith(minus) ? kShort : kLong);
+    }
+    // The %Δ against the prior print and the 1M change are the same -20 % for the deficit.
+    EXPECT_EQ(texts.all().count(minus + QStringLiteral("20.0%")), 2) << texts.all().join('|').toStdString();
+    EXPECT_EQ(texts.all().count(QStringLiteral("+20.0%")), 2);
+}
+
 TEST_F(MacroSheet, HoverShowsARowsDetailAndLeavingBringsTheSummaryBack) {
     MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("Census"), series(2));
     feed(sheet,

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QWheelEvent>
 
+#include "Deadlines.h"
 #include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/FundBrowserWindow.h"
@@ -95,6 +96,64 @@ TEST_F(FundBrowser, RosterThenTheFirstBookAndOnlyMovesAsk) {
     EXPECT_EQ(testkit::requestsOut(panel), 0);
     EXPECT_EQ(backend.service.requestCount(), before);
     EXPECT_EQ(panel.selectedFund(), panel.funds().size() - 1);
+}
+
+// A filing whose reply lacks a figure (missing, null or "n/a") reads it as missing: a fund of $0 in
+// the roster, a book of $0 with 0 positions over its own holdings, "+0 new" changes, and a holding
+// of $0 and 0 shares said what the filing never did. The figures sent keep their place.
+TEST_F(FundBrowser, AFigureTheFilingLacksReadsAsMissingNotAsZero) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QByteArray rosterReply = QJsonDocument(QJsonObject{
+        {"funds", QJsonArray{QJsonObject{{"cik", "1"}, {"name", "Unsized Capital"}, {"book_value_usd", QJsonValue::Null}},
+                             QJsonObject{{"cik", "2"}, {"name", "Sized Capital"}, {"book_value_usd", 4.2e9}}}}})
+                                       .toJson(QJsonDocument::Compact);
+    const QByteArray bookReply =
+        QJsonDocument(
+            QJsonObject{{"name", "Unsized Capital"},
+                        {"kind", "HEDGE"},
+                        {"quarter", "2026-Q2"},
+                        {"quarter_prior", "2026-Q1"},
+                        {"book_value_usd", "n/a"},
+                        {"positions", QJsonValue::Null},
+                        {"new_count", "n/a"},
+                        {"added_count", 3},
+                        {"holdings", QJsonArray{QJsonObject{{"issuer", "ACME CORP"},
+                                                            {"state", "NEW"},
+                                                            {"shares", QJsonValue::Null},
+                                                            {"value_usd", "n/a"},
+                                                            {"book_pct", 12.5}},
+                                                QJsonObject{{"issuer", "GLOBEX INC"},
+                                                            {"state", "HOLD"},
+                                                            {"shares", 250000},
+                                                            {"value_usd", 3.1e7},
+                                                            {"book_pct", 7.4}}}}})
+            .toJson(QJsonDocument::Compact);
+    backend.service.setHandler(QString::fromLatin1(FundBrowserWindow::kPath),
+                               [&](const testkit::HttpRequestRecord& r) {
+                                   return testkit::HttpReply::json(
+                                       r.queryItem(QStringLiteral("cik")).isEmpty() ? rosterReply : bookReply);
+                               });
+    FundBrowserWindow panel(nullptr);
+    panel.resize(1000, 620);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.holdings().size() == 2; }, testkit::kMustHappenMs));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    const QStringList all = texts.all();
+    const QString dash = QStringLiteral("\u2014");
+    for (const char* label : {"BOOK VALUE", "POSITIONS"}) {
+        const qsizetype at = all.indexOf(QString::fromLatin1(label));
+        ASSERT_GE(at, 0) << label << ": " << all.join('|').toStdString();
+        ASSERT_LT(at + 1, all.size());
+        EXPECT_EQ(all.at(at + 1), dash) << label << ": " << all.join('|').toStdString();
+    }
+    for (const char* zero : {"$0", "0"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(zero))) << zero << ": " << all.join('|').toStdString();
+    EXPECT_GE(all.count(dash), 5) << "the roster's fund, the book's two and the holding's two";
+    EXPECT_TRUE(texts.says(QStringLiteral("+\u2014 new  \u00b7  +3 added  \u00b7  -\u2014 cut")))
+        << all.join('|').toStdString();
+    for (const char* sent : {"$4.2B", "$31M", "250K", "7.40%"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(sent))) << sent << ": " << all.join('|').toStdString();
 }
 
 TEST_F(FundBrowser, TheWheelScrollsTheHoldingsAndThePaintClamps) {

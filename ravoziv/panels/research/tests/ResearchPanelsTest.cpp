@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "LocaleScope.h"
@@ -188,6 +189,84 @@ TEST_F(ResearchPanels, AQuarterWithoutAFigureIsUnknownNotAZeroPayout) {
     }
 }
 
+// A summary the service could not make, or one whose figures came as null or "n/a", reads its
+// figures as missing: a table of holders under "HOLDERS 0", "HOLDERS TRACKED 0" and a total value
+// of $0, or a week of insider purchases under "BUYERS 0", said nobody held or bought the stock; a
+// filing without its share count is no trade of 0 shares.
+// A summary that sends its zeros keeps them.
+TEST_F(ResearchPanels, ASummaryTheReplyLacksReadsAsMissingNotAsNobody) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonArray holders{
+        QJsonObject{{"manager_name", "Vanguard Group"}, {"quarter", "2026-Q2"}, {"shares", 1.3e9},
+                    {"shares_prior", 1.2e9}, {"market_value_usd", 2.9e11}},
+        QJsonObject{{"manager_name", "BlackRock"}, {"quarter", "2026-Q2"}, {"shares", 1.0e9},
+                    {"shares_prior", 1.1e9}, {"market_value_usd", 2.2e11}}};
+    const QJsonArray events{QJsonObject{{"insider_name", "Jane Doe"}, {"relationship", "Director"},
+                                        {"tx_type", "P"}, {"tx_date", "2026-08-10"}, {"shares", 5000},
+                                        {"value_usd", 1.1e6}, {"pct_change_holding", 12.5}},
+                            // A filing whose share count did not come through is no trade of 0 shares.
+                            QJsonObject{{"insider_name", "John Roe"}, {"relationship", "Officer"},
+                                        {"tx_type", "S"}, {"tx_date", "2026-08-09"}, {"shares", "n/a"}}};
+    const auto figures = [](const QStringList& keys, const QJsonValue& v) {
+        QJsonObject o;
+        for (const QString& k : keys)
+            o.insert(k, v);
+        return o;
+    };
+    const QStringList ownershipKeys{"total_holders", "total_value_usd", "new_positions", "added_positions",
+                                    "reduced_positions", "sold_out_positions"};
+    const QStringList insiderKeys{"buy_count_30d", "sell_count_30d", "unique_buyers_30d", "unique_sellers_30d"};
+    const struct {
+        const char* name;
+        std::optional<QJsonValue> summary; // none: no "summary" member at all
+    } cases[] = {{"no summary", std::nullopt},
+                 {"nulls", QJsonValue(QJsonValue::Null)},
+                 {"texts", QJsonValue(QStringLiteral("n/a"))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject ownership{{"quarter", "2026-Q2"}, {"quarter_prior", "2026-Q1"}, {"holders", holders}};
+        QJsonObject insider{{"events", events}};
+        if (c.summary) {
+            ownership.insert("summary", figures(ownershipKeys, *c.summary));
+            insider.insert("summary", figures(insiderKeys, *c.summary));
+        }
+        InstitutionalOwnershipWindow owners(nullptr);
+        owners.resize(900, 460);
+        ASSERT_TRUE(shownAndAnswered(backend.service, InstitutionalOwnershipWindow::kPath, ownership, owners,
+                                     QStringLiteral("AAPL")));
+        const QStringList o = paintedTexts(&owners);
+        ASSERT_TRUE(o.contains(QStringLiteral("Vanguard Group"))) << o.join('|').toStdString();
+        for (const char* label : {"HOLDERS TRACKED", "TOTAL VALUE"}) {
+            const qsizetype at = o.indexOf(QString::fromLatin1(label));
+            ASSERT_GE(at, 0) << label;
+            ASSERT_LT(at + 1, o.size());
+            EXPECT_EQ(o.at(at + 1), QStringLiteral("\u2014")) << label << ": " << o.join('|').toStdString();
+        }
+        EXPECT_FALSE(o.contains(QStringLiteral("$0"))) << o.join('|').toStdString();
+        EXPECT_FALSE(o.contains(QStringLiteral("0"))) << "a count of nobody: " << o.join('|').toStdString();
+
+        InsiderActivityWindow buys(nullptr);
+        buys.resize(900, 420);
+        ASSERT_TRUE(
+            shownAndAnswered(backend.service, InsiderActivityWindow::kPath, insider, buys, QStringLiteral("AAPL")));
+        const QStringList b = paintedTexts(&buys);
+        ASSERT_TRUE(b.contains(QStringLiteral("Jane Doe"))) << b.join('|').toStdString();
+        EXPECT_FALSE(b.contains(QStringLiteral("0"))) << "no buyer: " << b.join('|').toStdString();
+        EXPECT_GE(b.count(QStringLiteral("\u2014")), 2) << b.join('|').toStdString();
+        EXPECT_TRUE(recordedTexts(&buys).says(QStringLiteral("\u2014 buy / \u2014 sell filings in the 30d")))
+            << b.join('|').toStdString();
+    }
+    // Zeros the service sends are figures.
+    InsiderActivityWindow zeros(nullptr);
+    zeros.resize(900, 420);
+    ASSERT_TRUE(shownAndAnswered(backend.service, InsiderActivityWindow::kPath,
+                                 {{"events", events}, {"summary", figures(insiderKeys, 0)}}, zeros,
+                                 QStringLiteral("MSFT")));
+    EXPECT_EQ(paintedTexts(&zeros).count(QStringLiteral("0")), 2) << painted(&zeros).toStdString();
+    EXPECT_TRUE(recordedTexts(&zeros).says(QStringLiteral("0 buy / 0 sell filings in the 30d")));
+}
+
 // A day the page-view source has no count for is a gap in the trend, not a day of 0 views that
 // plunges the line, and a ratio the reply lacks reads a dash, not "0.00x" in the fading colour.
 TEST_F(ResearchPanels, ADayWithoutPageViewsIsAGapNotAPlunge) {
@@ -248,6 +327,35 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(250), QStringLiteral("+250%"));
     EXPECT_EQ(InsiderActivityWindow::stakeText(-12.34), QStringLiteral("-12.3%"));
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
+}
+
+// A 10-K diff whose paragraph counts did not come through (missing, null or "n/a") reads them as
+// missing over the paragraphs it lists: "0 new · 0 dropped" over two new risk factors said the
+// section had not changed, and a restructured section "0% of this section changed".
+TEST_F(ResearchPanels, TenKCountsTheReplyLacksReadAsMissing) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonObject reply{
+        {"data_state", "live"},
+        {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
+        {"riskFactors",
+         QJsonObject{{"available", true},
+                     {"suspectHighChurn", true},
+                     {"counts", QJsonObject{{"added", QJsonValue::Null}, {"removed", "n/a"}, {"rewritten", 3},
+                                            {"churnPct", "n/a"}}},
+                     {"added", QJsonArray{QJsonObject{{"lede", "Tariffs on imported components."}},
+                                          QJsonObject{{"lede", "Export controls on accelerators."}}}}}}};
+    FilingDiffWindow panel(nullptr);
+    panel.resize(760, 420);
+    ASSERT_TRUE(shownAndAnswered(backend.service, FilingDiffWindow::kPath, reply, panel, QStringLiteral("NVDA")));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.says(QStringLiteral("Tariffs on imported components."))) << painted(&panel).toStdString();
+    for (const char* shown : {"\u2014 new", "\u2014 dropped", "\u2014 reworded", "\u2014 unchanged",
+                              "\u2014% of this section changed"})
+        EXPECT_TRUE(texts.says(QString::fromUtf8(shown))) << shown << ": " << painted(&panel).toStdString();
+    for (const char* zero : {"0 new", "0 dropped", "0% of this section"})
+        EXPECT_FALSE(texts.says(QString::fromLatin1(zero))) << zero << ": " << painted(&panel).toStdString();
+    EXPECT_FALSE(panel.reworded()) << "edited was not sent";
 }
 
 TEST_F(ResearchPanels, TheTenKListHoldsAtMostFortyRowsAndSaysHowManyMore) {
@@ -327,6 +435,48 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
 
 // The footer counts the week's prints in the trader's language, the form picked by the real
 // count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
+// A venue whose figures the week's reply lacks (null or "n/a") reads them as missing, beside a
+// venue with its own: 0 shares, 0 prints, $0 and 0.0 % of the symbol's ATS volume said the venue
+// printed nothing, and the week's totals "0 prints, $0" said the symbol had no ATS volume.
+TEST_F(ResearchPanels, ADarkPoolFigureTheWeekLacksReadsAsMissing) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonObject reply{
+        {"week", "2026-08-07"},
+        {"total_trades", "n/a"},
+        {"total_shares", QJsonValue::Null},
+        {"top_venue", QJsonObject{{"firm", "UBS ATS"}, {"pct_of_ats", "n/a"}}},
+        {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
+                                          {"firm", "UBS ATS"},
+                                          {"tier", "T1"},
+                                          {"trades", 1200},
+                                          {"shares", 250000},
+                                          {"notional_usd", 4.5e7},
+                                          {"pct_of_ats", 62.5},
+                                          {"pct_change_pp", 1.5}},
+                              QJsonObject{{"mpid", "MSPL"},
+                                          {"firm", "MS POOL"},
+                                          {"tier", "T1"},
+                                          {"trades", QJsonValue::Null},
+                                          {"shares", "n/a"},
+                                          {"notional_usd", QJsonValue::Null},
+                                          {"pct_of_ats", "n/a"},
+                                          {"pct_change_pp", -0.5}}}}};
+    DarkPoolWindow panel(nullptr, nullptr);
+    panel.resize(1000, 360);
+    ASSERT_TRUE(shownAndAnswered(backend.service, DarkPoolWindow::kPath, reply, panel, QStringLiteral("AAPL")));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    const QStringList all = texts.all();
+    ASSERT_TRUE(all.contains(QStringLiteral("MS POOL"))) << all.join('|').toStdString();
+    for (const char* zero : {"0", "$0", "0.0%", "UBS ATS 0.0%"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(zero))) << zero << ": " << all.join('|').toStdString();
+    EXPECT_TRUE(texts.says(QStringLiteral("\u2014 prints, \u2014"))) << all.join('|').toStdString();
+    // The venue with its figures keeps them; the one without reads four dashes, the header's total one.
+    for (const char* sent : {"62.5%", "250K", "1.2K", "$45M"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(sent))) << sent << ": " << all.join('|').toStdString();
+    EXPECT_GE(all.count(QStringLiteral("\u2014")), 5) << all.join('|').toStdString();
+}
+
 TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
