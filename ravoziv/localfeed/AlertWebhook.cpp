@@ -295,9 +295,10 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
 
 void AlertWebhook::onReplyEnded(const ReplyEnd& end) {
     m_inFlight.remove(end.reply);
-    const bool answered = end.refused && end.httpStatus > 0;
+    // The status is the receiver's answer: a 2xx has taken the alert, whatever became of the
+    // body after it (cut at the cap, held back past the 2 s, the connection dropped).
     const int status = end.httpStatus;
-    if ((!end.ok() && !answered) || status < 200 || status > 299) {
+    if (status < 200 || status > 299) {
         ++m_failed;
         const bool timedOut = end.reply && end.reply->property(kAwhTimedOut).toBool();
         const QString why = timedOut ? QStringLiteral("no answer within %1 s").arg(kPostTimeoutMs / 1000) : end.errorText;

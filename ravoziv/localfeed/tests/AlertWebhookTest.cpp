@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,65 @@ TEST_F(AlertWebhookTest, AReceiverStreamingAnEndlessBodyIsCutOffAndCostsNoMemory
     // What the receiver got out before the terminal hung up: the socket buffers, not gigabytes.
     EXPECT_LT(endless.sent, qint64(48) << 20) << endless.sent;
     EXPECT_LT(residentBytes() - before, qint64(64) << 20);
+}
+
+namespace {
+
+// A receiver that sends its answer's status line and headers at once and then holds the rest of
+// the body back for as long as the connection lasts, as a script that answers before it has
+// finished writing does.
+struct HeldBodyReceiver {
+    QTcpServer server;
+    QByteArray statusLine;
+
+    HeldBodyReceiver() {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->setProperty("got", socket->property("got").toByteArray() + socket->readAll());
+                if (socket->property("answered").toBool() || !socket->property("got").toByteArray().contains("\r\n\r\n"))
+                    return;
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 " + statusLine + "\r\nContent-Type: text/plain\r\nContent-Length: 64\r\n\r\nok");
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    bool listen() { return server.listen(QHostAddress::LocalHost); }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
+    }
+};
+
+} // namespace
+
+// The receiver's status is its answer. One that said 2xx and then kept the rest of its body back
+// past the 2 s has taken the alert: it counts as delivered, not as a failure that reads "Your
+// receiver answered 200."; one that said 500 the same way is still a refusal.
+TEST_F(AlertWebhookTest, AnAnswerWhoseBodyIsHeldBackCountsByItsStatus) {
+    struct Case {
+        QByteArray statusLine;
+        bool delivered;
+        const char* lastError;
+    };
+    const Case cases[] = {
+        {"200 OK", true, ""},
+        {"202 Accepted", true, ""},
+        {"500 Internal Server Error", false, "Your receiver answered 500."},
+    };
+    for (const Case& c : cases) {
+        HeldBodyReceiver held;
+        held.statusLine = c.statusLine;
+        ASSERT_TRUE(held.listen());
+        AlertWebhook::setPrefUrl(held.url(QStringLiteral("/hook")));
+        hook.applyPreferences();
+        const uint64_t sent = hook.sentCount(), failed = hook.failedCount();
+        hook.postAlertFired(priceAlert("held", 5000), 5000);
+        ASSERT_TRUE(settle()) << c.statusLine.constData();
+        EXPECT_EQ(hook.sentCount(), sent + (c.delivered ? 1 : 0)) << c.statusLine.constData();
+        EXPECT_EQ(hook.failedCount(), failed + (c.delivered ? 0 : 1)) << c.statusLine.constData();
+        EXPECT_EQ(hook.lastError().toStdString(), c.lastError) << c.statusLine.constData();
+    }
 }
 
 TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoAreOpen) {
