@@ -1,6 +1,6 @@
 // The alert webhook against a real loopback receiver (the kit's HTTP service): the address
-// rule, a redirect not followed, a receiver that hangs, the bounded queue, never more than two
-// posts open, the address read when a post leaves, no cookie or credential ever sent, and the
+// rule, a redirect not followed, a receiver that hangs, the bounded queue, one post open at a
+// time in firing order, the address read when a post leaves, no cookie or credential ever sent, and the
 // "alert.fired" payloads of a price alert, a book alert, a threshold of 0, a book at and past
 // its 5 s age, a future book, an empty cache and a measured delta.
 #include "Deadlines.h"
@@ -268,7 +268,7 @@ TEST_F(AlertWebhookTest, AnAnswerWhoseBodyIsHeldBackCountsByItsStatus) {
     }
 }
 
-TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoAreOpen) {
+TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndLeaveOneAtATimeInOrder) {
     HttpReply slow = HttpReply::withStatus(200);
     slow.delayMs = 40;
     receiver.setReply(QStringLiteral("/hook"), slow);
@@ -286,17 +286,37 @@ TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoA
             return hook.queuedCount() == 0 && hook.inFlightCount() == 0;
         },
         testkit::kMustHappenMs));
-    EXPECT_EQ(most, 2);
+    EXPECT_EQ(most, 1);
     EXPECT_EQ(hook.sentCount(), sent + 32);
     // In the order they were queued, the first one pushed out.
     const QList<testkit::HttpRequestRecord> got = receiver.requests();
     ASSERT_EQ(got.size(), 32);
+    QStringList ids, fired;
+    for (const auto& r : got)
+        ids << QJsonDocument::fromJson(r.body).object().value("alert").toObject().value("id").toString();
+    for (int i = 1; i <= 32; ++i)
+        fired << QString::number(i);
+    EXPECT_EQ(ids, fired);
+}
+
+// A receiver that takes its posts on threads of its own acts on them in the order they come in.
+// Each alert of a burst reaches it only once the one fired before it has been answered: the
+// first answer is slow and the second post still comes after it, not beside it.
+TEST_F(AlertWebhookTest, EachPostOfABurstLeavesOnlyOnceTheOneBeforeIsAnswered) {
+    HttpReply slow = HttpReply::withStatus(200);
+    slow.delayMs = 300;
+    receiver.queueReplies(QStringLiteral("/hook"), {slow, HttpReply::withStatus(200), HttpReply::withStatus(200)});
+    for (const char* id : {"first", "second", "third"})
+        hook.postAlertFired(priceAlert(id, 5000), 5000);
+    ASSERT_TRUE(receiver.waitForRequests(3));
+    ASSERT_TRUE(settle());
+    const QList<testkit::HttpRequestRecord> got = receiver.requests();
+    ASSERT_EQ(got.size(), 3);
     QStringList ids;
     for (const auto& r : got)
         ids << QJsonDocument::fromJson(r.body).object().value("alert").toObject().value("id").toString();
-    EXPECT_EQ(ids.first(), QStringLiteral("1"));
-    EXPECT_EQ(ids.last(), QStringLiteral("32"));
-    EXPECT_FALSE(ids.contains(QStringLiteral("0")));
+    EXPECT_EQ(ids, (QStringList{"first", "second", "third"}));
+    EXPECT_GE(got[1].atMs - got[0].atMs, slow.delayMs) << "the second alert reached the receiver beside the first";
 }
 
 namespace {
