@@ -289,7 +289,7 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
     // Only the answer's status counts: past a few kilobytes the reader ends the post, and the
     // status it came with stands as the answer. An endless body costs neither memory nor time.
     replyreader::read(
-        reply, ReplyKind::Acknowledgement, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
+        reply, ReplyKind::WebhookAnswer, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
         ReplyBounds{kReplyBodyCap});
 }
 

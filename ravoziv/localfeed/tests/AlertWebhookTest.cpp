@@ -8,6 +8,7 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
+#include "core/Logging.h"
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/LocalFeedRails.h"
 #include "localfeed/LocalMarketCache.h"
@@ -317,6 +318,43 @@ TEST_F(AlertWebhookTest, EachPostOfABurstLeavesOnlyOnceTheOneBeforeIsAnswered) {
         ids << QJsonDocument::fromJson(r.body).object().value("alert").toObject().value("id").toString();
     EXPECT_EQ(ids, (QStringList{"first", "second", "third"}));
     EXPECT_GE(got[1].atMs - got[0].atMs, slow.delayMs) << "the second alert reached the receiver beside the first";
+}
+
+// A receiver may take a key in its address, in the path or the query. Whatever it answers (an
+// error page over the few kilobytes read, a refusal, a hang), the key is in no log line and in
+// no sentence the webhook shows.
+TEST_F(AlertWebhookTest, AKeyInTheReceiversAddressIsNeverLoggedNorShown) {
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const qsizetype before = logged().size();
+    const QString path = QStringLiteral("/hooks/pathkey7"), url = receiver.baseUrl() + path + "?key=querykey7";
+    AlertWebhook::setPrefUrl(url);
+    hook.applyPreferences();
+    HttpReply page = HttpReply::withStatus(500);
+    page.body = QByteArray(16 * 1024, 'x');
+    HttpReply bigOk = HttpReply::withStatus(200);
+    bigOk.body = QByteArray(16 * 1024, 'y');
+    HttpReply hang = HttpReply::withStatus(200);
+    hang.delayMs = 24 * 3600 * 1000;
+    receiver.queueReplies(path, {page, bigOk, HttpReply::withStatus(401), hang});
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        hook.postAlertFired(priceAlert("keyed", 5000), 5000);
+        ASSERT_TRUE(settle());
+        shown << hook.lastError();
+    }
+    ASSERT_EQ(receiver.requestCount(), 4);
+    const QByteArray log = logged().mid(before);
+    // The page past the few kilobytes read is still told, by the receiver's host.
+    EXPECT_TRUE(log.contains("ReplyReader: alert webhook answer from 127.0.0.1 refused: reply too large"))
+        << log.constData();
+    for (const char* key : {"pathkey7", "querykey7"}) {
+        EXPECT_FALSE(log.contains(key)) << key << " in the log:\n" << log.constData();
+        EXPECT_FALSE(shown.join('\n').contains(QLatin1String(key))) << shown.join('\n').toStdString();
+    }
 }
 
 namespace {
