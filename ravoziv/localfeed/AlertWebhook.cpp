@@ -289,15 +289,16 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
     // Only the answer's status counts: past a few kilobytes the reader ends the post, and the
     // status it came with stands as the answer. An endless body costs neither memory nor time.
     replyreader::read(
-        reply, ReplyKind::Acknowledgement, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
+        reply, ReplyKind::WebhookAnswer, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
         ReplyBounds{kReplyBodyCap});
 }
 
 void AlertWebhook::onReplyEnded(const ReplyEnd& end) {
     m_inFlight.remove(end.reply);
-    const bool answered = end.refused && end.httpStatus > 0;
+    // The status is the receiver's answer: a 2xx has taken the alert, whatever became of the
+    // body after it (cut at the cap, held back past the 2 s, the connection dropped).
     const int status = end.httpStatus;
-    if ((!end.ok() && !answered) || status < 200 || status > 299) {
+    if (status < 200 || status > 299) {
         ++m_failed;
         const bool timedOut = end.reply && end.reply->property(kAwhTimedOut).toBool();
         const QString why = timedOut ? QStringLiteral("no answer within %1 s").arg(kPostTimeoutMs / 1000) : end.errorText;

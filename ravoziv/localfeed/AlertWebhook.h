@@ -1,7 +1,8 @@
 // Posts every fired alert, with the order flow the terminal itself recorded for the symbol, as
 // one "alert.fired" JSON document to a receiver the trader runs on this machine. Loopback and
 // plain http only, no proxy, no redirect, no credentials; a queue of 32 with the oldest dropped,
-// at most two posts in flight, 2 s each, never retried. GUI thread; nothing here blocks it.
+// one post open at a time (so a receiver meets them in firing order), 2 s each, never retried.
+// GUI thread; nothing here blocks it.
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
@@ -27,7 +28,9 @@ class AlertWebhook : public QObject {
     Q_OBJECT
 public:
     static constexpr int kQueueBound = 32;
-    static constexpr int kMaxInFlight = 2;
+    // Two posts open at once reach a receiver side by side, and one that takes them on threads
+    // of its own may act on the later alert first.
+    static constexpr int kMaxInFlight = 1;
     static constexpr int kPostTimeoutMs = 2000;
     static constexpr int kBookStaleAfterMs = 5000;
     // The receiver's answer is its status; of a body no more than this is ever read (and it is

@@ -27,7 +27,8 @@ enum class ReplyKind {
     Image,           // a picture shown in a card
     ServiceDocument, // a service answer outside the panels (backtests, receipts, uploads)
     BrokerRest,      // a broker's or venue's REST answer
-    Acknowledgement, // an answer only its status is read of (webhook, upload receipts)
+    Acknowledgement, // an answer only its status is read of (upload receipts, activation)
+    WebhookAnswer,   // the trader's own alert receiver's answer: only its status is read
     Count
 };
 
@@ -36,6 +37,9 @@ struct ReplyLimits {
     const char* name; // in log lines and messages: "chart history"
     qint64 maxBytes;  // the largest body taken
     int deadlineMs;   // the longest a reply may run, sent to end; 0: no bound but the transfer time-out
+    // The address is the trader's, not the terminal's service: a receiver's key may sit in its
+    // path, so log lines name the host alone.
+    bool privateAddress = false;
 };
 
 // The limits of a kind, from the one table of them.

@@ -36,6 +36,7 @@ constexpr std::array<ReplyLimits, std::size_t(ReplyKind::Count)> kLimits{{
     {ReplyKind::ServiceDocument, "service document", 32 * kMiB, 600000},
     {ReplyKind::BrokerRest, "broker REST", 8 * kMiB, 60000},
     {ReplyKind::Acknowledgement, "acknowledgement", 64 * kKiB, 60000},
+    {ReplyKind::WebhookAnswer, "alert webhook answer", 64 * kKiB, 60000, true},
 }};
 
 constexpr bool tableInKindOrder() {

@@ -313,8 +313,10 @@ private:
         releaseShared();
         // The status the answer came with, before the abort can take it.
         m_statusAtRefusal = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", replyLimits(m_kind).name,
-                     m_reply->url().path().toStdString(), reason.toStdString());
+        const ReplyLimits& limits = replyLimits(m_kind);
+        const QUrl& url = m_reply->url();
+        logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", limits.name,
+                     (limits.privateAddress ? url.host() : url.path()).toStdString(), reason.toStdString());
         emit ReplyRefusals::instance().refused(QString::fromLatin1(replyLimits(m_kind).name), m_reply->url().host(),
                                                reason);
         // The abort's own end goes through finish like any other, as refused.

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/InlineStyleSheets.h"
 #include "core/PreferenceReaders.h"
 #include "core/ShownWords.h"
@@ -222,6 +224,8 @@ QString SoundLabWindow::statusText() const { return statusLabel->text(); }
 
 void SoundLabWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Only a shown tree has its style's font and padding to measure by.
+    fitNamedColumns();
     if (!scannedOnce)
         rescanLibrary();
 }
@@ -422,6 +426,22 @@ void SoundLabWindow::rebuildFabric() {
         }
         header->setExpanded(true);
     }
+    fitNamedColumns();
+}
+
+void SoundLabWindow::fitNamedColumns() {
+    // Their words are the trader's language's: at a fixed 90 px Italian's "cartella suoni" and
+    // Spanish's "carpeta de sonidos" lost their ends, at 52 px the header "Guadagno". The
+    // delegate's and the header's own hints hold the style's padding and margins.
+    struct Fixed {
+        int column;
+        int leastPx;
+    };
+    fabricTree->ensurePolished();
+    const QAbstractItemView* view = fabricTree;
+    for (const Fixed f : {Fixed{2, 90}, Fixed{3, 52}})
+        fabricTree->setColumnWidth(f.column, std::max({f.leastPx, view->sizeHintForColumn(f.column),
+                                                       fabricTree->header()->sectionSizeHint(f.column)}));
 }
 
 QString SoundLabWindow::currentLibraryPath() const {

@@ -89,6 +89,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The Source and Gain columns as wide as their widest word in the desk's language and font,
+    // never below their 90 and 52 px.
+    void fitNamedColumns();
     void buildUi();
     void setStatus(const QString& text);
     void deliverRows(quint64 generation, const QList<Row>& rows);

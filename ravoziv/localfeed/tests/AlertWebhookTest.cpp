@@ -1,6 +1,6 @@
 // The alert webhook against a real loopback receiver (the kit's HTTP service): the address
-// rule, a redirect not followed, a receiver that hangs, the bounded queue, never more than two
-// posts open, the address read when a post leaves, no cookie or credential ever sent, and the
+// rule, a redirect not followed, a receiver that hangs, the bounded queue, one post open at a
+// time in firing order, the address read when a post leaves, no cookie or credential ever sent, and the
 // "alert.fired" payloads of a price alert, a book alert, a threshold of 0, a book at and past
 // its 5 s age, a future book, an empty cache and a measured delta.
 #include "Deadlines.h"
@@ -8,6 +8,7 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
+#include "core/Logging.h"
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/LocalFeedRails.h"
 #include "localfeed/LocalMarketCache.h"
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -207,7 +210,66 @@ TEST_F(AlertWebhookTest, AReceiverStreamingAnEndlessBodyIsCutOffAndCostsNoMemory
     EXPECT_LT(residentBytes() - before, qint64(64) << 20);
 }
 
-TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoAreOpen) {
+namespace {
+
+// A receiver that sends its answer's status line and headers at once and then holds the rest of
+// the body back for as long as the connection lasts, as a script that answers before it has
+// finished writing does.
+struct HeldBodyReceiver {
+    QTcpServer server;
+    QByteArray statusLine;
+
+    HeldBodyReceiver() {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->setProperty("got", socket->property("got").toByteArray() + socket->readAll());
+                if (socket->property("answered").toBool() || !socket->property("got").toByteArray().contains("\r\n\r\n"))
+                    return;
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 " + statusLine + "\r\nContent-Type: text/plain\r\nContent-Length: 64\r\n\r\nok");
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    bool listen() { return server.listen(QHostAddress::LocalHost); }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
+    }
+};
+
+} // namespace
+
+// The receiver's status is its answer. One that said 2xx and then kept the rest of its body back
+// past the 2 s has taken the alert: it counts as delivered, not as a failure that reads "Your
+// receiver answered 200."; one that said 500 the same way is still a refusal.
+TEST_F(AlertWebhookTest, AnAnswerWhoseBodyIsHeldBackCountsByItsStatus) {
+    struct Case {
+        QByteArray statusLine;
+        bool delivered;
+        const char* lastError;
+    };
+    const Case cases[] = {
+        {"200 OK", true, ""},
+        {"202 Accepted", true, ""},
+        {"500 Internal Server Error", false, "Your receiver answered 500."},
+    };
+    for (const Case& c : cases) {
+        HeldBodyReceiver held;
+        held.statusLine = c.statusLine;
+        ASSERT_TRUE(held.listen());
+        AlertWebhook::setPrefUrl(held.url(QStringLiteral("/hook")));
+        hook.applyPreferences();
+        const uint64_t sent = hook.sentCount(), failed = hook.failedCount();
+        hook.postAlertFired(priceAlert("held", 5000), 5000);
+        ASSERT_TRUE(settle()) << c.statusLine.constData();
+        EXPECT_EQ(hook.sentCount(), sent + (c.delivered ? 1 : 0)) << c.statusLine.constData();
+        EXPECT_EQ(hook.failedCount(), failed + (c.delivered ? 0 : 1)) << c.statusLine.constData();
+        EXPECT_EQ(hook.lastError().toStdString(), c.lastError) << c.statusLine.constData();
+    }
+}
+
+TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndLeaveOneAtATimeInOrder) {
     HttpReply slow = HttpReply::withStatus(200);
     slow.delayMs = 40;
     receiver.setReply(QStringLiteral("/hook"), slow);
@@ -225,17 +287,74 @@ TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoA
             return hook.queuedCount() == 0 && hook.inFlightCount() == 0;
         },
         testkit::kMustHappenMs));
-    EXPECT_EQ(most, 2);
+    EXPECT_EQ(most, 1);
     EXPECT_EQ(hook.sentCount(), sent + 32);
     // In the order they were queued, the first one pushed out.
     const QList<testkit::HttpRequestRecord> got = receiver.requests();
     ASSERT_EQ(got.size(), 32);
+    QStringList ids, fired;
+    for (const auto& r : got)
+        ids << QJsonDocument::fromJson(r.body).object().value("alert").toObject().value("id").toString();
+    for (int i = 1; i <= 32; ++i)
+        fired << QString::number(i);
+    EXPECT_EQ(ids, fired);
+}
+
+// A receiver that takes its posts on threads of its own acts on them in the order they come in.
+// Each alert of a burst reaches it only once the one fired before it has been answered: the
+// first answer is slow and the second post still comes after it, not beside it.
+TEST_F(AlertWebhookTest, EachPostOfABurstLeavesOnlyOnceTheOneBeforeIsAnswered) {
+    HttpReply slow = HttpReply::withStatus(200);
+    slow.delayMs = 300;
+    receiver.queueReplies(QStringLiteral("/hook"), {slow, HttpReply::withStatus(200), HttpReply::withStatus(200)});
+    for (const char* id : {"first", "second", "third"})
+        hook.postAlertFired(priceAlert(id, 5000), 5000);
+    ASSERT_TRUE(receiver.waitForRequests(3));
+    ASSERT_TRUE(settle());
+    const QList<testkit::HttpRequestRecord> got = receiver.requests();
+    ASSERT_EQ(got.size(), 3);
     QStringList ids;
     for (const auto& r : got)
         ids << QJsonDocument::fromJson(r.body).object().value("alert").toObject().value("id").toString();
-    EXPECT_EQ(ids.first(), QStringLiteral("1"));
-    EXPECT_EQ(ids.last(), QStringLiteral("32"));
-    EXPECT_FALSE(ids.contains(QStringLiteral("0")));
+    EXPECT_EQ(ids, (QStringList{"first", "second", "third"}));
+    EXPECT_GE(got[1].atMs - got[0].atMs, slow.delayMs) << "the second alert reached the receiver beside the first";
+}
+
+// A receiver may take a key in its address, in the path or the query. Whatever it answers (an
+// error page over the few kilobytes read, a refusal, a hang), the key is in no log line and in
+// no sentence the webhook shows.
+TEST_F(AlertWebhookTest, AKeyInTheReceiversAddressIsNeverLoggedNorShown) {
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const qsizetype before = logged().size();
+    const QString path = QStringLiteral("/hooks/pathkey7"), url = receiver.baseUrl() + path + "?key=querykey7";
+    AlertWebhook::setPrefUrl(url);
+    hook.applyPreferences();
+    HttpReply page = HttpReply::withStatus(500);
+    page.body = QByteArray(16 * 1024, 'x');
+    HttpReply bigOk = HttpReply::withStatus(200);
+    bigOk.body = QByteArray(16 * 1024, 'y');
+    HttpReply hang = HttpReply::withStatus(200);
+    hang.delayMs = 24 * 3600 * 1000;
+    receiver.queueReplies(path, {page, bigOk, HttpReply::withStatus(401), hang});
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        hook.postAlertFired(priceAlert("keyed", 5000), 5000);
+        ASSERT_TRUE(settle());
+        shown << hook.lastError();
+    }
+    ASSERT_EQ(receiver.requestCount(), 4);
+    const QByteArray log = logged().mid(before);
+    // The page past the few kilobytes read is still told, by the receiver's host.
+    EXPECT_TRUE(log.contains("ReplyReader: alert webhook answer from 127.0.0.1 refused: reply too large"))
+        << log.constData();
+    for (const char* key : {"pathkey7", "querykey7"}) {
+        EXPECT_FALSE(log.contains(key)) << key << " in the log:\n" << log.constData();
+        EXPECT_FALSE(shown.join('\n').contains(QLatin1String(key))) << shown.join('\n').toStdString();
+    }
 }
 
 namespace {

@@ -92,6 +92,36 @@ TEST(SoundEngineRender, ADamagedPickHandsTheCueToTheNextSource) {
     }
 }
 
+// A trader's sounds live where the trader keeps them: folders and names with blanks, quotes,
+// accents, other scripts, a per cent sign or a hash. Each is heard, measured and timed there.
+TEST(SoundEngineRender, PicksAndFoldersWithOddCharactersInTheirPathsAreHeard) {
+    const char* const folders[] = {"Sons d'été #1 (日本)", "100% \"loud\" & more", "tab\there;semi", "ütf 8/ß ★"};
+    for (const char* name : folders) {
+        OfflineEngine t;
+        const QString folder = QString::fromUtf8(name);
+        const QString pick = t.writeTone(folder + QStringLiteral("/pick %20 é.wav"), 1000, 0.1, 400);
+        t.writeTone(folder + QStringLiteral("/order_stop_hit.wav"), 500, 0.1, 400);
+        QSettings().setValue(QStringLiteral("audio/master_volume"), 1.0);
+        QSettings().setValue(QStringLiteral("audio/folder"), t.sandbox.path(folder));
+        QSettings().setValue(QStringLiteral("audio/event/order_fill/file"), pick);
+        t->reloadConfig();
+        EXPECT_NEAR(SoundEngine::fileDurationSecs(pick), 0.4, 0.01) << name;
+        bool measured = false;
+        SoundEngine::computeNormalizedGain(pick, &measured);
+        EXPECT_TRUE(measured) << name;
+        ASSERT_TRUE(t->play(SoundEngine::OrderFilled)) << name;
+        std::vector<float> out = render(*t.engine, kRate / 5);
+        EXPECT_NEAR(upCrossings(out), 200, 4) << name << ": the pick's 1 kHz";
+        t->stopAllVoices();
+        SoundEngine::SourceTier tier = SoundEngine::Silent;
+        t->cueFilePath(SoundEngine::OrderStopHit, &tier);
+        EXPECT_EQ(tier, SoundEngine::SoundFolder) << name;
+        ASSERT_TRUE(t->play(SoundEngine::OrderStopHit)) << name;
+        out = render(*t.engine, kRate / 5);
+        EXPECT_NEAR(upCrossings(out), 100, 4) << name << ": the folder's 500 Hz";
+    }
+}
+
 TEST(SoundEngineRender, AuditionGainIsClampedNeverSilenced) {
     OfflineEngine t;
     const QString tone = t.writeTone(QStringLiteral("lib/a.wav"), 1000, 0.1, 400);

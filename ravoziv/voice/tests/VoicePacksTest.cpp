@@ -62,6 +62,18 @@ TEST(VoicePackUnpack, GoodPackUnpacksByteExactAndLeavesNoPartFiles) {
     EXPECT_EQ(testkit::Sandbox::readFile(dest + QStringLiteral("/de_num_50.mp3")), kClipB);
 }
 
+// A pack kept, and unpacked, under a home folder with blanks, quotes, accents and other scripts.
+TEST(VoicePackUnpack, APackFromAndIntoFoldersWithOddCharactersUnpacks) {
+    testkit::Sandbox box;
+    const QString dest = box.path(QStringLiteral("Mes sons \"d'été\" 100% #1/语音 frag"));
+    const QString pack = writePack(box, QStringLiteral("Voix (de) ★ ü/le pack;1.qvpk"),
+                                   buildPack(QStringLiteral("de"), {{QStringLiteral("de_num_50.mp3"), kClipA}}));
+    QString lang, error;
+    EXPECT_EQ(unpackPack(pack, dest, &lang, &error), 1) << error.toStdString();
+    EXPECT_EQ(testkit::Sandbox::readFile(dest + QStringLiteral("/de_num_50.mp3")), kClipA);
+    EXPECT_EQ(folderEntries(dest), QStringList{QStringLiteral("de_num_50.mp3")});
+}
+
 TEST(VoicePackUnpack, HostileAndDamagedPacksAreRefusedAndLeaveNothing) {
     const QByteArray good = buildPack(QStringLiteral("de"), {{QStringLiteral("de_z.mp3"), kClipA}});
     const QString longName = QStringLiteral("de_") + QString(100, QLatin1Char('x')) + QStringLiteral(".mp3");

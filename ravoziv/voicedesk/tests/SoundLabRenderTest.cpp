@@ -1,6 +1,9 @@
 // The sound lab as pictures in both interface themes: tables take the theme's ground, the
 // title keeps its amber, and category headers stand out in amber on either ground.
 #include <QApplication>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QImage>
 #include <QTreeWidget>
 
@@ -9,6 +12,9 @@
 #include "Sandbox.h"
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "voice/SoundEngine.h"
+#include "voice/WavFile.h"
 #include "voicedesk/SoundLabWindow.h"
 #include "KeptPictures.h"
 
@@ -62,4 +68,56 @@ TEST(SoundLabRender, BothThemesPaintTheirGroundAndTheAmberAccents) {
     EXPECT_GT(amberPixels(dark, fabricText), 40);
     EXPECT_GT(amberPixels(light, fabricText), 40);
     EXPECT_GT(amberPixels(dark, QRect(0, 0, 120, 24)), 20);
+}
+
+// Each source the fabric names, and the Source and Gain headers, show whole in the trader's
+// language at the size the lab has in the window's dock: Italian's "cartella suoni" no longer
+// loses its end to a 90 px column, nor "Guadagno" to a 52 px one. The room a text has is what the style gives an item's text, less the margins the
+// item view keeps on either side.
+TEST(SoundLabRender, EachSourceShowsWholeInTheTradersLanguage) {
+    testkit::Sandbox sandbox;
+    const QByteArray tone = sineToneWav(1000, 0.1, 200, 48000);
+    QSettings().setValue(QStringLiteral("audio/folder"),
+                         QFileInfo(sandbox.writeFile(QStringLiteral("sounds/order_fill.wav"), tone)).path());
+    QSettings().setValue(QStringLiteral("audio/event/order_stop_hit/file"),
+                         sandbox.writeFile(QStringLiteral("picks/stop.wav"), tone));
+    SoundEngine::instance().reloadConfig();
+    applyTheme(Theme::Dark);
+    qApp->setStyleSheet(globalStyleSheet());
+    for (const char* language : {"en", "it", "es", "de", "fr"}) {
+        setCurrentLocale(QString::fromLatin1(language));
+        SoundLabWindow lab;
+        retintInlineStyleSheets(&lab);
+        lab.resize(1398, 827);
+        lab.show();
+        QApplication::processEvents();
+        QTreeWidget* fabric = lab.fabricTreeForTest();
+        QStringList shown;
+        for (int h = 0; h < fabric->topLevelItemCount(); ++h)
+            for (int r = 0; r < fabric->topLevelItem(h)->childCount(); ++r) {
+                const QString text = fabric->topLevelItem(h)->child(r)->text(2);
+                if (shown.contains(text))
+                    continue;
+                shown << text;
+                QStyleOptionViewItem option;
+                option.initFrom(fabric->viewport());
+                option.font = fabric->font();
+                option.fontMetrics = QFontMetrics(option.font);
+                option.features = QStyleOptionViewItem::HasDisplay;
+                option.text = text;
+                option.rect = QRect(0, 0, fabric->header()->sectionSize(2), 20);
+                const QRect room = fabric->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, fabric);
+                const int margin = fabric->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fabric) + 1;
+                EXPECT_LE(option.fontMetrics.horizontalAdvance(text), room.width() - 2 * margin)
+                    << language << ": \"" << text.toStdString() << "\" in " << fabric->header()->sectionSize(2) << " px";
+            }
+        EXPECT_GE(shown.size(), 3) << language << ": " << shown.join(", ").toStdString();
+        for (int column : {2, 3})
+            EXPECT_LE(fabric->header()->sectionSizeHint(column), fabric->header()->sectionSize(column))
+                << language << ": the header \"" << fabric->headerItem()->text(column).toStdString() << "\"";
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    qApp->setStyleSheet(QString());
+    QSettings().remove(QStringLiteral("audio"));
+    SoundEngine::instance().reloadConfig();
 }
