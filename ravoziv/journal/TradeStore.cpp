@@ -546,10 +546,6 @@ bool TradeStore::bookFill(const QString& k, const QString& account, const QStrin
         OpenTrade o = found.value();
         const int p = o.posQty;
         const qint64 id = o.trade.id;
-        // A fill can arrive after one made later (partial fills reported out of order, a
-        // report resent after a reconnect): the trip still opened at its earliest fill, so its
-        // hold is never negative.
-        o.trade.openMs = std::min(o.trade.openMs, timeMs);
         if ((p > 0) == (x > 0)) {
             o.avgOpenPx = (o.avgOpenPx * std::abs(p) + price * std::abs(x)) / (std::abs(x) + std::abs(p));
             o.posQty = p + x;
@@ -635,8 +631,10 @@ void TradeStore::finishClose(RoundTripTrade& t) {
 
 bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     RoundTripTrade t = trip.trade;
-    // The trip closed at its latest fill, which is not the flattening one when that was
-    // reported after a fill made later.
+    // The trip closed at its latest fill, which is not the flattening one when a fill made
+    // later was reported first (partials out of order, a report resent after a reconnect, a
+    // manual trade merged into an open trip): its hold is never below zero. The open time stays
+    // the first booked fill's, by which the trip is known to its checkpoints and imports.
     for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
         for (const TradeFill& f : *list)
             closeMs = std::max(closeMs, f.unixMs);

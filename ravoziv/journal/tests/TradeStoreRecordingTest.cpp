@@ -152,11 +152,10 @@ TEST(TradeStoreRecording, FillSequenceTable) {
              EXPECT_TRUE(std::isnan(shares.plannedStop)) << "a share never trades below zero";
              EXPECT_DOUBLE_EQ(shares.plannedTarget, 200);
          }},
-        {"fills reported out of their order: the trip runs from its first fill to its last",
+        {"fills reported out of their order: the trip closes at its last fill, never before it opened",
          [](StoreWorld& w) {
-             // The entry's second partial is reported before its first, and so is the exit's.
-             w.fill("ES", "BUY", 1, 5000, 12000);
-             w.fill("ES", "BUY", 1, 5000, 10000);
+             // The exit's second partial is reported before its first.
+             w.fill("ES", "BUY", 2, 5000, 10000);
              w.fill("ES", "SELL", 1, 5004, 30500);
              w.fill("ES", "SELL", 1, 5004, 30000);
              // A sale resent after a reconnect, behind the buy made after it.
@@ -170,9 +169,9 @@ TEST(TradeStoreRecording, FillSequenceTable) {
              EXPECT_EQ(c[0].openMs, 10000);
              EXPECT_EQ(c[0].closeMs, 30500);
              EXPECT_EQ(c[1].symbol, QStringLiteral("NQ"));
-             EXPECT_EQ(c[1].openMs, 40000);
+             EXPECT_EQ(c[1].openMs, 50000);
              EXPECT_EQ(c[1].closeMs, 50000);
-             EXPECT_EQ(w.store->stats(TradeFilter{}).totalHoldMs, 20500 + 10000) << "no hold below zero";
+             EXPECT_EQ(w.store->stats(TradeFilter{}).totalHoldMs, 20500) << "no hold below zero";
          }},
         {"refused fills change nothing",
          [](StoreWorld& w) {
