@@ -631,10 +631,10 @@ void TradeStore::finishClose(RoundTripTrade& t) {
 
 bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     RoundTripTrade t = trip.trade;
-    // The trip closed at its latest fill, which is not the flattening one when a fill made
-    // later was reported first (partials out of order, a report resent after a reconnect, a
-    // manual trade merged into an open trip): its hold is never below zero. The open time stays
-    // the first booked fill's, by which the trip is known to its checkpoints and imports.
+    // The trip closed at its latest fill, which is not the flattening one when fills that carry
+    // their own time come out of that order (a manual trade merged into an open trip, an import
+    // netting into one): its hold is never below zero. The open time stays the first booked
+    // fill's, by which the trip is known to its checkpoints and to an import beside it.
     for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
         for (const TradeFill& f : *list)
             closeMs = std::max(closeMs, f.unixMs);

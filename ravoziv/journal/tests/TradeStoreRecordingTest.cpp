@@ -154,11 +154,11 @@ TEST(TradeStoreRecording, FillSequenceTable) {
          }},
         {"fills reported out of their order: the trip closes at its last fill, never before it opened",
          [](StoreWorld& w) {
-             // The exit's second partial is reported before its first.
+             // Fills that carry their own time, the exit's second partial before its first.
              w.fill("ES", "BUY", 2, 5000, 10000);
              w.fill("ES", "SELL", 1, 5004, 30500);
              w.fill("ES", "SELL", 1, 5004, 30000);
-             // A sale resent after a reconnect, behind the buy made after it.
+             // A sale entered after the buy that was made after it.
              w.fill("NQ", "BUY", 1, 20000, 50000);
              w.fill("NQ", "SELL", 1, 20010, 40000);
          },
