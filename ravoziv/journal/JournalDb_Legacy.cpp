@@ -38,9 +38,11 @@ QString jlSource(const QString& source, const QString& account) {
     return s;
 }
 
-double jlOptional(const QVariant& v) {
+// A stop or target of the old file: 0 was its "none"; a level below zero is a real one where
+// the market trades there (crude's stops in April 2020).
+double jlOptional(const QVariant& v, const QString& symbol) {
     const double d = v.isNull() ? 0.0 : v.toDouble();
-    return d > 0 ? d : std::numeric_limits<double>::quiet_NaN();
+    return std::isfinite(d) && isMarketPriceOf(d, symbol) ? d : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool jlTableExists(QSqlDatabase db, const QString& schema, const QString& table) {
@@ -124,8 +126,8 @@ void JournalDb::convertLeastFormFile() {
                 const bool closed = trips.value(12).toInt() != 0;
                 t.contextJson = trips.value(14).toString();
                 t.screenshots = trips.value(15).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                t.plannedStop = jlOptional(trips.value(16));
-                t.plannedTarget = jlOptional(trips.value(17));
+                t.plannedStop = jlOptional(trips.value(16), t.symbol);
+                t.plannedTarget = jlOptional(trips.value(17), t.symbol);
                 QSqlQuery fills(db);
                 fills.prepare(
                     QStringLiteral("SELECT side, qty, price, fee, fee_source, order_id, intent_price, source, "
@@ -147,7 +149,9 @@ void JournalDb::convertLeastFormFile() {
                     f.source = jlSource(fills.value(7).toString(), t.account);
                     f.unixMs = fills.value(8).toLongLong();
                     f.importKey = fills.value(9).toString();
-                    if (f.qty == 0 || !(f.price > 0))
+                    // A fill the old file held at a price its market trades at comes across,
+                    // crude's below zero too: dropping it would lose the trip's fills.
+                    if (f.qty == 0 || !std::isfinite(f.price) || !isMarketPriceOf(f.price, t.symbol))
                         continue;
                     // Entry fills carry the trip's own direction.
                     ((f.qty > 0) == (t.direction > 0) ? t.entryFills : t.exitFills).append(f);

@@ -618,7 +618,7 @@ void TradeStore::finishClose(RoundTripTrade& t) {
     applyFeeHonesty(&t);
     // Money at risk needs a point value: a future the contract table cannot price has none, and
     // its R would be the fees over nothing (an R of minus infinity in every expectancy).
-    if (t.plannedStop > 0 && t.multiplier > 0) {
+    if (std::isfinite(t.plannedStop) && isMarketPriceOf(t.plannedStop, t.symbol) && t.multiplier > 0) {
         const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
         if (d > 1e-9) {
             // On the money grid like the net, so a winner of exactly its risk is 1R, not the
@@ -631,6 +631,13 @@ void TradeStore::finishClose(RoundTripTrade& t) {
 
 bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     RoundTripTrade t = trip.trade;
+    // The trip closed at its latest fill, which is not the flattening one when fills that carry
+    // their own time come out of that order (a manual trade merged into an open trip, an import
+    // netting into one): its hold is never below zero. The open time stays the first booked
+    // fill's, by which the trip is known to its checkpoints and to an import beside it.
+    for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+        for (const TradeFill& f : *list)
+            closeMs = std::max(closeMs, f.unixMs);
     t.closeMs = closeMs;
     finishClose(t);
     const qint64 oldId = t.id;
@@ -872,8 +879,10 @@ void TradeStore::recordBracket(const QString& symbol, double stop, double target
     if (symbol.trimmed().isEmpty())
         return;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double s = stop > 0 ? stop : nan;
-    const double t = target > 0 ? target : nan;
+    // A level below zero is a real one where the market trades there (a CL stop at -40.00
+    // under a long at -37.63); zero stays the caller's "none".
+    const double s = std::isfinite(stop) && isMarketPriceOf(stop, symbol) ? stop : nan;
+    const double t = std::isfinite(target) && isMarketPriceOf(target, symbol) ? target : nan;
     if (std::isnan(s) && std::isnan(t))
         return;
     const QString k = key(account, symbol, scope);

@@ -313,7 +313,9 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
         const double q = o.value(QLatin1String("qty")).toDouble();
         f.qty = std::floor(q) == q ? static_cast<int>(q) : 0;
         f.price = o.value(QLatin1String("price")).toDouble();
-        if (f.qty >= 1 && f.price > 0 && !f.symbol.isEmpty())
+        // Crude's events below zero are fills like any other: dropping one would net the
+        // trip's other fills the wrong way round.
+        if (f.qty >= 1 && std::isfinite(f.price) && isMarketPriceOf(f.price, f.symbol) && !f.symbol.isEmpty())
             fills << f;
     }
     if (fills.isEmpty()) {

@@ -351,6 +351,19 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
                 "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
                 "VALUES(2, "
                 "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
+                // Crude below zero in April 2020: a closed trip bought at -37.63 and sold at -10.00
+                // under a stop at -40.00, and one still open from -5.00 under a stop at -8.00.
+                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
+                "close_ms, closed, planned_stop, planned_target) VALUES('LIVE', 'CL', 1, 0, -37.63, 1, 27630, 4, 10, "
+                "20, 1, -40, 0)",
+                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+                "VALUES(3, 'BUY', 1, -37.63, 2, 1, 'LIVE', 10, 'FIX:C1@C9', 1)",
+                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+                "VALUES(3, 'SELL', 1, -10.00, 2, 1, 'LIVE', 20, 'FIX:C2@C9', 0)",
+                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed, "
+                "planned_stop) VALUES('LIVE', 'CL', 1, 1, -5.00, 1, 2, 30, 0, -8)",
+                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+                "VALUES(4, 'BUY', 1, -5.00, 2, 1, 'LIVE', 30, 'FIX:C3@C8', 1)",
             });
         db.close();
         db = QSqlDatabase();
@@ -364,9 +377,33 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
         EXPECT_TRUE(QFileInfo::exists(legacy + QStringLiteral(".converted")));
         TradeFilter closed;
         closed.includeOpen = false;
-        const QList<RoundTripTrade> trades = store.trades(closed);
+        const QList<RoundTripTrade> all = store.trades(closed);
+        ASSERT_EQ(all.size(), 2);
+        QList<RoundTripTrade> trades;
+        RoundTripTrade crude;
+        for (const RoundTripTrade& t : all) {
+            if (t.symbol == QLatin1String("CL"))
+                crude = t;
+            else
+                trades << t;
+        }
         ASSERT_EQ(trades.size(), 1);
         EXPECT_DOUBLE_EQ(trades[0].netPnl, 48);
+        // The crude trip keeps its fills and its stop below zero; a target of 0 stays none.
+        ASSERT_EQ(crude.entryFills.size(), 1);
+        ASSERT_EQ(crude.exitFills.size(), 1);
+        EXPECT_DOUBLE_EQ(crude.entryFills[0].price, -37.63);
+        EXPECT_DOUBLE_EQ(crude.exitFills[0].price, -10.00);
+        EXPECT_DOUBLE_EQ(crude.netPnl, 27626);
+        EXPECT_DOUBLE_EQ(crude.plannedStop, -40.00);
+        EXPECT_TRUE(std::isnan(crude.plannedTarget));
+        EXPECT_TRUE(store.isImported(QString(), QStringLiteral("FIX:C1@C9")));
+        const TradeStore::OpenTrade openCrude = store.openTrips().value(TradeStore::key("LIVE", "CL"));
+        EXPECT_EQ(openCrude.posQty, 1) << "the open crude trip came across";
+        EXPECT_DOUBLE_EQ(openCrude.avgOpenPx, -5.00);
+        EXPECT_DOUBLE_EQ(openCrude.trade.plannedStop, -8.00);
+        ASSERT_EQ(openCrude.trade.entryFills.size(), 1);
+        EXPECT_DOUBLE_EQ(openCrude.trade.entryFills[0].price, -5.00);
         EXPECT_EQ(trades[0].contextJson, QStringLiteral("{\"v\":2}"));
         EXPECT_TRUE(std::isnan(trades[0].plannedStop));
         EXPECT_TRUE(trades[0].exitFills[0].source.isEmpty()) << "an own fill keeps its key under no source";
@@ -381,7 +418,7 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
     QFile::copy(legacy + QStringLiteral(".converted"), legacy);
     JournalDb db(path);
     TradeStore store(db);
-    EXPECT_EQ(store.trades({}).size(), 2);
+    EXPECT_EQ(store.trades({}).size(), 4);
 }
 
 TEST(JournalDb, SnapshotsAndRowOperations) {

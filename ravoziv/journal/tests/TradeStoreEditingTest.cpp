@@ -177,7 +177,9 @@ TEST(TradeStoreEditing, TheSettingsJournalIsConvertedOnceAfterItsCommit) {
             R"([{"status":"FILLED","timestamp":"2025-01-02T14:30:00Z","symbol":"ES","side":"BUY","qty":1,"price":5000},
                   {"status":"TARGET","timestamp":"2025-01-02T14:40:00Z","symbol":"ES","side":"SELL","qty":1,"price":5004},
                   {"status":"CANCELLED","timestamp":"2025-01-02T14:41:00Z","symbol":"ES","side":"SELL","qty":1,"price":5004},
-                  {"status":"FILLED","timestamp":"2025-01-02T15:00:00Z","symbol":"NQ","side":"BUY","qty":1,"price":20000}])"));
+                  {"status":"FILLED","timestamp":"2025-01-02T15:00:00Z","symbol":"NQ","side":"BUY","qty":1,"price":20000},
+                  {"status":"FILLED","timestamp":"2025-01-02T15:10:00Z","symbol":"CL","side":"BUY","qty":1,"price":-37.63},
+                  {"status":"TARGET","timestamp":"2025-01-02T15:20:00Z","symbol":"CL","side":"SELL","qty":1,"price":-10.0}])"));
     ASSERT_TRUE(w.refuse("no_trades", "trades", "1"));
     QString why;
     EXPECT_FALSE(w.store->importLegacySettingsOnce(&why));
@@ -187,11 +189,14 @@ TEST(TradeStoreEditing, TheSettingsJournalIsConvertedOnceAfterItsCommit) {
     ASSERT_TRUE(w.allow("no_trades"));
     EXPECT_TRUE(w.store->importLegacySettingsOnce(&why));
     EXPECT_TRUE(s.value(QStringLiteral("journal/legacyImportedV1")).toBool());
-    ASSERT_EQ(w.closed().size(), 1);
+    ASSERT_EQ(w.closed().size(), 2);
     EXPECT_EQ(w.closed().first().account, QStringLiteral("PAPER"));
+    // Crude traded below zero is a round trip like any other: 27.63 a barrel on 1 000 barrels.
+    EXPECT_EQ(w.closed().last().symbol, QStringLiteral("CL"));
+    EXPECT_NEAR(w.closed().last().grossPnl, 27630.0, 1e-6);
     EXPECT_TRUE(w.store->openTrips().isEmpty()) << "the NQ position it leaves open is not kept";
     EXPECT_TRUE(w.store->importLegacySettingsOnce());
     w.reopen();
-    EXPECT_EQ(w.closed().size(), 1);
+    EXPECT_EQ(w.closed().size(), 2);
     s.remove(QStringLiteral("journal"));
 }

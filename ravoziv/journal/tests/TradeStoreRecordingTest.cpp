@@ -132,6 +132,47 @@ TEST(TradeStoreRecording, FillSequenceTable) {
              EXPECT_TRUE(std::isnan(w.closed()[1].initialRisk));
              EXPECT_TRUE(std::isnan(w.closed()[1].rMultiple));
          }},
+        {"a crude bracket below zero is the trip's plan and gives its R; a share's stays none",
+         [](StoreWorld& w) {
+             w.store->recordBracket("CL", -40.00, -30.00, "LIVE");
+             w.fill("CL", "BUY", 1, -37.63, 1);
+             w.fill("CL", "SELL", 1, -35.00, 2, "LIVE", 4);
+             w.store->recordBracket("AAPL", -5, 200, "LIVE");
+             w.fill("AAPL", "BUY", 10, 190, 3);
+         },
+         [](StoreWorld& w, const QStringList&) {
+             ASSERT_EQ(w.closed().size(), 1);
+             const RoundTripTrade cl = w.closed().first();
+             EXPECT_DOUBLE_EQ(cl.plannedStop, -40.00);
+             EXPECT_DOUBLE_EQ(cl.plannedTarget, -30.00);
+             // 1 lot of 1 000 barrels, 2.37 a barrel from the entry to the stop.
+             EXPECT_NEAR(cl.initialRisk, 2370.0, 1e-6);
+             EXPECT_NEAR(cl.rMultiple, (2.63 * 1000 - 4) / 2370.0, 1e-6);
+             const RoundTripTrade& shares = w.store->openTrips().value(TradeStore::key("LIVE", "AAPL")).trade;
+             EXPECT_TRUE(std::isnan(shares.plannedStop)) << "a share never trades below zero";
+             EXPECT_DOUBLE_EQ(shares.plannedTarget, 200);
+         }},
+        {"fills reported out of their order: the trip closes at its last fill, never before it opened",
+         [](StoreWorld& w) {
+             // Fills that carry their own time, the exit's second partial before its first.
+             w.fill("ES", "BUY", 2, 5000, 10000);
+             w.fill("ES", "SELL", 1, 5004, 30500);
+             w.fill("ES", "SELL", 1, 5004, 30000);
+             // A sale entered after the buy that was made after it.
+             w.fill("NQ", "BUY", 1, 20000, 50000);
+             w.fill("NQ", "SELL", 1, 20010, 40000);
+         },
+         [](StoreWorld& w, const QStringList&) {
+             const QList<RoundTripTrade> c = w.closed();
+             ASSERT_EQ(c.size(), 2);
+             EXPECT_EQ(c[0].symbol, QStringLiteral("ES"));
+             EXPECT_EQ(c[0].openMs, 10000);
+             EXPECT_EQ(c[0].closeMs, 30500);
+             EXPECT_EQ(c[1].symbol, QStringLiteral("NQ"));
+             EXPECT_EQ(c[1].openMs, 50000);
+             EXPECT_EQ(c[1].closeMs, 50000);
+             EXPECT_EQ(w.store->stats(TradeFilter{}).totalHoldMs, 20500) << "no hold below zero";
+         }},
         {"refused fills change nothing",
          [](StoreWorld& w) {
              EXPECT_FALSE(w.fill("", "BUY", 1, 1, 1));
@@ -161,6 +202,11 @@ TEST(TradeStoreRecording, FillSequenceTable) {
             EXPECT_EQ(after[i].entryFills.size(), before[i].entryFills.size());
             EXPECT_EQ(after[i].exitFills.size(), before[i].exitFills.size());
             EXPECT_DOUBLE_EQ(after[i].fees, before[i].fees);
+            EXPECT_EQ(after[i].openMs, before[i].openMs);
+            EXPECT_EQ(after[i].closeMs, before[i].closeMs);
+            EXPECT_EQ(std::isnan(after[i].plannedStop), std::isnan(before[i].plannedStop));
+            if (!std::isnan(before[i].plannedStop))
+                EXPECT_DOUBLE_EQ(after[i].plannedStop, before[i].plannedStop);
         }
     }
 }
