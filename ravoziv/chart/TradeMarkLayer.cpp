@@ -55,7 +55,13 @@ void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const float L = view.plotLeft, R = view.plotLeft + view.plotWidth, T = view.plotTop;
     const float B = view.plotTop + view.plotHeight;
     const float xOpen = times.xInBar(t.openMs), xClose = times.xInBar(t.closeMs);
-    if (t.favourablePrice > 0 && t.adversePrice > 0 && !(std::isnan(xOpen) && std::isnan(xClose))) {
+    // A trip opened before the bars in view and closed after them holds the whole view: zoomed
+    // into a long swing's middle, its band still lies across the plot. One that lies wholly on
+    // one side has no band here.
+    const int64_t lastVisible = int64_t(view.visibleFirst + view.visibleCount) - 1;
+    const bool spansView = std::isnan(xOpen) && std::isnan(xClose) &&
+                           times.barAt(t.openMs) < int64_t(view.visibleFirst) && times.barAt(t.closeMs) > lastVisible;
+    if (t.favourablePrice > 0 && t.adversePrice > 0 && (spansView || !(std::isnan(xOpen) && std::isnan(xClose)))) {
         float x0 = std::isnan(xOpen) ? L : xOpen, x1 = std::isnan(xClose) ? R : xClose;
         if (x0 > x1)
             std::swap(x0, x1);
