@@ -188,7 +188,8 @@ TEST_F(ChartStudyTest, AFillInTheLastSecondsBeforeAGapStandsAtTheBarsClose) {
     c->widget()->resize(QSize(900, 600));
     c->setSymbol(QStringLiteral("ES"));
     c->setTimeframe(QStringLiteral("1m"));
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(root).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(
+        SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(root).toJson(QJsonDocument::Compact)));
     ASSERT_TRUE(waitFor([&] { return c->series().barCountForTest() == uint64_t(kBars); }));
     c->scene().prepareFrame();
     const uint64_t before = kGapAt - 1;
