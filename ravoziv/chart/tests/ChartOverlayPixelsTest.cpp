@@ -221,6 +221,44 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
     }
 }
 
+// A minute chart's volatility cone runs past the prices in view: both its upper edges leave the
+// plot, both labels stood at its top, and "2SD 95%" and "1SD 68%" were painted over each other
+// into one smudge. The inner edge's label stands a row under the outer one, at either density.
+TEST_F(OverlayPixels, TheConesLabelsBeyondThePlotStandOneUnderTheOther) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        auto plain = loadedChart(1600, QSize(900, 600));
+        auto chart = loadedChart(1600, QSize(900, 600));
+        plain->view().setPointerForTest(-1, -1);
+        chart->view().setPointerForTest(-1, -1);
+        ASSERT_NE(chart->studies().addStudy("cone"), 0u);
+        const QImage base = frame(*plain, scale), img = frame(*chart, scale);
+        size_t s = 0;
+        int n = 0;
+        double sigma = 0, anchor = 0;
+        ASSERT_TRUE(chart->studies().volCones().volConeStats(chart->studies().overlayFrame(), s, n, sigma, anchor));
+        const ChartView::Layout& lay = chart->view().layout();
+        ASSERT_GT(anchor * std::exp(sigma * std::sqrt(double(n - 1))), lay.shownPriceHi)
+            << "both upper edges leave the plot";
+        const float R = lay.plotLeft + lay.plotWidth, T = lay.plotTop;
+        // The labels' column at the plot's right: the outer one's row over T + 9, the inner one's
+        // a row lower. The cone's faint fill under them shifts a pixel by a few levels; a label's
+        // ink by far more.
+        const auto inked = [&](float top, float bottom) {
+            int n = 0;
+            for (int y = int(top * scale); y < int(bottom * scale); ++y)
+                for (int x = int((R - 60) * scale); x < int((R - 4) * scale); ++x) {
+                    const QRgb a = img.pixel(x, y), b = base.pixel(x, y);
+                    n += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 40;
+                }
+            return n;
+        };
+        EXPECT_GT(inked(T + 1, T + 10), 10) << "2SD 95%";
+        EXPECT_GT(inked(T + 12, T + 20), 10) << "1SD 68%";
+    }
+}
+
 TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     auto plain = loadedChart();
     auto chart = loadedChart();
