@@ -443,6 +443,18 @@ QByteArray crudeThroughZeroPayload(int n, int64_t lastStartSec) {
     return QJsonDocument(QJsonObject{{"symbol", "CL"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
 
+// A crude chart of those 120 minutes, at the size the tests of the chart open it.
+std::unique_ptr<ChartCanvasV3> crudeChart(EngineHandle& engine) {
+    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("CL"));
+    chart->setTimeframe(QStringLiteral("1m"));
+    EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", crudeThroughZeroPayload(120, kEdgeLastStartSec)));
+    EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 120u; }));
+    return chart;
+}
+
 } // namespace
 
 // Crude under zero: the chart read every real price at or below zero as "none", so the bars
@@ -450,13 +462,8 @@ QByteArray crudeThroughZeroPayload(int n, int64_t lastStartSec) {
 // seeded from them, and the live prints at -37.63 were dropped: the price line, the pill and the
 // header stayed on the last print above zero. A share's print below zero is still a bad print.
 TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
-    chart->resize(900, 520);
-    chart->setSymbol(QStringLiteral("CL"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", crudeThroughZeroPayload(120, kEdgeLastStartSec)));
-    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 120u; }));
+    auto chart = crudeChart(engine);
+    ASSERT_EQ(chart->series().barCountForTest(), 120u);
     settledShot(*chart);
     const QuorvaneChartV2HaBar* r = chart->series().rows();
     const QuorvaneChartV2HaBar& newest = r[119];
@@ -541,13 +548,8 @@ TEST_F(ChartEdgesTest, ACrudeTripUnderZeroShowsItsExcursionBand) {
     EXPECT_DOUBLE_EQ(best, -2.5);
     EXPECT_DOUBLE_EQ(worst, 6.5);
 
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
-    chart->resize(900, 520);
-    chart->setSymbol(QStringLiteral("CL"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", crudeThroughZeroPayload(120, kEdgeLastStartSec)));
-    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 120u; }));
+    auto chart = crudeChart(engine);
+    ASSERT_EQ(chart->series().barCountForTest(), 120u);
     chart->view().setPointerForTest(-1, -1);
     const QImage plain = settledShot(*chart);
     const ChartView::Layout& lay = chart->view().layout();
