@@ -65,8 +65,9 @@ void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const bool spansView = std::isnan(xOpen) && std::isnan(xClose) &&
                            times.barAt(t.openMs) < int64_t(view.visibleFirst) && times.barAt(t.closeMs) > lastVisible;
     // 0 is an excursion not known; a trip in crude under zero has its best or worst price below.
+    const auto price = [](double p) { return std::isfinite(p) && chartprice::known(p); };
     const bool bandInView = spansView || !(std::isnan(xOpen) && std::isnan(xClose));
-    if (chartprice::known(t.favourablePrice) && chartprice::known(t.adversePrice) && bandInView) {
+    if (price(t.favourablePrice) && price(t.adversePrice) && bandInView) {
         float x0 = std::isnan(xOpen) ? L : xOpen, x1 = std::isnan(xClose) ? R : xClose;
         if (x0 > x1)
             std::swap(x0, x1);

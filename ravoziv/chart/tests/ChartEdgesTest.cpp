@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace quorvane;
@@ -573,6 +574,15 @@ TEST_F(ChartEdgesTest, ACrudeTripUnderZeroShowsItsExcursionBand) {
     const ChartTheme& t = chart->chartTheme();
     EXPECT_TRUE(studytest::nearColour(shot.pixel(bx, by), studytest::inkOver(t.accent, 0x1e, plain.pixel(bx, by))))
         << "the band between -2.00 and -15.00";
+    // An excursion that is no number has no band, as one not known: neither the shade nor the
+    // worst price's line.
+    mark.favourablePrice = std::numeric_limits<double>::quiet_NaN();
+    chart->layers().get<TradeMarkLayer>().setMark(mark);
+    const QImage unknown = settledShot(*chart);
+    EXPECT_EQ(unknown.pixel(bx, by), plain.pixel(bx, by)) << "no band without a best price";
+    const int ya = int(std::floor(m.priceToY(mark.adversePrice)));
+    for (int y = ya - 1; y <= ya + 1; ++y)
+        EXPECT_EQ(unknown.pixel(bx, y), plain.pixel(bx, y)) << "no worst line at y " << y;
 }
 
 namespace {
