@@ -609,7 +609,13 @@ float ChartOverlays::tradeTimeToX(int64_t timeMs) const {
         return none;
     const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
     const int64_t start = ms(bar);
-    const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
+    // The bar's own length: the next bar's start lies a weekend or a night away after a session's
+    // last bar, and a fill in that bar's last seconds stood at its open. A chart of bars without
+    // a length (volume bars) reads it from the next bar's start.
+    const int64_t length = c.series().effectiveBarLengthMs(start);
+    const int64_t toNext = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 0;
+    const int64_t duration =
+        length > 0 ? (toNext > 0 ? std::min(length, toNext) : length) : (toNext > 0 ? toNext : 60000);
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
     const float spacing =
         c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);

@@ -73,6 +73,12 @@ void ChartCrosshair::readoutValues(const ChartCrosshairInputs& in, unsigned long
     volume = r.volume;
 }
 
+float ChartCrosshair::cardDepth(float plotWidth, float plotHeight) {
+    // At 4 px from the plot's top: the full card 114 px tall, the pairs at most seven rows of 13.
+    return fitsChartCorner(kCardFullWidth, kCardFullHeight, plotWidth, plotHeight, kCardShare) ? 4 + 114
+                                                                                               : 4 + 6 + 13 * 7;
+}
+
 void ChartCrosshair::dropCache() {
     m_readoutCard.reset();
     m_readoutInputKey = 0;

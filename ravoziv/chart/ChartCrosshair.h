@@ -53,6 +53,10 @@ public:
     static uint64_t frameKey(const ChartCrosshairInputs& in);
     // The card is rendered at the device ratio: a picture at another scale renders it afresh.
     void dropCache();
+    // How far below the plot's top the card reaches on a plot of that size (the full card, or the
+    // deepest the rows of pairs a small plot gets can wrap to): what is stacked in that corner
+    // while the pointer is over the plot starts under it.
+    static float cardDepth(float plotWidth, float plotHeight);
     // The values the card shows for a bar: the forming bar's as the prints have grown it.
     static void readoutValues(const ChartCrosshairInputs& in, unsigned long index, double& open, double& high,
                               double& low, double& close, double& volume);

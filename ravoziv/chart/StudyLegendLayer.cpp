@@ -5,6 +5,7 @@
 // is unchanged costs one image draw. While the view moves they draw directly.
 #include "chart/StudyLegendLayer.h"
 
+#include "chart/ChartCrosshair.h"
 #include "chart/ChartTheme.h"
 #include "chart/PictureRaster.h"
 #include "chart/StudyLabelText.h"
@@ -183,7 +184,10 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
         f = std::min<uint64_t>(v.visibleFirst + v.visibleCount - 1, uint64_t(std::max(pos, 0.0)));
     }
     const bool inPlot = mx >= L && mx <= L + PW && my >= T && my <= T + v.plotHeight;
-    const float start = inPlot ? T + 116 : T + 14;
+    // While the pointer is over the plot the readout card holds the corner: the rows start under
+    // it. A first row at 116 covered the card's last row, its delta, with the first study's name.
+    const float underCard = std::max(116.0f, std::ceil(ChartCrosshair::cardDepth(PW, v.plotHeight)) + 13);
+    const float start = inPlot ? T + underCard : T + 14;
     float legendX = L + 6;
     if (v.trendPanelWidth > 0 && PW - v.trendPanelWidth - 14 >= 160)
         legendX = L + 6 + v.trendPanelWidth + 8;
@@ -202,7 +206,7 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
             paneBits |= 1ull << i;
     uint64_t k = paneMix(0x1e63d5 ^ paneRound(legendX), uint64_t(v.hiddenStudyPanes) * 2 + v.studyPaneOverflow);
     k = paneMix(k, f);
-    k = paneMix(k, inPlot ? 202 : 0);
+    k = paneMix(k, inPlot ? 202 + uint64_t(underCard - 116) : 0);
     k = paneMix(k, hover ? 27 : 0);
     k = paneMix(paneMix(paneMix(k, hoverBits), paneBits), visibleBits);
     k = paneMix(k, v.themeSignature);

@@ -1,6 +1,7 @@
 // The reviewed round trip's band, fill triangles and result.
 #include "chart/TradeMarkLayer.h"
 
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/Viewport.h"
@@ -21,7 +22,9 @@ namespace quorvane {
 bool TradeMarkLayer::excursionToPrices(double entry, double favourable, double adverse, double quantity,
                                        double multiplier, int direction, double* favourablePrice,
                                        double* adversePrice) {
-    if (!(entry > 0))
+    // Crude and calendar spreads trade through zero: an entry below it is a price, and only 0,
+    // the journal's "no price", has none.
+    if (!std::isfinite(entry) || !chartprice::known(entry))
         return false;
     double s = quantity * multiplier;
     if (!(s > 0) || (favourable == 0 && adverse == 0))
@@ -55,7 +58,16 @@ void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const float L = view.plotLeft, R = view.plotLeft + view.plotWidth, T = view.plotTop;
     const float B = view.plotTop + view.plotHeight;
     const float xOpen = times.xInBar(t.openMs), xClose = times.xInBar(t.closeMs);
-    if (t.favourablePrice > 0 && t.adversePrice > 0 && !(std::isnan(xOpen) && std::isnan(xClose))) {
+    // A trip opened before the bars in view and closed after them holds the whole view: zoomed
+    // into a long swing's middle, its band still lies across the plot. One that lies wholly on
+    // one side has no band here.
+    const int64_t lastVisible = int64_t(view.visibleFirst + view.visibleCount) - 1;
+    const bool spansView = std::isnan(xOpen) && std::isnan(xClose) &&
+                           times.barAt(t.openMs) < int64_t(view.visibleFirst) && times.barAt(t.closeMs) > lastVisible;
+    // 0 is an excursion not known; a trip in crude under zero has its best or worst price below.
+    const auto price = [](double p) { return std::isfinite(p) && chartprice::known(p); };
+    const bool bandInView = spansView || !(std::isnan(xOpen) && std::isnan(xClose));
+    if (price(t.favourablePrice) && price(t.adversePrice) && bandInView) {
         float x0 = std::isnan(xOpen) ? L : xOpen, x1 = std::isnan(xClose) ? R : xClose;
         if (x0 > x1)
             std::swap(x0, x1);

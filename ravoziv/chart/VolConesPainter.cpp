@@ -44,8 +44,20 @@ void coneLabels(SkCanvas* canvas, const CoordinateMapper& m, uint32_t accent, fl
         double price;
         unsigned alpha;
     } rows[2] = {{"2SD 95%", upper2, 0x90}, {"1SD 68%", upper1, 0xD0}};
-    for (const auto& row : rows) {
-        const float y = std::clamp(m.priceToY(row.price), T + 9, B - 3);
+    // An edge beyond the pane keeps its label at the pane's edge. Both edges beyond it (a minute
+    // chart's cone over its bars in view runs past them) put both labels on one spot, one word
+    // over the other: the inner edge's label stands a row on the anchor's side of the outer one.
+    constexpr float kRow = 10;
+    const float raw2 = m.priceToY(upper2), raw1 = m.priceToY(upper1);
+    float ys[2] = {std::clamp(raw2, T + 9, B - 3), std::clamp(raw1, T + 9, B - 3)};
+    if (std::abs(ys[1] - ys[0]) < kRow && B - 3 - (T + 9) >= kRow) {
+        const float towardAnchor = raw1 >= raw2 ? 1.0f : -1.0f;
+        ys[1] = std::clamp(ys[0] + towardAnchor * kRow, T + 9, B - 3);
+        ys[0] = ys[1] - towardAnchor * kRow;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const auto& row = rows[i];
+        const float y = ys[i];
         SkPaint ink(coneAlpha(accent, row.alpha));
         ink.setAntiAlias(true);
         const float w = measureAscii(font, row.text, std::strlen(row.text));

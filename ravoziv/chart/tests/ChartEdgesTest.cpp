@@ -21,6 +21,7 @@
 #include "chart/ChartView.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "ChartMenuAccess.h"
+#include "ChartPixelKit.h"
 #include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeTick.h"
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace quorvane;
@@ -442,6 +444,18 @@ QByteArray crudeThroughZeroPayload(int n, int64_t lastStartSec) {
     return QJsonDocument(QJsonObject{{"symbol", "CL"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
 
+// A crude chart of those 120 minutes, at the size the tests of the chart open it.
+std::unique_ptr<ChartCanvasV3> crudeChart(EngineHandle& engine) {
+    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("CL"));
+    chart->setTimeframe(QStringLiteral("1m"));
+    EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", crudeThroughZeroPayload(120, kEdgeLastStartSec)));
+    EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 120u; }));
+    return chart;
+}
+
 } // namespace
 
 // Crude under zero: the chart read every real price at or below zero as "none", so the bars
@@ -449,13 +463,8 @@ QByteArray crudeThroughZeroPayload(int n, int64_t lastStartSec) {
 // seeded from them, and the live prints at -37.63 were dropped: the price line, the pill and the
 // header stayed on the last print above zero. A share's print below zero is still a bad print.
 TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->series().setNowForTest(kEdgeLastStartSec * 1000 + 30000);
-    chart->resize(900, 520);
-    chart->setSymbol(QStringLiteral("CL"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("CL", "1m", crudeThroughZeroPayload(120, kEdgeLastStartSec)));
-    ASSERT_TRUE(waitFor([&] { return chart->series().barCountForTest() == 120u; }));
+    auto chart = crudeChart(engine);
+    ASSERT_EQ(chart->series().barCountForTest(), 120u);
     settledShot(*chart);
     const QuorvaneChartV2HaBar* r = chart->series().rows();
     const QuorvaneChartV2HaBar& newest = r[119];
@@ -524,6 +533,56 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
     share->setLastTrades({TradeTick{"AAPL", 187.5, 1, true, 0}});
     share->setLastTrades({TradeTick{"AAPL", -5, 1, true, 0}});
     EXPECT_DOUBLE_EQ(share->series().lastTradePrice(), 187.5);
+}
+
+// A journal trip in crude under zero: its entry at -5.00 was taken for "no price", and a best or
+// worst price below zero for "not known", so the trip showed its fills without the band of its
+// excursions. The band lies between its best and worst prices as on any other chart.
+TEST_F(ChartEdgesTest, ACrudeTripUnderZeroShowsItsExcursionBand) {
+    // Long one contract of 1,000 barrels at -5.00: 3,000 ahead at best, 10,000 behind at worst.
+    double best = 0, worst = 0;
+    ASSERT_TRUE(TradeMarkLayer::excursionToPrices(-5.0, 3000, -10000, 1, 1000, 1, &best, &worst));
+    EXPECT_DOUBLE_EQ(best, -2.0);
+    EXPECT_DOUBLE_EQ(worst, -15.0);
+    // Short at 0.50: 3,000 ahead when the price fell to -2.50, 6,000 behind when it rose to 6.50.
+    ASSERT_TRUE(TradeMarkLayer::excursionToPrices(0.5, 3000, -6000, 1, 1000, -1, &best, &worst));
+    EXPECT_DOUBLE_EQ(best, -2.5);
+    EXPECT_DOUBLE_EQ(worst, 6.5);
+
+    auto chart = crudeChart(engine);
+    ASSERT_EQ(chart->series().barCountForTest(), 120u);
+    chart->view().setPointerForTest(-1, -1);
+    const QImage plain = settledShot(*chart);
+    const ChartView::Layout& lay = chart->view().layout();
+    ASSERT_LT(lay.shownPriceLo, -15.0);
+    ASSERT_GT(lay.shownPriceHi, -2.0);
+    const auto barMs = [](int i) { return (kEdgeLastStartSec - int64_t(119 - i) * 60) * 1000 + 30000; };
+    ChartTradeMark mark;
+    mark.active = true;
+    mark.openMs = barMs(80);
+    mark.closeMs = barMs(100);
+    ASSERT_TRUE(
+        TradeMarkLayer::excursionToPrices(-5.0, 3000, -10000, 1, 1000, 1, &mark.favourablePrice, &mark.adversePrice));
+    mark.netPnl = 1500;
+    mark.fills = {ChartTradeMarkFill{mark.openMs, -5.0, 1, true, true},
+                  ChartTradeMarkFill{mark.closeMs, -3.5, 1, false, false}};
+    chart->layers().get<TradeMarkLayer>().setMark(mark);
+    const QImage shot = settledShot(*chart);
+    const CoordinateMapper m = chart->view().priceMapper();
+    const int bx = int((m.xForRow(80) + m.xForRow(100)) / 2);
+    const int by = int((m.priceToY(mark.favourablePrice) + m.priceToY(mark.adversePrice)) / 2);
+    const ChartTheme& t = chart->chartTheme();
+    EXPECT_TRUE(studytest::nearColour(shot.pixel(bx, by), studytest::inkOver(t.accent, 0x1e, plain.pixel(bx, by))))
+        << "the band between -2.00 and -15.00";
+    // An excursion that is no number has no band, as one not known: neither the shade nor the
+    // worst price's line.
+    mark.favourablePrice = std::numeric_limits<double>::quiet_NaN();
+    chart->layers().get<TradeMarkLayer>().setMark(mark);
+    const QImage unknown = settledShot(*chart);
+    EXPECT_EQ(unknown.pixel(bx, by), plain.pixel(bx, by)) << "no band without a best price";
+    const int ya = int(std::floor(m.priceToY(mark.adversePrice)));
+    for (int y = ya - 1; y <= ya + 1; ++y)
+        EXPECT_EQ(unknown.pixel(bx, y), plain.pixel(bx, y)) << "no worst line at y " << y;
 }
 
 namespace {

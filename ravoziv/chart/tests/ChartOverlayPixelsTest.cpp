@@ -221,6 +221,44 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
     }
 }
 
+// A minute chart's volatility cone runs past the prices in view: both its upper edges leave the
+// plot, both labels stood at its top, and "2SD 95%" and "1SD 68%" were painted over each other
+// into one smudge. The inner edge's label stands a row under the outer one, at either density.
+TEST_F(OverlayPixels, TheConesLabelsBeyondThePlotStandOneUnderTheOther) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        auto plain = loadedChart(1600, QSize(900, 600));
+        auto chart = loadedChart(1600, QSize(900, 600));
+        plain->view().setPointerForTest(-1, -1);
+        chart->view().setPointerForTest(-1, -1);
+        ASSERT_NE(chart->studies().addStudy("cone"), 0u);
+        const QImage base = frame(*plain, scale), img = frame(*chart, scale);
+        size_t s = 0;
+        int n = 0;
+        double sigma = 0, anchor = 0;
+        ASSERT_TRUE(chart->studies().volCones().volConeStats(chart->studies().overlayFrame(), s, n, sigma, anchor));
+        const ChartView::Layout& lay = chart->view().layout();
+        ASSERT_GT(anchor * std::exp(sigma * std::sqrt(double(n - 1))), lay.shownPriceHi)
+            << "both upper edges leave the plot";
+        const float R = lay.plotLeft + lay.plotWidth, T = lay.plotTop;
+        // The labels' column at the plot's right: the outer one's row over T + 9, the inner one's
+        // a row lower. The cone's faint fill under them shifts a pixel by a few levels; a label's
+        // ink by far more.
+        const auto inked = [&](float top, float bottom) {
+            int n = 0;
+            for (int y = int(top * scale); y < int(bottom * scale); ++y)
+                for (int x = int((R - 60) * scale); x < int((R - 4) * scale); ++x) {
+                    const QRgb a = img.pixel(x, y), b = base.pixel(x, y);
+                    n += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 40;
+                }
+            return n;
+        };
+        EXPECT_GT(inked(T + 1, T + 10), 10) << "2SD 95%";
+        EXPECT_GT(inked(T + 12, T + 20), 10) << "1SD 68%";
+    }
+}
+
 TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     auto plain = loadedChart();
     auto chart = loadedChart();
@@ -290,6 +328,42 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     EXPECT_EQ(differing(withImage, fallback, paneRect), 0) << "the picture draws what the image showed";
 }
 
+// The readout card's last row, the bar's delta, lay under the first study's legend row: with the
+// pointer over the plot the first row's backing began 105 px below the plot's top, inside the card
+// that reaches 118 px down, and covered "DLT" and its value. The card reads whole over a chart with
+// studies as over one without, at either pixel density, and the rows stand clear below it.
+TEST_F(OverlayPixels, TheReadoutCardReadsWholeOverTheStudyLegends) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        auto plain = loadedChart();
+        auto studied = loadedChart();
+        studied->studies().addStudy("ema");
+        studied->studies().addStudy("sma");
+        studied->studies().addStudy("vwap");
+        const float L = studied->view().layout().plotLeft, T = studied->view().layout().plotTop;
+        const QPoint pointer(int(L + 0.7f * studied->view().layout().plotWidth), int(T + 200));
+        plain->view().setPointerForTest(pointer.x(), pointer.y());
+        studied->view().setPointerForTest(pointer.x(), pointer.y());
+        const QImage without = frame(*plain, scale), with = frame(*studied, scale);
+        ASSERT_EQ(with.size(), without.size());
+        // The card's lower rows, volume and delta, 4 to 118 px below the plot's top: a study line
+        // under the card shows through its 0xf0 backing by a few levels at most.
+        const auto strong = [&](int top, int bottom) {
+            int n = 0;
+            for (int y = int(top * scale); y < int(bottom * scale); ++y)
+                for (int x = int((L + 6) * scale); x < int((L + 130) * scale); ++x) {
+                    const QRgb a = with.pixel(x, y), b = without.pixel(x, y);
+                    n += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 40;
+                }
+            return n;
+        };
+        EXPECT_EQ(strong(int(T + 84), int(T + 117)), 0) << "the card's volume and delta rows";
+        // The legends are there, under the card.
+        EXPECT_GT(strong(int(T + 119), int(T + 165)), 50) << "the legend rows below the card";
+    }
+}
+
 TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     auto chart = loadedChart();
     const uint64_t ema = chart->studies().addStudy("ema");
@@ -303,17 +377,17 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     frame(*chart);
     EXPECT_EQ(chart->studies().legendCacheMisses(), misses);
 
-    // Over the plot the rows start 102 px lower, show the bar under the pointer and the hovered
-    // row grows its buttons.
-    const int y = int(T + 116);
+    // Over the plot the rows start under the readout card, 117 px lower, show the bar under the
+    // pointer and the hovered row grows its buttons.
+    const int y = int(T + 131);
     chart->view().setPointerForTest(int(L + 40), y - 3);
     frame(*chart);
     EXPECT_EQ(chart->studies().legendCacheMisses(), misses + 1);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
-    EXPECT_FLOAT_EQ(hit.top, T + 116 - 11);
-    EXPECT_FLOAT_EQ(hit.bottom, T + 116 + 4);
+    EXPECT_FLOAT_EQ(hit.top, T + 131 - 11);
+    EXPECT_FLOAT_EQ(hit.bottom, T + 131 + 4);
     EXPECT_FLOAT_EQ(hit.eyeL - hit.gearL, 17);
     EXPECT_FLOAT_EQ(hit.closeL - hit.eyeL, 17);
     // Another bar under the pointer: the values change, so the rows are painted afresh.
@@ -566,7 +640,8 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     EXPECT_LT(arrows.downR, arrows.downL) << "the last pane has no down arrow";
     press((arrows.upL + arrows.upR) / 2, arrows.top + 8);
     EXPECT_LT(chart->studies().studyManager()->find(macd)->pane, chart->studies().studyManager()->find(rsi)->pane);
-    // The price-pane row's remove button removes its study.
+    // The price-pane row's remove button removes its study (two panes leave the plot short
+    // enough for the card's rows of pairs, and the legend its first row 116 px down).
     chart->view().setPointerForTest(int(L + 40), int(T + 116 - 3));
     frame(*chart);
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);

@@ -2,7 +2,13 @@
 // spans its open to its close, each line at its price in its colour, a triangle per fill at the
 // middle of its bar, the result over the entry, and a cleared mark leaves the chart as it was.
 #include "ChartPixelKit.h"
+#include "ChartTestBars.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartTimeAxis.h"
+#include "data/SnapshotStore.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
@@ -12,6 +18,9 @@
 #include "chart/Viewport.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -92,4 +101,107 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     const QRect plot(int(c->view().layout().plotLeft), int(c->view().layout().plotTop),
                      int(c->view().layout().plotWidth), int(c->view().layout().plotHeight));
     EXPECT_EQ(pixelsChanged(plain, c->scene().renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
+}
+
+// Zoomed into the middle of a long swing, the trip's band vanished: both its open and its close
+// lay outside the bars in view, and the band took that for a trip wholly off screen. It lies
+// across the whole plot; a trip that ended before the bars in view still draws nothing.
+TEST_F(ChartStudyTest, ATripHeldAcrossTheWholeViewKeepsItsBandAcrossThePlot) {
+    constexpr int kBars = 300;
+    const auto barMs = [](int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; };
+    auto c = ownedLoadedChart(kBars, QSize(900, 600));
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+    c->view().setPointerForTest(-1, -1);
+    // The trader zooms in on bars 100 to about 160.
+    c->view().viewportToMove().barWidth = 12;
+    c->view().viewportToMove().setFirstClamped(100, kBars);
+    // The range shown eases to the bars now in view before the picture holds still.
+    const auto settled = [&] {
+        QImage shot;
+        for (int i = 0; i < 400 && (i < 2 || c->framePacing().isRangeAnimating()); ++i) {
+            c->scene().prepareFrame();
+            shot = c->scene().renderSceneToImage();
+        }
+        return shot;
+    };
+    const QImage plain = settled();
+    const ChartView::Layout& lay = c->view().layout();
+    const int first = int(lay.visibleFirst), count = int(lay.visibleCount);
+    ASSERT_EQ(first, 100);
+    ASSERT_LT(first + count + 20, kBars);
+    const double mid = (lay.shownPriceLo + lay.shownPriceHi) / 2, span = lay.shownPriceHi - lay.shownPriceLo;
+    // The plot inside its edge: the price pill on the axis beside it keeps moving.
+    const QRect plot(int(lay.plotLeft), int(lay.plotTop), int(lay.plotWidth) - 2, int(lay.plotHeight));
+    const ChartTheme& theme = c->chartTheme();
+
+    struct Case {
+        const char* what;
+        int openBar, closeBar;
+        bool band;
+    };
+    const Case cases[] = {{"held across the view", first - 20, first + count + 20, true},
+                          {"closed before the view", first - 40, first - 10, false},
+                          {"opened after the view", first + count + 5, first + count + 15, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ChartTradeMark mark;
+        mark.active = true;
+        mark.openMs = barMs(k.openBar) + 30000;
+        mark.closeMs = barMs(k.closeBar) + 30000;
+        mark.favourablePrice = mid + span / 5;
+        mark.adversePrice = mid - span / 5;
+        mark.netPnl = 250;
+        c->layers().get<TradeMarkLayer>().setMark(mark);
+        const QImage shot = settled();
+        if (!k.band) {
+            c->layers().get<TradeMarkLayer>().clear();
+            const QImage ref = settled();
+            EXPECT_EQ(pixelsChanged(ref, shot, plot), 0);
+            continue;
+        }
+        const CoordinateMapper m = c->view().priceMapper();
+        const int by = int((m.priceToY(mark.favourablePrice) + m.priceToY(mark.adversePrice)) / 2);
+        // At both ends of the plot and in its middle, the accent lies faintly over the candles.
+        for (const float at : {0.02f, 0.5f, 0.98f}) {
+            const int bx = int(lay.plotLeft + at * lay.plotWidth);
+            EXPECT_TRUE(nearColour(shot.pixel(bx, by), inkOver(theme.accent, 0x1e, plain.pixel(bx, by)))) << at;
+        }
+    }
+}
+
+// The minute before a weekend: a fill in its last seconds was placed by the length to the next
+// bar, Monday's, two days on, and stood at the bar's open, left of its centre. It stands right of
+// the centre, as in any other minute.
+TEST_F(ChartStudyTest, AFillInTheLastSecondsBeforeAGapStandsAtTheBarsClose) {
+    constexpr int kBars = 120, kGapAt = 60;
+    QJsonDocument doc = QJsonDocument::fromJson(charttest::wavePayload(kBars, kStudyLastStartSec));
+    QJsonObject root = doc.object();
+    QJsonArray bars = root.value("ohlc").toArray();
+    for (int i = 0; i < kGapAt; ++i) {
+        QJsonObject b = bars[i].toObject();
+        b["time"] = b.value("time").toInteger() - 2 * 86400;
+        bars[i] = b;
+    }
+    root["ohlc"] = bars;
+    OwnedChart c(&engine);
+    c->series().setNowForTest(kStudyNowMs);
+    c->widget()->resize(QSize(900, 600));
+    c->setSymbol(QStringLiteral("ES"));
+    c->setTimeframe(QStringLiteral("1m"));
+    ASSERT_TRUE(
+        SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(root).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(waitFor([&] { return c->series().barCountForTest() == uint64_t(kBars); }));
+    c->scene().prepareFrame();
+    const uint64_t before = kGapAt - 1;
+    ASSERT_GE(before, c->view().layout().visibleFirst);
+    const int64_t startMs = (kStudyLastStartSec - int64_t(kBars - 1 - int(before)) * 60 - 2 * 86400) * 1000;
+    ASSERT_EQ(c->series().barIndexAt(startMs + 55000), int64_t(before));
+    const float centre = c->view().priceMapper().xForRow(double(before));
+    const float body = c->overlays().timeAxis()->bodyWidth();
+    ASSERT_GE(body, 2.0f);
+    // 55 of its 60 seconds: 0.42 of the body right of the centre, as in the minute after it.
+    EXPECT_NEAR(c->overlays().tradeTimeToX(startMs + 55000) - centre, (55.0 / 60 - 0.5) * body, 0.05);
+    const int64_t afterStartMs = (kStudyLastStartSec - int64_t(kBars - 1 - kGapAt) * 60) * 1000;
+    EXPECT_NEAR(c->overlays().tradeTimeToX(afterStartMs + 55000) - c->view().priceMapper().xForRow(double(kGapAt)),
+                (55.0 / 60 - 0.5) * body, 0.05);
 }
