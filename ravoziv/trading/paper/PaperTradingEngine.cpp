@@ -260,6 +260,13 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     fill.kind = kind;
     fill.child = child;
     fill.realized = realizedNow;
+    // Charged with the fill, in the same write: the account's cash and day are those of the
+    // journal, which books the trader's schedule on every fill.
+    if (m_feeFor)
+        if (const double fee = m_feeFor(key, qty); std::isfinite(fee) && fee > 0 && fee < kMaxStoredPrice) {
+            fill.fee = fee;
+            m_cash.fees += fee;
+        }
     m_fills.append(fill);
     if (realizedNow != 0.0) {
         const double money = realizedNow * contractMultiplier(key);
