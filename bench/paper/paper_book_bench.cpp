@@ -104,7 +104,30 @@ void BM_PaperIngestPrintKnownSymbols(benchmark::State& state) {
 }
 BENCHMARK(BM_PaperIngestPrintKnownSymbols)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
+// A limit dragged on the ladder (one modify, one write of the book) while the book keeps the
+// fills of its last trade dates: 0, 1000 and 5000 of them, a scalper's week. The peer with none
+// shows what the kept fills add to every change of the book.
+void BM_PaperModifyWithKeptFills(benchmark::State& state) {
+    fixedNowMsRef() = 1765900800000;
+    PaperBenchBook b(true);
+    const QString es = QStringLiteral("ES");
+    b.engine.submit(es, true, 1, 0.0, true, 0, 0, 0.25);
+    b.engine.onLiveTrade(es, 7500.0);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        b.engine.submit(es, (i % 2) != 0, 1, 0.0, true, 0, 0, 0.25);
+    const uint64_t id = b.engine.submit(es, true, 1, 7400.0, false, 0, 0, 0.25);
+    double px = 7400.0;
+    for (auto _ : state) {
+        px = px == 7400.0 ? 7400.25 : 7400.0;
+        benchmark::DoNotOptimize(b.engine.modify(id, px));
+    }
+    state.counters["fills"] = double(b.engine.lastFillSeq());
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_PaperModifyWithKeptFills)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
+
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

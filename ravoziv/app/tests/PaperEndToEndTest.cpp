@@ -6,6 +6,7 @@
 // Working orders and open positions keep their symbol's stream with no panel on it, across a
 // quit and a new start.
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -33,6 +34,7 @@
 #include "data/FeedReceivers.h"
 #include "data/FeedSummaries.h"
 #include "data/MarketFeed.h"
+#include "data/SnapshotStore.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
@@ -40,9 +42,13 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "trading/risk/RiskLockout.h"
+#include "journal/TradeStore.h"
 #include "shell/docks/PanelDocks.h"
+#include "trading/panels/AccountWindow.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
+#include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
 
@@ -477,6 +483,50 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
     EXPECT_TRUE(desk->engine()->ordersFor(QStringLiteral("NQ")).isEmpty());
     EXPECT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(1, nq); }, 5000));
     EXPECT_TRUE(gateway.channelOpen(1, QStringLiteral("trades:ES"))) << "the followed symbol keeps its own stream";
+}
+
+// The trader's commission schedule charges every paper fill: the account panel's cash and day
+// are the journal's, net of the fees, and a quit and a new start on the same book neither
+// drop nor charge them again.
+TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcrossARestart) {
+    const QString stateId = QStringLiteral("e2e-fees");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
+    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
+    SnapshotStore::instance().clear();
+    const QString es = QStringLiteral("ES");
+    // Long 1 at the first print, 5000; sold on the fresh tape half a tick through it, 4999.875:
+    // -0.125 points x $50 = -6.25, and two fills at 2.25 = 4.50.
+    const double net = -6.25 - 4.50;
+    const auto journalDay = [] {
+        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
+    };
+    const double journalBefore = journalDay();
+    {
+        const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
+        ASSERT_NE(first, nullptr);
+        AccountWindow account(nullptr);
+        PaperDesk* desk = first->desk;
+        ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false));
+        print(5000.00);
+        ASSERT_TRUE(WsGateway::waitFor([&] { return desk->engine()->positionFor(es).quantity == 1; }, 5000));
+        ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
+        ASSERT_EQ(desk->engine()->positionFor(es).quantity, 0);
+        ASSERT_TRUE(WsGateway::waitFor(
+            [&] { return account.valueLabel(2)->text() == QStringLiteral("$99,989.25"); }, 5000))
+            << account.valueLabel(2)->text().toStdString();
+        EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
+        EXPECT_NEAR(journalDay() - journalBefore, net, 1e-9) << "the journal, which the loss limit reads, holds the same day";
+    }
+    SnapshotStore::instance().clear();
+    const std::unique_ptr<PaperStart> second = startPaper(stateId, 1);
+    ASSERT_NE(second, nullptr);
+    AccountWindow account(nullptr);
+    second->desk->publisher()->publishNow();
+    EXPECT_EQ(account.valueLabel(2)->text(), QStringLiteral("$99,989.25"));
+    EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
+    EXPECT_DOUBLE_EQ(second->desk->engine()->cashLedger().fees, 4.50);
+    QSettings().remove(QStringLiteral("risk/commission_schedule"));
 }
 
 } // namespace

@@ -290,16 +290,15 @@ TEST(GameFilmDrill, EveryFlattenIsPricedOnTheSessionsTick) {
     drill->simMarket(true);
     ASSERT_EQ(drill.fills.size(), 1u);
     EXPECT_NEAR(drill.fills.back(), 80.005, 1e-9);
-    // The fill moved the last price to 80.005: the close is half a cent under it, not an
-    // eighth of a dollar.
+    // The close is half a cent under the tape's 80.00, not an eighth of a dollar.
     drill->simFlattenAll();
     ASSERT_EQ(drill.fills.size(), 2u);
-    EXPECT_NEAR(drill.fills.back(), 80.000, 1e-9);
+    EXPECT_NEAR(drill.fills.back(), 79.995, 1e-9);
     drill->simMarket(false);
     EXPECT_NEAR(drill.fills.back(), 79.995, 1e-9);
     emit drill->ladder()->flattenRequested("CL");
     ASSERT_EQ(drill.fills.size(), 4u);
-    EXPECT_NEAR(drill.fills.back(), 80.000, 1e-9) << "the ladder's flatten too";
+    EXPECT_NEAR(drill.fills.back(), 80.005, 1e-9) << "the ladder's flatten too";
 }
 
 TEST(GameFilmDrill, AFlattenAfterTheTapeFinishedClosesAtItsLastPrint) {

@@ -211,6 +211,8 @@ QByteArray PaperBookPublisher::accountJson() const {
                 other[currency].day += money;
             else
                 dayRealized += money;
+            dayRealized -= f.fee; // the account's own currency, whatever the contract's
+
         }
         const QMap<QString, double>& kept = m_engine->cashLedger().foreignRealized;
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)

@@ -93,6 +93,10 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     engine->setObjectName(QStringLiteral("paperEngine"));
     m_engine = engine;
     engine->setHedgingAllowed(paperHedgingAllowed());
+    // The schedule the journal books each paper fill with, read as the fill comes.
+    engine->setFeeModel([](const QString& symbol, int qty) {
+        return resolveFillFee(symbol, qty, false, 0.0, loadCommissionSchedule()).fee;
+    });
     connect(engine, &PaperTradingEngine::fillRecorded, this, &PaperDesk::onFillRecorded);
     connect(engine, &PaperTradingEngine::filled, this, &PaperDesk::onFilled);
     connect(engine, &PaperTradingEngine::bracketArmed, this, [](const QString& symbol, double stop, double target) {

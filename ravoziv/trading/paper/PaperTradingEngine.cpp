@@ -243,8 +243,14 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     }
     pos.quantity = next;
     const int64_t now = nowMs();
-    pos.markPrice = price;
-    pos.lastMs = now;
+    // The book's own fill is no print of the market: a market order half a tick through the
+    // last print must not become the next order's print, or clicks on a still tape walk the
+    // price their way (five buys of 1 at 7500 filled 7500.125 up to 7500.625 and sold back at
+    // a profit). Only a book with no print yet takes its first price from a fill.
+    if (!pos.hasMark()) {
+        pos.markPrice = price;
+        pos.lastMs = now;
+    }
     logFormatted(LogLevel::Info, "paper: FILL {} {} {} @ {} -> pos {} @ {}", paperSide(buy), qty, paperStd(key), price,
                  next, pos.averagePrice);
 
@@ -260,6 +266,13 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     fill.kind = kind;
     fill.child = child;
     fill.realized = realizedNow;
+    // Charged with the fill, in the same write: the account's cash and day are those of the
+    // journal, which books the trader's schedule on every fill.
+    if (m_feeFor)
+        if (const double fee = m_feeFor(key, qty); std::isfinite(fee) && fee > 0 && fee < kMaxStoredPrice) {
+            fill.fee = fee;
+            m_cash.fees += fee;
+        }
     m_fills.append(fill);
     if (realizedNow != 0.0) {
         const double money = realizedNow * contractMultiplier(key);

@@ -35,6 +35,7 @@ struct PaperFill {
     QString kind;
     bool child = false;
     double realized = 0.0; // this fill's closed result in points times quantity
+    double fee = 0.0;      // the commission the book charged it, in the account's currency
 };
 
 class PaperTradingEngine : public QObject {
@@ -106,6 +107,9 @@ public:
     // fill. A book that trades a replay reads the replay's tape time, so a paused replay is no
     // stale tape; unset, it is the pinned test clock or the wall clock.
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
+    // The commission of a fill of `qty` in `symbol`, in the account's currency, charged to the
+    // cash as the fill is booked; unset, fills are free.
+    void setFeeModel(std::function<double(const QString& symbol, int qty)> feeFor) { m_feeFor = std::move(feeFor); }
     uint64_t nextId() const { return m_nextId; }
     uint64_t nextGroupId() const { return m_nextGroupId; }
     QHash<uint64_t, BracketGroup> groups() const { return m_groups; }
@@ -230,6 +234,7 @@ private:
     QString m_lastStateError;
     bool m_restoring = false;
     std::function<int64_t()> m_clock;
+    std::function<double(const QString&, int)> m_feeFor;
 };
 
 } // namespace quorvane

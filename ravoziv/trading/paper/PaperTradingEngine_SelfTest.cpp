@@ -244,7 +244,9 @@ int PaperTradingEngine::runHedgingSelftest() {
             }
         }
         c.check("off-twotarget-scaleout-dies-first-stop-resizes", targets == 1 && stopQty == 1);
-        c.check("off-twotarget-surviving-target-is-T1-not-T2", targets == 1 && paperNear(targetPx, entry + 4 * t));
+        // The entry sits half a tick through the print; its target goes out to the grid beyond.
+        c.check("off-twotarget-surviving-target-is-T1-not-T2",
+                targets == 1 && paperNear(targetPx, entry + 4 * t + t / 2));
     }
     {
         PaperProbe p;

@@ -200,7 +200,8 @@ QByteArray PaperTradingEngine::serializeState() const {
                                  {QStringLiteral("px"), f.price},
                                  {QStringLiteral("kind"), f.kind},
                                  {QStringLiteral("child"), f.child},
-                                 {QStringLiteral("pts"), f.realized}});
+                                 {QStringLiteral("pts"), f.realized},
+                                 {QStringLiteral("fee"), f.fee}});
     }
     root.insert(QStringLiteral("nextSeq"), static_cast<double>(m_nextSeq));
     root.insert(QStringLiteral("tradeDay"), static_cast<double>(day));
@@ -284,7 +285,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         if (!rowTypes(v, {"gid", "entry"}, {"sym"}, {"be", "moved"}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed bracket group") : types.problem);
     for (const QJsonValue& v : arr("fills"))
-        if (!rowTypes(v, {"seq", "oid", "ms", "qty", "px", "pts"}, {"sym", "kind"}, {"buy", "child"}))
+        if (!rowTypes(v, {"seq", "oid", "ms", "qty", "px", "pts", "fee"}, {"sym", "kind"}, {"buy", "child"}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed fill row") : types.problem);
     for (const QJsonValue& v : arr("realized"))
         if (!rowTypes(v, {"pts"}, {"sym"}, {}))
@@ -456,10 +457,12 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         f.kind = j.value(QStringLiteral("kind")).toString();
         f.child = j.value(QStringLiteral("child")).toBool(false);
         f.realized = j.value(QStringLiteral("pts")).toDouble(0.0);
+        f.fee = j.value(QStringLiteral("fee")).toDouble(0.0); // files of free fills hold none
         const bool kindOk =
             f.kind == QLatin1String("MKT") || f.kind == QLatin1String("LMT") || f.kind == QLatin1String("STP");
         if (f.seq == 0 || f.ms == 0 || f.symbol.isEmpty() || f.qty < 1 || f.qty > kMaxStoredQty ||
-            !paperLevel(f.price, f.symbol) || !kindOk || !paperFinite(f.realized) || std::fabs(f.realized) >= kMaxStoredPrice)
+            !paperLevel(f.price, f.symbol) || !kindOk || !paperFinite(f.realized) || std::fabs(f.realized) >= kMaxStoredPrice ||
+            !paperFinite(f.fee) || f.fee < 0 || f.fee >= kMaxStoredPrice)
             return fail(QStringLiteral("invalid fill (seq %1)").arg(f.seq));
         if (f.seq <= maxSeq)
             return fail(QStringLiteral("fill sequence out of order at %1").arg(f.seq));

@@ -114,7 +114,28 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_EQ(b.engine.submit("ES", false, 1, 0, true, 0, 0, 0.25), 0u);
          ASSERT_EQ(b.fills.size(), 2u);
          EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.125);
-         EXPECT_DOUBLE_EQ(b.fills[1].price, 7500.0); // the first fill set the last price
+         // The book's own fill is no print: the sell goes half a tick under the print too.
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7499.875);
+     }},
+    {"market clicks on a still tape fill at the touch and never walk the price",
+     [](Book& b, PinnedClock& clock) {
+         b.known();
+         for (int i = 0; i < 5; ++i)
+             b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+         b.engine.submit("ES", false, 5, 0, true, 0, 0, 0.25);
+         ASSERT_EQ(b.fills.size(), 6u);
+         for (int i = 0; i < 5; ++i)
+             EXPECT_DOUBLE_EQ(b.fills[i].price, 7500.125) << "buy " << i;
+         EXPECT_DOUBLE_EQ(b.fills[5].price, 7499.875);
+         EXPECT_DOUBLE_EQ(b.pos().realized, -0.25 * 5) << "a tick's spread per contract, no invented gain";
+         EXPECT_DOUBLE_EQ(b.pos().markPrice, 7500.0) << "the mark is the market's last print";
+         // Nor does a fill keep a quiet tape fresh: 3 s after the print a market order rests.
+         clock.advance(2000);
+         b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+         ASSERT_EQ(b.fills.size(), 7u);
+         clock.advance(1001);
+         EXPECT_NE(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u) << "the tape is 3001 ms old";
+         EXPECT_EQ(b.fills.size(), 7u);
      }},
     {"without a tick the symbol's own tick gives the half tick",
      [](Book& b, PinnedClock&) {
@@ -200,9 +221,11 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_EQ(b.engine.submit("ES", true, 1, 75000.0, false, 0, 0, 0.25), 0u);
          ASSERT_EQ(b.fills.size(), 1u);
          EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.125);
-         EXPECT_EQ(b.engine.submit("ES", false, 1, 7500.05, false, 0, 0, 0.25), 0u);
+         // The last print is still 7500: a sell above it rests, one below it fills.
+         EXPECT_NE(b.engine.submit("ES", false, 1, 7500.05, false, 0, 0, 0.25), 0u);
+         EXPECT_EQ(b.engine.submit("ES", false, 1, 7499.95, false, 0, 0, 0.25), 0u);
          ASSERT_EQ(b.fills.size(), 2u);
-         EXPECT_DOUBLE_EQ(b.fills[1].price, 7500.05); // the limit caps the touch
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7499.95); // the limit caps the touch
      }},
     {"a limit placed before any price fills at the first print that reaches it",
      [](Book& b, PinnedClock&) {
