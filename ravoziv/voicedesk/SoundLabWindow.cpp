@@ -165,9 +165,8 @@ void SoundLabWindow::buildUi() {
     fabricTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 4; ++c)
         fabricTree->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    // Columns 2 and 3 take their words' widths (fitNamedColumns, once the rows are in).
     fabricTree->setColumnWidth(1, 180);
-    fabricTree->setColumnWidth(2, 90);
-    fabricTree->setColumnWidth(3, 52);
     fab->addWidget(fabricTree, 1);
     auto* fabButtons = new QHBoxLayout;
     auto* playA = slButton(tr_("▶ A (current)"), tr_("Play the selected event's CURRENT cue"), fabricPane);

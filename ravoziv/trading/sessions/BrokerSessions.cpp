@@ -210,6 +210,8 @@ TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login,
     if (tastytrade_) {
         if (tastytrade_->login() == login.trimmed())
             return tastytrade_;
+        // What the old login had already queued is no news of the new one's row.
+        disconnect(tastytrade_, nullptr, this, nullptr);
         tastytrade_->deleteLater();
         tastytrade_ = nullptr;
     }
