@@ -72,19 +72,25 @@ void SectorRotationWindow::onFetched(const QByteArray& bytes) {
             continue;
         row.name = o.value(QLatin1String("name")).toString();
         row.cyclical = o.value(QLatin1String("cyclical")).toBool();
-        row.change1d = o.value(QLatin1String("change_1d_pct")).toDouble();
-        row.change5d = o.value(QLatin1String("change_5d_pct")).toDouble();
-        row.change1mo = o.value(QLatin1String("change_1mo_pct")).toDouble();
-        row.change3mo = o.value(QLatin1String("change_3mo_pct")).toDouble();
-        row.change6mo = o.value(QLatin1String("change_6mo_pct")).toDouble();
-        row.rs1mo = o.value(QLatin1String("rs_1mo_vs_spy")).toDouble();
+        // A change the reply lacks (null, "n/a", left out) is a gap written "—": read as 0 it
+        // was painted "+0.0%" in the neutral heat, and a missing strength sorted as flat.
+        row.change1d = feed::figureOrGap(o.value(QLatin1String("change_1d_pct")));
+        row.change5d = feed::figureOrGap(o.value(QLatin1String("change_5d_pct")));
+        row.change1mo = feed::figureOrGap(o.value(QLatin1String("change_1mo_pct")));
+        row.change3mo = feed::figureOrGap(o.value(QLatin1String("change_3mo_pct")));
+        row.change6mo = feed::figureOrGap(o.value(QLatin1String("change_6mo_pct")));
+        row.rs1mo = feed::figureOrGap(o.value(QLatin1String("rs_1mo_vs_spy")));
         rows.append(row);
     }
-    // Sectors of equal strength keep the reply's order.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.rs1mo > b.rs1mo; });
+    // Sectors of equal strength keep the reply's order; one whose strength is missing goes last.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (std::isnan(a.rs1mo) || std::isnan(b.rs1mo))
+            return !std::isnan(a.rs1mo) && std::isnan(b.rs1mo);
+        return a.rs1mo > b.rs1mo;
+    });
     m_rows = rows;
     m_regime = root->value(QLatin1String("regime")).toString();
-    m_spyChange1mo = root->value(QLatin1String("spy_change_1mo_pct")).toDouble();
+    m_spyChange1mo = feed::figureOrGap(root->value(QLatin1String("spy_change_1mo_pct")));
     const bool noData = root->value(QLatin1String("data_state")).toString() == QLatin1String("no_data");
     m_feed.replied(!m_rows.isEmpty() && !noData, fixedOrWallNowMs());
 
@@ -167,7 +173,8 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     for (const Row& r : m_rows) {
         const auto v = values(r);
         for (int k = 0; k < 6; ++k)
-            scales[k] = std::max(scales[k], std::fabs(v[size_t(k)]));
+            if (std::isfinite(v[size_t(k)]))
+                scales[k] = std::max(scales[k], std::fabs(v[size_t(k)]));
     }
 
     const bool capture = trace::captureMode();
@@ -255,9 +262,15 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QRect cell = cells[k].translated(0, y);
                 if (sweep < 1.0 && sweepX < double(cell.left() + cell.right()) / 2.0)
                     continue;
-                dense::heatCellSigned(p, side.box(cell).adjusted(1, 1, -1, -1), v[size_t(k)], scales[k]);
+                const double value = v[size_t(k)];
+                if (std::isnan(value)) {
+                    p.setPen(kTextMuted);
+                    p.drawText(side.box(cell), Qt::AlignCenter, numtext::missing());
+                    continue;
+                }
+                dense::heatCellSigned(p, side.box(cell).adjusted(1, 1, -1, -1), value, scales[k]);
                 p.setPen(revealing ? revealText : kTextPrimary);
-                p.drawText(side.box(cell), Qt::AlignCenter, numtext::asprintf("%+.1f%%", v[size_t(k)]));
+                p.drawText(side.box(cell), Qt::AlignCenter, numtext::asprintf("%+.1f%%", value));
             }
             if (revealing && sweep < 1.0) {
                 const double from = side.mirrored ? W - 10 : 10, to = side.mirrored ? 10 : W - 10;
@@ -273,7 +286,8 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setLayoutDirection(direction);
 
     const QString footer = tr_("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
-                               .arg(numtext::asprintf("%+.1f%%", m_spyChange1mo),
+                               .arg(numtext::orMissing(m_spyChange1mo,
+                                                       [&] { return numtext::asprintf("%+.1f%%", m_spyChange1mo); }),
                                     m_regime.isEmpty() ? QStringLiteral("\u2014") : tr_(m_regime));
     dense::legendFooter(p, rect, footer, {{tr_("outperform"), kLong}, {tr_("underperform"), kShort}}, true);
 }

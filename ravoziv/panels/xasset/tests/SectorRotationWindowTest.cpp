@@ -11,6 +11,7 @@
 #include "StandinDocuments.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "panels/xasset/SectorRotationWindow.h"
 #include "render/trace.h"
@@ -68,6 +69,42 @@ TEST_F(SectorRotation, RowsByStrengthCyclicalsFirstAndTiesInReplyOrder) {
     EXPECT_EQ(panel.statusText(), QStringLiteral("NO DATA"));
     panel.pinTraceForTest(1.0);
     EXPECT_TRUE(paints(&panel, QStringLiteral("XLK  XLK sector")));
+}
+
+// A sector whose figures the service left out (null, "n/a", or not sent): each missing change
+// reads "—", never "+0.0%" in the neutral heat, and a sector without its strength goes to the
+// end of its block rather than sorting as flat between the strong and the weak.
+TEST_F(SectorRotation, AFigureTheServiceLeftOutReadsAsADashAndSortsLast) {
+    const QJsonObject full{{"ticker", "XLK"},          {"name", "Technology"},  {"cyclical", true},
+                           {"change_1d_pct", 1.25},    {"change_5d_pct", 2.5},  {"change_1mo_pct", 3.75},
+                           {"change_3mo_pct", 5.5},    {"change_6mo_pct", 8.25}, {"rs_1mo_vs_spy", 2.25}};
+    QJsonObject gaps = full;
+    gaps["ticker"] = "XLE";
+    gaps["name"] = "Energy";
+    gaps["change_1d_pct"] = QJsonValue::Null;
+    gaps["change_3mo_pct"] = "n/a";
+    gaps.remove("change_6mo_pct");
+    gaps["rs_1mo_vs_spy"] = QJsonValue::Null;
+    QJsonObject weak = full;
+    weak["ticker"] = "XLB";
+    weak["name"] = "Materials";
+    weak["rs_1mo_vs_spy"] = -3.5;
+    const QJsonObject document{{"sectors", QJsonArray{gaps, full, weak}},
+                               {"regime", "RISK-ON"},
+                               {"spy_change_1mo_pct", QJsonValue::Null},
+                               {"data_state", "live"}};
+    SectorRotationWindow panel(nullptr);
+    panel.resize(760, 420);
+    panel.onFetched(QJsonDocument(document).toJson(QJsonDocument::Compact));
+    panel.pinTraceForTest(1.0);
+    EXPECT_EQ(panel.displayOrder(), QStringList({"XLK", "XLB", "XLE"}));
+    const QStringList texts = paintedTexts(&panel);
+    EXPECT_FALSE(texts.contains(QStringLiteral("+0.0%"))) << texts.join(QLatin1Char('|')).toStdString();
+    // XLE's 1D, 3M, 6M and strength, and the footer's SPY figure.
+    EXPECT_EQ(texts.count(numtext::missing()), 4) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(),
+                            [](const QString& t) { return t.startsWith(QStringLiteral("SPY 1M \u2014")); }))
+        << texts.join(QLatin1Char('|')).toStdString();
 }
 
 // The change heads read as the trader's desk writes them: the one-day change is a day in
