@@ -74,6 +74,8 @@ void MultiChartWindow::onSymbolChanged(const QString& symbol) {
         return;
     m_symbol = symbol;
     for (Cell& c : m_cells) {
+        // Hidden, no new request replaces the old symbol's: its answer would land under the new one.
+        c.fetcher->abandon();
         c.opens.clear();
         c.highs.clear();
         c.lows.clear();

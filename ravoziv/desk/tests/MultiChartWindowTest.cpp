@@ -7,6 +7,9 @@
 #include "PaintedCaptionFit.h"
 #include "StandinServer.h"
 #include "StandinService.h"
+#include "HttpService.h"
+#include "data/WorkspaceBuildService.h"
+#include "services/SharedNetworkAccess.h"
 #include "services/AuthToken.h"
 #include "core/Translation.h"
 #include "shell/CrosshairBus.h"
@@ -15,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSemaphore>
 #include <QTest>
 
 #include <cmath>
@@ -149,6 +154,40 @@ TEST_F(QuadChart, TheStandInsFourResolutionsAndTheCrosshair) {
     EXPECT_EQ(changed(img, QRect(x + 40, 30, 20, 200)), 0);
     emit crosshairs.positionChanged(1.5);
     EXPECT_EQ(changed(shot(quad), QRect(x - 1, 30, 3, 200)), 0) << "outside [0, 1] no crosshair";
+}
+
+// A symbol switch while the quad chart is hidden behind another tab: the old symbol's answers
+// still on their way land nowhere, where they were drawn under the new symbol's title.
+TEST_F(QuadChart, AnOldSymbolsLateAnswerStaysOffAHiddenQuad) {
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    setCurrentAuthToken({});
+    QSemaphore release;
+    service.setHandler(QStringLiteral("/api/chart"), [&release](const testkit::HttpRequestRecord&) {
+        testkit::HttpReply held;
+        held.computed = [&release] {
+            release.acquire(); // the answers leave once the switch is made
+            return testkit::HttpReply::json(ohlcReply(30));
+        };
+        return held;
+    });
+    int finished = 0;
+    QObject::connect(sharedNetworkAccess(), &QNetworkAccessManager::finished, &service, [&finished] { ++finished; });
+    MultiChartWindow quad(nullptr, nullptr);
+    quad.resize(620, 480);
+    quad.show();
+    ASSERT_TRUE(service.waitForRequests(4));
+    quad.hide();
+    quad.onSymbolChanged(QStringLiteral("NQ"));
+    release.release(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished >= 4; }, testkit::kMustHappenMs));
+    WorkspaceBuildService::instance().waitForDone();
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(quad.cell(i).closes.empty()) << "ES's candles under NQ in pane " << i;
+        EXPECT_EQ(quad.cell(i).status, QStringLiteral("Connecting\u2026")) << i;
+    }
 }
 
 // Each pane's last close and range in the symbol's own tick and whole in their places: a coin
