@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <limits>
+
 #include <optional>
 #include <span>
 
@@ -94,12 +96,17 @@ QString foreignCurrencyOf(const QString& symbol);
 bool canTradeBelowZero(const QString& symbol);
 // Whether a print's or a last price is one the market carries: above zero, or below zero where
 // the market trades there (`belowZero` is canTradeBelowZero of its symbol, asked once per symbol).
-// Zero and a value that is no number mark no price.
-inline bool isMarketPrice(double price, bool belowZero) { return price > 0 || (price < 0 && belowZero); }
+// Zero, a value that is no number and an infinity mark no price (an infinity passed as a price
+// below zero for a future, and above it for anything).
+inline bool isMarketPrice(double price, bool belowZero) {
+    return (price > 0 && price <= std::numeric_limits<double>::max()) ||
+           (price < 0 && price >= std::numeric_limits<double>::lowest() && belowZero);
+}
 // The same for a price that comes one at a time (a fill, a print): the symbol is asked only for
 // a price below zero, so a price above it costs nothing more.
 inline bool isMarketPriceOf(double price, const QString& symbol) {
-    return price > 0 || (price < 0 && canTradeBelowZero(symbol));
+    return (price > 0 && price <= std::numeric_limits<double>::max()) ||
+           (price < 0 && price >= std::numeric_limits<double>::lowest() && canTradeBelowZero(symbol));
 }
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.

@@ -2,6 +2,8 @@
 // instrument functions give for options and symbols that are no contract.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QString>
 
 #include "market/FuturesSymbols.h"
@@ -175,4 +177,25 @@ TEST(Instruments, OnlyAFutureOfAnUntabledRootIsUnpriced) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(isUnpricedFuture(QString::fromLatin1(c.symbol)), c.unpriced) << c.symbol;
+}
+
+// What a market may print: above zero, below it only where it trades there (crude, a spread),
+// never zero, a value that is no number or an infinity (minus infinity read as crude's price).
+TEST(Instruments, AMarketPriceIsAFigureTheMarketCanPrint) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double price;
+        bool crude, share; // CL, AAPL
+    } cases[] = {
+        {72.05, true, true},   {-37.63, true, false}, {0.0, false, false}, {-0.0, false, false},
+        {nan, false, false},   {inf, false, false},   {-inf, false, false}, {1e-9, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        EXPECT_EQ(isMarketPriceOf(c.price, QStringLiteral("CL")), c.crude);
+        EXPECT_EQ(isMarketPriceOf(c.price, QStringLiteral("AAPL")), c.share);
+        EXPECT_EQ(isMarketPrice(c.price, true), c.crude);
+        EXPECT_EQ(isMarketPrice(c.price, false), c.share);
+    }
 }
