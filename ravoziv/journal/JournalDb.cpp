@@ -86,6 +86,13 @@ QString jdbAsideName(const QString& path) {
 
 std::string jdbStd(const QString& s) { return s.toStdString(); }
 
+// The schema counter in an SQLite file's header (user_version, offset 60), read without opening it.
+qint32 jdbHeaderVersion(const QString& path) {
+    QFile f(path);
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    return head.size() < 64 ? 0 : qFromBigEndian<qint32>(head.constData() + 60);
+}
+
 // A migration statement that adds a column the file already has is the step having run
 // before (a counter lowered by hand, an interrupted upgrade): that is not a failure.
 bool jdbDuplicateColumn(const QSqlError& e) {
@@ -256,7 +263,17 @@ JournalDb* JournalDb::instance() {
 
 QSqlDatabase JournalDb::database() const { return QSqlDatabase::database(connection_, false); }
 
-QString JournalDb::refusalOf(const QString& path) {
+QString JournalDb::sideJournalPath(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.absoluteDir().filePath(QStringLiteral("%1-v%2.%3")
+                                         .arg(fi.completeBaseName())
+                                         .arg(kSchemaVersion)
+                                         .arg(fi.suffix().isEmpty() ? QStringLiteral("db") : fi.suffix()));
+}
+
+QString JournalDb::refusalOf(const QString& path, bool* newer) {
+    if (newer)
+        *newer = false;
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
         return QString();
@@ -277,10 +294,16 @@ QString JournalDb::refusalOf(const QString& path) {
     const qint32 mark = qFromBigEndian<qint32>(head.constData() + 68);
     if (mark != 0 && mark != kApplicationId)
         return QStringLiteral("it is another program's SQLite database (application id %1)").arg(mark);
-    if (version > kSchemaVersion)
+    // A journal numbered past this version is the newer version's: never this build's to change.
+    const auto newerJournal = [&] {
+        if (newer)
+            *newer = true;
         return QStringLiteral("it is a journal of a newer version (%1; this version reads up to %2)")
             .arg(version)
             .arg(kSchemaVersion);
+    };
+    if (mark == kApplicationId && version > kSchemaVersion)
+        return newerJournal();
     if (version < 0)
         return QStringLiteral("it is another program's SQLite database (version %1)").arg(version);
     if (mark == kApplicationId)
@@ -304,7 +327,7 @@ QString JournalDb::refusalOf(const QString& path) {
                 return QStringLiteral("it is another program's SQLite database (tables %1; its trades table is "
                                       "not the journal's)")
                     .arg(named);
-        return QString();
+        return version > kSchemaVersion ? newerJournal() : QString();
     }
     if (version == 0 && !tables.isEmpty())
         return QStringLiteral("it is another program's SQLite database (tables %1)").arg(named);
@@ -328,9 +351,41 @@ bool JournalDb::open() {
     if (processJournal_ && JournalArchive::applyPendingRestore(path_))
         logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(path_));
     // Check what the file is before anything changes in it (the write-ahead switch alone
-    // rewrites its header): a file that is not a journal this build reads is moved aside whole,
-    // companions included, and a new journal starts in its place.
-    if (const QString why = refusalOf(path_); !why.isEmpty()) {
+    // rewrites its header). A newer version's journal stays where that version looks for it,
+    // untouched: moved aside, its history was found there by neither version, and written by
+    // this one, it could take rows its own version cannot read. This build keeps a journal of
+    // its own beside it instead, the same one at every start, so nothing booked here is lost.
+    bool newer = false;
+    QString why = refusalOf(path_, &newer);
+    QString newerNotice;
+    if (newer) {
+        newerJournalPath_ = path_;
+        path_ = sideJournalPath(path_);
+        newerNotice = QStringLiteral("%1 was written by a newer version of the terminal (journal version %2; this "
+                                     "version reads up to %3). It was left exactly as it is and nothing is written "
+                                     "into it; this version keeps what you book in %4 beside it. Start the newer "
+                                     "version again to see that journal's history.")
+                          .arg(QDir::toNativeSeparators(newerJournalPath_))
+                          .arg(jdbHeaderVersion(newerJournalPath_))
+                          .arg(kSchemaVersion)
+                          .arg(QFileInfo(path_).fileName());
+        setAsideNotice_ = newerNotice;
+        logFormatted(LogLevel::Warn, "Journal DB: {} left untouched — {}; this version keeps its journal in {}",
+                     jdbStd(newerJournalPath_), jdbStd(why), jdbStd(path_));
+        why = refusalOf(path_, &newer);
+        if (newer) {
+            // Never this build's either: nothing is opened, and both files stay as they are.
+            lastError_ = QStringLiteral("journal.db and %1 were both written by a newer version")
+                             .arg(QFileInfo(path_).fileName());
+            setAsideNotice_ = newerNotice + QStringLiteral(" %1 is a newer version's too, so this session keeps its "
+                                                           "journal in memory only.")
+                                                .arg(QFileInfo(path_).fileName());
+            return false;
+        }
+    }
+    // A file that is not a journal this build reads is moved aside whole, companions included,
+    // and a new journal starts in its place.
+    if (!why.isEmpty()) {
         const QString aside = jdbAsideName(path_);
         bool moved = QFile::rename(path_, aside);
         for (const char* companion : {"-wal", "-shm"}) {
@@ -342,7 +397,8 @@ bool JournalDb::open() {
             lastError_ = QStringLiteral("journal.db is not a journal this version can read (%1) and could not be "
                                         "set aside")
                              .arg(why);
-            setAsideNotice_ = QStringLiteral("%1 is not a journal this version can read (%2). It could not be moved "
+            setAsideNotice_ = (newerNotice.isEmpty() ? QString() : newerNotice + QLatin1Char(' ')) +
+                              QStringLiteral("%1 is not a journal this version can read (%2). It could not be moved "
                                              "aside, so it was left as it is and this session keeps its journal in "
                                              "memory only.")
                                   .arg(QDir::toNativeSeparators(path_), why);
@@ -350,7 +406,8 @@ bool JournalDb::open() {
                          "journal persistence disabled this session", jdbStd(path_), jdbStd(why));
             return false;
         }
-        setAsideNotice_ = QStringLiteral("%1 is not a journal this version can read (%2). It was set aside "
+        setAsideNotice_ = (newerNotice.isEmpty() ? QString() : newerNotice + QLatin1Char(' ')) +
+                          QStringLiteral("%1 is not a journal this version can read (%2). It was set aside "
                                          "unchanged as %3 and a new journal was started.")
                               .arg(QDir::toNativeSeparators(path_), why, QFileInfo(aside).fileName());
         logFormatted(LogLevel::Warn, "Journal DB: {} set aside unchanged as {} — {}; a new journal starts",
@@ -404,7 +461,9 @@ bool JournalDb::open() {
     }
     seedTaxonomyIfEmpty();
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    convertLeastFormFile();
+    // An old "trading.sqlite" beside a newer version's journal is that version's to take in.
+    if (newerJournalPath_.isEmpty())
+        convertLeastFormFile();
     ensureReadIndexes();
     logFormatted(LogLevel::Info, "Journal DB open at {}", jdbStd(path_));
     if (processJournal_)
