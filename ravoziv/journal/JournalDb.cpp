@@ -271,6 +271,17 @@ QString JournalDb::sideJournalPath(const QString& path) {
                                          .arg(fi.suffix().isEmpty() ? QStringLiteral("db") : fi.suffix()));
 }
 
+QString JournalDb::restoreTargetFor(const QString& path) {
+    bool newer = false;
+    refusalOf(path, &newer);
+    if (!newer)
+        return path;
+    // Staged by a newer version (its archive is of its own version): its own journal's.
+    bool stagedNewer = false;
+    refusalOf(JournalArchive::pendingRestoreDir() + QStringLiteral("/journal.db"), &stagedNewer);
+    return stagedNewer ? path : sideJournalPath(path);
+}
+
 QString JournalDb::refusalOf(const QString& path, bool* newer) {
     if (newer)
         *newer = false;
@@ -348,8 +359,11 @@ bool JournalDb::open() {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // A restore staged last session goes in before this file is opened: the database is never
     // swapped under an open connection.
-    if (processJournal_ && JournalArchive::applyPendingRestore(path_))
-        logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(path_));
+    if (processJournal_ && JournalArchive::hasPendingRestore()) {
+        const QString target = restoreTargetFor(path_);
+        if (JournalArchive::applyPendingRestore(target))
+            logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(target));
+    }
     // Check what the file is before anything changes in it (the write-ahead switch alone
     // rewrites its header). A newer version's journal stays where that version looks for it,
     // untouched: moved aside, its history was found there by neither version, and written by

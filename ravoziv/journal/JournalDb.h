@@ -142,6 +142,10 @@ public:
     // Where this build keeps its journal while a newer version's holds `path`: "journal-v11.db"
     // beside "journal.db".
     static QString sideJournalPath(const QString& path);
+    // The journal a restore staged for `path` replaces at the next start: the journal this
+    // version keeps beside a newer version's (the one the trader saw and staged it from),
+    // unless the staged archive is a newer version's too; `path` itself otherwise.
+    static QString restoreTargetFor(const QString& path);
     // Why the file at `path` is not a journal this build may open, read without changing a
     // byte of it; empty when it may be opened (absent, empty, a file with the journal's mark of
     // version 1 to 11, or an unmarked one whose trades table has the journal's columns).
