@@ -86,10 +86,65 @@ QString jdbAsideName(const QString& path) {
 
 std::string jdbStd(const QString& s) { return s.toStdString(); }
 
-// The schema counter in an SQLite file's header (user_version, offset 60), read without opening it.
+// The first 100 bytes of the database's first page as its write-ahead log beside it last
+// committed them, read from the log file alone (no connection, no lock, nothing written); empty
+// when the log holds no committed first page. A frame counts when its salts are the log's and
+// its running checksum holds, up to the last frame that ends a transaction.
+QByteArray jdbLoggedFirstPage(const QString& path) {
+    QFile f(path + QStringLiteral("-wal"));
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 32)
+        return {};
+    const QByteArray header = f.read(32);
+    const auto be32 = [](const char* p) { return qFromBigEndian<quint32>(p); };
+    const quint32 magic = be32(header.constData());
+    if (magic != 0x377f0682 && magic != 0x377f0683)
+        return {};
+    const bool bigEndianSums = magic & 1;
+    const quint32 pageSize = be32(header.constData() + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return {};
+    quint32 s0 = 0;
+    quint32 s1 = 0;
+    const auto sum = [&](const char* data, qsizetype bytes) {
+        for (qsizetype i = 0; i + 8 <= bytes; i += 8) {
+            const quint32 a = bigEndianSums ? be32(data + i) : qFromLittleEndian<quint32>(data + i);
+            const quint32 b = bigEndianSums ? be32(data + i + 4) : qFromLittleEndian<quint32>(data + i + 4);
+            s0 += a + s1;
+            s1 += b + s0;
+        }
+    };
+    sum(header.constData(), 24);
+    if (s0 != be32(header.constData() + 24) || s1 != be32(header.constData() + 28))
+        return {};
+    QByteArray committed;
+    QByteArray pending;
+    for (;;) {
+        const QByteArray frame = f.read(24 + pageSize);
+        if (frame.size() < qsizetype(24 + pageSize))
+            break;
+        const char* h = frame.constData();
+        if (be32(h + 8) != be32(header.constData() + 16) || be32(h + 12) != be32(header.constData() + 20))
+            break;
+        sum(h, 8);
+        sum(h + 24, pageSize);
+        if (s0 != be32(h + 16) || s1 != be32(h + 20))
+            break;
+        if (be32(h) == 1)
+            pending = frame.mid(24, 100);
+        if (be32(h + 4) != 0 && !pending.isEmpty()) // the frame that ends a transaction
+            committed = pending;
+    }
+    return committed;
+}
+
+// The schema counter in an SQLite file's header (user_version, offset 60) as last committed,
+// read without opening it.
 qint32 jdbHeaderVersion(const QString& path) {
-    QFile f(path);
-    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    QByteArray head = jdbLoggedFirstPage(path);
+    if (head.size() < 64) {
+        QFile f(path);
+        head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    }
     return head.size() < 64 ? 0 : qFromBigEndian<qint32>(head.constData() + 60);
 }
 
@@ -296,11 +351,15 @@ QString JournalDb::refusalOf(const QString& path, bool* newer) {
     // A file that cannot be read is no verdict: the open says what is wrong with it.
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    const QByteArray head = f.read(100);
+    QByteArray head = f.read(100);
     f.close();
     static const QByteArray kMagic("SQLite format 3\0", 16);
     if (head.size() < 100 || !head.startsWith(kMagic))
         return QStringLiteral("it is not an SQLite database");
+    // A journal whose program is still running, or quit without a checkpoint, holds its newest
+    // header in the log beside it: the main file's may be years behind (or empty).
+    if (const QByteArray logged = jdbLoggedFirstPage(path); logged.startsWith(kMagic))
+        head = logged;
     const qint32 version = qFromBigEndian<qint32>(head.constData() + 60);
     const qint32 mark = qFromBigEndian<qint32>(head.constData() + 68);
     if (mark != 0 && mark != kApplicationId)
