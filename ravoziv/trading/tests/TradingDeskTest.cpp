@@ -254,19 +254,17 @@ TEST_F(TradingDeskTest, AnOpenPaperLossPastTheLimitLocksTheDesk) {
 // -14.00: the status bar's OPEN and the loss limit hold its $3,000 open loss. Both read the live
 // book only above zero, so the position showed "OPEN —" and a $500 limit stayed unlocked.
 TEST_F(TradingDeskTest, ALiveCrudePositionBelowZeroCountsItsOpenLoss) {
-    FixExecution fill;
-    fill.clOrdId = "BROKER-DESK-1";
-    fill.orderId = "B-1";
-    fill.execId = "CL-X1";
-    fill.execType = 'F';
-    fill.ordStatus = '2';
-    fill.symbol = QStringLiteral("CLM6");
-    fill.side = '1';
-    fill.lastQty = 2;
-    fill.cumQty = 2;
-    fill.lastPx = -12.50;
-    fill.avgPx = -12.50;
-    desk->route().handleExecution(fill);
+    desk->route().handleExecution(FixExecution{.clOrdId = "BROKER-DESK-1",
+                                               .orderId = "B-1",
+                                               .execId = "CL-X1",
+                                               .execType = 'F',
+                                               .ordStatus = '2',
+                                               .symbol = QStringLiteral("CLM6"),
+                                               .side = '1',
+                                               .cumQty = 2,
+                                               .avgPx = -12.50,
+                                               .lastPx = -12.50,
+                                               .lastQty = 2});
     ASSERT_EQ(desk->route().liveBook().value(QStringLiteral("CLM6")).qty, 2);
     window->core()->receivers().summaries.call(SymAgg{QStringLiteral("CLM6"), -14.0, 1, false, -14.0, -14.0});
     ASSERT_EQ(window->lastTradePrice(QStringLiteral("CLM6")), -14.0);
