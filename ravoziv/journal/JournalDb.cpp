@@ -86,6 +86,68 @@ QString jdbAsideName(const QString& path) {
 
 std::string jdbStd(const QString& s) { return s.toStdString(); }
 
+// The first 100 bytes of the database's first page as its write-ahead log beside it last
+// committed them, read from the log file alone (no connection, no lock, nothing written); empty
+// when the log holds no committed first page. A frame counts when its salts are the log's and
+// its running checksum holds, up to the last frame that ends a transaction.
+QByteArray jdbLoggedFirstPage(const QString& path) {
+    QFile f(path + QStringLiteral("-wal"));
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 32)
+        return {};
+    const QByteArray header = f.read(32);
+    const auto be32 = [](const char* p) { return qFromBigEndian<quint32>(p); };
+    const quint32 magic = be32(header.constData());
+    if (magic != 0x377f0682 && magic != 0x377f0683)
+        return {};
+    const bool bigEndianSums = magic & 1;
+    const quint32 pageSize = be32(header.constData() + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return {};
+    quint32 s0 = 0;
+    quint32 s1 = 0;
+    const auto sum = [&](const char* data, qsizetype bytes) {
+        for (qsizetype i = 0; i + 8 <= bytes; i += 8) {
+            const quint32 a = bigEndianSums ? be32(data + i) : qFromLittleEndian<quint32>(data + i);
+            const quint32 b = bigEndianSums ? be32(data + i + 4) : qFromLittleEndian<quint32>(data + i + 4);
+            s0 += a + s1;
+            s1 += b + s0;
+        }
+    };
+    sum(header.constData(), 24);
+    if (s0 != be32(header.constData() + 24) || s1 != be32(header.constData() + 28))
+        return {};
+    QByteArray committed;
+    QByteArray pending;
+    for (;;) {
+        const QByteArray frame = f.read(24 + pageSize);
+        if (frame.size() < qsizetype(24 + pageSize))
+            break;
+        const char* h = frame.constData();
+        if (be32(h + 8) != be32(header.constData() + 16) || be32(h + 12) != be32(header.constData() + 20))
+            break;
+        sum(h, 8);
+        sum(h + 24, pageSize);
+        if (s0 != be32(h + 16) || s1 != be32(h + 20))
+            break;
+        if (be32(h) == 1)
+            pending = frame.mid(24, 100);
+        if (be32(h + 4) != 0 && !pending.isEmpty()) // the frame that ends a transaction
+            committed = pending;
+    }
+    return committed;
+}
+
+// The schema counter in an SQLite file's header (user_version, offset 60) as last committed,
+// read without opening it.
+qint32 jdbHeaderVersion(const QString& path) {
+    QByteArray head = jdbLoggedFirstPage(path);
+    if (head.size() < 64) {
+        QFile f(path);
+        head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    }
+    return head.size() < 64 ? 0 : qFromBigEndian<qint32>(head.constData() + 60);
+}
+
 // A migration statement that adds a column the file already has is the step having run
 // before (a counter lowered by hand, an interrupted upgrade): that is not a failure.
 bool jdbDuplicateColumn(const QSqlError& e) {
@@ -256,7 +318,28 @@ JournalDb* JournalDb::instance() {
 
 QSqlDatabase JournalDb::database() const { return QSqlDatabase::database(connection_, false); }
 
-QString JournalDb::refusalOf(const QString& path) {
+QString JournalDb::sideJournalPath(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.absoluteDir().filePath(QStringLiteral("%1-v%2.%3")
+                                         .arg(fi.completeBaseName())
+                                         .arg(kSchemaVersion)
+                                         .arg(fi.suffix().isEmpty() ? QStringLiteral("db") : fi.suffix()));
+}
+
+QString JournalDb::restoreTargetFor(const QString& path) {
+    bool newer = false;
+    refusalOf(path, &newer);
+    if (!newer)
+        return path;
+    // Staged by a newer version (its archive is of its own version): its own journal's.
+    bool stagedNewer = false;
+    refusalOf(JournalArchive::pendingRestoreDir() + QStringLiteral("/journal.db"), &stagedNewer);
+    return stagedNewer ? path : sideJournalPath(path);
+}
+
+QString JournalDb::refusalOf(const QString& path, bool* newer) {
+    if (newer)
+        *newer = false;
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
         return QString();
@@ -268,19 +351,29 @@ QString JournalDb::refusalOf(const QString& path) {
     // A file that cannot be read is no verdict: the open says what is wrong with it.
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    const QByteArray head = f.read(100);
+    QByteArray head = f.read(100);
     f.close();
     static const QByteArray kMagic("SQLite format 3\0", 16);
     if (head.size() < 100 || !head.startsWith(kMagic))
         return QStringLiteral("it is not an SQLite database");
+    // A journal whose program is still running, or quit without a checkpoint, holds its newest
+    // header in the log beside it: the main file's may be years behind (or empty).
+    if (const QByteArray logged = jdbLoggedFirstPage(path); logged.startsWith(kMagic))
+        head = logged;
     const qint32 version = qFromBigEndian<qint32>(head.constData() + 60);
     const qint32 mark = qFromBigEndian<qint32>(head.constData() + 68);
     if (mark != 0 && mark != kApplicationId)
         return QStringLiteral("it is another program's SQLite database (application id %1)").arg(mark);
-    if (version > kSchemaVersion)
+    // A journal numbered past this version is the newer version's: never this build's to change.
+    const auto newerJournal = [&] {
+        if (newer)
+            *newer = true;
         return QStringLiteral("it is a journal of a newer version (%1; this version reads up to %2)")
             .arg(version)
             .arg(kSchemaVersion);
+    };
+    if (mark == kApplicationId && version > kSchemaVersion)
+        return newerJournal();
     if (version < 0)
         return QStringLiteral("it is another program's SQLite database (version %1)").arg(version);
     if (mark == kApplicationId)
@@ -304,7 +397,7 @@ QString JournalDb::refusalOf(const QString& path) {
                 return QStringLiteral("it is another program's SQLite database (tables %1; its trades table is "
                                       "not the journal's)")
                     .arg(named);
-        return QString();
+        return version > kSchemaVersion ? newerJournal() : QString();
     }
     if (version == 0 && !tables.isEmpty())
         return QStringLiteral("it is another program's SQLite database (tables %1)").arg(named);
@@ -325,12 +418,47 @@ bool JournalDb::open() {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // A restore staged last session goes in before this file is opened: the database is never
     // swapped under an open connection.
-    if (processJournal_ && JournalArchive::applyPendingRestore(path_))
-        logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(path_));
+    if (processJournal_ && JournalArchive::hasPendingRestore()) {
+        const QString target = restoreTargetFor(path_);
+        if (JournalArchive::applyPendingRestore(target))
+            logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(target));
+    }
     // Check what the file is before anything changes in it (the write-ahead switch alone
-    // rewrites its header): a file that is not a journal this build reads is moved aside whole,
-    // companions included, and a new journal starts in its place.
-    if (const QString why = refusalOf(path_); !why.isEmpty()) {
+    // rewrites its header). A newer version's journal stays where that version looks for it,
+    // untouched: moved aside, its history was found there by neither version, and written by
+    // this one, it could take rows its own version cannot read. This build keeps a journal of
+    // its own beside it instead, the same one at every start, so nothing booked here is lost.
+    bool newer = false;
+    QString why = refusalOf(path_, &newer);
+    QString newerNotice;
+    if (newer) {
+        newerJournalPath_ = path_;
+        path_ = sideJournalPath(path_);
+        newerNotice = QStringLiteral("%1 was written by a newer version of the terminal (journal version %2; this "
+                                     "version reads up to %3). It was left exactly as it is and nothing is written "
+                                     "into it; this version keeps what you book in %4 beside it. Start the newer "
+                                     "version again to see that journal's history.")
+                          .arg(QDir::toNativeSeparators(newerJournalPath_))
+                          .arg(jdbHeaderVersion(newerJournalPath_))
+                          .arg(kSchemaVersion)
+                          .arg(QFileInfo(path_).fileName());
+        setAsideNotice_ = newerNotice;
+        logFormatted(LogLevel::Warn, "Journal DB: {} left untouched — {}; this version keeps its journal in {}",
+                     jdbStd(newerJournalPath_), jdbStd(why), jdbStd(path_));
+        why = refusalOf(path_, &newer);
+        if (newer) {
+            // Never this build's either: nothing is opened, and both files stay as they are.
+            lastError_ = QStringLiteral("journal.db and %1 were both written by a newer version")
+                             .arg(QFileInfo(path_).fileName());
+            setAsideNotice_ = newerNotice + QStringLiteral(" %1 is a newer version's too, so this session keeps its "
+                                                           "journal in memory only.")
+                                                .arg(QFileInfo(path_).fileName());
+            return false;
+        }
+    }
+    // A file that is not a journal this build reads is moved aside whole, companions included,
+    // and a new journal starts in its place.
+    if (!why.isEmpty()) {
         const QString aside = jdbAsideName(path_);
         bool moved = QFile::rename(path_, aside);
         for (const char* companion : {"-wal", "-shm"}) {
@@ -342,7 +470,8 @@ bool JournalDb::open() {
             lastError_ = QStringLiteral("journal.db is not a journal this version can read (%1) and could not be "
                                         "set aside")
                              .arg(why);
-            setAsideNotice_ = QStringLiteral("%1 is not a journal this version can read (%2). It could not be moved "
+            setAsideNotice_ = (newerNotice.isEmpty() ? QString() : newerNotice + QLatin1Char(' ')) +
+                              QStringLiteral("%1 is not a journal this version can read (%2). It could not be moved "
                                              "aside, so it was left as it is and this session keeps its journal in "
                                              "memory only.")
                                   .arg(QDir::toNativeSeparators(path_), why);
@@ -350,7 +479,8 @@ bool JournalDb::open() {
                          "journal persistence disabled this session", jdbStd(path_), jdbStd(why));
             return false;
         }
-        setAsideNotice_ = QStringLiteral("%1 is not a journal this version can read (%2). It was set aside "
+        setAsideNotice_ = (newerNotice.isEmpty() ? QString() : newerNotice + QLatin1Char(' ')) +
+                          QStringLiteral("%1 is not a journal this version can read (%2). It was set aside "
                                          "unchanged as %3 and a new journal was started.")
                               .arg(QDir::toNativeSeparators(path_), why, QFileInfo(aside).fileName());
         logFormatted(LogLevel::Warn, "Journal DB: {} set aside unchanged as {} — {}; a new journal starts",
@@ -404,7 +534,9 @@ bool JournalDb::open() {
     }
     seedTaxonomyIfEmpty();
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    convertLeastFormFile();
+    // An old "trading.sqlite" beside a newer version's journal is that version's to take in.
+    if (newerJournalPath_.isEmpty())
+        convertLeastFormFile();
     ensureReadIndexes();
     logFormatted(LogLevel::Info, "Journal DB open at {}", jdbStd(path_));
     if (processJournal_)

@@ -131,14 +131,27 @@ public:
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).
     QString legacyConversionNote() const { return legacyNote_; }
-    // When the file at the path was not a journal this build reads (another program's SQLite
-    // file, a newer journal, not a database at all), open() set it aside unchanged and started
-    // a new journal: the sentence that says so, for the trader. Empty otherwise.
+    // What open() did with a file at the path that is not a journal this build reads, in a
+    // sentence for the trader; empty otherwise. Another program's SQLite file or one that is no
+    // database at all is set aside unchanged and a new journal starts in its place. A journal a
+    // newer version wrote is left where it is, byte for byte: this build keeps its own journal
+    // beside it (sideJournalPath) and says so at every start while the newer one is there.
     QString setAsideNotice() const { return setAsideNotice_; }
+    // The newer version's journal this build left alone and does not show, empty when none.
+    QString newerJournalPath() const { return newerJournalPath_; }
+    // Where this build keeps its journal while a newer version's holds `path`: "journal-v11.db"
+    // beside "journal.db".
+    static QString sideJournalPath(const QString& path);
+    // The journal a restore staged for `path` replaces at the next start: the journal this
+    // version keeps beside a newer version's (the one the trader saw and staged it from),
+    // unless the staged archive is a newer version's too; `path` itself otherwise.
+    static QString restoreTargetFor(const QString& path);
     // Why the file at `path` is not a journal this build may open, read without changing a
     // byte of it; empty when it may be opened (absent, empty, a file with the journal's mark of
     // version 1 to 11, or an unmarked one whose trades table has the journal's columns).
-    static QString refusalOf(const QString& path);
+    // *newer is set when the file is a journal of a newer version (the journal's mark, or the
+    // journal's trades table, numbered past this version).
+    static QString refusalOf(const QString& path, bool* newer = nullptr);
     // Why the file that opened takes no write this session (it is read-only to this process,
     // or its pages are damaged and writing into it would spread the damage); empty when it
     // takes writes. A damaged file is opened for reading only, so its history still shows.
@@ -190,6 +203,7 @@ private:
     QString lastError_;
     QString legacyNote_;
     QString setAsideNotice_;
+    QString newerJournalPath_;
     QString writeRefusal_;
     bool openAttempted_ = false;
     bool open_ = false;

@@ -141,7 +141,8 @@ void registerJournal(AppCore& core) {
     TradeStoreReactions* reactions = &tradeStoreReactions(core);
     core.tables().wire.fill(WireStep::TradeStoreSignals, [reactions](ShellHost& w) {
         TradeStore& store = TradeStore::instance();
-        // A file that was not a journal was moved aside at the open: the trader hears where it is.
+        // A file that was not a journal was moved aside at the open, or a newer version's journal
+        // was left alone beside this version's own: the trader hears which and where.
         if (const QString notice = JournalDb::instance()->setAsideNotice(); !notice.isEmpty())
             ToastManager::instance().push(ToastManager::Error, tr_("Journal"), notice);
         QPointer<ShellHost> win(&w);

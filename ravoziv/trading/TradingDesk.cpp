@@ -507,7 +507,8 @@ QVariantMap TradingDesk::openExposure(const QString& symbol) const {
         if (it->hasBrokerPnl) {
             out[QStringLiteral("hasPnl")] = true;
             out[QStringLiteral("openPnl")] = it->brokerOpenPnl;
-        } else if (mark > 0 && it->avgPrice > 0 && !isUnpricedFuture(key)) {
+        } else if (const bool belowZero = canTradeBelowZero(key);
+                   isMarketPrice(mark, belowZero) && isMarketPrice(it->avgPrice, belowZero) && !isUnpricedFuture(key)) {
             out[QStringLiteral("hasPnl")] = true;
             out[QStringLiteral("openPnl")] = contractMultiplier(key) * (mark - it->avgPrice) * it->qty;
         }

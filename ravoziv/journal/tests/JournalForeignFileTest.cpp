@@ -1,6 +1,8 @@
 // What sits at journal.db before the journal opens it: another program's SQLite file, a newer
-// journal, a text file. None of them is changed by a byte: each is moved aside whole with a
-// sentence for the trader, and a new journal starts in its place and keeps what is booked.
+// journal, a text file. None of them is changed by a byte. A file that is no journal is moved
+// aside whole with a sentence for the trader, and a new journal starts in its place and keeps
+// what is booked; a newer version's journal stays where that version finds it, and this
+// version keeps its own journal beside it.
 #include "JournalTestKit.h"
 
 #include <QCryptographicHash>
@@ -8,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -52,11 +57,13 @@ TEST(JournalForeignFile, AFileThatIsNotAJournalOfThisVersionIsSetAsideUnchangedA
          {QStringLiteral("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"),
           QStringLiteral("INSERT INTO notes(body) VALUES('mine, not the journal''s')")},
          "another program"},
-        {"a newer journal",
+        // Numbered past this version but neither marked nor holding the journal's trades table:
+        // every journal carries the mark, so this is someone else's file.
+        {"an unmarked file numbered past this version",
          42,
          {QStringLiteral("CREATE TABLE trades(id INTEGER PRIMARY KEY, symbol TEXT NOT NULL)"),
           QStringLiteral("INSERT INTO trades(symbol) VALUES('ES')")},
-         "newer version (42"},
+         "its trades table is not the journal's"},
         {"another program's SQLite file with a table named trades",
          0,
          {QStringLiteral("CREATE TABLE trades(id INTEGER PRIMARY KEY, ticker TEXT, px REAL, shares REAL, ts INTEGER)"),
@@ -188,4 +195,107 @@ TEST(JournalForeignFile, AJournalThisVersionReadsIsOpenedInPlace) {
     }
     w.reopen();
     EXPECT_EQ(w.closed().size(), 1);
+}
+
+// A trader tries the next version, which brings its journal to version 12, then goes back to
+// this one for a day, then on to the newer one again. This version moved the newer journal
+// aside and started an empty one in its place, so the newer version found its history in
+// neither: not in the file it opens, which now held this version's day. Now journal.db stays
+// byte for byte as the newer version left it, this version books into a journal of its own
+// beside it at every start, and each version finds what it wrote.
+TEST(JournalForeignFile, ANewerVersionsJournalIsLeftAsItIsAndThisVersionKeepsItsOwnBesideIt) {
+    // The newer version quit with its journal folded into the file, or (as a running terminal
+    // leaves it, its connection never closed) with its last steps still in the log beside it.
+    for (const bool inItsLog : {false, true}) {
+        SCOPED_TRACE(inItsLog ? "the newer steps still in the log" : "the log folded into the file");
+        StoreWorld w;
+        // The newer version's history: a closed ES trip, and a table of its own at version 12.
+        ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000));
+        ASSERT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000));
+        w.store.reset();
+        w.db.reset();
+        {
+            sqlite3* newerVersion = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(w.path).constData(), &newerVersion), SQLITE_OK);
+            if (inItsLog)
+                sqlite3_db_config(newerVersion, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            for (const char* sql : {"CREATE TABLE trade_links (trade_id INTEGER NOT NULL, url TEXT NOT NULL)",
+                                    "INSERT INTO trade_links VALUES (1, 'https://example.invalid/chart')",
+                                    "PRAGMA user_version = 12"})
+                ASSERT_EQ(sqlite3_exec(newerVersion, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+            sqlite3_close(newerVersion);
+        }
+        const QDir folder = QFileInfo(w.path).absoluteDir();
+        ASSERT_EQ(QFileInfo::exists(w.path + QStringLiteral("-wal")), inItsLog);
+        const QStringList companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+        const auto newerFiles = [&] {
+            QList<QByteArray> out;
+            for (const QString& c : companions)
+                out << (QFileInfo::exists(w.path + c) ? bytesOf(w.path + c) : QByteArrayLiteral("(none)"));
+            return out;
+        };
+        const QList<QByteArray> before = newerFiles();
+        ASSERT_FALSE(before.first().isEmpty());
+        bool newer = false;
+        EXPECT_FALSE(JournalDb::refusalOf(w.path, &newer).isEmpty());
+        EXPECT_TRUE(newer);
+
+        const QString side = folder.filePath(QStringLiteral("journal-v%1.db").arg(JournalDb::kSchemaVersion));
+        // This version starts twice on that folder, booking a CL trip below zero each time.
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            w.reopen();
+            ASSERT_TRUE(w.db->isOpen());
+            EXPECT_EQ(w.db->newerJournalPath(), w.path);
+            EXPECT_EQ(QFileInfo(w.db->dbPath()).absoluteFilePath(), QFileInfo(side).absoluteFilePath());
+            const QString notice = w.db->setAsideNotice();
+            EXPECT_TRUE(notice.contains(QLatin1String("written by a newer version")) &&
+                        notice.contains(QLatin1String("journal version 12")) &&
+                        notice.contains(QFileInfo(side).fileName()))
+                << notice.toStdString();
+            EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+            EXPECT_EQ(w.closed().size(), start - 1) << "this version's own days, and none of the newer one's";
+            const qint64 at = start * 10000;
+            ASSERT_TRUE(w.fill("CLM6", "BUY", 1, -37.63, at));
+            ASSERT_TRUE(w.fill("CLM6", "SELL", 1, -10.00, at + 1000));
+            EXPECT_EQ(w.closed().size(), start);
+            w.store.reset();
+            w.db.reset();
+            EXPECT_EQ(newerFiles(), before) << "not a byte of the newer journal or its log changed";
+            EXPECT_TRUE(folder.entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files).isEmpty());
+        }
+
+        // Back on the newer version: its journal is where it left it, with all it held.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer-version"));
+            db.setDatabaseName(w.path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), (SELECT "
+                                              "COUNT(*) FROM trades), (SELECT symbol FROM trades), (SELECT COUNT(*) "
+                                              "FROM trade_links)")) &&
+                        q.next())
+                << q.lastError().text().toStdString();
+            EXPECT_EQ(q.value(0).toInt(), 12);
+            EXPECT_EQ(q.value(1).toInt(), 1);
+            EXPECT_EQ(q.value(2).toString(), QStringLiteral("ES"));
+            EXPECT_EQ(q.value(3).toInt(), 1);
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer-version"));
+        // And this version's two days are in its own journal, a journal of this version.
+        JournalDb own(side);
+        TradeStore ownStore(own);
+        ASSERT_TRUE(own.open());
+        EXPECT_TRUE(own.setAsideNotice().isEmpty());
+        TradeFilter closed;
+        closed.includeOpen = false;
+        const QList<RoundTripTrade> days = ownStore.closedAscending(closed);
+        ASSERT_EQ(days.size(), 2);
+        for (const RoundTripTrade& t : days) {
+            EXPECT_EQ(t.symbol, QStringLiteral("CLM6"));
+            EXPECT_NEAR(t.grossPnl, (-10.00 - -37.63) * t.multiplier, 1e-6);
+        }
+    }
 }

@@ -398,9 +398,10 @@ TEST(LevelsStoreUpgradeTest, FilesMadeElsewhereGainTheLaterColumnsAndTheCounterN
     }
 }
 
-// A file a later program numbered is not this build's to change: it is set aside whole with its
-// levels (the trader can go back to that program), and the store starts on a new journal.
-TEST(LevelsStoreUpgradeTest, ALaterProgramsFileIsSetAsideWholeWithItsLevels) {
+// A journal a later version numbered is not this build's to change: it stays at journal.db
+// byte for byte with its levels (the trader can go back to that version), and the store runs
+// on the journal this build keeps beside it.
+TEST(LevelsStoreUpgradeTest, ALaterVersionsJournalIsLeftWholeWithItsLevels) {
     Sandbox sandbox;
     const QString path = sandbox.path(QStringLiteral("journal.db"));
     {
@@ -417,19 +418,28 @@ TEST(LevelsStoreUpgradeTest, ALaterProgramsFileIsSetAsideWholeWithItsLevels) {
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray bytes = before.readAll();
     before.close();
+    const QString side = JournalDb::sideJournalPath(path);
     {
         JournalDb journal(path);
         LevelsStore store(&journal);
         ASSERT_TRUE(store.available());
-        EXPECT_TRUE(store.forSymbol("ES").isEmpty()) << "the later program's levels stay in its own file";
+        EXPECT_EQ(journal.dbPath(), side);
+        EXPECT_TRUE(store.forSymbol("ES").isEmpty()) << "the later version's levels stay in its own file";
+        ASSERT_GE(store.upsert(storeLevel("NQ", 21000)), 1);
     }
-    const QStringList aside =
-        QDir(sandbox.root()).entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(aside.isEmpty());
-    QFile kept(QDir(sandbox.root()).filePath(aside.first()));
+    EXPECT_TRUE(QDir(sandbox.root()).entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files).isEmpty());
+    QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bytes) << "set aside byte for byte";
-    EXPECT_EQ(readOnSide(path, QStringLiteral("PRAGMA user_version")).toInt(), JournalDb::kSchemaVersion);
+    EXPECT_EQ(kept.readAll(), bytes) << "left byte for byte";
+    EXPECT_EQ(readOnSide(path, QStringLiteral("PRAGMA user_version")).toInt(), 40);
+    EXPECT_EQ(readOnSide(side, QStringLiteral("PRAGMA user_version")).toInt(), JournalDb::kSchemaVersion);
+    {
+        JournalDb again(path);
+        LevelsStore store(&again);
+        ASSERT_TRUE(store.available());
+        EXPECT_EQ(store.forSymbol("NQ").size(), 1) << "the next start finds this version's levels again";
+        EXPECT_TRUE(store.forSymbol("ES").isEmpty());
+    }
 }
 
 // Once backed by the file the store never falls back to memory: a lost handle makes every

@@ -1,11 +1,15 @@
 #include "trading/route/LiveBook.h"
 
+#include "market/Instruments.h"
+
+#include <cmath>
 #include <cstdlib>
 
 namespace quorvane {
 
 void applyLiveFillToBook(LiveBookMap* book, const QString& symbol, bool buy, int qty, double price) {
-    if (!book || qty < 1 || !(price > 0) || symbol.isEmpty())
+    // A CL fill at -12.50 is a fill like any other; a share's price at or below zero is none.
+    if (!book || qty < 1 || symbol.isEmpty() || !std::isfinite(price) || !isMarketPriceOf(price, symbol))
         return;
     const QString key = symbol.toUpper();
     const int d = buy ? qty : -qty;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quorvane;
@@ -1023,4 +1024,126 @@ TEST(LiveOrderRegistrySchema, AJournalOfAnyAgeTakesTheRouteTablesInOneCommit) {
         EXPECT_EQ(rows.value(0).toInt(), hadOrder ? 1 : 0);
         EXPECT_EQ(rows.value(1).toInt(), hadExec ? 1 : 0) << "the old execution moves over keyed on its order";
     }
+}
+
+// April 2020: crude traded below zero. A market buy of 2 CL fills 1 at -12.50 and 1 at -13.00,
+// the broker corrects the second to -13.25, the terminal restarts, and 2 are sold at -10.00.
+// Every step is in the live book, the order's record and the journal, as above zero; a share's
+// fill below zero and a fill without a price still book nothing.
+TEST_P(LiveRouteTest, CrudeFillsBelowZeroAreBookedInTheBookTheOrderAndTheJournal) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QString cl = QStringLiteral("CLM6");
+    const auto marketOrder = [&](int side, int qty) {
+        OrderIntent in;
+        in.symbol = cl;
+        in.side = side;
+        in.qty = qty;
+        in.ordType = 0;
+        return w.route->submit(in).clOrdId;
+    };
+    // The report as a counterparty sends it for this order: its own symbol, side and average.
+    const auto report = [&](const QByteArray& id, const QByteArray& execId, const QByteArray& execType,
+                            const QByteArray& ordStatus, const char* symbol, const char* side, double lastQty,
+                            double lastPx, double cum, double avg, const QByteArray& refId = {}) {
+        auto f = execReport(id, execId, execType, ordStatus);
+        for (auto& field : f) {
+            if (field.first == 55)
+                field.second = symbol;
+            else if (field.first == 54)
+                field.second = side;
+            else if (field.first == 6)
+                field.second = QByteArray::number(avg, 'g', 15);
+        }
+        f.append({31, QByteArray::number(lastPx, 'g', 15)});
+        f.append({32, QByteArray::number(lastQty)});
+        f.append({14, QByteArray::number(cum)});
+        if (!refId.isEmpty())
+            f.append({19, refId});
+        w.fix.acceptor.send("8", f);
+    };
+    const auto book = [&] { return w.route->liveBook().value(cl); };
+    const auto journalTrip = [&]() -> const TradeStore::OpenTrade* {
+        const auto& trips = w.store->openTrips();
+        for (auto it = trips.cbegin(); it != trips.cend(); ++it)
+            if (it->trade.symbol == cl && it->trade.account == LiveRoute::liveAccount())
+                return &it.value();
+        return nullptr;
+    };
+
+    const QByteArray buy = marketOrder(0, 2);
+    ASSERT_FALSE(buy.isEmpty());
+    report(buy, "C0", "0", "0", "CLM6", "1", 0, 0, 0, 0);
+    ASSERT_TRUE(w.waitStatus(buy, OrderStatus::Working));
+    report(buy, "C1", "F", "1", "CLM6", "1", 1, -12.50, 1, -12.50);
+    ASSERT_TRUE(w.waitStatus(buy, OrderStatus::PartiallyFilled));
+    EXPECT_EQ(book().qty, 1);
+    EXPECT_DOUBLE_EQ(book().avgPrice, -12.50);
+    EXPECT_DOUBLE_EQ(w.row(buy)->avgPx, -12.50) << "the order's average fill price";
+    if (GetParam()) {
+        const OrderRow* shown = w.panel->rowByOrderId(QString::fromUtf8(buy));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_DOUBLE_EQ(shown->filledQty, 1);
+        EXPECT_DOUBLE_EQ(shown->avgPrice, -12.50) << "the orders panel's average fill price";
+    }
+    ASSERT_NE(journalTrip(), nullptr) << "the fill opened a trip in the journal";
+    EXPECT_EQ(journalTrip()->posQty, 1);
+    EXPECT_DOUBLE_EQ(journalTrip()->avgOpenPx, -12.50);
+
+    report(buy, "C2", "F", "2", "CLM6", "1", 1, -13.00, 2, -12.75);
+    ASSERT_TRUE(w.waitStatus(buy, OrderStatus::Filled));
+    EXPECT_EQ(book().qty, 2);
+    EXPECT_DOUBLE_EQ(book().avgPrice, -12.75);
+    EXPECT_DOUBLE_EQ(w.row(buy)->avgPx, -12.75);
+    // The broker corrects the second fill to -13.25.
+    report(buy, "C3", "G", "2", "CLM6", "1", 1, -13.25, 2, -12.875, "C2");
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.route->registry().hasExecution("C3"); }));
+    EXPECT_EQ(book().qty, 2);
+    EXPECT_DOUBLE_EQ(book().avgPrice, -12.875) << "the correction's price replaces the fill's";
+    ASSERT_NE(journalTrip(), nullptr);
+    EXPECT_EQ(journalTrip()->posQty, 2);
+
+    // A new start on the same file: the position and the open trip come back as they were.
+    w.session->logout();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+    w.start();
+    EXPECT_EQ(book().qty, 2);
+    EXPECT_DOUBLE_EQ(book().avgPrice, -12.875);
+    ASSERT_NE(journalTrip(), nullptr);
+    EXPECT_EQ(journalTrip()->posQty, 2);
+    ASSERT_TRUE(w.online());
+
+    const QByteArray sell = marketOrder(1, 2);
+    ASSERT_FALSE(sell.isEmpty());
+    report(sell, "C4", "F", "2", "CLM6", "2", 2, -10.00, 2, -10.00);
+    ASSERT_TRUE(w.waitStatus(sell, OrderStatus::Filled));
+    EXPECT_FALSE(w.route->liveBook().contains(cl)) << "flat";
+    EXPECT_EQ(journalTrip(), nullptr);
+    TradeFilter filter;
+    filter.symbol = cl;
+    const QList<RoundTripTrade> trips = w.store->trades(filter);
+    ASSERT_EQ(trips.size(), 1);
+    const RoundTripTrade& t = trips.first();
+    EXPECT_EQ(t.account, LiveRoute::liveAccount());
+    EXPECT_DOUBLE_EQ(t.multiplier, 1000);
+    // Bought at -12.50, -13.00 and (the correction) -13.25; sold back -13.00 and 2 at -10.00.
+    const double bought = -12.50 - 13.00 - 13.25;
+    const double sold = -13.00 - 10.00 - 10.00;
+    EXPECT_NEAR(t.grossPnl, (sold - bought) * 1000, 1e-6);
+    QList<double> prices;
+    for (const TradeFill& f : t.entryFills + t.exitFills)
+        prices << f.price;
+    std::sort(prices.begin(), prices.end());
+    EXPECT_EQ(prices, (QList<double>{-13.25, -13.00, -13.00, -12.50, -10.00})) << "the sale of 2 is one fill";
+
+    // A share never trades below zero, and a fill without a price is no fill: neither is booked.
+    const int before = w.fills();
+    report("EXT-S1", "S1", "F", "2", "AAPL", "1", 5, -5.00, 5, -5.00);
+    report("EXT-S2", "S2", "F", "2", "CLM6", "1", 1, 0, 1, 0);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_FALSE(w.route->liveBook().contains(QStringLiteral("AAPL")));
+    EXPECT_FALSE(w.route->liveBook().contains(cl));
+    EXPECT_FALSE(w.route->registry().hasExecution("S1"));
+    EXPECT_FALSE(w.route->registry().hasExecution("S2"));
+    EXPECT_EQ(w.fills(), before);
 }

@@ -13,12 +13,15 @@
 #include "core/MessageLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/FeedReceivers.h"
+#include "data/FeedSummaries.h"
 #include "data/SessionStats.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/LadderWidget.h"
 #include "OwnedLadder.h"
 #include "PostedAfter.h"
+#include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
@@ -245,6 +248,34 @@ TEST_F(TradingDeskTest, AnOpenPaperLossPastTheLimitLocksTheDesk) {
     MessageLog::instance().clear();
     emit dom->marketOrderRequested(QStringLiteral("ES"), true, 1, 0, 0, 0.25, 0);
     EXPECT_EQ(shown().filter(QStringLiteral("RISK LOCKED")).size(), 1) << shown().join(" | ").toStdString();
+}
+
+// A live CL position bought below zero (2 at -12.50, crude in April 2020) with the market at
+// -14.00: the status bar's OPEN and the loss limit hold its $3,000 open loss. Both read the live
+// book only above zero, so the position showed "OPEN —" and a $500 limit stayed unlocked.
+TEST_F(TradingDeskTest, ALiveCrudePositionBelowZeroCountsItsOpenLoss) {
+    desk->route().handleExecution(FixExecution{.clOrdId = "BROKER-DESK-1",
+                                               .orderId = "B-1",
+                                               .execId = "CL-X1",
+                                               .execType = 'F',
+                                               .ordStatus = '2',
+                                               .symbol = QStringLiteral("CLM6"),
+                                               .side = '1',
+                                               .cumQty = 2,
+                                               .avgPx = -12.50,
+                                               .lastPx = -12.50,
+                                               .lastQty = 2});
+    ASSERT_EQ(desk->route().liveBook().value(QStringLiteral("CLM6")).qty, 2);
+    window->core()->receivers().summaries.call(SymAgg{QStringLiteral("CLM6"), -14.0, 1, false, -14.0, -14.0});
+    ASSERT_EQ(window->lastTradePrice(QStringLiteral("CLM6")), -14.0);
+    const QVariantMap exposure = desk->openExposure(QStringLiteral("CLM6"));
+    EXPECT_TRUE(exposure.value(QStringLiteral("hasPnl")).toBool());
+    EXPECT_DOUBLE_EQ(exposure.value(QStringLiteral("openPnl")).toDouble(), (-14.0 - -12.50) * 2 * 1000);
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->openPnlReadout()->text(), QStringLiteral("OPEN -$3000.00"));
+    desk->evaluateRiskLockout();
+    EXPECT_DOUBLE_EQ(desk->riskOpenPnl().dollars, -3000.0);
+    EXPECT_TRUE(desk->lockout().locked()) << "a $3,000 open loss is past the $500 limit";
 }
 
 // A stop-out takes the day to -$600 against a $500 limit, and the trader clicks the ladder again

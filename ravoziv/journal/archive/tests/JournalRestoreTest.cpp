@@ -216,6 +216,33 @@ TEST(JournalRestore, TheNextStartAppliesItOnceKeepingRouteAndCaptures) {
     EXPECT_EQ(w.filesNamed(dataDir, QStringLiteral("journal.db.replaced-*")).size(), 1);
 }
 
+// Next to a newer version's journal this version books into its own, and the trader restores
+// an archive of that one. The next start put the restore over the newer version's journal
+// (whose book it took for one changed since staging), not over the journal the trader saw.
+TEST(JournalRestore, ARestoreStagedBesideANewerVersionsJournalReplacesThisVersionsOwn) {
+    RestoreWorld w;
+    w.roundTrip("ESM26", 5000, 5004);
+    ASSERT_TRUE(w.db->exec(QStringLiteral("PRAGMA user_version = 12")));
+    w.close();
+    const QString side = JournalDb::sideJournalPath(w.path);
+    const QByteArray newer = readAll(w.path);
+    ASSERT_FALSE(newer.isEmpty());
+    w.reopen();
+    ASSERT_EQ(w.db->dbPath(), side);
+    ASSERT_TRUE(w.book().isEmpty());
+    const Staged s = stageTwoOverFour(w);
+    w.close();
+    ASSERT_TRUE(startChild(nullptr));
+    EXPECT_FALSE(JournalArchive::hasPendingRestore());
+    EXPECT_EQ(readAll(w.path), newer) << "the newer version's journal is as it left it";
+    const QString dataDir = QFileInfo(w.path).absolutePath();
+    EXPECT_TRUE(w.filesNamed(dataDir, QStringLiteral("journal.db.replaced-*")).isEmpty());
+    EXPECT_EQ(w.filesNamed(dataDir, QFileInfo(side).fileName() + QStringLiteral(".replaced-*")).size(), 1);
+    w.reopen();
+    EXPECT_EQ(w.db->dbPath(), side);
+    EXPECT_EQ(w.book(), s.archived) << "the journal the trader restored is the one restored";
+}
+
 TEST(JournalRestore, AKillAtAnyStepOfTheApplyNeverLeavesAMix) {
     for (const char* step : kApplySteps) {
         SCOPED_TRACE(step);
