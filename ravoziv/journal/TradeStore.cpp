@@ -150,10 +150,7 @@ void TradeStore::restoreOpenTrips() {
         t.id = nextOpenId_--;
         if (closing) {
             // A close the earlier run could not write: finish it now.
-            qint64 last = t.openMs;
-            for (const TradeFill& f : t.entryFills + t.exitFills)
-                last = std::max(last, f.unixMs);
-            t.closeMs = last;
+            t.closeMs = t.openMs;
             finishClose(t);
             const qint64 oldId = t.id;
             JournalTransaction tx(db_);
@@ -607,10 +604,15 @@ void TradeStore::applyFeeHonesty(RoundTripTrade* t) {
 void TradeStore::finishClose(RoundTripTrade& t) {
     double fees = 0;
     double points = 0;
+    // The trip closed at its latest fill, which is not the flattening one when fills that carry
+    // their own time come out of that order (a manual trade merged into an open trip, an import
+    // netting into one): its hold is never below zero. The open time stays the first booked
+    // fill's, by which the trip is known to its checkpoints and to an import beside it.
     for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
         for (const TradeFill& f : *list) {
             fees += f.fee;
             points += -f.qty * f.price;
+            t.closeMs = std::max(t.closeMs, f.unixMs);
         }
     t.fees = journalMoney(fees);
     t.grossPnl = journalMoney(points * t.multiplier);
@@ -631,13 +633,6 @@ void TradeStore::finishClose(RoundTripTrade& t) {
 
 bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     RoundTripTrade t = trip.trade;
-    // The trip closed at its latest fill, which is not the flattening one when fills that carry
-    // their own time come out of that order (a manual trade merged into an open trip, an import
-    // netting into one): its hold is never below zero. The open time stays the first booked
-    // fill's, by which the trip is known to its checkpoints and to an import beside it.
-    for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
-        for (const TradeFill& f : *list)
-            closeMs = std::max(closeMs, f.unixMs);
     t.closeMs = closeMs;
     finishClose(t);
     const qint64 oldId = t.id;
