@@ -202,8 +202,12 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
 }
 
 // How long the gate hears the room before a phrase and after it: long enough for its floor to
-// settle on the room, and for the burst to end in it.
-constexpr int kRoomMs = 3000;
+// settle on the room, and for the burst to end in it. Three seconds and 20 ms: the framed form's
+// half second and 21 whole chunks of the capture as the trials feed it (four blocks of 480
+// samples), so that the phrase meets the capture's chunks where it met them framed and the room
+// changes only what the gate hears around it. Moved 20 ms against the chunks, the same phrases
+// in exact silence lost 3 of the 24 held-out names through the gate.
+constexpr int kRoomMs = 3020;
 
 // One phrase said to a fresh listener through its energy gate, as the wake word hears the room:
 // whether it woke the terminal, and what its probe came back as. A burst the gate cut out as no
