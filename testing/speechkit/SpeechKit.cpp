@@ -311,8 +311,8 @@ size_t noiseStartsAt(const QByteArray& key, size_t bedSize, size_t speechSize) {
 
 } // namespace
 
-Speaker::Room Speaker::roomAround(const QString& text, const Voice& voice, Noise noise,
-                                  const std::vector<float>& said, int ms) {
+Speaker::Room Speaker::roomAround(const QString& text, const Voice& voice, Noise noise, const std::vector<float>& said,
+                                  int ms) {
     const size_t length = size_t(ms) * kRate / 1000;
     Room room{std::vector<float>(length, 0.0f), std::vector<float>(length, 0.0f)};
     if (noise == Noise::Clean || said.size() < size_t(kQuiet))

@@ -531,11 +531,11 @@ int main(int argc, char** argv) {
         const auto heardAs = [&](const QString& said, const speechkit::Voice& v, bool* wakes) {
             const std::vector<float> samples = speaker.say(said, v, room);
             if (o.gate)
-                return probe(asr, samples,
-                             o.framed ? speechkit::Speaker::Room{std::vector<float>(8000, 0.0f),
-                                                                 std::vector<float>(8000, 0.0f)}
-                                      : speaker.roomAround(said, v, room, samples, kRoomMs),
-                             &clock, wakes);
+                return probe(
+                    asr, samples,
+                    o.framed ? speechkit::Speaker::Room{std::vector<float>(8000, 0.0f), std::vector<float>(8000, 0.0f)}
+                             : speaker.roomAround(said, v, room, samples, kRoomMs),
+                    &clock, wakes);
             const Heard h = hear(asr, samples, o.realTime);
             *wakes = WakeWord::matchesWakePhrase(h.text);
             return h;
