@@ -288,7 +288,10 @@ const std::vector<float>& Speaker::bed(Noise noise) {
     return bed;
 }
 
-std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise noise) {
+namespace {
+
+// What an utterance is cached under, and where in the bed its noise starts.
+QByteArray utteranceKey(const QString& text, const Voice& voice, Noise noise) {
     QString k = QStringLiteral("v2|%1|%2|%3|%4|%5")
                     .arg(text, voice.name)
                     .arg(voice.wpm)
@@ -299,7 +302,45 @@ std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise n
     // Only a pitch of one's own is in the key, so every cached voice without one stays as it was.
     if (voice.pitch >= 0)
         k += QStringLiteral("|pitch %1").arg(voice.pitch);
-    const QByteArray key = k.toUtf8();
+    return k.toUtf8();
+}
+
+size_t noiseStartsAt(const QByteArray& key, size_t bedSize, size_t speechSize) {
+    return size_t(uint(qHash(key)) % uint(bedSize - speechSize));
+}
+
+} // namespace
+
+Speaker::Room Speaker::roomAround(const QString& text, const Voice& voice, Noise noise, const std::vector<float>& said,
+                                  int ms) {
+    const size_t length = size_t(ms) * kRate / 1000;
+    Room room{std::vector<float>(length, 0.0f), std::vector<float>(length, 0.0f)};
+    if (noise == Noise::Clean || said.size() < size_t(kQuiet))
+        return room;
+    const std::vector<float>& n = bed(noise);
+    if (n.size() <= said.size())
+        return room;
+    const size_t from = noiseStartsAt(utteranceKey(text, voice, noise), n.size(), said.size());
+    // The utterance's level of noise is read back from its quarter second of quiet, which holds
+    // the bed alone: the cached samples keep no record of the gain they were mixed at.
+    double both = 0, bedOnly = 0;
+    for (size_t i = 0; i < size_t(kQuiet); ++i) {
+        both += double(said[i]) * n[from + i];
+        bedOnly += double(n[from + i]) * n[from + i];
+    }
+    const double gain = bedOnly > 0 ? both / bedOnly : 0;
+    // The bed runs on either side of the utterance's stretch, wrapping at its ends.
+    const qint64 size = qint64(n.size());
+    const auto bedAt = [&](qint64 i) { return float(gain * n[size_t(((i % size) + size) % size)]); };
+    for (size_t i = 0; i < length; ++i) {
+        room.before[i] = bedAt(qint64(from) - qint64(length) + qint64(i));
+        room.after[i] = bedAt(qint64(from + said.size() + i));
+    }
+    return room;
+}
+
+std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise noise) {
+    const QByteArray key = utteranceKey(text, voice, noise);
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     const QString cached = m_cacheDir.isEmpty() ? QString() : QDir(m_cacheDir).filePath(name + QStringLiteral(".f32"));
     if (!cached.isEmpty() && QFile::exists(cached))
@@ -317,7 +358,7 @@ std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise n
             peak = std::max(peak, std::fabs(s));
         const double gain = rms(speech, peak * 0.02f) / std::pow(10.0, kNoiseSnrDb / 20.0) / std::max(1e-9, rms(n, 0));
         // Each utterance hears its own stretch of the bed.
-        const size_t from = size_t(uint(qHash(key)) % uint(n.size() - speech.size()));
+        const size_t from = noiseStartsAt(key, n.size(), speech.size());
         for (size_t i = 0; i < speech.size(); ++i)
             speech[i] = std::clamp(float(speech[i] + gain * n[from + i]), -1.0f, 1.0f);
     }

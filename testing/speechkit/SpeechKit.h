@@ -48,6 +48,14 @@ public:
     // noise (which runs through the quiet too). Empty, with error() saying why, when espeak-ng or
     // sox failed.
     std::vector<float> say(const QString& text, const Voice& voice, Noise noise = Noise::Clean);
+    // The room `said` (what say() gave for the text, voice and noise) was spoken in, going on for
+    // `ms` before it and after it: the same stretch of the same bed at the same level, so that a
+    // listener that hears the room all the time, as a gate on an open microphone does, hears one
+    // room and no edge where the utterance begins or ends. Clean speech's room is quiet.
+    struct Room {
+        std::vector<float> before, after;
+    };
+    Room roomAround(const QString& text, const Voice& voice, Noise noise, const std::vector<float>& said, int ms);
     QString error() const { return m_error; }
 
 private:

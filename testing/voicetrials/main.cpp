@@ -12,7 +12,10 @@
 // counted as asked.
 // --yes --answers "yes,no,cancel" says other answers beside the yes and the no.
 // --wake --gate says the wake phrases to the listener through its own energy gate, so the
-// recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
+// recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture. The gate
+// hears each phrase in its room, whose noise goes on for seconds before it and after it, as a fan
+// or an air conditioner does; --framed puts exact silence around each phrase instead, the form
+// the gate orders were measured in before, kept to compare with.
 // --wake --noise pink (or babble) says them all, sentences and commands too, under that noise.
 // --wake --session says each voice's phrases, sentences and a few commands together, as one
 // trader's session, where without it every phrase follows one said in another voice.
@@ -120,6 +123,8 @@ struct Options {
     // as its probe. Without it the whole utterance is heard as one push-to-talk capture, which
     // has more quiet around the burst and another chunking than a probe.
     bool gate = false;
+    // --gate with half seconds of exact silence around each phrase rather than its room's noise.
+    bool framed = false;
     // Only the answers to the desk's "Say yes to …", "yes" and "no", in every voice and speed under
     // each noise, and the ordinary sentences said instead: how often a yes is heard as the desk
     // takes it, and anything else taken for one.
@@ -196,10 +201,19 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     return h;
 }
 
+// How long the gate hears the room before a phrase and after it: long enough for its floor to
+// settle on the room, and for the burst to end in it. Three seconds and 20 ms: the framed form's
+// half second and 21 whole chunks of the capture as the trials feed it (four blocks of 480
+// samples), so that the phrase meets the capture's chunks where it met them framed and the room
+// changes only what the gate hears around it. Moved 20 ms against the chunks, the same phrases
+// in exact silence lost 3 of the 24 held-out names through the gate.
+constexpr int kRoomMs = 3020;
+
 // One phrase said to a fresh listener through its energy gate, as the wake word hears the room:
 // whether it woke the terminal, and what its probe came back as. A burst the gate cut out as no
 // probe (too long, too short) is heard as nothing.
-Heard probe(AsrEngine& asr, const std::vector<float>& samples, qint64* clock, bool* woke) {
+Heard probe(AsrEngine& asr, const std::vector<float>& samples, const speechkit::Speaker::Room& room, qint64* clock,
+            bool* woke) {
     Heard h;
     *woke = false;
     WakeWord wake(&asr);
@@ -215,10 +229,9 @@ Heard probe(AsrEngine& asr, const std::vector<float>& samples, qint64* clock, bo
     if (!wake.arm())
         return h;
     *clock += 60'000; // each listener starts with its probe budget whole
-    const std::vector<float> quiet(8000, 0.0f);
-    speechkit::feed(*wake.captureForTest(), quiet);
+    speechkit::feed(*wake.captureForTest(), room.before);
     speechkit::feed(*wake.captureForTest(), samples);
-    speechkit::feed(*wake.captureForTest(), quiet);
+    speechkit::feed(*wake.captureForTest(), room.after);
     if (wake.stats().probesSent != 1)
         return h;
     h.utterance = asr.utteranceId();
@@ -405,6 +418,8 @@ int main(int argc, char** argv) {
             o.wake = true;
         else if (a == "--gate")
             o.gate = true;
+        else if (a == "--framed")
+            o.framed = true;
         else if (a == "--wake-phrases")
             o.wakePhrases = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--yes")
@@ -502,6 +517,9 @@ int main(int argc, char** argv) {
         const Noise room = o.noiseGiven ? o.noises.front() : Noise::Clean;
         if (room != Noise::Clean)
             out << "said under " << speechkit::noiseName(room) << "\n";
+        if (o.gate)
+            out << (o.framed ? "through the gate, each phrase framed in exact silence\n"
+                             : "through the gate, each phrase in its room's noise going on around it\n");
         if (o.gate) {
             QSettings s;
             s.setValue(QLatin1String(kWakeWordEnabledKey), true);
@@ -509,10 +527,15 @@ int main(int argc, char** argv) {
             s.setValue(QStringLiteral("voice/engine"), QStringLiteral("local"));
         }
         qint64 clock = 1'800'000'000'000;
-        // Said once by push-to-talk, or to the listener through its gate.
-        const auto heardAs = [&](const std::vector<float>& samples, bool* wakes) {
+        // Said once by push-to-talk, or to the listener through its gate in the phrase's room.
+        const auto heardAs = [&](const QString& said, const speechkit::Voice& v, bool* wakes) {
+            const std::vector<float> samples = speaker.say(said, v, room);
             if (o.gate)
-                return probe(asr, samples, &clock, wakes);
+                return probe(
+                    asr, samples,
+                    o.framed ? speechkit::Speaker::Room{std::vector<float>(8000, 0.0f), std::vector<float>(8000, 0.0f)}
+                             : speaker.roomAround(said, v, room, samples, kRoomMs),
+                    &clock, wakes);
             const Heard h = hear(asr, samples, o.realTime);
             *wakes = WakeWord::matchesWakePhrase(h.text);
             return h;
@@ -587,7 +610,7 @@ int main(int argc, char** argv) {
             const bool sentence = item.kind == Kind::Sentence;
             const QString said = sentence ? sentences.at(item.index) : phrases.at(item.index);
             bool wakes = false;
-            const Heard h = heardAs(speaker.say(said, v, room), &wakes);
+            const Heard h = heardAs(said, v, &wakes);
             wakeTrace << QStringList{QString::number(h.utterance), sentence ? QStringLiteral("a sentence") : said, who,
                                      h.text, wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
                              .join(QLatin1Char('\t'));

@@ -538,6 +538,33 @@ bool opensAsTheName(const std::vector<std::string>& heard) {
     return true;
 }
 
+bool goesIntoItsVowelAsTheNameDoes(const std::vector<std::string>& phones) {
+    if (std::find(phones.begin(), phones.end(), "W") != phones.end())
+        return true;
+    // The W heard as the vowel the rounding lips make, straight after the K's burst or after the
+    // hiss of its release ("K UW", "K F UW").
+    std::vector<std::string> heard;
+    for (const std::string& p : phones)
+        if (!isQuiet(p))
+            heard.push_back(p);
+    const auto hiss = [](const std::string& p) {
+        return p == "F" || p == "V" || p == "S" || p == "Z" || p == "SH" || p == "TH" || p == "HH";
+    };
+    for (size_t i = 0; i + 1 < heard.size(); ++i)
+        if (heard[i + 1] == "UW" && (isBurst(heard[i]) || (i > 0 && isVoicelessBurst(heard[i - 1]) && hiss(heard[i]))))
+            return true;
+    // Past the end of the word before (its quiet, its vowel, its Y or its breath), the last sound
+    // before the first vowel.
+    size_t i = 0;
+    while (i < phones.size() && (isQuiet(phones[i]) || isVowel(phones[i]) || phones[i] == "Y" || phones[i] == "HH"))
+        ++i;
+    std::string intoTheVowel;
+    for (; i < phones.size() && !isVowel(phones[i]); ++i)
+        if (!isQuiet(phones[i]))
+            intoTheVowel = phones[i];
+    return intoTheVowel != "F" && intoTheVowel != "V";
+}
+
 std::vector<std::string> words(const std::string& phrase) {
     std::vector<std::string> out;
     std::string word;

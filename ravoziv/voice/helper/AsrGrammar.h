@@ -132,6 +132,16 @@ std::string asTheWakePhrase(const Grammar& g, const std::string& wake);
 // the W.
 bool opensAsTheName(const std::vector<std::string>& phones);
 
+// Whether the loop's phones over the name's frames go into their vowel as the name does: through
+// its W (a W heard, or a UW straight after a burst or after a voiceless burst's hiss), or, where
+// the loop heard neither, from a sound other than an F or a V. Under a steady hiss the wake
+// grammar takes for the name words that have no W, and the loop reads them reaching their vowel
+// straight from the F or the V it hears for their blurred K, T or F ("hey core vane" as "IY TH F AH L", "hey torvane" as "T V F AH L V",
+// "hey four rains" as "V AO ER V R EY"). The name's K goes into its vowel through the rounding
+// lips, which the loop, when it hears no W, hears as a nasal, a G, an L or the burst itself
+// straight before the vowel ("Z N AO", "K AH G AO", "F T L AA", "T HH UW").
+bool goesIntoItsVowelAsTheNameDoes(const std::vector<std::string>& phones);
+
 // Whether the phones from the name's K on (as fromTheNamesK gives them) go from the stretch its R
 // makes past the vowel into "vane" in one sound, its V, and on into that syllable's own vowel
 // ("V EY", "DH M", "V IY", "SIL R EY"). A word that shares the name's K W and vowel and goes on in

@@ -860,13 +860,16 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             }
             // The grammar hears the name against the same phrases without its W, but in slower voices
             // and after some histories both score alike and a word without the W wins as the name:
-            // how the sound after the K opens tells them apart.
+            // how the sound after the K opens tells them apart. Under a steady hiss it takes for the
+            // name words that have no W at all, which the loop hears reaching their vowel straight
+            // from an F or a V ("hey core vane" as "IY TH F AH L").
             if (nameTo >= nameFrom && nameFrom >= 0) {
                 r.nameFrom = nameFrom;
                 r.nameTo = nameTo;
                 const std::vector<std::string> phones = phonesOver(*commands, nameFrom, nameTo, kNameOnsetFrames);
                 r.nameSounds = joined(phones);
-                r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
+                r.nameOpenedOtherwise =
+                    !phones.empty() && (!opensAsTheName(phones) || !goesIntoItsVowelAsTheNameDoes(phones));
                 r.woke = !r.nameOpenedOtherwise;
             }
             // A voice the model never heard whose name the grammar took for a word that only sounds

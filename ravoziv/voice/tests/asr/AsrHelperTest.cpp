@@ -556,6 +556,40 @@ TEST(AsrWakeOnset, RealPhonesKeepTheNameAndRefuseWhatOnlySoundsLikeIt) {
         EXPECT_EQ(asrgrammar::opensAsTheName(phonesOf(c.phones)), c.name) << c.said << ": " << c.phones;
 }
 
+// The phones the loop heard over the name's frames where the wake grammar heard the name under a
+// steady hiss: words with no W that reach their vowel straight from an F or a V, against names
+// whose W the loop heard, or heard as the vowel after the burst or its hiss, or, hearing no W,
+// heard the rounding lips as a nasal, a G, an L or the burst itself before the vowel.
+TEST(AsrWakeOnset, AWordWithoutTheNamesWReachesItsVowelFromAnFOrAV) {
+    const struct {
+        const char* said;
+        const char* phones;
+        bool name;
+    } cases[] = {
+        {"hey core vane (en-us-nyc@144, pink)", "IY TH F AH L SIL", false},
+        {"hey core vane (en-029@138, pink)", "V V AH L", false},
+        {"hey corn vein (en@144, pink, the burst heard before the F)", "IY T G F AH L OW SIL", false},
+        {"hey torvane (en-gb-x-gbcwmd@166, pink)", "IY TH V AH L V V AY", false},
+        {"hey four rains (en-us@166, pink)", "V AO ER V R EY", false},
+        {"hey scorpion (en-us-nyc@156, pink)", "IY TH V AH L", false},
+        {"hey court fame (en-029@144, pink)", "T P F AH L V", false},
+        {"Hey Quorvane (en-us@166, pink, a V before the W)", "T F V W OW ER", true},
+        {"Hey Quorvane (en-gb-x-rp@156, pink)", "IY G HH W AO L", true},
+        {"Hey Quorvane (en-gb-x-rp+m5@205, the W as the vowel after the burst)", "K UW L OW", true},
+        {"Hey Quorvane (en@149, babble, the W as the vowel after the K's hiss)", "IY K F UW L AH L G R T R UH", true},
+        {"hey torvane (en-us-nyc@147, pink, a UW after an F with no burst)", "V F UW L OW V", false},
+        {"Hey Quorvane (en-029@156, clean)", "SIL Z N AO AA OW D", true},
+        {"Hey Quorvane (en-029@144, clean, an L after the nasal)", "SIL Z N L AW OW", true},
+        {"Hey Quorvane (en-029@144, clean, the lips closing as an M)", "SIL T G M AE", true},
+        {"Hey Quorvane (en-us+m3@175, the K's release as a vowel)", "IY K AH N AO R L EH IY UW", true},
+        {"Hey Quorvane (en-gb-scotland+m3@200)", "K AH G AO L IY EY UW", true},
+        {"Hey Quorvane (en-us+m7@155)", "IY F T L AA L AO R L L EH IY UW T", true},
+        {"Hey Quorvane (en-us+m3@190, its frames opening inside \"hey\")", "SIL T HH UW IY K G AO", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asrgrammar::goesIntoItsVowelAsTheNameDoes(phonesOf(c.phones)), c.name) << c.said << ": " << c.phones;
+}
+
 // The phones the loop heard from a little before the name said without its K ("worvane", which the
 // wake grammar heard) to its end: names whose K the model gave that word, read with a burst of
 // breath among the consonants straight before the W, wake; the name said without its K glides

@@ -759,6 +759,39 @@ TEST(AsrWakeInAHiss, TheNameWhoseKOnlyTheSamplesHoldWakesAndAWordWithoutAKsClosu
     });
 }
 
+// Under pink noise, by push-to-talk after the terminal's first command, one phrase after another as
+// a trader at a desk with a fan says them: the wake grammar heard words that have no W as the name
+// itself ("hey scorpion", "hey torvane", "hey four rains", "hey court fame", "hey core rain"), and
+// the loop reads such words from the name's frames reaching their vowel straight from an F or a V
+// ("hey core vane" as "V V AH L", "hey torvane" as "T V F AH L V"): they stay out. The names among
+// them still wake.
+TEST(AsrWakeInAHiss, AWordWithoutTheNamesWThatTheGrammarHeardAsTheNameDoesNotWake) {
+    sayUnderPinkAfterTheFirstCommand({
+        {"Hey Quorvane", {"en-029", 138, 1}, true},
+        {"hey torvane", {"en-gb-x-gbcwmd", 193, 0}, false},
+        {"hey scorpion", {"en-us-nyc", 193, 0}, false},
+        {"hey corn vein", {"en-gb-scotland", 172, 0}, false},
+        {"hey cork vane", {"en-gb-x-gbcwmd", 163, 3}, false},
+        {"hey core vane", {"en-029", 147, 0}, false},
+        {"hey scorpion", {"en-gb-scotland", 187, 0}, false},
+        {"Hey Quorvane", {"en-029", 138, 3}, true},
+        {"hey four rains", {"en", 144, 1}, false},
+        {"hey scorpion", {"en-gb-x-rp", 156, 0}, false},
+        {"hey torvane", {"en-gb-x-rp", 147, 0}, false},
+        {"hey cork vane", {"en", 147, 3}, false},
+        {"hey corn vein", {"en-us-nyc", 147, 0}, false},
+        {"hey core vane", {"en-gb-x-gbcwmd", 207, 0}, false},
+        {"Hey Quorvane", {"en-gb-x-rp", 157, 3}, true},
+        {"hey core vane", {"en-029", 156, 0}, false},
+        {"hey court fame", {"en-gb-x-rp", 178, 1}, false},
+        {"hey scorpion", {"en-us-nyc", 178, 0}, false},
+        {"hey core rain", {"en-029", 178, 3}, false},
+        {"hey four rains", {"en-gb-x-rp", 178, 1}, false},
+        {"hey core rain", {"en-us", 193, 3}, false},
+        {"Hey Quorvane", {"en-us-nyc", 138, 1}, true},
+    });
+}
+
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
 // over from one utterance to the next, and "hey for vane" in the British man's voice, refused said
 // first, came back as "hi quorvane" after the same phrase in the American woman's at three speeds.
