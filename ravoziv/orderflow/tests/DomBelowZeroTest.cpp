@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "data/MarketFeed.h"
+#include "market/PaperTypes.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
@@ -155,6 +157,37 @@ TEST_F(DomBelowZeroTest, CrudeBelowZeroShowsItsBookAndLastPriceAndTradesThere) {
         EXPECT_EQ(orders.at(i).at(1).toBool(), sent[i].buy);
         EXPECT_NEAR(orders.at(i).at(3).toDouble(), sent[i].price, 1e-9);
     }
+
+    // A resting buy below zero and the long it would add to: its tag is drawn on its row, and
+    // dragged two rows down it moves there.
+    PaperOrder resting;
+    resting.id = 41;
+    resting.buy = true;
+    resting.quantity = 1;
+    resting.price = -12.55;
+    resting.kind = QStringLiteral("LMT");
+    resting.symbol = QStringLiteral("CL");
+    dom.setWorkingOrders({resting});
+    PaperPosition longOne;
+    longOne.quantity = 1;
+    longOne.averagePrice = longOne.markPrice = -12.50;
+    dom.setPaperPosition(longOne);
+    ASSERT_TRUE(dom.renderRasterFrame());
+    ASSERT_EQ(dom.orderChipRects().size(), 1) << "the order below zero has its tag";
+    const QPointF tag = dom.orderChipRects().at(0).first.center();
+    EXPECT_EQ(int((tag.y() - dom.rowsTop()) / dom.rowHeight()), rowOf(dom, -12.55)) << "on its own row";
+    QSignalSpy moves(&dom, &DomV2Window::modifyOrderRequested);
+    const auto mouse = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent e(type, pos, dom.mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dom, &e);
+    };
+    const QPointF to = tag + QPointF(0, 2 * dom.rowHeight());
+    mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.at(0).at(0).toULongLong(), 41u);
+    EXPECT_NEAR(moves.at(0).at(1).toDouble(), -12.57, 1e-9);
 
     // The market goes through zero: the book first, then a print there; the rows glide after
     // it, book by book, until it sits within the dead band of the centre, the bid below zero
