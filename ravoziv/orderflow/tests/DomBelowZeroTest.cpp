@@ -35,7 +35,7 @@ namespace {
 class DomBelowZeroTest : public testkit::TerminalFixture {
 protected:
     // The primary ladder, opened by its dock key and following the bus to `symbol`, the feed
-    // started on the test's gateway; shown on its own at the size given and armed by its chip.
+    // started on the test's gateway and asking it for the symbol's book; shown on its own.
     struct Ladder {
         AppCore core;
         std::unique_ptr<ShellHost> window;
@@ -65,7 +65,9 @@ protected:
         dom->resize(800, 900);
         dom->show();
         QCoreApplication::processEvents();
-        return l;
+        const bool fed = gateway.waitForConnections(1) && subscribed(QStringLiteral("depth:") + symbol);
+        EXPECT_TRUE(fed) << "the feed asks the gateway for the ladder's book";
+        return fed ? std::move(l) : nullptr;
     }
     bool subscribed(const QString& channel) {
         return WsGateway::waitFor(
@@ -103,8 +105,6 @@ TEST_F(DomBelowZeroTest, CrudeBelowZeroShowsItsBookAndLastPriceAndTradesThere) {
     const std::unique_ptr<Ladder> l = ladderOn(QStringLiteral("CL"));
     ASSERT_TRUE(l);
     DomV2Window& dom = *l->dom;
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(subscribed(QStringLiteral("depth:CL")));
     gateway.sendToAll(QStringLiteral(
         R"({"channel":"depth:CL","data":{"symbol":"CLM6","seq":1,)"
         R"("bids":[{"price":-12.51,"size":12},{"price":-12.52,"size":40},{"price":-12.53,"size":7}],)"
@@ -224,8 +224,6 @@ TEST_F(DomBelowZeroTest, AShareLadderReadsNothingBelowZeroAsAPrice) {
     const std::unique_ptr<Ladder> l = ladderOn(QStringLiteral("SNDL"));
     ASSERT_TRUE(l);
     DomV2Window& dom = *l->dom;
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(subscribed(QStringLiteral("depth:SNDL")));
     // A broken feed's level below zero, relayed and straight from a broker session.
     const QString levels = QStringLiteral(R"("bids":[{"price":0.02,"size":5},{"price":0.01,"size":8},)"
                                           R"({"price":-0.01,"size":30}],"asks":[{"price":0.03,"size":4}])");
