@@ -18,7 +18,7 @@ void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t&
     for (const QJsonValue& v : arr) {
         const QJsonObject level = v.toObject();
         const double price = level.value(QLatin1String("price")).toDouble(0.0);
-        if (!(price > 0.0) || !std::isfinite(price))
+        if (!depthLevelPrice(price))
             continue;
         const QJsonValue sizeValue = level.value(QLatin1String("size"));
         double size = 0.0;
@@ -31,8 +31,9 @@ void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t&
 }
 
 // What the book needs of one side, in one pass over its levels: the highest and the lowest
-// price (0 without levels), the same of the levels that hold a size (0 without one), and the
-// smallest gap above 1e-9 between neighbours (0 without one).
+// price, the same of the levels that hold a size, and the smallest gap above 1e-9 between
+// neighbours. Each is 0 without one, which no level's price is (the readers leave out 0), so
+// a side priced below zero reads as well as one above.
 struct SideSpan {
     double high = 0.0, low = 0.0, tick = 0.0;
     double sizedHigh = 0.0, sizedLow = 0.0;
@@ -44,19 +45,20 @@ SideSpan sideSpan(const QVector<DepthBook::Level>& levels) {
     if (n == 0)
         return span;
     const DepthBook::Level* l = levels.constData();
-    double high = std::max(0.0, l[0].first), low = l[0].first, tick = 0.0;
+    double high = l[0].first, low = l[0].first, tick = 0.0;
     double sizedHigh = 0.0, sizedLow = 0.0;
+    bool sized = false;
     for (qsizetype i = 0; i < n; ++i) {
         const double price = l[i].first;
         if (l[i].second > 0.0) {
-            sizedHigh = std::max(sizedHigh, price);
-            sizedLow = sizedLow == 0.0 ? price : std::min(sizedLow, price);
+            sizedHigh = sized ? std::max(sizedHigh, price) : price;
+            sizedLow = sized ? std::min(sizedLow, price) : price;
+            sized = true;
         }
         if (i == 0)
             continue;
         high = std::max(high, price);
-        // A level whose price reads as 0 restarts the lowest price, as a first level would.
-        low = low == 0.0 ? price : std::min(low, price);
+        low = std::min(low, price);
         const double gap = std::fabs(price - l[i - 1].first);
         if (gap > 1e-9 && (tick == 0.0 || gap < tick))
             tick = gap;
@@ -67,6 +69,11 @@ SideSpan sideSpan(const QVector<DepthBook::Level>& levels) {
     span.sizedHigh = sizedHigh;
     span.sizedLow = sizedLow;
     return span;
+}
+
+void dropBelowZero(QVector<DepthBook::Level>& levels) {
+    levels.erase(std::remove_if(levels.begin(), levels.end(), [](const DepthBook::Level& l) { return l.first < 0.0; }),
+                 levels.end());
 }
 
 } // namespace
@@ -97,16 +104,26 @@ void finishDepthBook(DepthBook& book) {
     else
         book.tick = tb > 0.0 ? tb : ta;
 
-    book.crossed = book.bestBid > 0.0 && book.bestAsk > 0.0 && book.bestBid >= book.bestAsk;
+    book.crossed = book.bestBid != 0.0 && book.bestAsk != 0.0 && book.bestBid >= book.bestAsk;
 
-    if (book.bestBid > 0.0 && book.bestAsk > 0.0) {
+    if (book.bestBid != 0.0 && book.bestAsk != 0.0) {
         book.mid = (book.bestBid + book.bestAsk) / 2.0;
         // The sum of two huge prices overflows; halving first keeps the mid finite.
         if (!std::isfinite(book.mid))
             book.mid = book.bestBid / 2.0 + book.bestAsk / 2.0;
     } else {
-        book.mid = book.bestBid > 0.0 ? book.bestBid : book.bestAsk;
+        book.mid = book.bestBid != 0.0 ? book.bestBid : book.bestAsk;
     }
+    book.belowZero = (!book.bids.isEmpty() && bids.low < 0.0) || (!book.asks.isEmpty() && asks.low < 0.0);
+}
+
+void dropDepthBelowZero(DepthBook& book) {
+    if (!book.belowZero)
+        return;
+    dropBelowZero(book.bids);
+    dropBelowZero(book.asks);
+    book.belowZero = false;
+    finishDepthBook(book);
 }
 
 DepthBook parseDepthBookFromJson(const QJsonObject& data) {

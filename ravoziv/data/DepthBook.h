@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QVector>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -32,11 +33,20 @@ struct DepthBook {
     QVector<Level> asks;
     // Levels left out because their size was negative, not finite or too large to be a count.
     uint32_t rejectedLevels = 0;
+    // A level is priced below zero: a market that trades there (crude, a calendar spread) shows
+    // it, any other drops it (dropDepthBelowZero). Best bid, best ask and mid then may be below
+    // zero too; 0 stays the mark of a side without a price.
+    bool belowZero = false;
 };
 
 using DepthBookPtr = std::shared_ptr<const DepthBook>;
 
+// Reads every level with a price (any finite price but 0, which marks none); whether the
+// market may be priced below zero is the reader's of the symbol to say (dropDepthBelowZero).
 DepthBook parseDepthBookFromJson(const QJsonObject& data);
+
+// Whether a level's price is one: zero and a value that is no number are none.
+inline bool depthLevelPrice(double price) noexcept { return price != 0.0 && std::isfinite(price); }
 
 // The largest size a level may have: from 2^53 up a double no longer holds every whole count.
 inline constexpr double kMaxDepthLevelSize = 9007199254740992.0;
@@ -73,8 +83,11 @@ inline uint32_t depthLevelUnits(double size) noexcept {
 
 // A numeric "seq" that can be an ordering key; false when it counts as absent.
 bool depthSequenceKey(double seq, int64_t& key) noexcept;
-// The side swap, best prices, tick, crossed flag and mid, from the levels as read.
+// The side swap, best prices, tick, crossed flag, mid and below-zero flag, from the levels as read.
 void finishDepthBook(DepthBook& book);
+// The book of a market that never trades below zero (a share, a coin): its levels below zero are
+// a broken feed and leave, and the best prices are read again from what stays.
+void dropDepthBelowZero(DepthBook& book);
 
 } // namespace quorvane
 

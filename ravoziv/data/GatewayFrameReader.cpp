@@ -228,11 +228,12 @@ bool gfrSkip(od::value v, int depth) noexcept {
     return gfrSkip(v, depth);
 }
 
-// One level as read: kept when its price is above 0, refused when its size is broken.
+// One level as read: kept when it has a price (below zero too: the symbol's reader decides
+// whether its market trades there), refused when its size is broken.
 template <typename Levels>
 [[gnu::always_inline]] inline void gfrAddLevel(Levels& out, double price, bool sizeIsNumber, double size,
                                                uint32_t& rejected) {
-    if (!(price > 0.0) || !std::isfinite(price))
+    if (!depthLevelPrice(price))
         return;
     double stored = 0.0;
     if (!depthLevelSize(sizeIsNumber, size, stored)) {

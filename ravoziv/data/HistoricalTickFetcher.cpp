@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 
 #include "data/ServiceRequest.h"
+#include "market/Instruments.h"
 #include "services/ReplyReader.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
         });
 }
 
-QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString&, const QByteArray& body, bool* truncated,
+QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString& symbol, const QByteArray& body, bool* truncated,
                                                             bool* clamped) {
     if (truncated)
         *truncated = false;
@@ -120,7 +121,8 @@ QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString&, cons
         else
             t = int64_t(raw * 1000.0);
         const double price = o.value(QStringLiteral("p")).toDouble(0.0);
-        if (t < 1 || !(price > 0) || t < last)
+        // Below zero is a print only where the market trades there (crude printed -37.63).
+        if (t < 1 || !std::isfinite(price) || !isMarketPriceOf(price, symbol) || t < last)
             continue;
         last = t;
         out.append({t, price, o.value(QStringLiteral("s")).toDouble(0.0),

@@ -681,6 +681,10 @@ void WsStreamClient::handleDepth(GatewayFrame& frame, QAnyStringView text) {
             emit depthReceived(symbol, QJsonDocument::fromJson(utf8).object().value(QLatin1String("data")).toObject());
         }
     }
+    // Levels below zero stay only for a market that trades there, as prints do (handleTrade).
+    if (frame.book.belowZero &&
+        !(frame.haveData ? canTradeBelowZero(frame.symbolText) : internSymbol(frame.symbol).belowZero))
+        dropDepthBelowZero(frame.book);
     auto book = std::make_shared<const DepthBook>(std::move(frame.book));
     if (book->rejectedLevels)
         m_rejectedSizes.fetch_add(book->rejectedLevels, std::memory_order_relaxed);

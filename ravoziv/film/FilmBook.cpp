@@ -59,6 +59,7 @@ void FilmBook::newSession() {
 
 void FilmBook::resetBook() {
     m_gridCentre = 0;
+    m_gridLaid = false;
     m_loaded = false;
     m_snapshotsApplied = 0;
     m_lastSnapshotMs = 0;
@@ -70,12 +71,14 @@ void FilmBook::resetBook() {
 }
 
 void FilmBook::ensureGrid(double price, bool force, const QString& symbol, double& tick) {
-    if (!(price > 0) || (m_loaded && !force))
+    // 0 is no print yet; crude's prints below zero are prices the grid follows through.
+    if (!std::isfinite(price) || !isMarketPriceOf(price, symbol) || (m_loaded && !force))
         return;
-    if (m_gridCentre > 0 && std::fabs(price - m_gridCentre) < kGridRecentreTicks * tick)
+    if (m_gridLaid && std::fabs(price - m_gridCentre) < kGridRecentreTicks * tick)
         return;
     tick = tickSizeForSymbol(symbol);
     m_gridCentre = price;
+    m_gridLaid = true;
     QJsonArray bids, asks;
     for (int i = 1; i <= kGridLevels; ++i) {
         bids.append(QJsonObject{{QStringLiteral("price"), price - i * tick}, {QStringLiteral("size"), 0}});
@@ -176,7 +179,7 @@ void FilmBook::seedHeat(const QString& symbol) {
         return;
     m_heatKey = key;
     if (!m_fixture.isEmpty()) {
-        const QJsonArray episodes = episodesOf(m_fixture);
+        const QJsonArray episodes = episodesOf(m_fixture, canTradeBelowZero(symbol));
         if (!episodes.isEmpty()) {
             chart->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
             m_heatEpisodesSeeded += int(episodes.size());
@@ -216,7 +219,7 @@ void FilmBook::seedHeat(const QString& symbol) {
 
 // One pass over the snapshots, one lookup per level: a price that shows again within five
 // seconds continues its episode, whichever side it shows on.
-QJsonArray FilmBook::episodesOf(const QByteArray& body) {
+QJsonArray FilmBook::episodesOf(const QByteArray& body, bool belowZero) {
     QJsonArray out;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject() || doc.object().contains(QLatin1String("error")))
@@ -243,7 +246,7 @@ QJsonArray FilmBook::episodesOf(const QByteArray& body) {
                 const QJsonObject level = lv.toObject();
                 const double price = level.value(priceField).toDouble();
                 const double size = level.value(sizeField).toDouble();
-                if (!(price > 0) || !(size > 0) || price > 1e12 || size > 2e9)
+                if (!isMarketPrice(price, belowZero) || !(size > 0) || std::fabs(price) > 1e12 || size > 2e9)
                     continue;
                 const int q = int(std::llround(size));
                 Ep& e = open[priceKey(price)];

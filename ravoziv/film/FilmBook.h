@@ -42,7 +42,10 @@ public:
     // The session (re)starts: no book applies yet and no cadence is measured.
     void resetBook();
     // The ladder starts over: the next grid is laid afresh.
-    void forgetGrid() { m_gridCentre = 0; }
+    void forgetGrid() {
+        m_gridCentre = 0;
+        m_gridLaid = false;
+    }
     // A seek: the next snapshot's distance from the last is no step of the book.
     void skipNextStep() { m_skipNextStep = true; }
 
@@ -64,8 +67,9 @@ public:
 
     // The cadence of the recorded book in ms (0 when irregular or unknown) from its intervals.
     static int64_t cadenceOf(QList<int64_t> samples);
-    // The resting levels of a recorded book's snapshots as episodes of the heat.
-    static QJsonArray episodesOf(const QByteArray& body);
+    // The resting levels of a recorded book's snapshots as episodes of the heat; levels below
+    // zero count only where the market trades there (`belowZero`).
+    static QJsonArray episodesOf(const QByteArray& body, bool belowZero = false);
 
 private:
     void showStrip();
@@ -73,6 +77,7 @@ private:
 
     Parts m_parts;
     double m_gridCentre = 0;
+    bool m_gridLaid = false; // a grid is laid: crude's centre may be at 0 or below
     bool m_loaded = false;
     int m_snapshotsApplied = 0;
     int64_t m_lastSnapshotMs = 0;

@@ -2,9 +2,12 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "levels/alerts/AlertsWiring.h"
+#include "market/Instruments.h"
 #include "orderflow/LadderWidget.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
@@ -140,7 +143,9 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     QObject::connect(
         dom, &LadderWidget::stopOrderRequested, dom,
         [guard, win](const QString& symbol, bool buy, int qty, double stopPrice, int tp, int sl, double tick) {
-            if (!guard || !win || qty < 1 || symbol.isEmpty() || !(stopPrice > 0) || !(tick > 0))
+            // A stop below zero is one only on a market that trades there (crude, a spread).
+            if (!guard || !win || qty < 1 || symbol.isEmpty() || !std::isfinite(stopPrice) ||
+                !isMarketPriceOf(stopPrice, symbol) || !(tick > 0))
                 return;
             if (domGateStops(*win, "Ladder stop", symbol, buy, qty))
                 return;

@@ -1,6 +1,7 @@
 // The ladder's spine: construction, the settings it keeps, the simple setters, the column
 // preferences, the frame pacing and the paint entry. Ingest, layout, order entry and the
 // scene live in the DomV2Window_*.cpp files beside this one.
+#include "market/Instruments.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderCumDepthColumn.h"
@@ -396,7 +397,7 @@ void DomV2Window::setTickGroup(int ticks) {
         return;
     m_d->rowWin.tickGroup = ticks;
     QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->rowWin.tickGroup);
-    if (m_d->rowWin.centerPrice > 0)
+    if (m_d->rowWin.centred)
         m_d->rowWin.centerPrice =
             snapPriceToRowGrid(m_d->rowWin.centerPrice, m_d->effectiveTick(), m_d->rowWin.tickGroup);
     m_d->rowWin.layoutValid = false;
@@ -561,7 +562,7 @@ void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
-    m_d->lastTrade.price = price > 0 ? price : 0.0;
+    m_d->lastTrade.price = std::isfinite(price) && isMarketPrice(price, m_d->rowWin.belowZero) ? price : 0.0;
     m_d->lastTrade.buy = buy;
     m_d->pacing.needsRepaint = true;
     update();
@@ -730,12 +731,12 @@ void DomV2Window::frameTick() {
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {
-    if (!m_d->rowWin.followPrice || m_d->rowWin.centerPrice <= 0 || m_d->rowWin.tickSize <= 0)
+    if (!m_d->rowWin.followPrice || !m_d->rowWin.centred || m_d->rowWin.tickSize <= 0)
         return;
-    double p = m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid;
+    double p = m_d->lastTrade.price != 0 ? m_d->lastTrade.price : m_d->market.bookMid;
     const int g = m_d->rowWin.tickGroup > 1 ? m_d->rowWin.tickGroup : 1;
     const double step = m_d->rowWin.tickSize * g;
-    if (p <= 0 || step <= 0)
+    if (p == 0 || step <= 0)
         return;
     const int limit = std::max(m_d->rowWin.rowCount / 2, 6) - 2;
     if (std::fabs(p - m_d->rowWin.centerPrice) / step <= limit + 1e-9)

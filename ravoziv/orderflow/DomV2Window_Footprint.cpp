@@ -35,9 +35,11 @@ void DomLadderRules::mergeFpCandleInto(FpCandle& target, const FpCandle& source)
             target.pocKey = key;
         }
     }
-    target.high = std::max(target.high, source.high);
-    if (source.low > 0 && (target.low <= 0 || source.low < target.low))
-        target.low = source.low;
+    // A low of 0 is a candle without a range yet; a range may lie below zero (crude).
+    if (source.low != 0) {
+        target.high = target.low == 0 ? source.high : std::max(target.high, source.high);
+        target.low = target.low == 0 ? source.low : std::min(target.low, source.low);
+    }
 }
 
 std::deque<DomV2Window::FpCandle> DomV2Window::footprintBars(int minutes) const { return m_d->footprint.bars(minutes); }

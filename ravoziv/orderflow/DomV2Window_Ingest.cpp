@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "data/DepthBook.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
@@ -73,7 +74,10 @@ double DomV2Window::State::rowStep() const { return effectiveTick() * std::max(r
 uint32_t DomV2Window::bidPeakAt(double price) const { return m_d->book.bidPeaks().value(domPriceKey(price), 0); }
 
 void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect) {
-    ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
+    DepthBook book = parseDepthBookFromJson(data);
+    if (!m_d->rowWin.belowZero)
+        dropDepthBelowZero(book);
+    ingestDepthBook(symbol, std::make_shared<const DepthBook>(std::move(book)), brokerDirect);
 }
 
 void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->market.hasBook); }
@@ -91,6 +95,12 @@ bool DomV2Window::bookFeedDown() const { return m_d->market.feedDown; }
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
         return;
+    // A share's or a coin's level below zero is a broken feed, never a price on its rows.
+    if (bookPtr->belowZero && !m_d->rowWin.belowZero) {
+        auto kept = std::make_shared<DepthBook>(*bookPtr);
+        dropDepthBelowZero(*kept);
+        bookPtr = std::move(kept);
+    }
     const DepthBook& book = *bookPtr;
     if (!symbol.isEmpty() && !m_d->symbol.isEmpty() && !tradeSymbolMatches(symbol))
         return;
@@ -115,10 +125,12 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         m_d->depthGate.clearReconnect();
     m_d->market.feedDown = false;
 
-    m_d->narrowBaseTickAt(book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid));
+    // 0 marks a side without a price; crude's inside market may sit below zero.
+    const double inside = book.bestBid != 0 ? book.bestBid : (book.bestAsk != 0 ? book.bestAsk : book.mid);
+    m_d->narrowBaseTickAt(inside);
     double w = book.tick;
     if (!(w > 0)) {
-        if (book.bestBid > 0 && book.bestAsk > book.bestBid)
+        if (book.bestBid != 0 && book.bestAsk != 0 && book.bestAsk > book.bestBid)
             w = book.bestAsk - book.bestBid;
         else if (m_d->rowWin.baseTick > 0)
             w = m_d->rowWin.baseTick;
@@ -133,21 +145,26 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         if (std::fabs(steps - std::round(steps)) < 1e-6)
             w = t;
     }
-    double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
+    double r = inside;
     // A book whose every level is empty has no inside market, yet its levels still say where
     // the market is: the rows are placed there rather than around a price of 0.
-    if (!(r > 0)) {
-        for (const DepthBook::Level& l : book.bids)
-            r = std::max(r, l.first);
-        if (!(r > 0))
+    if (r == 0) {
+        if (!book.bids.isEmpty()) {
+            r = book.bids.front().first;
+            for (const DepthBook::Level& l : book.bids)
+                r = std::max(r, l.first);
+        } else {
+            r = book.asks.front().first;
             for (const DepthBook::Level& l : book.asks)
-                r = r > 0 ? std::min(r, l.first) : l.first;
+                r = std::min(r, l.first);
+        }
     }
 
     // The centre: placed on the first book, then glides toward the inside market.
-    if (m_d->rowWin.centerPrice <= 0 && r > 0) {
+    if (!m_d->rowWin.centred && r != 0) {
         m_d->rowWin.centerPrice = snapPriceToRowGrid(r, w, m_d->rowWin.tickGroup);
-    } else if (m_d->rowWin.centerPrice > 0 && m_d->rowWin.followPrice && r > 0) {
+        m_d->rowWin.centred = true;
+    } else if (m_d->rowWin.centred && m_d->rowWin.followPrice && r != 0) {
         const double s = w * std::max(m_d->rowWin.tickGroup, 1);
         long long x = std::llround((r - m_d->rowWin.centerPrice) / s);
         // The dead band lets the market wander without the rows jumping; on a short ladder it

@@ -244,13 +244,13 @@ void DomV2Window::onGpuUnavailable() {
 }
 
 void DomV2Window::centreOnMarketForRowCount() {
-    if (!m_d->rowWin.followPrice || m_d->rowWin.scrollTicks != 0 || m_d->rowWin.centerPrice <= 0)
+    if (!m_d->rowWin.followPrice || m_d->rowWin.scrollTicks != 0 || !m_d->rowWin.centred)
         return;
-    const double market = m_d->lastTrade.price > 0
+    const double market = m_d->lastTrade.price != 0
                               ? m_d->lastTrade.price
-                              : (m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid);
+                              : (m_d->market.bestBid != 0 ? m_d->market.bestBid : m_d->market.bookMid);
     const double tick = m_d->effectiveTick();
-    if (market <= 0 || tick <= 0)
+    if (market == 0 || tick <= 0)
         return;
     // On the tick grid first (a mid can fall between two prices), then on the row grid.
     const double centre = snapPriceToRowGrid(tick * std::round(market / tick), tick, m_d->rowWin.tickGroup);
@@ -262,7 +262,7 @@ void DomV2Window::centreOnMarketForRowCount() {
 }
 
 void DomV2Window::rebuildLadderWindow() {
-    if (m_d->rowWin.centerPrice <= 0 || m_d->rowWin.rows.empty())
+    if (!m_d->rowWin.centred || m_d->rowWin.rows.empty())
         return;
     const int n = m_d->rowWin.rowCount;
     const double step = m_d->rowStep();

@@ -65,13 +65,14 @@ bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     const bool inAsk = hitRect(Hit::AskColumn).contains(pos);
     if (!inBid && !inAsk)
         return false;
+    // 0 is a row without a price (a share's row below zero is one too).
     const double p = shownPriceAtY(pos.y());
-    if (!(p > 0))
+    if (p == 0)
         return false;
     bool buy = false;
-    if (inBid && m_d->market.bestAsk > 0 && p > m_d->market.bestAsk)
+    if (inBid && m_d->market.bestAsk != 0 && p > m_d->market.bestAsk)
         buy = true;
-    else if (!(inAsk && m_d->market.bestBid > 0 && p < m_d->market.bestBid))
+    else if (!(inAsk && m_d->market.bestBid != 0 && p < m_d->market.bestBid))
         return false;
     flash(p, buy);
     requestOrder(OrderRequest::Stop, buy, p);
@@ -85,11 +86,11 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     double rowPrice = 0.0;
     if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0)
         rowPrice = shownPriceAtY(pos.y());
-    if (rowPrice > 0) {
+    if (rowPrice != 0) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
         // The window's routing hands the request to the price alerts.
         connect(alert, &QAction::triggered, this, [this, rowPrice] {
-            const double ref = m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid;
+            const double ref = m_d->market.bestBid != 0 ? m_d->market.bestBid : m_d->market.bookMid;
             emit alertAtPriceRequested(m_d->symbol, rowPrice, ref <= rowPrice);
         });
     }
@@ -165,6 +166,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                 QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
                 m_d->rowWin.followPrice = true;
                 m_d->rowWin.centerPrice = 0.0;
+                m_d->rowWin.centred = false;
                 m_d->rowWin.layoutValid = false;
                 update();
             });
@@ -202,7 +204,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     });
 
     QMenu* delta = menu->addMenu(tr_("Delta profile"));
-    const bool haveRef = m_d->market.bookMid > 0 || m_d->market.bestBid > 0;
+    const bool haveRef = m_d->market.bookMid != 0 || m_d->market.bestBid != 0;
     connect(delta->addAction(QStringLiteral("Reset all prices")), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetAll); });
     QAction* above = delta->addAction(QStringLiteral("Reset above the last price"));

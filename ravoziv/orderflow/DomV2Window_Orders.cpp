@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "market/Instruments.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
@@ -84,7 +85,7 @@ void DomV2Window::onBuySellButton(bool buy) {
         emit orderGestureRefused(m_d->ticket.lockedOut());
         return;
     }
-    flash(m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid, buy);
+    flash(m_d->lastTrade.price != 0 ? m_d->lastTrade.price : m_d->market.bookMid, buy);
     requestOrder(OrderRequest::Market, buy, 0.0);
 }
 
@@ -149,7 +150,7 @@ bool DomV2Window::emitBookLimit(bool buy) {
         emit orderKeyRefused(why);
         return false;
     };
-    if (!m_d->market.hasBook || price <= 0)
+    if (!m_d->market.hasBook || price == 0)
         return refuse(buy ? tr_("The book shows no bid to buy at: nothing was sent.")
                           : tr_("The book shows no ask to sell at: nothing was sent."));
     // The prices' own age: a book with no levels keeps the depth counted as arriving, yet the
@@ -162,7 +163,7 @@ bool DomV2Window::emitBookLimit(bool buy) {
     if (m_d->market.feedDown)
         return refuse(tr_("The depth stream is down and the book shown is its last: nothing was sent."));
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
-    if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)
+    if (m_d->market.bestBid != 0 && m_d->market.bestAsk != 0 && m_d->market.bestAsk <= m_d->market.bestBid)
         return refuse(tr_("The book shown is crossed (bid %1, ask %2): nothing was sent.")
                           .arg(alertPriceText(m_d->market.bestBid), alertPriceText(m_d->market.bestAsk)));
     flash(price, buy);
@@ -232,7 +233,7 @@ bool DomV2Window::kbCycleBracketTemplate() {
 }
 
 void DomV2Window::noteOrderFilled(double price, bool buy) {
-    if (!(price > 0))
+    if (!std::isfinite(price) || !isMarketPrice(price, m_d->rowWin.belowZero))
         return;
     m_d->orders.noteEnded(price, buy, true, domNowMs());
     m_d->pacing.needsRepaint = true;
@@ -240,7 +241,7 @@ void DomV2Window::noteOrderFilled(double price, bool buy) {
 }
 
 void DomV2Window::noteOrderCancelled(double price, bool buy) {
-    if (!(price > 0))
+    if (!std::isfinite(price) || !isMarketPrice(price, m_d->rowWin.belowZero))
         return;
     m_d->orders.noteEnded(price, buy, false, domNowMs());
     m_d->pacing.needsRepaint = true;
@@ -266,36 +267,39 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
 QString DomV2Window::crossingMoveRefusal(bool buy, const QString& kind, double price) const {
     const bool limit = kind == QLatin1String("LMT");
     const bool stop = kind == QLatin1String("STP");
-    if ((!limit && !stop) || !m_d->market.hasBook || !(price > 0))
+    if ((!limit && !stop) || !m_d->market.hasBook || !std::isfinite(price) ||
+        !isMarketPrice(price, m_d->rowWin.belowZero))
         return {};
+    // 0 is a side without a price; crude's bid and ask may be below zero.
     const double bid = m_d->market.bestBid;
     const double ask = m_d->market.bestAsk;
     const double halfTick = m_d->effectiveTick() * 0.5;
-    const bool atOrAboveAsk = ask > 0 && price > ask - halfTick;
-    const bool atOrBelowBid = bid > 0 && price < bid + halfTick;
+    const bool atOrAboveAsk = ask != 0 && price > ask - halfTick;
+    const bool atOrBelowBid = bid != 0 && price < bid + halfTick;
     if (limit && buy && atOrAboveAsk)
         return tr_("A buy limit at %1 is at or above the ask (%2) and would fill at once: the order was not moved.")
             .arg(alertPriceText(price), alertPriceText(ask));
     if (limit && !buy && atOrBelowBid)
         return tr_("A sell limit at %1 is at or below the bid (%2) and would fill at once: the order was not moved.")
             .arg(alertPriceText(price), alertPriceText(bid));
-    if (stop && buy && ask > 0 && price < ask + halfTick)
+    if (stop && buy && ask != 0 && price < ask + halfTick)
         return tr_("A buy stop at %1 is at or below the ask (%2) and would trigger at once: the order was not moved.")
             .arg(alertPriceText(price), alertPriceText(ask));
-    if (stop && !buy && bid > 0 && price > bid - halfTick)
+    if (stop && !buy && bid != 0 && price > bid - halfTick)
         return tr_("A sell stop at %1 is at or above the bid (%2) and would trigger at once: the order was not moved.")
             .arg(alertPriceText(price), alertPriceText(bid));
     return {};
 }
 
 void DomV2Window::recenterOnBestBid() {
-    if (m_d->market.bestBid > 0) {
+    if (m_d->market.bestBid != 0) {
         double p = m_d->market.bestBid;
         if (m_d->rowWin.tickGroup > 1) {
             const double step = m_d->effectiveTick() * m_d->rowWin.tickGroup;
             p = step * std::floor(p / step + 1e-9);
         }
         m_d->rowWin.centerPrice = p;
+        m_d->rowWin.centred = true;
     }
 }
 
@@ -375,7 +379,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && (inBid || inAsk)) {
             if (m_d->ticket.armed()) {
                 // The price the trader saw under the pointer: the rows may have moved since.
-                if (const double price = shownPriceAtY(pt.y()); resizeSettled() && price > 0) {
+                if (const double price = shownPriceAtY(pt.y()); resizeSettled() && price != 0) {
                     flash(price, inBid);
                     requestOrder(OrderRequest::Limit, inBid, price);
                     update();

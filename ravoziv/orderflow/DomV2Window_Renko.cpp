@@ -125,7 +125,7 @@ void LadderRenkoFeed::applyReply(const QByteArray& bytes) {
         for (const QJsonValue& lv : o.value(QStringLiteral("levels")).toArray()) {
             const QJsonObject l = lv.toObject();
             const double p = l.value(QStringLiteral("p")).toDouble();
-            if (!(p > 0))
+            if (p == 0 || !std::isfinite(p))
                 continue;
             DomLadderTypes::FpCell& cell = c.cells[std::llround(p / tick)];
             cell.buy += l.value(QStringLiteral("bv")).toDouble();
@@ -168,7 +168,7 @@ void LadderRenkoFeed::addPrint(const RenkoPrint& print) {
 
 std::deque<LadderRenkoFeed::FpCandle> LadderRenkoFeed::bandCandles() const {
     std::deque<FpCandle> out(m_bricks.begin(), m_bricks.end());
-    if (!m_delayed && m_lastClose > 0) {
+    if (!m_delayed && m_lastClose != 0 && std::isfinite(m_lastClose)) {
         const double brick = m_replyBrick > 0 ? m_replyBrick : m_brick;
         std::vector<RenkoPrint> tail;
         for (const RenkoPrint& p : m_prints)
@@ -185,7 +185,8 @@ std::deque<LadderRenkoFeed::FpCandle> LadderRenkoFeed::bandCandles() const {
 std::vector<DomV2Window::FpCandle> DomLadderRules::foldRenkoTail(double last, double brick, double tick,
                                                                  const std::vector<RenkoPrint>& prints) {
     std::vector<FpCandle> out;
-    if (!(last > 0) || !(brick > 0))
+    // 0 is no close; crude's bricks may close below zero.
+    if (last == 0 || !std::isfinite(last) || !(brick > 0))
         return out;
     if (!(tick > 0))
         tick = 0.25;

@@ -67,7 +67,7 @@ struct RowFade {
     bool operator==(const RowFade&) const = default;
 };
 RowFade rowFade(double price, double anchorPrice, double step) {
-    if (!(anchorPrice > 0) || !(step > 0))
+    if (anchorPrice == 0 || !(step > 0))
         return {};
     const double fd = std::clamp((std::fabs(price - anchorPrice) / step - 5) / 25, 0.0, 1.0);
     return {int((1 - 0.08 * fd) * 255), int((1 - 0.15 * fd) * 255)};
@@ -519,6 +519,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.layerRows = grid.rowsPtr();
     f.rows = &this->rowWin.rows;
     f.centerPrice = rowWin.centerPrice;
+    f.centred = rowWin.centred;
     f.bookMid = market.bookMid;
     f.scrollTicks = rowWin.scrollTicks;
     f.tsTrades = &prints.timeAndSales();
@@ -656,7 +657,7 @@ void DomV2Window::State::computeScales(Frame& f) {
                    : -1;
     f.lastPriceRow = -1;
     const double step = rowStep();
-    if (lastTrade.price > 0 && rowWin.centerPrice > 0 && step > 0) {
+    if (lastTrade.price != 0 && rowWin.centred && step > 0) {
         const double v = rowWin.rowCount / 2 + rowWin.scrollTicks - (lastTrade.price - rowWin.centerPrice) / step;
         if (v >= -100000000.0) {
             const long long r = std::llround(v);
@@ -692,11 +693,11 @@ void DomV2Window::State::computeScales(Frame& f) {
 
     f.anchorPrice = 0;
     f.anchorKey = -1;
-    if (f.anchorRow >= 0 && f.anchorRow < int(rowWin.rows.size()) && rowWin.rows[size_t(f.anchorRow)].price > 0) {
+    if (f.anchorRow >= 0 && f.anchorRow < int(rowWin.rows.size()) && rowWin.rows[size_t(f.anchorRow)].price != 0) {
         f.anchorPrice = rowWin.rows[size_t(f.anchorRow)].price;
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
-    f.lastKey = lastTrade.price > 0 ? domPriceKey(lastTrade.price) : -1;
+    f.lastKey = lastTrade.price != 0 ? domPriceKey(lastTrade.price) : -1;
 
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
     for (const LadderRow& r : rowWin.rows) {

@@ -30,6 +30,7 @@ void DomV2Window::State::applySymbolConstants() {
     prints.setFadePrints((es || nq) ? 100 : 200);
     // Read once per symbol: the depth ingest checks each book's spacing against it.
     const FuturesContract* contract = futuresContractFor(s);
+    rowWin.belowZero = canTradeBelowZero(s);
     rowWin.contractTick = contract ? contract->tickSize : 0.0;
     baseRule = PriceRule{};
     if (nq)
@@ -100,6 +101,7 @@ void DomV2Window::resetSessionState() {
     m_d->rowWin.scrollFrac = 0.0;
     m_d->rowWin.followPrice = true;
     m_d->rowWin.centerPrice = 0.0;
+    m_d->rowWin.centred = false;
     m_d->rowWin.tickSize = 0.0;
 
     if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"))

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "market/Instruments.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
@@ -35,7 +36,8 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
                                     bool fromBroker) {
     if (!symbol.isEmpty() && !m_d->symbol.isEmpty() && !tradeSymbolMatches(symbol))
         return;
-    if (!(size > 0))
+    // Zero or no number is no print; below zero is one only where the market trades there.
+    if (!(size > 0) || !std::isfinite(price) || !isMarketPrice(price, m_d->rowWin.belowZero))
         return;
     const int64_t now = domNowMs();
     const int64_t t = timeMs > 0 ? timeMs : now;
@@ -97,7 +99,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 }
 
 void DomV2Window::applyDeltaReset(DeltaReset which) {
-    const double ref = m_d->market.bookMid > 0 ? m_d->market.bookMid : m_d->market.bestBid;
+    const double ref = m_d->market.bookMid != 0 ? m_d->market.bookMid : m_d->market.bestBid;
     if (!m_d->session.resetDelta(which, ref, domNowMs()))
         return;
     m_d->rowWin.layoutValid = false;

@@ -34,7 +34,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
         Peaks& peaks = bid ? m_bidPeaks : m_askPeaks;
         const Sizes& prev = bid ? m_bidSizes : m_askSizes;
         for (const DepthBook::Level& level : levels) {
-            if (level.first <= 0)
+            if (level.first == 0)
                 continue;
             int row = 0;
             if (!grid.rowOf(level.first, row))
@@ -69,12 +69,12 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
     if (t.tickGroup >= 2) {
         for (auto it = m_bidPeaks.cbegin(); it != m_bidPeaks.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), row))
+            if (it.key() != 0 && grid.rowOf(domKeyPrice(it.key()), row))
                 rows[size_t(row)].bidPeak = std::max(rows[size_t(row)].bidPeak, it.value());
         }
         for (auto it = m_askPeaks.cbegin(); it != m_askPeaks.cend(); ++it) {
             int row = 0;
-            if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), row))
+            if (it.key() != 0 && grid.rowOf(domKeyPrice(it.key()), row))
                 rows[size_t(row)].askPeak = std::max(rows[size_t(row)].askPeak, it.value());
         }
     } else {
@@ -90,7 +90,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
     curBids.reserve(book.bids.size());
     curAsks.reserve(book.asks.size());
     for (const DepthBook::Level& level : book.bids)
-        if (level.second > 0 && level.first > 0) {
+        if (level.second > 0 && level.first != 0) {
             const qint64 key = domPriceKey(level.first);
             const uint32_t units = depthLevelUnits(level.second);
             int32_t& atBid = curBids[key];
@@ -99,7 +99,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
             peak = std::max(peak, units);
         }
     for (const DepthBook::Level& level : book.asks)
-        if (level.second > 0 && level.first > 0) {
+        if (level.second > 0 && level.first != 0) {
             const qint64 key = domPriceKey(level.first);
             const uint32_t units = depthLevelUnits(level.second);
             int32_t& atAsk = curAsks[key];
@@ -110,7 +110,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
 
     // The peaks are kept within 500 rows of the market once they pass 4000 prices a side.
     const double r = t.reference;
-    if (w > 0 && r > 0 && (m_bidPeaks.size() > 4000 || m_askPeaks.size() > 4000)) {
+    if (w > 0 && r != 0 && (m_bidPeaks.size() > 4000 || m_askPeaks.size() > 4000)) {
         const double reach = w * std::max(t.tickGroup, 1) * (grid.rowCount + 500);
         const qint64 lo = domPriceKey(r - reach);
         const qint64 hi = domPriceKey(r + reach);
@@ -180,22 +180,22 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
 void LadderBookLevels::fillRows(const RowGrid& grid, std::vector<LadderRow>& rows) const {
     for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
         int r = 0;
-        if (it.value() > 0 && it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
+        if (it.value() > 0 && it.key() != 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].bidSize = addUnits(rows[size_t(r)].bidSize, uint32_t(it.value()));
     }
     for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
         int r = 0;
-        if (it.value() > 0 && it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
+        if (it.value() > 0 && it.key() != 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].askSize = addUnits(rows[size_t(r)].askSize, uint32_t(it.value()));
     }
     for (auto it = m_bidPeaks.cbegin(); it != m_bidPeaks.cend(); ++it) {
         int r = 0;
-        if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
+        if (it.key() != 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].bidPeak = std::max(rows[size_t(r)].bidPeak, it.value());
     }
     for (auto it = m_askPeaks.cbegin(); it != m_askPeaks.cend(); ++it) {
         int r = 0;
-        if (it.key() > 0 && grid.rowOf(domKeyPrice(it.key()), r))
+        if (it.key() != 0 && grid.rowOf(domKeyPrice(it.key()), r))
             rows[size_t(r)].askPeak = std::max(rows[size_t(r)].askPeak, it.value());
     }
 }

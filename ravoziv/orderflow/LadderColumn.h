@@ -74,6 +74,7 @@ struct LadderFrameView {
     // The visible rows and where they stand: the centre price, the scroll and the book's mid.
     const std::vector<DomLadderTypes::LadderRow>* rows = nullptr;
     double centerPrice = 0, bookMid = 0;
+    bool centred = false; // a centre is placed; crude's may be at 0 or below
     int scrollTicks = 0;
     double scrollFrac = 0;
     // Book flow and the recent prints, the basket's legs.

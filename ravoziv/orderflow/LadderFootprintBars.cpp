@@ -24,9 +24,9 @@ void addToCandle(DomLadderTypes::FpCandle& c, double price, double size, bool bu
         c.pocVolume = cell.buy + cell.sell;
         c.pocKey = cellKey;
     }
-    c.high = std::max(c.high, price);
-    if (c.low <= 0 || price < c.low)
-        c.low = price;
+    // No print is at 0, so a low of 0 is a candle without a range yet (crude's is below zero).
+    c.high = c.low == 0 ? price : std::max(c.high, price);
+    c.low = c.low == 0 ? price : std::min(c.low, price);
 }
 
 } // namespace
@@ -107,7 +107,8 @@ void LadderFootprintBars::onWindow(const QString& symbol, qint64 fromMs, const Q
     emit historyArrived(symbol, ticks);
     std::deque<FpCandle> fresh;
     for (const HistoricalTick& t : ticks) {
-        if (!(t.price > 0) || !(t.size > 0))
+        // The fetcher kept only the symbol's prices: 0 is none, crude's may be below zero.
+        if (t.price == 0 || !(t.size > 0))
             continue;
         const int64_t minute = t.timeMs / 60000;
         if (fresh.empty() || fresh.back().time != minute) {

@@ -87,7 +87,7 @@ void LadderFootprintPanel::paint(SkCanvas* c, const LadderFrameView& f, const st
         DrawnBar& d = drawn[i];
         d.source = &(*bars)[bars->size() - n + i];
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
-        d.regrouped = q * 1.0001 < s && centerPrice > 0;
+        d.regrouped = q * 1.0001 < s && f.centred;
         if (d.regrouped) {
             for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it) {
                 const int64_t row =

@@ -147,7 +147,7 @@ SkCanvas* LadderGridLayer::canvas() const {
 }
 
 bool LadderGridLayer::keepFadedRow(size_t row, int y0, int y1, double anchor) {
-    if (m_pixels.isNull() || row >= m_rows.size() || y0 < 0 || y1 > m_pixels.height() || y0 >= y1 || !(anchor > 0))
+    if (m_pixels.isNull() || row >= m_rows.size() || y0 < 0 || y1 > m_pixels.height() || y0 >= y1 || anchor == 0)
         return false;
     if (m_faded.size() != m_pixels.size() || m_faded.format() != m_pixels.format())
         m_faded = QImage(m_pixels.size(), m_pixels.format());
@@ -163,7 +163,7 @@ bool LadderGridLayer::keepFadedRow(size_t row, int y0, int y1, double anchor) {
 }
 
 bool LadderGridLayer::layBackFadedRow(size_t row, int y0, int y1, double anchor, double shownAnchor) {
-    if (m_pixels.isNull() || row >= m_fadedAnchors.size() || !(anchor > 0) || m_fadedAnchors[row] != anchor ||
+    if (m_pixels.isNull() || row >= m_fadedAnchors.size() || anchor == 0 || m_fadedAnchors[row] != anchor ||
         m_faded.size() != m_pixels.size() || y0 < 0 || y1 > m_pixels.height() || y0 >= y1)
         return false;
     // The surface paints into these very bytes: they are written in place, never through a
@@ -179,7 +179,7 @@ bool LadderGridLayer::layBackFadedRow(size_t row, int y0, int y1, double anchor,
         std::memcpy(shown, kept, bytes);
         std::memcpy(kept, m_swapLine.data(), bytes);
     }
-    m_fadedAnchors[row] = shownAnchor > 0 ? shownAnchor : 0;
+    m_fadedAnchors[row] = shownAnchor;
     return true;
 }
 

@@ -171,7 +171,7 @@ void LadderGridOverlay::paintMarket(SkCanvas* c, const LadderFrameView& f, float
     const double step = f.rowStep;
     const double centerPrice = f.centerPrice;
     const auto rowOf = [&](double p, int& row) {
-        if (centerPrice <= 0 || step <= 0)
+        if (!f.centred || step <= 0)
             return false;
         const long long r = std::llround(rowCount / 2 + f.scrollTicks - (p - centerPrice) / step);
         if (r < 0 || r >= rowCount)
@@ -196,11 +196,11 @@ void LadderGridOverlay::paintMarket(SkCanvas* c, const LadderFrameView& f, float
             if (!flowMarkShows(f, m))
                 continue;
             int row = 0;
-            if (!(m.price > 0) || !rowOf(m.price, row))
+            if (m.price == 0 || !rowOf(m.price, row))
                 continue;
             int first = row, last = row;
             int end = 0;
-            if (m.kind == 1 && m.price2 > 0 && rowOf(m.price2, end)) {
+            if (m.kind == 1 && m.price2 != 0 && rowOf(m.price2, end)) {
                 first = std::min(row, end);
                 last = std::max(row, end);
             }

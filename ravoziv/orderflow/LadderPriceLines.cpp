@@ -47,7 +47,8 @@ float LadderPriceLines::lineY(const LadderFrameView& view, double price) {
 
 void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double price, uint32_t colour, const char* format,
                             const char* suffix, float labelOffset, int slot) {
-    if (!(price > 0)) {
+    // 0 marks no line (no VWAP yet); crude's lines may lie below zero.
+    if (price == 0 || !std::isfinite(price)) {
         remember(slot, std::nullopt);
         return;
     }

@@ -126,8 +126,8 @@ void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
     const double L = 1.0 - double(age) / double(window);
     const double a = std::max(f.avgPrintSize, 1e-9);
     const double s = lv.lastSize < 0.5 * a ? 0.6 : (lv.lastSize <= 3 * a ? 0.85 : 1.0);
-    const double ref = (f.bestBid > 0 && f.bestAsk > 0) ? (f.bestBid + f.bestAsk) / 2
-                       : f.lastTradePrice > 0           ? f.lastTradePrice
+    const double ref = (f.bestBid != 0 && f.bestAsk != 0) ? (f.bestBid + f.bestAsk) / 2
+                       : f.lastTradePrice != 0            ? f.lastTradePrice
                                                         : price;
     const bool below = price < ref;
     const uint32_t sc = below ? pal(50) : pal(52);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "market/Instruments.h"
 #include "orderflow/DomLadderTypes.h"
 #include "orderflow/DomRowGeometry.h"
 
@@ -18,6 +19,8 @@ namespace quorvane {
 // last frame cannot move the order onto the neighbouring price the next frame would show there.
 struct LadderRowsPlaced {
     double centerPrice = 0.0;
+    bool centred = false;   // a centre is placed (crude's may be at 0 or below)
+    bool belowZero = false; // the symbol trades below zero, so a row there has a price
     double step = 0.0;
     int scrollTicks = 0;
     int rowCount = 0;
@@ -37,12 +40,13 @@ struct LadderRowsPlaced {
         const int r = int(yy / h);
         return (r >= 0 && r < rowCount) ? r : -1;
     }
-    // The price of row r as the rows are built (the top row the highest), 0 for none.
+    // The price of row r as the rows are built (the top row the highest), 0 for none: a row at
+    // or below zero has none, except below zero on a market that trades there.
     double priceOf(int r) const {
-        if (r < 0 || r >= rowCount || !(step > 0) || !(centerPrice > 0))
+        if (r < 0 || r >= rowCount || !(step > 0) || !centred)
             return 0.0;
         const double p = centerPrice + double(rowCount / 2 + scrollTicks - r) * step;
-        return p > 0 ? p : 0.0;
+        return isMarketPrice(p, belowZero) ? p : 0.0;
     }
     double priceAt(double y) const { return priceOf(rowAt(y)); }
 };
@@ -51,6 +55,11 @@ struct LadderRowWindow {
     int rowCount = 60;
     std::vector<DomLadderTypes::LadderRow> rows;
     double centerPrice = 0.0;
+    // A centre is placed: 0 is a price the rows of a spread or of crude crossing zero centre on.
+    bool centred = false;
+    // The symbol trades below zero (crude, a calendar spread): its rows, book and prints there
+    // are prices; a share's or a coin's are none.
+    bool belowZero = false;
     int scrollTicks = 0;
     double scrollFrac = 0.0;
     bool followPrice = true;
@@ -65,7 +74,7 @@ struct LadderRowWindow {
     bool layoutValid = false;
 
     LadderRowsPlaced placed(double step) const {
-        return {centerPrice, step, scrollTicks, rowCount, rowsTop, rowHeight, scrollFrac};
+        return {centerPrice, centred, belowZero, step, scrollTicks, rowCount, rowsTop, rowHeight, scrollFrac};
     }
 };
 

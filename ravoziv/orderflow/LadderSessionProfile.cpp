@@ -65,7 +65,7 @@ bool LadderSessionProfile::resetDelta(DeltaReset which, double ref, int64_t nowM
         clearDeltaBaseline();
     } else {
         const bool sided = which == DomLadderTypes::DeltaResetAbove || which == DomLadderTypes::DeltaResetBelow;
-        if (sided && !(ref > 0))
+        if (sided && (ref == 0 || !std::isfinite(ref)))
             return false;
         if (which == DomLadderTypes::DeltaResetAll) {
             m_baseline = m_profile;

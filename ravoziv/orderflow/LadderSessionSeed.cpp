@@ -183,7 +183,8 @@ void LadderSessionSeed::foldTicks(const QList<HistoricalTick>& ticks) {
     bool counted = false;
     const int64_t liveEdge = m_liveStartMs - kSeedLiveGapMs;
     for (const HistoricalTick& t : ticks) {
-        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < m_sessionStartMs || t.timeMs >= liveEdge)
+        // The fetcher kept only the symbol's prices: 0 is none, crude's may be below zero.
+        if (t.price == 0 || !(t.size > 0) || t.timeMs < m_sessionStartMs || t.timeMs >= liveEdge)
             continue;
         counted = true;
         if (m_fold)

@@ -229,12 +229,12 @@ void LadderSideColumn::paintBookOverlays(SkCanvas* c, const LadderFrameView& f, 
     const auto yOf = [&](double p) { return rowsTop + float((hi - p) / range) * availH; };
     c->save();
     c->clipRect(r);
-    if (centerPrice > 0 && !rows.empty()) {
+    if (f.centred && !rows.empty()) {
         const float a = yOf(rows.front().price), b = yOf(rows.back().price);
         domGutterStroke(c, SkRect::MakeXYWH(r.fLeft + 0.5f, std::min(a, b), r.width() - 1, std::fabs(a - b)),
                         withAlpha(pal(13), 0xCC));
     }
-    const double ref = (bestBid > 0 && bestAsk > 0) ? (bestBid + bestAsk) / 2 : centerPrice;
+    const double ref = (bestBid != 0 && bestAsk != 0) ? (bestBid + bestAsk) / 2 : centerPrice;
     if (ref >= lo && ref <= hi)
         c->drawRect(SkRect::MakeLTRB(r.fLeft, yOf(ref) - 0.5f, r.fRight, yOf(ref) + 0.5f), SkPaint(0xFFFFC24D));
     if (flowMarksFresh(f)) {

@@ -64,7 +64,7 @@ void LadderVolumeBucketsStrip::paintOverlay(SkCanvas* c, const LadderFrameView& 
         rowSums.clear();
         for (auto it = kept[size_t(j)]->levels.cbegin(); it != kept[size_t(j)]->levels.cend(); ++it) {
             const double price = domKeyPrice(it.key());
-            if (it.value() == 0 || !(price > 0) || !(f.centerPrice > 0) || !(step > 0))
+            if (it.value() == 0 || price == 0 || !f.centred || !(step > 0))
                 continue;
             const double v = f.rowCount / 2 + f.scrollTicks - (price - f.centerPrice) / step;
             if (v < -1e8)

@@ -58,7 +58,7 @@ void LadderWorkingOrders::setOrders(const QList<PaperOrder>& orders, int64_t now
 }
 
 int64_t LadderWorkingOrders::animateUntilMs() const {
-    int64_t until = m_flashMs >= 1 && m_sentPrice > 0 ? m_flashMs + 1500 : 0;
+    int64_t until = m_flashMs >= 1 && m_sentPrice != 0 ? m_flashMs + 1500 : 0;
     if (!m_moveFlashes.empty())
         until = std::max(until, m_moveFlashes.back().atMs + 651);
     if (!m_endMarks.empty())
@@ -113,7 +113,7 @@ bool LadderWorkingOrders::dragTo(const QPointF& pos, double rowPrice, bool& chan
             return false;
     }
     m_dragMoved = true;
-    if (rowPrice > 0 && rowPrice != m_dragPrice) {
+    if (rowPrice != 0 && rowPrice != m_dragPrice) {
         m_dragPrice = rowPrice;
         changed = true;
     }
@@ -134,7 +134,7 @@ LadderWorkingOrders::Release LadderWorkingOrders::release() {
         }
     if (!moved) {
         out.cancel = true;
-    } else if (known && m_dragPrice > 0 && m_dragPrice != m_dragOrigPrice) {
+    } else if (known && m_dragPrice != 0 && m_dragPrice != m_dragOrigPrice) {
         out.modify = true;
         out.price = m_dragPrice;
     }
@@ -150,7 +150,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
     m_chipRects.clear();
     const double step = f.rowStep;
     const double centerPrice = f.centerPrice;
-    if (centerPrice <= 0 || step <= 0)
+    if (!f.centred || step <= 0)
         return;
     const float rh = f.rowHeight;
     const float rowsTop = f.rowsTop;
@@ -181,7 +181,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
 
     // The flash of a just-sent order.
     int row = 0;
-    if (m_flashMs >= 1 && f.now - m_flashMs <= 1499 && m_sentPrice > 0 && roundedRow(m_sentPrice, row)) {
+    if (m_flashMs >= 1 && f.now - m_flashMs <= 1499 && m_sentPrice != 0 && roundedRow(m_sentPrice, row)) {
         const QByteArray flashText = (m_sentBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_sentQty).toUtf8();
         const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
@@ -215,7 +215,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
         c->drawLine(lineX0, y, lineX1 - 1, y, p);
     };
     for (const PaperOrder& o : workingOrders) {
-        if (!(o.price > 0))
+        if (o.price == 0 || !std::isfinite(o.price))
             continue;
         const double r = rowValue(o.price);
         if (r < 0 || r > rowCount - 1)
@@ -224,7 +224,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
         const bool stop = o.kind == QLatin1String("STP");
         dashedLine(y, 3, pal(40), stop);
         dashedLine(y, 1, sideColour(o.buy), stop);
-        if (m_dragMoved && m_dragId == o.id && m_dragPrice > 0) {
+        if (m_dragMoved && m_dragId == o.id && m_dragPrice != 0) {
             const double dr = rowValue(m_dragPrice);
             if (dr >= 0 && dr <= rowCount - 1) {
                 const float dy = rowTop(int(std::llround(dr)));
@@ -245,9 +245,9 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
     };
     std::array<BracketChip, 64> bracketChips{};
     int bracketCount = 0;
-    const double refPrice = (paperPosition.quantity != 0 && paperPosition.averagePrice > 0)
+    const double refPrice = (paperPosition.quantity != 0 && paperPosition.averagePrice != 0)
                                 ? paperPosition.averagePrice
-                                : (f.lastTradePrice > 0 ? f.lastTradePrice : f.bookMid);
+                                : (f.lastTradePrice != 0 ? f.lastTradePrice : f.bookMid);
     const auto segment = [&](float x, float top, const char* text, uint32_t bg, uint32_t fg) {
         const float w = measureAscii(chipFont, text, std::strlen(text)) + 6;
         SkPaint bp(bg);
@@ -259,7 +259,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
         return w;
     };
     for (const PaperOrder& o : workingOrders) {
-        if (!(o.price > 0))
+        if (o.price == 0 || !std::isfinite(o.price))
             continue;
         const double r = rowValue(o.price);
         int chipRow = 0;
@@ -300,7 +300,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
             std::snprintf(label, sizeof label, "%s", kind);
         char dist[24];
         uint32_t distColour = pal(21);
-        if (refPrice > 0) {
+        if (refPrice != 0) {
             numtext::format(dist, sizeof dist, "%+.2f", o.price - refPrice);
             const bool good = o.buy ? o.price <= refPrice : o.price >= refPrice;
             distColour = good ? pal(36) : pal(37);
@@ -340,7 +340,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
     // Bracket connectors: one vertical line per group through its chips (and the position row
     // when it is in view), with a short tick to each chip.
     int positionRow = -1;
-    if (paperPosition.quantity != 0 && paperPosition.averagePrice > 0) {
+    if (paperPosition.quantity != 0 && paperPosition.averagePrice != 0) {
         const double pr = rowValue(paperPosition.averagePrice);
         if (pr >= 0 && pr <= rowCount - 1)
             positionRow = int(std::llround(pr));
@@ -406,11 +406,11 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
         SkPaint p(toSk(m.buy ? kLong : kShort, a));
         p.setStyle(SkPaint::kStroke_Style);
         p.setStrokeWidth(1);
-        if (m.toPrice > 0 && roundedRow(m.toPrice, row)) {
+        if (m.toPrice != 0 && roundedRow(m.toPrice, row)) {
             const float top = rowTop(row);
             c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, top + 0.5f, f.coreX0 + 1 + f.C - 2, top + rh - 0.5f), p);
         }
-        if (m.fromPrice > 0 && roundedRow(m.fromPrice, row)) {
+        if (m.fromPrice != 0 && roundedRow(m.fromPrice, row)) {
             const float midY = rowTop(row) + rh / 2;
             p.setColor(toSk(m.buy ? kLong : kShort, a / 3));
             c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
@@ -421,7 +421,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
     for (const DomLadderTypes::OrderEndMark& m : m_endMarks) {
         const double age = double(f.now - m.atMs);
         const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
-        if (a <= 8 || !(m.price > 0) || !roundedRow(m.price, row))
+        if (a <= 8 || m.price == 0 || !roundedRow(m.price, row))
             continue;
         const float top = rowTop(row);
         const SkRect r = SkRect::MakeLTRB(f.coreX0 + 1, top + 1, f.coreX0 + 1 + f.C - 2, top + rh - 1);
@@ -436,7 +436,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
 
     // Position line and chip.
     const int q = paperPosition.quantity;
-    if (q != 0 && paperPosition.averagePrice > 0) {
+    if (q != 0 && paperPosition.averagePrice != 0) {
         const double r = rowValue(paperPosition.averagePrice);
         int posRow = 0;
         char pin = 0;
@@ -456,7 +456,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
             solidLine(y, 4, pal(40));
             solidLine(y, 2, side);
             for (const PaperOrder& o : workingOrders) {
-                if (!(o.price > 0))
+                if (o.price == 0 || !std::isfinite(o.price))
                     continue;
                 const double orow = rowValue(o.price);
                 if (orow < 0 || orow > rowCount - 1 || std::llround(orow) != posRow)

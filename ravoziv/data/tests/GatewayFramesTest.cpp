@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,8 +219,20 @@ TEST(DepthBook, ParsesSidesTickMidAndFlags) {
         {R"({})", 0, 0, 0, 0, false, false, 0, 0},
         {R"({"bids":[{"price":100,"size":1},{"price":100,"size":1},{"price":100.0000000005,"size":1}]})", 0,
          100.0000000005, 0, 100.0000000005, false, false, 3, 0},
-        {R"({"bids":[{"price":0,"size":1},{"price":-3,"size":1},{"size":1},{"price":10,"size":1}]})", 0, 10, 0, 10,
-         false, false, 1, 0},
+        // 0 and no price are no level; a level below zero is read (whether the market trades
+        // there is the symbol's to say, below).
+        {R"({"bids":[{"price":0,"size":1},{"price":-3,"size":1},{"size":1},{"price":10,"size":1}]})", 13, 10, 0, 10,
+         false, false, 2, 0},
+        // Crude below zero: the inside market, mid and tick read there as above zero.
+        {R"({"bids":[{"price":-12.5,"size":4},{"price":-12.75,"size":9}],"asks":[{"price":-12.25,"size":3},{"price":-12,"size":7}]})",
+         0.25, -12.5, -12.25, -12.375, false, false, 2, 2},
+        // A book through zero: the mid falls on 0.
+        {R"({"bids":[{"price":-0.25,"size":2},{"price":-0.5,"size":1}],"asks":[{"price":0.25,"size":3}]})", 0.25, -0.25,
+         0.25, 0, false, false, 2, 1},
+        // An emptied bid below zero is no bid; the next one down that holds size is.
+        {R"({"bids":[{"price":-1,"size":0},{"price":-2,"size":5}]})", 1, -2, 0, -2, false, false, 2, 0},
+        {R"({"bids":[{"price":-1,"size":1}],"asks":[{"price":-3,"size":1}]})", 0, -3, -1, -2, true, false, 1, 1},
+        {R"({"bids":[{"price":-5,"size":1}],"asks":[{"price":-5,"size":1}]})", 0, -5, -5, -5, false, true, 1, 1},
     };
     for (const Case& c : cases) {
         const DepthBook b = parseDepthBookFromJson(obj(c.json));
@@ -236,6 +249,21 @@ TEST(DepthBook, ParsesSidesTickMidAndFlags) {
     EXPECT_EQ(swapped.bids[0].first, 99);
     EXPECT_EQ(swapped.bids[1].first, 100);
     EXPECT_EQ(swapped.asks[0].first, 101);
+
+    // A share's book: the level below zero is a broken feed and leaves, and the book reads as
+    // the one level above zero alone.
+    DepthBook share = parseDepthBookFromJson(obj(cases[7].json));
+    EXPECT_TRUE(share.belowZero);
+    dropDepthBelowZero(share);
+    EXPECT_FALSE(share.belowZero);
+    ASSERT_EQ(share.bids.size(), 1);
+    EXPECT_EQ(share.bids[0].first, 10);
+    EXPECT_DOUBLE_EQ(share.tick, 0);
+    EXPECT_DOUBLE_EQ(share.bestBid, 10);
+    EXPECT_DOUBLE_EQ(share.mid, 10);
+    DepthBook crude = parseDepthBookFromJson(obj(cases[8].json));
+    EXPECT_TRUE(crude.belowZero);
+    EXPECT_FALSE(parseDepthBookFromJson(obj(cases[0].json)).belowZero);
 }
 
 // A level keeps the size the gateway sent: a coin's 0.00000001 and a level of five billion
@@ -501,4 +529,37 @@ TEST(GatewayFrames, DepthAndUserFramesEmitSignals) {
     EXPECT_TRUE(book->asks.isEmpty());
     EXPECT_EQ(client.rejectedSizes(), 1u);
     EXPECT_EQ(role.count(), 1);
+}
+
+// Crude's book below zero reaches its readers whole; a share's level there is a broken feed
+// and leaves, on both readers of the frame (the fast one and Qt's JSON for a listener of the
+// raw data), as a print there does.
+TEST(GatewayFrames, DepthBelowZeroStaysOnlyForAMarketThatTradesThere) {
+    for (const bool rawListener : {false, true}) {
+        SCOPED_TRACE(rawListener ? "with a raw listener" : "fast reader");
+        WsStreamClient client(nullptr);
+        QSignalSpy books(&client, &WsStreamClient::depthBookReceived);
+        std::unique_ptr<QSignalSpy> raw;
+        if (rawListener)
+            raw = std::make_unique<QSignalSpy>(&client, &WsStreamClient::depthReceived);
+        client.onTextMessage(QStringLiteral(
+            R"({"channel":"depth:CL","data":{"symbol":"CLM6","seq":1,"bids":[{"price":-12.5,"size":4},)"
+            R"({"price":-12.75,"size":9}],"asks":[{"price":-12.25,"size":3},{"price":-12,"size":7}]}})"));
+        client.onTextMessage(QStringLiteral(
+            R"({"channel":"depth:AAPL","data":{"symbol":"AAPL","seq":1,"bids":[{"price":0.5,"size":4},)"
+            R"({"price":-0.5,"size":9}],"asks":[{"price":0.75,"size":3}]}})"));
+        ASSERT_EQ(books.count(), 2);
+        const auto crude = books.at(0).at(1).value<DepthBookPtr>();
+        ASSERT_TRUE(crude);
+        EXPECT_EQ(crude->bids.size(), 2);
+        EXPECT_EQ(crude->bestBid, -12.5);
+        EXPECT_EQ(crude->bestAsk, -12.25);
+        EXPECT_TRUE(crude->belowZero);
+        const auto share = books.at(1).at(1).value<DepthBookPtr>();
+        ASSERT_TRUE(share);
+        ASSERT_EQ(share->bids.size(), 1);
+        EXPECT_EQ(share->bids[0].first, 0.5);
+        EXPECT_EQ(share->bestBid, 0.5);
+        EXPECT_FALSE(share->belowZero);
+    }
 }

@@ -5,7 +5,9 @@
 #include "film/tests/FilmTestKit.h"
 
 #include "core/DisplayClock.h"
+#include "film/FilmBook.h"
 #include "film/GameFilmWindow.h"
+#include "orderflow/LadderWidget.h"
 #include "HttpService.h"
 #include "RequestsOut.h"
 
@@ -229,4 +231,72 @@ TEST(GameFilmDepth, ScrubsForwardAreNoStepsOfTheBook) {
     film.feed()->advanceTo(kFrom + 11600);
     EXPECT_EQ(film.measuredDepthStepMs(), 1000);
     EXPECT_EQ(film.stripTextForTest(), QStringLiteral("HISTORICAL BOOK · book steps ~1.0 s · executed flow live"));
+}
+
+// Crude's replay through zero, the way CL went on 2020-04-20. Without a recorded book the
+// empty grid follows the prints below zero (it once stayed on the last price above zero, and a
+// tape that opened below zero had no grid at all); a recorded book below zero shows on the
+// replay ladder as it was; and its levels there count for the heat. A share's recorded level
+// below zero is still no level.
+TEST(GameFilmDepth, ACrudeReplayThroughZeroKeepsTheLadderOnTheMarket) {
+    FilmWorld world;
+    {
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        ASSERT_TRUE(film.startFromFixture(
+            "CL",
+            tapeJson(kFrom, kTo, {{kFrom + 1000, 0.50}, {kFrom + 2000, 0.45}, {kFrom + 3000, -0.40}}, false, false,
+                     "CL"),
+            QByteArray(), QByteArray()));
+        EXPECT_DOUBLE_EQ(film.gridCentre(), 0.50);
+        film.feed()->advanceTo(kFrom + 2000);
+        EXPECT_DOUBLE_EQ(film.gridCentre(), 0.50) << "five ticks away: the same grid";
+        film.feed()->advanceTo(kFrom + 3000);
+        EXPECT_DOUBLE_EQ(film.gridCentre(), -0.40) << "ninety ticks down, through zero: a new grid there";
+        LadderWidget& ladder = *film.ladder();
+        ASSERT_TRUE(ladder.hasBook());
+        EXPECT_DOUBLE_EQ(ladder.lastTradePrice(), -0.40);
+        // The ladder's frames bring its rows onto the last print, as the trader watches it.
+        film.resize(1400, 800);
+        film.show();
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const std::vector<DomLadderTypes::LadderRow>& rows = ladder.rows();
+                return !rows.empty() && rows.back().price < -0.40 && rows.front().price > -0.40;
+            },
+            5000))
+            << "the rows stand from " << ladder.rows().front().price << " to " << ladder.rows().back().price;
+    }
+    {
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        ASSERT_TRUE(film.startFromFixture(
+            "CL", tapeJson(kFrom, kTo, {{kFrom + 1000, -12.50}, {kFrom + 2000, -12.60}}, false, false, "CL"),
+            QByteArray(), QByteArray()));
+        EXPECT_DOUBLE_EQ(film.gridCentre(), -12.50) << "a tape that opens below zero has its grid";
+        EXPECT_TRUE(film.ladder()->hasBook());
+    }
+    std::vector<Print> falling = steadyTape(200, 50, -12.50);
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(film.startFromFixture("CL", tapeJson(kFrom, kTo, falling, false, false, "CL"), QByteArray(),
+                                      depthJson(kFrom, kTo, steadyBook(12, 1000, -12.50))));
+    ASSERT_TRUE(film.depthActive());
+    film.feed()->advanceTo(kFrom + 4000);
+    LadderWidget& ladder = *film.ladder();
+    EXPECT_DOUBLE_EQ(ladder.bestBid(), -12.75) << "the recorded bid below zero";
+    const auto sizeAt = [&](double price, bool bid) {
+        for (const DomLadderTypes::LadderRow& r : ladder.rows())
+            if (std::fabs(r.price - price) < 1e-6)
+                return bid ? r.bidSize : r.askSize;
+        return 0u;
+    };
+    EXPECT_DOUBLE_EQ(ladder.bestAsk(), -12.25);
+    EXPECT_EQ(sizeAt(-12.75, true), 11u);
+    EXPECT_GT(film.heatEpisodesSeeded(), 0) << "the recorded levels below zero are episodes";
+
+    const QByteArray body = depthJson(kFrom, kTo, {{kFrom + 1000, {{-0.25, 5}, {0.25, 4}}, {}}});
+    const QJsonArray crude = FilmBook::episodesOf(body, true);
+    ASSERT_EQ(crude.size(), 2);
+    EXPECT_FALSE(episodeAt(crude, -0.25, kFrom + 1000).isEmpty());
+    const QJsonArray share = FilmBook::episodesOf(body, false);
+    ASSERT_EQ(share.size(), 1);
+    EXPECT_FALSE(episodeAt(share, 0.25, kFrom + 1000).isEmpty());
 }

@@ -406,6 +406,7 @@ TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
         QList<QPair<int64_t, double>> ticks;
         bool truncated;
         bool clamped;
+        const char* symbol = "ES";
     };
     const Case cases[] = {
         {"microseconds",
@@ -435,13 +436,26 @@ TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
          false,
          false},
         {"not an object", R"([1,2,3])", {}, false, false},
+        // Crude printed -37.63; a share's print there, like any at 0, is no print.
+        {"crude below zero",
+         R"({"ticks":[{"t":1.7e12,"p":-37.63},{"t":1.7e12,"p":0},{"t":1.7e12,"p":1.5}]})",
+         {{1700000000000, -37.63}, {1700000000000, 1.5}},
+         false,
+         false,
+         "CL"},
+        {"a share below zero",
+         R"({"ticks":[{"t":1.7e12,"p":-37.63},{"t":1.7e12,"p":0},{"t":1.7e12,"p":1.5}]})",
+         {{1700000000000, 1.5}},
+         false,
+         false,
+         "AAPL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool truncated = true;
         bool clamped = true;
         const QList<HistoricalTick> ticks =
-            HistoricalTickFetcher::parseTicksJson(QStringLiteral("ES"), c.body, &truncated, &clamped);
+            HistoricalTickFetcher::parseTicksJson(QString::fromLatin1(c.symbol), c.body, &truncated, &clamped);
         ASSERT_EQ(ticks.size(), c.ticks.size());
         for (qsizetype i = 0; i < ticks.size(); ++i) {
             EXPECT_EQ(ticks[i].timeMs, c.ticks[i].first);

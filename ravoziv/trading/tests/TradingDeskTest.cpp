@@ -145,6 +145,10 @@ TEST_F(TradingDeskTest, EachGateRefusesALadderOrderWithItsOwnAnswer) {
     emit dom->stopOrderRequested("ES", true, 1, 5010.0, 0, 0, 0.25);
     EXPECT_EQ(shown().filter("Ladder stop refused").size(), 1) << "the stop names its own action";
     MessageLog::instance().clear();
+    emit dom->stopOrderRequested("CL", false, 1, -12.40, 0, 0, 0.01);
+    EXPECT_EQ(shown().filter("Ladder stop refused").size(), 1) << "crude's stop below zero reaches the gates";
+    MessageLog::instance().clear();
+    emit dom->stopOrderRequested("AAPL", true, 1, -1.0, 0, 0, 0.01);
     emit dom->stopOrderRequested("ES", true, 1, 0.0, 0, 0, 0.25);
     emit dom->orderClickRequested("ES", true, 0, 5000.0, 0, 0, 0.25, 0);
     EXPECT_TRUE(shown().isEmpty()) << "bad requests are dropped without a word";
