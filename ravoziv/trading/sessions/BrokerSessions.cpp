@@ -201,6 +201,10 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
         onDepthFeedState(key, label, QT_TR_NOOP("Market depth: %1"), "connected", s);
     });
     connect(ibkr_, &IbkrSession::errorOccurred, this, &BrokerSessions::onIbkrError);
+    connect(ibkr_, &IbkrSession::connectFinished, this, [this](bool ok) {
+        const bool cancelled = std::exchange(ibkrCancelled_, false);
+        endIbkrRequest(ok && subscribeIbkr(), cancelled);
+    });
     return ibkr_;
 }
 
@@ -318,14 +322,48 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     IbkrSessionConfig config{gatewayUrl.trimmed().isEmpty() ? defaultIbkrGateway() : gatewayUrl, accountId,
                              exchange.trimmed().isEmpty() ? QStringLiteral("NASDAQ") : exchange};
     IbkrSession* s = ensureIbkrSession(config);
-    if (!s->connectToBroker()) {
+    ibkrWanted_ = {symbol, conid, exchange};
+    if (s->hasClient()) {
+        const bool ok = subscribeIbkr();
+        endIbkrRequest(ok);
+        return ok;
+    }
+    const bool connecting = s->isConnecting();
+    if (!s->startConnect()) {
+        endIbkrRequest(false);
+        return false;
+    }
+    // A gateway that accepts and never answers holds the connect until the limit, never the
+    // terminal: the trader hears how long at most, and may cancel meanwhile.
+    if (!connecting)
+        say(tr_("Connecting to the IBKR gateway — gives up after %1 s").arg(IbkrSession::connectLimitMs() / 1000),
+            IbkrSession::connectLimitMs());
+    return true;
+}
+
+bool BrokerSessions::cancelIbkrConnect() {
+    if (!ibkr_ || !ibkr_->isConnecting())
+        return false;
+    ibkrCancelled_ = true;
+    ibkr_->cancelConnect();
+    return true;
+}
+
+void BrokerSessions::endIbkrRequest(bool ok, bool cancelled) {
+    IbkrSession* s = ibkr_;
+    if (!ok && s && !s->hasClient()) {
         const QString offline = QStringLiteral("Offline");
         if (hooks_.led)
             hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), offline);
         squawkFeedState(QStringLiteral("ibkr"), QStringLiteral("IBKR"), offline);
-        say(tr_("IBKR connect failed — %1").arg(s->lastError), 6000);
-        return false;
+        say(cancelled ? tr_("IBKR connect cancelled") : tr_("IBKR connect failed — %1").arg(s->lastError), 6000);
     }
+    emit ibkrConnectFinished(ok, s ? s->lastError : QString(), cancelled);
+}
+
+bool BrokerSessions::subscribeIbkr() {
+    IbkrSession* s = ibkr_;
+    const IbkrWanted wanted = ibkrWanted_;
     // The engine holds one depth subscription: the new one ends the old book's stream, and
     // its own book starts from empty.
     depthDown(QStringLiteral("ibkr"), true);
@@ -333,13 +371,13 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     // symbol at all) streams nothing: it is a failed request, said with the engine's reason,
     // never a connect that looks fine while no book ever comes. The gateway link stays up, so
     // Connect again with the contract id subscribes on it.
-    if (!s->subscribeDepth(symbol, conid, exchange)) {
+    if (!s->subscribeDepth(wanted.symbol, wanted.conid, wanted.exchange)) {
         say(tr_("IBKR depth not subscribed — %1").arg(s->lastError), 8000);
         return false;
     }
     if (s->isOnline()) {
         const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
-        if (!s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol))
+        if (!s->subscribeOptionChain(chainSymbol.isEmpty() ? wanted.symbol : chainSymbol))
             say(tr_("IBKR option chain not subscribed — %1").arg(s->lastError), 8000);
     }
     return true;

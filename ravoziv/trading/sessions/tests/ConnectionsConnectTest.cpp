@@ -18,6 +18,7 @@
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/connections/ConnectionsWiring.h"
 #include "trading/sessions/BrokerHosts.h"
+#include "trading/sessions/BrokerSessions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,10 +34,13 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -123,6 +127,8 @@ struct ConnectDesk {
         cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(page);
         fill(*cw);
         cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        // An IBKR connect ends later, off the GUI thread, by the window's limit at the latest.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, IbkrSession::connectLimitMs() + 5000));
         if (cw->result() == QDialog::Accepted)
             return {};
         auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
@@ -698,6 +704,7 @@ TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
         std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
         fill(dead)(*cw);
         cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, IbkrSession::connectLimitMs() + 5000));
         EXPECT_NE(cw->result(), QDialog::Accepted);
         const QString line = cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text();
         EXPECT_TRUE(line.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
@@ -785,7 +792,9 @@ TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMe
     EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(QString())), QStringLiteral("Connect failed — ") + why);
     EXPECT_EQ(desk.saidStartingWith(QStringLiteral("IBKR depth not subscribed")),
               QStringLiteral("IBKR depth not subscribed — ") + why);
-    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth connect failed — ") + why);
+    // The link itself is up, which the engine's own status may say afterwards.
+    EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Market depth connect failed")),
+              QStringLiteral("Market depth connect failed — ") + why);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
 
     // The contract id: accepted on the link already open, and the gateway hears the book request.
@@ -821,4 +830,80 @@ TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
     QTest::qWait(0);
     EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 1);
     EXPECT_FALSE(desk.said.contains(QStringLiteral("Market depth: disconnected"))) << desk.said.join('\n').toStdString();
+}
+
+// A gateway that accepts the connection and then says nothing. The terminal stays live while
+// the engine waits: the window and the status line say how long the connect may take, Cancel
+// gives it up and leaves the window open, and a client the engine makes after the cancel (the
+// gateway wakes up) is closed unused. Left alone, the connect ends at the limit with the reason.
+TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
+    std::atomic<bool> wake{false};
+    testkit::FakeBroker gateway;
+    gateway.on_http([&wake](const testkit::BrokerRequest& r) {
+        // Held until the test wakes it, within a bound, so the broker's thread always ends.
+        for (int i = 0; i < 2000 && !wake; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+    ConnectDesk desk(world);
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+    cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
+    ccType(*cw, "ibkrAccount", QStringLiteral("DU8"));
+    ccType(*cw, "ibkrGateway", url);
+    ccType(*cw, "ibkrSymbol", QStringLiteral("AAPL"));
+    ccType(*cw, "ibkrConid", QStringLiteral("265598"));
+    auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
+    auto* primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+    primary->click();
+
+    // The click came back while the gateway is still silent.
+    EXPECT_TRUE(cw->isConnecting());
+    EXPECT_EQ(line->text(), QStringLiteral("Connecting to the IBKR gateway — gives up after 25 s. Cancel stops it."));
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(),
+              QStringLiteral("Connecting to the IBKR gateway — gives up after 25 s"));
+    EXPECT_FALSE(primary->isEnabled()) << "a second Connect while the first runs";
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("ibkrValue"))->text(), QStringLiteral("CONNECTING"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
+
+    // Cancel: the window stays, says so, and can connect again.
+    const qsizetype saidBeforeCancel = desk.said.size();
+    cw->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    EXPECT_FALSE(cw->isConnecting());
+    EXPECT_NE(cw->result(), QDialog::Accepted);
+    EXPECT_EQ(line->text(), QStringLiteral("Connect cancelled — not connected to the gateway."));
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("IBKR connect cancelled"));
+    EXPECT_TRUE(primary->isEnabled());
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("ibkrValue"))->text(), QStringLiteral("OFFLINE"));
+
+    // The gateway answers after all: the client the engine makes is closed, never taken.
+    wake = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.upgrades().empty(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_FALSE(sessions->ibkrSession()->hasClient());
+    const QStringList afterCancel = desk.said.mid(saidBeforeCancel);
+    EXPECT_FALSE(afterCancel.contains(QStringLiteral("Market depth: connected")))
+        << "the given-up client's own status was taken for the session's: "
+        << afterCancel.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(desk.led(QStringLiteral("ibkr")), 1) << "a cancelled connect lit the row";
+
+    // Silent again and left alone: the connect ends at the limit (shortened here) with the reason.
+    wake = false;
+    IbkrSession::setConnectLimitForTesting(800);
+    primary->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, 10000));
+    IbkrSession::setConnectLimitForTesting(0);
+    const QString why = QStringLiteral("the gateway at %1 did not answer within 0.8 s").arg(url);
+    EXPECT_EQ(line->text(), QStringLiteral("Connect failed — ") + why);
+    EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Market depth connect failed")),
+              QStringLiteral("Market depth connect failed — ") + why);
+    EXPECT_FALSE(sessions->ibkrSession()->hasClient());
+    wake = true;
 }
