@@ -34662,6 +34662,10 @@ covers listed companies — equities only</source>
         <translation>لم يتم الاشتراك في عمق IBKR — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>جارٍ تسجيل الدخول إلى tastytrade — يتوقف بعد %1 ث</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>جارٍ الاتصال ببوابة IBKR — يتوقف بعد %1 ث</translation>
     </message>

@@ -33938,6 +33938,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>IBKR-Markttiefe nicht abonniert — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Anmeldung bei tastytrade — Abbruch nach %1 s</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>Verbindung zum IBKR-Gateway wird hergestellt — Abbruch nach %1 s</translation>
     </message>

@@ -33798,6 +33798,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Profundidad IBKR no suscrita — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Iniciando sesión en tastytrade — se abandona tras %1 s</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>Conectando con la pasarela de IBKR — se abandona tras %1 s</translation>
     </message>

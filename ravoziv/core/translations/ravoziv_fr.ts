@@ -33986,6 +33986,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Profondeur IBKR non abonnée — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Connexion à tastytrade — abandon après %1 s</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>Connexion à la passerelle IBKR — abandon après %1 s</translation>
     </message>

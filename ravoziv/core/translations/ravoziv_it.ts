@@ -33950,6 +33950,10 @@ copre società quotate — solo azioni</translation>
         <translation>Profondità IBKR non sottoscritta — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Accesso a tastytrade — rinuncia dopo %1 s</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>Connessione al gateway IBKR — rinuncia dopo %1 s</translation>
     </message>

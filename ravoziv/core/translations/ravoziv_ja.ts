@@ -33959,6 +33959,10 @@ covers listed companies — equities only</source>
         <translation>IBKR 板情報は購読されていません — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>tastytrade にサインイン中 — %1 秒で打ち切ります</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>IBKR ゲートウェイに接続中 — %1 秒で打ち切ります</translation>
     </message>

@@ -33811,6 +33811,10 @@ covers listed companies — equities only</source>
         <translation>IBKR 호가 깊이 구독 안 됨 — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>tastytrade에 로그인 중 — %1초 후 중단</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>IBKR 게이트웨이에 연결 중 — %1초 후 중단</translation>
     </message>

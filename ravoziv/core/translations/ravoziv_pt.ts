@@ -33986,6 +33986,10 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Profundidade IBKR não assinada — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Entrando no tastytrade — desiste após %1 s</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>Conectando ao gateway da IBKR — desiste após %1 s</translation>
     </message>

@@ -33815,6 +33815,10 @@ covers listed companies — equities only</source>
         <translation>IBKR 深度未订阅 — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>正在登录 tastytrade — %1 秒后放弃</translation>
+    </message>
+    <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s</source>
         <translation>正在连接 IBKR 网关 — %1 秒后放弃</translation>
     </message>

@@ -1640,7 +1640,7 @@ void ConnectionsWindow::onSave() {
             primaryButton_->setEnabled(false);
         setResult(LocaleText([] {
                       return tr_("Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.")
-                          .arg(IbkrSession::connectLimitMs() / 1000);
+                          .arg(IbkrSession::connectLimitMs() / 1000.0);
                   }),
                   QStringLiteral("#f59e0b"));
         refreshIbkrStatusCard();

@@ -225,6 +225,12 @@ TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login,
             [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Options data: %1"), s); });
     connect(tastytrade_, &TastytradeSession::errorOccurred, this,
             [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Options data error — %1"), e); });
+    connect(tastytrade_, &TastytradeSession::connectFinished, this, [this](bool ok) {
+        if (ok)
+            subscribeTastytrade();
+        else if (tastytrade_)
+            say(tr_("Options sign-in failed — %1").arg(tastytrade_->lastError), 8000);
+    });
     return tastytrade_;
 }
 
@@ -336,7 +342,7 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     // A gateway that accepts and never answers holds the connect until the limit, never the
     // terminal: the trader hears how long at most, and may cancel meanwhile.
     if (!connecting)
-        say(tr_("Connecting to the IBKR gateway — gives up after %1 s").arg(IbkrSession::connectLimitMs() / 1000),
+        say(tr_("Connecting to the IBKR gateway — gives up after %1 s").arg(IbkrSession::connectLimitMs() / 1000.0),
             IbkrSession::connectLimitMs());
     return true;
 }
@@ -390,17 +396,30 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
         return false;
     }
     TastytradeSession* s = ensureTastytradeSession(login, password);
-    if (!s->connectToBroker()) {
+    tastyUnderlying_ = underlying;
+    if (s->hasClient())
+        return subscribeTastytrade();
+    const bool signingIn = s->isConnecting();
+    if (!s->startConnect()) {
         say(tr_("Options sign-in failed — %1").arg(s->lastError), 8000);
         return false;
     }
-    if (s->isOnline()) {
-        const QString chainSymbol =
-            underlying.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : underlying;
-        if (!chainSymbol.trimmed().isEmpty() && !s->subscribeOptionChain(chainSymbol)) {
-            say(tr_("Options chain not subscribed — %1").arg(s->lastError), 8000);
-            return false;
-        }
+    // The sign-in runs off the GUI thread; a service that never answers holds it until the limit.
+    if (!signingIn)
+        say(tr_("Signing in to tastytrade — gives up after %1 s").arg(TastytradeSession::connectLimitMs() / 1000.0),
+            TastytradeSession::connectLimitMs());
+    return true;
+}
+
+bool BrokerSessions::subscribeTastytrade() {
+    TastytradeSession* s = tastytrade_;
+    if (!s || !s->isOnline())
+        return true;
+    const QString chainSymbol =
+        tastyUnderlying_.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : tastyUnderlying_;
+    if (!chainSymbol.trimmed().isEmpty() && !s->subscribeOptionChain(chainSymbol)) {
+        say(tr_("Options chain not subscribed — %1").arg(s->lastError), 8000);
+        return false;
     }
     return true;
 }

@@ -68,6 +68,7 @@ public:
                      const QString& exchange);
     // Gives up the IBKR connect under way; false when there is none.
     bool cancelIbkrConnect();
+    // Signs in off the GUI thread: true while that is under way; the chain follows once it is in.
     bool requestTastytrade(const QString& login, const QString& underlying);
     bool requestMtBridge(quint16 port, const QString& token, const QStringList& symbols);
     bool requestOanda(const QString& accountId, bool practice, const QStringList& symbols);
@@ -92,6 +93,8 @@ private:
     // The IBKR request once its client is there: the depth and chain subscriptions.
     bool subscribeIbkr();
     void endIbkrRequest(bool ok, bool cancelled = false);
+    // The tastytrade request once it is signed in: the chain it asked for.
+    bool subscribeTastytrade();
     void announceStart(const QString& key, const QString& label, const QString& state);
     void onState(const QString& key, const QString& label, const char* format, const QString& state);
     void onError(const QString& key, const QString& label, const char* format, const QString& error);
@@ -131,6 +134,7 @@ private:
         QString exchange;
     } ibkrWanted_;
     bool ibkrCancelled_ = false;
+    QString tastyUnderlying_;
     QPointer<CryptoTradeSession> cryptoTrade_;
 };
 

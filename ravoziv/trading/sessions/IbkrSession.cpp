@@ -2,17 +2,13 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "trading/sessions/BrokerConnectAttempt.h"
 #include "trading/sessions/BrokerEventIntake.h"
 
 #include "quorvane_engine.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
-#include <QThreadPool>
-#include <QTimer>
 #include <QUrl>
-
-#include <atomic>
 
 namespace quorvane {
 
@@ -25,33 +21,7 @@ QByteArray ibkrCompact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJ
 constexpr int kIbkrConnectLimitMs = 25000;
 int g_ibkrConnectLimitMs = 0;
 
-// The threads the engine's blocking creations run on. It outlives every session, and waits at
-// exit for a creation still running (each ends by the engine's own deadline).
-QThreadPool& ibkrConnectPool() {
-    static QThreadPool pool;
-    return pool;
-}
-
 } // namespace
-
-// One connect under way; abandoned by a cancel, the limit or the session's end.
-struct IbkrSession::PendingConnect {
-    std::atomic<bool> abandoned{false};
-};
-
-// The handle a creation made, destroyed with this unless the session took it: a connect that
-// was given up, or that finished after its session went, leaves nothing running.
-struct IbkrSession::MadeClient {
-    QuorvaneIbkrClient* client = nullptr;
-    QString error;
-    MadeClient() = default;
-    MadeClient(const MadeClient&) = delete;
-    MadeClient& operator=(const MadeClient&) = delete;
-    ~MadeClient() {
-        if (client)
-            quorvane_ibkr_client_destroy(client);
-    }
-};
 
 bool IbkrSessionConfig::isLoopbackGateway() const {
     const QUrl url(gatewayUrl, QUrl::TolerantMode);
@@ -60,7 +30,10 @@ bool IbkrSessionConfig::isLoopbackGateway() const {
 }
 
 IbkrSession::IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), config_(std::move(config)), dispatcher_(dispatcher) {
+    : QObject(parent), config_(std::move(config)), dispatcher_(dispatcher),
+      attempt_(new BrokerConnectAttempt(
+          [](void* client) { quorvane_ibkr_client_destroy(static_cast<QuorvaneIbkrClient*>(client)); }, dispatcher,
+          this)) {
     qRegisterMetaType<QJsonObject>();
     if (dispatcher_)
         connect(dispatcher_, &EventDispatcher::unknownEvent, this, &IbkrSession::onUnknownEvent);
@@ -69,11 +42,7 @@ IbkrSession::IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, 
                                      "signals will be delivered until a dispatcher is wired in.");
 }
 
-IbkrSession::~IbkrSession() {
-    if (pending_)
-        pending_->abandoned = true;
-    disconnectFromBroker();
-}
+IbkrSession::~IbkrSession() { disconnectFromBroker(); }
 
 int IbkrSession::connectLimitMs() { return g_ibkrConnectLimitMs > 0 ? g_ibkrConnectLimitMs : kIbkrConnectLimitMs; }
 
@@ -106,95 +75,42 @@ bool IbkrSession::connectToBroker() {
     return true;
 }
 
+bool IbkrSession::isConnecting() const { return attempt_->running(); }
+
 bool IbkrSession::startConnect() {
     if (config_.accountId.trimmed().isEmpty()) {
         lastError = QStringLiteral("Account id is required to connect");
         return false;
     }
-    if (client_ || pending_)
+    if (client_ || attempt_->running())
         return true;
     lastError.clear();
-    auto pending = std::make_shared<PendingConnect>();
-    pending_ = pending;
-    QPointer<IbkrSession> self(this);
-    ibkrConnectPool().start([pending, self, request = clientRequest()] {
-        auto made = std::make_shared<MadeClient>();
-        if (!pending->abandoned) {
-            // The last error is the creating thread's: it is read here, on that thread.
-            if (quorvane_ibkr_client_new(request.constData(), &made->client) != 0 || !made->client) {
-                made->client = nullptr;
-                made->error = brokerEngineFailureText("quorvane_ibkr_client_new");
+    attempt_->start(
+        [request = clientRequest()](QString* error) -> void* {
+            QuorvaneIbkrClient* client = nullptr;
+            if (quorvane_ibkr_client_new(request.constData(), &client) != 0 || !client) {
+                *error = brokerEngineFailureText("quorvane_ibkr_client_new");
+                return nullptr;
             }
-        }
-        // Back on the GUI thread; the session is looked at only there.
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [pending, self, made] {
-                if (!self)
-                    return;
-                if (pending->abandoned)
-                    self->disposeAbandoned(*made);
-                else
-                    self->endConnect(pending, *made);
-            },
-            Qt::QueuedConnection);
-    });
-    if (!limit_) {
-        limit_ = new QTimer(this);
-        limit_->setSingleShot(true);
-        connect(limit_, &QTimer::timeout, this, [this] {
-            abandonConnect(QStringLiteral("the gateway at %1 did not answer within %2 s")
-                               .arg(config_.gatewayUrl, QString::number(connectLimitMs() / 1000.0)));
-        });
-    }
-    limit_->start(connectLimitMs());
+            return client;
+        },
+        connectLimitMs(),
+        QStringLiteral("the gateway at %1 did not answer within %2 s")
+            .arg(config_.gatewayUrl, QString::number(connectLimitMs() / 1000.0)),
+        [this](void* client, const QString& error) { endConnect(static_cast<QuorvaneIbkrClient*>(client), error); });
     return true;
 }
 
-void IbkrSession::cancelConnect() { abandonConnect(QStringLiteral("connect cancelled")); }
+void IbkrSession::cancelConnect() { attempt_->cancel(QStringLiteral("connect cancelled")); }
 
-void IbkrSession::abandonConnect(const QString& why) {
-    if (!pending_)
-        return;
-    pending_->abandoned = true;
-    pending_.reset();
-    ++abandonedAlive_;
-    if (limit_)
-        limit_->stop();
-    lastError = why;
-    logFormatted(LogLevel::Warn, "IBKR connect given up — {}", why.toStdString());
-    emit connectFinished(false);
-}
-
-void IbkrSession::disposeAbandoned(MadeClient& made) {
-    if (made.client) {
-        quorvane_ibkr_client_destroy(made.client);
-        made.client = nullptr;
-        // Its last words (its stream's "connected", then "disconnected") are delivered now, while
-        // this session still knows them for a given-up client's.
-        if (dispatcher_)
-            QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
-    }
-    --abandonedAlive_;
-}
-
-void IbkrSession::endConnect(const std::shared_ptr<PendingConnect>& pending, MadeClient& made) {
-    if (pending != pending_)
-        return;
-    pending_.reset();
-    if (limit_)
-        limit_->stop();
-    if (!made.client) {
-        lastError = made.error;
-        logFormatted(LogLevel::Warn, "IBKR FFI failure — {}", lastError.toStdString());
+void IbkrSession::endConnect(QuorvaneIbkrClient* client, const QString& error) {
+    if (!client) {
+        lastError = error;
+        logFormatted(LogLevel::Warn, "IBKR connect failed — {}", lastError.toStdString());
         emit connectFinished(false);
         return;
     }
-    client_ = made.client;
-    made.client = nullptr;
+    client_ = client;
     emit statusChanged(QStringLiteral("connected"));
     emit connectFinished(true);
 }
@@ -291,7 +207,7 @@ void IbkrSession::onUnknownEvent(const QString& topic, const QByteArray& payload
     // A client made for a connect the trader gave up speaks on the same topics (events carry no
     // mark of their client) until it is closed: without a client of its own, this session does
     // not take them for its own.
-    if (!client_ && abandonedAlive_ > 0)
+    if (!client_ && attempt_->givenUpHandleAlive())
         return;
     const QString kind = topic.mid(prefix.size());
     const QJsonObject event = brokerEventObject(payload);

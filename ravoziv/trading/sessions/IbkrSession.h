@@ -10,13 +10,11 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
-class QTimer;
 struct QuorvaneIbkrClient;
 
 namespace quorvane {
 
+class BrokerConnectAttempt;
 class EventDispatcher;
 
 struct IbkrSessionConfig {
@@ -46,7 +44,7 @@ public:
     // Gives up the connect under way: connectFinished(false) at once, lastError says so, and a
     // client the engine still makes afterwards is destroyed unused.
     void cancelConnect();
-    bool isConnecting() const { return pending_ != nullptr; }
+    bool isConnecting() const;
     bool hasClient() const { return client_ != nullptr; }
     // The one limit on a connect, keep-alive and stream open together (the engine's own).
     static int connectLimitMs();
@@ -74,19 +72,12 @@ private slots:
 private:
     void captureLastError(const char* function);
     QByteArray clientRequest() const;
-    struct PendingConnect;
-    struct MadeClient;
-    void endConnect(const std::shared_ptr<PendingConnect>& pending, MadeClient& made);
-    void abandonConnect(const QString& why);
-    void disposeAbandoned(MadeClient& made);
+    void endConnect(QuorvaneIbkrClient* client, const QString& error);
 
     const IbkrSessionConfig config_;
     QPointer<EventDispatcher> dispatcher_;
     QuorvaneIbkrClient* client_ = nullptr;
-    std::shared_ptr<PendingConnect> pending_;
-    QTimer* limit_ = nullptr;
-    // Connects given up whose engine call has not come back yet.
-    int abandonedAlive_ = 0;
+    BrokerConnectAttempt* attempt_ = nullptr;
 };
 
 } // namespace quorvane

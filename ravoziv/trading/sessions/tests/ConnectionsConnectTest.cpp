@@ -19,6 +19,7 @@
 #include "trading/connections/ConnectionsWiring.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "trading/sessions/BrokerSessions.h"
+#include "trading/sessions/TastytradeSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,6 +192,7 @@ protected:
     void TearDown() override {
         setBrokerRequestTimeoutForTesting(0);
         CryptoDepthSession::setOpenDeadlineForTesting(0);
+        TastytradeSession::setConnectLimitForTesting(0);
     }
     // Only a silent peer is meant to run into the bound, so only it gets the short one; a peer
     // that answers is never outrun by it, however slow a loaded machine makes its answer.
@@ -198,6 +200,7 @@ protected:
         const int ms = p == Peer::Silent ? 400 : 120000;
         setBrokerRequestTimeoutForTesting(ms);
         CryptoDepthSession::setOpenDeadlineForTesting(ms);
+        TastytradeSession::setConnectLimitForTesting(ms);
     }
     // A secret typed into a page is in the keychain and nowhere else: no setting, no file.
     void expectOnlyInKeychain(const QString& secret, const QString& entry) {
@@ -570,7 +573,7 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
         plain.tls = p == Peer::UntrustedCertificate;
         testkit::TastytradePeer peer(plain);
         peer.refuse_sign_in(p == Peer::RefusesCredentials);
-        // The engine's own bound on the sign-in (it cannot be shortened from here).
+        // The session's bound on the sign-in, shortened for this peer alone.
         if (p == Peer::Silent)
             peer.broker().on_http([](const testkit::BrokerRequest&) {
                 testkit::BrokerReply r;
@@ -588,6 +591,11 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
                                    ccType(w, "ttSymbol", QString());
                                }),
                   QString());
+        // The window closed on Connect while the service was still silent: the terminal runs on
+        // and the status line says how long the sign-in may take.
+        if (p == Peer::Silent)
+            EXPECT_EQ(desk.window.statusBar()->currentMessage(),
+                      QStringLiteral("Signing in to tastytrade — gives up after 0.4 s"));
         if (p == Peer::Answers) {
             EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Options data: connected")),
                       QStringLiteral("Options data: connected"))
@@ -596,6 +604,10 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
         } else {
             const QString error = desk.saidStartingWith(QStringLiteral("Options sign-in failed — "));
             ASSERT_FALSE(error.isEmpty()) << desk.said.join(" | ").toStdString();
+            if (p == Peer::Silent)
+                EXPECT_LT(desk.said.indexOf(QStringLiteral("Signing in to tastytrade — gives up after 0.4 s")),
+                          desk.said.indexOf(error))
+                    << "the sign-in held the window until it failed: " << desk.said.join(" | ").toStdString();
             EXPECT_FALSE(error.contains(password));
             EXPECT_FALSE(error.contains(QLatin1String(testkit::TastytradePeer::kLogin)));
             if (p == Peer::RefusesCredentials)
@@ -605,7 +617,8 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
             else if (p == Peer::UntrustedCertificate)
                 EXPECT_TRUE(error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << error.toStdString();
             else
-                EXPECT_TRUE(error.contains(QLatin1String("timed out"), Qt::CaseInsensitive) ||
+                EXPECT_TRUE(error.contains(QLatin1String("did not answer the sign-in within 0.4 s")) ||
+                            error.contains(QLatin1String("timed out"), Qt::CaseInsensitive) ||
                             error.contains(QLatin1String("timeout"), Qt::CaseInsensitive) ||
                             error.contains(QLatin1String("deadline"), Qt::CaseInsensitive))
                     << error.toStdString();
