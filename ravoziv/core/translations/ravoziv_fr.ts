@@ -33999,7 +33999,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
-        <translation>Connexion à la passerelle IBKR — abandon après %1 s. Annuler l'arrête.</translation>
+        <translation>Connexion à la passerelle IBKR — abandon après %1 s. Annuler l&apos;arrête.</translation>
     </message>
     <message>
         <source>Connect cancelled — not connected to the gateway.</source>
