@@ -34662,6 +34662,26 @@ covers listed companies — equities only</source>
         <translation>لم يتم الاشتراك في عمق IBKR — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>جارٍ تسجيل الدخول إلى tastytrade — يتوقف بعد %1 ث</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>جارٍ الاتصال ببوابة IBKR — يتوقف بعد %1 ث</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>أُلغي الاتصال بـ IBKR</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>جارٍ الاتصال ببوابة IBKR — يتوقف بعد %1 ث. «إلغاء» يوقفه.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>أُلغي الاتصال — لا اتصال بالبوابة.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>لم يتم الاشتراك في سلسلة خيارات IBKR — %1</translation>
     </message>

@@ -33938,6 +33938,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>IBKR-Markttiefe nicht abonniert — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Anmeldung bei tastytrade — Abbruch nach %1 s</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>Verbindung zum IBKR-Gateway wird hergestellt — Abbruch nach %1 s</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>IBKR-Verbindung abgebrochen</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>Verbindung zum IBKR-Gateway wird hergestellt — Abbruch nach %1 s. „Abbrechen“ beendet den Versuch.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>Verbindung abgebrochen — nicht mit dem Gateway verbunden.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>IBKR-Optionskette nicht abonniert — %1</translation>
     </message>

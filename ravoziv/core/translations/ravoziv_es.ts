@@ -33798,6 +33798,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Profundidad IBKR no suscrita — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Iniciando sesión en tastytrade — se abandona tras %1 s</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>Conectando con la pasarela de IBKR — se abandona tras %1 s</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>Conexión con IBKR cancelada</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>Conectando con la pasarela de IBKR — se abandona tras %1 s. Cancelar la detiene.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>Conexión cancelada — sin conexión con la pasarela.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>Cadena de opciones IBKR no suscrita — %1</translation>
     </message>

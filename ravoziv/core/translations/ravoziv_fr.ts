@@ -33986,6 +33986,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Profondeur IBKR non abonnée — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Connexion à tastytrade — abandon après %1 s</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>Connexion à la passerelle IBKR — abandon après %1 s</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>Connexion IBKR annulée</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>Connexion à la passerelle IBKR — abandon après %1 s. Annuler l&apos;arrête.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>Connexion annulée — pas de connexion à la passerelle.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>Chaîne d&apos;options IBKR non abonnée — %1</translation>
     </message>

@@ -33950,6 +33950,26 @@ copre società quotate — solo azioni</translation>
         <translation>Profondità IBKR non sottoscritta — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Accesso a tastytrade — rinuncia dopo %1 s</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>Connessione al gateway IBKR — rinuncia dopo %1 s</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>Connessione IBKR annullata</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>Connessione al gateway IBKR — rinuncia dopo %1 s. Annulla la interrompe.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>Connessione annullata — non connesso al gateway.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>Catena di opzioni IBKR non sottoscritta — %1</translation>
     </message>

@@ -33959,6 +33959,26 @@ covers listed companies — equities only</source>
         <translation>IBKR 板情報は購読されていません — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>tastytrade にサインイン中 — %1 秒で打ち切ります</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>IBKR ゲートウェイに接続中 — %1 秒で打ち切ります</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>IBKR への接続をキャンセルしました</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>IBKR ゲートウェイに接続中 — %1 秒で打ち切ります。キャンセルで中止できます。</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>接続をキャンセルしました — ゲートウェイには接続していません。</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>IBKR オプションチェーンは購読されていません — %1</translation>
     </message>

@@ -33811,6 +33811,26 @@ covers listed companies — equities only</source>
         <translation>IBKR 호가 깊이 구독 안 됨 — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>tastytrade에 로그인 중 — %1초 후 중단</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>IBKR 게이트웨이에 연결 중 — %1초 후 중단</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>IBKR 연결 취소됨</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>IBKR 게이트웨이에 연결 중 — %1초 후 중단합니다. 취소를 누르면 멈춥니다.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>연결 취소됨 — 게이트웨이에 연결되지 않았습니다.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>IBKR 옵션 체인 구독 안 됨 — %1</translation>
     </message>

@@ -33986,6 +33986,26 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Profundidade IBKR não assinada — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>Entrando no tastytrade — desiste após %1 s</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>Conectando ao gateway da IBKR — desiste após %1 s</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>Conexão com a IBKR cancelada</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>Conectando ao gateway da IBKR — desiste após %1 s. Cancelar a interrompe.</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>Conexão cancelada — não conectado ao gateway.</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>Cadeia de opções IBKR não assinada — %1</translation>
     </message>

@@ -33815,6 +33815,26 @@ covers listed companies — equities only</source>
         <translation>IBKR 深度未订阅 — %1</translation>
     </message>
     <message>
+        <source>Signing in to tastytrade — gives up after %1 s</source>
+        <translation>正在登录 tastytrade — %1 秒后放弃</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s</source>
+        <translation>正在连接 IBKR 网关 — %1 秒后放弃</translation>
+    </message>
+    <message>
+        <source>IBKR connect cancelled</source>
+        <translation>IBKR 连接已取消</translation>
+    </message>
+    <message>
+        <source>Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.</source>
+        <translation>正在连接 IBKR 网关 — %1 秒后放弃。点击取消可停止。</translation>
+    </message>
+    <message>
+        <source>Connect cancelled — not connected to the gateway.</source>
+        <translation>连接已取消 — 未连接到网关。</translation>
+    </message>
+    <message>
         <source>IBKR option chain not subscribed — %1</source>
         <translation>IBKR 期权链未订阅 — %1</translation>
     </message>

@@ -1039,9 +1039,20 @@ void ConnectionsWindow::setLiveIbkrSession(IbkrSession* session) {
     refreshIbkrStatusCard();
 }
 
-void ConnectionsWindow::reportConnectResult(bool success, const QString& message) {
-    connectOutcome_ = success ? 1 : 0;
-    connectMessage_ = message;
+void ConnectionsWindow::reportConnectResult(bool success, const QString& message, bool cancelled) {
+    if (!connectPending_)
+        return;
+    connectPending_ = false;
+    if (primaryButton_)
+        primaryButton_->setEnabled(true);
+    refreshIbkrStatusCard();
+    if (success)
+        return finishSave(Ibkr, false);
+    if (cancelled)
+        return setResult(tr_("Connect cancelled — not connected to the gateway."), QStringLiteral("#f59e0b"));
+    fail(LocaleText([why = message] {
+        return tr_("Connect failed — %1").arg(why.isEmpty() ? QStringLiteral("gateway unreachable") : why);
+    }));
 }
 
 void ConnectionsWindow::refreshIbkrStatusCard() {
@@ -1051,7 +1062,7 @@ void ConnectionsWindow::refreshIbkrStatusCard() {
     QString led = QStringLiteral("Disconnected"), value = tr_("OFFLINE"), detail;
     if (ibkr_) {
         const int health = ibkr_->clientHealth();
-        if (health == 1) {
+        if (health == 1 || ibkr_->isConnecting()) {
             led = QStringLiteral("Reconnecting");
             value = tr_("CONNECTING");
         } else if (health == 2) {
@@ -1240,6 +1251,14 @@ void ConnectionsWindow::markSaved(int page) {
 }
 
 void ConnectionsWindow::reject() {
+    // Cancel, Escape or the close box while the IBKR connect runs: the connect is given up and
+    // the window stays, saying so.
+    if (connectPending_) {
+        emit ibkrConnectCancelRequested();
+        if (connectPending_)
+            reportConnectResult(false, QString(), true);
+        return;
+    }
     const QList<int> pages = unsavedPages();
     if (!pages.isEmpty()) {
         QStringList names;
@@ -1406,42 +1425,44 @@ bool ConnectionsWindow::storeSecret(const QString& entry, const QString& value, 
     return true;
 }
 
+// Said once the request is on its way: where the secrets went. A secret the keychain
+// refused is kept for this run only, and the trader must hear that it will be asked again.
+void ConnectionsWindow::finishSave(int page, bool secrets) {
+    markSaved(page);
+    if (thisRunOnly_.isEmpty()) {
+        if (secrets)
+            saveNote_ = LocaleText::fromEnglish("Credentials stored in your OS keychain.");
+        // Save keeps the page shown; closing now would drop what was typed on another one.
+        const QList<int> others = unsavedPages();
+        if (others.isEmpty()) {
+            accept();
+            return;
+        }
+        setResult(LocaleText([others] {
+                      QStringList names;
+                      for (int p : others)
+                          names << cwBrokerName(p);
+                      return tr_("Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to "
+                                 "discard them.")
+                          .arg(names.join(QStringLiteral(", ")));
+                  }),
+                  QStringLiteral("#f59e0b"));
+        return;
+    }
+    saveNote_ = LocaleText([refused = thisRunOnly_.join(QStringLiteral("; "))] {
+        return tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
+                   "asked again after a restart.")
+            .arg(refused);
+    });
+    setResult(saveNote_, QStringLiteral("#f59e0b"));
+}
+
 void ConnectionsWindow::onSave() {
     const int page = currentPage();
     thisRunOnly_.clear();
     saveNote_.clear();
     bool secrets = false;
-    // Said once the request is on its way: where the secrets went. A secret the keychain
-    // refused is kept for this run only, and the trader must hear that it will be asked again.
-    const auto finish = [this, &secrets, page] {
-        markSaved(page);
-        if (thisRunOnly_.isEmpty()) {
-            if (secrets)
-                saveNote_ = LocaleText::fromEnglish("Credentials stored in your OS keychain.");
-            // Save keeps the page shown; closing now would drop what was typed on another one.
-            const QList<int> others = unsavedPages();
-            if (others.isEmpty()) {
-                accept();
-                return;
-            }
-            setResult(LocaleText([others] {
-                          QStringList names;
-                          for (int p : others)
-                              names << cwBrokerName(p);
-                          return tr_("Saved. Unsaved changes remain on %1 — press Connect there, or Cancel to "
-                                     "discard them.")
-                              .arg(names.join(QStringLiteral(", ")));
-                      }),
-                      QStringLiteral("#f59e0b"));
-            return;
-        }
-        saveNote_ = LocaleText([refused = thisRunOnly_.join(QStringLiteral("; "))] {
-            return tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
-                       "asked again after a restart.")
-                .arg(refused);
-        });
-        setResult(saveNote_, QStringLiteral("#f59e0b"));
-    };
+    const auto finish = [this, &secrets, page] { finishSave(page, secrets); };
     switch (page) {
     case Ironbeam: {
         const QString user = ironUser_->text().trimmed();
@@ -1607,15 +1628,21 @@ void ConnectionsWindow::onSave() {
                 return fail(tr_("Contract ID must be numeric — leave blank to auto-resolve a listed stock"));
         }
         persistFormDefaults(Ibkr);
-        connectOutcome_ = -1;
-        connectMessage_.clear();
+        connectPending_ = true;
         emit ibkrConnectRequested(account, ibkrGateway_->text().trimmed(), ibkrSymbol_->text().trimmed(), conid,
                                   ibkrExchange_->text().trimmed());
-        if (connectOutcome_ != 0)
-            return finish();
-        fail(LocaleText([why = connectMessage_] {
-            return tr_("Connect failed — %1").arg(why.isEmpty() ? QStringLiteral("gateway unreachable") : why);
-        }));
+        // Refused at once, or done at once on a link already up: the outcome is in.
+        if (!connectPending_)
+            return;
+        // The gateway is reached off the GUI thread; the window stays live, says how long the
+        // connect may take, and its Cancel gives the connect up.
+        if (primaryButton_)
+            primaryButton_->setEnabled(false);
+        setResult(LocaleText([] {
+                      return tr_("Connecting to the IBKR gateway — gives up after %1 s. Cancel stops it.")
+                          .arg(IbkrSession::connectLimitMs() / 1000.0);
+                  }),
+                  QStringLiteral("#f59e0b"));
         refreshIbkrStatusCard();
         return;
     }

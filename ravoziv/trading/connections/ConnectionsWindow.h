@@ -54,7 +54,10 @@ public:
     ~ConnectionsWindow() override;
 
     void setLiveIbkrSession(IbkrSession* session);
-    void reportConnectResult(bool success, const QString& message);
+    // The end of the IBKR connect this window asked for; `cancelled` when the trader gave it up.
+    void reportConnectResult(bool success, const QString& message, bool cancelled = false);
+    // An IBKR connect asked for here has not ended yet.
+    bool isConnecting() const { return connectPending_; }
 
     // Cancel, Escape and the close box: with a page's edits not yet saved the trader is asked
     // before they are dropped, and "keep editing" shows that page again.
@@ -104,6 +107,8 @@ signals:
     void alpacaConnectRequested(bool paper, const QStringList& symbols);
     void tastytradeConnectRequested(const QString& login, const QString& underlying);
     void ibkrDisconnectRequested();
+    // Cancel while the IBKR connect is under way.
+    void ibkrConnectCancelRequested();
     void configSaved(const quorvane::RithmicSessionConfig& config);
     void fixConfigSaved(const quorvane::FixSessionConfig& config);
 
@@ -114,6 +119,9 @@ private slots:
     // Removes the shown connection's secrets from the keychain (after asking) and empties their
     // fields: the way a trader takes an account off this computer.
     void onForget();
+    // The end of a Save or Connect that went through: the page counts as saved, the window
+    // closes (or names the pages still unsaved) and says where the secrets went.
+    void finishSave(int page, bool secrets);
 
 private:
     void buildLayout();
@@ -179,8 +187,7 @@ private:
     FixSessionConfig fix_;
     QPointer<FixSession> fixSession_;
     QPointer<IbkrSession> ibkr_;
-    int connectOutcome_ = -1;
-    QString connectMessage_;
+    bool connectPending_ = false;
     LocaleText saveNote_;
     QStringList thisRunOnly_; // entries the keychain refused during the current Save, with its reason
     int probeTimeoutMs_ = 4000;

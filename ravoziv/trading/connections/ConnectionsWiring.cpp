@@ -37,16 +37,23 @@ QAction* cwEntry(QMenu* menu, const char* english, const char* help) {
 void cwWire(ConnectionsWindow& cw, ShellHost& w) {
     BrokerSessions& sessions = ensureBrokerSessions(w);
     ConnectionsWindow* window = &cw;
-    QObject::connect(&cw, &ConnectionsWindow::ibkrConnectRequested, &w,
-                     [&w, window, &sessions](const QString& account, const QString& gateway, const QString& symbol,
-                                             qint64 conid, const QString& exchange) {
-                         const bool ok = sessions.requestIbkr(account, gateway, symbol, conid, exchange);
+    // The outcome comes later (the gateway is reached off the GUI thread): it goes to the window
+    // while it is open, and to the status line either way.
+    QObject::connect(&sessions, &BrokerSessions::ibkrConnectFinished, &cw,
+                     [&w, window, &sessions](bool ok, const QString& error, bool cancelled) {
                          window->setLiveIbkrSession(sessions.ibkrSession());
-                         const QString error = sessions.ibkrSession() ? sessions.ibkrSession()->lastError : QString();
-                         window->reportConnectResult(ok, ok ? QString() : error);
-                         if (!ok)
+                         window->reportConnectResult(ok, ok ? QString() : error, cancelled);
+                         if (!ok && !cancelled)
                              cwSay(w, tr_("Market depth connect failed — %1").arg(error), 8000);
                      });
+    QObject::connect(&cw, &ConnectionsWindow::ibkrConnectRequested, &w,
+                     [window, &sessions](const QString& account, const QString& gateway, const QString& symbol,
+                                         qint64 conid, const QString& exchange) {
+                         sessions.requestIbkr(account, gateway, symbol, conid, exchange);
+                         window->setLiveIbkrSession(sessions.ibkrSession());
+                     });
+    QObject::connect(&cw, &ConnectionsWindow::ibkrConnectCancelRequested, &w,
+                     [&sessions] { sessions.cancelIbkrConnect(); });
     QObject::connect(&cw, &ConnectionsWindow::ibkrDisconnectRequested, &w, [&sessions] { sessions.disconnectIbkr(); });
     QObject::connect(&cw, &ConnectionsWindow::ironbeamConnectRequested, &w,
                      [&sessions](const QString& user, bool demo, const QStringList& symbols) {

@@ -201,6 +201,10 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
         onDepthFeedState(key, label, QT_TR_NOOP("Market depth: %1"), "connected", s);
     });
     connect(ibkr_, &IbkrSession::errorOccurred, this, &BrokerSessions::onIbkrError);
+    connect(ibkr_, &IbkrSession::connectFinished, this, [this](bool ok) {
+        const bool cancelled = std::exchange(ibkrCancelled_, false);
+        endIbkrRequest(ok && subscribeIbkr(), cancelled);
+    });
     return ibkr_;
 }
 
@@ -223,6 +227,12 @@ TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login,
             [this, key, label](const QString& s) { onState(key, label, QT_TR_NOOP("Options data: %1"), s); });
     connect(tastytrade_, &TastytradeSession::errorOccurred, this,
             [this, key, label](const QString& e) { onError(key, label, QT_TR_NOOP("Options data error — %1"), e); });
+    connect(tastytrade_, &TastytradeSession::connectFinished, this, [this](bool ok) {
+        if (ok)
+            subscribeTastytrade();
+        else if (tastytrade_)
+            say(tr_("Options sign-in failed — %1").arg(tastytrade_->lastError), 8000);
+    });
     return tastytrade_;
 }
 
@@ -320,14 +330,48 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     IbkrSessionConfig config{gatewayUrl.trimmed().isEmpty() ? defaultIbkrGateway() : gatewayUrl, accountId,
                              exchange.trimmed().isEmpty() ? QStringLiteral("NASDAQ") : exchange};
     IbkrSession* s = ensureIbkrSession(config);
-    if (!s->connectToBroker()) {
+    ibkrWanted_ = {symbol, conid, exchange};
+    if (s->hasClient()) {
+        const bool ok = subscribeIbkr();
+        endIbkrRequest(ok);
+        return ok;
+    }
+    const bool connecting = s->isConnecting();
+    if (!s->startConnect()) {
+        endIbkrRequest(false);
+        return false;
+    }
+    // A gateway that accepts and never answers holds the connect until the limit, never the
+    // terminal: the trader hears how long at most, and may cancel meanwhile.
+    if (!connecting)
+        say(tr_("Connecting to the IBKR gateway — gives up after %1 s").arg(IbkrSession::connectLimitMs() / 1000.0),
+            IbkrSession::connectLimitMs());
+    return true;
+}
+
+bool BrokerSessions::cancelIbkrConnect() {
+    if (!ibkr_ || !ibkr_->isConnecting())
+        return false;
+    ibkrCancelled_ = true;
+    ibkr_->cancelConnect();
+    return true;
+}
+
+void BrokerSessions::endIbkrRequest(bool ok, bool cancelled) {
+    IbkrSession* s = ibkr_;
+    if (!ok && s && !s->hasClient()) {
         const QString offline = QStringLiteral("Offline");
         if (hooks_.led)
             hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), offline);
         squawkFeedState(QStringLiteral("ibkr"), QStringLiteral("IBKR"), offline);
-        say(tr_("IBKR connect failed — %1").arg(s->lastError), 6000);
-        return false;
+        say(cancelled ? tr_("IBKR connect cancelled") : tr_("IBKR connect failed — %1").arg(s->lastError), 6000);
     }
+    emit ibkrConnectFinished(ok, s ? s->lastError : QString(), cancelled);
+}
+
+bool BrokerSessions::subscribeIbkr() {
+    IbkrSession* s = ibkr_;
+    const IbkrWanted wanted = ibkrWanted_;
     // The engine holds one depth subscription: the new one ends the old book's stream, and
     // its own book starts from empty.
     depthDown(QStringLiteral("ibkr"), true);
@@ -335,13 +379,13 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     // symbol at all) streams nothing: it is a failed request, said with the engine's reason,
     // never a connect that looks fine while no book ever comes. The gateway link stays up, so
     // Connect again with the contract id subscribes on it.
-    if (!s->subscribeDepth(symbol, conid, exchange)) {
+    if (!s->subscribeDepth(wanted.symbol, wanted.conid, wanted.exchange)) {
         say(tr_("IBKR depth not subscribed — %1").arg(s->lastError), 8000);
         return false;
     }
     if (s->isOnline()) {
         const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
-        if (!s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol))
+        if (!s->subscribeOptionChain(chainSymbol.isEmpty() ? wanted.symbol : chainSymbol))
             say(tr_("IBKR option chain not subscribed — %1").arg(s->lastError), 8000);
     }
     return true;
@@ -354,17 +398,30 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
         return false;
     }
     TastytradeSession* s = ensureTastytradeSession(login, password);
-    if (!s->connectToBroker()) {
+    tastyUnderlying_ = underlying;
+    if (s->hasClient())
+        return subscribeTastytrade();
+    const bool signingIn = s->isConnecting();
+    if (!s->startConnect()) {
         say(tr_("Options sign-in failed — %1").arg(s->lastError), 8000);
         return false;
     }
-    if (s->isOnline()) {
-        const QString chainSymbol =
-            underlying.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : underlying;
-        if (!chainSymbol.trimmed().isEmpty() && !s->subscribeOptionChain(chainSymbol)) {
-            say(tr_("Options chain not subscribed — %1").arg(s->lastError), 8000);
-            return false;
-        }
+    // The sign-in runs off the GUI thread; a service that never answers holds it until the limit.
+    if (!signingIn)
+        say(tr_("Signing in to tastytrade — gives up after %1 s").arg(TastytradeSession::connectLimitMs() / 1000.0),
+            TastytradeSession::connectLimitMs());
+    return true;
+}
+
+bool BrokerSessions::subscribeTastytrade() {
+    TastytradeSession* s = tastytrade_;
+    if (!s || !s->isOnline())
+        return true;
+    const QString chainSymbol =
+        tastyUnderlying_.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : tastyUnderlying_;
+    if (!chainSymbol.trimmed().isEmpty() && !s->subscribeOptionChain(chainSymbol)) {
+        say(tr_("Options chain not subscribed — %1").arg(s->lastError), 8000);
+        return false;
     }
     return true;
 }

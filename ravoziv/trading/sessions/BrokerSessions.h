@@ -62,8 +62,13 @@ public:
     // The connections window's requests. False (with a message) when a needed keychain entry
     // is missing, in which case no session is made.
     bool requestIronbeam(const QString& userName, bool demo, const QStringList& symbols);
+    // The gateway is reached off the GUI thread: true while that is under way (or when it is
+    // done). Each request ends in one ibkrConnectFinished, a refused one before this returns.
     bool requestIbkr(const QString& accountId, const QString& gatewayUrl, const QString& symbol, qint64 conid,
                      const QString& exchange);
+    // Gives up the IBKR connect under way; false when there is none.
+    bool cancelIbkrConnect();
+    // Signs in off the GUI thread: true while that is under way; the chain follows once it is in.
     bool requestTastytrade(const QString& login, const QString& underlying);
     bool requestMtBridge(quint16 port, const QString& token, const QStringList& symbols);
     bool requestOanda(const QString& accountId, bool practice, const QStringList& symbols);
@@ -79,7 +84,17 @@ public:
     bool disconnectIbkr();
     static QString defaultIbkrGateway() { return QStringLiteral("https://127.0.0.1:5000/v1/api"); }
 
+signals:
+    // The end of an IBKR request: connected and subscribed, or why not (`error`); `cancelled`
+    // when the trader gave it up.
+    void ibkrConnectFinished(bool ok, const QString& error, bool cancelled);
+
 private:
+    // The IBKR request once its client is there: the depth and chain subscriptions.
+    bool subscribeIbkr();
+    void endIbkrRequest(bool ok, bool cancelled = false);
+    // The tastytrade request once it is signed in: the chain it asked for.
+    bool subscribeTastytrade();
     void announceStart(const QString& key, const QString& label, const QString& state);
     void onState(const QString& key, const QString& label, const char* format, const QString& state);
     void onError(const QString& key, const QString& label, const char* format, const QString& error);
@@ -112,6 +127,14 @@ private:
     QPointer<CryptoDepthSession> cryptoDepth_;
     // Per feed key, every symbol its session has handed a book to the ladders.
     QHash<QString, QSet<QString>> bookSymbols_;
+    // What the IBKR request under way subscribes once its client is there.
+    struct IbkrWanted {
+        QString symbol;
+        qint64 conid = 0;
+        QString exchange;
+    } ibkrWanted_;
+    bool ibkrCancelled_ = false;
+    QString tastyUnderlying_;
     QPointer<CryptoTradeSession> cryptoTrade_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "trading/sessions/BrokerConnectAttempt.h"
 #include "trading/sessions/BrokerEventIntake.h"
 
 #include "quorvane_engine.h"
@@ -15,6 +16,11 @@ namespace {
 
 QByteArray ibkrCompact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
+// The engine bounds a creation at 25 s (keep-alive and stream open together); the window's
+// limit is the same figure, so the trader is told one number and both give up together.
+constexpr int kIbkrConnectLimitMs = 25000;
+int g_ibkrConnectLimitMs = 0;
+
 } // namespace
 
 bool IbkrSessionConfig::isLoopbackGateway() const {
@@ -24,7 +30,10 @@ bool IbkrSessionConfig::isLoopbackGateway() const {
 }
 
 IbkrSession::IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), config_(std::move(config)), dispatcher_(dispatcher) {
+    : QObject(parent), config_(std::move(config)), dispatcher_(dispatcher),
+      attempt_(new BrokerConnectAttempt(
+          [](void* client) { quorvane_ibkr_client_destroy(static_cast<QuorvaneIbkrClient*>(client)); }, dispatcher,
+          this)) {
     qRegisterMetaType<QJsonObject>();
     if (dispatcher_)
         connect(dispatcher_, &EventDispatcher::unknownEvent, this, &IbkrSession::onUnknownEvent);
@@ -35,27 +44,75 @@ IbkrSession::IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, 
 
 IbkrSession::~IbkrSession() { disconnectFromBroker(); }
 
+int IbkrSession::connectLimitMs() { return g_ibkrConnectLimitMs > 0 ? g_ibkrConnectLimitMs : kIbkrConnectLimitMs; }
+
+void IbkrSession::setConnectLimitForTesting(int ms) { g_ibkrConnectLimitMs = ms; }
+
+QByteArray IbkrSession::clientRequest() const {
+    QJsonObject request{{QStringLiteral("gateway_url"), config_.gatewayUrl},
+                        {QStringLiteral("account_id"), config_.accountId.trimmed()}};
+    // A gateway on this machine presents its own self-signed certificate; one anywhere else is
+    // always verified. The flag travels in the request, never through the process environment.
+    if (config_.isLoopbackGateway())
+        request.insert(QStringLiteral("accept_invalid_certs"), true);
+    return ibkrCompact(request);
+}
+
 bool IbkrSession::connectToBroker() {
-    const QString account = config_.accountId.trimmed();
-    if (account.isEmpty()) {
+    if (config_.accountId.trimmed().isEmpty()) {
         lastError = QStringLiteral("Account id is required to connect");
         return false;
     }
     if (client_)
         return true;
-    QJsonObject request{{QStringLiteral("gateway_url"), config_.gatewayUrl}, {QStringLiteral("account_id"), account}};
-    // A gateway on this machine presents its own self-signed certificate; one anywhere else is
-    // always verified. The flag travels in the request, never through the process environment.
-    if (config_.isLoopbackGateway())
-        request.insert(QStringLiteral("accept_invalid_certs"), true);
     QuorvaneIbkrClient* client = nullptr;
-    if (quorvane_ibkr_client_new(ibkrCompact(request).constData(), &client) != 0 || !client) {
+    if (quorvane_ibkr_client_new(clientRequest().constData(), &client) != 0 || !client) {
         captureLastError("quorvane_ibkr_client_new");
         return false;
     }
     client_ = client;
     emit statusChanged(QStringLiteral("connected"));
     return true;
+}
+
+bool IbkrSession::isConnecting() const { return attempt_->running(); }
+
+bool IbkrSession::startConnect() {
+    if (config_.accountId.trimmed().isEmpty()) {
+        lastError = QStringLiteral("Account id is required to connect");
+        return false;
+    }
+    if (client_ || attempt_->running())
+        return true;
+    lastError.clear();
+    attempt_->start(
+        [request = clientRequest()](QString* error) -> void* {
+            QuorvaneIbkrClient* client = nullptr;
+            if (quorvane_ibkr_client_new(request.constData(), &client) != 0 || !client) {
+                *error = brokerEngineFailureText("quorvane_ibkr_client_new");
+                return nullptr;
+            }
+            return client;
+        },
+        connectLimitMs(),
+        QStringLiteral("the gateway at %1 did not answer within %2 s")
+            .arg(config_.gatewayUrl, QString::number(connectLimitMs() / 1000.0)),
+        [this](void* client, const QString& error) { endConnect(static_cast<QuorvaneIbkrClient*>(client), error); });
+    return true;
+}
+
+void IbkrSession::cancelConnect() { attempt_->cancel(QStringLiteral("connect cancelled")); }
+
+void IbkrSession::endConnect(QuorvaneIbkrClient* client, const QString& error) {
+    if (!client) {
+        lastError = error;
+        logFormatted(LogLevel::Warn, "IBKR connect failed — {}", lastError.toStdString());
+        emit connectFinished(false);
+        return;
+    }
+    client_ = client;
+    emit statusChanged(QStringLiteral("connected"));
+    emit connectFinished(true);
 }
 
 void IbkrSession::disconnectFromBroker() {
@@ -146,6 +203,11 @@ void IbkrSession::captureLastError(const char* function) {
 void IbkrSession::onUnknownEvent(const QString& topic, const QByteArray& payload) {
     static const QString prefix = QStringLiteral("ibkr.");
     if (!topic.startsWith(prefix))
+        return;
+    // A client made for a connect the trader gave up speaks on the same topics (events carry no
+    // mark of their client) until it is closed: without a client of its own, this session does
+    // not take them for its own.
+    if (!client_ && attempt_->givenUpHandleAlive())
         return;
     const QString kind = topic.mid(prefix.size());
     const QJsonObject event = brokerEventObject(payload);

@@ -14,6 +14,7 @@ struct QuorvaneIbkrClient;
 
 namespace quorvane {
 
+class BrokerConnectAttempt;
 class EventDispatcher;
 
 struct IbkrSessionConfig {
@@ -34,7 +35,20 @@ public:
     const IbkrSessionConfig& config() const { return config_; }
     QString accountId() const { return config_.accountId; }
 
+    // Creates the engine client on this thread, which it blocks until the gateway answered.
     bool connectToBroker();
+    // The same off the GUI thread, so a gateway that accepts and never answers cannot freeze
+    // the terminal: connectFinished follows once, at the latest after connectLimitMs(). False
+    // (with lastError) when nothing was started; true at once when a connect is under way.
+    bool startConnect();
+    // Gives up the connect under way: connectFinished(false) at once, lastError says so, and a
+    // client the engine still makes afterwards is destroyed unused.
+    void cancelConnect();
+    bool isConnecting() const;
+    bool hasClient() const { return client_ != nullptr; }
+    // The one limit on a connect, keep-alive and stream open together (the engine's own).
+    static int connectLimitMs();
+    static void setConnectLimitForTesting(int ms);
     void disconnectFromBroker();
     bool isOnline() const;
     qint8 clientHealth() const;
@@ -50,16 +64,20 @@ signals:
     void optionChainReceived(const QString& underlying, const QByteArray& payload);
     void statusChanged(const QString& status);
     void errorOccurred(const QString& message);
+    void connectFinished(bool ok);
 
 private slots:
     void onUnknownEvent(const QString& topic, const QByteArray& payload);
 
 private:
     void captureLastError(const char* function);
+    QByteArray clientRequest() const;
+    void endConnect(QuorvaneIbkrClient* client, const QString& error);
 
     const IbkrSessionConfig config_;
     QPointer<EventDispatcher> dispatcher_;
     QuorvaneIbkrClient* client_ = nullptr;
+    BrokerConnectAttempt* attempt_ = nullptr;
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "trading/sessions/BrokerConnectAttempt.h"
 #include "trading/sessions/BrokerEventIntake.h"
 
 #include "quorvane_engine.h"
@@ -9,12 +10,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <memory>
+
 namespace quorvane {
+
+namespace {
+
+// The engine bounds a sign-in at 25 s; the session's limit is the same figure.
+constexpr int kTtConnectLimitMs = 25000;
+int g_ttConnectLimitMs = 0;
+
+} // namespace
 
 TastytradeSession::TastytradeSession(QString login, QString password, QString baseUrl, EventDispatcher* dispatcher,
                                      QObject* parent)
     : QObject(parent), login_(std::move(login)), password_(std::move(password)), baseUrl_(std::move(baseUrl)),
-      dispatcher_(dispatcher) {
+      dispatcher_(dispatcher),
+      attempt_(new BrokerConnectAttempt(
+          [](void* client) { quorvane_tastytrade_client_destroy(static_cast<QuorvaneTastytradeClient*>(client)); },
+          dispatcher, this)) {
     if (dispatcher_)
         connect(dispatcher_, &EventDispatcher::unknownEvent, this, &TastytradeSession::onUnknownEvent);
     else
@@ -28,6 +42,17 @@ TastytradeSession::~TastytradeSession() {
         quorvane_tastytrade_client_destroy(client_);
 }
 
+int TastytradeSession::connectLimitMs() { return g_ttConnectLimitMs > 0 ? g_ttConnectLimitMs : kTtConnectLimitMs; }
+
+void TastytradeSession::setConnectLimitForTesting(int ms) { g_ttConnectLimitMs = ms; }
+
+QByteArray TastytradeSession::signInRequest() const {
+    QJsonObject request{{QStringLiteral("login"), login_.trimmed()}, {QStringLiteral("password"), password_}};
+    if (!baseUrl_.trimmed().isEmpty())
+        request.insert(QStringLiteral("base_url"), baseUrl_.trimmed());
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}
+
 bool TastytradeSession::connectToBroker() {
     if (login_.trimmed().isEmpty() || password_.isEmpty()) {
         lastError = QStringLiteral("Login and password are required");
@@ -35,10 +60,7 @@ bool TastytradeSession::connectToBroker() {
     }
     if (client_)
         return true;
-    QJsonObject request{{QStringLiteral("login"), login_.trimmed()}, {QStringLiteral("password"), password_}};
-    if (!baseUrl_.trimmed().isEmpty())
-        request.insert(QStringLiteral("base_url"), baseUrl_.trimmed());
-    QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    QByteArray text = signInRequest();
     QuorvaneTastytradeClient* client = nullptr;
     const QuorvaneResult rc = quorvane_tastytrade_client_new(text.constData(), &client);
     text.fill('\0'); // the request held the password
@@ -50,6 +72,46 @@ bool TastytradeSession::connectToBroker() {
     emit statusChanged(QStringLiteral("connected"));
     return true;
 }
+
+bool TastytradeSession::isConnecting() const { return attempt_->running(); }
+
+bool TastytradeSession::startConnect() {
+    if (login_.trimmed().isEmpty() || password_.isEmpty()) {
+        lastError = QStringLiteral("Login and password are required");
+        return false;
+    }
+    if (client_ || attempt_->running())
+        return true;
+    lastError.clear();
+    attempt_->start(
+        [request = std::make_shared<QByteArray>(signInRequest())](QString* error) -> void* {
+            QuorvaneTastytradeClient* client = nullptr;
+            const QuorvaneResult rc = quorvane_tastytrade_client_new(request->constData(), &client);
+            request->fill('\0'); // the request held the password
+            if (rc != 0 || !client) {
+                *error = brokerEngineFailureText("quorvane_tastytrade_client_new");
+                return nullptr;
+            }
+            return client;
+        },
+        connectLimitMs(),
+        QStringLiteral("tastytrade did not answer the sign-in within %1 s")
+            .arg(QString::number(connectLimitMs() / 1000.0)),
+        [this](void* handle, const QString& error) {
+            if (!handle) {
+                lastError = error;
+                logFormatted(LogLevel::Warn, "Tastytrade sign-in failed — {}", lastError.toStdString());
+                emit connectFinished(false);
+                return;
+            }
+            client_ = static_cast<QuorvaneTastytradeClient*>(handle);
+            emit statusChanged(QStringLiteral("connected"));
+            emit connectFinished(true);
+        });
+    return true;
+}
+
+void TastytradeSession::cancelConnect() { attempt_->cancel(QStringLiteral("sign-in cancelled")); }
 
 bool TastytradeSession::isOnline() const { return client_ && quorvane_tastytrade_client_health(client_) == 2; }
 
@@ -80,6 +142,9 @@ void TastytradeSession::captureLastError(const char* function) {
 void TastytradeSession::onUnknownEvent(const QString& topic, const QByteArray& payload) {
     static const QString prefix = QStringLiteral("tastytrade.");
     if (!topic.startsWith(prefix))
+        return;
+    // A handle made for a sign-in given up speaks on the same topics until it is closed.
+    if (!client_ && attempt_->givenUpHandleAlive())
         return;
     const QString kind = topic.mid(prefix.size());
     const QJsonObject event = brokerEventObject(payload);

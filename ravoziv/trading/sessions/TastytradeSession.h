@@ -12,6 +12,7 @@ struct QuorvaneTastytradeClient;
 
 namespace quorvane {
 
+class BrokerConnectAttempt;
 class EventDispatcher;
 
 class TastytradeSession : public QObject {
@@ -23,7 +24,17 @@ public:
 
     QString login() const { return login_; }
 
+    // Signs in on this thread, which it blocks until the service answered.
     bool connectToBroker();
+    // The same off the GUI thread: connectFinished follows once, at the latest after
+    // connectLimitMs(). False (with lastError) when nothing was started.
+    bool startConnect();
+    void cancelConnect();
+    bool isConnecting() const;
+    bool hasClient() const { return client_ != nullptr; }
+    // The one limit on a sign-in (the engine's own).
+    static int connectLimitMs();
+    static void setConnectLimitForTesting(int ms);
     bool isOnline() const;
     bool subscribeOptionChain(const QString& symbol);
 
@@ -33,18 +44,21 @@ signals:
     void optionChainReceived(const QString& underlying, const QByteArray& payload);
     void statusChanged(const QString& status);
     void errorOccurred(const QString& message);
+    void connectFinished(bool ok);
 
 private slots:
     void onUnknownEvent(const QString& topic, const QByteArray& payload);
 
 private:
     void captureLastError(const char* function);
+    QByteArray signInRequest() const;
 
     const QString login_;
     const QString password_;
     const QString baseUrl_;
     QPointer<EventDispatcher> dispatcher_;
     QuorvaneTastytradeClient* client_ = nullptr;
+    BrokerConnectAttempt* attempt_ = nullptr;
 };
 
 } // namespace quorvane

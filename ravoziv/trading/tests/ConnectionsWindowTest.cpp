@@ -528,7 +528,8 @@ TEST(ConnectionsWindow, SaveSignalsCarryTheFormAndNoSecret) {
         EXPECT_NE(w->result(), QDialog::Accepted);
     }
     {
-        // Nobody reports: the outcome stays unknown and the dialog is accepted.
+        // Nobody reports yet (the gateway is reached off the GUI thread): the window waits, says
+        // so, and closes once the connect is reported done.
         auto w = makeWindow();
         type(*w, "ibkrAccount", QStringLiteral("U7"));
         type(*w, "ibkrConid", QStringLiteral("   "));
@@ -536,6 +537,10 @@ TEST(ConnectionsWindow, SaveSignalsCarryTheFormAndNoSecret) {
         save(*w);
         ASSERT_EQ(r.ibkr.count(), 1);
         EXPECT_EQ(r.ibkr.at(0).at(3).toLongLong(), 0);
+        EXPECT_TRUE(w->isConnecting());
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        w->reportConnectResult(true, QString());
+        EXPECT_FALSE(w->isConnecting());
         EXPECT_EQ(w->result(), QDialog::Accepted);
     }
 }
@@ -1234,6 +1239,8 @@ TEST(ConnectionsWindow, EditsNotSavedAreNeverDroppedUnasked) {
         EXPECT_EQ(result(*w), QStringLiteral("Saved. Unsaved changes remain on IBKR (Equity / Futures) — press "
                                              "Connect there, or Cancel to discard them."));
         show(*w, ConnectionsWindow::Ibkr);
+        QObject::connect(w.get(), &ConnectionsWindow::ibkrConnectRequested, w.get(),
+                         [&w] { w->reportConnectResult(true, QString()); });
         save(*w);
         EXPECT_EQ(r.ibkr.count(), 1);
         EXPECT_EQ(w->result(), QDialog::Accepted);

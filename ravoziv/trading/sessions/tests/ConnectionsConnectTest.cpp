@@ -18,6 +18,8 @@
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/connections/ConnectionsWiring.h"
 #include "trading/sessions/BrokerHosts.h"
+#include "trading/sessions/BrokerSessions.h"
+#include "trading/sessions/TastytradeSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,10 +35,13 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -123,6 +128,8 @@ struct ConnectDesk {
         cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(page);
         fill(*cw);
         cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        // An IBKR connect ends later, off the GUI thread, by the window's limit at the latest.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, IbkrSession::connectLimitMs() + 5000));
         if (cw->result() == QDialog::Accepted)
             return {};
         auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
@@ -185,6 +192,7 @@ protected:
     void TearDown() override {
         setBrokerRequestTimeoutForTesting(0);
         CryptoDepthSession::setOpenDeadlineForTesting(0);
+        TastytradeSession::setConnectLimitForTesting(0);
     }
     // Only a silent peer is meant to run into the bound, so only it gets the short one; a peer
     // that answers is never outrun by it, however slow a loaded machine makes its answer.
@@ -192,6 +200,7 @@ protected:
         const int ms = p == Peer::Silent ? 400 : 120000;
         setBrokerRequestTimeoutForTesting(ms);
         CryptoDepthSession::setOpenDeadlineForTesting(ms);
+        TastytradeSession::setConnectLimitForTesting(ms);
     }
     // A secret typed into a page is in the keychain and nowhere else: no setting, no file.
     void expectOnlyInKeychain(const QString& secret, const QString& entry) {
@@ -564,7 +573,7 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
         plain.tls = p == Peer::UntrustedCertificate;
         testkit::TastytradePeer peer(plain);
         peer.refuse_sign_in(p == Peer::RefusesCredentials);
-        // The engine's own bound on the sign-in (it cannot be shortened from here).
+        // The session's bound on the sign-in, shortened for this peer alone.
         if (p == Peer::Silent)
             peer.broker().on_http([](const testkit::BrokerRequest&) {
                 testkit::BrokerReply r;
@@ -582,6 +591,11 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
                                    ccType(w, "ttSymbol", QString());
                                }),
                   QString());
+        // The window closed on Connect while the service was still silent: the terminal runs on
+        // and the status line says how long the sign-in may take.
+        if (p == Peer::Silent)
+            EXPECT_EQ(desk.window.statusBar()->currentMessage(),
+                      QStringLiteral("Signing in to tastytrade — gives up after 0.4 s"));
         if (p == Peer::Answers) {
             EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Options data: connected")),
                       QStringLiteral("Options data: connected"))
@@ -590,6 +604,10 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
         } else {
             const QString error = desk.saidStartingWith(QStringLiteral("Options sign-in failed — "));
             ASSERT_FALSE(error.isEmpty()) << desk.said.join(" | ").toStdString();
+            if (p == Peer::Silent)
+                EXPECT_LT(desk.said.indexOf(QStringLiteral("Signing in to tastytrade — gives up after 0.4 s")),
+                          desk.said.indexOf(error))
+                    << "the sign-in held the window until it failed: " << desk.said.join(" | ").toStdString();
             EXPECT_FALSE(error.contains(password));
             EXPECT_FALSE(error.contains(QLatin1String(testkit::TastytradePeer::kLogin)));
             if (p == Peer::RefusesCredentials)
@@ -599,7 +617,8 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
             else if (p == Peer::UntrustedCertificate)
                 EXPECT_TRUE(error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << error.toStdString();
             else
-                EXPECT_TRUE(error.contains(QLatin1String("timed out"), Qt::CaseInsensitive) ||
+                EXPECT_TRUE(error.contains(QLatin1String("did not answer the sign-in within 0.4 s")) ||
+                            error.contains(QLatin1String("timed out"), Qt::CaseInsensitive) ||
                             error.contains(QLatin1String("timeout"), Qt::CaseInsensitive) ||
                             error.contains(QLatin1String("deadline"), Qt::CaseInsensitive))
                     << error.toStdString();
@@ -698,6 +717,7 @@ TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
         std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
         fill(dead)(*cw);
         cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, IbkrSession::connectLimitMs() + 5000));
         EXPECT_NE(cw->result(), QDialog::Accepted);
         const QString line = cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text();
         EXPECT_TRUE(line.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
@@ -785,7 +805,9 @@ TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMe
     EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(QString())), QStringLiteral("Connect failed — ") + why);
     EXPECT_EQ(desk.saidStartingWith(QStringLiteral("IBKR depth not subscribed")),
               QStringLiteral("IBKR depth not subscribed — ") + why);
-    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth connect failed — ") + why);
+    // The link itself is up, which the engine's own status may say afterwards.
+    EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Market depth connect failed")),
+              QStringLiteral("Market depth connect failed — ") + why);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
 
     // The contract id: accepted on the link already open, and the gateway hears the book request.
@@ -821,4 +843,80 @@ TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
     QTest::qWait(0);
     EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 1);
     EXPECT_FALSE(desk.said.contains(QStringLiteral("Market depth: disconnected"))) << desk.said.join('\n').toStdString();
+}
+
+// A gateway that accepts the connection and then says nothing. The terminal stays live while
+// the engine waits: the window and the status line say how long the connect may take, Cancel
+// gives it up and leaves the window open, and a client the engine makes after the cancel (the
+// gateway wakes up) is closed unused. Left alone, the connect ends at the limit with the reason.
+TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
+    std::atomic<bool> wake{false};
+    testkit::FakeBroker gateway;
+    gateway.on_http([&wake](const testkit::BrokerRequest& r) {
+        // Held until the test wakes it, within a bound, so the broker's thread always ends.
+        for (int i = 0; i < 2000 && !wake; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+    ConnectDesk desk(world);
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+    cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
+    ccType(*cw, "ibkrAccount", QStringLiteral("DU8"));
+    ccType(*cw, "ibkrGateway", url);
+    ccType(*cw, "ibkrSymbol", QStringLiteral("AAPL"));
+    ccType(*cw, "ibkrConid", QStringLiteral("265598"));
+    auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
+    auto* primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+    primary->click();
+
+    // The click came back while the gateway is still silent.
+    EXPECT_TRUE(cw->isConnecting());
+    EXPECT_EQ(line->text(), QStringLiteral("Connecting to the IBKR gateway — gives up after 25 s. Cancel stops it."));
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(),
+              QStringLiteral("Connecting to the IBKR gateway — gives up after 25 s"));
+    EXPECT_FALSE(primary->isEnabled()) << "a second Connect while the first runs";
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("ibkrValue"))->text(), QStringLiteral("CONNECTING"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
+
+    // Cancel: the window stays, says so, and can connect again.
+    const qsizetype saidBeforeCancel = desk.said.size();
+    cw->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    EXPECT_FALSE(cw->isConnecting());
+    EXPECT_NE(cw->result(), QDialog::Accepted);
+    EXPECT_EQ(line->text(), QStringLiteral("Connect cancelled — not connected to the gateway."));
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("IBKR connect cancelled"));
+    EXPECT_TRUE(primary->isEnabled());
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("ibkrValue"))->text(), QStringLiteral("OFFLINE"));
+
+    // The gateway answers after all: the client the engine makes is closed, never taken.
+    wake = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.upgrades().empty(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_FALSE(sessions->ibkrSession()->hasClient());
+    const QStringList afterCancel = desk.said.mid(saidBeforeCancel);
+    EXPECT_FALSE(afterCancel.contains(QStringLiteral("Market depth: connected")))
+        << "the given-up client's own status was taken for the session's: "
+        << afterCancel.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(desk.led(QStringLiteral("ibkr")), 1) << "a cancelled connect lit the row";
+
+    // Silent again and left alone: the connect ends at the limit (shortened here) with the reason.
+    wake = false;
+    IbkrSession::setConnectLimitForTesting(800);
+    primary->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, 10000));
+    IbkrSession::setConnectLimitForTesting(0);
+    const QString why = QStringLiteral("the gateway at %1 did not answer within 0.8 s").arg(url);
+    EXPECT_EQ(line->text(), QStringLiteral("Connect failed — ") + why);
+    EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Market depth connect failed")),
+              QStringLiteral("Market depth connect failed — ") + why);
+    EXPECT_FALSE(sessions->ibkrSession()->hasClient());
+    wake = true;
 }
