@@ -725,8 +725,14 @@ void restoreWorkspaceFinalize(ShellHost& window) {
     ads::CDockManager* manager = window.dockManager();
     KeyedDocks* keyed = window.keyedDocks();
     if (!session.presetAppliedAtRestore && manager && keyed) {
-        if (!keyed->dockByStem("TpoV2"))
-            keyed->openByStem("TpoV2");
+        // The TPO is made when the restore did not bring it: the saved panels open before this,
+        // so the trader's desk had it closed or not at all. Made unplaced, it is re-attached
+        // closed below; opened, it pushed into the desk at every start, the trader's columns
+        // squeezed to make room for a panel they had closed.
+        if (const PanelRow* tpo = keyed->dockByStem("TpoV2") ? nullptr : keyed->rowByStem("TpoV2")) {
+            bool created = false;
+            keyed->ensureSlot(*tpo, &created);
+        }
         logFormatted(LogLevel::Info, "finalize: TPO done, force-creating Chart V3");
         keyed->openByStem("ChartCanvasV3");
         ads::CDockWidget* chart = keyed->dockByStem("ChartCanvasV3");
