@@ -604,6 +604,7 @@ void restoreWorkspaceBegin(ShellHost& window) {
         return;
     }
 
+    leavePreset(window);
     wsRestoreGeometry(window, store);
     session.pendingPanelKeys = store.value(QStringLiteral("workspace/open_panels")).toStringList();
     keepUnknownPanels(window, store);
