@@ -21,6 +21,7 @@
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/ExtraPanels.h"
+#include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/workspace/PresetArrangements.h"
 #include "shell/workspace/WorkspacePresetApply.h"
