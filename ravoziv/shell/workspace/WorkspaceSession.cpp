@@ -883,9 +883,7 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
         QString names = first.join(QStringLiteral(", "));
         if (unreadable.size() > shown)
             names += QStringLiteral(", …");
-        check.error = trCount("The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.",
-                              "The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.",
-                              unreadable.size())
+        check.error = tr_("The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.")
                           .arg(QString::number(unreadable.size()), names);
         check.keys.clear();
         return check;
