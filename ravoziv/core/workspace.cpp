@@ -255,6 +255,10 @@ bool isPortableWorkspaceKey(const QString& key) {
     for (const char* exact : kExact)
         if (key == QLatin1String(exact))
             return false;
+    // A file the terminal writes on its own is named by a path of this machine: one read from
+    // someone's desk file would have it overwrite whatever that path names here.
+    if (key == QLatin1String("autodesk/export_path"))
+        return false;
     // Sign-in material is bound to this machine and this person: a desk file neither
     // carries it away nor overwrites it.
     if (key.startsWith(QLatin1String("auth/")) ||
@@ -715,17 +719,37 @@ QJsonObject exportToJson(QSettings& settings, const QString& appVersion) {
     return doc;
 }
 
-QMap<QString, QVariant> decodeDocument(const QJsonObject& doc) {
+int documentFormat(const QJsonObject& doc) {
+    static const QLatin1String stem("quorvane-workspace-v");
+    const QString format = doc.value(QStringLiteral("_format")).toString();
+    if (!format.startsWith(stem))
+        return 0;
+    bool ok = false;
+    const int n = format.mid(stem.size()).toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QMap<QString, QVariant> decodeDocument(const QJsonObject& doc, QStringList* unreadable) {
     QMap<QString, QVariant> out;
+    if (documentFormat(doc) > kDocumentFormat)
+        return out;
+    const auto cannotRead = [unreadable](const QString& key) {
+        if (unreadable)
+            unreadable->append(key);
+    };
     const bool v2 = doc.value(QStringLiteral("_format")).toString() == QLatin1String("quorvane-workspace-v2") ||
                     doc.contains(QStringLiteral("keys"));
     if (v2) {
         const QJsonObject keys = doc.value(QStringLiteral("keys")).toObject();
         for (auto it = keys.begin(); it != keys.end(); ++it) {
+            if (!isPortableWorkspaceKey(it.key()))
+                continue;
             bool ok = false;
             const QVariant value = decodeVariant(it.value().toString(), &ok);
-            if (ok && value.isValid() && isPortableWorkspaceKey(it.key()))
+            if (ok && value.isValid())
                 out.insert(it.key(), value);
+            else
+                cannotRead(it.key());
         }
         return out;
     }
@@ -741,6 +765,8 @@ QMap<QString, QVariant> decodeDocument(const QJsonObject& doc) {
                 const QVariant value = decodeVariant(text, &ok);
                 if (ok && value.isValid())
                     out.insert(key, value);
+                else
+                    cannotRead(key);
             } else if (text.startsWith(QLatin1String("base64:"))) {
                 out.insert(key, QByteArray::fromBase64(text.mid(7).toLatin1()));
             } else {

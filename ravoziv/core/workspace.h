@@ -71,8 +71,15 @@ bool backupStore(QSettings& settings, const QString& backupName, int fromVersion
 
 // The portable desk document "quorvane-workspace-v2".
 QJsonObject exportToJson(QSettings& settings, const QString& appVersion);
-// Every portable key the document carries, decoded (version 2 or the legacy flat form).
-QMap<QString, QVariant> decodeDocument(const QJsonObject& doc);
+// The newest document format this build reads.
+inline constexpr int kDocumentFormat = 2;
+// The format a document names in "_format" ("quorvane-workspace-v3" names 3); 0 when it names
+// none of that form.
+int documentFormat(const QJsonObject& doc);
+// Every portable key the document carries, decoded (version 2 or the legacy flat form). A
+// document of a newer format gives nothing: its values may mean something else here.
+// `unreadable` receives the portable keys whose value is there but does not decode.
+QMap<QString, QVariant> decodeDocument(const QJsonObject& doc, QStringList* unreadable = nullptr);
 // The first path segments of the keys, in order of first appearance ("general" for top-level keys).
 QStringList replacedGroups(const QMap<QString, QVariant>& incoming);
 // Replaces the store's portable keys with the document's. A document of which nothing decodes

@@ -20,6 +20,8 @@
 #include <DockWidget.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -195,6 +197,80 @@ TEST_F(DeskReplacedTest, AnImportOfAnotherVersionsLayoutSaysItsPanelsOpenInTheDe
     workspace::onImportWorkspaceJson(w);
     ASSERT_EQ(answers.titles.size(), 2);
     EXPECT_EQ(WorkspaceSession::of(w).activePresetId, QStringLiteral("one-screen"));
+}
+
+// A file from another machine: written by a newer version in a format this one cannot read, or
+// damaged on its way, it is refused with the reason and the trader's settings stay as they were
+// (before, the newer file was read as this format and the damaged setting was dropped, so the
+// trader lost their own value of it too). Taken, it cannot point the terminal's own files at a
+// path of its choosing: the trader's export path stays, and their export leaves it out.
+TEST_F(DeskReplacedTest, AFileFromAnotherMachineIsRefusedWholeOrTakenWithoutItsPaths) {
+    auto l = launch();
+    ShellHost& w = *l->window;
+    testkit::putAwayTheGreetingsAndKeepMyDesk(&w);
+    const QString myRecord = sandbox.path(QStringLiteral("autodesk-record.json"));
+    {
+        QSettings mine;
+        mine.setValue(QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES"));
+        mine.setValue(QStringLiteral("watchlist/list/Swing"), QStringList{QStringLiteral("ES"), QStringLiteral("NQ")});
+        mine.setValue(QStringLiteral("autodesk/export_path"), myRecord);
+    }
+    const QString watchlist = workspace::encodeVariant(QStringList{QStringLiteral("CL"), QStringLiteral("GC")});
+    const auto document = [&](const QString& format, const QString& watchlistValue, const QString& exportPath) {
+        QJsonObject keys{{QStringLiteral("workspace/bus_symbol"), workspace::encodeVariant(QStringLiteral("GC"))},
+                         {QStringLiteral("watchlist/list/Swing"), watchlistValue}};
+        if (!exportPath.isEmpty())
+            keys.insert(QStringLiteral("autodesk/export_path"), workspace::encodeVariant(exportPath));
+        return QJsonDocument(QJsonObject{{QStringLiteral("_format"), format},
+                                         {QStringLiteral("_appVersion"), QStringLiteral("1.12.3")},
+                                         {QStringLiteral("keys"), keys}})
+            .toJson();
+    };
+    struct Row {
+        const char* name;
+        QByteArray file;
+        const char* said;
+    };
+    const Row refused[] = {
+        {"a newer format", document(QStringLiteral("quorvane-workspace-v3"), watchlist, QString()),
+         "The file was written by version 1.12.3 of the terminal, in a newer workspace format "
+         "(quorvane-workspace-v3); this version (1.10.241) reads quorvane-workspace-v2 and older - nothing was "
+         "changed."},
+        {"a value cut short", document(QStringLiteral("quorvane-workspace-v2"), watchlist.left(watchlist.size() - 12),
+                                       QString()),
+         "The file is damaged: 1 of its settings cannot be read (watchlist/list/Swing) - nothing was changed."},
+    };
+    for (const Row& row : refused) {
+        SCOPED_TRACE(row.name);
+        const QString file = sandbox.writeFile(QStringLiteral("colleague.json"), row.file);
+        QString alert;
+        ModalAnswers answers({pickFile(file), [&alert](QDialog* d) {
+                                  alert = dialogText(d);
+                                  d->accept();
+                              }});
+        workspace::onImportWorkspaceJson(w);
+        ASSERT_EQ(answers.titles, (QStringList{QStringLiteral("Import Workspace"), QStringLiteral("Import Workspace")}));
+        EXPECT_TRUE(alert.contains(QString::fromUtf8(row.said))) << alert.toStdString();
+        QSettings store;
+        EXPECT_EQ(store.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("ES"));
+        EXPECT_EQ(store.value(QStringLiteral("watchlist/list/Swing")).toStringList(),
+                  (QStringList{QStringLiteral("ES"), QStringLiteral("NQ")}));
+    }
+
+    const QString elsewhere = QDir(sandbox.path(QStringLiteral("outside"))).filePath(QStringLiteral(".profile"));
+    const QString file = sandbox.writeFile(QStringLiteral("colleague.json"),
+                                           document(QStringLiteral("quorvane-workspace-v2"), watchlist, elsewhere));
+    ModalAnswers answers({pickFile(file), accept});
+    workspace::onImportWorkspaceJson(w);
+    ASSERT_EQ(answers.titles.size(), 2);
+    QSettings store;
+    EXPECT_EQ(store.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("GC")) << "taken";
+    EXPECT_EQ(store.value(QStringLiteral("autodesk/export_path")).toString().toStdString(), myRecord.toStdString());
+    const QString exported = sandbox.path(QStringLiteral("mine.json"));
+    ASSERT_TRUE(workspace::exportWorkspaceToFile(w, exported, nullptr, nullptr));
+    QFile mine(exported);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(mine.readAll().contains("autodesk/export_path"));
 }
 
 // Two starts in a row died before the window came up: the third sets the saved panel layout

@@ -424,6 +424,29 @@ TEST(WorkspaceDocument, DocumentsOfWhichNothingDecodesChangeNothing) {
         EXPECT_EQ(workspace::importFromJson(s, QJsonDocument::fromJson(text).object()), 0) << text;
         EXPECT_EQ(workspace::serializeMap(portable(s)), before) << text;
     }
+    // A newer format's values may mean something else here, however well they decode.
+    const QJsonObject newer{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v3")},
+                            {QStringLiteral("keys"), QJsonObject{{QStringLiteral("a/b"), workspace::encodeVariant(7)}}}};
+    EXPECT_EQ(workspace::documentFormat(newer), 3);
+    EXPECT_EQ(workspace::importFromJson(s, newer), 0);
+    EXPECT_EQ(workspace::serializeMap(portable(s)), before);
+}
+
+// What a damaged document holds but cannot be read is named, key by key, so that the import
+// can refuse it whole; machine-bound keys are no part of it.
+TEST(WorkspaceDocument, UnreadableSettingsAreNamed) {
+    const QString good = workspace::encodeVariant(QStringList{QStringLiteral("ES")});
+    QStringList unreadable;
+    const QJsonObject v2{{QStringLiteral("keys"), QJsonObject{{QStringLiteral("w/good"), good},
+                                                               {QStringLiteral("w/cut"), good.left(good.size() - 6)},
+                                                               {QStringLiteral("w/number"), 12},
+                                                               {QStringLiteral("eula/accepted"), QStringLiteral("x")}}}};
+    EXPECT_EQ(workspace::decodeDocument(v2, &unreadable).keys(), QStringList{QStringLiteral("w/good")});
+    EXPECT_EQ(unreadable, (QStringList{QStringLiteral("w/cut"), QStringLiteral("w/number")}));
+    unreadable.clear();
+    const QJsonObject flat{{QStringLiteral("w/plain"), QStringLiteral("text")}, {QStringLiteral("w/bad"), QStringLiteral("qv:!!")}};
+    EXPECT_EQ(workspace::decodeDocument(flat, &unreadable).keys(), QStringList{QStringLiteral("w/plain")});
+    EXPECT_EQ(unreadable, QStringList{QStringLiteral("w/bad")});
 }
 
 TEST(WorkspaceDocument, LegacyFlatDocumentsAndVersionTwoWithoutFormat) {

@@ -6698,6 +6698,18 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>لا يحتوي الملف على إعدادات مساحة عمل - لم يتغير شيء.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>كتب الملفَ إصدارٌ أحدث من المنصة بتنسيق أحدث لمساحة العمل (%1)؛ هذا الإصدار (%2) يقرأ quorvane-workspace-v%3 وما قبله - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>كتب الملفَ الإصدار %1 من المنصة بتنسيق أحدث لمساحة العمل (%2)؛ هذا الإصدار (%3) يقرأ quorvane-workspace-v%4 وما قبله - لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>الملف تالف: لا يمكن قراءة %1 من إعداداته (%2) - لم يتغير شيء.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>يحتوي الملف على %1 إعدادًا، أكثر مما يحمله مكتب (%2 على الأكثر) - لم يتغير شيء.</translation>
     </message>

@@ -6638,6 +6638,18 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Die Datei enthält keine Arbeitsbereichseinstellungen - nichts wurde geändert.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>Die Datei wurde von einer neueren Version des Terminals in einem neueren Arbeitsbereichsformat (%1) geschrieben; diese Version (%2) liest quorvane-workspace-v%3 und älter - nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>Die Datei wurde von Version %1 des Terminals in einem neueren Arbeitsbereichsformat (%2) geschrieben; diese Version (%3) liest quorvane-workspace-v%4 und älter - nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>Die Datei ist beschädigt: %1 ihrer Einstellungen können nicht gelesen werden (%2) - nichts wurde geändert.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>Die Datei enthält %1 Einstellungen, mehr als ein Arbeitsplatz hat (höchstens %2) – nichts wurde geändert.</translation>
     </message>

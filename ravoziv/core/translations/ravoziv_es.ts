@@ -6626,6 +6626,18 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>El archivo no contiene ajustes de espacio de trabajo - no se cambió nada.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>El archivo lo escribió una versión más reciente del terminal, en un formato de espacio de trabajo más reciente (%1); esta versión (%2) lee quorvane-workspace-v%3 y anteriores - no se cambió nada.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>El archivo lo escribió la versión %1 del terminal, en un formato de espacio de trabajo más reciente (%2); esta versión (%3) lee quorvane-workspace-v%4 y anteriores - no se cambió nada.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>El archivo está dañado: %1 de sus ajustes no se pueden leer (%2) - no se cambió nada.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>El archivo contiene %1 ajustes, más de los que tiene un escritorio (como máximo %2): no se ha cambiado nada.</translation>
     </message>

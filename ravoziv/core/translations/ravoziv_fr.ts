@@ -6626,6 +6626,18 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>Le fichier ne contient aucun paramètre d&apos;espace de travail - rien n&apos;a été modifié.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>Le fichier a été écrit par une version plus récente du terminal, dans un format d&apos;espace de travail plus récent (%1) ; cette version (%2) lit quorvane-workspace-v%3 et les formats antérieurs - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>Le fichier a été écrit par la version %1 du terminal, dans un format d&apos;espace de travail plus récent (%2) ; cette version (%3) lit quorvane-workspace-v%4 et les formats antérieurs - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>Le fichier est endommagé : %1 de ses paramètres ne peuvent pas être lus (%2) - rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>Le fichier contient %1 réglages, plus qu&apos;un bureau n&apos;en contient (au plus %2) - rien n&apos;a été modifié.</translation>
     </message>

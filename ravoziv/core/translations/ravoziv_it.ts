@@ -6622,6 +6622,18 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>Il file non contiene impostazioni di workspace - nulla è stato modificato.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>Il file è stato scritto da una versione più recente del terminale, in un formato di workspace più recente (%1); questa versione (%2) legge quorvane-workspace-v%3 e precedenti - nulla è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>Il file è stato scritto dalla versione %1 del terminale, in un formato di workspace più recente (%2); questa versione (%3) legge quorvane-workspace-v%4 e precedenti - nulla è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>Il file è danneggiato: %1 delle sue impostazioni non possono essere lette (%2) - nulla è stato modificato.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>Il file contiene %1 impostazioni, più di quante ne abbia una postazione (al massimo %2) - non è stato modificato nulla.</translation>
     </message>

@@ -6603,6 +6603,18 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>ファイルにワークスペース設定がありません - 何も変更されていません。</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>このファイルは新しいバージョンのターミナルが新しいワークスペース形式（%1）で書き出したものです。このバージョン（%2）が読めるのは quorvane-workspace-v%3 以前です - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>このファイルはターミナルのバージョン %1 が新しいワークスペース形式（%2）で書き出したものです。このバージョン（%3）が読めるのは quorvane-workspace-v%4 以前です - 何も変更されていません。</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>ファイルが破損しています: %1 件の設定を読み取れません（%2） - 何も変更されていません。</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>ファイルには %1 個の設定があり、デスクが持てる数（最大 %2 個）を超えています - 何も変更されていません。</translation>
     </message>

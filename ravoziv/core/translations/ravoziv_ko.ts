@@ -6591,6 +6591,18 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>파일에 작업공간 설정이 없습니다 - 아무것도 변경되지 않았습니다.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>이 파일은 더 새로운 버전의 터미널이 더 새로운 작업공간 형식(%1)으로 저장했습니다. 이 버전(%2)은 quorvane-workspace-v%3 및 이전 형식만 읽습니다 - 아무것도 변경되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>이 파일은 터미널 버전 %1이(가) 더 새로운 작업공간 형식(%2)으로 저장했습니다. 이 버전(%3)은 quorvane-workspace-v%4 및 이전 형식만 읽습니다 - 아무것도 변경되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>파일이 손상되었습니다: 설정 %1개를 읽을 수 없습니다(%2) - 아무것도 변경되지 않았습니다.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>파일에 설정이 %1개 있어 데스크 하나가 담을 수 있는 양(최대 %2개)을 넘습니다 - 아무것도 바뀌지 않았습니다.</translation>
     </message>

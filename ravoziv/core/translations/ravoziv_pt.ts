@@ -6626,6 +6626,18 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>O arquivo não contém configurações de workspace - nada foi alterado.</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>O arquivo foi gravado por uma versão mais nova do terminal, em um formato de workspace mais novo (%1); esta versão (%2) lê quorvane-workspace-v%3 e anteriores - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>O arquivo foi gravado pela versão %1 do terminal, em um formato de workspace mais novo (%2); esta versão (%3) lê quorvane-workspace-v%4 e anteriores - nada foi alterado.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>O arquivo está danificado: %1 de suas configurações não podem ser lidas (%2) - nada foi alterado.</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>O arquivo contém %1 configurações, mais do que uma mesa tem (no máximo %2) - nada foi alterado.</translation>
     </message>

@@ -6599,6 +6599,18 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>文件不包含工作区设置 - 未做任何更改。</translation>
     </message>
     <message>
+        <source>The file was written by a newer version of the terminal, in a newer workspace format (%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.</source>
+        <translation>该文件由更新版本的终端以更新的工作区格式（%1）写入；此版本（%2）只能读取 quorvane-workspace-v%3 及更早的格式 - 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file was written by version %1 of the terminal, in a newer workspace format (%2); this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.</source>
+        <translation>该文件由终端版本 %1 以更新的工作区格式（%2）写入；此版本（%3）只能读取 quorvane-workspace-v%4 及更早的格式 - 未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.</source>
+        <translation>文件已损坏：其中 %1 项设置无法读取（%2）- 未做任何更改。</translation>
+    </message>
+    <message>
         <source>The file holds %1 settings, more than a desk holds (at most %2) - nothing was changed.</source>
         <translation>该文件包含 %1 项设置，超过一个工作台所能容纳的数量（最多 %2 项）- 未做任何更改。</translation>
     </message>

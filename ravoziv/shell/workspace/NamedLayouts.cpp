@@ -169,6 +169,7 @@ bool loadLayout(ShellHost& window, const QString& name) {
     NlLoadGuard guard{window, session, session.layoutInProgress, window.updatesEnabled()};
     window.setUpdatesEnabled(false);
     session.layoutInProgress = true;
+    leavePreset(window);
     hideAllDocks(window);
 
     QSettings store;

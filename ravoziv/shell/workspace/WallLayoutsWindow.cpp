@@ -20,6 +20,7 @@
 #include "shell/commands/WallLayoutManager.h"
 #include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/LayoutMenus.h"
+#include "shell/workspace/WorkspacePresetApply.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "voice/SoundEngine.h"
 
@@ -48,6 +49,7 @@ bool wlRestoreDockState(ShellHost& w, const QByteArray& bytes) {
         wlStatus(w, tr_("The wall layout was not applied: %1.").arg(prepared.reason), 8000);
         return false;
     }
+    leavePreset(w);
     const QByteArray state = classicChartSlotToV3(prepared.state);
     w.ensureKitchenSinkDockForState(state);
     const bool updates = w.updatesEnabled();

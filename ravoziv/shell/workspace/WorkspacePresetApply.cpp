@@ -468,6 +468,14 @@ void highlightActivePreset(ShellHost& w) {
             a->setChecked(it.key() == session.activePresetId);
 }
 
+void leavePreset(ShellHost& w) {
+    WorkspaceSession& session = WorkspaceSession::of(w);
+    if (session.activePresetId.isEmpty())
+        return;
+    session.activePresetId.clear();
+    highlightActivePreset(w);
+}
+
 void applyMinimalMode(ShellHost& w, bool on) {
     QSettings().setValue(QStringLiteral("ui/minimal_mode"), on);
     // The sound beds, the squawk and the liveness layer live above this floor; they read

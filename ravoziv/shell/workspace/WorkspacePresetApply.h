@@ -33,6 +33,10 @@ int adsLeafColumns(QWidget* widget);
 void collapseEmptyDockAreas(ShellHost& window);
 void collapseEmptyDockSplitters(ShellHost& window);
 void highlightActivePreset(ShellHost& window);
+// The desk on screen is a saved one now (a named layout, a desk, a wall layout, a restored
+// workspace), no preset's: a preset's sizing passes and picture still to come stand down
+// rather than resize that desk or take its picture, and the Presets menu marks none.
+void leavePreset(ShellHost& window);
 void applyMinimalMode(ShellHost& window, bool on);
 // Opens the template's panels (0 Scalper .. 4 Quant) next to what is open.
 void applyWorkspaceTemplate(ShellHost& window, int number);

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include <DockAreaWidget.h>
@@ -603,6 +604,7 @@ void restoreWorkspaceBegin(ShellHost& window) {
         return;
     }
 
+    leavePreset(window);
     wsRestoreGeometry(window, store);
     session.pendingPanelKeys = store.value(QStringLiteral("workspace/open_panels")).toStringList();
     keepUnknownPanels(window, store);
@@ -724,8 +726,14 @@ void restoreWorkspaceFinalize(ShellHost& window) {
     ads::CDockManager* manager = window.dockManager();
     KeyedDocks* keyed = window.keyedDocks();
     if (!session.presetAppliedAtRestore && manager && keyed) {
-        if (!keyed->dockByStem("TpoV2"))
-            keyed->openByStem("TpoV2");
+        // The TPO is made when the restore did not bring it: the saved panels open before this,
+        // so the trader's desk had it closed or not at all. Made unplaced, it is re-attached
+        // closed below; opened, it pushed into the desk at every start, the trader's columns
+        // squeezed to make room for a panel they had closed.
+        if (const PanelRow* tpo = keyed->dockByStem("TpoV2") ? nullptr : keyed->rowByStem("TpoV2")) {
+            bool created = false;
+            keyed->ensureSlot(*tpo, &created);
+        }
         logFormatted(LogLevel::Info, "finalize: TPO done, force-creating Chart V3");
         keyed->openByStem("ChartCanvasV3");
         ads::CDockWidget* chart = keyed->dockByStem("ChartCanvasV3");
@@ -847,7 +855,39 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
         check.error = tr_("File is not a valid Quorvane workspace JSON.");
         return check;
     }
-    check.keys = decodeDocument(doc.object());
+    const QJsonObject document = doc.object();
+    if (const int format = documentFormat(document); format > kDocumentFormat) {
+        // Named by the file: shown as a name, never read as a pattern, and kept to a line.
+        const QString by = document.value(QStringLiteral("_appVersion")).toString().left(40);
+        const QString named = document.value(QStringLiteral("_format")).toString().left(60);
+        const QString ours = QString::fromLatin1(kAppVersion);
+        const QString reads = QString::number(kDocumentFormat);
+        check.error = by.isEmpty()
+                          ? tr_("The file was written by a newer version of the terminal, in a newer workspace format "
+                                "(%1); this version (%2) reads quorvane-workspace-v%3 and older - nothing was changed.")
+                                .arg(named, ours, reads)
+                          : tr_("The file was written by version %1 of the terminal, in a newer workspace format (%2); "
+                                "this version (%3) reads quorvane-workspace-v%4 and older - nothing was changed.")
+                                .arg(by, named, ours, reads);
+        return check;
+    }
+    // The import mirrors the file: a setting it holds but cannot read would leave the trader
+    // with neither the file's value nor their own.
+    QStringList unreadable;
+    check.keys = decodeDocument(document, &unreadable);
+    if (!unreadable.isEmpty()) {
+        const qsizetype shown = std::min<qsizetype>(unreadable.size(), 3);
+        QStringList first;
+        for (qsizetype i = 0; i < shown; ++i)
+            first << unreadable[i].left(80);
+        QString names = first.join(QStringLiteral(", "));
+        if (unreadable.size() > shown)
+            names += QStringLiteral(", …");
+        check.error = tr_("The file is damaged: %1 of its settings cannot be read (%2) - nothing was changed.")
+                          .arg(QString::number(unreadable.size()), names);
+        check.keys.clear();
+        return check;
+    }
     for (auto it = check.keys.begin(); it != check.keys.end();)
         it = it.key().startsWith(QLatin1String("workspacebak/")) ? check.keys.erase(it) : std::next(it);
     if (check.keys.isEmpty()) {

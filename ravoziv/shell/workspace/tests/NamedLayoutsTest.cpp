@@ -7,11 +7,13 @@
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "WallMonitors.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
+#include "shell/commands/WallLayoutManager.h"
 #include "shell/ShellHost.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
@@ -30,8 +32,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
+#include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
 #include <DockWidgetTab.h>
@@ -39,7 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <numeric>
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
@@ -673,6 +682,89 @@ TEST_F(NamedLayoutsTest, DetachAllPanelsTilesEveryOpenDockOverTheInjectedMonitor
     }
     workspace::hideAllDocks(w);
     EXPECT_EQ(workspace::detachAllPanels(w, {a}), 0) << "nothing open, nothing said";
+}
+
+
+// A saved desk brought up while a preset is still settling (its sizing passes and its picture
+// come 60, 320 and 700 ms after it is applied) comes up as saved, whichever way it comes: a desk
+// switch, a wall layout, an imported workspace. Before, the preset's late passes resized the
+// desk's columns, its picture in the Presets menu was taken of the desk, and the menu went on
+// marking the preset as the one in use.
+TEST_F(NamedLayoutsTest, ASavedDeskBroughtUpWhileAPresetSettlesKeepsItsOwnSizes) {
+    auto l = launch();
+    ShellHost& w = l->w();
+    w.show();
+    settle();
+    // Timers fire in the order they fall due: once one armed after a preset's last deferred
+    // step (the picture at 700 ms) has fired, every step has run or stood down.
+    const auto presetSettled = [&w] {
+        bool fired = false;
+        QTimer::singleShot(750, Qt::PreciseTimer, &w, [&fired] { fired = true; });
+        return QTest::qWaitFor([&fired] { return fired; }, 30000);
+    };
+    const auto ladderWidth = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ads::CDockWidget* ladder = l->manager()->findDockWidget(QStringLiteral("dom-v2-panel"));
+        return ladder && !ladder->isClosed() && ladder->dockAreaWidget() ? ladder->dockAreaWidget()->width() : -1;
+    };
+    // The trader's desk: the scalper's arrangement with the ladder widened to most of the window.
+    workspace::applyPreset(w, QStringLiteral("scalper"));
+    ASSERT_TRUE(presetSettled());
+    ads::CDockAreaWidget* area = l->manager()->findDockWidget(QStringLiteral("dom-v2-panel"))->dockAreaWidget();
+    ASSERT_NE(area, nullptr);
+    // The ladder's column: the nearest splitter of columns it sits in.
+    QSplitter* columns = nullptr;
+    QWidget* column = area;
+    for (QWidget* p = area->parentWidget(); p; column = p, p = p->parentWidget())
+        if (auto* s = qobject_cast<QSplitter*>(p); s && s->orientation() == Qt::Horizontal && s->count() >= 2) {
+            columns = s;
+            break;
+        }
+    ASSERT_NE(columns, nullptr);
+    QList<int> sizes = columns->sizes();
+    const int at = columns->indexOf(column);
+    const int total = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
+    const int wide = total * 4 / 5;
+    for (int i = 0; i < sizes.size(); ++i)
+        sizes[i] = i == at ? wide : (total - wide) / int(sizes.size() - 1);
+    columns->setSizes(sizes);
+    const int saved = ladderWidth();
+    ASSERT_GT(saved, total * 7 / 10) << "wider than the preset makes it";
+    const QString name = QStringLiteral("Wide ladder");
+    ASSERT_TRUE(workspace::saveLayout(w, name));
+    QSettings().setValue(QStringLiteral("desks/2"), name);
+    testkit::WallMonitors monitors = testkit::wallMonitors();
+    WallLayoutManager walls(testkit::wallHooksOver(w, monitors), &w);
+    ASSERT_TRUE(walls.captureLayout(name));
+    const QString file = sandbox.path(QStringLiteral("desk.json"));
+    ASSERT_TRUE(workspace::exportWorkspaceToFile(w, file, nullptr, nullptr));
+    const QByteArray scalperPicture = QSettings().value(QStringLiteral("presetWireframes/scalper")).toByteArray();
+    ASSERT_FALSE(scalperPicture.isEmpty());
+
+    struct Way {
+        const char* name;
+        std::function<void()> bringUp;
+    };
+    const Way ways[] = {
+        {"a desk switch", [&] { workspace::switchToDesk(w, 2); }},
+        {"a wall layout", [&] { ASSERT_TRUE(walls.applyLayout(name)); }},
+        {"an imported workspace",
+         [&] { ASSERT_GT(workspace::importWorkspaceKeys(w, workspace::checkImportFile(file)), 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        workspace::setCurrentLayoutName(w, QString());
+        workspace::applyPreset(w, QStringLiteral("swing"));
+        workspace::applyPreset(w, QStringLiteral("scalper"));
+        way.bringUp();
+        const int loaded = ladderWidth();
+        EXPECT_LT(std::abs(loaded - saved), 8) << loaded << " vs " << saved;
+        ASSERT_TRUE(presetSettled());
+        EXPECT_EQ(ladderWidth(), loaded) << "the preset's late sizing left the desk alone";
+        EXPECT_TRUE(QSettings().value(QStringLiteral("presetWireframes/scalper")).toByteArray() == scalperPicture)
+            << "the preset's picture is of the preset";
+        EXPECT_TRUE(WorkspaceSession::of(w).activePresetId.isEmpty()) << "no preset is in use on a saved desk";
+    }
 }
 
 } // namespace

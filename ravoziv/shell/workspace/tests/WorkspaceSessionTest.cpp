@@ -21,6 +21,7 @@
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/ExtraPanels.h"
+#include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/workspace/PresetArrangements.h"
 #include "shell/workspace/WorkspacePresetApply.h"
@@ -838,4 +839,39 @@ TEST_F(WorkspaceSessionTest, TheLightThemeRecoloursWindowsThatExistedBeforeTheRe
     EXPECT_EQ(floating.property(kAuthoredQssProp).toString(),
               QStringLiteral("QWidget { background-color: #0a0a0c; }"));
 }
+
+// A panel the trader closed stays closed at the next start. The time-price profile came back at
+// every start whatever the trader had done with it, pushed into the desk beside the panels they
+// kept; now it is made for what needs it and left closed.
+TEST_F(WorkspaceSessionTest, APanelTheTraderClosedStaysClosedAtTheNextStart) {
+    restoreLast();
+    QStringList kept;
+    {
+        auto l = launch();
+        ShellHost& w = *l->window;
+        w.show();
+        QCoreApplication::processEvents();
+        w.keyedDocks()->openByStem("TpoV2");
+        ads::CDockWidget* tpo = w.keyedDocks()->dockByStem("TpoV2");
+        ASSERT_NE(tpo, nullptr);
+        ASSERT_FALSE(tpo->isClosed());
+        tpo->toggleView(false); // the trader closes it
+        QCoreApplication::processEvents();
+        for (ads::CDockWidget* d : l->manager()->dockWidgetsMap())
+            if (!d->isClosed())
+                kept << d->objectName();
+        ASSERT_FALSE(kept.isEmpty());
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+    }
+    auto next = launch();
+    next->window->show();
+    QCoreApplication::processEvents();
+    QStringList open;
+    for (ads::CDockWidget* d : next->manager()->dockWidgetsMap())
+        if (!d->isClosed())
+            open << d->objectName();
+    EXPECT_EQ(open, kept);
+    EXPECT_FALSE(next->isOpen(QStringLiteral("tpo-v2-panel")));
+}
+
 } // namespace
