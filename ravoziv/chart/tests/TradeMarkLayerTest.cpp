@@ -32,12 +32,17 @@ namespace {
 constexpr int kMarkBars = 120;
 int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - i) * 60) * 1000; }
 
+// The chart read without its volume profile or the pointer over it: the mark alone changes it.
+void showMarkAlone(OwnedChart& c) {
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+    c->view().setPointerForTest(-1, -1);
+}
+
 } // namespace
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     auto c = ownedLoadedChart(kMarkBars, QSize(900, 600));
-    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
-    c->view().setPointerForTest(-1, -1);
+    showMarkAlone(c);
     c->scene().prepareFrame();
     const QImage plain = c->scene().renderSceneToImage();
     const int first = int(c->view().layout().visibleFirst), count = int(c->view().layout().visibleCount);
@@ -110,8 +115,7 @@ TEST_F(ChartStudyTest, ATripHeldAcrossTheWholeViewKeepsItsBandAcrossThePlot) {
     constexpr int kBars = 300;
     const auto barMs = [](int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; };
     auto c = ownedLoadedChart(kBars, QSize(900, 600));
-    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
-    c->view().setPointerForTest(-1, -1);
+    showMarkAlone(c);
     // The trader zooms in on bars 100 to about 160.
     c->view().viewportToMove().barWidth = 12;
     c->view().viewportToMove().setFirstClamped(100, kBars);
@@ -211,8 +215,7 @@ TEST_F(ChartStudyTest, AFillInTheLastSecondsBeforeAGapStandsAtTheBarsClose) {
 // other two. Each triangle now lies whole inside the plot, and fills on one bar stack apart.
 TEST_F(ChartStudyTest, FillTrianglesLieWholeInsideThePlotAndApartOnOneBar) {
     auto c = ownedLoadedChart(kMarkBars, QSize(900, 600));
-    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
-    c->view().setPointerForTest(-1, -1);
+    showMarkAlone(c);
     c->scene().prepareFrame();
     const QImage plain = c->scene().renderSceneToImage();
     const ChartView::Layout& lay = c->view().layout();
@@ -224,7 +227,8 @@ TEST_F(ChartStudyTest, FillTrianglesLieWholeInsideThePlotAndApartOnOneBar) {
     mark.openMs = markBarMs(openBar) + 30000;
     mark.closeMs = markBarMs(lowBar) + 30000;
     mark.netPnl = 250;
-    mark.fills = {ChartTradeMarkFill{mark.openMs, mid, 1, true, true}, ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+    mark.fills = {ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+                  ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
                   ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
                   ChartTradeMarkFill{markBarMs(highBar) + 30000, lay.shownPriceHi + span, 1, false, true},
                   ChartTradeMarkFill{mark.closeMs, lay.shownPriceLo - span, 3, true, false}};
