@@ -5,6 +5,7 @@
 // owner pushes back with `setLevels`.
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartView.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartSeries.h"
@@ -210,7 +211,7 @@ double ChartDrawingTools::levelPriceAtY(float y) const {
         const double Lhi = std::log(std::max(hi, 1e-12)), Llo = std::log(std::max(lo, 1e-12));
         price = std::exp(Lhi - t * std::max(Lhi - Llo, 1e-12));
     } else {
-        price = hi - t * std::max(hi - lo, 1e-9);
+        price = hi - t * chartprice::span(lo, hi);
     }
     if (m_chart.series().tickSize() > 0)
         price = m_chart.series().tickSize() * std::round(price / m_chart.series().tickSize());

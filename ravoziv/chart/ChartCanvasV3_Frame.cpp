@@ -300,10 +300,11 @@ uint64_t ChartScene::prepareFrame() {
         const double ls = logSpan ? std::log(layer.hi) - std::log(layer.lo) : layer.hi - layer.lo;
         const double ss = logSpan ? std::log(view.layout().shownPriceHi) - std::log(view.layout().shownPriceLo)
                                   : view.layout().shownPriceHi - view.layout().shownPriceLo;
-        const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
+        const double floor = logSpan ? 1e-9 : chartprice::spanFloor(layer.lo, layer.hi);
+        const double ratio = std::abs(std::max(ls, floor) / std::max(ss, floor) - 1);
         const double drift =
             std::max(std::abs(layer.lo - view.layout().shownPriceLo), std::abs(layer.hi - view.layout().shownPriceHi));
-        drifted = drift > 1e-9 && (!rangeAnimating || ratio > 0.06);
+        drifted = drift > chartprice::spanFloor(layer.lo, layer.hi) && (!rangeAnimating || ratio > 0.06);
     }
     if (drifted || !caches.layerRecorded() || key.h != caches.chartLayerKey())
         caches.rebuildChartLayer(key.h);
@@ -376,12 +377,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
                          m_view->layout().shownPriceLo > 0 && layer.lo > 0;
     const double lhi = logSpan ? std::log(layer.hi) : layer.hi;
     const double shi = logSpan ? std::log(m_view->layout().shownPriceHi) : m_view->layout().shownPriceHi;
-    const double L =
-        std::max(logSpan ? std::log(layer.hi) - std::log(layer.lo) : layer.hi - layer.lo, 1e-9);
-    const double S =
-        std::max(logSpan ? std::log(m_view->layout().shownPriceHi) - std::log(m_view->layout().shownPriceLo)
-                         : m_view->layout().shownPriceHi - m_view->layout().shownPriceLo,
-                 1e-9);
+    const double shownLo = m_view->layout().shownPriceLo, shownHi = m_view->layout().shownPriceHi;
+    const double L = logSpan ? std::max(std::log(layer.hi) - std::log(layer.lo), 1e-9)
+                             : chartprice::span(layer.lo, layer.hi);
+    const double S = logSpan ? std::max(std::log(shownHi) - std::log(shownLo), 1e-9) : chartprice::span(shownLo, shownHi);
     comp.scaleY = L / S;
     comp.shiftY = m_view->layout().priceScaleInverted
                       ? (m_view->layout().plotTop + m_view->layout().plotHeight) * (1 - comp.scaleY) +

@@ -1,6 +1,7 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, what each row is
 // fed for a frame, and what a change a layer reports asks of the chart.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
@@ -582,7 +583,7 @@ void ChartOverlays::feedTapeAhead() {
     in.shown = !c.series().liveBar().foldGate() && !c.series().isLoading() && p > 0 &&
                c.view().layout().plotHeight > 0 && hi > lo && lo < p && p < hi;
     if (in.shown) {
-        float f = float((hi - p) / std::max(hi - lo, 1e-9));
+        float f = float((hi - p) / chartprice::span(lo, hi));
         if (c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0)
             f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
                       std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));

@@ -3,6 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartRowPrice.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
@@ -436,7 +437,7 @@ void ChartStudies::renderOverlayStudies(SkCanvas* canvas) const {
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     // In double, as the price mapper: a share near 712,345 has no single-precision span left for
     // a flat stretch, and its lines stood on the plot's top edge.
-    const double linSpan = std::max(hi - lo, 1e-9);
+    const double linSpan = chartprice::span(lo, hi);
     const float mirror = 2 * top + height;
     const auto X = [&](uint64_t i) { return left + (float(i - first) + 0.5f) * spacing; };
     const auto Y = [&](double v) {

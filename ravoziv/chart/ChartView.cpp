@@ -193,7 +193,7 @@ CoordinateMapper ChartView::mapperFor(const Viewport& vp, double lo, double hi) 
     m.priceHi = hi;
     m.barWidth = vp.slotWidth(m_layout.plotWidth);
     m.firstPos = vp.position();
-    m.priceSpan = std::max(hi - lo, 1e-9);
+    m.priceSpan = chartprice::span(lo, hi);
     m.logScale = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && 0 < lo && lo < hi;
     m.inverted = m_layout.priceScaleInverted;
     if (m.logScale) {
@@ -339,7 +339,7 @@ bool ChartView::easeShownRange(double dt, bool dragging) {
         m_priceRangeValid = true;
         return !fit;
     }
-    const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
+    const double eps = chartprice::span(m_priceRangeLo, m_priceRangeHi) * 0.0001;
     if (std::abs(m_layout.shownPriceLo - m_priceRangeLo) <= eps &&
         std::abs(m_layout.shownPriceHi - m_priceRangeHi) <= eps) {
         m_layout.shownPriceLo = m_priceRangeLo;

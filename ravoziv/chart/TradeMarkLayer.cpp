@@ -84,11 +84,31 @@ void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         line.setColor(SkColorSetA(theme.down, 0x70));
         c->drawLine(x0, ya, x1, ya, line);
     }
+    // A buy's triangle stands under its price and a sell's over it, 3 to 11 px away. A fill beyond
+    // the prices in view is held at the plot's edge with its whole triangle inside; fills that
+    // would cover one another (a scale-in of three lots at one print) stack away from their price.
+    constexpr float kNear = 3, kFar = 11, kStack = 9, kHalfWidth = 5;
+    m_placedFills.clear();
     for (const ChartTradeMarkFill& f : t.fills) {
         const float x = times.xInBar(f.timeMs);
         if (std::isnan(x))
             continue;
-        const float y = std::clamp(m.priceToY(f.price), T + 6, B - 6);
+        const float lo = f.buy ? T + 6 : T + kFar, hi = std::max(lo, f.buy ? B - kFar : B - 6);
+        float y = std::clamp(m.priceToY(f.price), lo, hi);
+        const auto box = [&](float at) {
+            return f.buy ? SkRect::MakeLTRB(x - kHalfWidth, at + kNear, x + kHalfWidth, at + kFar)
+                         : SkRect::MakeLTRB(x - kHalfWidth, at - kFar, x + kHalfWidth, at - kNear);
+        };
+        for (size_t tries = 0; tries < m_placedFills.size(); ++tries) {
+            const SkRect mine = box(y);
+            const bool covers = std::any_of(m_placedFills.cbegin(), m_placedFills.cend(),
+                                            [&](const SkRect& r) { return r.intersects(mine); });
+            const float next = f.buy ? y + kStack : y - kStack;
+            if (!covers || next < lo || next > hi)
+                break;
+            y = next;
+        }
+        m_placedFills.push_back(box(y));
         SkPath tri;
         if (f.buy)
             tri.moveTo(x, y + 3).lineTo(x - 5, y + 11).lineTo(x + 5, y + 11).close();

@@ -4,8 +4,10 @@
 
 #include "chart/ChartLayer.h"
 #include "chart/ChartMarks.h"
+#include "render/canvas/SkRect.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace quorvane {
 
@@ -32,6 +34,8 @@ public:
 private:
     ChartTradeMark m_mark;
     uint64_t m_generation = 0;
+    // The triangles a paint has placed so far, kept to spare an allocation each paint.
+    std::vector<SkRect> m_placedFills;
 };
 
 } // namespace quorvane

@@ -24,10 +24,30 @@ int tickDecimals(double tick) {
     return -1;
 }
 
+namespace {
+
+// The most decimals a price is written with: four significant digits of a price down to 1e-12.
+constexpr int kFinestDecimals = 15;
+
+// The decimals that keep the first `digits` significant digits of a (positive) value.
+int decimalsKeeping(double a, int digits) { return digits - 1 - int(std::floor(std::log10(a))); }
+
+} // namespace
+
 int decimalsForTick(double tick) {
     if (!(tick > 0))
         return 2;
     const int d = tickDecimals(tick);
+    // A tick finer than a hundred-millionth is only ever a price's own size (a coin at
+    // 0.0000000015): its decimals are the tick's own, where eight would write every price alike.
+    if (d < 0 && tick < 1e-8) {
+        for (int places = 9; places <= kFinestDecimals; ++places) {
+            const double v = tick * std::pow(10.0, places);
+            if (std::round(v) >= 1 && std::fabs(v - std::round(v)) < 1e-9)
+                return places;
+        }
+        return kFinestDecimals;
+    }
     if (d < 0)
         return tick < 0.01 ? 8 : 2;
     return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
@@ -99,14 +119,20 @@ PriceRule priceRuleAtLevel(const PriceRule& rule, double level) {
     if (rule.belowOne == PriceBelowOne::Kept || !(a > 0) || !(a < 1))
         return rule;
     PriceRule at = rule;
-    if (rule.belowOne == PriceBelowOne::Share) {
+    // No share trades below a hundredth of a cent: a price under it is a coin the symbol does not
+    // name (BABYDOGEUSD at 0.0000000015), whose digits its own size decides.
+    if (rule.belowOne == PriceBelowOne::Share && a >= 0.0001) {
         at.tick = 0.0001;
         at.decimals = 4;
         return at;
     }
-    // Four digits from the first that is not zero: 0.5 -> 4 decimals, 0.00001234 -> 8; at least
-    // 4 and at most the 8 a tick is ever written with.
-    const int places = std::clamp(3 - int(std::floor(std::log10(a))), 4, 8);
+    // Four digits from the first that is not zero: 0.5 -> 4 decimals, 0.00001234 -> 8. A coin the
+    // terminal names keeps at least 4 and at most the 8 its venues quote in while its price is
+    // at least their hundred-millionth; any price below that keeps its four digits, where eight
+    // decimals wrote it "0.00000000".
+    const int own = std::min(decimalsKeeping(a, 4), kFinestDecimals);
+    const bool named = rule.belowOne == PriceBelowOne::Coin && a >= 1e-8;
+    const int places = named ? std::clamp(own, 4, 8) : own;
     at.decimals = places;
     at.tick = std::pow(10.0, -places);
     return at;

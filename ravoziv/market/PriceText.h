@@ -16,8 +16,9 @@ enum PriceStyle : int32_t { Decimal = 0, ThirtySeconds = 1 };
 int tickDecimals(double tick);
 // The decimals every price of a tick is written with, on the chart, the ladder and every panel:
 // the tick's own, at least 2 for ticks from 0.01 up to 1 (0.5 -> "0.50"), 2 with no tick. A tick
-// below 0.01 that needs more than 8 gets 8, so neighbouring prices never read alike; any other
-// tick no count writes exactly (1/3) gets 2.
+// below 0.01 that needs more than 8 gets 8, so neighbouring prices never read alike, and one below
+// a hundred-millionth (a coin's own size, 1e-10) its own, at most 15; any other tick no count
+// writes exactly (1/3) gets 2.
 int decimalsForTick(double tick);
 // ThirtySeconds for "ZB" and "ZN" (trimmed, any case; a dated contract is decimal), Decimal
 // for every other symbol.
@@ -37,8 +38,12 @@ QString priceDifferenceStr(double value, const QString& symbol, double level);
 
 // How the step of a symbol that is no tabled contract narrows where it trades below 1: a share
 // under a dollar is quoted in hundredths of a cent, a coin in as many decimals as keep its first
-// four digits (SHIB at 0.00001234). A cent there would write SHIB as "0.00" and snap its drawn
-// levels to zero. Tabled contracts and options keep their own step at every price.
+// four digits (SHIB at 0.00001234), from 4 to 8 while it is at least a hundred-millionth. A price
+// under a hundredth of a cent is no share's (a coin the terminal does not name, BABYDOGEUSD at
+// 0.0000000015), and one under a hundred-millionth no named coin's: they keep their four digits
+// at any size, up to 15 decimals. A cent there would write SHIB as
+// "0.00" and snap its drawn levels to zero. Tabled contracts and options keep their own step at
+// every price.
 enum class PriceBelowOne : unsigned char { Kept, Share, Coin };
 
 // What priceStrForSymbol reads from the symbol before it writes: its style, tick and decimals.

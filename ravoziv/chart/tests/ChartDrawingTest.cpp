@@ -786,7 +786,8 @@ TEST_F(ChartDrawingTest, ACoinOrAYenChartFitsItsBarsAndALevelLandsWhereItIsDrawn
         double tick;
     };
     const Row rows[] = {{"SHIB", 1.234e-8, 1e-8}, {"ABCD", 8.5e-4, 0.0001},        {"6J", 6.6455e-6, 0.0000005},
-                        {"ES", 5, 0.25},          {"EURUSD", 1.08765e-3, 0.00001}, {"USDJPY", 0.151234, 0.001}};
+                        {"ES", 5, 0.25},          {"EURUSD", 1.08765e-3, 0.00001}, {"USDJPY", 0.151234, 0.001},
+                        {"BABYDOGEUSD", 1.5e-12, 1e-12}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
         SnapshotStore::instance().clear();
@@ -832,6 +833,9 @@ TEST_F(ChartDrawingTest, ACoinOrAYenChartFitsItsBarsAndALevelLandsWhereItIsDrawn
         const ChartView::Layout lay = chart->view().layout();
         // The bars in view fill the plot but for its margins, whatever their price.
         EXPECT_LT(lay.shownPriceHi - lay.shownPriceLo, 2 * (high - low)) << lay.shownPriceLo << " " << lay.shownPriceHi;
+        // And are drawn over the plot's height, not pressed into a band of it.
+        const CoordinateMapper mapper = chart->view().priceMapper();
+        EXPECT_GT(mapper.priceToY(low) - mapper.priceToY(high), 0.5f * lay.plotHeight);
         const double price = chart->drawings().levelPriceAtY(lay.plotTop + lay.plotHeight / 2);
         EXPECT_GT(price, lay.shownPriceLo);
         EXPECT_LT(price, lay.shownPriceHi);

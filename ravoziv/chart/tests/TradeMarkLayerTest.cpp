@@ -32,12 +32,17 @@ namespace {
 constexpr int kMarkBars = 120;
 int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - i) * 60) * 1000; }
 
+// The chart read without its volume profile or the pointer over it: the mark alone changes it.
+void showMarkAlone(OwnedChart& c) {
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+    c->view().setPointerForTest(-1, -1);
+}
+
 } // namespace
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     auto c = ownedLoadedChart(kMarkBars, QSize(900, 600));
-    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
-    c->view().setPointerForTest(-1, -1);
+    showMarkAlone(c);
     c->scene().prepareFrame();
     const QImage plain = c->scene().renderSceneToImage();
     const int first = int(c->view().layout().visibleFirst), count = int(c->view().layout().visibleCount);
@@ -110,8 +115,7 @@ TEST_F(ChartStudyTest, ATripHeldAcrossTheWholeViewKeepsItsBandAcrossThePlot) {
     constexpr int kBars = 300;
     const auto barMs = [](int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; };
     auto c = ownedLoadedChart(kBars, QSize(900, 600));
-    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
-    c->view().setPointerForTest(-1, -1);
+    showMarkAlone(c);
     // The trader zooms in on bars 100 to about 160.
     c->view().viewportToMove().barWidth = 12;
     c->view().viewportToMove().setFirstClamped(100, kBars);
@@ -204,4 +208,46 @@ TEST_F(ChartStudyTest, AFillInTheLastSecondsBeforeAGapStandsAtTheBarsClose) {
     const int64_t afterStartMs = (kStudyLastStartSec - int64_t(kBars - 1 - kGapAt) * 60) * 1000;
     EXPECT_NEAR(c->overlays().tradeTimeToX(afterStartMs + 55000) - c->view().priceMapper().xForRow(double(kGapAt)),
                 (55.0 / 60 - 0.5) * body, 0.05);
+}
+
+// A fill beyond the prices in view was held 6 px inside the plot with its triangle reaching 5 px
+// past the plot's edge, and three lots bought at one print on one bar drew one triangle over the
+// other two. Each triangle now lies whole inside the plot, and fills on one bar stack apart.
+TEST_F(ChartStudyTest, FillTrianglesLieWholeInsideThePlotAndApartOnOneBar) {
+    auto c = ownedLoadedChart(kMarkBars, QSize(900, 600));
+    showMarkAlone(c);
+    c->scene().prepareFrame();
+    const QImage plain = c->scene().renderSceneToImage();
+    const ChartView::Layout& lay = c->view().layout();
+    const int first = int(lay.visibleFirst), count = int(lay.visibleCount);
+    const int openBar = first + count / 4, highBar = first + count / 2, lowBar = first + 3 * count / 4;
+    const double mid = (lay.shownPriceLo + lay.shownPriceHi) / 2, span = lay.shownPriceHi - lay.shownPriceLo;
+    ChartTradeMark mark;
+    mark.active = true;
+    mark.openMs = markBarMs(openBar) + 30000;
+    mark.closeMs = markBarMs(lowBar) + 30000;
+    mark.netPnl = 250;
+    mark.fills = {ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+                  ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+                  ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
+                  ChartTradeMarkFill{markBarMs(highBar) + 30000, lay.shownPriceHi + span, 1, false, true},
+                  ChartTradeMarkFill{mark.closeMs, lay.shownPriceLo - span, 3, true, false}};
+    c->layers().get<TradeMarkLayer>().setMark(mark);
+    c->scene().prepareFrame();
+    const QImage marked = c->scene().renderSceneToImage();
+    const CoordinateMapper m = c->view().mapperFor(lay.viewport, lay.shownPriceLo, lay.shownPriceHi);
+    const int T = int(lay.plotTop), B = int(lay.plotTop + lay.plotHeight);
+
+    // The three lots: a triangle 3 to 11 px under the price, the next two 9 and 18 px further.
+    const int x = int(std::floor(m.xForRow(openBar))), y = int(m.priceToY(mid));
+    for (const int below : {0, 9, 18}) {
+        SCOPED_TRACE(below);
+        EXPECT_GT(pixelsChanged(plain, marked, QRect(x - 2, y + 6 + below, 5, 4)), 4) << "a triangle of its own";
+    }
+    // The fills beyond the prices in view: held at the edge, nothing drawn past it, the apex whole.
+    const int xh = int(std::floor(m.xForRow(highBar))), xl = int(std::floor(m.xForRow(lowBar)));
+    EXPECT_EQ(pixelsChanged(plain, marked, QRect(xh - 6, T - 6, 13, 6)), 0) << "above the plot";
+    EXPECT_GT(pixelsChanged(plain, marked, QRect(xh - 2, T + 5, 5, 3)), 0) << "the sell's apex";
+    EXPECT_EQ(pixelsChanged(plain, marked, QRect(xl - 6, B + 1, 13, 6)), 0) << "under the plot";
+    EXPECT_GT(pixelsChanged(plain, marked, QRect(xl - 2, B - 8, 5, 3)), 0) << "the buy's apex";
 }

@@ -766,6 +766,29 @@ TEST(TradeStoreFigures, AContractTheTableCannotPriceIsNoLoss) {
     }
 }
 
+// A trip in a coin the terminal does not name, in at 0.000000001523 and out at 0.000000001601:
+// the blotter reads both in the coin's own digits, as booked and after a quit and a new start on
+// the same file, where a share's four read them "0.0000" and "0.0000".
+TEST(TradeStoreFigures, ACoinTheTerminalDoesNotNameReadsInItsOwnDigits) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("BABYDOGEUSD", "BUY", 1000000000, 0.000000001523, sfAt(0)));
+    ASSERT_TRUE(w.fill("BABYDOGEUSD", "SELL", 1000000000, 0.000000001601, sfAt(1)));
+    ASSERT_EQ(w.closed().size(), 1);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "as booked");
+        if (restarted)
+            w.reopen();
+        JournalWindow win(*w.store, nullptr);
+        win.resize(1200, 700);
+        win.selectAllRange(); // the trips are of a day past
+        win.show();
+        const JournalBlotterModel& rows = *win.blotterModel();
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.index(0, 4).data().toString(), QStringLiteral("0.000000001523"));
+        EXPECT_EQ(rows.index(0, 5).data().toString(), QStringLiteral("0.000000001601"));
+    }
+}
+
 // A tag over ES trips of +$25 and -$12.50 and FDAX trips of +€500 and -€250 (each FDAX side paying
 // $2): its best and worst trip, average and profit factor were figures of euros and dollars
 // added at par ("+$498" best, 1.98 profit factor). Each is now each currency's own: the best is

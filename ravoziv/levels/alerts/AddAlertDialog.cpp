@@ -40,7 +40,11 @@ QString newRuleId() { return QUuid::createUuid().toString(QUuid::WithoutBraces);
 
 void fitFigureToSymbol(FigureSpinBox* box, const QString& symbol, double minimum, double maximum) {
     const double level = box->heldFigure();
-    const PriceRule rule = priceRuleForSymbol(symbol.trimmed(), level != 0 ? level : 1e-9);
+    // A figure not set yet takes the finest step the symbol is ordered in (a coin's
+    // hundred-millionth, a share's cent): a made-up level far below it is a price no share or
+    // named coin trades at and would ask for every digit a price can have.
+    const QString s = symbol.trimmed();
+    const PriceRule rule = level != 0 ? priceRuleForSymbol(s, level) : orderPriceRule(s, 0.0);
     box->fitKeepingFigure(std::max(4, decimalsForTick(rule.tick)), minimum, maximum);
 }
 

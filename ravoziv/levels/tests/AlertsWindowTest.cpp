@@ -275,7 +275,8 @@ TEST(AlertDialogsTest, ThePriceDialogKeepsWhatAnEditMustKeep) {
 
 // The price dialog keeps a threshold in the digits its symbol trades in: at four decimals a SHIB
 // alert at 0.00001234 was saved at 0 and fired on every print, the yen future's 0.0066455 at
-// 0.0066, and ZN's 110.984375 at 110.9844, which a print at the level never reached. A coin named
+// 0.0066, and ZN's 110.984375 at 110.9844, which a print at the level never reached; a coin the
+// terminal does not name at 0.000000001523 was saved at 0 as a share's. A coin named
 // without a price takes its finest digits, so a typed SHIB price is kept whole too.
 TEST(AlertDialogsTest, ThePriceDialogKeepsEveryDigitOfTheSymbolsPrice) {
     struct Case {
@@ -290,7 +291,10 @@ TEST(AlertDialogsTest, ThePriceDialogKeepsEveryDigitOfTheSymbolsPrice) {
         {"ZN", 110.984375, nullptr, 110.984375},
         {"ES", 5999.75, nullptr, 5999.75},
         {"ABCD", 0.0001, nullptr, 0.0001},
+        {"BABYDOGEUSD", 0.000000001523, nullptr, 0.000000001523},
         {"SHIB", 0, "0.00001236", 0.00001236},
+        // A share named without a price keeps its four, not every digit a price can have.
+        {"AAPL", 0, "150.123456", 150.1234},
         {"CL", 70.25, nullptr, 70.25},
         {"EURUSD", 1.08765, nullptr, 1.08765},
         {"EURUSD", 1.08765, "1.08767", 1.08767},

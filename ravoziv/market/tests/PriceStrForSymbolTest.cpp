@@ -71,6 +71,14 @@ TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
         {104250.5, "BTC-USD", "104250.50"},
         {0.0001, "ABCD", "0.0001"},
         {0.0123, "ABCD", "0.0123"},
+        // No share trades under a hundredth of a cent: a coin the terminal does not name is
+        // written by its own size, where four decimals wrote "0.0000".
+        {0.0000000015, "BABYDOGEUSD", "0.000000001500"},
+        {0.0000000015234, "BABYDOGEUSD", "0.000000001523"},
+        {0.00004321, "ABCD", "0.00004321"},
+        {0.0000004321, "ABCD", "0.0000004321"},
+        {0.0000000000125, "XYZ", "0.00000000001250"},
+        {0.000000004, "PEPE", "0.000000004000"},
         {-0.5, "XYZ", "-0.5000"},
         {1.234, "XYZ", "1.23"},
         {0, "XYZ", "0.00"},
@@ -85,6 +93,14 @@ TEST(PriceStrForSymbol, PricesBelowOneKeepTheDigitsTheyTradeIn) {
     for (const Case& c : cases)
         EXPECT_EQ(priceStrForSymbol(c.price, QString::fromLatin1(c.symbol)).toStdString(), c.text)
             << c.symbol << " " << c.price;
+}
+
+// The chart and the ladder step by the rule at the price and write its tick's decimals: for a coin
+// the terminal does not name at 0.0000000015 both are twelve.
+TEST(PriceStrForSymbol, AStepAsSmallAsAPricesOwnSizeWritesItsDecimals) {
+    const PriceRule at = priceRuleForSymbol(QStringLiteral("BABYDOGEUSD"), 0.0000000015);
+    EXPECT_EQ(at.decimals, 12);
+    EXPECT_EQ(decimalsForTick(at.tick), 12);
 }
 
 // A currency pair reads to the tenth of a pip, however a feed writes the pair: five decimals, three

@@ -75,7 +75,8 @@ protected:
     }
     QPointF rowPoint(double price, bool bidColumn) const {
         for (size_t i = 0; i < dom->rows().size(); ++i)
-            if (std::abs(dom->rows()[i].price - price) < 1e-9) {
+            // Half a row: a billionth is many rows of a coin at 0.0000000015.
+            if (std::abs(dom->rows()[i].price - price) < dom->tickSize() / 2) {
                 const QRectF col = dom->hitRect(bidColumn ? DomV2Window::Hit::BidColumn : DomV2Window::Hit::AskColumn);
                 return {col.center().x(), dom->rowsTop() + (double(i) + 0.5) * dom->rowHeight()};
             }
@@ -181,6 +182,14 @@ TEST_F(DomMenuTest, AFinelyTickedBookShowsEachLevelOnItsRowAndTheAlertEntryNames
         std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(c.row, true), nullptr));
         EXPECT_NE(menuAction(menu.get(), QString::fromLatin1(c.entry)), nullptr);
     }
+}
+
+// A coin the terminal does not name, far below a hundred-millionth, is laid out in its own digits:
+// the alert entry over a row named it "0.0000" as a share's.
+TEST_F(DomMenuTest, ACoinTheTerminalDoesNotNameIsWrittenInItsOwnDigits) {
+    open(QStringLiteral("BABYDOGEUSD"), 0.000000001523, 1e-12);
+    std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(0.000000001525, true), nullptr));
+    EXPECT_NE(menuAction(menu.get(), QStringLiteral("Alert at 0.000000001525")), nullptr);
 }
 
 TEST_F(DomMenuTest, EveryOptionPersistsAndComesBackAfterReopening) {

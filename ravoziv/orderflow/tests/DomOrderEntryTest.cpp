@@ -113,7 +113,8 @@ protected:
     }
     QPointF rowPoint(double price, bool bidColumn) const {
         for (size_t i = 0; i < dom->rows().size(); ++i)
-            if (std::abs(dom->rows()[i].price - price) < 1e-9) {
+            // Half a row: a billionth is many rows of a coin at 0.0000000015.
+            if (std::abs(dom->rows()[i].price - price) < dom->tickSize() / 2) {
                 const QRectF col = dom->hitRect(bidColumn ? DomV2Window::Hit::BidColumn : DomV2Window::Hit::AskColumn);
                 return {col.center().x(), dom->rowsTop() + (double(i) + 0.5) * dom->rowHeight()};
             }
@@ -572,7 +573,7 @@ TEST_F(DomOrderEntryTest, ASymbolBelowOneIsLaidOutAndOrderedInItsOwnStep) {
         double step;
     };
     for (const Case c : {Case{"SHIB", 0.00001234, 1e-8}, Case{"SHIB-USD", 0.00001234, 1e-8},
-                         Case{"PENNY", 0.8123, 0.0001}}) {
+                         Case{"PENNY", 0.8123, 0.0001}, Case{"BABYDOGEUSD", 0.000000001523, 1e-12}}) {
         SCOPED_TRACE(c.symbol);
         dom->setSymbol(c.symbol);
         fixedNowMsRef() += 100;

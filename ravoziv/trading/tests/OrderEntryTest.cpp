@@ -888,6 +888,30 @@ TEST_F(OrderEntryTest, ACoinUnderACentIsPricedInItsOwnSteps) {
     fixedNowMsRef() = 0;
 }
 
+// A coin the terminal does not name trades far below a hundredth of a cent: once its price is
+// known the ticket writes and steps its prices in the coin's own digits, where a share's four
+// wrote its 0.000000001523 as "0.0000" and a typed limit rested at 0, selling at any price.
+TEST_F(OrderEntryTest, ACoinTheTerminalDoesNotNameIsPricedInItsOwnDigits) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    const QString symbol = QStringLiteral("BABYDOGEUSD");
+    PaperBookAndOrders paper;
+    auto t = ticketOnPaper(paper, symbol);
+    paper.book.watchSymbol(symbol);
+    paper.book.onLiveTrade(symbol, 0.000000001523);
+    t->setMarketPrice(0.000000001523);
+    EXPECT_EQ(t->limitBox()->decimals(), 12);
+    EXPECT_DOUBLE_EQ(t->limitBox()->singleStep(), 1e-12);
+    EXPECT_EQ(t->limitBox()->textFromValue(0.000000001523), QStringLiteral("0.000000001523"));
+    t->qtyBox()->setValue(1);
+    placeTypedSellLimit(*t, "0.000000001590");
+    const QList<PaperOrder> working = paper.book.ordersFor(symbol);
+    ASSERT_EQ(working.size(), 1) << t->logText().toStdString();
+    EXPECT_NEAR(working.front().price, 0.00000000159, 1e-18);
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
 // A coin's ticket before the coin's first trade is known: the coin may trade at 90,000 or under a
 // cent, so a price of either is taken as typed, and the box fits to the coin's step when the
 // trade comes, keeping what was typed.

@@ -414,6 +414,24 @@ TEST(PositionsWindow, CoinPositionsFromTheServiceKeepTheirFraction) {
     SnapshotStore::instance().clear();
 }
 
+// A coin the terminal does not name, held at 0.000000001523 and marked at 0.000000001601: its
+// average and last read in the coin's own digits, where a share's four read both "0.0000".
+TEST(PositionsWindow, ACoinTheTerminalDoesNotNameShowsItsPricesInItsOwnDigits) {
+    applyTheme(Theme::Dark);
+    SnapshotStore::instance().clear();
+    ASSERT_TRUE(SnapshotStore::instance().ingestPositionsJson(R"({"positions":[
+        {"symbol":"BABYDOGEUSD","qty":1000000000000,"avg":0.000000001523,"mark":0.000000001601,"mult":1}]})"));
+    PositionsWindow w(nullptr);
+    w.resize(700, 320);
+    w.show();
+    const PositionsModel* m = w.model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 2)).toString(), "0.000000001523");
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "0.000000001601");
+    EXPECT_EQ(m->data(m->index(0, 4)).toString(), "+$78.00");
+    SnapshotStore::instance().clear();
+}
+
 TEST(PositionsWindow, OptionRowsSendTheirSymbolNotTheirText) {
     PositionsWindow w(nullptr);
     PositionRow r;
