@@ -93,6 +93,12 @@ void GexLadderHistory::scrubTo(double frac, int64_t nowMs, const QString& symbol
 }
 
 void GexLadderHistory::leave() {
+    // The minute still on its way is given up with it. A reply need not name its book, so after
+    // a symbol change the last symbol's ladder was taken as the new one's at the next drag, and
+    // that drag waited behind it.
+    if (m_fetcher)
+        m_fetcher->abandon();
+    m_inFlight = false;
     m_active = false;
     m_strikes.clear();
     m_computedMs = 0;

@@ -31,7 +31,7 @@ public:
     // The scrub at `frac` of the window that ends `nowMs`: at the live end it leaves history,
     // else it asks for the stored ladder of `symbol` at that minute.
     void scrubTo(double frac, int64_t nowMs, const QString& symbol);
-    // Back to the live ladder: what was stored and asked is forgotten.
+    // Back to the live ladder: what was stored and asked is forgotten, the request in flight too.
     void leave();
     // A reply, or its failure, for the panel now on `symbol`; true when it changed what the
     // panel shows.

@@ -225,6 +225,9 @@ void OptionsChainWindow::setSymbol(const QString& symbol) {
     clearErrorNotice();
     m_noChainReason = ChainAbsence::Unknown;
     m_noChainDetail.clear();
+    // Hidden, no new request replaces the old symbol's: its refusal would end this symbol's
+    // switch to the trader's expiry and say no feed while that expiry is still to be asked.
+    m_fetcher->abandon();
     const QString choice = m_choices.value(symbol.toUpper());
     if (!choice.isEmpty())
         beginSwitch(choice);

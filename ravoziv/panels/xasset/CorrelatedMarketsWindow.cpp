@@ -241,6 +241,11 @@ QString CorrelatedMarketsWindow::historyKeyFor(const QString& queued) const {
 void CorrelatedMarketsWindow::seedHistory() {
     if (!isVisible()) {
         logFormatted(LogLevel::Debug, "corr: seedHistory skipped \u2014 not visible");
+        // The seeding is owed to the partners of now: the show seeds them, however recent the
+        // last seeding was (of another symbol's partners), and the last partners still queued
+        // are not asked while hidden.
+        m_historyQueue.clear();
+        m_lastSeedMs = 0;
         return;
     }
     QStringList queue{m_root};

@@ -11,8 +11,13 @@
 #include "HttpService.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "Deadlines.h"
+#include "services/SharedNetworkAccess.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -139,6 +144,55 @@ TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
     EXPECT_FALSE(panel.historyMode());
     EXPECT_TRUE(panel.historyStrikes().isEmpty()) << "the late reply was dropped";
+}
+
+// A symbol change while a stored minute is on its way: the trader's next drag on the new symbol
+// asks at once, where it waited behind the old minute, and the old symbol's ladder (its reply
+// names no book) stays off the new symbol's scrub, where it showed as NQ's history.
+TEST_F(GexProfileScrubTest, TheOldSymbolsLateMinuteStaysOffTheNewSymbolsScrub) {
+    QSemaphore esGoes;
+    QSemaphore nqGoes;
+    service.setHandler("/api/gex/history", [&esGoes, &nqGoes](const HttpRequestRecord& r) {
+        const bool es = r.queryItem("symbol") == "ES";
+        const QString atMs = r.queryItem("at_ms");
+        HttpReply reply;
+        reply.computed = [&esGoes, &nqGoes, es, atMs] {
+            (es ? esGoes : nqGoes).acquire(); // each minute leaves when the test lets it
+            return HttpReply::json(QStringLiteral(R"({"found":true,"computedMs":%1,"strikes":[{"strike":%2,"net_gex":1}]})")
+                                       .arg(atMs, es ? QStringLiteral("5000") : QStringLiteral("18000"))
+                                       .toUtf8());
+        };
+        return reply;
+    });
+    int finished = 0;
+    QObject::connect(sharedNetworkAccess(), &QNetworkAccessManager::finished, &service, [&finished] { ++finished; });
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setPinnedSymbol("ESZ5");
+    panel.setClock([] { return kTenNy; });
+    panel.setScrubFrac(0.5);
+    panel.scrubToFrac();
+    ASSERT_TRUE(service.waitForRequests(1));
+
+    panel.setPinnedSymbol("NQZ5");
+    panel.setScrubFrac(0.75);
+    panel.scrubToFrac();
+    EXPECT_EQ(panel.scrubPendingMs(), 0) << "NQ's minute waits behind ES's";
+    esGoes.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished >= 1; }, testkit::kMustHappenMs));
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.historyStrikes().isEmpty()) << "ES's ladder under NQ";
+    EXPECT_EQ(panel.historyComputedMs(), 0);
+
+    ASSERT_TRUE(service.waitForRequests(2));
+    nqGoes.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished >= 2; }, testkit::kMustHappenMs));
+    QApplication::processEvents();
+    const QString nqMinute = QString::number(kEightNy + 90 * 60000LL);
+    EXPECT_EQ(atMsAsked(), QStringList({QString::number(kEightNy + 60 * 60000LL), nqMinute}));
+    ASSERT_EQ(panel.historyStrikes().size(), 1);
+    EXPECT_EQ(panel.historyStrikes().at(0).strike, 18000);
+    EXPECT_EQ(QString::number(panel.historyComputedMs()), nqMinute);
+    EXPECT_FALSE(panel.scrubInFlight());
 }
 
 TEST_F(GexProfileScrubTest, ScrubRepliesWithoutALadderAndFailures) {

@@ -11,13 +11,16 @@
 
 #include "HttpService.h"
 #include "TerminalWorld.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QApplication>
 #include <QBrush>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -192,6 +195,55 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
     EXPECT_EQ(w.selectedExpiry(), "2099-01-16");
     w.fetchChain();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.endsWith("symbol=AAPL"); }, 5000));
+}
+
+// Back on a symbol with an expiry picked while the panel is hidden: the last symbol's refusal,
+// still on its way, leaves that switch alone, where it ended it and the panel said no feed
+// until the pick was asked for at the next show.
+TEST_F(OptionsChainWindowTest, TheOldSymbolsLateRefusalLeavesAHiddenSwitchAlone) {
+    startService();
+    QSemaphore esGoes;
+    service.setHandler("/api/panels/options-chain", [&esGoes](const testkit::HttpRequestRecord& r) {
+        const QString symbol = r.queryItem("symbol");
+        HttpReply reply;
+        if (symbol == QLatin1String("ES")) {
+            reply.computed = [&esGoes] {
+                esGoes.acquire(); // the refusal leaves once the panel is hidden and back on NQ
+                return HttpReply::withStatus(404);
+            };
+            return reply;
+        }
+        const int selected = std::max(0, int(kExpiries.indexOf(r.queryItem("expiry"))));
+        ChainDoc d = aaplChain(3 + selected, selected);
+        d.underlying = symbol;
+        return HttpReply::json(chainJson(d));
+    });
+    int finished = 0;
+    QObject::connect(sharedNetworkAccess(), &QNetworkAccessManager::finished, &service, [&finished] { ++finished; });
+    OptionsChainWindow w(&engine);
+    w.resize(900, 500);
+    w.setSymbol("NQ");
+    w.show();
+    ASSERT_TRUE(waitRows(w, 3));
+    w.chooseExpiry("2099-02-20");
+    ASSERT_TRUE(waitRows(w, 4));
+    w.setSymbol("ES");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.contains("symbol=ES"); }, 5000));
+    const int before = finished;
+    w.hide();
+    w.setSymbol("NQ");
+    ASSERT_TRUE(w.isSwitching());
+    esGoes.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > before; }, testkit::kMustHappenMs));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isSwitching()) << "ES's refusal ended NQ's switch";
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayLoading);
+    EXPECT_EQ(w.overlayBody(), "Fetching NQ for the 2099-02-20 expiration.");
+
+    w.show();
+    ASSERT_TRUE(waitRows(w, 4));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/options-chain?symbol=NQ&expiry=2099-02-20");
+    EXPECT_EQ(w.selectedExpiry(), "2099-02-20");
 }
 
 TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {

@@ -5,14 +5,18 @@
 // first quotes, and the columns at the three widths.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -39,6 +43,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "selftest/FixedClock.h"
+#include "services/SharedNetworkAccess.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -1762,6 +1767,50 @@ TEST_F(CorrelatedTest, HistoryIsAskedInTurnNeverOverLiveMinutesAndCapped) {
     ASSERT_NE(spyRow, panel.complexRows().end());
     EXPECT_GT(spyRow->count, 0);
     panel.grab().save(paneltest::shotPath(QStringLiteral("correlated-markets.png")));
+}
+
+// A symbol change while the panel is hidden behind another tab, its history still being asked:
+// the last symbol's partners are not asked while hidden, and the show seeds the new partners,
+// where within ten minutes of the last seeding they were never seeded and their correlations
+// waited on live minutes alone.
+TEST_F(CorrelatedTest, ASwitchWhileHiddenSeedsTheNewPartnersAtTheShow) {
+    QSemaphore spyGoes;
+    outside.service.setHandler(QStringLiteral("/api/chart"), [&spyGoes](const HttpRequestRecord& r) {
+        const bool spy = r.queryItem(QStringLiteral("symbol")) == QLatin1String("SPY");
+        HttpReply reply;
+        reply.computed = [&spyGoes, spy] {
+            if (spy)
+                spyGoes.acquire(); // ES's first partner answers once the switch is made
+            return HttpReply::json(ohlcOf(corrWalk(90, 100, 0.8, 3)));
+        };
+        return reply;
+    });
+    int chartsAnswered = 0;
+    QObject::connect(sharedNetworkAccess(), &QNetworkAccessManager::finished, &outside.service,
+                     [&chartsAnswered](QNetworkReply* reply) {
+                         if (reply->url().path() == QLatin1String("/api/chart"))
+                             ++chartsAnswered;
+                     });
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.historyInFlight() == QLatin1String("SPY"); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(outside.service.waitForRequests(3)); // the quotes, ES and SPY
+    const int before = chartsAnswered;
+    panel.hide();
+    panel.onSymbolChanged(QStringLiteral("GC"));
+    spyGoes.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chartsAnswered > before; }, testkit::kMustHappenMs));
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.historyInFlight().isEmpty()) << "ES's next partner asked while hidden";
+    EXPECT_TRUE(panel.historyQueue().isEmpty());
+
+    panel.show();
+    ASSERT_EQ(panel.historyInFlight(), QStringLiteral("GC")) << "GC's partners are never seeded";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.historyQueue().isEmpty() && panel.historyInFlight().isEmpty(); },
+                                testkit::kMustHappenMs));
+    for (const QString& s : {QStringLiteral("GC"), QStringLiteral("SI"), QStringLiteral("GLD")})
+        EXPECT_EQ(panel.series().value(s).size(), 90) << s.toStdString();
 }
 
 TEST_F(CorrelatedTest, WindowsAndMinimumCounts) {
