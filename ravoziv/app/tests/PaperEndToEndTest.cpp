@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "ClosedTripsLeave.h"
+#include "HeldDatabaseFile.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -43,6 +45,8 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "trading/risk/RiskLockout.h"
+#include "journal/JournalDb.h"
+#include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/AccountWindow.h"
@@ -150,6 +154,18 @@ protected:
         }
         s->core.tables().connected.call(*s->window);
         return s;
+    }
+    // Long 1 ES at the first print, 5000, sold on the fresh tape half a tick through it,
+    // 4999.875: -0.125 points x $50 = -$6.25 before fees.
+    bool esRoundTrip(PaperDesk* desk) {
+        const QString es = QStringLiteral("ES");
+        if (!desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false))
+            return false;
+        print(5000.00);
+        if (!WsGateway::waitFor([&] { return desk->engine()->positionFor(es).quantity == 1; }, 5000))
+            return false;
+        return desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true) &&
+               desk->engine()->positionFor(es).quantity == 0;
     }
     // The round trip the tape closes leaves the journal with the test: a later window's status
     // bar starts from a new trader's empty day.
@@ -494,9 +510,7 @@ TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcross
     QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
     QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
     SnapshotStore::instance().clear();
-    const QString es = QStringLiteral("ES");
-    // Long 1 at the first print, 5000; sold on the fresh tape half a tick through it, 4999.875:
-    // -0.125 points x $50 = -6.25, and two fills at 2.25 = 4.50.
+    // The round trip's -6.25, and two fills at 2.25 = 4.50.
     const double net = -6.25 - 4.50;
     const auto journalDay = [] {
         return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
@@ -506,12 +520,7 @@ TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcross
         const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
         ASSERT_NE(first, nullptr);
         AccountWindow account(nullptr);
-        PaperDesk* desk = first->desk;
-        ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false));
-        print(5000.00);
-        ASSERT_TRUE(WsGateway::waitFor([&] { return desk->engine()->positionFor(es).quantity == 1; }, 5000));
-        ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
-        ASSERT_EQ(desk->engine()->positionFor(es).quantity, 0);
+        ASSERT_TRUE(esRoundTrip(first->desk));
         ASSERT_TRUE(WsGateway::waitFor(
             [&] { return account.valueLabel(2)->text() == QStringLiteral("$99,989.25"); }, 5000))
             << account.valueLabel(2)->text().toStdString();
@@ -523,6 +532,61 @@ TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcross
     ASSERT_NE(second, nullptr);
     AccountWindow account(nullptr);
     second->desk->publisher()->publishNow();
+    EXPECT_EQ(account.valueLabel(2)->text(), QStringLiteral("$99,989.25"));
+    EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
+    EXPECT_DOUBLE_EQ(second->desk->engine()->cashLedger().fees, 4.50);
+    QSettings().remove(QStringLiteral("risk/commission_schedule"));
+}
+
+// The other program: it takes the journal's write lock as another program in the middle of
+// its own commit does, and keeps it until told.
+TEST(PaperJournalHolder, Run) {
+    if (!testkit::holdingDatabaseFileAsked())
+        GTEST_SKIP() << "run by the paper crash test as its other program";
+    testkit::holdDatabaseFileAsAsked();
+}
+
+// A suite of its own, so its process's journal is the file of its own sandbox, which the other
+// program can open and lock.
+class PaperCrashJournalTest : public PaperEndToEndTest {};
+
+// The book wrote both fills and charged them at "ES = 2.25"; the terminal went down before the
+// journal took them (here the journal is held locked, so they wait in memory and die with the
+// window). The trader then raises the schedule to 4.00 and starts again: the catch-up books the
+// 2.25 the paper cash paid, not 4.00, so the cash, the day and the journal read the same.
+TEST_F(PaperCrashJournalTest, AFillJournalledAfterACrashKeepsTheFeeTheBookCharged) {
+    const QString stateId = QStringLiteral("e2e-fee-crash");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
+    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
+    SnapshotStore::instance().clear();
+    const auto journalDay = [] {
+        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
+    };
+    const double journalBefore = journalDay();
+    testkit::HeldDatabaseFile holder;
+    {
+        const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(holder.hold(JournalDb::instance()->dbPath(), "PaperJournalHolder.Run",
+                                testkit::HeldDatabaseFile::Lock::Writer))
+            << holder.said().constData();
+        ASSERT_TRUE(esRoundTrip(first->desk));
+        EXPECT_DOUBLE_EQ(first->desk->engine()->cashLedger().fees, 4.50);
+        ASSERT_NE(first->desk->journalFills(), nullptr);
+        ASSERT_EQ(first->desk->journalFills()->waiting(), 2) << "the journal took a fill through the lock";
+    }
+    ASSERT_TRUE(holder.release());
+    EXPECT_NEAR(journalDay(), journalBefore, 1e-9) << "the crash left the journal without the trip";
+
+    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 4.00"));
+    SnapshotStore::instance().clear();
+    const std::unique_ptr<PaperStart> second = startPaper(stateId, 1);
+    ASSERT_NE(second, nullptr);
+    AccountWindow account(nullptr);
+    second->desk->publisher()->publishNow();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(journalDay() - journalBefore + 10.75) < 1e-9; }, 10000))
+        << "journal day moved by " << journalDay() - journalBefore << ", not -10.75";
     EXPECT_EQ(account.valueLabel(2)->text(), QStringLiteral("$99,989.25"));
     EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
     EXPECT_DOUBLE_EQ(second->desk->engine()->cashLedger().fees, 4.50);
