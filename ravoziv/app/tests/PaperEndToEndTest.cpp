@@ -44,6 +44,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "trading/TradingDesk.h"
 #include "trading/risk/RiskLockout.h"
 #include "journal/JournalDb.h"
 #include "journal/JournalFillQueue.h"
@@ -536,6 +537,74 @@ TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcross
     EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
     EXPECT_DOUBLE_EQ(second->desk->engine()->cashLedger().fees, 4.50);
     QSettings().remove(QStringLiteral("risk/commission_schedule"));
+}
+
+// A suite of its own, so the day it weighs is its own, a new trader's, with nothing an earlier
+// case of the process booked in the one journal.
+class PaperLossLimitTest : public PaperEndToEndTest {};
+
+// A new trader's $500 daily loss limit on the paper route, at its edge: a loss of $443.75 leaves
+// the next entry free; that entry's open loss of $56.25 puts the day at exactly -$500, which
+// locks: the following market buy is refused, nothing new reaches the book, and the exit that
+// closes the position still goes through, its fill taking the day past the limit.
+TEST_F(PaperLossLimitTest, TheDailyLossLimitLocksThePaperRouteAtExactlyItsAmount) {
+    const QString stateId = QStringLiteral("e2e-limit");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    SnapshotStore::instance().clear();
+    const QString es = QStringLiteral("ES");
+    const auto day = [] {
+        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
+    };
+    ASSERT_NEAR(day(), 0.0, 1e-9) << "the day starts flat";
+    AppCore core(&engine, &dispatcher);
+    registerTrading(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    TradingDesk& trading = TradingDesk::ensure(window);
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(stateId);
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    core.symbolBus()->setSymbol(es);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:ES")); }, 5000));
+    const auto printed = [&](double price) {
+        print(price);
+        return WsGateway::waitFor([&] { return book.positionFor(es).markPrice == price; }, 5000);
+    };
+
+    // Long 1 at 5000, sold at 4991.125 (half a tick through 4991.25): -8.875 points, -$443.75.
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false));
+    print(5000.00);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 1; }, 5000));
+    ASSERT_TRUE(printed(4991.25));
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
+    ASSERT_EQ(book.positionFor(es).quantity, 0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(day() + 443.75) < 1e-9; }, 5000)) << day();
+
+    // $56.25 short of the limit: the next entry goes in, at 4991.375.
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false)) << "-$443.75 is not the limit";
+    ASSERT_EQ(book.positionFor(es).quantity, 1);
+    EXPECT_DOUBLE_EQ(book.positionFor(es).averagePrice, 4991.375);
+    EXPECT_FALSE(trading.riskLocked());
+
+    // 4990.25: open -1.125 points, -$56.25; the day stands at exactly -$500.
+    ASSERT_TRUE(printed(4990.25));
+    EXPECT_FALSE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false)) << "-$500 against $500 locks";
+    EXPECT_TRUE(trading.riskLocked());
+    EXPECT_EQ(book.positionFor(es).quantity, 1);
+    EXPECT_TRUE(book.ordersFor(es).isEmpty()) << "the refused buy never reached the book";
+
+    // The exit still goes: sold at 4990.125, -1.25 points, -$62.50; the day -$506.25.
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
+    EXPECT_EQ(book.positionFor(es).quantity, 0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(day() + 506.25) < 1e-9; }, 5000)) << day();
+    EXPECT_FALSE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, false)) << "flat, a sell opens: refused";
+    EXPECT_TRUE(book.ordersFor(es).isEmpty());
+    core.feed()->shutdown();
 }
 
 // The other program: it takes the journal's write lock as another program in the middle of
