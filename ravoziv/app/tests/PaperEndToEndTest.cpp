@@ -168,6 +168,17 @@ protected:
         return desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true) &&
                desk->engine()->positionFor(es).quantity == 0;
     }
+    // A new book file under the schedule "ES = 2.25", on the default starting balance.
+    static void newBookAtTwoTwentyFive(const QString& stateId) {
+        QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+        QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
+        QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
+        SnapshotStore::instance().clear();
+    }
+    // The trade day's result in the journal, which the daily loss limit reads.
+    static double journalDay() {
+        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
+    }
     // The round trip the tape closes leaves the journal with the test: a later window's status
     // bar starts from a new trader's empty day.
     testkit::ClosedTripsLeave trips;
@@ -507,15 +518,9 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
 // drop nor charge them again.
 TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcrossARestart) {
     const QString stateId = QStringLiteral("e2e-fees");
-    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
-    QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
-    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
-    SnapshotStore::instance().clear();
+    newBookAtTwoTwentyFive(stateId);
     // The round trip's -6.25, and two fills at 2.25 = 4.50.
     const double net = -6.25 - 4.50;
-    const auto journalDay = [] {
-        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
-    };
     const double journalBefore = journalDay();
     {
         const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
@@ -552,10 +557,7 @@ TEST_F(PaperLossLimitTest, TheDailyLossLimitLocksThePaperRouteAtExactlyItsAmount
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
     SnapshotStore::instance().clear();
     const QString es = QStringLiteral("ES");
-    const auto day = [] {
-        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
-    };
-    ASSERT_NEAR(day(), 0.0, 1e-9) << "the day starts flat";
+    ASSERT_NEAR(journalDay(), 0.0, 1e-9) << "the day starts flat";
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
     registerPaper(core);
@@ -583,7 +585,7 @@ TEST_F(PaperLossLimitTest, TheDailyLossLimitLocksThePaperRouteAtExactlyItsAmount
     ASSERT_TRUE(printed(4991.25));
     ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
     ASSERT_EQ(book.positionFor(es).quantity, 0);
-    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(day() + 443.75) < 1e-9; }, 5000)) << day();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(journalDay() + 443.75) < 1e-9; }, 5000)) << journalDay();
 
     // $56.25 short of the limit: the next entry goes in, at 4991.375.
     ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false)) << "-$443.75 is not the limit";
@@ -601,7 +603,7 @@ TEST_F(PaperLossLimitTest, TheDailyLossLimitLocksThePaperRouteAtExactlyItsAmount
     // The exit still goes: sold at 4990.125, -1.25 points, -$62.50; the day -$506.25.
     ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
     EXPECT_EQ(book.positionFor(es).quantity, 0);
-    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(day() + 506.25) < 1e-9; }, 5000)) << day();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(journalDay() + 506.25) < 1e-9; }, 5000)) << journalDay();
     EXPECT_FALSE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, false)) << "flat, a sell opens: refused";
     EXPECT_TRUE(book.ordersFor(es).isEmpty());
     core.feed()->shutdown();
@@ -625,13 +627,7 @@ class PaperCrashJournalTest : public PaperEndToEndTest {};
 // 2.25 the paper cash paid, not 4.00, so the cash, the day and the journal read the same.
 TEST_F(PaperCrashJournalTest, AFillJournalledAfterACrashKeepsTheFeeTheBookCharged) {
     const QString stateId = QStringLiteral("e2e-fee-crash");
-    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
-    QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
-    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
-    SnapshotStore::instance().clear();
-    const auto journalDay = [] {
-        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
-    };
+    newBookAtTwoTwentyFive(stateId);
     const double journalBefore = journalDay();
     testkit::HeldDatabaseFile holder;
     {

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <memory>
+
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
@@ -37,32 +39,56 @@ using namespace quorvane::autodesktest;
 
 namespace {
 
-class AutoDeskEndToEndTest : public DeskTapeFixture {};
+class AutoDeskEndToEndTest : public DeskTapeFixture {
+protected:
+    // The window of a trader who left the desk armed: the desk resumes 4 s after the start-up
+    // wiring, on its own book, and its window is opened in a dock.
+    struct Resumed {
+        AppCore core;
+        std::unique_ptr<ShellHost> window;
+        AutoDesk* desk = nullptr;
+        PaperTradingEngine* book = nullptr;
+        ads::CDockWidget* dock = nullptr;
+        AutoDeskWindow* view = nullptr;
+        Resumed(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+    };
+    // Null (with the failure said) when a part of it did not come up.
+    std::unique_ptr<Resumed> resumeArmedDesk() {
+        QSettings().setValue(QStringLiteral("autodesk/armed"), true);
+        seedWalls();
+        auto r = std::make_unique<Resumed>(&engine, &dispatcher);
+        registerAutoDesk(r->core);
+        r->window = testkit::makeShellWindow(&r->core, nullptr, true);
+        ShellHost& window = *r->window;
+        r->core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
+        EXPECT_EQ(autoDeskOf(window), nullptr) << "not before its 4 s";
+        if (!QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) {
+            ADD_FAILURE() << "the armed desk did not resume after 4 s";
+            return nullptr;
+        }
+        r->desk = autoDeskOf(window);
+        r->book = autoDeskBookOf(window);
+        r->dock = window.panelDocks()->newDock(QStringLiteral("autoDesk"));
+        const DockBuilder* builder = r->core.dockBuilders().find(QStringLiteral("autoDesk"));
+        r->view = builder ? qobject_cast<AutoDeskWindow*>((*builder)(window, r->dock)) : nullptr;
+        if (!r->desk->core.armed || !r->book || r->desk->engine() != r->book || !r->view) {
+            ADD_FAILURE() << "the desk came back disarmed, off its own book or without its window";
+            return nullptr;
+        }
+        return r;
+    }
+};
 
 } // namespace
 
 TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
-    QSettings().setValue(QStringLiteral("autodesk/armed"), true);
-    seedWalls();
-
-    AppCore core(&engine, &dispatcher);
-    registerAutoDesk(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
-    EXPECT_EQ(autoDeskOf(window), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) << "resumed after 4 s";
-    AutoDesk& desk = *autoDeskOf(window);
-    ASSERT_TRUE(desk.core.armed);
-    PaperTradingEngine* book = autoDeskBookOf(window);
-    ASSERT_NE(book, nullptr);
-    ASSERT_EQ(desk.engine(), book);
-
-    ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("autoDesk"));
-    const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("autoDesk"));
-    ASSERT_NE(builder, nullptr);
-    auto* view = qobject_cast<AutoDeskWindow*>((*builder)(window, dock));
-    ASSERT_NE(view, nullptr);
+    const std::unique_ptr<Resumed> start = resumeArmedDesk();
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    AutoDesk& desk = *start->desk;
+    PaperTradingEngine* book = start->book;
+    ads::CDockWidget* dock = start->dock;
+    AutoDeskWindow* view = start->view;
 
     desk.tick();
     ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
@@ -160,23 +186,12 @@ TEST_F(AutoDeskEndToEndTest, TheDeskHoldsItsTapeWithNoPanelOnItsSymbol) {
 // the quiet spell says the tape is back. A dropped connection reads the same: quiet until the
 // reconnected stream prints again.
 TEST_F(AutoDeskEndToEndTest, TheDeskWindowSaysWhenItsTapeGoesQuietAndWhenItComesBack) {
-    QSettings().setValue(QStringLiteral("autodesk/armed"), true);
-    seedWalls();
-
-    AppCore core(&engine, &dispatcher);
-    registerAutoDesk(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) << "resumed after 4 s";
-    AutoDesk& desk = *autoDeskOf(window);
-    PaperTradingEngine* book = autoDeskBookOf(window);
-    ASSERT_NE(book, nullptr);
-    ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("autoDesk"));
-    const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("autoDesk"));
-    ASSERT_NE(builder, nullptr);
-    auto* view = qobject_cast<AutoDeskWindow*>((*builder)(window, dock));
-    ASSERT_NE(view, nullptr);
+    const std::unique_ptr<Resumed> start = resumeArmedDesk();
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    AutoDesk& desk = *start->desk;
+    PaperTradingEngine* book = start->book;
+    AutoDeskWindow* view = start->view;
     auto* status = view->findChild<QLabel*>(QStringLiteral("auto-desk-status"));
     auto* log = view->findChild<QTextBrowser*>(QStringLiteral("auto-desk-log"));
     ASSERT_NE(status, nullptr);
