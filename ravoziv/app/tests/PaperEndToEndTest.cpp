@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "ClosedTripsLeave.h"
+#include "HeldDatabaseFile.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -42,7 +44,10 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "trading/TradingDesk.h"
 #include "trading/risk/RiskLockout.h"
+#include "journal/JournalDb.h"
+#include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/AccountWindow.h"
@@ -150,6 +155,29 @@ protected:
         }
         s->core.tables().connected.call(*s->window);
         return s;
+    }
+    // Long 1 ES at the first print, 5000, sold on the fresh tape half a tick through it,
+    // 4999.875: -0.125 points x $50 = -$6.25 before fees.
+    bool esRoundTrip(PaperDesk* desk) {
+        const QString es = QStringLiteral("ES");
+        if (!desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false))
+            return false;
+        print(5000.00);
+        if (!WsGateway::waitFor([&] { return desk->engine()->positionFor(es).quantity == 1; }, 5000))
+            return false;
+        return desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true) &&
+               desk->engine()->positionFor(es).quantity == 0;
+    }
+    // A new book file under the schedule "ES = 2.25", on the default starting balance.
+    static void newBookAtTwoTwentyFive(const QString& stateId) {
+        QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+        QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
+        QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
+        SnapshotStore::instance().clear();
+    }
+    // The trade day's result in the journal, which the daily loss limit reads.
+    static double journalDay() {
+        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
     }
     // The round trip the tape closes leaves the journal with the test: a later window's status
     // bar starts from a new trader's empty day.
@@ -490,28 +518,15 @@ TEST_F(PaperEndToEndTest, WorkingOrdersAndOpenPositionsHoldTheirSymbolsStreamWit
 // drop nor charge them again.
 TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcrossARestart) {
     const QString stateId = QStringLiteral("e2e-fees");
-    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
-    QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
-    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 2.25"));
-    SnapshotStore::instance().clear();
-    const QString es = QStringLiteral("ES");
-    // Long 1 at the first print, 5000; sold on the fresh tape half a tick through it, 4999.875:
-    // -0.125 points x $50 = -6.25, and two fills at 2.25 = 4.50.
+    newBookAtTwoTwentyFive(stateId);
+    // The round trip's -6.25, and two fills at 2.25 = 4.50.
     const double net = -6.25 - 4.50;
-    const auto journalDay = [] {
-        return RiskLockout::realizedThisSession(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch());
-    };
     const double journalBefore = journalDay();
     {
         const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
         ASSERT_NE(first, nullptr);
         AccountWindow account(nullptr);
-        PaperDesk* desk = first->desk;
-        ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false));
-        print(5000.00);
-        ASSERT_TRUE(WsGateway::waitFor([&] { return desk->engine()->positionFor(es).quantity == 1; }, 5000));
-        ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
-        ASSERT_EQ(desk->engine()->positionFor(es).quantity, 0);
+        ASSERT_TRUE(esRoundTrip(first->desk));
         ASSERT_TRUE(WsGateway::waitFor(
             [&] { return account.valueLabel(2)->text() == QStringLiteral("$99,989.25"); }, 5000))
             << account.valueLabel(2)->text().toStdString();
@@ -523,6 +538,120 @@ TEST_F(PaperEndToEndTest, TheCommissionScheduleIsChargedToThePaperCashOnceAcross
     ASSERT_NE(second, nullptr);
     AccountWindow account(nullptr);
     second->desk->publisher()->publishNow();
+    EXPECT_EQ(account.valueLabel(2)->text(), QStringLiteral("$99,989.25"));
+    EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
+    EXPECT_DOUBLE_EQ(second->desk->engine()->cashLedger().fees, 4.50);
+    QSettings().remove(QStringLiteral("risk/commission_schedule"));
+}
+
+// A suite of its own, so the day it weighs is its own, a new trader's, with nothing an earlier
+// case of the process booked in the one journal.
+class PaperLossLimitTest : public PaperEndToEndTest {};
+
+// A new trader's $500 daily loss limit on the paper route, at its edge: a loss of $443.75 leaves
+// the next entry free; that entry's open loss of $56.25 puts the day at exactly -$500, which
+// locks: the following market buy is refused, nothing new reaches the book, and the exit that
+// closes the position still goes through, its fill taking the day past the limit.
+TEST_F(PaperLossLimitTest, TheDailyLossLimitLocksThePaperRouteAtExactlyItsAmount) {
+    const QString stateId = QStringLiteral("e2e-limit");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    SnapshotStore::instance().clear();
+    const QString es = QStringLiteral("ES");
+    ASSERT_NEAR(journalDay(), 0.0, 1e-9) << "the day starts flat";
+    AppCore core(&engine, &dispatcher);
+    registerTrading(core);
+    registerPaper(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    TradingDesk& trading = TradingDesk::ensure(window);
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(stateId);
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    core.symbolBus()->setSymbol(es);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:ES")); }, 5000));
+    const auto printed = [&](double price) {
+        print(price);
+        return WsGateway::waitFor([&] { return book.positionFor(es).markPrice == price; }, 5000);
+    };
+
+    // Long 1 at 5000, sold at 4991.125 (half a tick through 4991.25): -8.875 points, -$443.75.
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false));
+    print(5000.00);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 1; }, 5000));
+    ASSERT_TRUE(printed(4991.25));
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
+    ASSERT_EQ(book.positionFor(es).quantity, 0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(journalDay() + 443.75) < 1e-9; }, 5000)) << journalDay();
+
+    // $56.25 short of the limit: the next entry goes in, at 4991.375.
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false)) << "-$443.75 is not the limit";
+    ASSERT_EQ(book.positionFor(es).quantity, 1);
+    EXPECT_DOUBLE_EQ(book.positionFor(es).averagePrice, 4991.375);
+    EXPECT_FALSE(trading.riskLocked());
+
+    // 4990.25: open -1.125 points, -$56.25; the day stands at exactly -$500.
+    ASSERT_TRUE(printed(4990.25));
+    EXPECT_FALSE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, es, false)) << "-$500 against $500 locks";
+    EXPECT_TRUE(trading.riskLocked());
+    EXPECT_EQ(book.positionFor(es).quantity, 1);
+    EXPECT_TRUE(book.ordersFor(es).isEmpty()) << "the refused buy never reached the book";
+
+    // The exit still goes: sold at 4990.125, -1.25 points, -$62.50; the day -$506.25.
+    ASSERT_TRUE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, true));
+    EXPECT_EQ(book.positionFor(es).quantity, 0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(journalDay() + 506.25) < 1e-9; }, 5000)) << journalDay();
+    EXPECT_FALSE(desk->submitMarketOrder(QStringLiteral("SELL"), 1, es, false)) << "flat, a sell opens: refused";
+    EXPECT_TRUE(book.ordersFor(es).isEmpty());
+    core.feed()->shutdown();
+}
+
+// The other program: it takes the journal's write lock as another program in the middle of
+// its own commit does, and keeps it until told.
+TEST(PaperJournalHolder, Run) {
+    if (!testkit::holdingDatabaseFileAsked())
+        GTEST_SKIP() << "run by the paper crash test as its other program";
+    testkit::holdDatabaseFileAsAsked();
+}
+
+// A suite of its own, so its process's journal is the file of its own sandbox, which the other
+// program can open and lock.
+class PaperCrashJournalTest : public PaperEndToEndTest {};
+
+// The book wrote both fills and charged them at "ES = 2.25"; the terminal went down before the
+// journal took them (here the journal is held locked, so they wait in memory and die with the
+// window). The trader then raises the schedule to 4.00 and starts again: the catch-up books the
+// 2.25 the paper cash paid, not 4.00, so the cash, the day and the journal read the same.
+TEST_F(PaperCrashJournalTest, AFillJournalledAfterACrashKeepsTheFeeTheBookCharged) {
+    const QString stateId = QStringLiteral("e2e-fee-crash");
+    newBookAtTwoTwentyFive(stateId);
+    const double journalBefore = journalDay();
+    testkit::HeldDatabaseFile holder;
+    {
+        const std::unique_ptr<PaperStart> first = startPaper(stateId, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(holder.hold(JournalDb::instance()->dbPath(), "PaperJournalHolder.Run",
+                                testkit::HeldDatabaseFile::Lock::Writer))
+            << holder.said().constData();
+        ASSERT_TRUE(esRoundTrip(first->desk));
+        EXPECT_DOUBLE_EQ(first->desk->engine()->cashLedger().fees, 4.50);
+        ASSERT_NE(first->desk->journalFills(), nullptr);
+        ASSERT_EQ(first->desk->journalFills()->waiting(), 2) << "the journal took a fill through the lock";
+    }
+    ASSERT_TRUE(holder.release());
+    EXPECT_NEAR(journalDay(), journalBefore, 1e-9) << "the crash left the journal without the trip";
+
+    QSettings().setValue(QStringLiteral("risk/commission_schedule"), QStringLiteral("ES = 4.00"));
+    SnapshotStore::instance().clear();
+    const std::unique_ptr<PaperStart> second = startPaper(stateId, 1);
+    ASSERT_NE(second, nullptr);
+    AccountWindow account(nullptr);
+    second->desk->publisher()->publishNow();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return std::abs(journalDay() - journalBefore + 10.75) < 1e-9; }, 10000))
+        << "journal day moved by " << journalDay() - journalBefore << ", not -10.75";
     EXPECT_EQ(account.valueLabel(2)->text(), QStringLiteral("$99,989.25"));
     EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("-$10.75"));
     EXPECT_DOUBLE_EQ(second->desk->engine()->cashLedger().fees, 4.50);

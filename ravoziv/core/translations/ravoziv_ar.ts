@@ -24284,6 +24284,14 @@ Press to open the channel.</source>
         <translation>SIM · مفعّل · %1 يفتح عند %2 ET</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · لا صفقات %1 منذ %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>عاد شريط %1 بعد %2 بلا صفقات.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>المكتب</translation>
     </message>

@@ -24156,6 +24156,14 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>SIM · scharf · %1 öffnet um %2 ET</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · kein %1-Print seit %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>%1-Tape wieder da nach %2 ohne Print.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>der Desk</translation>
     </message>

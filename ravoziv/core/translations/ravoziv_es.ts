@@ -24036,6 +24036,14 @@ Pulse para abrir el canal.</translation>
         <translation>SIM · armado · %1 abre a las %2 ET</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · sin operaciones de %1 desde hace %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>La cinta de %1 vuelve tras %2 sin operaciones.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>la mesa</translation>
     </message>

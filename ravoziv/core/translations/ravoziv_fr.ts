@@ -24160,6 +24160,14 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>SIM · armé · %1 ouvre à %2 ET</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · aucune transaction %1 depuis %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>Le flux %1 reprend après %2 sans transaction.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>le desk</translation>
     </message>

@@ -24148,6 +24148,14 @@ Premi per aprire il canale.</translation>
         <translation>SIM · armato · %1 apre alle %2 ET</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · nessuna stampa %1 da %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>Il nastro di %1 riprende dopo %2 senza stampe.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>il desk</translation>
     </message>

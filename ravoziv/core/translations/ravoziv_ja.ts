@@ -24145,6 +24145,14 @@ Press to open the channel.</source>
         <translation>SIM · 有効 · %1 は %2 ET に開始</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · %1 の約定なし %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>%1 のテープが %2 ぶりに再開しました。</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>デスク</translation>
     </message>

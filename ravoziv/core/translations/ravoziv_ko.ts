@@ -24033,6 +24033,14 @@ Press to open the channel.</source>
         <translation>SIM · 활성 · %1 %2 ET 개장</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · %1 체결 없음 %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>%1 테이프가 %2 만에 재개되었습니다.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>데스크</translation>
     </message>

@@ -24160,6 +24160,14 @@ Pressione para abrir o canal.</translation>
         <translation>SIM · armado · %1 abre às %2 ET</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · sem negócios de %1 há %2</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>A fita de %1 voltou após %2 sem negócios.</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>a mesa</translation>
     </message>

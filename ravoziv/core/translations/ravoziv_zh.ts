@@ -24033,6 +24033,14 @@ Press to open the channel.</source>
         <translation>SIM · 已启用 · %1 于 %2 ET 开盘</translation>
     </message>
     <message>
+        <source> · no %1 print for %2</source>
+        <translation> · %1 已 %2 无成交</translation>
+    </message>
+    <message>
+        <source>%1 tape back after %2 without a print.</source>
+        <translation>%1 成交在 %2 无成交后恢复。</translation>
+    </message>
+    <message>
         <source>the desk</source>
         <translation>工作台</translation>
     </message>

@@ -40,6 +40,7 @@ AutoDesk::AutoDesk(QObject* parent, const AutoDeskHooks& hooks)
     reloadSettings();
     restore();
     core.armed = prefs::storedFlag(QSettings().value(QStringLiteral("autodesk/armed")), false);
+    m_tapeSinceMs = nowMs();
     connect(&timer, &QTimer::timeout, this, &AutoDesk::tick);
     timer.start(1000);
 }
@@ -209,12 +210,44 @@ void AutoDesk::tick() {
     }
     if (exportDirty && now - lastExportMs > 1999)
         exportNow();
+    // A feed gone quiet sends no changes of its own: the window hears of it from the clock.
+    if (const QString quiet = quietTapeAge(now); quiet != m_quietShown) {
+        m_quietShown = quiet;
+        emit changed();
+    }
+}
+
+QString AutoDesk::quietTapeAge(int64_t now) const {
+    if (!core.armed || now - m_tapeSinceMs < kQuietTapeMs)
+        return QString();
+    QString date;
+    int weekday = 0;
+    const int minute = etMinuteNow(now, &date, &weekday);
+    const int si = core.activeSession(minute);
+    if (si < 0 || si >= core.states.size())
+        return QString();
+    QString tradeDate;
+    int tradeWeekday = 0;
+    tradeDateFor(core.config.sessions[si], minute, date, weekday, &tradeDate, &tradeWeekday);
+    if (!core.sessionBegun(si, tradeDate))
+        return QString();
+    const int64_t secs = (now - m_tapeSinceMs) / 1000;
+    return QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
 }
 
 void AutoDesk::onPrint(const QString& symbol, double price) {
     if (!core.armed || !(price > 0) || !m_engine || !symbolIsDesks(symbol))
         return;
     const int64_t now = nowMs();
+    // The tape is back after a quiet spell (a feed that stalled or reconnected): said once, and
+    // the window drops its quiet mark with this print rather than at the next second.
+    if (const QString quiet = quietTapeAge(now); !quiet.isEmpty()) {
+        sayLine("%1 tape back after %2 without a print.", core.config.symbol, quiet);
+        m_quietShown.clear();
+        m_tapeSinceMs = now;
+        emit changed();
+    }
+    m_tapeSinceMs = now;
     const int minute = etMinuteNow(now, nullptr, nullptr);
     const int si = core.activeSession(minute);
     const bool active = si >= 0 && si < core.states.size();
@@ -515,6 +548,8 @@ void AutoDesk::setArmed(bool on) {
             trCount("Desk armed — paper, %1 contract: %2.", "Desk armed — paper, %1 contracts: %2.", core.config.qty)
                 .arg(qty, sessions.join(QStringLiteral(", "))));
         emit speak(spokenArmed());
+        // Quiet is counted from the arming: prints before it never reached the desk.
+        m_tapeSinceMs = nowMs();
     }
     persist();
     exportDirty = true;
@@ -569,6 +604,9 @@ QString AutoDesk::composeStatusLine(bool shown) const {
                                           QString::number(losses));
             if (core.openTradeIdx() >= 0)
                 line += text(QT_TR_NOOP(" · in a trade"));
+            // Entries wait on a quiet tape: they fill, and the desk decides, on fresh prints only.
+            if (const QString quiet = quietTapeAge(now); !quiet.isEmpty())
+                line += text(QT_TR_NOOP(" · no %1 print for %2")).arg(core.config.symbol, quiet);
             return line;
         }
     }

@@ -76,6 +76,11 @@ public:
     void onPrint(const QString& symbol, double price);
     void supplyRange(const QString& date, const Ranges& ranges);
     QString statusLine() const;
+    // A begun session's tape counts as quiet once its last print (or, before one, the arming)
+    // is this old: the window says so, and the first print after it says the tape is back.
+    static constexpr int64_t kQuietTapeMs = 15000;
+    // How long the desk's tape has been quiet, as "1:30"; empty while it is not.
+    QString quietTapeAge(int64_t now) const;
     // The same line in the trader's language, for the panel.
     QString shownStatusLine() const;
 
@@ -150,6 +155,10 @@ private:
     // Saved sessions of earlier trade dates, for fills of theirs booked only by the book.
     QList<QJsonObject> m_earlierSessions;
     int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard
+    // When the desk's last print came, or since when one is awaited; and the quiet age the
+    // window was last told of, so it hears once a second while the tape stays quiet.
+    int64_t m_tapeSinceMs = 0;
+    QString m_quietShown;
 };
 
 } // namespace quorvane

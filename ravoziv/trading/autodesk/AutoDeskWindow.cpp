@@ -78,6 +78,9 @@ AutoDeskWindow::AutoDeskWindow(AutoDesk* desk, QWidget* parent) : QWidget(parent
     auto* top = new QHBoxLayout;
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("auto-desk-status"));
+    // The line grows with what the desk has to say (a trade, a quiet tape): it wraps in a
+    // narrow dock rather than widening the panel past it.
+    m_status->setWordWrap(true);
     m_arm = new QPushButton(this);
     m_arm->setObjectName(QStringLiteral("auto-desk-arm"));
     m_arm->setCursor(Qt::PointingHandCursor);

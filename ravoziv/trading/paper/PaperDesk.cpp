@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "core/KeptObjectProperty.h"
 #include "core/LiveSettings.h"
@@ -20,6 +21,7 @@
 #include "data/FeedReceivers.h"
 #include "data/HeldTradeStreams.h"
 #include "market/Instruments.h"
+#include "market/JournalRecords.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "shell/AppCore.h"
@@ -94,8 +96,11 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     m_engine = engine;
     engine->setHedgingAllowed(paperHedgingAllowed());
     // The schedule the journal books each paper fill with, read as the fill comes.
-    engine->setFeeModel([](const QString& symbol, int qty) {
-        return resolveFillFee(symbol, qty, false, 0.0, loadCommissionSchedule()).fee;
+    engine->setFeeModel([](const QString& symbol, int qty) -> std::optional<double> {
+        const ResolvedFee fee = resolveFillFee(symbol, qty, false, 0.0, loadCommissionSchedule());
+        if (fee.source == static_cast<int>(FeeSource::Unverified))
+            return std::nullopt;
+        return fee.fee;
     });
     connect(engine, &PaperTradingEngine::fillRecorded, this, &PaperDesk::onFillRecorded);
     connect(engine, &PaperTradingEngine::filled, this, &PaperDesk::onFilled);
@@ -160,10 +165,12 @@ void PaperDesk::journal(const PaperFill& f) {
     // symbol behind it, so the trip is never netted out of order.
     if (!m_journalFills)
         m_journalFills = new JournalFillQueue(store, this);
-    // A paper fill reports no commission: the trader's schedule estimates it, else it is unknown.
-    const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
-    m_journalFills->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
-                            QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source, QString()});
+    // The fee the book charged with the fill, estimated from the schedule as it stood then: a
+    // catch-up after a crash books what the paper cash paid, whatever the schedule says now.
+    const int source = static_cast<int>(f.feeKnown ? FeeSource::Estimated : FeeSource::Unverified);
+    m_journalFills->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price,
+                            f.feeKnown ? f.fee : 0.0, QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key,
+                            source, QString()});
 }
 
 JournalFillQueue* PaperDesk::journalFills() const { return m_journalFills.data(); }

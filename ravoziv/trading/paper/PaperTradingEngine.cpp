@@ -269,9 +269,11 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     // Charged with the fill, in the same write: the account's cash and day are those of the
     // journal, which books the trader's schedule on every fill.
     if (m_feeFor)
-        if (const double fee = m_feeFor(key, qty); std::isfinite(fee) && fee > 0 && fee < kMaxStoredPrice) {
-            fill.fee = fee;
-            m_cash.fees += fee;
+        if (const std::optional<double> fee = m_feeFor(key, qty);
+            fee && std::isfinite(*fee) && *fee >= 0 && *fee < kMaxStoredPrice) {
+            fill.fee = *fee;
+            fill.feeKnown = true;
+            m_cash.fees += *fee;
         }
     m_fills.append(fill);
     if (realizedNow != 0.0) {

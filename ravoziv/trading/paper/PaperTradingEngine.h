@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "market/PaperTypes.h"
 
@@ -36,6 +37,7 @@ struct PaperFill {
     bool child = false;
     double realized = 0.0; // this fill's closed result in points times quantity
     double fee = 0.0;      // the commission the book charged it, in the account's currency
+    bool feeKnown = false; // the fee model priced it (a 0 then is a real zero, not an unknown)
 };
 
 class PaperTradingEngine : public QObject {
@@ -109,7 +111,9 @@ public:
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
     // The commission of a fill of `qty` in `symbol`, in the account's currency, charged to the
     // cash as the fill is booked; unset, fills are free.
-    void setFeeModel(std::function<double(const QString& symbol, int qty)> feeFor) { m_feeFor = std::move(feeFor); }
+    // The commission of one fill, or none where the model has no price for the symbol.
+    using FeeModel = std::function<std::optional<double>(const QString& symbol, int qty)>;
+    void setFeeModel(FeeModel feeFor) { m_feeFor = std::move(feeFor); }
     uint64_t nextId() const { return m_nextId; }
     uint64_t nextGroupId() const { return m_nextGroupId; }
     QHash<uint64_t, BracketGroup> groups() const { return m_groups; }
@@ -234,7 +238,7 @@ private:
     QString m_lastStateError;
     bool m_restoring = false;
     std::function<int64_t()> m_clock;
-    std::function<double(const QString&, int)> m_feeFor;
+    FeeModel m_feeFor;
 };
 
 } // namespace quorvane

@@ -201,7 +201,8 @@ QByteArray PaperTradingEngine::serializeState() const {
                                  {QStringLiteral("kind"), f.kind},
                                  {QStringLiteral("child"), f.child},
                                  {QStringLiteral("pts"), f.realized},
-                                 {QStringLiteral("fee"), f.fee}});
+                                 {QStringLiteral("fee"), f.fee},
+                                 {QStringLiteral("feeKnown"), f.feeKnown}});
     }
     root.insert(QStringLiteral("nextSeq"), static_cast<double>(m_nextSeq));
     root.insert(QStringLiteral("tradeDay"), static_cast<double>(day));
@@ -285,7 +286,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         if (!rowTypes(v, {"gid", "entry"}, {"sym"}, {"be", "moved"}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed bracket group") : types.problem);
     for (const QJsonValue& v : arr("fills"))
-        if (!rowTypes(v, {"seq", "oid", "ms", "qty", "px", "pts", "fee"}, {"sym", "kind"}, {"buy", "child"}))
+        if (!rowTypes(v, {"seq", "oid", "ms", "qty", "px", "pts", "fee"}, {"sym", "kind"}, {"buy", "child", "feeKnown"}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed fill row") : types.problem);
     for (const QJsonValue& v : arr("realized"))
         if (!rowTypes(v, {"pts"}, {"sym"}, {}))
@@ -458,6 +459,8 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         f.child = j.value(QStringLiteral("child")).toBool(false);
         f.realized = j.value(QStringLiteral("pts")).toDouble(0.0);
         f.fee = j.value(QStringLiteral("fee")).toDouble(0.0); // files of free fills hold none
+        // A file written before the flag: a fee it charged was priced, a 0 is not known.
+        f.feeKnown = j.value(QStringLiteral("feeKnown")).toBool(f.fee > 0);
         const bool kindOk =
             f.kind == QLatin1String("MKT") || f.kind == QLatin1String("LMT") || f.kind == QLatin1String("STP");
         if (f.seq == 0 || f.ms == 0 || f.symbol.isEmpty() || f.qty < 1 || f.qty > kMaxStoredQty ||

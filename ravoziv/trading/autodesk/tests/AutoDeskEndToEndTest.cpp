@@ -6,8 +6,12 @@
 #include "TerminalWorld.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QSettings>
 #include <QTest>
+#include <QTextBrowser>
+
+#include <memory>
 
 #include <DockWidget.h>
 
@@ -35,32 +39,56 @@ using namespace quorvane::autodesktest;
 
 namespace {
 
-class AutoDeskEndToEndTest : public DeskTapeFixture {};
+class AutoDeskEndToEndTest : public DeskTapeFixture {
+protected:
+    // The window of a trader who left the desk armed: the desk resumes 4 s after the start-up
+    // wiring, on its own book, and its window is opened in a dock.
+    struct Resumed {
+        AppCore core;
+        std::unique_ptr<ShellHost> window;
+        AutoDesk* desk = nullptr;
+        PaperTradingEngine* book = nullptr;
+        ads::CDockWidget* dock = nullptr;
+        AutoDeskWindow* view = nullptr;
+        Resumed(EngineHandle* engine, EventDispatcher* dispatcher) : core(engine, dispatcher) {}
+    };
+    // Null (with the failure said) when a part of it did not come up.
+    std::unique_ptr<Resumed> resumeArmedDesk() {
+        QSettings().setValue(QStringLiteral("autodesk/armed"), true);
+        seedWalls();
+        auto r = std::make_unique<Resumed>(&engine, &dispatcher);
+        registerAutoDesk(r->core);
+        r->window = testkit::makeShellWindow(&r->core, nullptr, true);
+        ShellHost& window = *r->window;
+        r->core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
+        EXPECT_EQ(autoDeskOf(window), nullptr) << "not before its 4 s";
+        if (!QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) {
+            ADD_FAILURE() << "the armed desk did not resume after 4 s";
+            return nullptr;
+        }
+        r->desk = autoDeskOf(window);
+        r->book = autoDeskBookOf(window);
+        r->dock = window.panelDocks()->newDock(QStringLiteral("autoDesk"));
+        const DockBuilder* builder = r->core.dockBuilders().find(QStringLiteral("autoDesk"));
+        r->view = builder ? qobject_cast<AutoDeskWindow*>((*builder)(window, r->dock)) : nullptr;
+        if (!r->desk->core.armed || !r->book || r->desk->engine() != r->book || !r->view) {
+            ADD_FAILURE() << "the desk came back disarmed, off its own book or without its window";
+            return nullptr;
+        }
+        return r;
+    }
+};
 
 } // namespace
 
 TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
-    QSettings().setValue(QStringLiteral("autodesk/armed"), true);
-    seedWalls();
-
-    AppCore core(&engine, &dispatcher);
-    registerAutoDesk(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
-    EXPECT_EQ(autoDeskOf(window), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) << "resumed after 4 s";
-    AutoDesk& desk = *autoDeskOf(window);
-    ASSERT_TRUE(desk.core.armed);
-    PaperTradingEngine* book = autoDeskBookOf(window);
-    ASSERT_NE(book, nullptr);
-    ASSERT_EQ(desk.engine(), book);
-
-    ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("autoDesk"));
-    const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("autoDesk"));
-    ASSERT_NE(builder, nullptr);
-    auto* view = qobject_cast<AutoDeskWindow*>((*builder)(window, dock));
-    ASSERT_NE(view, nullptr);
+    const std::unique_ptr<Resumed> start = resumeArmedDesk();
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    AutoDesk& desk = *start->desk;
+    PaperTradingEngine* book = start->book;
+    ads::CDockWidget* dock = start->dock;
+    AutoDeskWindow* view = start->view;
 
     desk.tick();
     ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
@@ -150,4 +178,67 @@ TEST_F(AutoDeskEndToEndTest, TheDeskHoldsItsTapeWithNoPanelOnItsSymbol) {
     EXPECT_TRUE(WsGateway::waitFor([&] { return !gateway.channelOpen(0, es); }, 5000));
     EXPECT_TRUE(gateway.channelOpen(0, QStringLiteral("trades:NQ")));
     core.feed()->shutdown();
+}
+
+// The desk's tape goes quiet in the cash session with both entries resting: the desk window
+// says for how long ("no ES print for 1:30") while the entries wait, untouched, for a fresh
+// print; a symbol switch of the trader's leaves the desk its tape, and the first print after
+// the quiet spell says the tape is back. A dropped connection reads the same: quiet until the
+// reconnected stream prints again.
+TEST_F(AutoDeskEndToEndTest, TheDeskWindowSaysWhenItsTapeGoesQuietAndWhenItComesBack) {
+    const std::unique_ptr<Resumed> start = resumeArmedDesk();
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    AutoDesk& desk = *start->desk;
+    PaperTradingEngine* book = start->book;
+    AutoDeskWindow* view = start->view;
+    auto* status = view->findChild<QLabel*>(QStringLiteral("auto-desk-status"));
+    auto* log = view->findChild<QTextBrowser*>(QStringLiteral("auto-desk-log"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(log, nullptr);
+
+    desk.tick();
+    ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
+    ASSERT_TRUE(followEs(core));
+    print(6520);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
+    const QList<PaperOrder> resting = book->ordersFor(QStringLiteral("ES"));
+    const QString live = status->text();
+    EXPECT_FALSE(live.contains(QStringLiteral("print for"))) << live.toStdString();
+
+    // Quiet for 14 s is no news; at 90 s the window says it, and the entries still wait.
+    const auto quietFor = [&](int64_t ms) { fixedNowMsRef() += ms; };
+    quietFor(14000);
+    desk.tick();
+    EXPECT_EQ(status->text(), live);
+    quietFor(76000);
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return status->text() == live + QStringLiteral(" · no ES print for 1:30"); }, 5000))
+        << status->text().toStdString();
+    ASSERT_EQ(book->ordersFor(QStringLiteral("ES")).size(), 2);
+    for (qsizetype i = 0; i < resting.size(); ++i)
+        EXPECT_DOUBLE_EQ(book->ordersFor(QStringLiteral("ES"))[i].price, resting[i].price);
+    EXPECT_TRUE(desk.core.trades.isEmpty()) << "nothing traded on the quiet tape";
+
+    // The trader turns the window to NQ: the desk keeps its ES tape and hears its next print.
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(0, QStringLiteral("trades:NQ")); }, 5000));
+    ASSERT_TRUE(gateway.channelOpen(0, QStringLiteral("trades:ES")));
+    print(6518);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return status->text() == live; }, 5000)) << status->text().toStdString();
+    EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("ES tape back after 1:30 without a print.")))
+        << log->toPlainText().toStdString();
+
+    // The connection drops; the reconnected stream is quiet for 20 s, then prints.
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.channelOpen(1, QStringLiteral("trades:ES")); }, 5000));
+    quietFor(20000);
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return status->text() == live + QStringLiteral(" · no ES print for 0:20"); }, 5000))
+        << status->text().toStdString();
+    print(6517);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return status->text() == live; }, 5000)) << status->text().toStdString();
+    EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("ES tape back after 0:20 without a print.")));
+    EXPECT_EQ(book->ordersFor(QStringLiteral("ES")).size(), 2);
 }
