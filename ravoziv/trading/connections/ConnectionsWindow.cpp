@@ -1124,7 +1124,9 @@ int ConnectionsWindow::currentPage() const { return brokerCombo_ ? brokerCombo_-
 void ConnectionsWindow::onBrokerChanged(int page) {
     statusStack_->setCurrentIndex(page);
     settingsStack_->setCurrentIndex(page);
-    resultLabel_->clear();
+    // A connect still under way keeps its line ("gives up after 25 s") on every page.
+    if (!connectPending_)
+        resultLabel_->clear();
     applyPageLock(page);
     updateActionButtonsForPage(page);
 }
@@ -1146,8 +1148,9 @@ void ConnectionsWindow::applyPageLock(int page) {
             settingsStack_->widget(i)->setEnabled(true);
     if (testButton_)
         testButton_->setEnabled(!locked);
+    // Another page's Connect would close the window on the IBKR connect still under way.
     if (primaryButton_)
-        primaryButton_->setEnabled(!locked);
+        primaryButton_->setEnabled(!locked && !connectPending_);
     if (noticeStrip_) {
         noticeLabel_->setText(tr_("Rithmic connectivity is in active development — pending certification. I'm "
                                   "working on bringing it online; it will unlock here automatically once "

@@ -879,6 +879,14 @@ TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
     EXPECT_EQ(desk.window.statusBar()->currentMessage(),
               QStringLiteral("Connecting to the IBKR gateway — gives up after 25 s"));
     EXPECT_FALSE(primary->isEnabled()) << "a second Connect while the first runs";
+    // Another page and back: no Connect there either while this one runs, and its line stays.
+    auto* brokers = cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"));
+    for (const int page : {int(ConnectionsWindow::Fix), int(ConnectionsWindow::Ibkr)}) {
+        brokers->setCurrentIndex(page);
+        EXPECT_FALSE(primary->isEnabled()) << "page " << page << "'s Connect while the IBKR connect runs";
+        EXPECT_EQ(line->text(),
+                  QStringLiteral("Connecting to the IBKR gateway — gives up after 25 s. Cancel stops it."));
+    }
     EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("ibkrValue"))->text(), QStringLiteral("CONNECTING"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
 
