@@ -246,19 +246,18 @@ QVariant decodeVariant(const QString& text, bool* ok) {
 
 bool isPortableWorkspaceKey(const QString& key) {
     static const char* const kPrefixes[] = {"authfallback/", "eula/", "render/", "boot/"};
+    // "autodesk/export_path" names a file the terminal writes on its own, by a path of this
+    // machine: one read from someone's desk file would have it overwrite whatever that names here.
     static const char* const kExact[] = {"shell/wsWriteGen",         "shell/wsCommitGen",
                                          "shell/wsCommittedSnapshot", "shell/safetyCopyGen",
-                                         "risk/lockout_trade_day",    "risk/lockout_breached_at_ms"};
+                                         "risk/lockout_trade_day",    "risk/lockout_breached_at_ms",
+                                         "autodesk/export_path"};
     for (const char* prefix : kPrefixes)
         if (key.startsWith(QLatin1String(prefix)))
             return false;
     for (const char* exact : kExact)
         if (key == QLatin1String(exact))
             return false;
-    // A file the terminal writes on its own is named by a path of this machine: one read from
-    // someone's desk file would have it overwrite whatever that path names here.
-    if (key == QLatin1String("autodesk/export_path"))
-        return false;
     // Sign-in material is bound to this machine and this person: a desk file neither
     // carries it away nor overwrites it.
     if (key.startsWith(QLatin1String("auth/")) ||
