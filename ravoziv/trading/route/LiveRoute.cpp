@@ -37,10 +37,6 @@ std::string lrStd(const QByteArray& b) { return b.toStdString(); }
 
 bool lrSideIsBuy(int side) { return side == 0; }
 
-// A fill's price as the market carries it: above zero, or below it for a market that trades
-// there (a CL fill at -12.50). Zero is a report that names no price.
-bool lrFillPrice(double px, const QString& symbol) { return std::isfinite(px) && isMarketPriceOf(px, symbol); }
-
 // A report's own side, for fills on orders this registry never sent.
 bool lrFixSideIsBuy(char side) { return side == '1' || side == '3'; }
 
@@ -460,7 +456,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const QString symbol = row ? row->symbol : e.symbol.trimmed().toUpper();
     const bool buy = row ? lrSideIsBuy(row->side) : lrFixSideIsBuy(e.side);
     const int qty = static_cast<int>(std::llround(e.lastQty));
-    if (symbol.isEmpty() || qty < 1 || !lrFillPrice(e.lastPx, symbol))
+    if (symbol.isEmpty() || qty < 1 || !isMarketPriceOf(e.lastPx, symbol))
         return false;
     ExecutionKey key = lrKey(e, importId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     const LiveBookMap before = book_;
@@ -590,7 +586,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     marker.orderKey = key.orderKey;
     marker.tradeDate = key.tradeDate;
     const int qty = static_cast<int>(std::llround(e.lastQty));
-    if (ok && thenBook && qty >= 1 && !symbol.isEmpty() && lrFillPrice(e.lastPx, symbol)) {
+    if (ok && thenBook && qty >= 1 && !symbol.isEmpty() && isMarketPriceOf(e.lastPx, symbol)) {
         marker.qty = qty;
         marker.price = e.lastPx;
         const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
@@ -671,12 +667,12 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     case 'F':
     case '1':
     case '2':
-        if (e.lastQty > 0 && lrFillPrice(e.lastPx, reportSymbol) && !e.execId.isEmpty()) {
+        if (e.lastQty > 0 && isMarketPriceOf(e.lastPx, reportSymbol) && !e.execId.isEmpty()) {
             booked = bookFill(e, rowPtr, e.execId);
             // The fill that completes the order is called out once, at its average price.
             if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
                 const double qty = e.cumQty > 0 ? e.cumQty : e.lastQty;
-                const double px = lrFillPrice(e.avgPx, rowPtr->symbol) ? e.avgPx : e.lastPx;
+                const double px = isMarketPriceOf(e.avgPx, rowPtr->symbol) ? e.avgPx : e.lastPx;
                 SquawkEngine::instance()->announceFill(rowPtr->symbol, rowPtr->side == 0, int(std::lround(qty)), px,
                                                        SquawkEngine::tickFor(rowPtr->symbol, px));
             }
@@ -747,7 +743,7 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     next.acked = true;
     if (e.cumQty > 0 || e.execType == 'F' || e.execType == '1' || e.execType == '2')
         next.cumQty = e.cumQty;
-    if (lrFillPrice(e.avgPx, next.symbol))
+    if (isMarketPriceOf(e.avgPx, next.symbol))
         next.avgPx = e.avgPx;
     registry_.update(next);
     mirrorToPanel(next);
