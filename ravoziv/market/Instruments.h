@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <limits>
+#include <cmath>
 
 #include <optional>
 #include <span>
@@ -99,14 +99,12 @@ bool canTradeBelowZero(const QString& symbol);
 // Zero, a value that is no number and an infinity mark no price (an infinity passed as a price
 // below zero for a future, and above it for anything).
 inline bool isMarketPrice(double price, bool belowZero) {
-    return (price > 0 && price <= std::numeric_limits<double>::max()) ||
-           (price < 0 && price >= std::numeric_limits<double>::lowest() && belowZero);
+    return std::isfinite(price) && (price > 0 || (price < 0 && belowZero));
 }
 // The same for a price that comes one at a time (a fill, a print): the symbol is asked only for
 // a price below zero, so a price above it costs nothing more.
 inline bool isMarketPriceOf(double price, const QString& symbol) {
-    return (price > 0 && price <= std::numeric_limits<double>::max()) ||
-           (price < 0 && price >= std::numeric_limits<double>::lowest() && canTradeBelowZero(symbol));
+    return isMarketPrice(price, price < 0 && canTradeBelowZero(symbol));
 }
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.
