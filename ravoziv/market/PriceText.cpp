@@ -12,10 +12,11 @@
 
 namespace quorvane {
 
-int tickDecimals(double tick) {
-    if (!(tick > 0))
-        return -1;
-    for (int d = 0; d <= 8; ++d) {
+namespace {
+
+// The fewest decimals from `from` to `most` at which the tick is a whole count, or -1.
+int wholeAtDecimals(double tick, int from, int most) {
+    for (int d = from; d <= most; ++d) {
         const double v = tick * std::pow(10.0, d);
         // A tick far below 10^-d lies within the tolerance of zero, which is no whole count.
         if (std::round(v) >= 1 && std::fabs(v - std::round(v)) < 1e-9)
@@ -23,6 +24,10 @@ int tickDecimals(double tick) {
     }
     return -1;
 }
+
+} // namespace
+
+int tickDecimals(double tick) { return tick > 0 ? wholeAtDecimals(tick, 0, 8) : -1; }
 
 namespace {
 
@@ -41,12 +46,8 @@ int decimalsForTick(double tick) {
     // A tick finer than a hundred-millionth is only ever a price's own size (a coin at
     // 0.0000000015): its decimals are the tick's own, where eight would write every price alike.
     if (d < 0 && tick < 1e-8) {
-        for (int places = 9; places <= kFinestDecimals; ++places) {
-            const double v = tick * std::pow(10.0, places);
-            if (std::round(v) >= 1 && std::fabs(v - std::round(v)) < 1e-9)
-                return places;
-        }
-        return kFinestDecimals;
+        const int finer = wholeAtDecimals(tick, 9, kFinestDecimals);
+        return finer < 0 ? kFinestDecimals : finer;
     }
     if (d < 0)
         return tick < 0.01 ? 8 : 2;
