@@ -111,9 +111,9 @@ void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         m_placedFills.push_back(box(y));
         SkPath tri;
         if (f.buy)
-            tri.moveTo(x, y + 3).lineTo(x - 5, y + 11).lineTo(x + 5, y + 11).close();
+            tri.moveTo(x, y + kNear).lineTo(x - kHalfWidth, y + kFar).lineTo(x + kHalfWidth, y + kFar).close();
         else
-            tri.moveTo(x, y - 3).lineTo(x - 5, y - 11).lineTo(x + 5, y - 11).close();
+            tri.moveTo(x, y - kNear).lineTo(x - kHalfWidth, y - kFar).lineTo(x + kHalfWidth, y - kFar).close();
         SkPaint p(SkColorSetA(f.buy ? theme.up : theme.down, f.entry ? 0xe0 : 0xc0));
         p.setAntiAlias(true);
         if (!f.entry) {
