@@ -67,12 +67,9 @@ bool GexLadderHistory::sameBook(const QString& replySymbol, const QString& panel
 GexLadderHistory::GexLadderHistory(QObject* parent) : QObject(parent) {}
 
 void GexLadderHistory::scrubTo(double frac, int64_t nowMs, const QString& symbol) {
+    // At the live end the scrub is left, the minute still on its way with it.
     if (frac >= 0.995) {
-        m_active = false;
-        m_strikes.clear();
-        m_computedMs = 0;
-        m_status.clear();
-        m_requestedMs = 0;
+        leave();
         return;
     }
     const int64_t start = gexprofile::scrubWindowStartMs(nowMs);
