@@ -115,10 +115,11 @@ QString vtClock(qint64 utcMs) {
 }
 
 QString vtTrimmedPrice(double price) {
-    // Below 1 a coin keeps four figures, up to the eighth decimal: with two, PEPE's 0.00000899 was
-    // "0", a position "from 0" and a quote whose last and change were all 0.
+    // Below 1 a coin keeps four figures, up to the fifteenth decimal as its price text does: with
+    // two, PEPE's 0.00000899 was "0", a position "from 0" and a quote whose last and change were
+    // all 0; with eight, a coin at 0.0000000015 was still "0".
     const double a = std::abs(price);
-    const int decimals = a > 0 && a < 1 ? std::clamp(3 - int(std::floor(std::log10(a))), 2, 8) : 2;
+    const int decimals = a > 0 && a < 1 ? std::clamp(3 - int(std::floor(std::log10(a))), 2, 15) : 2;
     QString s = numtext::number(price, 'f', decimals);
     while (s.contains(QLatin1Char('.')) && s.endsWith(QLatin1Char('0')))
         s.chop(1);

@@ -93,6 +93,8 @@ TEST(VoiceTools, BookPositionDollarsAndLegs) {
     EXPECT_EQ(spokenLeg({"NQ", 2, 18000.25, 0}), "long 2 NQ from 18000.25");
     // A coin under a cent keeps its four figures; a price under 1 loses no digit it has.
     EXPECT_EQ(spokenLeg({"PEPEUSDT", 1000, 0.00000899, 0}), "long 1000 PEPEUSDT from 0.00000899");
+    EXPECT_EQ(spokenLeg({"BABYDOGEUSD", 1000000, 0.000000001523, 0}),
+              "long 1000000 BABYDOGEUSD from 0.000000001523");
     EXPECT_EQ(spokenLeg({"DOGEUSDT", -5, 0.1234, 0}), "short 5 DOGEUSDT from 0.1234");
     EXPECT_EQ(spokenLeg({"SNDL", 3, 0.5, 0}), "long 3 SNDL from 0.5");
     QList<VoiceBookLeg> six;
