@@ -352,6 +352,7 @@ TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
     plain.tls = false;
     testkit::TastytradePeer tasty(plain);
     QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"), QString::fromStdString(tasty.base_url()));
+    int signInsAfterFirstRun = 0;
 
     const struct {
         const char* name;
@@ -392,7 +393,9 @@ TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
              ccType(w, "ttPassword", ttPassword);
              ccType(w, "ttSymbol", QString());
          },
-         {"ttPassword"}, [&] { return tasty.sign_ins() == 2; }, ttPassword, "tastytrade-password"},
+         // The second run signed in again with the stored password: under load a sign-in may be
+         // retried, so the count is read against the first run's, not as an exact 2.
+         {"ttPassword"}, [&] { return tasty.sign_ins() > signInsAfterFirstRun; }, ttPassword, "tastytrade-password"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +405,7 @@ TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
             ASSERT_EQ(first.saidStartingWith(QString::fromUtf8(c.connected)), QString::fromUtf8(c.connected))
                 << first.said.join(" | ").toStdString();
         }
+        signInsAfterFirstRun = tasty.sign_ins();
         // The terminal quits; what this run kept in memory goes with it.
         keychain::forgetThisRunForTesting();
         ConnectDesk again(world);
@@ -418,7 +422,7 @@ TEST_F(ConnectHandlers, ASecretSavedOnceIsOfferedBackAfterARestart) {
             << cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text().toStdString();
         EXPECT_EQ(again.saidStartingWith(QString::fromUtf8(c.connected)), QString::fromUtf8(c.connected))
             << again.said.join(" | ").toStdString();
-        EXPECT_TRUE(QTest::qWaitFor(c.brokerHeardTheSecret, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(c.brokerHeardTheSecret, testkit::kMustHappenMs));
         expectOnlyInKeychain(c.secret, QString::fromUtf8(c.entry));
     }
 }
