@@ -137,17 +137,6 @@ QByteArray jdbLoggedFirstPage(const QString& path) {
     return committed;
 }
 
-// The schema counter in an SQLite file's header (user_version, offset 60) as last committed,
-// read without opening it.
-qint32 jdbHeaderVersion(const QString& path) {
-    QByteArray head = jdbLoggedFirstPage(path);
-    if (head.size() < 64) {
-        QFile f(path);
-        head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
-    }
-    return head.size() < 64 ? 0 : qFromBigEndian<qint32>(head.constData() + 60);
-}
-
 // A migration statement that adds a column the file already has is the step having run
 // before (a counter lowered by hand, an interrupted upgrade): that is not a failure.
 bool jdbDuplicateColumn(const QSqlError& e) {
@@ -337,9 +326,11 @@ QString JournalDb::restoreTargetFor(const QString& path) {
     return stagedNewer ? path : sideJournalPath(path);
 }
 
-QString JournalDb::refusalOf(const QString& path, bool* newer) {
+QString JournalDb::refusalOf(const QString& path, bool* newer, qint32* versionOut) {
     if (newer)
         *newer = false;
+    if (versionOut)
+        *versionOut = 0;
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
         return QString();
@@ -361,6 +352,8 @@ QString JournalDb::refusalOf(const QString& path, bool* newer) {
     if (const QByteArray logged = jdbLoggedFirstPage(path); logged.startsWith(kMagic))
         head = logged;
     const qint32 version = qFromBigEndian<qint32>(head.constData() + 60);
+    if (versionOut)
+        *versionOut = version;
     const qint32 mark = qFromBigEndian<qint32>(head.constData() + 68);
     if (mark != 0 && mark != kApplicationId)
         return QStringLiteral("it is another program's SQLite database (application id %1)").arg(mark);
@@ -429,7 +422,8 @@ bool JournalDb::open() {
     // this one, it could take rows its own version cannot read. This build keeps a journal of
     // its own beside it instead, the same one at every start, so nothing booked here is lost.
     bool newer = false;
-    QString why = refusalOf(path_, &newer);
+    qint32 newerVersion = 0;
+    QString why = refusalOf(path_, &newer, &newerVersion);
     QString newerNotice;
     if (newer) {
         newerJournalPath_ = path_;
@@ -439,7 +433,7 @@ bool JournalDb::open() {
                                      "into it; this version keeps what you book in %4 beside it. Start the newer "
                                      "version again to see that journal's history.")
                           .arg(QDir::toNativeSeparators(newerJournalPath_))
-                          .arg(jdbHeaderVersion(newerJournalPath_))
+                          .arg(newerVersion)
                           .arg(kSchemaVersion)
                           .arg(QFileInfo(path_).fileName());
         setAsideNotice_ = newerNotice;

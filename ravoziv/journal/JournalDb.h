@@ -150,8 +150,9 @@ public:
     // byte of it; empty when it may be opened (absent, empty, a file with the journal's mark of
     // version 1 to 11, or an unmarked one whose trades table has the journal's columns).
     // *newer is set when the file is a journal of a newer version (the journal's mark, or the
-    // journal's trades table, numbered past this version).
-    static QString refusalOf(const QString& path, bool* newer = nullptr);
+    // journal's trades table, numbered past this version), and *versionOut to the schema counter
+    // the file's header holds as last committed (0 where none is read).
+    static QString refusalOf(const QString& path, bool* newer = nullptr, qint32* versionOut = nullptr);
     // Why the file that opened takes no write this session (it is read-only to this process,
     // or its pages are damaged and writing into it would spread the damage); empty when it
     // takes writes. A damaged file is opened for reading only, so its history still shows.
