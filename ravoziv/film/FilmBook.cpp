@@ -59,7 +59,6 @@ void FilmBook::newSession() {
 
 void FilmBook::resetBook() {
     m_gridCentre = 0;
-    m_gridLaid = false;
     m_loaded = false;
     m_snapshotsApplied = 0;
     m_lastSnapshotMs = 0;
@@ -74,11 +73,10 @@ void FilmBook::ensureGrid(double price, bool force, const QString& symbol, doubl
     // 0 is no print yet; crude's prints below zero are prices the grid follows through.
     if (!std::isfinite(price) || !isMarketPriceOf(price, symbol) || (m_loaded && !force))
         return;
-    if (m_gridLaid && std::fabs(price - m_gridCentre) < kGridRecentreTicks * tick)
+    if (m_gridCentre != 0 && std::fabs(price - m_gridCentre) < kGridRecentreTicks * tick)
         return;
     tick = tickSizeForSymbol(symbol);
     m_gridCentre = price;
-    m_gridLaid = true;
     QJsonArray bids, asks;
     for (int i = 1; i <= kGridLevels; ++i) {
         bids.append(QJsonObject{{QStringLiteral("price"), price - i * tick}, {QStringLiteral("size"), 0}});

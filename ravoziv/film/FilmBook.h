@@ -42,10 +42,7 @@ public:
     // The session (re)starts: no book applies yet and no cadence is measured.
     void resetBook();
     // The ladder starts over: the next grid is laid afresh.
-    void forgetGrid() {
-        m_gridCentre = 0;
-        m_gridLaid = false;
-    }
+    void forgetGrid() { m_gridCentre = 0; }
     // A seek: the next snapshot's distance from the last is no step of the book.
     void skipNextStep() { m_skipNextStep = true; }
 
@@ -76,8 +73,9 @@ private:
     void seedHeat(const QString& symbol);
 
     Parts m_parts;
+    // The price the grid is laid around, 0 while none is: a grid follows only a market price, never
+    // 0 (crude's may be below zero).
     double m_gridCentre = 0;
-    bool m_gridLaid = false; // a grid is laid: crude's centre may be at 0 or below
     bool m_loaded = false;
     int m_snapshotsApplied = 0;
     int64_t m_lastSnapshotMs = 0;

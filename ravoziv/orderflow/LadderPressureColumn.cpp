@@ -68,14 +68,13 @@ LadderPressureColumn::Reference LadderPressureColumn::referenceOf(const LadderFr
     const double step = f.rowStep;
     double ref = 0;
     // 0 is a side without a price; crude's inside market may be below zero.
-    bool haveRef = true;
     if (f.bestBid != 0 && f.bestAsk != 0)
         ref = (f.bestBid + f.bestAsk) / 2;
     else if (f.bestBid != 0 || f.bestAsk != 0)
         ref = f.bestBid != 0 ? f.bestBid : f.bestAsk;
     else
-        haveRef = f.centred, ref = f.centerPrice;
-    const bool usable = haveRef && step > 0 && f.centred;
+        ref = f.centerPrice;
+    const bool usable = step > 0 && f.centred;
     const double r = usable ? f.rowCount / 2 + f.scrollTicks - (step * std::round(ref / step) - f.centerPrice) / step
                             : -1000000000.0;
     Reference out;
