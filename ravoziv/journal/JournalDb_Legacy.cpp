@@ -42,7 +42,7 @@ QString jlSource(const QString& source, const QString& account) {
 // the market trades there (crude's stops in April 2020).
 double jlOptional(const QVariant& v, const QString& symbol) {
     const double d = v.isNull() ? 0.0 : v.toDouble();
-    return std::isfinite(d) && isMarketPriceOf(d, symbol) ? d : std::numeric_limits<double>::quiet_NaN();
+    return isMarketPriceOf(d, symbol) ? d : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool jlTableExists(QSqlDatabase db, const QString& schema, const QString& table) {

@@ -620,7 +620,7 @@ void TradeStore::finishClose(RoundTripTrade& t) {
     applyFeeHonesty(&t);
     // Money at risk needs a point value: a future the contract table cannot price has none, and
     // its R would be the fees over nothing (an R of minus infinity in every expectancy).
-    if (std::isfinite(t.plannedStop) && isMarketPriceOf(t.plannedStop, t.symbol) && t.multiplier > 0) {
+    if (isMarketPriceOf(t.plannedStop, t.symbol) && t.multiplier > 0) {
         const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
         if (d > 1e-9) {
             // On the money grid like the net, so a winner of exactly its risk is 1R, not the
@@ -876,8 +876,8 @@ void TradeStore::recordBracket(const QString& symbol, double stop, double target
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // A level below zero is a real one where the market trades there (a CL stop at -40.00
     // under a long at -37.63); zero stays the caller's "none".
-    const double s = std::isfinite(stop) && isMarketPriceOf(stop, symbol) ? stop : nan;
-    const double t = std::isfinite(target) && isMarketPriceOf(target, symbol) ? target : nan;
+    const double s = isMarketPriceOf(stop, symbol) ? stop : nan;
+    const double t = isMarketPriceOf(target, symbol) ? target : nan;
     if (std::isnan(s) && std::isnan(t))
         return;
     const QString k = key(account, symbol, scope);

@@ -60,7 +60,7 @@ private:
 };
 
 bool importable(const TradeStore::ImportedFill& f) {
-    return f.qty >= 1 && std::isfinite(f.price) && isMarketPriceOf(f.price, f.symbol) && f.timeMs >= 1 &&
+    return f.qty >= 1 && isMarketPriceOf(f.price, f.symbol) && f.timeMs >= 1 &&
            !f.symbol.trimmed().isEmpty();
 }
 
@@ -315,7 +315,7 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
         f.price = o.value(QLatin1String("price")).toDouble();
         // Crude's events below zero are fills like any other: dropping one would net the
         // trip's other fills the wrong way round.
-        if (f.qty >= 1 && std::isfinite(f.price) && isMarketPriceOf(f.price, f.symbol) && !f.symbol.isEmpty())
+        if (f.qty >= 1 && isMarketPriceOf(f.price, f.symbol) && !f.symbol.isEmpty())
             fills << f;
     }
     if (fills.isEmpty()) {

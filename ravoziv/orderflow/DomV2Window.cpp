@@ -562,7 +562,7 @@ void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
-    m_d->lastTrade.price = std::isfinite(price) && isMarketPrice(price, m_d->rowWin.belowZero) ? price : 0.0;
+    m_d->lastTrade.price = isMarketPrice(price, m_d->rowWin.belowZero) ? price : 0.0;
     m_d->lastTrade.buy = buy;
     m_d->pacing.needsRepaint = true;
     update();

@@ -289,7 +289,7 @@ int OrdersModel::applyStatusUpdate(const QString& id, OrderStatus status, double
     if (filled >= 0)
         r.filledQty = filled;
     // 0 is "no fill price yet"; a CL order filled at -12.50 has one.
-    if (std::isfinite(avgPx) && isMarketPriceOf(avgPx, r.symbol))
+    if (isMarketPriceOf(avgPx, r.symbol))
         r.avgPrice = avgPx;
     // The whole row: an order leaving or entering the unknown state changes its look everywhere.
     emit dataChanged(index(i, 0), index(i, ColActions),

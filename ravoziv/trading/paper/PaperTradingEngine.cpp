@@ -121,7 +121,7 @@ QString PaperTradingEngine::boundContract(const QString& symbol) const {
 }
 
 bool PaperTradingEngine::takesPrice(const QString& symbol, bool market, double price) {
-    return market || (std::isfinite(price) && isMarketPriceOf(price, symbol));
+    return market || (isMarketPriceOf(price, symbol));
 }
 
 uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks,
