@@ -142,31 +142,36 @@ void CryptoDepthSession::openRoute(Exchange venue, const QList<QString>& symbols
 }
 
 void CryptoDepthSession::fetchContractInfo() {
-    const cryptovenue::ContractListRow* list = cryptovenue::contractList(m_venue);
-    if (!list) {
-        openWebSocket();
+    fetchContractLists(cryptovenue::contractListPaths(m_venue, m_symbols), {});
+}
+
+void CryptoDepthSession::fetchContractLists(QStringList paths, QStringList failures) {
+    if (paths.isEmpty()) {
+        sayMissingContractSizes(failures.join(QStringLiteral("; ")));
+        if (m_venue == KuCoin)
+            fetchKucoinBullet();
+        else
+            openWebSocket();
         return;
     }
-    QNetworkRequest req(QUrl(cryptovenue::restHost(m_venue) + QLatin1String(list->path)));
+    QNetworkRequest req(QUrl(cryptovenue::restHost(m_venue) + paths.takeFirst()));
     req.setTransferTimeout(10000);
     const quint64 route = m_route;
     const Exchange venue = m_venue;
     replyreader::readParsed(
         network()->get(req), ReplyKind::BrokerRest, this,
         [venue](const QByteArray& body) { return CryptoDepthFeed::readContractSizes(venue, body); },
-        [this, route](const ReplyEnd& end, const QHash<QString, double>& sizes) {
+        [this, route, paths, failures](const ReplyEnd& end, const QHash<QString, double>& sizes) mutable {
             if (route != m_route)
                 return;
-            if (end.ok())
+            if (end.ok()) {
                 m_feed.addContractSizes(sizes);
-            else
+            } else {
                 logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
                              end.errorText.toStdString());
-            sayMissingContractSizes(end.ok() ? QString() : end.errorText);
-            if (m_venue == KuCoin)
-                fetchKucoinBullet();
-            else
-                openWebSocket();
+                failures.append(end.errorText);
+            }
+            fetchContractLists(std::move(paths), std::move(failures));
         });
 }
 

@@ -93,6 +93,9 @@ private:
     // A connect, by the trader or a step of the reconnect series.
     void openRoute(Exchange venue, const QList<QString>& symbols);
     void fetchContractInfo();
+    // Reads the contract lists in turn, then goes on to the stream (failures: why lists read so
+    // far could not be).
+    void fetchContractLists(QStringList paths, QStringList failures);
     void fetchKucoinBullet();
     // Says which symbols' sizes stay in contracts after the contract list (failure: why it
     // could not be read, empty when it was).

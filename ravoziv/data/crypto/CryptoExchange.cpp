@@ -1,6 +1,7 @@
 // The depth venue table; see CryptoExchange.h.
 #include "data/crypto/CryptoExchange.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace quorvane::cryptovenue {
@@ -48,20 +49,27 @@ static_assert(std::size(kDepthVenues) == CryptoDepthVenues::ExchangeCount);
 
 struct ContractListEntry {
     V::Exchange venue;
+    const char* path;
     ContractListRow row;
+    const char* datedPath; // the list of the venue's dated futures, when another list holds them
 };
 
 constexpr ContractListEntry kContractLists[] = {
-    {V::Gate, {"/api/v4/futures/usdt/contracts", false, "quanto_multiplier", "name", true, false, nullptr, nullptr}},
-    {V::Mexc, {"/api/v1/contract/detail", true, "contractSize", "symbol", false, false, nullptr, nullptr}},
-    {V::KuCoin, {"/api/v1/contracts/active", true, "multiplier", "symbol", false, false, nullptr, nullptr}},
+    {V::Gate, "/api/v4/futures/usdt/contracts", {false, "quanto_multiplier", "name", true, false, nullptr, nullptr}, nullptr},
+    {V::Mexc, "/api/v1/contract/detail", {true, "contractSize", "symbol", false, false, nullptr, nullptr}, nullptr},
+    {V::KuCoin, "/api/v1/contracts/active", {true, "multiplier", "symbol", false, false, nullptr, nullptr}, nullptr},
     {V::Htx,
-     {"/linear-swap-api/v1/swap_contract_info", true, "contract_size", "contract_code", false, false, nullptr,
-      nullptr}},
+     "/linear-swap-api/v1/swap_contract_info",
+     {true, "contract_size", "contract_code", false, false, nullptr, nullptr},
+     nullptr},
     {V::Bitmex,
-     {"/api/v1/instrument/active", false, "underlyingToPositionMultiplier", "symbol", false, true, nullptr, nullptr}},
-    // A swap's book counts contracts of "ctVal" coins each (0.01 BTC for BTC-USDT-SWAP).
-    {V::Okx, {"/api/v5/public/instruments?instType=SWAP", true, "ctVal", "instId", true, false, "ctType", "linear"}},
+     "/api/v1/instrument/active",
+     {false, "underlyingToPositionMultiplier", "symbol", false, true, nullptr, nullptr},
+     nullptr},
+    // A swap's or a dated future's book counts contracts of "ctVal" coins each (0.01 BTC for
+    // BTC-USDT-SWAP and BTC-USDT-250328); the two are listed apart.
+    {V::Okx, "/api/v5/public/instruments?instType=SWAP", {true, "ctVal", "instId", true, false, "ctType", "linear"},
+     "/api/v5/public/instruments?instType=FUTURES"},
 };
 
 QString hostSetting(int venue, const char* suffix, const char* fallback) {
@@ -103,11 +111,40 @@ bool countsContracts(int venue, const QString& symbol) {
     return venue != V::Okx || symbol.count(u'-') >= 2;
 }
 
-const ContractListRow* contractList(int venue) {
+static const ContractListEntry* contractListEntry(int venue) {
     for (const ContractListEntry& e : kContractLists)
         if (e.venue == venue)
-            return &e.row;
+            return &e;
     return nullptr;
+}
+
+const ContractListRow* contractList(int venue) {
+    const ContractListEntry* e = contractListEntry(venue);
+    return e ? &e->row : nullptr;
+}
+
+QStringList contractListPaths(int venue, const QList<QString>& symbols) {
+    const ContractListEntry* e = contractListEntry(venue);
+    if (!e)
+        return {};
+    // A dated future's last part is its expiry, six digits (yymmdd).
+    static const QRegularExpression dated(QStringLiteral("^[^-]+-[^-]+-\\d{6}$"));
+    bool undated = false;
+    bool datedSeen = false;
+    for (const QString& s : symbols) {
+        if (!countsContracts(venue, s))
+            continue;
+        if (e->datedPath && dated.match(s).hasMatch())
+            datedSeen = true;
+        else
+            undated = true;
+    }
+    QStringList paths;
+    if (undated)
+        paths.append(QLatin1String(e->path));
+    if (datedSeen)
+        paths.append(QLatin1String(e->datedPath));
+    return paths;
 }
 
 } // namespace quorvane::cryptovenue

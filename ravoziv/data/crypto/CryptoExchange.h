@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvane {
 
@@ -63,8 +64,8 @@ QString restHost(int venue);
 // that venue tells trading pairs and funding currencies apart by the leading letter's case.
 QString normaliseSymbol(int venue, const QString& symbol);
 
+// How a venue's contract list is read (its paths: contractListPaths).
 struct ContractListRow {
-    const char* path;
     bool underData; // the array is under "data", else the reply itself
     const char* sizeKey;
     const char* nameKey;
@@ -77,6 +78,10 @@ struct ContractListRow {
 };
 // The venue's contract-list rules; nullptr for a venue without a contract list.
 const ContractListRow* contractList(int venue);
+// The lists to read, in order, before these symbols' books: none when no symbol counts
+// contracts (a connect of OKX spot pairs alone waits on no instrument list), and OKX's dated
+// futures ("BTC-USDT-250328") from its futures list, which its swap list does not hold.
+QStringList contractListPaths(int venue, const QList<QString>& symbols);
 // Whether the venue's book for this symbol counts contracts: OKX's spot pairs ("BTC-USDT") count
 // coins, its swaps, futures and options (three parts or more) count contracts.
 bool countsContracts(int venue, const QString& symbol);

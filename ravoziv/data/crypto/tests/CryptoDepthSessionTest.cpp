@@ -302,6 +302,48 @@ TEST(CryptoDepthSession, OkxSwapBooksAreSizedInCoinsFromTheInstrumentList) {
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(" | ").toStdString();
 }
 
+// OKX lists its dated futures apart from its swaps: a dated future's book was left in
+// contracts (415 where 4.15 BTC rest) under "not in its contract list", and a connect of spot
+// pairs alone waited on the whole swap list before its stream opened.
+TEST(CryptoDepthSession, OkxReadsTheInstrumentListsItsSymbolsNeedAndNoOther) {
+    const QString swaps = QStringLiteral("/api/v5/public/instruments?instType=SWAP");
+    const QString futures = QStringLiteral("/api/v5/public/instruments?instType=FUTURES");
+    const struct {
+        const char* name;
+        QList<QString> symbols;
+        QStringList lists; // read, in order
+        const char* sized;  // a symbol whose 415 contracts are 4.15 BTC
+    } rows[] = {
+        {"spot pairs alone", {"BTC-USDT", "ETH-USDT"}, {}, nullptr},
+        {"a dated future", {"BTC-USDT-250328", "BTC-USDT"}, {futures}, "BTC-USDT-250328"},
+        {"a swap and a dated future", {"BTC-USDT-SWAP", "BTC-USDT-250328"}, {swaps, futures}, "BTC-USDT-250328"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        DepthWorld w("okx");
+        w.http.setReply(swaps, HttpReply::json(R"({"code":"0","data":[
+                            {"instId":"BTC-USDT-SWAP","ctType":"linear","ctVal":"0.01","ctValCcy":"BTC"}]})"));
+        w.http.setReply(futures, HttpReply::json(R"({"code":"0","data":[
+                            {"instId":"BTC-USDT-250328","ctType":"linear","ctVal":"0.01","ctValCcy":"BTC"},
+                            {"instId":"BTC-USD-250328","ctType":"inverse","ctVal":"100","ctValCcy":"USD"}]})"));
+        w.session.connectExchange(V::Okx, r.symbols);
+        ASSERT_TRUE(w.gateway.waitForFrames(1));
+        QStringList read;
+        for (const auto& q : w.http.requests())
+            read.append(q.target);
+        EXPECT_EQ(read.join(u' ').toStdString(), r.lists.join(u' ').toStdString());
+        EXPECT_TRUE(w.notices.isEmpty()) << w.notices.join(" | ").toStdString();
+        if (!r.sized)
+            continue;
+        w.gateway.sendToAll(QStringLiteral(R"({"arg":{"channel":"books","instId":"%1"},"action":"snapshot","data":[)"
+                                           R"({"bids":[["100.5","415","0","3"]],"asks":[],"seqId":10,"prevSeqId":-1}]})")
+                                .arg(QLatin1String(r.sized)));
+        ASSERT_TRUE(w.waitBooks(1));
+        EXPECT_EQ(w.books.last().first, QLatin1String(r.sized));
+        EXPECT_NEAR(firstSize(w.books.last().second, "bids"), 4.15, 1e-9);
+    }
+}
+
 TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     DepthWorld w("backpack");
     HttpReply snap = HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");
