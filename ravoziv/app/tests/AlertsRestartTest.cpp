@@ -17,6 +17,7 @@
 
 #include <csignal>
 
+#include "ChildSignal.h"
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -121,7 +122,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     ASSERT_TRUE(WsGateway::waitFor(
         [] { return storedAlerts().rules.value(QStringLiteral("cross-5000")).fired; }, 20000))
         << terminalLog().constData();
-    ::kill(pid_t(first.processId()), SIGKILL);
+    testkit::signalChild(first, SIGKILL);
     ASSERT_TRUE(first.waitForFinished(kTerminalDeadlineMs));
 
     Stored after = storedAlerts();
@@ -173,7 +174,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
         },
         20000))
         << terminalLog().constData();
-    ::kill(pid_t(second.processId()), SIGKILL);
+    testkit::signalChild(second, SIGKILL);
     ASSERT_TRUE(second.waitForFinished(kTerminalDeadlineMs));
     const Stored last = storedAlerts();
     EXPECT_EQ(last.rules.size(), 3);

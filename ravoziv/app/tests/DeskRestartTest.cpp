@@ -31,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "ChildSignal.h"
 #include "ShellWindows.h"
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
@@ -179,7 +180,7 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
     ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(waitForLogCount(kRestoreSettledLine, 1) && waitForLogCount("Workspace auto-saved", 1))
         << terminalLog().constData();
-    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(testkit::signalChild(first, SIGTERM));
     const ProcessResult firstEnd = finishTerminal(first);
     EXPECT_EQ(firstEnd.exitCode, 0) << "SIGTERM ends the terminal through its quit path";
     EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));

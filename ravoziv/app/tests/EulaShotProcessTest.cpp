@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <gtest/gtest.h>
 
+#include "ChildSignal.h"
 #include "Sandbox.h"
 #include "TerminalProcess.h"
 
@@ -91,7 +92,7 @@ TEST(EulaShotProcess, ASigtermWhileTheAgreementIsOpenEndsTheStartThroughTheQuitP
     ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
     const bool shown = waitForTerminalLog("is shown for acceptance");
     if (shown)
-        EXPECT_EQ(::kill(pid_t(terminal.processId()), SIGTERM), 0);
+        EXPECT_TRUE(testkit::signalChild(terminal, SIGTERM));
     const ProcessResult end = finishTerminal(terminal);
     ASSERT_TRUE(shown) << terminalLog().right(2000).constData();
     EXPECT_EQ(end.exitCode, 0) << "ended by its quit path, not by the signal";

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "ChildSignal.h"
 #include "Sandbox.h"
 #include "TerminalProcess.h"
 #include "WsGateway.h"
@@ -88,7 +89,7 @@ TEST(SymbolFloodMemory, AMinuteOfNewSymbolsLeavesTheTerminalsMemoryWhereItWas) {
     EXPECT_LT(std::min(at40 - at20, at60 - at40), qint64(5) << 20)
         << at20 / 1024 << " KB at 20 s, " << at40 / 1024 << " KB at 40 s, " << at60 / 1024 << " KB at 60 s";
 
-    ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    ASSERT_TRUE(quorvane::testkit::signalChild(terminal, SIGTERM));
     EXPECT_TRUE(WsGateway::waitFor([&] { return terminal.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(terminal.exitCode(), 0) << terminalLog().right(2000).constData();
 }

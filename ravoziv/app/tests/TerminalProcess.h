@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "ChildSignal.h"
 #include "Deadlines.h"
 #include "OffscreenScreens.h"
 
@@ -128,7 +129,7 @@ enum class QuitBy { Logout, Channel };
 inline bool endTerminal(QProcess& proc, QuitBy how) {
     if (how == QuitBy::Channel)
         return askTerminalToQuit();
-    return ::kill(pid_t(proc.processId()), SIGTERM) == 0;
+    return testkit::signalChild(proc, SIGTERM);
 }
 
 // Waits until the log of the started `proc` holds each of `lines` more often than `before`,

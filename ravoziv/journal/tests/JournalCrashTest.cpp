@@ -6,6 +6,7 @@
 // what was booked: every paper fill of the book's log once, every execution the route recorded
 // once and nothing else, no key twice, and each open trip's position the sum of its fills. The
 // child is this test program run again with the child selected.
+#include "ChildSignal.h"
 #include "Deadlines.h"
 #include "FixAcceptor.h"
 #include "TerminalWorld.h"
@@ -203,7 +204,7 @@ TEST_F(JournalCrashTest, AKilledTerminalJournalsEveryBookedFillOnce) {
         t.start();
         while (t.elapsed() < delay)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        testkit::signalChild(child, SIGKILL);
         ASSERT_TRUE(child.waitForFinished(30000));
         // The next child logs on to an acceptor that has seen this one's session end.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !acceptor.connected(); }, testkit::kMustHappenMs));

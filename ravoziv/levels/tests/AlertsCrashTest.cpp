@@ -2,6 +2,7 @@
 // many times over the same settings file, and started again on it. After each kill the file must
 // hold every rule ever committed, each fire logged at most once and only together with the
 // rule's fired state (same time and price); and the next start must restore exactly that.
+#include "ChildSignal.h"
 #include "TerminalWorld.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ TEST_F(AlertsCrashTest, AKilledWindowLosesNoRuleAndLogsEachCrossingOnce) {
         t.start();
         while (t.elapsed() < delay)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        testkit::signalChild(child, SIGKILL);
         ASSERT_TRUE(child.waitForFinished(5000));
 
         const Left left = readLeft(ini);

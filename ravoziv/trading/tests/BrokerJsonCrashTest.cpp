@@ -2,6 +2,7 @@
 // object in turn, without pause, and is killed with SIGKILL at random moments. Each new child
 // is the next start: it reads the file with the readers the terminal starts with and saves on
 // from there. The file must always hold the save before the kill or the one it was in, whole.
+#include "ChildSignal.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "services/keychain.h"
@@ -146,7 +147,7 @@ TEST(BrokerJsonCrash, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         t.start();
         while (t.elapsed() < delay)
             child.waitForReadyRead(1);
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        testkit::signalChild(child, SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
         out += child.readAllStandardOutput();

@@ -2,6 +2,7 @@
 // times over the same state file. After each kill the file must restore, and what it holds
 // must agree with itself: the position is the signed sum of the fill log, the fill numbers
 // run without a gap or a repeat, and no order the log says filled is still working.
+#include "ChildSignal.h"
 #include "TerminalWorld.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ TEST_F(PaperCrashTest, AKilledBookLosesNoFillAndBooksNoneTwice) {
         t.start();
         while (t.elapsed() < delay)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        testkit::signalChild(child, SIGKILL);
         ASSERT_TRUE(child.waitForFinished(5000));
         ++killedAfterFills;
 

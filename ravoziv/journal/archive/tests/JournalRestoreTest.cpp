@@ -3,6 +3,7 @@
 // file. The starts here are real processes on the same files: this test program run again as a
 // start of the process journal (killed with SIGKILL at each step of the apply, then started
 // again), and the terminal itself launched, quit and launched again.
+#include "ChildSignal.h"
 #include "ArchiveTestKit.h"
 #include "Deadlines.h"
 
@@ -377,7 +378,7 @@ bool runTerminal(QString* log) {
         err += proc.readAllStandardError();
     }
     if (proc.state() != QProcess::NotRunning)
-        ::kill(pid_t(proc.processId()), SIGTERM);
+        testkit::signalChild(proc, SIGTERM);
     const bool done = proc.waitForFinished(testkit::kMustHappenMs);
     if (!done) {
         proc.kill();

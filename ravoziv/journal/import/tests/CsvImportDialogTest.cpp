@@ -4,6 +4,7 @@
 // refused file changing no row — read back after a restart on the same file.
 #include <gtest/gtest.h>
 
+#include "ChildSignal.h"
 #include "LocaleScope.h"
 #include "core/Translation.h"
 #include "journal/import/CsvImportDialog.h"
@@ -780,7 +781,7 @@ TEST(CsvImportDialog, AQuitOrAKillWhileBookingLeavesAllOrNothing) {
         }
         ASSERT_TRUE(out.contains("booking")) << out.toStdString();
         if (QByteArray(mode) == "kill")
-            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            testkit::signalChild(child, SIGKILL);
         ASSERT_TRUE(child.waitForFinished(300000));
         out += child.readAllStandardOutput();
         if (QByteArray(mode) == "quit") {

@@ -1,6 +1,7 @@
 // An armed desk trading its own book from a fast gateway tape is killed at random moments,
 // several times over the same files. After each kill a desk restarted on those files books
 // every fill of the book exactly once into its record and leaves no trade open on a flat book.
+#include "ChildSignal.h"
 #include "TerminalWorld.h"
 
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ TEST_F(AutoDeskCrashTest, EveryBookFillIsBookedOnceAfterAKill) {
         t.start();
         while (t.elapsed() < delay)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        testkit::signalChild(child, SIGKILL);
         ASSERT_TRUE(child.waitForFinished(5000));
 
         PaperTradingEngine book;
