@@ -115,7 +115,8 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         break;
     }
     case 2: {
-        const double v = in.entry * in.atrPct / 100.0 * pointWorth;
+        // A day's move is a share of the price's size, below zero too (crude at -5).
+        const double v = std::abs(in.entry) * in.atrPct / 100.0 * pointWorth;
         if (perUnit <= noRisk) {
             // The count would carry a risk nobody can state.
             modeWarning = QString::fromUtf8(kUndefinedRisk);
@@ -144,7 +145,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         r.ofOne = quotient;
     r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
-    r.notional = in.entry * pointWorth * r.quantity;
+    r.notional = std::abs(in.entry) * pointWorth * r.quantity;
     if (r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
@@ -396,10 +397,13 @@ void PositionSizingWindow::applyPriceDecimals() {
     // The ticket's own price rule: a contract's tick, a coin's eighth decimal (SHIB at 0.00001234
     // cannot be typed in cents), a share's cent.
     const int decimals = std::max(2, orderPriceRule(m_symbol, 0.0).decimals);
+    // Crude and a spread of two futures trade below zero: an entry at -5 over a stop at -6 is
+    // sized like one at 5 over 4.
+    const bool belowZero = canTradeBelowZero(m_symbol);
     // A desk that goes 6E, ES, 6E brings the trader's entry back with its fifth decimal.
     for (FigureSpinBox* box : {m_inputs[1], m_inputs[2]}) {
         const QSignalBlocker block(box);
-        box->fitKeepingFigure(decimals, std::pow(10.0, -decimals), box->maximum());
+        box->fitKeepingFigure(decimals, belowZero ? -box->maximum() : std::pow(10.0, -decimals), box->maximum());
     }
 }
 

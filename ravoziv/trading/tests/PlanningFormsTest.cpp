@@ -35,8 +35,10 @@
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
+#include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 
 using namespace quorvane;
 
@@ -377,6 +379,57 @@ TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
     EXPECT_EQ(s.value(QStringLiteral("position_sizing/mode")).toInt(), 1);
 }
 
+// Crude trades below zero: its entry and stop are typed there and sized by their distance, the
+// day's move and the notional by the price's size; a share's fields stay above zero.
+TEST(PositionSizing, CrudeBelowZeroIsSizedByItsDistance) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CL"));
+    auto w = std::make_unique<PositionSizingWindow>(&bus);
+    w->show();
+    const auto type = [&w](const char* key, const char* text) {
+        QDoubleSpinBox* field = w->input(key);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    type("acct", "1000000");
+    type("entry", "-5");
+    type("stop", "-6");
+    ASSERT_DOUBLE_EQ(w->input("entry")->value(), -5.0);
+    ASSERT_DOUBLE_EQ(w->input("stop")->value(), -6.0);
+    // 0.5 % of a million over a dollar of 1000 barrels.
+    const double perContract = std::abs(-5.0 - -6.0) * 1000;
+    const int fixed = int(1e6 * 0.5 / 100 / perContract);
+    EXPECT_EQ(w->shares(), fixed);
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("$ risk: %1.00").arg(fixed * perContract)))
+        << w->resultText().toStdString();
+    EXPECT_TRUE(w->resultText().contains(
+        QStringLiteral("Notional: $%1 (2.5% of acct)").arg(int(5.0 * 1000 * fixed))))
+        << w->resultText().toStdString();
+    EXPECT_TRUE(w->warningText().isEmpty()) << w->warningText().toStdString();
+    EXPECT_TRUE(w->sendButton()->isEnabled());
+
+    // A day of 1.5 % of 5 dollars on 1000 barrels against a 500-dollar target.
+    w->modeBox()->setCurrentIndex(2);
+    EXPECT_EQ(w->shares(), int(500 / (5.0 * 1.5 / 100 * 1000))) << w->resultText().toStdString();
+    EXPECT_TRUE(w->warningText().isEmpty()) << w->warningText().toStdString();
+
+    // A restart on the same settings brings the prices below zero back.
+    w.reset();
+    PositionSizingWindow again(&bus);
+    EXPECT_DOUBLE_EQ(again.input("entry")->value(), -5.0);
+    EXPECT_DOUBLE_EQ(again.input("stop")->value(), -6.0);
+    EXPECT_EQ(again.modeBox()->currentIndex(), 2);
+
+    // A share does not trade below zero: its fields hold at a cent.
+    bus.setSymbol(QStringLiteral("AAPL"));
+    EXPECT_GT(again.input("entry")->value(), 0.0);
+    EXPECT_GT(again.input("stop")->value(), 0.0);
+}
+
 class SizedTicket : public testkit::TerminalFixture {};
 
 TEST_F(SizedTicket, AnEsTicketRefusesAnAaplCount) {
@@ -701,6 +754,75 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 0.00001234);
     EXPECT_DOUBLE_EQ(w.stopBox()->value(), 0.000012);
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+}
+
+// A stop some ticks from the entry is a stop whatever the cent says: a 6E plan 25 ticks under
+// 1.08125 and a coin's 34 steps under 0.00001234 are committed; a stop on the entry is not.
+// Crude is planned below zero and comes back there.
+TEST(TradePlan, AStopTicksFromTheEntryIsCommittedAndCrudeIsPlannedBelowZero) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    auto w = std::make_unique<TradePlanWindow>();
+    w->show();
+    const auto typeSymbol = [&w](const char* symbol) {
+        w->symbolEdit()->setFocus();
+        w->symbolEdit()->selectAll();
+        QTest::keyClicks(w->symbolEdit(), QString::fromLatin1(symbol));
+    };
+    const auto typePrices = [&w](const char* entry, const char* stop, const char* target) {
+        for (const auto& [field, text] : {std::pair{w->entryBox(), entry}, std::pair{w->stopBox(), stop},
+                                          std::pair{w->targetBox(), target}}) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+    };
+    const struct {
+        const char* symbol;
+        const char* entry;
+        const char* stop;
+        const char* target;
+        bool committed;
+    } cases[] = {
+        {"6E", "1.08125", "1.08", "1.085", true},
+        {"SHIBUSDT", "0.00001234", "0.00001200", "0.00001336", true},
+        {"6E", "1.08125", "1.08125", "1.085", false},
+        {"AAPL", "100", "100", "106", false},
+        {"CL", "-5", "-6", "-2", true},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        typeSymbol(c.symbol);
+        typePrices(c.entry, c.stop, c.target);
+        EXPECT_DOUBLE_EQ(w->entryBox()->value(), std::stod(c.entry));
+        EXPECT_DOUBLE_EQ(w->stopBox()->value(), std::stod(c.stop));
+        w->onCommit();
+        stored += c.committed ? 1 : 0;
+        ASSERT_EQ(w->history()->count(), stored);
+    }
+    // Two crude contracts over a dollar of 1000 barrels, three dollars of reward.
+    w->quantityBox()->setValue(2);
+    EXPECT_EQ(w->line(1)->text(), QStringLiteral("$ risk: $%1").arg(int(std::abs(-5.0 - -6.0) * 2 * 1000)));
+    EXPECT_EQ(w->line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+    EXPECT_TRUE(w->warningLine()->text().isEmpty()) << w->warningLine()->text().toStdString();
+
+    // A new start reads every plan back at its own prices.
+    w.reset();
+    TradePlanWindow again;
+    ASSERT_EQ(again.history()->count(), 3);
+    const struct {
+        const char* symbol;
+        double entry, stop;
+    } back[] = {{"6E", 1.08125, 1.08}, {"SHIBUSDT", 0.00001234, 0.000012}, {"CL", -5, -6}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(back[row].symbol);
+        again.history()->setCurrentRow(row);
+        EXPECT_EQ(again.symbolEdit()->text(), QString::fromLatin1(back[row].symbol));
+        EXPECT_DOUBLE_EQ(again.entryBox()->value(), back[row].entry);
+        EXPECT_DOUBLE_EQ(again.stopBox()->value(), back[row].stop);
+    }
 }
 
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one
