@@ -11122,6 +11122,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>المواصفات غير مُجدولة لهذا الجذر بعد — بيانات حقيقية فقط، دون تخمين أبدًا.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>حسب السعر</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>وحدة التغير تتبع السعر: سنت من 1 فما فوق، وأدق دون ذلك.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 تيك = %1 = %2%3 لكل عقد</translation>
     </message>

@@ -11038,6 +11038,14 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Spezifikation für diesen Root noch nicht erfasst — nur echte Daten, nie geraten.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>je nach Kurs</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>Ein Krypto-Tick folgt dem Kurs: ein Cent ab 1, darunter feiner.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 Tick = %1 = %2%3 pro Kontrakt</translation>
     </message>

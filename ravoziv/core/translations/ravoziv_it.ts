@@ -11026,6 +11026,14 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Specifiche non ancora in tabella per questa radice — solo dati reali, mai ipotizzati.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>in base al prezzo</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>Il tick cripto segue il prezzo: un centesimo da 1, più fine sotto.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 per contratto</translation>
     </message>
