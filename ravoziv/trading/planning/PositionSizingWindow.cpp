@@ -55,6 +55,14 @@ constexpr InputRow kInputRows[] = {
 
 constexpr const char* kSizingGroup = "position_sizing";
 
+// The whole number at or below a count, where a count a hair under a whole one is that one:
+// decimal prices are not exact in binary, and 500 dollars over 1.01 - 0.96 (0.05000000000000004)
+// is 9999.99999999999 where the trader sized 10000.
+double wholeAtOrBelow(double count) {
+    const double nearest = std::round(count);
+    return std::abs(count - nearest) <= std::abs(count) * 1e-9 ? nearest : std::floor(count);
+}
+
 // The stored rate of one unit of a price currency in USD ("usd_per_eur").
 QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
 constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefined risk.");
@@ -136,10 +144,10 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         r.shares = std::numeric_limits<int32_t>::max();
         r.clamped = true;
     } else {
-        r.shares = std::max(0, int(std::trunc(quotient)));
+        r.shares = std::max(0, int(wholeAtOrBelow(quotient)));
     }
     // A coin trades in fractions: 500 dollars over a 1200-dollar stop is 0.4166 BTC, not 0.
-    r.quantity = in.fractional && !r.clamped ? std::floor(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
+    r.quantity = in.fractional && !r.clamped ? wholeAtOrBelow(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
                                              : double(r.shares);
     if (r.quantity <= 0 && quotient > 0 && quotient < 1)
         r.ofOne = quotient;

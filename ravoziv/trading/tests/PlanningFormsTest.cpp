@@ -379,6 +379,39 @@ TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
     EXPECT_EQ(s.value(QStringLiteral("position_sizing/mode")).toInt(), 1);
 }
 
+// A stop some cents from the entry sizes the whole count the budget buys: 500 dollars over
+// 1.01 - 0.96 is 10000 shares, though the difference reads 0.05000000000000004 in binary. The
+// count is checked against the same sizing in whole cents.
+TEST(PositionSizing, AWholeCountIsNotCutByABinaryHair) {
+    PositionSizingWindow::Inputs in;
+    for (int entryCents = 50; entryCents <= 400; ++entryCents)
+        for (int stopCents = 1; stopCents < entryCents; ++stopCents) {
+            in.entry = entryCents / 100.0;
+            in.stop = stopCents / 100.0;
+            const int64_t budgetCents = 100000LL * 100 * 5 / 1000; // 0.5 % of 100 000 dollars
+            const int64_t expected = budgetCents / (entryCents - stopCents);
+            const auto r = PositionSizingWindow::compute(in);
+            ASSERT_EQ(r.shares, expected) << in.entry << " over " << in.stop;
+            ASSERT_LE(r.dollarRisk, 500.0 + 1e-6) << in.entry << " over " << in.stop;
+        }
+
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    PositionSizingWindow w(&bus);
+    w.show();
+    for (const auto& [key, text] : {std::pair{"entry", "1.01"}, std::pair{"stop", "0.96"}}) {
+        QDoubleSpinBox* field = w.input(key);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    EXPECT_EQ(w.shares(), 10000) << w.resultText().toStdString();
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 500.00"))) << w.resultText().toStdString();
+}
+
 // Crude trades below zero: its entry and stop are typed there and sized by their distance, the
 // day's move and the notional by the price's size; a share's fields stay above zero.
 TEST(PositionSizing, CrudeBelowZeroIsSizedByItsDistance) {
