@@ -21514,6 +21514,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>لا يمكن أن يحتوي اسم القالب على &quot;/&quot; أو &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>يتكون اسم القالب من %1 حرفًا على الأكثر.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>قالب جديد</translation>
     </message>

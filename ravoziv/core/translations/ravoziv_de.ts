@@ -21414,6 +21414,10 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Ein Vorlagenname darf weder &quot;/&quot; noch &quot;\&quot; enthalten.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Ein Vorlagenname hat höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>Neue Vorlage</translation>
     </message>

@@ -21294,6 +21294,10 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>El nombre de una plantilla no puede contener &quot;/&quot; ni &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Un nombre de plantilla tiene como máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>Nueva plantilla</translation>
     </message>

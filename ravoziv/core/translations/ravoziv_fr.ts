@@ -21414,6 +21414,10 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Un nom de modèle ne peut pas contenir &quot;/&quot; ni &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Un nom de modèle compte au plus %1 caractères.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>Nouveau modèle</translation>
     </message>

@@ -21406,6 +21406,10 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Il nome di un modello non può contenere &quot;/&quot; o &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Un nome di modello ha al massimo %1 caratteri.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>Nuovo modello</translation>
     </message>

@@ -21399,6 +21399,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>テンプレート名に &quot;/&quot; または &quot;\&quot; は使用できません。</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>テンプレート名は最大 %1 文字です。</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>新規テンプレート</translation>
     </message>

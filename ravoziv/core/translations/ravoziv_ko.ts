@@ -21287,6 +21287,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>템플릿 이름에는 &quot;/&quot; 또는 &quot;\&quot;를 사용할 수 없습니다.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>템플릿 이름은 최대 %1자입니다.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>새 템플릿</translation>
     </message>

@@ -21414,6 +21414,10 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>O nome de um modelo não pode conter &quot;/&quot; ou &quot;\&quot;.</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Um nome de modelo tem no máximo %1 caracteres.</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>Novo modelo</translation>
     </message>

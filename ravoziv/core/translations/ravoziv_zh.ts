@@ -21287,6 +21287,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>模板名称不能包含 &quot;/&quot; 或 &quot;\&quot;。</translation>
     </message>
     <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>模板名称最多 %1 个字符。</translation>
+    </message>
+    <message>
         <source>New template</source>
         <translation>新建模板</translation>
     </message>

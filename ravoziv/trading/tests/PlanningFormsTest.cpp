@@ -626,6 +626,53 @@ TEST(BracketTemplates, StartersNamesAndApply) {
     EXPECT_TRUE(w.nameEdit()->text().isEmpty());
 }
 
+// A template is edited under the name it is listed by: a name longer than the name box holds is
+// refused when it is made, one that fits comes back whole, and its Save after a new start
+// changes that template, not a copy under a cut name.
+TEST(BracketTemplates, ANameIsKeptWholeThroughAnEditAndANewStart) {
+    testkit::Sandbox box;
+    clearGroup("brackets");
+    QStringList alerts;
+    QString nextName;
+    const BracketTemplateWindow::Prompts prompts{[&nextName](QWidget*, bool* ok) {
+                                                     *ok = true;
+                                                     return nextName;
+                                                 },
+                                                 [&alerts](QWidget*, const QString&, const QString& text) {
+                                                     alerts << text;
+                                                 },
+                                                 [](QWidget*, const QString&) { return true; }};
+    const QString fits = QStringLiteral("ES opening-range breakout, 2 ticks above");
+    ASSERT_EQ(fits.size(), 40);
+    const QString tooLong = fits + QStringLiteral(" the high");
+    {
+        BracketTemplateWindow w;
+        w.setPrompts(prompts);
+        const QStringList starters = w.allTemplateNames();
+        nextName = tooLong;
+        w.onNew();
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.front(), QStringLiteral("A template name has at most 40 characters."));
+        EXPECT_EQ(w.allTemplateNames(), starters) << "nothing stored under a name the box cannot hold";
+        nextName = fits;
+        w.quantityBox()->setValue(3);
+        w.onNew();
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(w.nameEdit()->text(), fits);
+    }
+    BracketTemplateWindow again;
+    again.setPrompts(prompts);
+    const QStringList names = again.allTemplateNames();
+    ASSERT_TRUE(names.contains(fits)) << names.join('|').toStdString();
+    again.list()->setCurrentRow(int(names.indexOf(fits)));
+    EXPECT_EQ(again.nameEdit()->text(), fits);
+    EXPECT_EQ(again.quantityBox()->value(), 3);
+    again.quantityBox()->setValue(4);
+    again.onSave();
+    EXPECT_EQ(again.allTemplateNames(), names) << "the same template, no second one";
+    EXPECT_EQ(QSettings().value(QStringLiteral("brackets/%1/qty").arg(fits)).toInt(), 4);
+}
+
 // A bracket template typed on a German desk and applied to the ticket with its button: the count
 // with a thousands point is that count, the offsets and multiples with a decimal comma are those
 // figures, and a count with a decimal part ("2,5") is no count: the field goes back to the count
