@@ -339,6 +339,17 @@ TEST(ContractSpecs, TickTextAndNotTabled) {
     EXPECT_EQ(ContractSpecsWindow::fmtMoney(0.5), "0.50");
 }
 
+// The texts a contract card paints for a symbol, at the size a side column gives it.
+QStringList paintedCardRuns(const char* symbol) {
+    ContractSpecsWindow w;
+    w.resize(360, 300);
+    w.setSymbol(QString::fromLatin1(symbol));
+    QStringList runs;
+    for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
+        runs << run.text;
+    return runs;
+}
+
 // A coin is a coin on the card, SHIBUSDT as BTC-PERP, and its step follows a price the card does
 // not know: no cent a tick, which read SHIB at 0.00001234 as a thousand times its price. An
 // option is an option of 100 shares or of its future's point value, listed where its future is.
@@ -357,12 +368,7 @@ TEST(ContractSpecs, ACoinAndAnOptionAreCardedForWhatTheyAre) {
     };
     for (const auto& c : cards) {
         SCOPED_TRACE(c.symbol);
-        ContractSpecsWindow w;
-        w.resize(360, 300);
-        w.setSymbol(QString::fromLatin1(c.symbol));
-        QStringList runs;
-        for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
-            runs << run.text;
+        const QStringList runs = paintedCardRuns(c.symbol);
         const QString all = runs.join(QLatin1Char('|'));
         EXPECT_TRUE(all.contains(QStringLiteral("%1  ·  %2").arg(QLatin1String(c.symbol), QLatin1String(c.kind))))
             << all.toStdString();
@@ -397,12 +403,7 @@ TEST(ContractSpecs, AnUnknownRootIsShownUnknownAndTheNewRootsAreTabled) {
     };
     for (const auto& c : cards) {
         SCOPED_TRACE(c.symbol);
-        ContractSpecsWindow w;
-        w.resize(360, 300);
-        w.setSymbol(QString::fromLatin1(c.symbol));
-        QStringList runs;
-        for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
-            runs << run.text;
+        const QStringList runs = paintedCardRuns(c.symbol);
         const QString all = runs.join(QLatin1Char('|'));
         EXPECT_TRUE(all.contains(QStringLiteral("Futures"))) << all.toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("Equity"))) << all.toStdString();

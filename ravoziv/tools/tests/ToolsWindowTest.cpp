@@ -1097,15 +1097,26 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";
 }
 
+// The object tree over the primary chart, whose studies are cleared first; null (with a failure
+// said) when either is missing.
+ObjectTreeWindow* objectTreeOverClearedChart(ShellHost& w, ChartParts*& chart) {
+    chart = partsOf(PrimaryChartRegistry::of(w)->primary());
+    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
+    auto* tree = dock ? qobject_cast<ObjectTreeWindow*>(dock->widget()) : nullptr;
+    if (!chart || !tree) {
+        ADD_FAILURE() << "no chart or no object tree";
+        return nullptr;
+    }
+    chart->studies().clearStudies();
+    return tree;
+}
+
 // A chart with hundreds of drawings: muting or deleting one from the tree, or a drawing placed on
 // another chart, keeps the list where the trader scrolled it and the drawing picked.
 TEST_F(ToolsWindowTest, ObjectTreeKeepsItsPlaceAndPickThroughEdits) {
     ShellHost& w = launch();
-    ChartParts* chart = partsOf(PrimaryChartRegistry::of(w)->primary());
-    ASSERT_NE(chart, nullptr);
-    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
-    ASSERT_NE(dock, nullptr);
-    auto* tree = qobject_cast<ObjectTreeWindow*>(dock->widget());
+    ChartParts* chart = nullptr;
+    ObjectTreeWindow* tree = objectTreeOverClearedChart(w, chart);
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
     const QString symbol = chart->symbol();
@@ -1171,20 +1182,6 @@ TEST_F(ToolsWindowTest, ObjectTreeKeepsItsPlaceAndPickThroughEdits) {
     EXPECT_TRUE(view->currentItem() == nullptr ||
                 view->currentItem()->data(0, Qt::UserRole).toInt() != ObjectTreeWindow::DrawingRow)
         << "a deleted drawing leaves no neighbour picked in its place";
-}
-
-// The object tree over the primary chart, whose studies are cleared first; null (with a failure
-// said) when either is missing.
-ObjectTreeWindow* objectTreeOverClearedChart(ShellHost& w, ChartParts*& chart) {
-    chart = partsOf(PrimaryChartRegistry::of(w)->primary());
-    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
-    auto* tree = dock ? qobject_cast<ObjectTreeWindow*>(dock->widget()) : nullptr;
-    if (!chart || !tree) {
-        ADD_FAILURE() << "no chart or no object tree";
-        return nullptr;
-    }
-    chart->studies().clearStudies();
-    return tree;
 }
 
 // A chart that keeps a study whose plug-in did not load still shows its own studies as shown or

@@ -50,6 +50,21 @@ void clearGroup(const char* group) {
     s.sync();
 }
 
+// A figure typed into a field key by key and left with Tab, as the trader enters it.
+void typeFigure(QAbstractSpinBox* field, const char* text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(text));
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// A plan's entry, stop and target typed key by key.
+void typePlanPrices(TradePlanWindow& plan, const char* entry, const char* stop, const char* target) {
+    typeFigure(plan.entryBox(), entry);
+    typeFigure(plan.stopBox(), stop);
+    typeFigure(plan.targetBox(), target);
+}
+
 TEST(PositionSizing, TheArithmeticAndItsBounds) {
     using In = PositionSizingWindow::Inputs;
     struct Case {
@@ -260,15 +275,8 @@ TEST(PositionSizing, AContractsPricesAreTypedInItsTicks) {
     PositionSizingWindow w(&bus);
     w.show();
     w.input("acct")->setValue(1e6);
-    const auto type = [&](const char* key, const char* text) {
-        QDoubleSpinBox* field = w.input(key);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
-    type("entry", "1.08125");
-    type("stop", "1.075");
+    typeFigure(w.input("entry"), "1.08125");
+    typeFigure(w.input("stop"), "1.075");
     EXPECT_DOUBLE_EQ(w.input("entry")->value(), 1.08125);
     EXPECT_DOUBLE_EQ(w.input("stop")->value(), 1.075);
     // 0.00625 of 125 000 dollars a point: 781.25 a contract, six within 5000.
@@ -401,13 +409,8 @@ TEST(PositionSizing, AWholeCountIsNotCutByABinaryHair) {
     bus.setSymbol(QStringLiteral("AAPL"));
     PositionSizingWindow w(&bus);
     w.show();
-    for (const auto& [key, text] : {std::pair{"entry", "1.01"}, std::pair{"stop", "0.96"}}) {
-        QDoubleSpinBox* field = w.input(key);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    }
+    typeFigure(w.input("entry"), "1.01");
+    typeFigure(w.input("stop"), "0.96");
     EXPECT_EQ(w.shares(), 10000) << w.resultText().toStdString();
     EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 500.00"))) << w.resultText().toStdString();
 }
@@ -421,16 +424,9 @@ TEST(PositionSizing, CrudeBelowZeroIsSizedByItsDistance) {
     bus.setSymbol(QStringLiteral("CL"));
     auto w = std::make_unique<PositionSizingWindow>(&bus);
     w->show();
-    const auto type = [&w](const char* key, const char* text) {
-        QDoubleSpinBox* field = w->input(key);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
-    type("acct", "1000000");
-    type("entry", "-5");
-    type("stop", "-6");
+    typeFigure(w->input("acct"), "1000000");
+    typeFigure(w->input("entry"), "-5");
+    typeFigure(w->input("stop"), "-6");
     ASSERT_DOUBLE_EQ(w->input("entry")->value(), -5.0);
     ASSERT_DOUBLE_EQ(w->input("stop")->value(), -6.0);
     // 0.5 % of a million over a dollar of 1000 barrels.
@@ -686,19 +682,13 @@ TEST(BracketTemplates, OnAGermanDeskTheFiguresTypedAreTheTemplatesFigures) {
     BracketTemplateWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    const auto type = [](QAbstractSpinBox* field, const char* text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
-    type(w.quantityBox(), "2,5");
+    typeFigure(w.quantityBox(), "2,5");
     EXPECT_EQ(w.quantityBox()->value(), 100) << "the count it held, never 25";
     EXPECT_EQ(w.quantityBox()->text(), QStringLiteral("100"));
-    type(w.quantityBox(), "1.000");
-    type(w.offsetBox(), "0,25");
-    type(w.targetBox(), "4,5");
-    type(w.stopBox(), "1,5");
+    typeFigure(w.quantityBox(), "1.000");
+    typeFigure(w.offsetBox(), "0,25");
+    typeFigure(w.targetBox(), "4,5");
+    typeFigure(w.stopBox(), "1,5");
     QSignalSpy applied(&w, &BracketTemplateWindow::templateApplied);
     QPushButton* apply = nullptr;
     for (QPushButton* b : w.findChildren<QPushButton*>())
@@ -796,21 +786,11 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
         EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1")) << "points over points, whatever their worth";
     }
 
-    // The plan's entry, stop and target typed key by key.
-    const auto typePrices = [&w](const char* entry, const char* stop, const char* target) {
-        for (const auto& [box, text] : {std::pair{w.entryBox(), entry}, std::pair{w.stopBox(), stop},
-                                        std::pair{w.targetBox(), target}}) {
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClicks(box, QString::fromLatin1(text));
-            QTest::keyClick(box, Qt::Key_Tab);
-        }
-    };
     // 6E's prices are typed to its fifth decimal: four contracts over 0.00125 of 125 000 dollars.
     w.symbolEdit()->selectAll();
     QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
     w.quantityBox()->setValue(4);
-    typePrices("1.08125", "1.08", "1.085");
+    typePlanPrices(w, "1.08125", "1.08", "1.085");
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
@@ -830,7 +810,7 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
     w.symbolEdit()->setFocus();
     w.symbolEdit()->selectAll();
     QTest::keyClicks(w.symbolEdit(), QStringLiteral("SHIBUSDT"));
-    typePrices("0.00001234", "0.00001200", "0.00001336");
+    typePlanPrices(w, "0.00001234", "0.00001200", "0.00001336");
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 0.00001234);
     EXPECT_DOUBLE_EQ(w.stopBox()->value(), 0.000012);
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
@@ -849,15 +829,6 @@ TEST(TradePlan, AStopTicksFromTheEntryIsCommittedAndCrudeIsPlannedBelowZero) {
         w->symbolEdit()->selectAll();
         QTest::keyClicks(w->symbolEdit(), QString::fromLatin1(symbol));
     };
-    const auto typePrices = [&w](const char* entry, const char* stop, const char* target) {
-        for (const auto& [field, text] : {std::pair{w->entryBox(), entry}, std::pair{w->stopBox(), stop},
-                                          std::pair{w->targetBox(), target}}) {
-            field->setFocus();
-            field->selectAll();
-            QTest::keyClicks(field, QString::fromLatin1(text));
-            QTest::keyClick(field, Qt::Key_Tab);
-        }
-    };
     const struct {
         const char* symbol;
         const char* entry;
@@ -875,7 +846,7 @@ TEST(TradePlan, AStopTicksFromTheEntryIsCommittedAndCrudeIsPlannedBelowZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         typeSymbol(c.symbol);
-        typePrices(c.entry, c.stop, c.target);
+        typePlanPrices(*w, c.entry, c.stop, c.target);
         EXPECT_DOUBLE_EQ(w->entryBox()->value(), std::stod(c.entry));
         EXPECT_DOUBLE_EQ(w->stopBox()->value(), std::stod(c.stop));
         w->onCommit();
