@@ -110,7 +110,7 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
         if (s.notTabled) {
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), unknown, kTextMuted);
         } else if (s.tickByPrice) {
-            // A cent a tick read SHIB at 0.00001234 as a thousand times its price.
+            // A cent a tick read SHIB at 0.00001234 as some 800 times its price.
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), tr_("by price"), kTextMuted);
         } else {
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), tickValue, kAccent);
