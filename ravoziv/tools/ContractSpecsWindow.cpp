@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "market/ChartFetchSymbol.h"
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
@@ -17,13 +18,29 @@ ContractSpecsWindow::ContractSpecsWindow(QWidget* parent) : PerfPanel(parent) { 
 
 ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     Spec s;
+    if (symbol.contains(QLatin1String("_CALL_")) || symbol.contains(QLatin1String("_PUT_"))) {
+        // An option is no share: 100 shares or its future's point value a contract, listed
+        // where its underlying future is.
+        s.kind = QStringLiteral("Option");
+        s.tick = tickSizeForSymbol(symbol);
+        s.multiplier = contractMultiplier(symbol);
+        s.tickValue = s.tick * s.multiplier;
+        const FuturesContract* root = futuresContractFor(optionUnderlyingSymbol(symbol));
+        s.exchange = root ? QString::fromLatin1(root->exchange) : QStringLiteral("—");
+        s.currency = root ? QString::fromLatin1(root->currency) : QStringLiteral("USD");
+        s.session = root && *root->session ? QString::fromUtf8(root->session) : QStringLiteral("—");
+        s.money = s.currency == QLatin1String("EUR") ? QStringLiteral("€") : QStringLiteral("$");
+        return s;
+    }
     const FuturesContract* contract = futuresContractFor(symbol);
     // A dated contract of a root the table does not hold is still a future: unknown, never
     // priced as a share.
     s.futures = contract || isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol);
     s.notTabled = s.futures && !contract;
-    s.kind = s.futures ? QStringLiteral("Futures")
-                       : (isCryptoSymbol(symbol) ? QStringLiteral("Crypto") : QStringLiteral("Equity"));
+    // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP).
+    const bool coin = !s.futures && (isCryptoSymbol(symbol) || isChartCoinSymbol(symbol));
+    s.kind = s.futures ? QStringLiteral("Futures") : (coin ? QStringLiteral("Crypto") : QStringLiteral("Equity"));
+    s.tickByPrice = coin;
     const QString unknown = QStringLiteral("unknown");
     if (contract) {
         s.tick = contract->tickSize;
@@ -90,11 +107,17 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<QRect> tiles = dense::gridLayout(QRect(QPoint(8, t + 8), QPoint(w - 9, t + 59)), 1, 2, 0, 6);
     const int r = t + 59;
     if (tiles.size() == 2) {
-        if (s.notTabled)
+        if (s.notTabled) {
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), unknown, kTextMuted);
-        else
+        } else if (s.tickByPrice) {
+            // A cent a tick read SHIB at 0.00001234 as some 800 times its price.
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), tr_("by price"), kTextMuted);
+        } else {
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), tickValue, kAccent);
-        dense::statTile(p, tiles[1], tr_("TICK SIZE"), s.notTabled ? unknown : fmtTick(s.tick), kTextPrimary);
+        }
+        dense::statTile(p, tiles[1], tr_("TICK SIZE"),
+                        s.notTabled ? unknown : (s.tickByPrice ? tr_("by price") : fmtTick(s.tick)),
+                        s.tickByPrice ? kTextMuted : kTextPrimary);
     }
     const auto row = [&](int top, const QString& key, const QString& value, bool muted) {
         dense::kvRow(p, QRect(QPoint(8, top), QPoint(w - 9, top + 17)), key, value, muted ? kTextMuted : kTextPrimary);
@@ -116,9 +139,10 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     row(r + 62, tr_("CURRENCY"), s.currency == QLatin1String("unknown") ? unknown : s.currency, plain(s.currency));
     row(r + 80, tr_("SESSION"), s.session == QLatin1String("unknown") ? unknown : s.session, plain(s.session));
     // The note is translated here with its figures filled in, so the painter takes it as final.
-    const QString note = s.notTabled ? tr_("Spec not tabled for this root yet — real data only, never guessed.")
-                                     : tr_("1 tick = %1 = %2%3 per contract").arg(fmtTick(s.tick), s.money,
-                                                                                   fmtMoney(s.tickValue));
+    const QString note = s.notTabled     ? tr_("Spec not tabled for this root yet — real data only, never guessed.")
+                         : s.tickByPrice ? tr_("A coin's tick follows its price: a cent from 1 up, finer below it.")
+                                         : tr_("1 tick = %1 = %2%3 per contract")
+                                               .arg(fmtTick(s.tick), s.money, fmtMoney(s.tickValue));
     dense::legendFooter(p, body, note, {}, true);
 }
 

@@ -22,8 +22,11 @@ public:
         double tickValue = 0;
         bool futures = false;
         bool notTabled = false; // a futures root the contract table does not hold
-        QString kind;           // "Futures", "Crypto", "Equity"
-        QString exchange;       // "—" for anything but futures, "unknown" when not tabled
+        // A coin: its step follows its price (a cent from 1 up, SHIB's 0.00000001), which the
+        // card does not know, so it states no single tick.
+        bool tickByPrice = false;
+        QString kind;           // "Futures", "Option", "Crypto", "Equity"
+        QString exchange;       // "—" but for futures and options on them, "unknown" when not tabled
         QString currency;       // "unknown" when not tabled
         QString money;          // "$" or "€"
         QString session;        // "—" for anything but futures, "unknown" when the table has none

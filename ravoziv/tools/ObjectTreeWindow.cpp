@@ -89,7 +89,10 @@ ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
     m_footer->setPalette(pal);
     root->addWidget(m_footer);
 
-    connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this, [this](const QString&) {
+    connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this, [this](const QString& symbol) {
+        // Another chart's drawings are not in this list.
+        if (!symbol.isEmpty() && canvas() && symbol != canvas()->symbol())
+            return;
         refreshDrawings();
         updateFooter();
     });
@@ -194,7 +197,16 @@ QColor ObjectTreeWindow::drawingColour(int colorIndex) {
 }
 
 void ObjectTreeWindow::refreshDrawings() {
-    qDeleteAll(m_drawingsRoot->takeChildren());
+    // The drawing rows are rewritten in place: a rebuilt list went back to its top and lost the
+    // selected row, so muting the 400th of 500 drawings left the trader at the first.
+    QTreeWidgetItem* const current = m_tree->currentItem();
+    const qint64 currentId = current && current->parent() == m_drawingsRoot &&
+                                     current->data(0, Qt::UserRole).toInt() == DrawingRow
+                                 ? current->data(0, kIdRole).toLongLong()
+                                 : 0;
+    for (int i = m_drawingsRoot->childCount(); i-- > 0;)
+        if (m_drawingsRoot->child(i)->data(0, Qt::UserRole).toInt() != DrawingRow || !canvas())
+            delete m_drawingsRoot->takeChild(i);
     m_drawingCount = 0;
     if (!canvas()) {
         m_drawingsRoot->setText(0, tr_("DRAWINGS"));
@@ -206,10 +218,17 @@ void ObjectTreeWindow::refreshDrawings() {
     const QList<LevelObject> levels = LevelsStore::instance().forSymbol(symbol);
     m_drawingCount = int(levels.size());
     m_drawingsRoot->setText(0, tr_("DRAWINGS — %1%2%3").arg(m_drawingCount).arg(QStringLiteral(" · "), symbol));
+    while (m_drawingsRoot->childCount() > levels.size())
+        delete m_drawingsRoot->takeChild(m_drawingsRoot->childCount() - 1);
     if (levels.isEmpty())
         addPlaceholderRow(m_drawingsRoot, tr_("none on %1 — arm a draw tool on the chart to place one").arg(symbol));
-    for (const LevelObject& l : levels) {
-        auto* item = new QTreeWidgetItem(m_drawingsRoot);
+    QTreeWidgetItem* reselect = nullptr;
+    for (qsizetype row = 0; row < levels.size(); ++row) {
+        const LevelObject& l = levels[row];
+        QTreeWidgetItem* item =
+            row < m_drawingsRoot->childCount() ? m_drawingsRoot->child(int(row)) : new QTreeWidgetItem(m_drawingsRoot);
+        if (currentId != 0 && l.id == currentId)
+            reselect = item;
         item->setData(0, Qt::UserRole, int(DrawingRow));
         item->setData(0, kIdRole, qint64(l.id));
         item->setData(0, kMutedRole, l.muted);
@@ -225,6 +244,10 @@ void ObjectTreeWindow::refreshDrawings() {
         item->setForeground(2, kTextDimmed);
         item->setToolTip(2, tr_("Delete this drawing (undoable with Ctrl+Z on the chart)."));
     }
+    // The selected drawing stays selected where the rows above it changed; one deleted leaves
+    // no row selected rather than its neighbour.
+    if (currentId != 0 && m_tree->currentItem() != reselect)
+        m_tree->setCurrentItem(reselect);
     m_drawingsRoot->setExpanded(true);
 }
 

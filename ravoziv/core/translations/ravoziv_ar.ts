@@ -11122,6 +11122,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>المواصفات غير مُجدولة لهذا الجذر بعد — بيانات حقيقية فقط، دون تخمين أبدًا.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>حسب السعر</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>وحدة التغير تتبع السعر: سنت من 1 فما فوق، وأدق دون ذلك.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 تيك = %1 = %2%3 لكل عقد</translation>
     </message>
@@ -21504,6 +21512,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>لا يمكن أن يحتوي اسم القالب على &quot;/&quot; أو &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>يتكون اسم القالب من %1 حرفًا على الأكثر.</translation>
     </message>
     <message>
         <source>New template</source>

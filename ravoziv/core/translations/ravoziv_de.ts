@@ -11038,6 +11038,14 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Spezifikation für diesen Root noch nicht erfasst — nur echte Daten, nie geraten.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>je nach Kurs</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>Ein Krypto-Tick folgt dem Kurs: ein Cent ab 1, darunter feiner.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 Tick = %1 = %2%3 pro Kontrakt</translation>
     </message>
@@ -21404,6 +21412,10 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>Ein Vorlagenname darf weder &quot;/&quot; noch &quot;\&quot; enthalten.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Ein Vorlagenname hat höchstens %1 Zeichen.</translation>
     </message>
     <message>
         <source>New template</source>

@@ -10958,6 +10958,14 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Especificación aún no registrada para esta raíz — solo datos reales, nunca supuestos.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>según el precio</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>El tick cripto sigue al precio: un centavo desde 1, más fino debajo.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 por contrato</translation>
     </message>
@@ -21284,6 +21292,10 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>El nombre de una plantilla no puede contener &quot;/&quot; ni &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Un nombre de plantilla tiene como máximo %1 caracteres.</translation>
     </message>
     <message>
         <source>New template</source>

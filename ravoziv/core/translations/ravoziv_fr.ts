@@ -11034,6 +11034,14 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Spécification pas encore répertoriée pour cette racine — uniquement des données réelles, jamais devinées.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>selon le prix</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>Le tick crypto suit le prix : un cent dès 1, plus fin en dessous.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 par contrat</translation>
     </message>
@@ -21404,6 +21412,10 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>Un nom de modèle ne peut pas contenir &quot;/&quot; ni &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Un nom de modèle compte au plus %1 caractères.</translation>
     </message>
     <message>
         <source>New template</source>

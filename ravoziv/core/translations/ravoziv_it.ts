@@ -11026,6 +11026,14 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Specifiche non ancora in tabella per questa radice — solo dati reali, mai ipotizzati.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>in base al prezzo</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>Il tick cripto segue il prezzo: un centesimo da 1, più fine sotto.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 per contratto</translation>
     </message>
@@ -21396,6 +21404,10 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>Il nome di un modello non può contenere &quot;/&quot; o &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Un nome di modello ha al massimo %1 caratteri.</translation>
     </message>
     <message>
         <source>New template</source>

@@ -11011,6 +11011,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>このルートの仕様はまだ表にありません — 実データのみ、推測はしません。</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>価格次第</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>ティックは価格次第：1以上は1セント、未満はより細かい。</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 ティック = %1 = 1枚あたり %2%3</translation>
     </message>
@@ -21389,6 +21397,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>テンプレート名に &quot;/&quot; または &quot;\&quot; は使用できません。</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>テンプレート名は最大 %1 文字です。</translation>
     </message>
     <message>
         <source>New template</source>

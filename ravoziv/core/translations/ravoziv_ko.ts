@@ -10939,6 +10939,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>이 루트의 사양이 아직 표에 없습니다 — 실제 데이터만, 추측은 하지 않습니다.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>가격에 따라</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>틱은 가격에 따름: 1 이상은 1센트, 그 아래는 더 작음.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1틱 = %1 = 계약당 %2%3</translation>
     </message>
@@ -21277,6 +21285,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>템플릿 이름에는 &quot;/&quot; 또는 &quot;\&quot;를 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>템플릿 이름은 최대 %1자입니다.</translation>
     </message>
     <message>
         <source>New template</source>

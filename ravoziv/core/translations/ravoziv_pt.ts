@@ -11034,6 +11034,14 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Especificação ainda não tabelada para esta raiz — só dados reais, nunca estimados.</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>conforme o preço</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>O tick cripto segue o preço: um centavo desde 1, mais fino abaixo.</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 por contrato</translation>
     </message>
@@ -21404,6 +21412,10 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>O nome de um modelo não pode conter &quot;/&quot; ou &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>Um nome de modelo tem no máximo %1 caracteres.</translation>
     </message>
     <message>
         <source>New template</source>

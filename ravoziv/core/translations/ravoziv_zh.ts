@@ -10943,6 +10943,14 @@ right-edge columns. Saved with your workspace.</source>
         <translation>此根代码尚无规格表 — 只用真实数据，绝不猜测。</translation>
     </message>
     <message>
+        <source>by price</source>
+        <translation>随价格而定</translation>
+    </message>
+    <message>
+        <source>A coin&apos;s tick follows its price: a cent from 1 up, finer below it.</source>
+        <translation>最小变动价位随价格而定：1以上为1美分，以下更细。</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = 每手 %2%3</translation>
     </message>
@@ -21277,6 +21285,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>A template name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
         <translation>模板名称不能包含 &quot;/&quot; 或 &quot;\&quot;。</translation>
+    </message>
+    <message>
+        <source>A template name has at most %1 characters.</source>
+        <translation>模板名称最多 %1 个字符。</translation>
     </message>
     <message>
         <source>New template</source>

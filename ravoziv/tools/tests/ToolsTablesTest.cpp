@@ -339,6 +339,52 @@ TEST(ContractSpecs, TickTextAndNotTabled) {
     EXPECT_EQ(ContractSpecsWindow::fmtMoney(0.5), "0.50");
 }
 
+// The texts a contract card paints for a symbol, at the size a side column gives it.
+QStringList paintedCardRuns(const char* symbol) {
+    ContractSpecsWindow w;
+    w.resize(360, 300);
+    w.setSymbol(QString::fromLatin1(symbol));
+    QStringList runs;
+    for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
+        runs << run.text;
+    return runs;
+}
+
+// A coin is a coin on the card, SHIBUSDT as BTC-PERP, and its step follows a price the card does
+// not know: no cent a tick, which read SHIB at 0.00001234 as a thousand times its price. An
+// option is an option of 100 shares or of its future's point value, listed where its future is.
+TEST(ContractSpecs, ACoinAndAnOptionAreCardedForWhatTheyAre) {
+    const struct {
+        const char* symbol;
+        const char* kind;
+        const char* pointValue; // null: a coin, whose tick the card does not state
+        const char* exchange;
+    } cards[] = {
+        {"SHIBUSDT", "Crypto", nullptr, "—"},
+        {"BTC-PERP", "Crypto", nullptr, "—"},
+        {"ES_CALL_7450", "Option", "$50.00 / 1.00", "CME"},
+        {"AAPL_PUT_190", "Option", "$100.00 / 1.00", "—"},
+        {"AAPL", "Equity", "$1.00 / 1.00", "—"},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.symbol);
+        const QStringList runs = paintedCardRuns(c.symbol);
+        const QString all = runs.join(QLatin1Char('|'));
+        EXPECT_TRUE(all.contains(QStringLiteral("%1  ·  %2").arg(QLatin1String(c.symbol), QLatin1String(c.kind))))
+            << all.toStdString();
+        EXPECT_TRUE(runs.contains(QString::fromUtf8(c.exchange))) << all.toStdString();
+        if (c.pointValue) {
+            EXPECT_TRUE(runs.contains(QLatin1String(c.pointValue))) << all.toStdString();
+            EXPECT_TRUE(runs.contains(QStringLiteral("0.01"))) << all.toStdString();
+            continue;
+        }
+        EXPECT_EQ(runs.count(QStringLiteral("by price")), 2) << "tick value and tick size: " << all.toStdString();
+        EXPECT_FALSE(runs.contains(QStringLiteral("0.01")) || all.contains(QStringLiteral("$0.01")))
+            << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("A coin's tick follows its price"))) << all.toStdString();
+    }
+}
+
 // The roots a trader meets beyond the index and energy majors have their card; a dated contract
 // of a root the table does not hold (rough rice, one-month SOFR) reads as a future whose figures
 // are unknown, painted as such, never as a share at a cent a tick and a dollar a point.
@@ -357,12 +403,7 @@ TEST(ContractSpecs, AnUnknownRootIsShownUnknownAndTheNewRootsAreTabled) {
     };
     for (const auto& c : cards) {
         SCOPED_TRACE(c.symbol);
-        ContractSpecsWindow w;
-        w.resize(360, 300);
-        w.setSymbol(QString::fromLatin1(c.symbol));
-        QStringList runs;
-        for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
-            runs << run.text;
+        const QStringList runs = paintedCardRuns(c.symbol);
         const QString all = runs.join(QLatin1Char('|'));
         EXPECT_TRUE(all.contains(QStringLiteral("Futures"))) << all.toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("Equity"))) << all.toStdString();

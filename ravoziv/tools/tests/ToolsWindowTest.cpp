@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <FloatingDockContainer.h>
 #include <functional>
@@ -1108,6 +1109,79 @@ ObjectTreeWindow* objectTreeOverClearedChart(ShellHost& w, ChartParts*& chart) {
     }
     chart->studies().clearStudies();
     return tree;
+}
+
+// A chart with hundreds of drawings: muting or deleting one from the tree, or a drawing placed on
+// another chart, keeps the list where the trader scrolled it and the drawing picked.
+TEST_F(ToolsWindowTest, ObjectTreeKeepsItsPlaceAndPickThroughEdits) {
+    ShellHost& w = launch();
+    ChartParts* chart = nullptr;
+    ObjectTreeWindow* tree = objectTreeOverClearedChart(w, chart);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+    const QString symbol = chart->symbol();
+    LevelsStore& store = LevelsStore::instance();
+    constexpr int kDrawings = 300;
+    store.suppressLevelsChanged = true;
+    for (int i = 0; i < kDrawings; ++i) {
+        LevelObject level;
+        level.symbol = symbol;
+        level.kind = LevelKind::Horizontal;
+        level.price1 = 5000 + i;
+        ASSERT_GT(store.upsert(level), 0);
+    }
+    store.suppressLevelsChanged = false;
+    emit store.levelsChanged(symbol);
+    QApplication::processEvents();
+    ASSERT_EQ(tree->drawingCount(), kDrawings);
+    QTreeWidget* view = tree->tree();
+    const auto idAt = [tree](int row) { return tree->drawingsRoot()->child(row)->data(0, ObjectTreeWindow::kIdRole).toLongLong(); };
+    const auto rowOf = [tree](qint64 id) {
+        for (int i = 0; i < tree->drawingsRoot()->childCount(); ++i)
+            if (tree->drawingsRoot()->child(i)->data(0, ObjectTreeWindow::kIdRole).toLongLong() == id)
+                return tree->drawingsRoot()->child(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    const qint64 picked = idAt(250);
+    view->setCurrentItem(tree->drawingsRoot()->child(250));
+    view->scrollToItem(tree->drawingsRoot()->child(250));
+    QApplication::processEvents();
+    const int scrolled = view->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the list is longer than its window";
+
+    const auto expectKept = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QApplication::processEvents();
+        ASSERT_NE(view->currentItem(), nullptr);
+        EXPECT_EQ(view->currentItem()->data(0, ObjectTreeWindow::kIdRole).toLongLong(), picked);
+        EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+    };
+    tree->onItemClicked(rowOf(picked), 1); // mute through the chart
+    ASSERT_TRUE(store.byId(picked).muted);
+    EXPECT_EQ(rowOf(picked)->text(1), QStringLiteral("MUTED"));
+    expectKept("muted");
+
+    LevelObject elsewhere;
+    elsewhere.symbol = symbol + QStringLiteral("X");
+    elsewhere.kind = LevelKind::Horizontal;
+    elsewhere.price1 = 10;
+    ASSERT_GT(store.upsert(elsewhere), 0);
+    expectKept("a drawing on another chart");
+
+    const qint64 above = idAt(10);
+    tree->onItemClicked(rowOf(above), 2); // delete one above it through the chart
+    ASSERT_EQ(store.byId(above).id, 0);
+    EXPECT_EQ(tree->drawingCount(), kDrawings - 1);
+    EXPECT_EQ(rowOf(above), nullptr);
+    ASSERT_NE(view->currentItem(), nullptr);
+    EXPECT_EQ(view->currentItem()->data(0, ObjectTreeWindow::kIdRole).toLongLong(), picked)
+        << "the picked drawing, not the one that moved into its row";
+
+    tree->onItemClicked(rowOf(picked), 2);
+    EXPECT_EQ(rowOf(picked), nullptr);
+    EXPECT_TRUE(view->currentItem() == nullptr ||
+                view->currentItem()->data(0, Qt::UserRole).toInt() != ObjectTreeWindow::DrawingRow)
+        << "a deleted drawing leaves no neighbour picked in its place";
 }
 
 // A chart that keeps a study whose plug-in did not load still shows its own studies as shown or

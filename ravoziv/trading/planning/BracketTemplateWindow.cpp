@@ -25,6 +25,7 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kBracketsGroup = "brackets";
+constexpr int kNameLength = 40;
 const char* const kBracketButtonStyle =
     "QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 12px; border:1px solid #2a2a33; }";
 
@@ -58,6 +59,10 @@ QString BracketTemplateWindow::nameProblem(const QString& name) {
     // under another template's group or split into nested groups.
     if (n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
         return tr_("A template name cannot contain \"/\" or \"\\\".");
+    // The name box holds no more: a longer name came back cut there, and its Save stored a second
+    // template under the cut name while the first kept its old figures.
+    if (n.size() > kNameLength)
+        return tr_("A template name has at most %1 characters.").arg(kNameLength);
     return {};
 }
 
@@ -96,7 +101,7 @@ void BracketTemplateWindow::buildUi() {
     right->addWidget(new QLabel(heading.arg(tr_("Details")), this));
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
-    m_name->setMaxLength(40);
+    m_name->setMaxLength(kNameLength);
     m_qty = new CountSpinBox(this);
     m_qty->setRange(1, 1000000);
     m_qty->setValue(100);

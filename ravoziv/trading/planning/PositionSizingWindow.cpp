@@ -55,6 +55,14 @@ constexpr InputRow kInputRows[] = {
 
 constexpr const char* kSizingGroup = "position_sizing";
 
+// The whole number at or below a count, where a count a hair under a whole one is that one:
+// decimal prices are not exact in binary, and 500 dollars over 1.01 - 0.96 (0.05000000000000004)
+// is 9999.99999999999 where the trader sized 10000.
+double wholeAtOrBelow(double count) {
+    const double nearest = std::round(count);
+    return std::abs(count - nearest) <= std::abs(count) * 1e-9 ? nearest : std::floor(count);
+}
+
 // The stored rate of one unit of a price currency in USD ("usd_per_eur").
 QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
 constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefined risk.");
@@ -115,7 +123,8 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         break;
     }
     case 2: {
-        const double v = in.entry * in.atrPct / 100.0 * pointWorth;
+        // A day's move is a share of the price's size, below zero too (crude at -5).
+        const double v = std::abs(in.entry) * in.atrPct / 100.0 * pointWorth;
         if (perUnit <= noRisk) {
             // The count would carry a risk nobody can state.
             modeWarning = QString::fromUtf8(kUndefinedRisk);
@@ -135,16 +144,16 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         r.shares = std::numeric_limits<int32_t>::max();
         r.clamped = true;
     } else {
-        r.shares = std::max(0, int(std::trunc(quotient)));
+        r.shares = std::max(0, int(wholeAtOrBelow(quotient)));
     }
     // A coin trades in fractions: 500 dollars over a 1200-dollar stop is 0.4166 BTC, not 0.
-    r.quantity = in.fractional && !r.clamped ? std::floor(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
+    r.quantity = in.fractional && !r.clamped ? wholeAtOrBelow(std::max(quotient, 0.0) * kCoinSteps) / kCoinSteps
                                              : double(r.shares);
     if (r.quantity <= 0 && quotient > 0 && quotient < 1)
         r.ofOne = quotient;
     r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
-    r.notional = in.entry * pointWorth * r.quantity;
+    r.notional = std::abs(in.entry) * pointWorth * r.quantity;
     if (r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
@@ -396,10 +405,13 @@ void PositionSizingWindow::applyPriceDecimals() {
     // The ticket's own price rule: a contract's tick, a coin's eighth decimal (SHIB at 0.00001234
     // cannot be typed in cents), a share's cent.
     const int decimals = std::max(2, orderPriceRule(m_symbol, 0.0).decimals);
+    // Crude and a spread of two futures trade below zero: an entry at -5 over a stop at -6 is
+    // sized like one at 5 over 4.
+    const bool belowZero = canTradeBelowZero(m_symbol);
     // A desk that goes 6E, ES, 6E brings the trader's entry back with its fifth decimal.
     for (FigureSpinBox* box : {m_inputs[1], m_inputs[2]}) {
         const QSignalBlocker block(box);
-        box->fitKeepingFigure(decimals, std::pow(10.0, -decimals), box->maximum());
+        box->fitKeepingFigure(decimals, belowZero ? -box->maximum() : std::pow(10.0, -decimals), box->maximum());
     }
 }
 

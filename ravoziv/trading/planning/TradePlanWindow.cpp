@@ -204,11 +204,14 @@ void TradePlanWindow::buildUi() {
     connect(m_symbol, &QLineEdit::textChanged, this, [this] {
         // A coin may trade under a cent: its prices take the coin's finest step.
         const int decimals = std::max(2, orderPriceRule(m_symbol->text(), 0.0).decimals);
+        // Crude and a spread of two futures trade below zero (CL printed -37.63): their plan is
+        // typed there too.
+        const bool belowZero = canTradeBelowZero(m_symbol->text());
         // The symbol passes through others while it is typed ("6" on the way to "6E" is a
         // share of cents): the trader's prices keep their digits through them.
         for (FigureSpinBox* box : {m_entry, m_stop, m_target}) {
             const QSignalBlocker block(box);
-            box->fitKeepingFigure(decimals, std::pow(10.0, -decimals), box->maximum());
+            box->fitKeepingFigure(decimals, belowZero ? -box->maximum() : std::pow(10.0, -decimals), box->maximum());
         }
         recompute();
     });
@@ -284,7 +287,10 @@ void TradePlanWindow::persistCurrent(const QString& id, const QString& status) c
 }
 
 void TradePlanWindow::onCommit() {
-    if (numtext::number(m_entry->value(), 'f', 2) == numtext::number(m_stop->value(), 'f', 2)) {
+    // The same price as the symbol's fields write it: a 6E stop 25 ticks under 1.08125 or a
+    // coin's 0.00001200 under 0.00001234 is a stop, though both read alike in cents.
+    const int decimals = m_entry->decimals();
+    if (numtext::number(m_entry->value(), 'f', decimals) == numtext::number(m_stop->value(), 'f', decimals)) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Trade Plan"),
                                       tr_("Stop equals entry — undefined risk."));
         return;

@@ -35,8 +35,10 @@
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
+#include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 
 using namespace quorvane;
 
@@ -46,6 +48,21 @@ void clearGroup(const char* group) {
     QSettings s;
     s.remove(QString::fromLatin1(group));
     s.sync();
+}
+
+// A figure typed into a field key by key and left with Tab, as the trader enters it.
+void typeFigure(QAbstractSpinBox* field, const char* text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(text));
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// A plan's entry, stop and target typed key by key.
+void typePlanPrices(TradePlanWindow& plan, const char* entry, const char* stop, const char* target) {
+    typeFigure(plan.entryBox(), entry);
+    typeFigure(plan.stopBox(), stop);
+    typeFigure(plan.targetBox(), target);
 }
 
 TEST(PositionSizing, TheArithmeticAndItsBounds) {
@@ -258,15 +275,8 @@ TEST(PositionSizing, AContractsPricesAreTypedInItsTicks) {
     PositionSizingWindow w(&bus);
     w.show();
     w.input("acct")->setValue(1e6);
-    const auto type = [&](const char* key, const char* text) {
-        QDoubleSpinBox* field = w.input(key);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
-    type("entry", "1.08125");
-    type("stop", "1.075");
+    typeFigure(w.input("entry"), "1.08125");
+    typeFigure(w.input("stop"), "1.075");
     EXPECT_DOUBLE_EQ(w.input("entry")->value(), 1.08125);
     EXPECT_DOUBLE_EQ(w.input("stop")->value(), 1.075);
     // 0.00625 of 125 000 dollars a point: 781.25 a contract, six within 5000.
@@ -375,6 +385,78 @@ TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
     EXPECT_DOUBLE_EQ(s.value(QStringLiteral("position_sizing/acct")).toDouble(), 50000.0);
     EXPECT_DOUBLE_EQ(s.value(QStringLiteral("position_sizing/win_rate")).toDouble(), 60.0);
     EXPECT_EQ(s.value(QStringLiteral("position_sizing/mode")).toInt(), 1);
+}
+
+// A stop some cents from the entry sizes the whole count the budget buys: 500 dollars over
+// 1.01 - 0.96 is 10000 shares, though the difference reads 0.05000000000000004 in binary. The
+// count is checked against the same sizing in whole cents.
+TEST(PositionSizing, AWholeCountIsNotCutByABinaryHair) {
+    PositionSizingWindow::Inputs in;
+    for (int entryCents = 50; entryCents <= 400; ++entryCents)
+        for (int stopCents = 1; stopCents < entryCents; ++stopCents) {
+            in.entry = entryCents / 100.0;
+            in.stop = stopCents / 100.0;
+            const int64_t budgetCents = 100000LL * 100 * 5 / 1000; // 0.5 % of 100 000 dollars
+            const int64_t expected = budgetCents / (entryCents - stopCents);
+            const auto r = PositionSizingWindow::compute(in);
+            ASSERT_EQ(r.shares, expected) << in.entry << " over " << in.stop;
+            ASSERT_LE(r.dollarRisk, 500.0 + 1e-6) << in.entry << " over " << in.stop;
+        }
+
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    PositionSizingWindow w(&bus);
+    w.show();
+    typeFigure(w.input("entry"), "1.01");
+    typeFigure(w.input("stop"), "0.96");
+    EXPECT_EQ(w.shares(), 10000) << w.resultText().toStdString();
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: 500.00"))) << w.resultText().toStdString();
+}
+
+// Crude trades below zero: its entry and stop are typed there and sized by their distance, the
+// day's move and the notional by the price's size; a share's fields stay above zero.
+TEST(PositionSizing, CrudeBelowZeroIsSizedByItsDistance) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CL"));
+    auto w = std::make_unique<PositionSizingWindow>(&bus);
+    w->show();
+    typeFigure(w->input("acct"), "1000000");
+    typeFigure(w->input("entry"), "-5");
+    typeFigure(w->input("stop"), "-6");
+    ASSERT_DOUBLE_EQ(w->input("entry")->value(), -5.0);
+    ASSERT_DOUBLE_EQ(w->input("stop")->value(), -6.0);
+    // 0.5 % of a million over a dollar of 1000 barrels.
+    const double perContract = std::abs(-5.0 - -6.0) * 1000;
+    const int fixed = int(1e6 * 0.5 / 100 / perContract);
+    EXPECT_EQ(w->shares(), fixed);
+    EXPECT_TRUE(w->resultText().contains(QStringLiteral("$ risk: %1.00").arg(fixed * perContract)))
+        << w->resultText().toStdString();
+    EXPECT_TRUE(w->resultText().contains(
+        QStringLiteral("Notional: $%1 (2.5% of acct)").arg(int(5.0 * 1000 * fixed))))
+        << w->resultText().toStdString();
+    EXPECT_TRUE(w->warningText().isEmpty()) << w->warningText().toStdString();
+    EXPECT_TRUE(w->sendButton()->isEnabled());
+
+    // A day of 1.5 % of 5 dollars on 1000 barrels against a 500-dollar target.
+    w->modeBox()->setCurrentIndex(2);
+    EXPECT_EQ(w->shares(), int(500 / (5.0 * 1.5 / 100 * 1000))) << w->resultText().toStdString();
+    EXPECT_TRUE(w->warningText().isEmpty()) << w->warningText().toStdString();
+
+    // A restart on the same settings brings the prices below zero back.
+    w.reset();
+    PositionSizingWindow again(&bus);
+    EXPECT_DOUBLE_EQ(again.input("entry")->value(), -5.0);
+    EXPECT_DOUBLE_EQ(again.input("stop")->value(), -6.0);
+    EXPECT_EQ(again.modeBox()->currentIndex(), 2);
+
+    // A share does not trade below zero: its fields hold at a cent.
+    bus.setSymbol(QStringLiteral("AAPL"));
+    EXPECT_GT(again.input("entry")->value(), 0.0);
+    EXPECT_GT(again.input("stop")->value(), 0.0);
 }
 
 class SizedTicket : public testkit::TerminalFixture {};
@@ -540,6 +622,53 @@ TEST(BracketTemplates, StartersNamesAndApply) {
     EXPECT_TRUE(w.nameEdit()->text().isEmpty());
 }
 
+// A template is edited under the name it is listed by: a name longer than the name box holds is
+// refused when it is made, one that fits comes back whole, and its Save after a new start
+// changes that template, not a copy under a cut name.
+TEST(BracketTemplates, ANameIsKeptWholeThroughAnEditAndANewStart) {
+    testkit::Sandbox box;
+    clearGroup("brackets");
+    QStringList alerts;
+    QString nextName;
+    const BracketTemplateWindow::Prompts prompts{[&nextName](QWidget*, bool* ok) {
+                                                     *ok = true;
+                                                     return nextName;
+                                                 },
+                                                 [&alerts](QWidget*, const QString&, const QString& text) {
+                                                     alerts << text;
+                                                 },
+                                                 [](QWidget*, const QString&) { return true; }};
+    const QString fits = QStringLiteral("ES opening-range breakout, 2 ticks above");
+    ASSERT_EQ(fits.size(), 40);
+    const QString tooLong = fits + QStringLiteral(" the high");
+    {
+        BracketTemplateWindow w;
+        w.setPrompts(prompts);
+        const QStringList starters = w.allTemplateNames();
+        nextName = tooLong;
+        w.onNew();
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.front(), QStringLiteral("A template name has at most 40 characters."));
+        EXPECT_EQ(w.allTemplateNames(), starters) << "nothing stored under a name the box cannot hold";
+        nextName = fits;
+        w.quantityBox()->setValue(3);
+        w.onNew();
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(w.nameEdit()->text(), fits);
+    }
+    BracketTemplateWindow again;
+    again.setPrompts(prompts);
+    const QStringList names = again.allTemplateNames();
+    ASSERT_TRUE(names.contains(fits)) << names.join('|').toStdString();
+    again.list()->setCurrentRow(int(names.indexOf(fits)));
+    EXPECT_EQ(again.nameEdit()->text(), fits);
+    EXPECT_EQ(again.quantityBox()->value(), 3);
+    again.quantityBox()->setValue(4);
+    again.onSave();
+    EXPECT_EQ(again.allTemplateNames(), names) << "the same template, no second one";
+    EXPECT_EQ(QSettings().value(QStringLiteral("brackets/%1/qty").arg(fits)).toInt(), 4);
+}
+
 // A bracket template typed on a German desk and applied to the ticket with its button: the count
 // with a thousands point is that count, the offsets and multiples with a decimal comma are those
 // figures, and a count with a decimal part ("2,5") is no count: the field goes back to the count
@@ -553,19 +682,13 @@ TEST(BracketTemplates, OnAGermanDeskTheFiguresTypedAreTheTemplatesFigures) {
     BracketTemplateWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    const auto type = [](QAbstractSpinBox* field, const char* text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
-    type(w.quantityBox(), "2,5");
+    typeFigure(w.quantityBox(), "2,5");
     EXPECT_EQ(w.quantityBox()->value(), 100) << "the count it held, never 25";
     EXPECT_EQ(w.quantityBox()->text(), QStringLiteral("100"));
-    type(w.quantityBox(), "1.000");
-    type(w.offsetBox(), "0,25");
-    type(w.targetBox(), "4,5");
-    type(w.stopBox(), "1,5");
+    typeFigure(w.quantityBox(), "1.000");
+    typeFigure(w.offsetBox(), "0,25");
+    typeFigure(w.targetBox(), "4,5");
+    typeFigure(w.stopBox(), "1,5");
     QSignalSpy applied(&w, &BracketTemplateWindow::templateApplied);
     QPushButton* apply = nullptr;
     for (QPushButton* b : w.findChildren<QPushButton*>())
@@ -663,21 +786,11 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
         EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1")) << "points over points, whatever their worth";
     }
 
-    // The plan's entry, stop and target typed key by key.
-    const auto typePrices = [&w](const char* entry, const char* stop, const char* target) {
-        for (const auto& [box, text] : {std::pair{w.entryBox(), entry}, std::pair{w.stopBox(), stop},
-                                        std::pair{w.targetBox(), target}}) {
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClicks(box, QString::fromLatin1(text));
-            QTest::keyClick(box, Qt::Key_Tab);
-        }
-    };
     // 6E's prices are typed to its fifth decimal: four contracts over 0.00125 of 125 000 dollars.
     w.symbolEdit()->selectAll();
     QTest::keyClicks(w.symbolEdit(), QStringLiteral("6E"));
     w.quantityBox()->setValue(4);
-    typePrices("1.08125", "1.08", "1.085");
+    typePlanPrices(w, "1.08125", "1.08", "1.085");
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 1.08125);
     EXPECT_EQ(w.line(1)->text(), QStringLiteral("$ risk: $625"));
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
@@ -697,10 +810,70 @@ TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
     w.symbolEdit()->setFocus();
     w.symbolEdit()->selectAll();
     QTest::keyClicks(w.symbolEdit(), QStringLiteral("SHIBUSDT"));
-    typePrices("0.00001234", "0.00001200", "0.00001336");
+    typePlanPrices(w, "0.00001234", "0.00001200", "0.00001336");
     EXPECT_DOUBLE_EQ(w.entryBox()->value(), 0.00001234);
     EXPECT_DOUBLE_EQ(w.stopBox()->value(), 0.000012);
     EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+}
+
+// A stop some ticks from the entry is a stop whatever the cent says: a 6E plan 25 ticks under
+// 1.08125 and a coin's 34 steps under 0.00001234 are committed; a stop on the entry is not.
+// Crude is planned below zero and comes back there.
+TEST(TradePlan, AStopTicksFromTheEntryIsCommittedAndCrudeIsPlannedBelowZero) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    auto w = std::make_unique<TradePlanWindow>();
+    w->show();
+    const auto typeSymbol = [&w](const char* symbol) {
+        w->symbolEdit()->setFocus();
+        w->symbolEdit()->selectAll();
+        QTest::keyClicks(w->symbolEdit(), QString::fromLatin1(symbol));
+    };
+    const struct {
+        const char* symbol;
+        const char* entry;
+        const char* stop;
+        const char* target;
+        bool committed;
+    } cases[] = {
+        {"6E", "1.08125", "1.08", "1.085", true},
+        {"SHIBUSDT", "0.00001234", "0.00001200", "0.00001336", true},
+        {"6E", "1.08125", "1.08125", "1.085", false},
+        {"AAPL", "100", "100", "106", false},
+        {"CL", "-5", "-6", "-2", true},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        typeSymbol(c.symbol);
+        typePlanPrices(*w, c.entry, c.stop, c.target);
+        EXPECT_DOUBLE_EQ(w->entryBox()->value(), std::stod(c.entry));
+        EXPECT_DOUBLE_EQ(w->stopBox()->value(), std::stod(c.stop));
+        w->onCommit();
+        stored += c.committed ? 1 : 0;
+        ASSERT_EQ(w->history()->count(), stored);
+    }
+    // Two crude contracts over a dollar of 1000 barrels, three dollars of reward.
+    w->quantityBox()->setValue(2);
+    EXPECT_EQ(w->line(1)->text(), QStringLiteral("$ risk: $%1").arg(int(std::abs(-5.0 - -6.0) * 2 * 1000)));
+    EXPECT_EQ(w->line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+    EXPECT_TRUE(w->warningLine()->text().isEmpty()) << w->warningLine()->text().toStdString();
+
+    // A new start reads every plan back at its own prices.
+    w.reset();
+    TradePlanWindow again;
+    ASSERT_EQ(again.history()->count(), 3);
+    const struct {
+        const char* symbol;
+        double entry, stop;
+    } back[] = {{"6E", 1.08125, 1.08}, {"SHIBUSDT", 0.00001234, 0.000012}, {"CL", -5, -6}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(back[row].symbol);
+        again.history()->setCurrentRow(row);
+        EXPECT_EQ(again.symbolEdit()->text(), QString::fromLatin1(back[row].symbol));
+        EXPECT_DOUBLE_EQ(again.entryBox()->value(), back[row].entry);
+        EXPECT_DOUBLE_EQ(again.stopBox()->value(), back[row].stop);
+    }
 }
 
 // A plan's setup is stored in English whatever language the form shows, so a plan written in one
