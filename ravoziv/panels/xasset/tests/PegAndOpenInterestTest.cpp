@@ -3,8 +3,11 @@
 // change and price cells, and their health.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include <QTest>
 
 #include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
@@ -141,13 +144,14 @@ TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
         {"instId":"DOGE-USDT-SWAP","oiUsd":"1000","oiCcy":"5000"},{"instId":"BTC-USD-SWAP","oiUsd":"1e12","oiCcy":"1"}]})");
     ASSERT_EQ(oi.rows().size(), 4);
     EXPECT_EQ(oi.rows()[0].symbol, QStringLiteral("BTC"));
-    EXPECT_EQ(oi.rows()[3].symbol, QStringLiteral("SOL")) << "an unreadable amount reads as 0";
+    EXPECT_EQ(oi.rows()[3].symbol, QStringLiteral("SOL")) << "an unreadable amount goes last";
+    EXPECT_TRUE(std::isnan(oi.rows()[3].oiUsd)) << "and is missing, not 0";
     EXPECT_DOUBLE_EQ(oi.totalOiUsd(), 11001000.0);
-    EXPECT_EQ(oi.rows()[0].change24hPct, 0.0) << "no open gives no change";
+    EXPECT_TRUE(std::isnan(oi.rows()[0].change24hPct)) << "no open gives no change";
     const auto texts = paneltest::recordedTexts(&oi);
     EXPECT_TRUE(texts.contains(QStringLiteral("9.5000")));
     EXPECT_TRUE(texts.contains(QStringLiteral("10.00")));
-    EXPECT_EQ(texts.find(QStringLiteral("+0.0%"))->colour, kTextPrimary);
+    EXPECT_FALSE(texts.contains(QStringLiteral("+0.0%"))) << "BTC's change without an open reads missing";
     EXPECT_EQ(texts.find(QStringLiteral("+5.0%"))->colour, kLong);
     EXPECT_EQ(texts.find(QStringLiteral("-0.0%"))->colour, kTextPrimary) << "a change of -0.05 is not a fall";
     EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "DOGE has no ticker";
@@ -187,6 +191,47 @@ TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
     oi.onFetched(tag, R"({"data":[{"instId":"BTC-USD-SWAP","oiUsd":"5","oiCcy":"1"}]})");
     EXPECT_TRUE(oi.rows().isEmpty());
     EXPECT_EQ(oi.fetcher()->staleReason(tag, 300000), QStringLiteral("no swaps in payload"));
+}
+
+
+// OKX lists swaps of coins far under a cent, and answers a swap listed minutes ago with empty
+// texts: the table reads the coin's own digits and the missing mark, never "0.0000", "$0" or a
+// flat day. Through the source on loopback, as the panel reads it.
+TEST_F(PegAndOiTest, ACoinUnderACentAndAnUnreadAmountReadAsTheyAre) {
+    outside.service.setReply(QStringLiteral("/api/v5/public/open-interest"), HttpReply::json(R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","oiUsd":"9000000000","oiCcy":"90000"},
+        {"instId":"PEPE-USDT-SWAP","oiUsd":"300000000","oiCcy":"24300000000000"},
+        {"instId":"SOL-USDT-SWAP","oiUsd":"","oiCcy":""},
+        {"instId":"NEW-USDT-SWAP","oiUsd":"1000000","oiCcy":"2000000"}]})"));
+    outside.service.setReply(QStringLiteral("/api/v5/market/tickers"), HttpReply::json(R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","last":"98000.5","open24h":"96000"},
+        {"instId":"PEPE-USDT-SWAP","last":"0.00001234","open24h":"0.000012"},
+        {"instId":"SOL-USDT-SWAP","last":"150.25","open24h":"150.25"},
+        {"instId":"NEW-USDT-SWAP","last":"0.5","open24h":""}]})"));
+    CryptoOiWindow oi(nullptr);
+    oi.resize(420, 360);
+    ASSERT_TRUE(answersAfter(&oi, 2, [] {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return oi.rows().size() == 4 && oi.rows()[0].last > 0; }, 5000));
+    QStringList order;
+    for (const CryptoOiWindow::Row& r : oi.rows())
+        order << r.symbol;
+    EXPECT_EQ(order.join(' '), QStringLiteral("BTC PEPE NEW SOL")) << "the unread amount goes last";
+    EXPECT_DOUBLE_EQ(oi.totalOiUsd(), 9301000000.0) << "the total is of the amounts that read";
+    const auto texts = paneltest::recordedTexts(&oi);
+    const struct {
+        const char* text;
+        bool shown;
+    } cells[] = {
+        {"0.00001234", true}, {"+2.8%", true}, {"0.0000", false}, // PEPE's price and day
+        {"0.5000", true},     {"+0.0%", true},                    // SOL flat on its day; NEW has no open
+        {"$0", false},        {"$9.3B", true},                    // SOL's amount, the total
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(texts.contains(QString::fromUtf8(c.text)), c.shown) << c.text;
+    int missing = 0;
+    for (const QString& t : texts.all())
+        missing += t == QStringLiteral("\u2014") ? 1 : 0;
+    EXPECT_EQ(missing, 3) << "SOL's two amounts and NEW's day";
 }
 
 } // namespace
