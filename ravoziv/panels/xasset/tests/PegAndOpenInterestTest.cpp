@@ -56,7 +56,7 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
     ASSERT_EQ(peg.rows().size(), 4);
     EXPECT_EQ(peg.rows()[0].symbol, QStringLiteral("USDT")) << "largest market value first";
     EXPECT_NEAR(peg.rows()[0].rangeBps, 5.0, 1e-6);
-    EXPECT_EQ(peg.rows()[1].rangeBps, 0.0) << "missing high and low give no range";
+    EXPECT_TRUE(std::isnan(peg.rows()[1].rangeBps)) << "missing high and low give no range";
     EXPECT_EQ(peg.rows()[2].rangeBps, 0.0) << "a high below the low gives no range";
     EXPECT_NEAR(peg.maxDevBps(), 52.0, 1e-6);
     EXPECT_EQ(peg.regime(), QStringLiteral("DE-PEGGED"));
@@ -81,6 +81,39 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
     for (const RegimeCase& c : {RegimeCase{14.9, "PEGGED"}, RegimeCase{15, "DRIFTING"}, RegimeCase{49.99, "DRIFTING"},
                                 RegimeCase{50, "DE-PEGGED"}, RegimeCase{200, "CRISIS"}})
         EXPECT_EQ(StablecoinPegWindow::regimeFor(c.d), QLatin1String(c.regime)) << c.d;
+}
+
+// The service sends null for a day it has not gathered (a coin listed today, a gap in its own
+// history): those cells read missing, never a still coin, a flat day or a coin worth nothing, and
+// such a coin ranks after those whose value came.
+TEST_F(PegAndOiTest, FiguresTheServiceSentAsNullReadMissing) {
+    outside.service.setReply(QStringLiteral("/api/v3/coins/markets"), HttpReply::json(R"([
+        {"symbol":"usdn","name":"New","current_price":0.9981,"high_24h":null,"low_24h":null,
+         "price_change_percentage_24h":null,"market_cap":null},
+        {"symbol":"usdt","name":"Tether","current_price":1.0001,"high_24h":1.0003,"low_24h":0.9998,
+         "price_change_percentage_24h":0.01,"market_cap":140000000000},
+        {"symbol":"dai","name":"Dai","current_price":0.9996,"high_24h":1.0001,
+         "price_change_percentage_24h":-0.02,"market_cap":5000000000}])"));
+    StablecoinPegWindow peg(nullptr);
+    peg.resize(760, 420);
+    ASSERT_TRUE(answersAfter(&peg, 1, [] {}));
+    ASSERT_EQ(peg.rows().size(), 3);
+    QStringList order;
+    for (const StablecoinPegWindow::Row& r : peg.rows())
+        order << r.symbol;
+    EXPECT_EQ(order.join(' '), QStringLiteral("USDT DAI USDN"));
+    EXPECT_NEAR(peg.totalMcapB(), 145.0, 1e-9);
+    EXPECT_NEAR(peg.maxDevBps(), 19.0, 1e-6) << "the new coin's deviation still counts";
+    EXPECT_EQ(peg.regime(), QStringLiteral("DRIFTING"));
+    const auto texts = paneltest::recordedTexts(&peg);
+    for (const char* unsaid : {"0.0 bps", "+0.00%", "$0.0B"})
+        EXPECT_FALSE(texts.contains(QLatin1String(unsaid))) << unsaid;
+    int missing = 0;
+    for (const QString& t : texts.all())
+        missing += t == QStringLiteral("\u2014") ? 1 : 0;
+    EXPECT_EQ(missing, 4) << "the new coin's range, day and value, and Dai's range without a low";
+    EXPECT_EQ(texts.find(QStringLiteral("-19.0 bps"))->colour, kWarning);
+    EXPECT_TRUE(texts.says(QStringLiteral("DRIFTING \u00b7 max 19.0 bps \u00b7 $145B")));
 }
 
 // The regime line reads in the trader's language while the window keeps the English regime.
