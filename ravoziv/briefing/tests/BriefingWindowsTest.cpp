@@ -301,6 +301,14 @@ TEST(DailyBriefing, TheListsOfTheThreeFeeds) {
     EXPECT_EQ(earnings[0].estimate, QStringLiteral("est 1.23"));
     EXPECT_EQ(earnings[1].estimate, QStringLiteral("est \u2014"));
     EXPECT_EQ(earnings[2].symbol, QStringLiteral("LATE"));
+    EXPECT_EQ(earnings[2].estimate, QStringLiteral("est \u2014")) << "no estimate sent is none, not 0.00";
+    // A row the service sent without its gap is no gapper: it is left out, not listed at +0.00%.
+    const QList<DailyBriefingWindow::GapperRow> partial = DailyBriefingWindow::gappersOf(
+        QJsonObject{{"rows", QJsonArray{QJsonObject{{"symbol", "NOGAP"}, {"rvol", 4}},
+                                        QJsonObject{{"symbol", "NULLGAP"}, {"gap_pct", QJsonValue::Null}},
+                                        QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.02}}}}});
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_EQ(partial[0].symbol, QStringLiteral("UP"));
 
     QJsonArray highs;
     for (int i = 0; i < 8; ++i)
