@@ -3,6 +3,7 @@
 // forget the oldest first, so headlines the service still lists never come back as news.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimeZone>
 
 #include "LocalZone.h"
 #include "briefing/NewsAlerterWindow.h"
