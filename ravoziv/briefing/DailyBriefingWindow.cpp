@@ -74,7 +74,9 @@ QList<DailyBriefingWindow::GapperRow> DailyBriefingWindow::gappersOf(const QJson
         r.symbol = o.value(QLatin1String("symbol")).toString();
         if (r.symbol.isEmpty())
             continue;
-        r.gapPct = o.value(QLatin1String("gap_pct")).toDouble(0) * 100;
+        // A row without its gap says nothing of a gap: it is left out, never listed at +0.00%.
+        const QJsonValue gap = o.value(QLatin1String("gap_pct"));
+        r.gapPct = gap.isDouble() ? gap.toDouble() * 100 : std::nan("");
         const double rvol = o.value(QLatin1String("rvol")).toDouble(0);
         r.tag = r.gapPct >= 2    ? QStringLiteral("Gap Up")
                 : r.gapPct <= -2 ? QStringLiteral("Gap Dn")
@@ -109,8 +111,11 @@ QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJs
         if (r.symbol.isEmpty() || due(o) < 0)
             continue;
         r.when = briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("\u2014"));
+        // No estimate sent (the key left out as well as null) is no estimate, not one of 0.00: a
+        // break-even estimate is a figure of its own.
         const QJsonValue eps = o.value(QLatin1String("eps_estimate"));
-        r.estimate = eps.isNull() ? QStringLiteral("est \u2014") : numtext::asprintf("est %.2f", eps.toDouble(0));
+        r.estimate = !eps.isDouble() || !std::isfinite(eps.toDouble()) ? QStringLiteral("est \u2014")
+                                                                       : numtext::asprintf("est %.2f", eps.toDouble());
         rows.append(r);
         if (rows.size() == kListed)
             break;

@@ -25,7 +25,6 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "journal/TradeStore.h"
-#include "market/LocalDayCursor.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
@@ -570,15 +569,16 @@ void MorningPacketWindow::recomputeTraderState() {
 
     // This runs every few seconds while the packet shows: the closed trips are walked from the
     // newest only as far as the streak and the last day before today reach, never the whole
-    // history.
-    const QDate today = localDateOf(fixedOrWallNowMs());
+    // history. Days are the desk's, as the header's and the calendar's: on a Tokyo machine
+    // trading New York, Monday's session closes mostly on Tuesday's local date, and the machine's
+    // days would report its first half hour as yesterday.
+    const QDate today = deskDateOf(fixedOrWallNowMs());
     QList<RoundTripTrade> streakTrips;
     int firstSign = 0;
     bool streakEnded = false;
     DayAggregate last;
     QDate lastDay;
     bool lastDayEnded = false;
-    LocalDayCursor days;
     store.forEachClosed(filter, true, [&](const RoundTripTrade& t) {
         if (!streakEnded) {
             streakTrips.append(t);
@@ -588,7 +588,7 @@ void MorningPacketWindow::recomputeTraderState() {
             else if (sign != 0 && sign != firstSign)
                 streakEnded = true;
         }
-        const QDate day = days.dateOf(t.closeMs);
+        const QDate day = deskDateOf(t.closeMs);
         if (day < today) {
             if (!lastDay.isValid())
                 lastDay = day;

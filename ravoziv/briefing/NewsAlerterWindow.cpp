@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QTime>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "briefing/BriefingKit.h"
+#include "core/DisplayClock.h"
 #include "panels/kit/FeedStatus.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "selftest/FixedClock.h"
 #include "shell/ToastManager.h"
 #include "core/ShownWords.h"
 
@@ -204,7 +207,11 @@ void NewsAlerterWindow::pushHeadlineInternal(const QString& headline, bool live)
     if (m)
         ++m_matches;
     m_table->insertRow(0);
-    auto* time = new QTableWidgetItem(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    // The time on the desk's clock, as the news feed and every other time the terminal shows: the
+    // machine's own zone would set a Tokyo machine's 22:15 beside the feed's 08:15 New York.
+    auto* time = new QTableWidgetItem(
+        displayDateTime(QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs(), QTimeZone::utc()))
+            .toString(QStringLiteral("HH:mm:ss")));
     auto* text = new QTableWidgetItem(t);
     if (m) {
         time->setForeground(QColor(0xff, 0x6b, 0x35));

@@ -25,11 +25,14 @@ namespace quorvane {
 // A named namespace: the group builds in unity batches, where helpers of one file meet another's.
 namespace yield_spreads {
 
-// No curve spread is a million basis points: a value past it (or no number) reads as missing,
-// so one absurd point cannot stretch the chart's range to infinity.
+// A spread the point does not carry (a holiday's unpublished bill, a null) is missing, never 0: a
+// flat curve is a reading of its own, and a 0 would pull the line to the zero line and the strip
+// to "+0". No curve spread is a million basis points either: a value past it is missing too, so
+// one absurd point cannot stretch the chart's range to infinity.
 double basisPoints(const QJsonObject& o, const char* key) {
-    const double v = o.value(QLatin1String(key)).toDouble(0);
-    return std::isfinite(v) && std::fabs(v) < 1e6 ? v : 0.0;
+    const QJsonValue value = o.value(QLatin1String(key));
+    const double v = value.isDouble() ? value.toDouble() : std::nan("");
+    return std::isfinite(v) && std::fabs(v) < 1e6 ? v : std::nan("");
 }
 
 } // namespace yield_spreads
@@ -126,7 +129,8 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
             const QFont valueFont = uiFont(item.size, QFont::Bold);
             p.setFont(valueFont);
             p.setPen(item.value > 0 ? kLong : (item.value < 0 ? kShort : kTextMuted));
-            const QString value = numtext::asprintf("%+.0f", item.value);
+            const QString value =
+                numtext::orMissing(item.value, [&] { return numtext::asprintf("%+.0f", item.value); });
             const int vw = QFontMetrics(valueFont).horizontalAdvance(value);
             run(x, vw, value);
             x += vw + 18;
@@ -154,8 +158,9 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
                     QPolygonF line;
                     const qsizetype n = m_thirtyTen.size();
                     for (qsizetype i = 0; i < n; ++i)
-                        line.append(QPointF(plot.x + plot.w * double(i) / double(n - 1),
-                                            plot.y + plot.h - (m_thirtyTen[i] - lo) / (hi - lo) * plot.h));
+                        if (std::isfinite(m_thirtyTen[i]))
+                            line.append(QPointF(plot.x + plot.w * double(i) / double(n - 1),
+                                                plot.y + plot.h - (m_thirtyTen[i] - lo) / (hi - lo) * plot.h));
                     p.setPen(QPen(kTextMuted, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
                     p.setBrush(Qt::NoBrush);
                     p.drawPolyline(line);

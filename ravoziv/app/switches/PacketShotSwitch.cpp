@@ -79,7 +79,8 @@ int runPacketShot(const SelfTestRun& run) {
     EngineHandle engine;
     Checks check;
     const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    // The journal's days and the calendar's today are the desk's, not the machine's.
+    const QDate today = MorningPacketWindow::deskDateOf(nowMs);
     const int64_t utcDay = nowMs / 1000 / 86400;
 
     {
@@ -110,9 +111,7 @@ int runPacketShot(const SelfTestRun& run) {
     full.resize(1280, 760);
     full.show();
     QMetaObject::invokeMethod(&full, "onCalendarFetched", Qt::DirectConnection,
-                              // The calendar's today is the desk's date, which is not the
-                              // machine's for hours around its midnight.
-                              Q_ARG(QByteArray, packetfixture::calendarJson(MorningPacketWindow::deskDateOf(nowMs), nowMs)));
+                              Q_ARG(QByteArray, packetfixture::calendarJson(today, nowMs)));
     QMetaObject::invokeMethod(&full, "onTick", Qt::DirectConnection);
     eventRounds(12);
 

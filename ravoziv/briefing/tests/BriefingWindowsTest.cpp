@@ -301,6 +301,14 @@ TEST(DailyBriefing, TheListsOfTheThreeFeeds) {
     EXPECT_EQ(earnings[0].estimate, QStringLiteral("est 1.23"));
     EXPECT_EQ(earnings[1].estimate, QStringLiteral("est \u2014"));
     EXPECT_EQ(earnings[2].symbol, QStringLiteral("LATE"));
+    EXPECT_EQ(earnings[2].estimate, QStringLiteral("est \u2014")) << "no estimate sent is none, not 0.00";
+    // A row the service sent without its gap is no gapper: it is left out, not listed at +0.00%.
+    const QList<DailyBriefingWindow::GapperRow> partial = DailyBriefingWindow::gappersOf(
+        QJsonObject{{"rows", QJsonArray{QJsonObject{{"symbol", "NOGAP"}, {"rvol", 4}},
+                                        QJsonObject{{"symbol", "NULLGAP"}, {"gap_pct", QJsonValue::Null}},
+                                        QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.02}}}}});
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_EQ(partial[0].symbol, QStringLiteral("UP"));
 
     QJsonArray highs;
     for (int i = 0; i < 8; ++i)
@@ -495,7 +503,7 @@ TEST(YieldSpreads, TheStripAndTheInversionBand) {
                       {"points", QJsonArray{QJsonObject{{"s10y2y", 12}, {"s30y10y", 20}},
                                             QJsonObject{{"s10y2y", -35.4}, {"s10y3m", -20}, {"s30y10y", 25}}}}}));
     ASSERT_EQ(w.tenThreeMonth().size(), 2);
-    EXPECT_EQ(w.tenThreeMonth()[0], 0) << "a missing spread reads 0";
+    EXPECT_TRUE(std::isnan(w.tenThreeMonth()[0])) << "a missing spread is missing, not 0";
     EXPECT_TRUE(paints(&w, QStringLiteral("-35")));
     EXPECT_TRUE(paints(&w, QStringLiteral("10Y-2Y canonical \u00b7 \u2014")));
     const QImage image = picture(&w);
@@ -506,6 +514,38 @@ TEST(YieldSpreads, TheStripAndTheInversionBand) {
     w.onFetched(R"({"points":[]})");
     EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
     EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting yield-curve data")));
+}
+
+// The service leaves a spread out of a point (the bill's yield unpublished on a holiday) or sends
+// null: the strip reads it missing, not "+0", and the line goes on past the gap instead of falling
+// to the zero line, where a flat curve would read.
+TEST(YieldSpreads, AMissingSpreadIsAGapNotAFlatCurve) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    YieldSpreadWindow w(nullptr);
+    w.resize(800, 420);
+    w.onFetched(R"({"as_of":"2026-11-27","points":[
+        {"s10y2y":40,"s10y3m":60,"s30y10y":20},
+        {"s10y2y":45,"s10y3m":62},
+        {"s10y2y":50,"s10y3m":null,"s30y10y":22}]})");
+    ASSERT_EQ(w.tenThreeMonth().size(), 3);
+    const QStringList texts = paintedTexts(&w);
+    EXPECT_TRUE(texts.contains(QStringLiteral("+50")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("+22")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("+0"))) << texts.join('|').toStdString();
+    // Every value lies above 40 on a range from 0, so no line of the 10Y-3M's colour comes near
+    // the chart's lower half (the legend's swatch sits below it).
+    const QImage image = picture(&w);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    int low = 0;
+    for (int y = image.height() / 2; y < image.height() - 40; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            low += near(image.pixelColor(x, y), kAccentMag) ? 1 : 0;
+    EXPECT_EQ(low, 0) << "the 10Y-3M line fell toward zero";
 }
 
 // On an Arabic desk the spreads strip reads from the right: the canonical 10Y-2Y first at the

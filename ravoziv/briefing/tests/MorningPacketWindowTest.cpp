@@ -16,6 +16,7 @@
 #include <DockWidget.h>
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QImage>
 #include <QScrollArea>
 #include <QSettings>
@@ -27,6 +28,7 @@
 #include <memory>
 
 #include "JournalOfTrips.h"
+#include "LocalZone.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -34,6 +36,7 @@
 #include "briefing/BriefingPanels.h"
 #include "briefing/MorningPacketFixture.h"
 #include "briefing/MorningPacketWindow.h"
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "journal/TradeStore.h"
@@ -67,7 +70,8 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    // The journal's days are the desk's, as the header's and the calendar's.
+    const QDate today = MorningPacketWindow::deskDateOf(nowMs);
     const int64_t utcDay = nowMs / 1000 / 86400;
     EngineHandle engine;
     packetfixture::seedJournal(TradeStore::instance(), today, nowMs);
@@ -102,8 +106,8 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     EXPECT_FALSE(window.packet().calendarLoaded);
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Calendar feed unavailable")));
     // The calendar's today is the desk's date, not the machine's (they part for hours around
-    // the machine's midnight), while the journal's days are the machine's.
-    window.onCalendarFetched(packetfixture::calendarJson(MorningPacketWindow::deskDateOf(nowMs), nowMs));
+    // the machine's midnight).
+    window.onCalendarFetched(packetfixture::calendarJson(today, nowMs));
     testkit::ClosedTradeReads read(TradeStore::instance().database());
     ASSERT_TRUE(read.counting());
     window.onTick();
@@ -204,6 +208,52 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
             tiles.runs << r;
     const QStringList misfits = testkit::misfitRuns(tiles);
     EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+}
+
+// Yesterday's tile is the desk's last session whatever zone the machine keeps. A New York desk on
+// Tuesday at 08:00: Monday's four trips closed at 09:45, 11:00, 15:30 and 19:30 New York, and one
+// closed at 07:30 this morning (years ahead, so the trips other tests left in the process's
+// journal are older). On a Tokyo machine all of Monday after 10:00 falls on Tuesday's
+// local date, on an Auckland one all of it, and on a UTC machine the 19:30 close does.
+TEST(MorningPacketWindowDesk, YesterdayIsTheDesksLastSessionInEveryMachineZone) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    struct ClockBack {
+        ~ClockBack() { fixedNowMsRef() = 0; }
+    } clockBack;
+    setDisplayClock(DisplayTzMode::Exchange, {});
+    const QTimeZone newYork("America/New_York");
+    const auto at = [&](int day, int hour, int minute) {
+        return QDateTime(QDate(2040, 1, day), QTime(hour, minute), newYork).toMSecsSinceEpoch();
+    };
+    TradeStore& store = TradeStore::instance();
+    const auto trip = [&](int64_t closeMs, double gain) {
+        store.recordFillAt(QStringLiteral("ZN"), QStringLiteral("BUY"), 1, 6000, 0, QString(), 6000,
+                           QStringLiteral("PAPER"), closeMs - 600000, QString(), QString(), 1);
+        store.recordFillAt(QStringLiteral("ZN"), QStringLiteral("SELL"), 1, 6000 + gain, 0, QString(), 6000 + gain,
+                           QStringLiteral("PAPER"), closeMs, QString(), QString(), 1);
+    };
+    trip(at(9, 9, 45), 4);
+    trip(at(9, 11, 0), -2);
+    trip(at(9, 15, 30), 3);
+    trip(at(9, 19, 30), 1);
+    trip(at(10, 7, 30), -5);
+    fixedNowMsRef() = at(10, 8, 0);
+
+    for (const char* zone : {"Asia/Tokyo", "Pacific/Auckland", "UTC", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const testkit::LocalZone machine(zone);
+        MorningPacketWindow window(nullptr, nullptr, nullptr);
+        const MorningPacketWindow::PacketData& p = window.packet();
+        EXPECT_EQ(p.yesterday, QDate(2040, 1, 9));
+        EXPECT_EQ(p.yesterdayTrades, 4);
+        EXPECT_EQ(p.yesterdayWins, 3);
+        EXPECT_EQ(p.yesterdayLosses, 1);
+        EXPECT_GT(p.yesterdayNet, 0);
+        window.resize(1280, 760);
+        EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("YDAY P&L  JAN 9")))
+            << paneltest::paintedTexts(&window).join(QLatin1Char('|')).left(400).toStdString();
+    }
 }
 
 // Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on

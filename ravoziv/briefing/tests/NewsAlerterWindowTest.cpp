@@ -3,6 +3,7 @@
 // forget the oldest first, so headlines the service still lists never come back as news.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,10 +11,14 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimeZone>
 
+#include "LocalZone.h"
 #include "briefing/NewsAlerterWindow.h"
+#include "core/DisplayClock.h"
 #include "core/MessageLog.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "selftest/FixedClock.h"
 
 using namespace quorvane;
 
@@ -118,4 +123,34 @@ TEST(NewsAlerter, AHeadlineWithALineBreakReadsOnOneLine) {
     ASSERT_GE(w.table()->rowCount(), 2);
     EXPECT_EQ(w.table()->item(0, 1)->text(), QStringLiteral("NVDA halted news pending"));
     EXPECT_EQ(w.table()->item(1, 1)->text(), QStringLiteral("Quiet tape 2"));
+}
+
+// The time beside a headline is on the desk's clock, as the news feed's: a New York desk on a
+// machine in Tokyo or Auckland reads 08:15:03 for a headline that came at 13:15:03 UTC, never
+// the machine's 22:15:03 or 02:15:03; a desk on its own zone reads its own.
+TEST(NewsAlerter, TheTimeOfAHeadlineIsTheDesksClock) {
+    testkit::Sandbox sandbox;
+    struct ClockBack {
+        ~ClockBack() {
+            fixedNowMsRef() = 0;
+            setDisplayClock(DisplayTzMode::Exchange, {});
+        }
+    } clockBack;
+    fixedNowMsRef() = QDateTime(QDate(2027, 1, 12), QTime(13, 15, 3), QTimeZone::utc()).toMSecsSinceEpoch();
+    const struct {
+        const char* machine;
+        DisplayTzMode desk;
+        const char* shown;
+    } cases[] = {{"Asia/Tokyo", DisplayTzMode::Exchange, "08:15:03"},
+                 {"Pacific/Auckland", DisplayTzMode::Exchange, "08:15:03"},
+                 {"Asia/Tokyo", DisplayTzMode::Local, "22:15:03"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        const testkit::LocalZone machine(c.machine);
+        setDisplayClock(c.desk, {});
+        NewsAlerterWindow w;
+        w.onNewsFetched(headlines(0, 1));
+        ASSERT_GE(w.table()->rowCount(), 1);
+        EXPECT_EQ(w.table()->item(0, 0)->text(), QLatin1String(c.shown));
+    }
 }

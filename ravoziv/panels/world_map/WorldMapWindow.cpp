@@ -406,6 +406,7 @@ QImage WorldMapWindow::renderToImage() {
 
 void WorldMapWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const int oldWidth = m_view.viewWidth, oldHeight = m_view.viewHeight;
     m_view.viewWidth = event->size().width();
     m_view.viewHeight = event->size().height();
     if (m_view.viewWidth > 0 && m_view.viewHeight > 0) {
@@ -413,7 +414,20 @@ void WorldMapWindow::resizeEvent(QResizeEvent* event) {
             m_glCanvas->setGeometry(0, 0, m_view.viewWidth, m_view.viewHeight);
         else
             makeRasterSurface(m_view.viewWidth, m_view.viewHeight);
-        m_viewFitted = false;
+        // A flat map the trader has zoomed into keeps the place at its centre through a splitter
+        // drag, a docking or a maximise: fitting it afresh would put the map's top-left corner
+        // (Alaska at zoom 3) where the Gulf was. Only a map never drawn is fitted.
+        if (m_viewFitted && !m_view.globeMode && oldWidth > 0 && oldHeight > 0) {
+            const double before = m_view.flatZoom * oldWidth / worldmap::kFrameWidth;
+            const double after = m_view.flatScale();
+            const double fx = (oldWidth / 2.0 - m_view.flatPanX) / before;
+            const double fy = (oldHeight / 2.0 - m_view.flatPanY) / before;
+            m_view.flatPanX = m_view.viewWidth / 2.0 - fx * after;
+            m_view.flatPanY = m_view.viewHeight / 2.0 - fy * after;
+            clampFlatPan();
+        } else {
+            m_viewFitted = false;
+        }
     } else {
         releaseRasterSurface();
     }

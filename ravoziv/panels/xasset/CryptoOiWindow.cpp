@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -23,6 +25,7 @@ namespace {
 
 const char kOiTickTag[] = "TICK";
 const char kOiSwapSuffix[] = "-USDT-SWAP";
+constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -63,7 +66,7 @@ void CryptoOiWindow::onFetched(const QString& tag, const QByteArray& body) {
             const QString inst = o.value(QLatin1String("instId")).toString();
             if (inst.endsWith(QLatin1String(kOiSwapSuffix)))
                 m_tickers.insert(inst, {outside::okxNumber(o.value(QLatin1String("last"))),
-                                        outside::okxNumber(o.value(QLatin1String("open24h")))});
+                                        outside::okxNumber(o.value(QLatin1String("open24h")), kUnread)});
         }
     } else if (tag == QLatin1String(kTag)) {
         m_raw.clear();
@@ -71,8 +74,8 @@ void CryptoOiWindow::onFetched(const QString& tag, const QByteArray& body) {
             const QJsonObject o = v.toObject();
             const QString inst = o.value(QLatin1String("instId")).toString();
             if (inst.endsWith(QLatin1String(kOiSwapSuffix)))
-                m_raw.append({inst, outside::okxNumber(o.value(QLatin1String("oiUsd"))),
-                              outside::okxNumber(o.value(QLatin1String("oiCcy")))});
+                m_raw.append({inst, outside::okxNumber(o.value(QLatin1String("oiUsd")), kUnread),
+                              outside::okxNumber(o.value(QLatin1String("oiCcy")), kUnread)});
         }
         m_parsedOi = true;
     }
@@ -97,12 +100,17 @@ void CryptoOiWindow::rebuild(bool openInterestReply) {
         const auto t = m_tickers.constFind(raw.instId);
         if (t != m_tickers.cend()) {
             r.last = t->last;
-            r.change24hPct = t->open24h > 0 ? (t->last / t->open24h - 1.0) * 100.0 : 0.0;
+            if (t->open24h > 0)
+                r.change24hPct = (t->last / t->open24h - 1.0) * 100.0;
         }
-        total += r.oiUsd;
+        if (std::isfinite(r.oiUsd))
+            total += r.oiUsd;
         rows.append(r);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.oiUsd > b.oiUsd; });
+    // Largest first; a swap whose amount did not read goes after every one that did.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::isfinite(a.oiUsd) && (!std::isfinite(b.oiUsd) || a.oiUsd > b.oiUsd);
+    });
     m_rows = rows;
     m_totalOiUsd = total;
     // Only an open-interest answer speaks for the source's health: fresh prices never make
@@ -176,11 +184,13 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(box(12, 77, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol);
         right(82, u + 77, dense::fmtCompactDollars(r.oiUsd), kTextPrimary);
         right(u + 82, u + v + 77, dense::fmtCompactCount(r.oiCcy), kTextMuted);
-        right(u + v + 82, u + v + w + 77,
-              r.last <= 0 ? QStringLiteral("\u2014") : numtext::number(r.last, 'f', r.last < 10 ? 4 : 2), kTextPrimary);
+        right(u + v + 82, u + v + w + 77, r.last <= 0 ? QStringLiteral("\u2014") : outside::perpPriceText(r.last),
+              kTextPrimary);
         const QColor changeColour = r.change24hPct > 0.05 ? kLong : r.change24hPct < -0.05 ? kShort : kTextPrimary;
         right(u + v + w + 82, W - 17,
-              r.last <= 0 ? QStringLiteral("\u2014") : numtext::asprintf("%+.1f%%", r.change24hPct), changeColour);
+              r.last <= 0 || !std::isfinite(r.change24hPct) ? QStringLiteral("\u2014")
+                                                            : numtext::asprintf("%+.1f%%", r.change24hPct),
+              changeColour);
     }
     QFont foot = body;
     foot.setPointSizeF(8);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
+
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -19,21 +21,23 @@ class EngineHandle;
 class CryptoOiWindow : public PerfPanel {
     Q_OBJECT
 public:
+    // An amount or a price OKX left out or sent unreadable is NaN, shown as the missing mark:
+    // a swap without its open interest never reads "$0", one without a day's open never "+0.0%".
     struct OiRaw {
         QString instId;
-        double oiUsd = 0;
-        double oiCcy = 0;
+        double oiUsd = std::numeric_limits<double>::quiet_NaN();
+        double oiCcy = std::numeric_limits<double>::quiet_NaN();
     };
     struct Row {
         QString symbol;
-        double oiUsd = 0;
-        double oiCcy = 0;
+        double oiUsd = std::numeric_limits<double>::quiet_NaN();
+        double oiCcy = std::numeric_limits<double>::quiet_NaN();
         double last = 0;
-        double change24hPct = 0;
+        double change24hPct = std::numeric_limits<double>::quiet_NaN();
     };
     struct Ticker {
         double last = 0;
-        double open24h = 0;
+        double open24h = std::numeric_limits<double>::quiet_NaN();
     };
 
     static constexpr const char* kTag = "OI";

@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/numtext.h"
 #include "data/ServiceRequest.h"
+#include "market/PriceText.h"
 
 namespace quorvane::outside {
 
@@ -50,10 +52,18 @@ std::optional<QJsonArray> okxEnvelopeData(const QByteArray& body) {
 
 QJsonArray okxData(const QByteArray& body) { return okxEnvelopeData(body).value_or(QJsonArray()); }
 
-double okxNumber(const QJsonValue& value) {
+double okxNumber(const QJsonValue& value, double unread) {
     bool ok = false;
     const double v = value.toString().toDouble(&ok);
-    return ok ? v : 0.0;
+    return ok ? v : unread;
+}
+
+QString perpPriceText(double last) {
+    if (last >= 1)
+        return numtext::number(last, 'f', last < 10 ? 4 : 2);
+    PriceRule coin;
+    coin.belowOne = PriceBelowOne::Coin;
+    return priceStrByRule(last, priceRuleAtLevel(coin, last));
 }
 
 QString instrumentCoin(const QString& instId) { return instId.section(QLatin1Char('-'), 0, 0); }

@@ -37,8 +37,12 @@ QJsonArray okxData(const QByteArray& body);
 // service's web page sent as a success, OKX's own rate-limit answer ({"code":"50011", no "data"}),
 // bytes that are no document. Such a body says nothing of the market, so what a panel shows stays.
 std::optional<QJsonArray> okxEnvelopeData(const QByteArray& body);
-// A number OKX sends as text; 0 when it does not read.
-double okxNumber(const QJsonValue& value);
+// A number OKX sends as text; `unread` when it does not read (an empty text for a swap listed
+// minutes ago, a field left out).
+double okxNumber(const QJsonValue& value, double unread = 0.0);
+// A perpetual's last price above 0: 4 decimals below 10 and 2 from there, and below 1 as many as
+// keep a coin's first four digits, so PEPE at 0.00001234 never reads "0.0000".
+QString perpPriceText(double last);
 // The coin of an instrument id: the text before its first "-".
 QString instrumentCoin(const QString& instId);
 

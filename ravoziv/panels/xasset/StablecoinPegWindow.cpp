@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -22,6 +23,8 @@
 namespace quorvane {
 
 namespace {
+
+constexpr double kUnsent = std::numeric_limits<double>::quiet_NaN();
 
 double pegNumber(const QJsonObject& o, const char* key, double fallback) {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -88,22 +91,26 @@ void StablecoinPegWindow::onFetched(const QString&, const QByteArray& body) {
         r.name = o.value(QLatin1String("name")).toString();
         r.price = price;
         r.devBps = (price - 1.0) * 10000.0;
-        const double high = pegNumber(o, "high_24h", price);
-        const double low = pegNumber(o, "low_24h", price);
-        r.rangeBps = std::max((high - low) * 10000.0, 0.0);
-        r.change24hPct = pegNumber(o, "price_change_percentage_24h", 0.0);
-        r.mcapB = pegNumber(o, "market_cap", 0.0) / 1e9;
+        const double high = pegNumber(o, "high_24h", kUnsent);
+        const double low = pegNumber(o, "low_24h", kUnsent);
+        r.rangeBps = std::isfinite(high - low) ? std::max((high - low) * 10000.0, 0.0) : kUnsent;
+        r.change24hPct = pegNumber(o, "price_change_percentage_24h", kUnsent);
+        r.mcapB = pegNumber(o, "market_cap", kUnsent) / 1e9;
         if (!r.symbol.isEmpty())
             rows.append(r);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.mcapB > b.mcapB; });
+    // Largest first; a coin whose value was not sent goes after every one whose was.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::isfinite(a.mcapB) && (!std::isfinite(b.mcapB) || a.mcapB > b.mcapB);
+    });
     m_rows = rows;
     m_maxDevBps = 0;
     m_totalMcapB = 0;
     m_regime.clear();
     for (const Row& r : m_rows) {
         m_maxDevBps = std::max(m_maxDevBps, std::fabs(r.devBps));
-        m_totalMcapB += r.mcapB;
+        if (std::isfinite(r.mcapB))
+            m_totalMcapB += r.mcapB;
     }
     if (!m_rows.isEmpty())
         m_regime = regimeFor(m_maxDevBps);
@@ -166,12 +173,18 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(deviationColour(r.devBps));
         p.drawText(band(320, 429, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("%+.1f bps", r.devBps));
         p.setPen(kTextMuted);
-        p.drawText(band(430, 539, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("%.1f bps", r.rangeBps));
-        p.setPen(r.change24hPct >= 0 ? kLong : kShort);
-        p.drawText(band(540, 629, t, t + 25), side.align(Qt::AlignCenter),
-                   numtext::asprintf("%+.2f%%", r.change24hPct));
+        // A figure the service sent as null or left out (it does so for a day it has not gathered)
+        // is missing: "0.0 bps", a blue "+0.00%" or "$0.0B" would say the coin held still or is
+        // worth nothing.
+        const auto cell = [&](int from, int to, double value, const char* format) {
+            p.drawText(band(from, to, t, t + 25), side.align(Qt::AlignCenter),
+                       numtext::orMissing(value, [&] { return numtext::asprintf(format, value); }));
+        };
+        cell(430, 539, r.rangeBps, "%.1f bps");
+        p.setPen(!std::isfinite(r.change24hPct) ? kTextMuted : r.change24hPct >= 0 ? kLong : kShort);
+        cell(540, 629, r.change24hPct, "%+.2f%%");
         p.setPen(kTextMuted);
-        p.drawText(band(630, 729, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("$%.1fB", r.mcapB));
+        cell(630, 729, r.mcapB, "$%.1fB");
     }
 
     QFont foot = status;

@@ -19,6 +19,7 @@ class EngineHandle;
 class StablecoinPegWindow : public PerfPanel {
     Q_OBJECT
 public:
+    // The range, the day's change and the value are NaN when the service did not send them.
     struct Row {
         QString symbol;
         QString name;

@@ -291,6 +291,42 @@ TEST(WorldMapInput, TooltipFlipsAtTheRightEdgeAndStaysBelowTheHeader) {
     EXPECT_FALSE(map->hover().hit);
 }
 
+// A trader zoomed in on the Strait of Hormuz drags the dock's splitter, docks the map elsewhere or
+// maximises the terminal: the strait stays at the map's centre at every size, down to the
+// smallest, instead of the map jumping to its top-left corner. At zoom 1 the map still fills the
+// width and sits centred when it is shorter than the panel.
+TEST(WorldMapInput, AResizeKeepsThePlaceAtTheCentre) {
+    MapService net;
+    auto map = quietMap(nullptr);
+    map->show();
+    map->viewForTest().flatZoom = 3;
+    double mx = 0, my = 0;
+    worldmap::robinsonFrame(56.3, 26.6, mx, my);
+    const double s = map->view().flatScale();
+    map->viewForTest().flatPanX = 720 - mx * s;
+    map->viewForTest().flatPanY = 450 - my * s;
+    map->renderToImage();
+    const struct {
+        int w, h;
+    } sizes[] = {{1100, 700}, {1600, 1000}, {520, 320}, {1440, 900}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        map->resize(size.w, size.h);
+        ASSERT_EQ(map->view().viewWidth, size.w);
+        map->renderToImage();
+        const QPointF hormuz = projected(*map, 56.3, 26.6);
+        EXPECT_NEAR(hormuz.x(), size.w / 2.0, 1.0);
+        EXPECT_NEAR(hormuz.y(), size.h / 2.0, 1.0);
+        EXPECT_NEAR(map->view().flatZoom, 3, 1e-12);
+    }
+    map->viewForTest().flatZoom = 1;
+    map->renderToImage();
+    map->resize(1600, 1000);
+    map->renderToImage();
+    EXPECT_NEAR(map->view().flatPanX, 0, 1e-9);
+    EXPECT_NEAR(map->view().flatPanY, (1000 - 800) / 2.0, 1e-9);
+}
+
 TEST(WorldMapInput, KeysWithTheSearchOpenAndWithout) {
     MapService net;
     auto map = quietMap(nullptr, true);

@@ -3,8 +3,11 @@
 // change and price cells, and their health.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include <QTest>
 
 #include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
@@ -53,7 +56,7 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
     ASSERT_EQ(peg.rows().size(), 4);
     EXPECT_EQ(peg.rows()[0].symbol, QStringLiteral("USDT")) << "largest market value first";
     EXPECT_NEAR(peg.rows()[0].rangeBps, 5.0, 1e-6);
-    EXPECT_EQ(peg.rows()[1].rangeBps, 0.0) << "missing high and low give no range";
+    EXPECT_TRUE(std::isnan(peg.rows()[1].rangeBps)) << "missing high and low give no range";
     EXPECT_EQ(peg.rows()[2].rangeBps, 0.0) << "a high below the low gives no range";
     EXPECT_NEAR(peg.maxDevBps(), 52.0, 1e-6);
     EXPECT_EQ(peg.regime(), QStringLiteral("DE-PEGGED"));
@@ -78,6 +81,39 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
     for (const RegimeCase& c : {RegimeCase{14.9, "PEGGED"}, RegimeCase{15, "DRIFTING"}, RegimeCase{49.99, "DRIFTING"},
                                 RegimeCase{50, "DE-PEGGED"}, RegimeCase{200, "CRISIS"}})
         EXPECT_EQ(StablecoinPegWindow::regimeFor(c.d), QLatin1String(c.regime)) << c.d;
+}
+
+// The service sends null for a day it has not gathered (a coin listed today, a gap in its own
+// history): those cells read missing, never a still coin, a flat day or a coin worth nothing, and
+// such a coin ranks after those whose value came.
+TEST_F(PegAndOiTest, FiguresTheServiceSentAsNullReadMissing) {
+    outside.service.setReply(QStringLiteral("/api/v3/coins/markets"), HttpReply::json(R"([
+        {"symbol":"usdn","name":"New","current_price":0.9981,"high_24h":null,"low_24h":null,
+         "price_change_percentage_24h":null,"market_cap":null},
+        {"symbol":"usdt","name":"Tether","current_price":1.0001,"high_24h":1.0003,"low_24h":0.9998,
+         "price_change_percentage_24h":0.01,"market_cap":140000000000},
+        {"symbol":"dai","name":"Dai","current_price":0.9996,"high_24h":1.0001,
+         "price_change_percentage_24h":-0.02,"market_cap":5000000000}])"));
+    StablecoinPegWindow peg(nullptr);
+    peg.resize(760, 420);
+    ASSERT_TRUE(answersAfter(&peg, 1, [] {}));
+    ASSERT_EQ(peg.rows().size(), 3);
+    QStringList order;
+    for (const StablecoinPegWindow::Row& r : peg.rows())
+        order << r.symbol;
+    EXPECT_EQ(order.join(' '), QStringLiteral("USDT DAI USDN"));
+    EXPECT_NEAR(peg.totalMcapB(), 145.0, 1e-9);
+    EXPECT_NEAR(peg.maxDevBps(), 19.0, 1e-6) << "the new coin's deviation still counts";
+    EXPECT_EQ(peg.regime(), QStringLiteral("DRIFTING"));
+    const auto texts = paneltest::recordedTexts(&peg);
+    for (const char* unsaid : {"0.0 bps", "+0.00%", "$0.0B"})
+        EXPECT_FALSE(texts.contains(QLatin1String(unsaid))) << unsaid;
+    int missing = 0;
+    for (const QString& t : texts.all())
+        missing += t == QStringLiteral("\u2014") ? 1 : 0;
+    EXPECT_EQ(missing, 4) << "the new coin's range, day and value, and Dai's range without a low";
+    EXPECT_EQ(texts.find(QStringLiteral("-19.0 bps"))->colour, kWarning);
+    EXPECT_TRUE(texts.says(QStringLiteral("DRIFTING \u00b7 max 19.0 bps \u00b7 $145B")));
 }
 
 // The regime line reads in the trader's language while the window keeps the English regime.
@@ -141,13 +177,14 @@ TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
         {"instId":"DOGE-USDT-SWAP","oiUsd":"1000","oiCcy":"5000"},{"instId":"BTC-USD-SWAP","oiUsd":"1e12","oiCcy":"1"}]})");
     ASSERT_EQ(oi.rows().size(), 4);
     EXPECT_EQ(oi.rows()[0].symbol, QStringLiteral("BTC"));
-    EXPECT_EQ(oi.rows()[3].symbol, QStringLiteral("SOL")) << "an unreadable amount reads as 0";
+    EXPECT_EQ(oi.rows()[3].symbol, QStringLiteral("SOL")) << "an unreadable amount goes last";
+    EXPECT_TRUE(std::isnan(oi.rows()[3].oiUsd)) << "and is missing, not 0";
     EXPECT_DOUBLE_EQ(oi.totalOiUsd(), 11001000.0);
-    EXPECT_EQ(oi.rows()[0].change24hPct, 0.0) << "no open gives no change";
+    EXPECT_TRUE(std::isnan(oi.rows()[0].change24hPct)) << "no open gives no change";
     const auto texts = paneltest::recordedTexts(&oi);
     EXPECT_TRUE(texts.contains(QStringLiteral("9.5000")));
     EXPECT_TRUE(texts.contains(QStringLiteral("10.00")));
-    EXPECT_EQ(texts.find(QStringLiteral("+0.0%"))->colour, kTextPrimary);
+    EXPECT_FALSE(texts.contains(QStringLiteral("+0.0%"))) << "BTC's change without an open reads missing";
     EXPECT_EQ(texts.find(QStringLiteral("+5.0%"))->colour, kLong);
     EXPECT_EQ(texts.find(QStringLiteral("-0.0%"))->colour, kTextPrimary) << "a change of -0.05 is not a fall";
     EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "DOGE has no ticker";
@@ -187,6 +224,47 @@ TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
     oi.onFetched(tag, R"({"data":[{"instId":"BTC-USD-SWAP","oiUsd":"5","oiCcy":"1"}]})");
     EXPECT_TRUE(oi.rows().isEmpty());
     EXPECT_EQ(oi.fetcher()->staleReason(tag, 300000), QStringLiteral("no swaps in payload"));
+}
+
+
+// OKX lists swaps of coins far under a cent, and answers a swap listed minutes ago with empty
+// texts: the table reads the coin's own digits and the missing mark, never "0.0000", "$0" or a
+// flat day. Through the source on loopback, as the panel reads it.
+TEST_F(PegAndOiTest, ACoinUnderACentAndAnUnreadAmountReadAsTheyAre) {
+    outside.service.setReply(QStringLiteral("/api/v5/public/open-interest"), HttpReply::json(R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","oiUsd":"9000000000","oiCcy":"90000"},
+        {"instId":"PEPE-USDT-SWAP","oiUsd":"300000000","oiCcy":"24300000000000"},
+        {"instId":"SOL-USDT-SWAP","oiUsd":"","oiCcy":""},
+        {"instId":"NEW-USDT-SWAP","oiUsd":"1000000","oiCcy":"2000000"}]})"));
+    outside.service.setReply(QStringLiteral("/api/v5/market/tickers"), HttpReply::json(R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","last":"98000.5","open24h":"96000"},
+        {"instId":"PEPE-USDT-SWAP","last":"0.00001234","open24h":"0.000012"},
+        {"instId":"SOL-USDT-SWAP","last":"150.25","open24h":"150.25"},
+        {"instId":"NEW-USDT-SWAP","last":"0.5","open24h":""}]})"));
+    CryptoOiWindow oi(nullptr);
+    oi.resize(420, 360);
+    ASSERT_TRUE(answersAfter(&oi, 2, [] {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return oi.rows().size() == 4 && oi.rows()[0].last > 0; }, 5000));
+    QStringList order;
+    for (const CryptoOiWindow::Row& r : oi.rows())
+        order << r.symbol;
+    EXPECT_EQ(order.join(' '), QStringLiteral("BTC PEPE NEW SOL")) << "the unread amount goes last";
+    EXPECT_DOUBLE_EQ(oi.totalOiUsd(), 9301000000.0) << "the total is of the amounts that read";
+    const auto texts = paneltest::recordedTexts(&oi);
+    const struct {
+        const char* text;
+        bool shown;
+    } cells[] = {
+        {"0.00001234", true}, {"+2.8%", true}, {"0.0000", false}, // PEPE's price and day
+        {"0.5000", true},     {"+0.0%", true},                    // SOL flat on its day; NEW has no open
+        {"$0", false},        {"$9.3B", true},                    // SOL's amount, the total
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(texts.contains(QString::fromUtf8(c.text)), c.shown) << c.text;
+    int missing = 0;
+    for (const QString& t : texts.all())
+        missing += t == QStringLiteral("\u2014") ? 1 : 0;
+    EXPECT_EQ(missing, 3) << "SOL's two amounts and NEW's day";
 }
 
 } // namespace
