@@ -381,14 +381,18 @@ void FirstVoyage::tick() {
         deleteLater();
         return;
     }
+    // A chooser already open over the window (the Welcome from the menu) is answered first:
+    // the tour's own would stand over it. The trader is there, reading it, however long that
+    // takes, so those polls do not count towards giving up: the budget is for a window that
+    // never comes up.
+    if (m_window->isVisible() && fvSharedChooser())
+        return;
     if (m_ticks++ >= kMaxPolls) {
         m_tickTimer->stop();
         deleteLater();
         return;
     }
-    // A chooser already open over the window (the Welcome from the menu) is answered first:
-    // the tour's own would stand over it.
-    if (!m_window->isVisible() || QApplication::activeModalWidget() || fvSharedChooser())
+    if (!m_window->isVisible() || QApplication::activeModalWidget())
         return;
     ++m_readyPolls;
     if (m_hooks.accountReady && !m_hooks.accountReady() && m_readyPolls < 5)

@@ -870,6 +870,40 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
               QLatin1String(FirstVoyage::kPending));
 }
 
+// A new trader opened the menu's Welcome before the tour's first poll and read it slowly: the
+// tour waited behind it and gave up at the 151st poll (5 minutes), so the trader never got it.
+// The trader is there; only a window that never comes up runs the tour out of polls.
+TEST_F(ToolsWindowTest, TheTourWaitsBehindTheMenusWelcomeHoweverLongItIsRead) {
+    ShellHost& w = launch();
+    QSettings().setValue(QLatin1String(FirstVoyage::kSentinelKey), QLatin1String(FirstVoyage::kPending));
+    FirstVoyageHooks hooks;
+    hooks.applyDeskPreset = [](const QString&) {};
+    QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
+    ASSERT_FALSE(tour.isNull());
+    FirstVoyage::promptWelcome(&w, {}, {}, {});
+    QPointer<WelcomeChooser> menus(FirstVoyage::sharedChooser());
+    ASSERT_FALSE(menus.isNull());
+    for (int i = 0; i < 2 * FirstVoyage::kMaxPolls; ++i)
+        tour->tick();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(tour.isNull()) << "ten minutes on the menu's Welcome lost the tour";
+    EXPECT_TRUE(tour->tickTimer()->isActive());
+    EXPECT_EQ(tour->chooser(), nullptr) << "no second chooser over the one being read";
+    menus->done(true);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(menus.isNull());
+    tour->tick();
+    ASSERT_NE(tour->chooser(), nullptr) << "the tour's own chooser comes once the menu's is answered";
+    EXPECT_TRUE(tour->chooser()->isVisible());
+    tour->chooser()->done(true);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(tour.isNull());
+    EXPECT_TRUE(tour->isRunning()) << "the arc follows";
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tour.isNull());
+}
+
 // The extras question on the real first-launch path: not on the very first launch (the tour
 // greets that one), once on the next, and never again once answered, over the same settings.
 TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) {
