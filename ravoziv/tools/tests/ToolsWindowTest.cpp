@@ -875,10 +875,12 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
 // The trader is there; only a window that never comes up runs the tour out of polls.
 TEST_F(ToolsWindowTest, TheTourWaitsBehindTheMenusWelcomeHoweverLongItIsRead) {
     ShellHost& w = launch();
-    QSettings().setValue(QLatin1String(FirstVoyage::kSentinelKey), QLatin1String(FirstVoyage::kPending));
     FirstVoyageHooks hooks;
     hooks.applyDeskPreset = [](const QString&) {};
+    // Forced, as the other tours here: the rule is read once per process.
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
     QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
     ASSERT_FALSE(tour.isNull());
     FirstVoyage::promptWelcome(&w, {}, {}, {});
     QPointer<WelcomeChooser> menus(FirstVoyage::sharedChooser());
