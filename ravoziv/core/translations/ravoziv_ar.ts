@@ -6870,6 +6870,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>← %1 (كما كُتب)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>لا يُؤخذ كما كُتب: الرمز لا يتجاوز %1 حرفًا في ثلاث كلمات على الأكثر</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* تثبيت %1 في الأعلى</translation>
     </message>

@@ -6810,6 +6810,10 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>→ %1 (wie eingegeben)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Nicht wie eingegeben übernommen: ein Symbol hat höchstens %1 Zeichen in bis zu drei Wörtern</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* %1 oben anheften</translation>
     </message>

@@ -6798,6 +6798,10 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>→ %1 (tal como se escribió)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>No se toma tal cual: un símbolo tiene como máximo %1 caracteres en hasta tres palabras</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Fijar %1 arriba</translation>
     </message>

@@ -6798,6 +6798,10 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>→ %1 (tel que saisi)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Non repris tel quel : un symbole compte au plus %1 caractères en trois mots au plus</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Épingler %1 en haut</translation>
     </message>

@@ -6794,6 +6794,10 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>→ %1 (come digitato)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Non preso così com&apos;è: un simbolo ha al massimo %1 caratteri in non più di tre parole</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Fissa %1 in cima</translation>
     </message>

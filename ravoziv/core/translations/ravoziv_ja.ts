@@ -6775,6 +6775,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>→ %1 (入力どおり)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>入力どおりには使えません：シンボルは最大%1文字、3語までです</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* %1 を先頭に固定</translation>
     </message>

@@ -6763,6 +6763,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>→ %1 (입력 그대로)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>입력한 그대로 쓸 수 없습니다: 심볼은 최대 %1자, 세 단어까지입니다</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* %1을(를) 맨 위에 고정</translation>
     </message>

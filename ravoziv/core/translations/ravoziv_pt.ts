@@ -6798,6 +6798,10 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>→ %1 (como digitado)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Não aceito como digitado: um símbolo tem no máximo %1 caracteres em até três palavras</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Fixar %1 no topo</translation>
     </message>

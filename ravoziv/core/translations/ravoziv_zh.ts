@@ -6771,6 +6771,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>→ %1 (按输入)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>无法按输入使用：代码最多 %1 个字符、三个词以内</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* 将 %1 置顶</translation>
     </message>
