@@ -11186,6 +11186,30 @@ right-edge columns. Saved with your workspace.</source>
         <translation>لم يُنفَّذ %1 — يقبل الرمز واحدًا من %2؛ ولا يُقبل &quot;%3&quot;</translation>
     </message>
     <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس إطارًا زمنيًا؛ يقبل السطر %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس سعرًا</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس سمة؛ يقبل السطر Dark أو Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>لم يُنفَّذ %1 — لا يوجد تخطيط باسم &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; يحتاج إلى كلمات أخرى، مثل %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس أمرًا ولا رمزًا؛ يعرض ? قائمة الأوامر</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>الإبلاغ عن خطأ</translation>
     </message>

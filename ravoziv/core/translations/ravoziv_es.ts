@@ -11022,6 +11022,30 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>%1 no ejecutado — un símbolo admite uno de %2; &quot;%3&quot; no se acepta</translation>
     </message>
     <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es un marco temporal; la línea admite %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es un precio</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es un tema; la línea admite Dark o Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 no ejecutado — ningún diseño se llama &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; necesita más palabras, como %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es ni un comando ni un símbolo; ? lista los comandos</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Reportar un error</translation>
     </message>

@@ -11098,6 +11098,30 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 non exécuté — un symbole prend l’un de %2 ; « %3 » n’est pas pris</translation>
     </message>
     <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 non exécuté — « %2 » n’est pas une unité de temps ; la ligne prend %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 non exécuté — « %2 » n’est pas un prix</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 non exécuté — « %2 » n’est pas un thème ; la ligne prend Dark ou Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 non exécuté — aucune disposition ne s’appelle « %2 »</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 non exécuté — « %2 » demande d’autres mots, comme %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 non exécuté — « %2 » n’est ni une commande ni un symbole ; ? liste les commandes</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Signaler un bug</translation>
     </message>

@@ -11090,6 +11090,30 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1 non eseguito — un simbolo accetta uno di %2; &quot;%3&quot; non viene accettato</translation>
     </message>
     <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è un timeframe; la riga accetta %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è un prezzo</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è un tema; la riga accetta Dark o Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 non eseguito — nessun layout si chiama &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 non eseguito — &quot;%2&quot; richiede altre parole, come %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è né un comando né un simbolo; ? elenca i comandi</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Segnala un bug</translation>
     </message>

@@ -11075,6 +11075,30 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 は実行されていません — 銘柄の後には %2 のいずれかが続きます。「%3」は受け付けません</translation>
     </message>
     <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 は実行されていません — 「%2」は時間足ではありません。使えるのは %3 です</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 は実行されていません — 「%2」は価格ではありません</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 は実行されていません — 「%2」はテーマではありません。使えるのは Dark か Light です</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 は実行されていません — 「%2」という名前のレイアウトはありません</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 は実行されていません — 「%2」には続きの語が要ります。例: %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 は実行されていません — 「%2」はコマンドでも銘柄でもありません。? でコマンド一覧を表示します</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>バグを報告</translation>
     </message>

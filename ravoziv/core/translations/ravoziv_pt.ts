@@ -11098,6 +11098,30 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1 não executado — um símbolo aceita um de %2; &quot;%3&quot; não é aceito</translation>
     </message>
     <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um período gráfico; a linha aceita %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um preço</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um tema; a linha aceita Dark ou Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 não executado — nenhum layout se chama &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 não executado — &quot;%2&quot; precisa de mais palavras, como %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um comando nem um símbolo; ? lista os comandos</translation>
+    </message>
+    <message>
         <source>Report a Bug</source>
         <translation>Relatar um bug</translation>
     </message>

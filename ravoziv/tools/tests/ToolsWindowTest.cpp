@@ -367,6 +367,10 @@ TEST_F(ToolsWindowTest, ACommandLineWithASlipIsSaidAndChangesNothing) {
         {"es chart now", "\"now\""},   {"apple inc", "\"inc\""},      {"buy 1,000 es", "\"1,000\""},
         {"buy 1k es", "\"1k\""},       {"sell 2.5 es", "\"2.5\""},    {"buy 0 es", "\"0\""},
         {"buy 5000000000 es", "\"5000000000\""},
+        // Each of these only flashed red: the trader was left to guess which word was wrong.
+        {"tf 2h", "\"2h\""},         {"theme blue", "\"blue\""},  {"alert es abc", "\"abc\""},
+        {"layout my desk", "\"my desk\""}, {"buy", "\"buy\""},    {"alert es", "\"alert\""},
+        {"es=f", "\"es=f\""},        {"^vix chart", "\"^vix\""},
     };
     for (const Slip& s : slips) {
         SCOPED_TRACE(s.line);
