@@ -183,6 +183,11 @@ void VoyageCard::resizeEvent(QResizeEvent* event) {
 }
 
 void VoyageCard::paintEvent(QPaintEvent*) {
+    if (onLanguageSwitched && filledGeneration != localeGeneration()) {
+        filledGeneration = localeGeneration();
+        // Not from inside the paint: the step is laid out again, the card resized and moved.
+        QMetaObject::invokeMethod(this, onLanguageSwitched, Qt::QueuedConnection);
+    }
     QPainter p(this);
     const int w = width(), h = height();
     p.fillRect(rect(), kBgCard);
@@ -485,6 +490,13 @@ void FirstVoyage::beginArc() {
     m_symbolTimer = new QTimer(this);
     m_symbolTimer->setInterval(1000);
     connect(m_symbolTimer, &QTimer::timeout, this, &FirstVoyage::refreshSymbol);
+    // A language switched while a step is shown: the step's texts again, in the new language.
+    m_card->onLanguageSwitched = [self] {
+        if (!self || !self->m_running || !self->m_card)
+            return;
+        self->m_steps = planFor();
+        self->showStep(self->m_index);
+    };
     m_window->installEventFilter(this);
     showStep(0);
 }
@@ -522,6 +534,7 @@ void FirstVoyage::showStep(int index) {
     m_card->showsSymbol = step.showsSymbol;
     m_card->symbol = m_hooks.deskSymbol ? m_hooks.deskSymbol().trimmed() : QString();
     m_card->lines = wrapBody(step.body);
+    m_card->filledGeneration = localeGeneration();
     m_card->actionButton()->setText(step.actionLabel);
     m_card->actionButton()->setVisible(m_hooks.askForSymbol && !step.actionLabel.isEmpty());
     m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? tr_("DONE") : tr_("NEXT"));

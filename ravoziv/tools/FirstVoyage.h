@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -69,6 +70,11 @@ public:
     QString symbol;
     QStringList lines;
     bool showsSymbol = false;
+    // The language the texts above were filled in (`localeGeneration`), and what lays them out
+    // again after a switch: the desk repaints every widget on a switch, and a card still in the
+    // old language asks for its step again, in the new one.
+    uint64_t filledGeneration = 0;
+    std::function<void()> onLanguageSwitched;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -74,6 +74,7 @@
 #include "orderflow/DomLadderRules.h"
 #include "render/PerfOverlay.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/menus/MenuChrome.h"
 #include "shell/startup/FirstVoyageHooks.h"
 #include "tools/BugReportDialog.h"
 #include "tools/WelcomeChooser.h"
@@ -827,6 +828,41 @@ TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside
         w.grab().save(dir + QStringLiteral("/tour-card-ja.png"));
     const QStringList misfits = testkit::misfitCaptions(card);
     EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A trader who switched the desk to Arabic with the tour's card on screen kept reading the step in
+// English ("YOUR SYMBOL", "STEP 1 OF 4") under an Arabic header and Arabic buttons: the card kept
+// the texts it was filled with. The step is laid out again in the language switched to.
+TEST_F(ToolsWindowTest, TheTourCardFollowsALanguageSwitchedWhileItIsShown) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ShellHost& w = launch();
+    FirstVoyageHooks hooks;
+    hooks.deskSymbol = [] { return QStringLiteral("ES"); };
+    hooks.anchorFor = [&w](const QString& key) -> QWidget* { return key == QLatin1String("chart") ? &w : nullptr; };
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_FALSE(tour.isNull());
+    tour->beginArc();
+    VoyageCard* card = tour->card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->title, QStringLiteral("YOUR SYMBOL"));
+    const QStringList english = card->lines;
+    ASSERT_TRUE(menus::switchLanguage(w, QStringLiteral("ar")));
+    const QString title = tr_("YOUR SYMBOL");
+    ASSERT_NE(title, QStringLiteral("YOUR SYMBOL")) << "Arabic has the step's row";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->title == title; }, testkit::kMustHappenMs))
+        << card->title.toStdString();
+    EXPECT_EQ(card->counter, tr_("STEP %1 OF %2").arg(1).arg(4));
+    EXPECT_NE(card->lines, english);
+    EXPECT_EQ(card->lines.join(QLatin1Char(' ')).simplified(),
+              tr_("Put the symbol you actually trade on the chart. The ladder, the tape and every linked panel "
+                  "follow the same one - you set it once, here.")
+                  .simplified());
+    EXPECT_EQ(card->height(), 14 * int(card->lines.size()) + 118) << "sized for the new lines";
+    EXPECT_EQ(tour->stepIndex(), 0) << "the same step";
     tour->finish();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
