@@ -177,6 +177,14 @@ void VoyageCard::relayoutChildren() {
     m_skip->setGeometry(w - 13 - sw + 1, top, sw, 22);
 }
 
+int VoyageCard::buttonRowWidth() const {
+    int width = 12;
+    if (!m_action->isHidden())
+        width += std::max(m_action->sizeHint().width(), 88) + 6;
+    width += std::max(m_next->sizeHint().width(), 64);
+    return width + kButtonGap + std::max(m_skip->sizeHint().width(), 48) + 12;
+}
+
 void VoyageCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayoutChildren();
@@ -539,7 +547,9 @@ void FirstVoyage::showStep(int index) {
     m_card->actionButton()->setVisible(m_hooks.askForSymbol && !step.actionLabel.isEmpty());
     m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? tr_("DONE") : tr_("NEXT"));
     const int lines = int(m_card->lines.size());
-    m_card->resize(340, 14 * lines + (step.showsSymbol ? 118 : 100));
+    // The card is 340 wide unless its buttons need more: in German, French or Portuguese the
+    // three captions overran it and SKIP lay over NEXT, cutting both.
+    m_card->resize(std::max(340, m_card->buttonRowWidth()), 14 * lines + (step.showsSymbol ? 118 : 100));
     m_card->relayoutChildren();
     m_card->update();
     if (step.showsSymbol)

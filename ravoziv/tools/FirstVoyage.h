@@ -60,6 +60,10 @@ public:
     VoyageCard(QWidget* parent, std::function<void()> onAction, std::function<void()> onNext,
                std::function<void()> onSkip);
     void relayoutChildren();
+    // The width the button row takes with its captions as they are, at least kButtonGap between
+    // NEXT and SKIP.
+    static constexpr int kButtonGap = 8;
+    int buttonRowWidth() const;
 
     QPushButton* actionButton() const { return m_action; }
     QPushButton* nextButton() const { return m_next; }

@@ -834,13 +834,15 @@ TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside
 
 // A trader who switched the desk to Arabic with the tour's card on screen kept reading the step in
 // English ("YOUR SYMBOL", "STEP 1 OF 4") under an Arabic header and Arabic buttons: the card kept
-// the texts it was filled with. The step is laid out again in the language switched to.
+// the texts it was filled with. The step is laid out again in the language switched to, and in
+// each language its buttons stand side by side.
 TEST_F(ToolsWindowTest, TheTourCardFollowsALanguageSwitchedWhileItIsShown) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     ShellHost& w = launch();
     FirstVoyageHooks hooks;
     hooks.deskSymbol = [] { return QStringLiteral("ES"); };
     hooks.anchorFor = [&w](const QString& key) -> QWidget* { return key == QLatin1String("chart") ? &w : nullptr; };
+    hooks.askForSymbol = [] {};
     qputenv("QUORVANE_FIRST_VOYAGE", "1");
     QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
     qunsetenv("QUORVANE_FIRST_VOYAGE");
@@ -863,6 +865,23 @@ TEST_F(ToolsWindowTest, TheTourCardFollowsALanguageSwitchedWhileItIsShown) {
                   .simplified());
     EXPECT_EQ(card->height(), 14 * int(card->lines.size()) + 118) << "sized for the new lines";
     EXPECT_EQ(tour->stepIndex(), 0) << "the same step";
+    // Every language the desk offers: the step's three buttons side by side on the card, each
+    // caption whole. In German, French and Portuguese SKIP lay over NEXT and cut both.
+    for (const LocaleInfo& info : kLocales) {
+        SCOPED_TRACE(info.code);
+        menus::switchLanguage(w, QString::fromLatin1(info.code));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card->title == tr_("YOUR SYMBOL"); }, testkit::kMustHappenMs));
+        const QRect action = card->actionButton()->geometry(), next = card->nextButton()->geometry(),
+                    skip = card->skipButton()->geometry();
+        EXPECT_FALSE(card->actionButton()->isHidden());
+        EXPECT_LT(action.right(), next.left());
+        EXPECT_LT(next.right(), skip.left()) << card->nextButton()->text().toStdString() << " under "
+                                             << card->skipButton()->text().toStdString();
+        EXPECT_TRUE(card->rect().contains(action) && card->rect().contains(skip));
+        const QStringList misfits = testkit::misfitCaptions(card);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(card->geometry()));
+    }
     tour->finish();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
