@@ -33,6 +33,7 @@
 #include <functional>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <DockManager.h>
