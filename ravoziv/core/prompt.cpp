@@ -4,11 +4,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/FigureSpinBox.h"
@@ -24,6 +29,35 @@ struct Frame {
     QLabel* label;
 };
 
+// A message longer than the screen (a broker's list of rejections, a pasted address) grew the
+// dialog past the screen's edges, and its OK button with it. Such a message scrolls inside a
+// dialog that stays on the screen; a short one is laid out as it always was.
+void placeMessage(QDialog* dlg, QVBoxLayout* lay, QLabel* label) {
+    const QScreen* screen = dlg->screen() ? dlg->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        lay->addWidget(label);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    const int maxWidth = std::max(avail.width() * 3 / 4, 340);
+    const int maxHeight = std::max(avail.height() / 2, 120);
+    const QSize hint = label->sizeHint();
+    const int width = std::min(hint.width(), maxWidth);
+    const int height = label->heightForWidth(width);
+    if (hint.width() <= maxWidth && height <= maxHeight) {
+        lay->addWidget(label);
+        return;
+    }
+    auto* scroll = new QScrollArea(dlg);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    scroll->setMinimumSize(std::min(width + bar, maxWidth), std::min(height, maxHeight));
+    scroll->setMaximumSize(maxWidth, maxHeight);
+    lay->addWidget(scroll, 1);
+}
+
 Frame makeFrame(QWidget* parent, const QString& title, const QString& text, Qt::WindowFlags flags) {
     auto* dlg = new QDialog(parent, flags);
     dlg->setWindowTitle(title);
@@ -35,7 +69,7 @@ Frame makeFrame(QWidget* parent, const QString& title, const QString& text, Qt::
     lay->setSpacing(8);
     auto* label = new QLabel(text, dlg);
     label->setWordWrap(true);
-    lay->addWidget(label);
+    placeMessage(dlg, lay, label);
     return {dlg, lay, label};
 }
 

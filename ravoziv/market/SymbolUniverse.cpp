@@ -137,6 +137,16 @@ const QStringList& symbolUniverse() {
     return universe;
 }
 
+QString typedSymbol(const QString& text) {
+    const QString s = text.simplified().toUpper();
+    if (s.isEmpty() || s.size() > kTypedSymbolMaxLength || s.count(QLatin1Char(' ')) > 2)
+        return {};
+    for (const QChar c : s)
+        if (!c.isPrint())
+            return {};
+    return s;
+}
+
 QStringList searchSymbols(const QString& query) {
     const QString q = query.trimmed().toUpper();
     if (q.isEmpty())

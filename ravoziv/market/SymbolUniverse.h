@@ -18,6 +18,12 @@ const QStringList& symbolUniverse();
 // while its query is the current one.
 QStringList searchSymbols(const QString& query);
 QString symbolDescription(const QString& symbol);
+// Text typed or pasted into a symbol field, taken as a symbol nothing lists (a dated contract
+// while the service is away): blanks collapsed, upper case. Empty when it cannot be one (more
+// than `kTypedSymbolMaxLength` characters or three words, or a control character): a pasted
+// sentence or page must not become the desk's symbol.
+constexpr int kTypedSymbolMaxLength = 32;
+QString typedSymbol(const QString& text);
 void mergeRemoteSymbols(const QList<QPair<QString, QString>>& rows);
 void setRemoteResults(const QString& query, const QStringList& symbols);
 qint64 remoteSymbolCount();

@@ -177,12 +177,25 @@ void VoyageCard::relayoutChildren() {
     m_skip->setGeometry(w - 13 - sw + 1, top, sw, 22);
 }
 
+int VoyageCard::buttonRowWidth() const {
+    int width = 12;
+    if (!m_action->isHidden())
+        width += std::max(m_action->sizeHint().width(), 88) + 6;
+    width += std::max(m_next->sizeHint().width(), 64);
+    return width + kButtonGap + std::max(m_skip->sizeHint().width(), 48) + 12;
+}
+
 void VoyageCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayoutChildren();
 }
 
 void VoyageCard::paintEvent(QPaintEvent*) {
+    if (onLanguageSwitched && filledGeneration != localeGeneration()) {
+        filledGeneration = localeGeneration();
+        // Not from inside the paint: the step is laid out again, the card resized and moved.
+        QMetaObject::invokeMethod(this, onLanguageSwitched, Qt::QueuedConnection);
+    }
     QPainter p(this);
     const int w = width(), h = height();
     p.fillRect(rect(), kBgCard);
@@ -381,14 +394,18 @@ void FirstVoyage::tick() {
         deleteLater();
         return;
     }
+    // A chooser already open over the window (the Welcome from the menu) is answered first:
+    // the tour's own would stand over it. The trader is there, reading it, however long that
+    // takes, so those polls do not count towards giving up: the budget is for a window that
+    // never comes up.
+    if (m_window->isVisible() && fvSharedChooser())
+        return;
     if (m_ticks++ >= kMaxPolls) {
         m_tickTimer->stop();
         deleteLater();
         return;
     }
-    // A chooser already open over the window (the Welcome from the menu) is answered first:
-    // the tour's own would stand over it.
-    if (!m_window->isVisible() || QApplication::activeModalWidget() || fvSharedChooser())
+    if (!m_window->isVisible() || QApplication::activeModalWidget())
         return;
     ++m_readyPolls;
     if (m_hooks.accountReady && !m_hooks.accountReady() && m_readyPolls < 5)
@@ -481,6 +498,13 @@ void FirstVoyage::beginArc() {
     m_symbolTimer = new QTimer(this);
     m_symbolTimer->setInterval(1000);
     connect(m_symbolTimer, &QTimer::timeout, this, &FirstVoyage::refreshSymbol);
+    // A language switched while a step is shown: the step's texts again, in the new language.
+    m_card->onLanguageSwitched = [self] {
+        if (!self || !self->m_running || !self->m_card)
+            return;
+        self->m_steps = planFor();
+        self->showStep(self->m_index);
+    };
     m_window->installEventFilter(this);
     showStep(0);
 }
@@ -518,11 +542,14 @@ void FirstVoyage::showStep(int index) {
     m_card->showsSymbol = step.showsSymbol;
     m_card->symbol = m_hooks.deskSymbol ? m_hooks.deskSymbol().trimmed() : QString();
     m_card->lines = wrapBody(step.body);
+    m_card->filledGeneration = localeGeneration();
     m_card->actionButton()->setText(step.actionLabel);
     m_card->actionButton()->setVisible(m_hooks.askForSymbol && !step.actionLabel.isEmpty());
     m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? tr_("DONE") : tr_("NEXT"));
     const int lines = int(m_card->lines.size());
-    m_card->resize(340, 14 * lines + (step.showsSymbol ? 118 : 100));
+    // The card is 340 wide unless its buttons need more: in German, French or Portuguese the
+    // three captions overran it and SKIP lay over NEXT, cutting both.
+    m_card->resize(std::max(340, m_card->buttonRowWidth()), 14 * lines + (step.showsSymbol ? 118 : 100));
     m_card->relayoutChildren();
     m_card->update();
     if (step.showsSymbol)

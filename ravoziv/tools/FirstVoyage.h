@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -59,6 +60,10 @@ public:
     VoyageCard(QWidget* parent, std::function<void()> onAction, std::function<void()> onNext,
                std::function<void()> onSkip);
     void relayoutChildren();
+    // The width the button row takes with its captions as they are, at least kButtonGap between
+    // NEXT and SKIP.
+    static constexpr int kButtonGap = 8;
+    int buttonRowWidth() const;
 
     QPushButton* actionButton() const { return m_action; }
     QPushButton* nextButton() const { return m_next; }
@@ -69,6 +74,11 @@ public:
     QString symbol;
     QStringList lines;
     bool showsSymbol = false;
+    // The language the texts above were filled in (`localeGeneration`), and what lays them out
+    // again after a switch: the desk repaints every widget on a switch, and a card still in the
+    // old language asks for its step again, in the new one.
+    uint64_t filledGeneration = 0;
+    std::function<void()> onLanguageSwitched;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

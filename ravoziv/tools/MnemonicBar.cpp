@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +49,19 @@ const char* const kMbRefusedStyle =
 const QString kMbSuggestionSep = QStringLiteral("  —  ");
 
 QStringList mbWords(const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// The line as the refusals quote it.
+QString upperLine(const QStringList& words) { return words.join(QLatin1Char(' ')).toUpper(); }
+
+// A whole line for each command word, as the refusal of a bare one shows it. The lines are typed
+// words, the same in every language.
+QString mbUsage(const QString& upperWord) {
+    static const QHash<QString, QString> usage{
+        {QStringLiteral("BUY"), QStringLiteral("BUY 2 ES")},         {QStringLiteral("SELL"), QStringLiteral("SELL 2 ES")},
+        {QStringLiteral("ALERT"), QStringLiteral("ALERT ES 5850")},   {QStringLiteral("LAYOUT"), QStringLiteral("LAYOUT Research")},
+        {QStringLiteral("THEME"), QStringLiteral("THEME Dark")},      {QStringLiteral("TF"), QStringLiteral("TF 5m")}};
+    return usage.value(upperWord, upperWord);
+}
 
 // A key word as the placeholder writes it ("<CHART>", "<GO>") or as typed bare, upper-cased and
 // without its brackets; a word still being typed ("<CH") loses its opening bracket.
@@ -225,6 +239,10 @@ bool MnemonicBar::tryExecute(const QString& line) {
                 return true;
             }
         }
+        // A red flash alone leaves the trader guessing which word was wrong.
+        status(tr_("%1 not run — \"%2\" is no timeframe; the line takes %3")
+                   .arg(upperLine(words), words.at(1), frames.join(QStringLiteral(", "))),
+               6000);
         return false;
     }
     if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3) {
@@ -254,15 +272,22 @@ bool MnemonicBar::tryExecute(const QString& line) {
         bool ok = false;
         const double price = readTypedFigure(words.at(2), deskDecimalMark(), 6).text.toDouble(&ok);
         // Which prices a symbol takes (CL under zero, a share not) the alerts decide, and say so.
-        if (!ok || !w)
+        if (!ok) {
+            status(tr_("%1 not run — \"%2\" is no price").arg(upperLine(words), words.at(2)), 6000);
+            return false;
+        }
+        if (!w)
             return false;
         return addAboveAlert(*w, words.at(1).toUpper(), price);
     }
     if (head == QLatin1String("THEME") && words.size() >= 2) {
         const QString choice = words.at(1);
         const bool light = choice.compare(QLatin1String("Light"), Qt::CaseInsensitive) == 0;
-        if (!light && choice.compare(QLatin1String("Dark"), Qt::CaseInsensitive) != 0)
+        if (!light && choice.compare(QLatin1String("Dark"), Qt::CaseInsensitive) != 0) {
+            status(tr_("%1 not run — \"%2\" is no theme; the line takes Dark or Light").arg(upperLine(words), choice),
+                   6000);
             return false;
+        }
         if (!w || window() != w)
             return false;
         menus::setUiTheme(*w, light, true);
@@ -279,7 +304,10 @@ bool MnemonicBar::tryExecute(const QString& line) {
             }
         }
         // A name with no saved layout changed nothing, so the line did not run.
-        return workspace::loadLayout(*w, name);
+        if (workspace::loadLayout(*w, name))
+            return true;
+        status(tr_("%1 not run — no layout is named \"%2\"").arg(upperLine(words), name), 6000);
+        return false;
     }
     if (words.size() == 1) {
         // A command's word runs its command; one that fails is said by the registry and is
@@ -289,8 +317,17 @@ bool MnemonicBar::tryExecute(const QString& line) {
             return CommandRegistry::instance().exec(id);
     }
     // A command word without its arguments is an incomplete command, never a symbol.
-    if (isCommandWord(head) || !isSymbolToken(words.first()))
+    if (isCommandWord(head)) {
+        status(tr_("%1 not run — \"%2\" takes more words, as %3").arg(upperLine(words), words.first(), mbUsage(head)),
+               6000);
         return false;
+    }
+    if (!isSymbolToken(words.first())) {
+        status(tr_("%1 not run — \"%2\" is neither a command nor a symbol; ? lists the commands")
+                   .arg(upperLine(words), words.first()),
+               6000);
+        return false;
+    }
     // A second word must be a panel the symbol opens. A misspelt or unfinished verb ("es chrt",
     // "es ch"), or a misspelt order ("by 100 es"), changes nothing and is said: switching every
     // linked panel to the symbol and reporting the line as done would leave the trader without
@@ -308,7 +345,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
             for (const MbVerb& v : kMbVerbs)
                 verbs << QLatin1String(v.word);
             status(tr_("%1 not run — a symbol takes one of %2; \"%3\" is not taken")
-                       .arg(words.join(QLatin1Char(' ')).toUpper(), verbs.join(QStringLiteral(", ")), rest.first()),
+                       .arg(upperLine(words), verbs.join(QStringLiteral(", ")), rest.first()),
                    6000);
             return false;
         }

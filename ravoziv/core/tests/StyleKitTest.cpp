@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -343,4 +345,41 @@ TEST(WrapRowLayout, AFieldBeforeThePinnedItemGrowsAsABoxLayoutsStretchLetsIt) {
         EXPECT_EQ(pinned->geometry(), boxPinned->geometry());
         EXPECT_EQ(wrap->heightForWidth(width), 20);
     }
+}
+
+// A broker's list of rejections in one alert grew the dialog to over 5000 px on a 1080 px screen:
+// the end of the message and the OK button lay past the screen's bottom edge. A long message
+// scrolls inside a dialog that stays on the screen, whole and selectable, and the keys still
+// answer it: Return takes OK on an alert, Escape leaves a confirm unconfirmed.
+TEST(Prompt, AMessageLongerThanTheScreenScrollsInsideADialogOnTheScreen) {
+    const QString rejections =
+        QStringList(400, QStringLiteral("Order 1234 rejected by the broker: not enough margin")).join(QLatin1Char('\n'));
+    const QString address = QStringLiteral("https://h.example/") + QString(3000, QLatin1Char('x'));
+    for (const QString& text : {rejections, address}) {
+        bool seen = false;
+        whenDialogOpens([&](QDialog* d) {
+            seen = true;
+            const QRect screen = d->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(d->frameGeometry())) << d->width() << "x" << d->height();
+            auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            auto* label = d->findChild<QLabel*>();
+            EXPECT_EQ(label->text(), text) << "the whole message, not a cut one";
+            EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        prompt::alert(nullptr, QStringLiteral("Rejected"), text);
+        EXPECT_TRUE(seen);
+        whenDialogOpens([](QDialog* d) {
+            EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry()));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(prompt::confirm(nullptr, QStringLiteral("Flatten"), text, QStringLiteral("Flatten")));
+    }
+    // A short message is laid out as before: no scrolling frame around one line.
+    whenDialogOpens([](QDialog* d) {
+        EXPECT_EQ(d->findChild<QScrollArea*>(), nullptr);
+        pressOk(d);
+    });
+    prompt::alert(nullptr, QStringLiteral("T"), QStringLiteral("Order rejected"));
 }

@@ -6870,6 +6870,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>← %1 (كما كُتب)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>لا يُؤخذ كما كُتب: الرمز لا يتجاوز %1 حرفًا في ثلاث كلمات على الأكثر</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* تثبيت %1 في الأعلى</translation>
     </message>
@@ -11188,6 +11192,30 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>لم يُنفَّذ %1 — يقبل الرمز واحدًا من %2؛ ولا يُقبل &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس إطارًا زمنيًا؛ يقبل السطر %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس سعرًا</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس سمة؛ يقبل السطر Dark أو Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>لم يُنفَّذ %1 — لا يوجد تخطيط باسم &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; يحتاج إلى كلمات أخرى، مثل %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>لم يُنفَّذ %1 — &quot;%2&quot; ليس أمرًا ولا رمزًا؛ يعرض ? قائمة الأوامر</translation>
     </message>
     <message>
         <source>Report a Bug</source>

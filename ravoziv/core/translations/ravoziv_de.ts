@@ -6810,6 +6810,10 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>→ %1 (wie eingegeben)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Nicht wie eingegeben übernommen: ein Symbol hat höchstens %1 Zeichen in bis zu drei Wörtern</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* %1 oben anheften</translation>
     </message>
@@ -11104,6 +11108,30 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 nicht ausgeführt — ein Symbol nimmt eines von %2; &quot;%3&quot; wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 nicht ausgeführt — &quot;%2&quot; ist kein Zeitrahmen; die Zeile nimmt %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 nicht ausgeführt — &quot;%2&quot; ist kein Preis</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 nicht ausgeführt — &quot;%2&quot; ist kein Thema; die Zeile nimmt Dark oder Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 nicht ausgeführt — kein Layout heißt &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 nicht ausgeführt — &quot;%2&quot; braucht weitere Wörter, etwa %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 nicht ausgeführt — &quot;%2&quot; ist weder ein Befehl noch ein Symbol; ? listet die Befehle</translation>
     </message>
     <message>
         <source>Report a Bug</source>

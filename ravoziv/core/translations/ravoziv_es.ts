@@ -6798,6 +6798,10 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>→ %1 (tal como se escribió)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>No se toma tal cual: un símbolo tiene como máximo %1 caracteres en hasta tres palabras</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Fijar %1 arriba</translation>
     </message>
@@ -11024,6 +11028,30 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 no ejecutado — un símbolo admite uno de %2; &quot;%3&quot; no se acepta</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es un marco temporal; la línea admite %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es un precio</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es un tema; la línea admite Dark o Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 no ejecutado — ningún diseño se llama &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; necesita más palabras, como %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 no ejecutado — &quot;%2&quot; no es ni un comando ni un símbolo; ? lista los comandos</translation>
     </message>
     <message>
         <source>Report a Bug</source>

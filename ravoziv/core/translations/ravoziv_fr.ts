@@ -6798,6 +6798,10 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>→ %1 (tel que saisi)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Non repris tel quel : un symbole compte au plus %1 caractères en trois mots au plus</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Épingler %1 en haut</translation>
     </message>
@@ -11100,6 +11104,30 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 non exécuté — un symbole prend l’un de %2 ; « %3 » n’est pas pris</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 non exécuté — « %2 » n’est pas une unité de temps ; la ligne prend %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 non exécuté — « %2 » n’est pas un prix</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 non exécuté — « %2 » n’est pas un thème ; la ligne prend Dark ou Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 non exécuté — aucune disposition ne s’appelle « %2 »</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 non exécuté — « %2 » demande d’autres mots, comme %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 non exécuté — « %2 » n’est ni une commande ni un symbole ; ? liste les commandes</translation>
     </message>
     <message>
         <source>Report a Bug</source>

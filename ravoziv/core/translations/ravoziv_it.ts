@@ -6794,6 +6794,10 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>→ %1 (come digitato)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Non preso così com&apos;è: un simbolo ha al massimo %1 caratteri in non più di tre parole</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Fissa %1 in cima</translation>
     </message>
@@ -11092,6 +11096,30 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 non eseguito — un simbolo accetta uno di %2; &quot;%3&quot; non viene accettato</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è un timeframe; la riga accetta %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è un prezzo</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è un tema; la riga accetta Dark o Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 non eseguito — nessun layout si chiama &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 non eseguito — &quot;%2&quot; richiede altre parole, come %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 non eseguito — &quot;%2&quot; non è né un comando né un simbolo; ? elenca i comandi</translation>
     </message>
     <message>
         <source>Report a Bug</source>

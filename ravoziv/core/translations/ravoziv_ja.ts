@@ -6775,6 +6775,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>→ %1 (入力どおり)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>入力どおりには使えません：シンボルは最大%1文字、3語までです</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* %1 を先頭に固定</translation>
     </message>
@@ -11077,6 +11081,30 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 は実行されていません — 銘柄の後には %2 のいずれかが続きます。「%3」は受け付けません</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 は実行されていません — 「%2」は時間足ではありません。使えるのは %3 です</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 は実行されていません — 「%2」は価格ではありません</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 は実行されていません — 「%2」はテーマではありません。使えるのは Dark か Light です</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 は実行されていません — 「%2」という名前のレイアウトはありません</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 は実行されていません — 「%2」には続きの語が要ります。例: %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 は実行されていません — 「%2」はコマンドでも銘柄でもありません。? でコマンド一覧を表示します</translation>
     </message>
     <message>
         <source>Report a Bug</source>

@@ -6763,6 +6763,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>→ %1 (입력 그대로)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>입력한 그대로 쓸 수 없습니다: 심볼은 최대 %1자, 세 단어까지입니다</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* %1을(를) 맨 위에 고정</translation>
     </message>
@@ -11005,6 +11009,30 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 실행 안 됨 — 종목 뒤에는 %2 중 하나가 옵니다. &quot;%3&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 실행 안 됨 — &quot;%2&quot;은(는) 시간 단위가 아닙니다. 쓸 수 있는 것은 %3입니다</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 실행 안 됨 — &quot;%2&quot;은(는) 가격이 아닙니다</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 실행 안 됨 — &quot;%2&quot;은(는) 테마가 아닙니다. Dark 또는 Light를 쓰세요</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 실행 안 됨 — &quot;%2&quot;(이)라는 레이아웃이 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 실행 안 됨 — &quot;%2&quot; 뒤에 단어가 더 필요합니다. 예: %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 실행 안 됨 — &quot;%2&quot;은(는) 명령도 종목도 아닙니다. ?로 명령 목록을 봅니다</translation>
     </message>
     <message>
         <source>Report a Bug</source>

@@ -6798,6 +6798,10 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>→ %1 (como digitado)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>Não aceito como digitado: um símbolo tem no máximo %1 caracteres em até três palavras</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* Fixar %1 no topo</translation>
     </message>
@@ -11100,6 +11104,30 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 não executado — um símbolo aceita um de %2; &quot;%3&quot; não é aceito</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um período gráfico; a linha aceita %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um preço</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um tema; a linha aceita Dark ou Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 não executado — nenhum layout se chama &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 não executado — &quot;%2&quot; precisa de mais palavras, como %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 não executado — &quot;%2&quot; não é um comando nem um símbolo; ? lista os comandos</translation>
     </message>
     <message>
         <source>Report a Bug</source>

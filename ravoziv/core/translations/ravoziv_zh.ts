@@ -6771,6 +6771,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>→ %1 (按输入)</translation>
     </message>
     <message>
+        <source>Not taken as typed: a symbol has at most %1 characters in up to three words</source>
+        <translation>无法按输入使用：代码最多 %1 个字符、三个词以内</translation>
+    </message>
+    <message>
         <source>* Pin %1 to top</source>
         <translation>* 将 %1 置顶</translation>
     </message>
@@ -11009,6 +11013,30 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1 not run — a symbol takes one of %2; &quot;%3&quot; is not taken</source>
         <translation>%1 未执行 — 代码后只能接 %2 之一；不接受“%3”</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no timeframe; the line takes %3</source>
+        <translation>%1 未执行 — “%2”不是时间周期；可用的是 %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no price</source>
+        <translation>%1 未执行 — “%2”不是价格</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is no theme; the line takes Dark or Light</source>
+        <translation>%1 未执行 — “%2”不是主题；可用的是 Dark 或 Light</translation>
+    </message>
+    <message>
+        <source>%1 not run — no layout is named &quot;%2&quot;</source>
+        <translation>%1 未执行 — 没有名为“%2”的布局</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; takes more words, as %3</source>
+        <translation>%1 未执行 — “%2”后面还需要词，例如 %3</translation>
+    </message>
+    <message>
+        <source>%1 not run — &quot;%2&quot; is neither a command nor a symbol; ? lists the commands</source>
+        <translation>%1 未执行 — “%2”既不是命令也不是代码；? 列出命令</translation>
     </message>
     <message>
         <source>Report a Bug</source>

@@ -32,6 +32,11 @@ const QColor kSsStarColour(255, 180, 81);
 
 } // namespace
 
+QString typedSymbolRefusal() {
+    return tr_("Not taken as typed: a symbol has at most %1 characters in up to three words")
+        .arg(kTypedSymbolMaxLength);
+}
+
 SymbolSearchDialog::SymbolSearchDialog(SymbolBus* bus, QWidget* parent) : QDialog(parent), m_bus(bus) {
     setWindowTitle(tr_("Symbol Search"));
     setModal(true);
@@ -102,7 +107,7 @@ bool SymbolSearchDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void SymbolSearchDialog::setItems(const QStringList& items) {
     m_list->clear();
-    const QString typed = m_input ? m_input->text().trimmed().toUpper() : QString();
+    const QString typed = m_input ? typedSymbol(m_input->text()) : QString();
     QStringList ordered;
     // The symbol typed in full is the one Enter takes: a pinned FESX or MARA listed above it
     // would turn "es" or "ma" + Enter into another instrument.
@@ -152,6 +157,10 @@ void SymbolSearchDialog::refilter() {
     else
         m_status->setText(trCountArg("%1 match · futures, FX, crypto + listed companies",
                                      "%1 match · futures, FX, crypto + listed companies", hits.size()));
+    // A paste that cannot be a symbol gets no as-typed row; without a word the trader would
+    // wonder why Enter takes something else, or nothing.
+    if (!text.trimmed().isEmpty() && typedSymbol(text).isEmpty())
+        m_status->setText(m_status->text() + QLatin1Char('\n') + typedSymbolRefusal());
     // Without the note a listed company missing from the hits reads as no such symbol.
     if (!m_remoteFailure.isEmpty())
         m_status->setText(m_status->text() + QLatin1Char('\n') +

@@ -18,6 +18,9 @@ namespace quorvane {
 class PanelDataFetcher;
 class SymbolBus;
 
+// What a symbol field says when the text in it cannot be taken as typed (see `typedSymbol`).
+QString typedSymbolRefusal();
+
 class SymbolSearchDialog : public QDialog {
     Q_OBJECT
 public:

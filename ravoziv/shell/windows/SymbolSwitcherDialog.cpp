@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
+#include "market/SymbolUniverse.h"
 #include "shell/SymbolBus.h"
+#include "shell/windows/SymbolSearchDialog.h"
 
 namespace quorvane {
 
@@ -65,11 +67,14 @@ SymbolSwitcherDialog::SymbolSwitcherDialog(SymbolBus* bus, const QStringList& sy
 void SymbolSwitcherDialog::refilter() {
     const QString text = m_input->text().trimmed();
     m_list->clear();
-    if (!text.isEmpty()) {
-        const QString typed = text.toUpper();
+    if (const QString typed = typedSymbol(text); !typed.isEmpty()) {
         auto* item = new QListWidgetItem(tr_("→ %1 (route as typed)").arg(typed), m_list);
         item->setData(Qt::UserRole, typed);
         item->setForeground(QColor(255, 107, 53));
+    } else if (!text.isEmpty()) {
+        // Said where the route row would stand; it routes nothing.
+        auto* note = new QListWidgetItem(typedSymbolRefusal(), m_list);
+        note->setFlags(Qt::NoItemFlags);
     }
     for (const QString& symbol : std::as_const(m_universe)) {
         if (!text.isEmpty() && !symbol.contains(text, Qt::CaseInsensitive))
@@ -83,7 +88,7 @@ void SymbolSwitcherDialog::refilter() {
 
 QString SymbolSwitcherDialog::chosenSymbol() const {
     const QListWidgetItem* current = m_list->currentItem();
-    return (current ? current->data(Qt::UserRole).toString() : m_input->text()).trimmed().toUpper();
+    return current ? current->data(Qt::UserRole).toString().trimmed().toUpper() : typedSymbol(m_input->text());
 }
 
 void SymbolSwitcherDialog::onActivate() {

@@ -34,6 +34,7 @@
 #include <functional>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <DockManager.h>
@@ -75,6 +76,7 @@
 #include "orderflow/DomLadderRules.h"
 #include "render/PerfOverlay.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/menus/MenuChrome.h"
 #include "shell/startup/FirstVoyageHooks.h"
 #include "tools/BugReportDialog.h"
 #include "tools/WelcomeChooser.h"
@@ -368,6 +370,10 @@ TEST_F(ToolsWindowTest, ACommandLineWithASlipIsSaidAndChangesNothing) {
         {"es chart now", "\"now\""},   {"apple inc", "\"inc\""},      {"buy 1,000 es", "\"1,000\""},
         {"buy 1k es", "\"1k\""},       {"sell 2.5 es", "\"2.5\""},    {"buy 0 es", "\"0\""},
         {"buy 5000000000 es", "\"5000000000\""},
+        // Each of these only flashed red: the trader was left to guess which word was wrong.
+        {"tf 2h", "\"2h\""},         {"theme blue", "\"blue\""},  {"alert es abc", "\"abc\""},
+        {"layout my desk", "\"my desk\""}, {"buy", "\"buy\""},    {"alert es", "\"alert\""},
+        {"es=f", "\"es=f\""},        {"^vix chart", "\"^vix\""},
     };
     for (const Slip& s : slips) {
         SCOPED_TRACE(s.line);
@@ -828,6 +834,60 @@ TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A trader who switched the desk to Arabic with the tour's card on screen kept reading the step in
+// English ("YOUR SYMBOL", "STEP 1 OF 4") under an Arabic header and Arabic buttons: the card kept
+// the texts it was filled with. The step is laid out again in the language switched to, and in
+// each language its buttons stand side by side.
+TEST_F(ToolsWindowTest, TheTourCardFollowsALanguageSwitchedWhileItIsShown) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ShellHost& w = launch();
+    FirstVoyageHooks hooks;
+    hooks.deskSymbol = [] { return QStringLiteral("ES"); };
+    hooks.anchorFor = [&w](const QString& key) -> QWidget* { return key == QLatin1String("chart") ? &w : nullptr; };
+    hooks.askForSymbol = [] {};
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_FALSE(tour.isNull());
+    tour->beginArc();
+    VoyageCard* card = tour->card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->title, QStringLiteral("YOUR SYMBOL"));
+    const QStringList english = card->lines;
+    ASSERT_TRUE(menus::switchLanguage(w, QStringLiteral("ar")));
+    const QString title = tr_("YOUR SYMBOL");
+    ASSERT_NE(title, QStringLiteral("YOUR SYMBOL")) << "Arabic has the step's row";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->title == title; }, testkit::kMustHappenMs))
+        << card->title.toStdString();
+    EXPECT_EQ(card->counter, tr_("STEP %1 OF %2").arg(1).arg(4));
+    EXPECT_NE(card->lines, english);
+    EXPECT_EQ(card->lines.join(QLatin1Char(' ')).simplified(),
+              tr_("Put the symbol you actually trade on the chart. The ladder, the tape and every linked panel "
+                  "follow the same one - you set it once, here.")
+                  .simplified());
+    EXPECT_EQ(card->height(), 14 * int(card->lines.size()) + 118) << "sized for the new lines";
+    EXPECT_EQ(tour->stepIndex(), 0) << "the same step";
+    // Every language the desk offers: the step's three buttons side by side on the card, each
+    // caption whole. In German, French and Portuguese SKIP lay over NEXT and cut both.
+    for (const LocaleInfo& info : kLocales) {
+        SCOPED_TRACE(info.code);
+        menus::switchLanguage(w, QString::fromLatin1(info.code));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card->title == tr_("YOUR SYMBOL"); }, testkit::kMustHappenMs));
+        const QRect action = card->actionButton()->geometry(), next = card->nextButton()->geometry(),
+                    skip = card->skipButton()->geometry();
+        EXPECT_FALSE(card->actionButton()->isHidden());
+        EXPECT_LT(action.right(), next.left());
+        EXPECT_LT(next.right(), skip.left()) << card->nextButton()->text().toStdString() << " under "
+                                             << card->skipButton()->text().toStdString();
+        EXPECT_TRUE(card->rect().contains(action) && card->rect().contains(skip));
+        const QStringList misfits = testkit::misfitCaptions(card);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(card->geometry()));
+    }
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     ShellHost& w = launch();
     QSettings settings;
@@ -869,6 +929,42 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     EXPECT_TRUE(tour.isNull()) << "the 151st poll gives up";
     EXPECT_EQ(settings.value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
               QLatin1String(FirstVoyage::kPending));
+}
+
+// A new trader opened the menu's Welcome before the tour's first poll and read it slowly: the
+// tour waited behind it and gave up at the 151st poll (5 minutes), so the trader never got it.
+// The trader is there; only a window that never comes up runs the tour out of polls.
+TEST_F(ToolsWindowTest, TheTourWaitsBehindTheMenusWelcomeHoweverLongItIsRead) {
+    ShellHost& w = launch();
+    FirstVoyageHooks hooks;
+    hooks.applyDeskPreset = [](const QString&) {};
+    // Forced, as the other tours here: the rule is read once per process.
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_FALSE(tour.isNull());
+    FirstVoyage::promptWelcome(&w, {}, {}, {});
+    QPointer<WelcomeChooser> menus(FirstVoyage::sharedChooser());
+    ASSERT_FALSE(menus.isNull());
+    for (int i = 0; i < 2 * FirstVoyage::kMaxPolls; ++i)
+        tour->tick();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(tour.isNull()) << "ten minutes on the menu's Welcome lost the tour";
+    EXPECT_TRUE(tour->tickTimer()->isActive());
+    EXPECT_EQ(tour->chooser(), nullptr) << "no second chooser over the one being read";
+    menus->done(true);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(menus.isNull());
+    tour->tick();
+    ASSERT_NE(tour->chooser(), nullptr) << "the tour's own chooser comes once the menu's is answered";
+    EXPECT_TRUE(tour->chooser()->isVisible());
+    tour->chooser()->done(true);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(tour.isNull());
+    EXPECT_TRUE(tour->isRunning()) << "the arc follows";
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tour.isNull());
 }
 
 // The extras question on the real first-launch path: not on the very first launch (the tour

@@ -1,6 +1,9 @@
 // The picking symbol search with real keys: ranked hits from the symbol universe, the typed text
 // as a last resort, pinned favourites, and a pick that reaches a symbol bus only when the dialog
 // is not pick-only.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -9,6 +12,7 @@
 
 #include "Sandbox.h"
 #include "shell/SymbolBus.h"
+#include "market/SymbolUniverse.h"
 #include "shell/windows/SymbolSearchDialog.h"
 
 using namespace quorvane;
@@ -86,5 +90,55 @@ TEST(SymbolSearchDialog, ASymbolTypedInFullComesBeforeThePinnedOnes) {
         EXPECT_EQ(ssFirstSymbol(dialog).toStdString(), c.first) << c.typed;
         QTest::keyClick(dialog.inputField(), Qt::Key_Return);
         EXPECT_EQ(dialog.pickedSymbol().toStdString(), c.first) << c.typed;
+    }
+}
+
+// What a trader pastes into the field is not always a symbol: a line from a chat, a whole note.
+// Such a paste was offered as "→ <the whole text> (as typed)" and Enter made it the desk's
+// symbol, so every linked panel asked the feed for a 200-character name. Odd but plausible
+// forms are still taken as typed; the rest gets a word and Enter leaves the desk alone.
+TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
+    testkit::Sandbox sandbox;
+    const QString page = QStringLiteral("ES looks heavy into the close, watch 5850 then the overnight low. ").repeated(4);
+    ASSERT_GE(page.size(), 200);
+    const struct {
+        QString pasted;
+        const char* asTyped; // the last row's symbol; null: no such row
+    } cases[] = {
+        {QStringLiteral("es=f"), "ES=F"},
+        {QStringLiteral("  zzqx  "), "ZZQX"},
+        {QStringLiteral("es   03-25"), "ES 03-25"},
+        {QStringLiteral("AAPL  240119C00150000"), "AAPL 240119C00150000"},
+        {page, nullptr},
+        {QString(kTypedSymbolMaxLength + 1, QLatin1Char('Q')), nullptr},
+        {QStringLiteral("buy es at the open"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SymbolBus bus;
+        QSignalSpy published(&bus, &SymbolBus::symbolChanged);
+        SymbolSearchDialog dialog(&bus);
+        dialog.show();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(dialog.inputField(), QKeySequence::Paste);
+        ASSERT_EQ(dialog.inputField()->text(), c.pasted);
+        const int rows = dialog.list()->count();
+        const QString last = rows ? dialog.list()->item(rows - 1)->data(Qt::UserRole).toString() : QString();
+        const bool refused = dialog.statusLabel()->text().contains(typedSymbolRefusal());
+        if (c.asTyped) {
+            EXPECT_EQ(last.toStdString(), c.asTyped) << c.pasted.toStdString();
+            EXPECT_FALSE(refused) << c.pasted.toStdString();
+            continue;
+        }
+        EXPECT_NE(last.toStdString(), c.pasted.simplified().toUpper().toStdString());
+        EXPECT_TRUE(refused) << dialog.statusLabel()->text().toStdString();
+        if (rows == 0) {
+            QTest::keyClick(dialog.inputField(), Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible()) << "nothing to take: the dialog stays with the text";
+            EXPECT_EQ(dialog.inputField()->text(), c.pasted);
+        }
+        dialog.list()->setCurrentRow(rows - 1);
+        QTest::keyClick(dialog.inputField(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.pickedSymbol().size() > kTypedSymbolMaxLength) << dialog.pickedSymbol().toStdString();
+        EXPECT_TRUE(bus.symbol().size() <= kTypedSymbolMaxLength) << bus.symbol().toStdString();
     }
 }

@@ -1,5 +1,7 @@
 // The quick symbol switcher with real keys: the built-in universe, the as-typed item, blanks,
 // Up and Down at the ends, routing through a real symbol bus and closing without one.
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 #include "WindowPictures.h"
 
 #include "shell/SymbolBus.h"
+#include "shell/windows/SymbolSearchDialog.h"
 #include "shell/windows/SymbolSwitcherDialog.h"
 
 using namespace quorvane;
@@ -125,4 +128,24 @@ TEST(SymbolSwitcherDialog, AGivenListReplacesTheUniverseAndANullBusStillCloses) 
     QTest::keyClick(d.inputField(), Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(d.isVisible());
+}
+
+// The switcher the tour's PICK A SYMBOL opens: a pasted paragraph used to be routed to every
+// linked panel as the symbol. It is said where the route row stands, and Enter routes nothing.
+TEST(SymbolSwitcherDialog, APastedParagraphIsSaidAndRoutesNothing) {
+    Opened o;
+    const QString paragraph = QStringLiteral("Long NQ from the open, stop under the overnight low, target the gap. ").repeated(3);
+    QApplication::clipboard()->setText(paragraph);
+    QTest::keySequence(o.dialog.inputField(), QKeySequence::Paste);
+    ASSERT_EQ(o.dialog.inputField()->text(), paragraph);
+    ASSERT_EQ(o.dialog.list()->count(), 1);
+    EXPECT_EQ(o.dialog.list()->item(0)->text(), typedSymbolRefusal());
+    QSignalSpy changed(&o.bus, &SymbolBus::symbolChanged);
+    QTest::keyClick(o.dialog.inputField(), Qt::Key_Return);
+    EXPECT_EQ(changed.count(), 0) << o.bus.symbol().toStdString();
+    EXPECT_TRUE(o.dialog.isVisible()) << "the text stays to be mended";
+    o.dialog.inputField()->selectAll();
+    QTest::keyClicks(o.dialog.inputField(), "nq");
+    QTest::keyClick(o.dialog.inputField(), Qt::Key_Return);
+    EXPECT_EQ(o.bus.symbol(), QStringLiteral("NQ"));
 }
