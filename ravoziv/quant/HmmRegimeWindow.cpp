@@ -19,6 +19,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
+#include "quant/logstep.h"
 #include "render/dense.h"
 
 namespace quorvane {
@@ -86,7 +87,7 @@ void HmmRegimeWindow::recompute() {
         m_closes.push_back(b.close);
     std::vector<double> r;
     for (std::size_t t = 0; t + 1 < m_closes.size(); ++t)
-        r.push_back(m_closes[t] > 1e-6 && m_closes[t + 1] > 1e-6 ? std::log(m_closes[t + 1] / m_closes[t]) : 0.0);
+        r.push_back(quantmath::logStep(m_closes[t], m_closes[t + 1]));
     m_model = hmm::fit(r);
     m_states = hmm::viterbi(m_model, r);
     m_states.push_back(m_states.back());

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "quant/logstep.h"
+
 namespace quorvane::pairstats {
 
 Moments moments(const std::vector<double>& values) {
@@ -57,7 +59,7 @@ PairSpread pairSpread(const std::vector<double>& longs, const std::vector<double
     const std::size_t n = std::min(longs.size(), shorts.size());
     out.ratio.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        out.ratio[i] = shorts[i] > 1e-6 ? longs[i] / shorts[i] : 0.0;
+        out.ratio[i] = shorts[i] > 0 ? longs[i] / shorts[i] : 0.0;
     const std::vector<double>& r = out.ratio;
 
     out.z.assign(n, 0.0);
@@ -77,8 +79,8 @@ PairSpread pairSpread(const std::vector<double>& longs, const std::vector<double
 
     SlopeSums returns;
     for (std::size_t j = 0; j + 1 < n; ++j)
-        if (longs[j] > 1e-6 && shorts[j] > 1e-6)
-            returns.add(std::log(shorts[j + 1] / shorts[j]), std::log(longs[j + 1] / longs[j]));
+        if (longs[j] > 0 && shorts[j] > 0 && longs[j + 1] > 0 && shorts[j + 1] > 0)
+            returns.add(quantmath::logStep(shorts[j], shorts[j + 1]), quantmath::logStep(longs[j], longs[j + 1]));
     out.beta = returns.slope();
 
     SlopeSums ar;
