@@ -17,6 +17,7 @@
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceSpan.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "quant/logstep.h"
@@ -157,7 +158,7 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(QPoint(strip.left() + 5, strip.top() + 24 / 2 + 4), tr_("VITERBI REGIME STRIP"));
     const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
     double lo = *mn, hi = *mx;
-    if (hi - lo < 1e-6)
+    if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double pad = 0.04 * (hi - lo);
     quantchart::line(p, quantchart::Frame{chart, lo - pad, hi + pad}, m_closes, kTextMuted, 1);

@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "QuantFixture.h"
+#include "core/Theme.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/AnomalyDetectorWindow.h"
+#include "quant/CusumWindow.h"
 #include "quant/HmmRegimeWindow.h"
+#include "quant/RegimeClassifierWindow.h"
+#include "quant/RegressionChannelWindow.h"
 #include "quant/anomaly.h"
 #include "quant/channel.h"
 #include "quant/cusum.h"
@@ -166,5 +172,60 @@ TEST(TinyPriceFigures, TheHmmWindowFitsACoinsMoves) {
         EXPECT_TRUE(near(w.model().mu[s], share.mu[s], 1e-12)) << s;
     }
     EXPECT_GT(w.model().sigma[0], 1e-4) << "a calm state as wide as the share's";
+    BarCache::instance().clearForTest();
+}
+
+// Each window that draws the closes draws the coin's as the share's: the same line at the same
+// places, not laid flat on the chart's floor under a scale of one whole point.
+TEST(TinyPriceFigures, TheWindowsDrawACoinsClosesAsItsMoves) {
+    using Make = std::function<std::unique_ptr<PerfPanel>(EngineHandle*, SymbolBus*)>;
+    struct Case {
+        const char* name;
+        Make make;
+        QColor line;
+    };
+    const std::vector<Case> windows = {
+        {"quant-tiny-hmm.png", [](EngineHandle* e, SymbolBus* b) { return std::make_unique<HmmRegimeWindow>(e, b); },
+         kTextMuted},
+        {"quant-tiny-anomaly.png",
+         [](EngineHandle* e, SymbolBus* b) { return std::make_unique<AnomalyDetectorWindow>(e, b); }, kTextMuted},
+        {"quant-tiny-cusum.png", [](EngineHandle* e, SymbolBus* b) { return std::make_unique<CusumWindow>(e, b); },
+         kTextMuted},
+        {"quant-tiny-regime.png",
+         [](EngineHandle* e, SymbolBus* b) { return std::make_unique<RegimeClassifierWindow>(e, b); }, kTextMuted},
+        {"quant-tiny-channel.png",
+         [](EngineHandle* e, SymbolBus* b) { return std::make_unique<RegressionChannelWindow>(e, b); }, kTextPrimary},
+    };
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), shareBars());
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("MICROCOIN")), coinBars());
+    // The pixels of the line's own colour below the header (its antialiased edges aside).
+    const auto linePixels = [](const QImage& img, const QColor& c) {
+        std::vector<bool> on(std::size_t(img.width() * img.height()), false);
+        for (int y = 50; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                on[std::size_t(y * img.width() + x)] = std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+                                                           std::abs(p.blue() - c.blue()) <
+                                                       40;
+            }
+        return on;
+    };
+    for (const Case& c : windows) {
+        SymbolBus bus;
+        std::unique_ptr<PerfPanel> w = c.make(&engine, &bus);
+        bus.setSymbol(QStringLiteral("AAPL"));
+        const std::vector<bool> share = linePixels(painted(*w, "quant-tiny-share.png"), c.line);
+        bus.setSymbol(QStringLiteral("MICROCOIN"));
+        const std::vector<bool> coin = linePixels(painted(*w, c.name), c.line);
+        int drawn = 0, same = 0;
+        for (std::size_t i = 0; i < share.size(); ++i) {
+            drawn += share[i] ? 1 : 0;
+            same += share[i] && coin[i] ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 300) << c.name << ": the share's close line is drawn";
+        EXPECT_GE(same, drawn * 9 / 10) << c.name;
+    }
     BarCache::instance().clearForTest();
 }
