@@ -193,8 +193,10 @@ KalmanHedge kalmanHedge(const std::vector<double>& closesA, const std::vector<do
     double alpha = 0, beta = 1;
     double p11 = 1, p12 = 0, p21 = 0, p22 = 1;
     for (std::size_t t = 0; t < n; ++t) {
-        const double y = std::log(std::max(closesA[t], 1e-6));
-        const double x = std::log(std::max(closesB[t], 1e-6));
+        // A close at or below zero is read at a millionth, as before; a coin quoted under a
+        // millionth is read at its own price, not as one that never moved.
+        const double y = std::log(closesA[t] > 0 ? closesA[t] : 1e-6);
+        const double x = std::log(closesB[t] > 0 ? closesB[t] : 1e-6);
         p11 += q;
         p22 += q;
         const double g1 = p11 + p12 * x;

@@ -150,6 +150,36 @@ TEST(TinyPriceFigures, ACoinReadsAsTheSameMovesAtAShareLevel) {
     }
 }
 
+// The Kalman hedge of a coin against a share follows the coin's own log price: the filter written
+// here from its definition (state alpha, beta as random walks, observation log A = alpha + beta
+// log B) meets the window's path day by day. Read at a floor of a millionth, the coin's log price
+// was one constant and beta was fitted to a line that never moved.
+TEST(TinyPriceFigures, TheKalmanHedgeReadsACoinsOwnLogPrice) {
+    const std::vector<double> coin = closesOf(coinBars()), share = otherLeg(closesOf(shareBars()));
+    const double r = 1e-3, q = 1e-5;
+    const pairstats::KalmanHedge k = pairstats::kalmanHedge(coin, share, r, q);
+    double a = 0, b = 1;
+    double P[2][2] = {{1, 0}, {0, 1}};
+    ASSERT_EQ(k.beta.size(), coin.size());
+    for (std::size_t t = 0; t < coin.size(); ++t) {
+        const double y = std::log(coin[t]), x = std::log(share[t]);
+        P[0][0] += q;
+        P[1][1] += q;
+        const double ph0 = P[0][0] + P[0][1] * x, ph1 = P[1][0] + P[1][1] * x; // P H'
+        const double S = ph0 + x * ph1 + r;
+        const double k0 = ph0 / S, k1 = ph1 / S;
+        const double e = y - (a + b * x);
+        a += k0 * e;
+        b += k1 * e;
+        const double hp0 = P[0][0] + x * P[1][0], hp1 = P[0][1] + x * P[1][1]; // H P
+        const double n00 = P[0][0] - k0 * hp0, n01 = P[0][1] - k0 * hp1;
+        const double n10 = P[1][0] - k1 * hp0, n11 = P[1][1] - k1 * hp1;
+        P[0][0] = n00, P[0][1] = n01, P[1][0] = n10, P[1][1] = n11;
+        EXPECT_NEAR(k.beta[t], b, 1e-9 * std::max(1.0, std::abs(b))) << "day " << t;
+        EXPECT_NEAR(k.innovation[t], e, 1e-9 * std::max(1.0, std::abs(e))) << "day " << t;
+    }
+}
+
 // The regime window's model and status for the coin are the share's, its symbol aside: with its
 // returns read as no move the fit had a calm state of zero width, always CALM.
 TEST(TinyPriceFigures, TheHmmWindowFitsACoinsMoves) {

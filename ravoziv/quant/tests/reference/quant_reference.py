@@ -167,8 +167,8 @@ def engle_granger(ca, cb):
 
 
 def kalman(ca, cb, R, Q):
-    y = [math.log(max(a, 1e-6)) for a in ca]
-    x = [math.log(max(b, 1e-6)) for b in cb]
+    y = [math.log(a if a > 0 else 1e-6) for a in ca]
+    x = [math.log(b if b > 0 else 1e-6) for b in cb]
     n = len(y)
     al, be = 0.0, 1.0
     p11, p12, p21, p22 = 1.0, 0.0, 0.0, 1.0
