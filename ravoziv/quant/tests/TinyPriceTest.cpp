@@ -181,7 +181,7 @@ TEST(TinyPriceFigures, TheKalmanHedgeReadsACoinsOwnLogPrice) {
 }
 
 // The regime window's model and status for the coin are the share's, its symbol aside: with its
-// returns read as no move the fit had a calm state of zero width, always CALM.
+// returns read as no move the fit had two states of zero width (sigma at its floor of 0.000001).
 TEST(TinyPriceFigures, TheHmmWindowFitsACoinsMoves) {
     EngineHandle engine;
     BarCache::instance().clearForTest();
