@@ -165,13 +165,18 @@ QApplication& benchApp() {
     return app;
 }
 
-void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
-    benchApp();
-    MonteCarloWindow window;
+// The window at 5000 paths of 365 days from seed 7, at the size it opens docked.
+void setUpFan(MonteCarloWindow& window) {
     window.reseedForTest(7);
     window.daysBox()->setValue(365);
     window.pathsBox()->setValue(5000);
     window.resize(960, 640);
+}
+
+void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
+    benchApp();
+    MonteCarloWindow window;
+    setUpFan(window);
     QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         window.onResimulate();
@@ -186,10 +191,7 @@ BENCHMARK(BM_MonteCarlo5000x365SimulateAndPaint)->Unit(benchmark::kMillisecond);
 void BM_MonteCarlo5000x365HoverRepaint(benchmark::State& state) {
     benchApp();
     MonteCarloWindow window;
-    window.reseedForTest(7);
-    window.daysBox()->setValue(365);
-    window.pathsBox()->setValue(5000);
-    window.resize(960, 640);
+    setUpFan(window);
     window.onResimulate();
     QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
     {
