@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
 
@@ -164,13 +165,18 @@ QApplication& benchApp() {
     return app;
 }
 
-void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
-    benchApp();
-    MonteCarloWindow window;
+// The window at 5000 paths of 365 days from seed 7, at the size it opens docked.
+void setUpFan(MonteCarloWindow& window) {
     window.reseedForTest(7);
     window.daysBox()->setValue(365);
     window.pathsBox()->setValue(5000);
     window.resize(960, 640);
+}
+
+void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
+    benchApp();
+    MonteCarloWindow window;
+    setUpFan(window);
     QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         window.onResimulate();
@@ -179,6 +185,32 @@ void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MonteCarlo5000x365SimulateAndPaint)->Unit(benchmark::kMillisecond);
+
+// What a pointer moving over the fan costs: each move to another day repaints the window with
+// its day card, the fan unchanged.
+void BM_MonteCarlo5000x365HoverRepaint(benchmark::State& state) {
+    benchApp();
+    MonteCarloWindow window;
+    setUpFan(window);
+    window.onResimulate();
+    QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&img);
+        window.paintContentOnto(p);
+    }
+    int x = 300;
+    for (auto _ : state) {
+        x = x == 300 ? 500 : 300;
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 300), QPointF(x, 300), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &move);
+        QPainter p(&img);
+        window.paintContentOnto(p);
+    }
+    if (window.hoverDay() < 0)
+        state.SkipWithError("the pointer is off the fan");
+}
+BENCHMARK(BM_MonteCarlo5000x365HoverRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,9 +15,10 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
-#include "market/PriceText.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceSpan.h"
+#include "market/PriceText.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 
@@ -209,7 +210,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
             quantchart::chartBox(p, box, kBgChart, kBorder);
             const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
             double lo = *mn, hi = *mx;
-            if (hi - lo < 1e-6)
+            if (flatPriceSpan(lo, hi))
                 hi = lo + 1;
             const double pad = 0.04 * (hi - lo);
             const quantchart::Frame f{box, lo - pad, hi + pad};

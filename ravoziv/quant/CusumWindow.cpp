@@ -19,6 +19,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceSpan.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
@@ -161,7 +162,7 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     const std::size_t N = m_closes.size();
     const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
     double lo = *mn, hi = *mx;
-    if (hi - lo < 1e-6)
+    if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double pad = (hi - lo) * 0.04;
     const quantchart::Frame pf{price, lo - pad, hi + pad};

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
@@ -65,6 +66,7 @@ void FftPeriodogramWindow::onTick() {
 
 void FftPeriodogramWindow::recompute() {
     m_spectrum = {};
+    m_still = false;
     if (!m_engine) {
         markContentDirty();
         return;
@@ -78,6 +80,8 @@ void FftPeriodogramWindow::recompute() {
     for (const QuorvaneBar& b : bars)
         closes.push_back(b.close);
     m_spectrum = periodogram::compute(closes, m_length);
+    const auto used = closes.end() - std::min<std::ptrdiff_t>(m_spectrum.n + 1, std::ptrdiff_t(closes.size()));
+    m_still = m_spectrum.n > 0 && std::all_of(used, closes.end(), [&](double c) { return c == closes.back(); });
     markContentDirty();
 }
 
@@ -121,8 +125,11 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     const periodogram::Spectrum& s = m_spectrum;
     if (s.power.size() < 4 || s.peak < 1) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
+        // Bars that were read and did not move (a halted or untraded symbol) are no wait for
+        // more bars: the trader is told there is nothing to find rather than to keep waiting.
+        const QString note = m_still ? tr_("%1 has not moved: no cycle to find").arg(m_symbol)
+                                     : tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…");
+        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), note, true);
         return;
     }
     const QRect chart(QPoint(8, h + 34), QPoint(width - 9, height - 31));

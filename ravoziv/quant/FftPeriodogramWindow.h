@@ -50,6 +50,7 @@ private:
     QString m_symbol = QStringLiteral("AAPL");
     int m_length = 128;
     periodogram::Spectrum m_spectrum;
+    bool m_still = false; // the closes the spectrum was read from are all one price
 };
 
 } // namespace quorvane

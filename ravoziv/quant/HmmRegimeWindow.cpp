@@ -17,8 +17,10 @@
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceSpan.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
+#include "quant/logstep.h"
 #include "render/dense.h"
 
 namespace quorvane {
@@ -86,7 +88,7 @@ void HmmRegimeWindow::recompute() {
         m_closes.push_back(b.close);
     std::vector<double> r;
     for (std::size_t t = 0; t + 1 < m_closes.size(); ++t)
-        r.push_back(m_closes[t] > 1e-6 && m_closes[t + 1] > 1e-6 ? std::log(m_closes[t + 1] / m_closes[t]) : 0.0);
+        r.push_back(quantmath::logStep(m_closes[t], m_closes[t + 1]));
     m_model = hmm::fit(r);
     m_states = hmm::viterbi(m_model, r);
     m_states.push_back(m_states.back());
@@ -156,7 +158,7 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(QPoint(strip.left() + 5, strip.top() + 24 / 2 + 4), tr_("VITERBI REGIME STRIP"));
     const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
     double lo = *mn, hi = *mx;
-    if (hi - lo < 1e-6)
+    if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double pad = 0.04 * (hi - lo);
     quantchart::line(p, quantchart::Frame{chart, lo - pad, hi + pad}, m_closes, kTextMuted, 1);

@@ -92,7 +92,73 @@ gbm::Params MonteCarloWindow::params() const {
     return p;
 }
 
-void MonteCarloWindow::simulate() { m_fan = gbm::simulate(params(), m_rng); }
+void MonteCarloWindow::simulate() {
+    m_fan = gbm::simulate(params(), m_rng);
+    ++m_fanNumber;
+}
+
+void MonteCarloWindow::drawPathsInto(QPainter& p, const QRectF& plotRect, double lo, double hi,
+                                     const QPointF& shift) const {
+    graph::Plot plot;
+    plot.x = plotRect.x() - shift.x();
+    plot.y = plotRect.y() - shift.y();
+    plot.w = plotRect.width();
+    plot.h = plotRect.height();
+    plot.lo = lo;
+    plot.hi = hi;
+    const std::size_t N = m_fan.paths.front().size();
+    p.setPen(QPen(mcAlpha(kLong, 14), 1));
+    p.setBrush(Qt::NoBrush);
+    QPolygonF line;
+    for (const std::vector<double>& path : m_fan.paths) {
+        line.clear();
+        for (std::size_t i = 0; i < path.size(); ++i)
+            line << QPointF(plot.x + plot.w * double(i) / double(std::max<std::size_t>(N - 1, 1)), plot.pixelOf(path[i]));
+        p.drawPolyline(line);
+    }
+}
+
+void MonteCarloWindow::paintPaths(QPainter& p, const QRectF& plot, double lo, double hi) {
+    const QTransform& t = p.deviceTransform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPointF origin = t.map(plot.topLeft());
+    const bool whole = t.type() <= QTransform::TxScale && t.m11() == dpr && t.m22() == dpr &&
+                       origin == QPointF(std::round(origin.x()), std::round(origin.y())) &&
+                       plot.width() * dpr == std::round(plot.width() * dpr) &&
+                       plot.height() * dpr == std::round(plot.height() * dpr);
+    if (!whole) {
+        p.save();
+        p.setClipRect(plot);
+        drawPathsInto(p, plot, lo, hi, {});
+        p.restore();
+        return;
+    }
+    PathLayer& l = m_pathLayer;
+    const QRgb colour = kLong.rgba();
+    const int hints = int(p.renderHints());
+    if (l.image.isNull() || l.fan != m_fanNumber || l.plot != plot || l.lo != lo || l.hi != hi || l.dpr != dpr ||
+        l.colour != colour || l.hints != hints) {
+        l.image = QImage(QSize(int(std::round(plot.width() * dpr)), int(std::round(plot.height() * dpr))),
+                         QImage::Format_ARGB32_Premultiplied);
+        l.image.setDevicePixelRatio(dpr);
+        l.image.fill(Qt::transparent);
+        QPainter layer(&l.image);
+        layer.setRenderHints(p.renderHints());
+        // Clipped to itself, as the paths were clipped to the plot when drawn direct: without a
+        // clip the raster engine strokes each thin line the slow way, at half the speed.
+        layer.setClipRect(QRectF(QPointF(0, 0), plot.size()));
+        drawPathsInto(layer, plot, lo, hi, plot.topLeft());
+        layer.end();
+        l.fan = m_fanNumber;
+        l.plot = plot;
+        l.lo = lo;
+        l.hi = hi;
+        l.dpr = dpr;
+        l.colour = colour;
+        l.hints = hints;
+    }
+    p.drawImage(plot.topLeft(), l.image);
+}
 
 void MonteCarloWindow::onResimulate() {
     simulate();
@@ -212,16 +278,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     const QRectF plotRect(plot.x, plot.y, plot.w, plot.h);
 
+    paintPaths(p, plotRect, lo, hi);
     p.save();
     p.setClipRect(plotRect);
-    p.setPen(QPen(mcAlpha(kLong, 14), 1));
-    p.setBrush(Qt::NoBrush);
-    for (const std::vector<double>& path : m_fan.paths) {
-        QPolygonF line;
-        for (std::size_t i = 0; i < path.size(); ++i)
-            line << QPointF(xAt(i), plot.pixelOf(path[i]));
-        p.drawPolyline(line);
-    }
     const auto band = [&](const std::vector<double>& upper, const std::vector<double>& lower, int alpha) {
         QPainterPath path;
         for (std::size_t i = 0; i < N; ++i)

@@ -4,6 +4,9 @@
 // on RE-SIM only; the generator is seeded once and never reseeded, so each fan is new.
 #pragma once
 
+#include <QImage>
+#include <QRectF>
+
 #include <random>
 
 #include "quant/gbm.h"
@@ -45,6 +48,12 @@ private:
     void buildUi();
     void simulate();
     void setHoverDay(int day);
+    // Draws the simulated paths into the plot: from the kept layer where the painter maps the
+    // panel to whole device pixels, painted anew only for a new fan, plot, scale or colour, so a
+    // pointer moving over 5000 paths repaints the day card, not every path.
+    void paintPaths(QPainter& painter, const QRectF& plot, double lo, double hi);
+    // The paths with the plot moved by -shift (into a layer whose corner is the plot's).
+    void drawPathsInto(QPainter& painter, const QRectF& plot, double lo, double hi, const QPointF& shift) const;
 
     QDoubleSpinBox* m_spot = nullptr;
     QDoubleSpinBox* m_mu = nullptr;
@@ -55,6 +64,17 @@ private:
     std::mt19937_64 m_rng;
     gbm::Fan m_fan;
     int m_hoverDay = -1;
+    // The paths as last drawn, and what they were drawn for.
+    struct PathLayer {
+        QImage image;
+        int fan = -1;
+        QRectF plot;
+        double lo = 0, hi = 0, dpr = 0;
+        QRgb colour = 0;
+        int hints = 0;
+    };
+    PathLayer m_pathLayer;
+    int m_fanNumber = 0; // counts the fans simulated, so the layer knows a new one
 };
 
 } // namespace quorvane

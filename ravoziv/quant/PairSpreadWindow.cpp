@@ -306,7 +306,8 @@ void PairSpreadWindow::paintLegs(QPainter& p, int w, int h) {
     quantchart::chartBox(p, box, kBgChart, kBorder);
     const auto normalised = [](const std::vector<double>& closes) {
         std::vector<double> out(closes.size());
-        const double base = std::max(closes.front(), 1e-6);
+        // A coin quoted below a millionth is its own base, not a millionth.
+        const double base = closes.front() > 0 ? closes.front() : 1e-6;
         for (std::size_t i = 0; i < closes.size(); ++i)
             out[i] = 100.0 * closes[i] / base;
         return out;

@@ -14,9 +14,10 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
-#include "market/PriceText.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceSpan.h"
+#include "market/PriceText.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -187,7 +188,7 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawRect(chart);
     const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
     double lo = *mn, hi = *mx;
-    if (hi - lo < 1e-6)
+    if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double pad = 0.04 * (hi - lo);
     const double span = (hi + pad) - (lo - pad);

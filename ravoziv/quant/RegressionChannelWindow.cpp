@@ -25,6 +25,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/PriceSpan.h"
 #include "market/PriceText.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
@@ -138,7 +139,7 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
     double lo = std::min(a - k * s, *mn);
     double hi = std::max(end + k * s, *mx);
-    if (hi - lo < 1e-6)
+    if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double pad = 0.04 * (hi - lo);
     const graph::Plot plot = graph::layout(QRectF(8, Hh + 36, W - 16, H - Hh - 44), lo - pad, hi + pad, 4, 10);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quant/logstep.h"
+
 namespace quorvane::anomaly {
 
 namespace {
@@ -29,7 +31,7 @@ Scan scan(const std::vector<double>& closes, const std::vector<double>& volumes,
     const std::size_t w = std::size_t(window);
     std::vector<double> r(n, 0.0);
     for (std::size_t i = 1; i < n; ++i)
-        r[i] = closes[i] > 1e-6 && closes[i - 1] > 1e-6 ? std::log(closes[i] / closes[i - 1]) : 0.0;
+        r[i] = quantmath::logStep(closes[i - 1], closes[i]);
     out.scores.assign(n, 0.0);
     for (std::size_t i = w + 1; i < n; ++i) {
         const double pz = std::abs(zAgainstPreceding(r, i, w));

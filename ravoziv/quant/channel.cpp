@@ -31,9 +31,12 @@ Fit fit(const std::vector<double>& y) {
         ssTot += (y[i] - mean) * (y[i] - mean);
     }
     f.sigma = std::sqrt(std::max(ssRes / L, 0.0));
-    f.r2 = ssTot > 1e-12 ? 1 - ssRes / ssTot : 0.0;
-    f.bps = mean > 1e-6 ? f.b / mean * 10000.0 : 0.0;
-    f.z = (y.back() - (f.a + f.b * (L - 1))) / std::max(f.sigma, 1e-9);
+    // The floors are in the prices' own size where those are under one: a coin at 0.0000004
+    // moves a billionth a bar, and floors set for a share read its channel as constant.
+    const double size = std::clamp(std::abs(mean), 1e-12, 1.0);
+    f.r2 = ssTot > 1e-12 * size * size ? 1 - ssRes / ssTot : 0.0;
+    f.bps = mean > 0 ? f.b / mean * 10000.0 : 0.0;
+    f.z = (y.back() - (f.a + f.b * (L - 1))) / std::max(f.sigma, 1e-9 * size);
     return f;
 }
 

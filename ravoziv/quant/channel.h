@@ -12,8 +12,8 @@ struct Fit {
     double b = 0.0;     // per bar
     double sigma = 0.0; // sqrt(SSres / n)
     double r2 = 0.0;    // 0 for constant closes
-    double bps = 0.0;   // b / mean close x 10 000; 0 when the mean is not above 1e-6
-    double z = 0.0;     // (last close - fitted last) / max(sigma, 1e-9)
+    double bps = 0.0;   // b / mean close x 10 000; 0 when the mean is not above zero
+    double z = 0.0;     // (last close - fitted last) / sigma, floored at 1e-9 of min(1, |mean|)
 };
 Fit fit(const std::vector<double>& closes);
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quant/logstep.h"
+
 namespace quorvane::cusum {
 
 namespace {
@@ -29,7 +31,7 @@ Run run(const std::vector<double>& closes, double k, double h, int window) {
     const std::size_t w = std::size_t(window);
     std::vector<double> r(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i)
-        r[i] = closes[i] > 1e-6 && closes[i + 1] > 1e-6 ? std::log(closes[i + 1] / closes[i]) : 0.0;
+        r[i] = quantmath::logStep(closes[i], closes[i + 1]);
     double mu = 0, sigma = 0;
     referenceOf(r, 0, w, mu, sigma);
     out.plus.assign(n - 1, 0.0);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quant/logstep.h"
+
 namespace quorvane::ewma {
 
 Forecast compute(const std::vector<double>& closes, double lambda, int horizon) {
@@ -13,8 +15,7 @@ Forecast compute(const std::vector<double>& closes, double lambda, int horizon) 
         return out;
     std::vector<double> r(n - 1, 0.0);
     for (std::size_t i = 0; i + 1 < n; ++i)
-        if (closes[i] > 1e-6 && closes[i + 1] > 1e-6)
-            r[i] = std::log(closes[i + 1] / closes[i]);
+        r[i] = quantmath::logStep(closes[i], closes[i + 1]);
     const std::size_t w = std::min<std::size_t>(r.size(), 20);
     double mean = 0;
     for (std::size_t i = 0; i < w; ++i)

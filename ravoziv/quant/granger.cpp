@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "quant/logstep.h"
+
 namespace quorvane::granger {
 
 double olsRss(const std::vector<std::vector<double>>& rows, const std::vector<double>& y) {
@@ -100,9 +102,9 @@ Returns pairedLogReturns(const std::vector<double>& cx, const std::vector<double
     out.x.assign(n - 1, 0.0);
     out.y.assign(n - 1, 0.0);
     for (std::size_t i = 1; i < n; ++i) {
-        if (cx[i - 1] > 1e-6 && cx[i] > 1e-6 && cy[i - 1] > 1e-6 && cy[i] > 1e-6) {
-            out.x[i - 1] = std::log(cx[i] / cx[i - 1]);
-            out.y[i - 1] = std::log(cy[i] / cy[i - 1]);
+        if (cx[i - 1] > 0 && cx[i] > 0 && cy[i - 1] > 0 && cy[i] > 0) {
+            out.x[i - 1] = quantmath::logStep(cx[i - 1], cx[i]);
+            out.y[i - 1] = quantmath::logStep(cy[i - 1], cy[i]);
         }
     }
     return out;

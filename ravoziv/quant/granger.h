@@ -24,7 +24,7 @@ FTest grangerF(const std::vector<double>& y, const std::vector<double>& x, int p
 double criticalValue(int p);
 
 // Daily log returns of two aligned close series: a step where any of the four closes is at or
-// below 1e-6 gives 0 on both.
+// below zero gives 0 on both.
 struct Returns {
     std::vector<double> x, y;
 };

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quant/logstep.h"
+
 namespace quorvane::hurst {
 
 std::vector<double> logReturns(const std::vector<double>& c) {
     std::vector<double> r;
     for (std::size_t i = 1; i < c.size(); ++i)
-        r.push_back(c[i] > 1e-6 && c[i - 1] > 1e-6 ? std::log(c[i] / c[i - 1]) : 0.0);
+        r.push_back(quantmath::logStep(c[i - 1], c[i]));
     return r;
 }
 

@@ -24,7 +24,7 @@ struct Estimate {
     int maxLag = 0;
 };
 
-// Returns of closes at or below 1e-6 count as 0 (on both sides of such a close).
+// Returns of closes at or below zero count as 0 (on both sides of such a close).
 std::vector<double> logReturns(const std::vector<double>& closes);
 Estimate estimate(const std::vector<double>& returns);
 // Least-squares slope; 0 for fewer than two points or a degenerate spread.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "quant/logstep.h"
+
 namespace quorvane::pairstats {
 
 Moments moments(const std::vector<double>& values) {
@@ -57,7 +59,7 @@ PairSpread pairSpread(const std::vector<double>& longs, const std::vector<double
     const std::size_t n = std::min(longs.size(), shorts.size());
     out.ratio.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        out.ratio[i] = shorts[i] > 1e-6 ? longs[i] / shorts[i] : 0.0;
+        out.ratio[i] = shorts[i] > 0 ? longs[i] / shorts[i] : 0.0;
     const std::vector<double>& r = out.ratio;
 
     out.z.assign(n, 0.0);
@@ -77,8 +79,8 @@ PairSpread pairSpread(const std::vector<double>& longs, const std::vector<double
 
     SlopeSums returns;
     for (std::size_t j = 0; j + 1 < n; ++j)
-        if (longs[j] > 1e-6 && shorts[j] > 1e-6)
-            returns.add(std::log(shorts[j + 1] / shorts[j]), std::log(longs[j + 1] / longs[j]));
+        if (longs[j] > 0 && shorts[j] > 0 && longs[j + 1] > 0 && shorts[j + 1] > 0)
+            returns.add(quantmath::logStep(shorts[j], shorts[j + 1]), quantmath::logStep(longs[j], longs[j + 1]));
     out.beta = returns.slope();
 
     SlopeSums ar;
@@ -191,8 +193,10 @@ KalmanHedge kalmanHedge(const std::vector<double>& closesA, const std::vector<do
     double alpha = 0, beta = 1;
     double p11 = 1, p12 = 0, p21 = 0, p22 = 1;
     for (std::size_t t = 0; t < n; ++t) {
-        const double y = std::log(std::max(closesA[t], 1e-6));
-        const double x = std::log(std::max(closesB[t], 1e-6));
+        // A close at or below zero is read at a millionth, as before; a coin quoted under a
+        // millionth is read at its own price, not as one that never moved.
+        const double y = std::log(closesA[t] > 0 ? closesA[t] : 1e-6);
+        const double x = std::log(closesB[t] > 0 ? closesB[t] : 1e-6);
         p11 += q;
         p22 += q;
         const double g1 = p11 + p12 * x;

@@ -37,7 +37,7 @@ struct SlopeSums {
 };
 
 struct PairSpread {
-    std::vector<double> ratio; // long / short, 0 where the short close is at or below 1e-6
+    std::vector<double> ratio; // long / short, 0 where the short close is at or below zero
     std::vector<double> z;     // rolling z of the ratio; the first `window` entries are 0
     double latestZ = 0.0;
     double beta = 0.0;      // slope of the long leg's daily log return on the short leg's

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quant/logstep.h"
+
 namespace quorvane::periodogram {
 
 int returnsFor(int bars, int length) {
@@ -43,7 +45,7 @@ Spectrum compute(const std::vector<double>& closes, int length) {
     for (int j = 0; j < n; ++j) {
         const double a = closes[std::size_t(m - n - 1 + j)];
         const double b = closes[std::size_t(m - n + j)];
-        x[std::size_t(j)] = a > 1e-6 && b > 1e-6 ? std::log(b / a) : 0.0;
+        x[std::size_t(j)] = quantmath::logStep(a, b);
     }
     double mean = 0;
     for (double v : x)

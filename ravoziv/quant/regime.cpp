@@ -51,7 +51,7 @@ Classification compute(const std::vector<Bar>& b) {
         sp = sp - sp / 14 + at(pdm, i);
         sm = sm - sm / 14 + at(mdm, i);
         const double atr = at(c.atr, i);
-        if (atr > 1e-9) {
+        if (atr > 0) {
             const double pdi = 100 * (sp / 14) / atr;
             const double mdi = 100 * (sm / 14) / atr;
             at(c.plusDI, i) = pdi;

@@ -20814,6 +20814,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>شبه مسطح</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 لم يتحرك: لا توجد دورة للعثور عليها</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>p للإزاحة</translation>
     </message>

@@ -20714,6 +20714,10 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>NAHEZU FLACH</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 hat sich nicht bewegt: kein Zyklus zu finden</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>LAG p</translation>
     </message>

@@ -20594,6 +20594,10 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>CASI PLANO</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 no se ha movido: no hay ciclo que encontrar</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>p DEL LAG</translation>
     </message>

@@ -20714,6 +20714,10 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>QUASI PLAT</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 n&apos;a pas bougé : aucun cycle à trouver</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>p DU LAG</translation>
     </message>

@@ -20706,6 +20706,10 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>QUASI PIATTO</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 non si è mosso: nessun ciclo da trovare</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>p DEL LAG</translation>
     </message>

@@ -20699,6 +20699,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>ほぼ横ばい</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 は動いていません：検出できるサイクルはありません</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>ラグ p</translation>
     </message>

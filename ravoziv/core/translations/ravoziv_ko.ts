@@ -20587,6 +20587,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>거의 평탄</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1은(는) 움직이지 않았습니다: 찾을 사이클이 없습니다</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>시차 p</translation>
     </message>

@@ -20714,6 +20714,10 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>QUASE PLANO</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 não se moveu: nenhum ciclo a encontrar</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>p DO LAG</translation>
     </message>

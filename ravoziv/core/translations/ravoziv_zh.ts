@@ -20587,6 +20587,10 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>近乎平坦</translation>
     </message>
     <message>
+        <source>%1 has not moved: no cycle to find</source>
+        <translation>%1 没有变动：没有可发现的周期</translation>
+    </message>
+    <message>
         <source>LAG p</source>
         <translation>滞后 p</translation>
     </message>

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "market/PriceSpan.h"
+
 namespace quorvane::indicators {
 
 namespace {
@@ -73,10 +75,7 @@ Donchian donchian(const Bars& bars, int entry, int exit) {
     return d;
 }
 
-bool flatSpan(double lo, double hi) {
-    const double size = std::min(1.0, std::max(std::fabs(lo), std::fabs(hi)));
-    return !(hi - lo >= 1e-6 * size) || !(hi > lo);
-}
+bool flatSpan(double lo, double hi) { return flatPriceSpan(lo, hi); }
 
 DonchianState donchianState(const Bars& bars, const Donchian& d, int exit) {
     const double c = bars.back().close;

@@ -71,7 +71,7 @@ TEST(AnomalyScan, Edges) {
     EXPECT_EQ(flat.scores[35], 0.0);
     EXPECT_TRUE(flat.flags.empty() || flat.flags.front().index > 35);
 
-    // A close at or below 1e-6 gives a return of 0 for its bar and the next.
+    // A close at or below zero gives a return of 0 for its bar and the next.
     std::vector<double> bad(40, 50.0), vols(40, 700.0);
     for (int i = 0; i < 40; ++i)
         bad[std::size_t(i)] = 50 + (i % 2);

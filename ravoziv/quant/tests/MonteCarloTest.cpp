@@ -141,3 +141,55 @@ TEST(MonteCarloWindowTest, HoverAndPixels) {
     EXPECT_GT(pixelsLike(img, QRect(QPoint(40, 100), QPoint(850, 600)), kAccentMag, kBgChart), 100) << "the median";
     EXPECT_GT(pixelsLike(img, QRect(QPoint(40, 100), QPoint(850, 600)), kShort, kBgChart), 30) << "the barrier";
 }
+
+// The paths are kept between paints while the fan and the plot stay: a window that painted an
+// older fan at another size, was resized and simulated the same stream again shows what a fresh
+// window shows, and a new fan is never drawn with the last one's paths, even on a scale that
+// stays (five days, the barrier's 110 over the top of each fan: 95 to 110 for every seed).
+TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
+    const auto paintedNow = [](MonteCarloWindow& w) {
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        w.paintContentOnto(p);
+        return img;
+    };
+    const auto hover = [](MonteCarloWindow& w, int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 300), QPointF(x, 300), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &move);
+    };
+    MonteCarloWindow fresh;
+    fresh.daysBox()->setValue(5);
+    fresh.reseedForTest(7);
+    fresh.onResimulate();
+    fresh.resize(960, 640);
+    hover(fresh, 500);
+    const QImage expected = paintedNow(fresh);
+
+    MonteCarloWindow kept;
+    kept.daysBox()->setValue(5);
+    kept.reseedForTest(3);
+    kept.onResimulate();
+    kept.resize(700, 500);
+    hover(kept, 300);
+    paintedNow(kept);
+    kept.resize(960, 640);
+    hover(kept, 200);
+    paintedNow(kept);
+    kept.reseedForTest(7);
+    kept.onResimulate();
+    hover(kept, 300);
+    paintedNow(kept);
+    hover(kept, 500);
+    EXPECT_EQ(paintedNow(kept), expected);
+
+    kept.reseedForTest(8);
+    kept.onResimulate();
+    const QImage next = paintedNow(kept);
+    int differ = 0;
+    for (int y = 100; y < 600; ++y)
+        for (int x = 40; x < 850; ++x)
+            differ += next.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(differ, 5000) << "the new fan's paths, not the last one's";
+}

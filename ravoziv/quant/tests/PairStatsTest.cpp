@@ -170,10 +170,15 @@ TEST(PairSpreadStats, FlatRatioAndTheHalfLifeBounds) {
         osc[std::size_t(i)] = 10.0 * (2.0 + (i % 2 ? 0.5 : -0.5) * std::pow(0.5, i / 10));
     const double hl = pairstats::pairSpread(osc, shorts, 60).halfLife;
     EXPECT_EQ(hl, -1.0);
-    // A short close at or below 1e-6 gives a ratio of 0.
+    // A short close at or below zero gives a ratio of 0; one far under a cent is still a price.
     std::vector<double> tiny = shorts;
-    tiny[5] = 1e-7;
-    EXPECT_EQ(pairstats::pairSpread(longs, tiny, 60).ratio[5], 0.0);
+    tiny[4] = 0.0;
+    tiny[5] = -3.0;
+    tiny[6] = 1e-7;
+    const pairstats::PairSpread bad = pairstats::pairSpread(longs, tiny, 60);
+    EXPECT_EQ(bad.ratio[4], 0.0);
+    EXPECT_EQ(bad.ratio[5], 0.0);
+    EXPECT_DOUBLE_EQ(bad.ratio[6], 2e8);
 }
 
 TEST(CointegrationStats, IdenticalSeriesAreSingular) {

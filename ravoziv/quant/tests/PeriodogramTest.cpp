@@ -123,3 +123,39 @@ TEST(FftPeriodogramWindowTest, TwoYearsOfDailyBarsTellTheCycleInDays) {
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("FTDAYS")), {});
     BarCache::instance().clearForTest();
 }
+
+// A halted symbol's bars are held and do not move: the window says there is no cycle to find
+// instead of waiting for bars it already has; a symbol still short of bars keeps waiting, and
+// one that only stood still early on is read as it moves.
+TEST(FftPeriodogramWindowTest, AStillSymbolIsToldApartFromOneAwaitingBars) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("HALTED")), dayBars(0, 200, [](int) { return 42.5; }));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("LISTED")),
+                      dayBars(0, 12, [](int d) { return 10.0 + std::sin(d); }));
+    const std::vector<double> cycle = cycleCloses(133, 8);
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("WOKE")),
+                      dayBars(0, 150, [&](int d) { return d < 40 ? 42.5 : cycle[std::size_t(d - 40)]; }));
+    SymbolBus bus;
+    FftPeriodogramWindow w(&engine, &bus);
+    const struct {
+        const char* symbol;
+        const char* note; // nullptr: a spectrum is drawn
+    } cases[] = {
+        {"HALTED", "HALTED has not moved: no cycle to find"},
+        {"LISTED", "Awaiting bars for LISTED…"},
+        {"WOKE", nullptr},
+    };
+    for (const auto& c : cases) {
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        const auto words = paintedWords(w);
+        EXPECT_EQ(words.contains(QString::fromUtf8(c.note ? c.note : "")), c.note != nullptr) << c.symbol;
+        for (const char* other : {"has not moved", "Awaiting bars"})
+            if (!c.note || !QString::fromUtf8(c.note).contains(QLatin1String(other)))
+                for (const auto& t : words.texts())
+                    EXPECT_FALSE(t.text.contains(QLatin1String(other))) << c.symbol << ": " << t.text.toStdString();
+    }
+    for (const char* s : {"HALTED", "LISTED", "WOKE"})
+        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(s)), {});
+    BarCache::instance().clearForTest();
+}

@@ -70,7 +70,7 @@ def is_flat(values):
 
 def pair_spread(longs, shorts, w):
     n = len(longs)
-    r = [l / s if s > 1e-6 else 0.0 for l, s in zip(longs, shorts)]
+    r = [l / s if s > 0 else 0.0 for l, s in zip(longs, shorts)]
     z = [0.0] * n
     for i in range(w, n):
         win = r[i - w + 1:i + 1]
@@ -82,7 +82,7 @@ def pair_spread(longs, shorts, w):
     sa = sb = sab = sbb = 0.0
     m = 0
     for j in range(n - 1):
-        if longs[j] > 1e-6 and shorts[j] > 1e-6:
+        if min(longs[j], shorts[j], longs[j + 1], shorts[j + 1]) > 0:
             a = math.log(longs[j + 1] / longs[j])
             b = math.log(shorts[j + 1] / shorts[j])
             sa += a; sb += b; sab += a * b; sbb += b * b
@@ -167,8 +167,8 @@ def engle_granger(ca, cb):
 
 
 def kalman(ca, cb, R, Q):
-    y = [math.log(max(a, 1e-6)) for a in ca]
-    x = [math.log(max(b, 1e-6)) for b in cb]
+    y = [math.log(a if a > 0 else 1e-6) for a in ca]
+    x = [math.log(b if b > 0 else 1e-6) for b in cb]
     n = len(y)
     al, be = 0.0, 1.0
     p11, p12, p21, p22 = 1.0, 0.0, 0.0, 1.0
@@ -254,7 +254,7 @@ def granger(cx, cy):
     n = len(cx)
     rx, ry = [0.0] * (n - 1), [0.0] * (n - 1)
     for i in range(1, n):
-        if min(cx[i - 1], cx[i], cy[i - 1], cy[i]) > 1e-6:
+        if min(cx[i - 1], cx[i], cy[i - 1], cy[i]) > 0:
             rx[i - 1] = math.log(cx[i] / cx[i - 1])
             ry[i - 1] = math.log(cy[i] / cy[i - 1])
     out = {"n": n - 1, "byLag": []}
