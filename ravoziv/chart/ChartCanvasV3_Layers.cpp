@@ -51,6 +51,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/Instruments.h"
 #include "market/SessionTemplate.h"
 #include "shell/windows/SymbolSearchDialog.h"
 #include "render/canvas/SkCanvas.h"
@@ -429,6 +430,7 @@ void ChartOverlays::feedPaperTrading() {
     in.shownHi = c.view().layout().shownPriceHi;
     in.decimals = ChartCanvasV3::decimalsForTick(c.series().tickSize());
     in.lastTradePrice = c.series().lastTradePrice();
+    in.belowZero = canTradeBelowZero(c.symbol());
     m_paperTradingLayer->setInputs(in);
 }
 

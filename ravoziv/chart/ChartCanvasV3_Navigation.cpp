@@ -16,6 +16,7 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "market/Instruments.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -148,7 +149,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         markDirty();
         if (order.cancel)
             emit m_events->cancelOrderRequested(order.id);
-        else if (order.price > 0)
+        else if (isMarketPriceOf(order.price, m_symbol))
             emit m_events->modifyOrderRequested(order.id, order.price);
     }
     if (order.handled || m_drawings->release(at)) {

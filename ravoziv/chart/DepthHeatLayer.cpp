@@ -1,5 +1,6 @@
 // The depth heat table (sightings, seeds, the cap), its bands and its layer: kept draw calls or an image.
 #include "chart/DepthHeatLayer.h"
+#include "market/Instruments.h"
 
 #include "chart/ChartTheme.h"
 #include "data/DepthBook.h"
@@ -124,24 +125,29 @@ bool DepthHeatLayer::finishHeatIngest(bool changed, int64_t now) {
     return true;
 }
 
+// Crude's book rests below zero; a share's never does, and no book rests at 0.
+bool DepthHeatLayer::belowZeroMarket() const { return m_market.symbol && canTradeBelowZero(m_market.symbol()); }
+
 bool DepthHeatLayer::ingestBook(const DepthBook& book, int64_t now) {
     bool changed = false;
+    const bool belowZero = belowZeroMarket();
     for (const QVector<DepthBook::Level>* side : {&book.bids, &book.asks})
         for (const DepthBook::Level& level : *side)
-            if (level.first > 0 && level.second > 0)
+            if (isMarketPrice(level.first, belowZero) && level.second > 0)
                 accumulateHeatAt(heatPriceKey(level.first), depthLevelUnits(level.second), now, changed);
     return finishHeatIngest(changed, now);
 }
 
 bool DepthHeatLayer::ingestSnapshot(const QJsonObject& snapshot, int64_t now) {
     bool changed = false;
+    const bool belowZero = belowZeroMarket();
     for (const char* side : {"bids", "asks"}) {
         const QJsonArray rows = snapshot.value(QLatin1String(side)).toArray();
         for (const QJsonValue& v : rows) {
             const QJsonObject row = v.toObject();
             const double price = row.value(QLatin1String("price")).toDouble();
             const double size = std::round(row.value(QLatin1String("size")).toDouble());
-            if (!(price > 0) || !(size > 0) || !std::isfinite(price))
+            if (!isMarketPrice(price, belowZero) || !(size > 0))
                 continue;
             const uint32_t s = size >= 4294967295.0 ? 4294967295u : uint32_t(size);
             accumulateHeatAt(heatPriceKey(price), s, now, changed);
@@ -156,13 +162,14 @@ bool DepthHeatLayer::seedHistory(const QJsonArray& episodes, int64_t now) {
     if (episodes.isEmpty())
         return false;
     QHash<int64_t, std::vector<HeatEpisode>> byKey;
+    const bool belowZero = belowZeroMarket();
     for (const QJsonValue& v : episodes) {
         const QJsonObject o = v.toObject();
         const double p = o.value(QLatin1String("p")).toDouble();
         const double s = o.value(QLatin1String("s")).toDouble();
         const double t0d = o.value(QLatin1String("t0")).toDouble();
         const double t1d = o.value(QLatin1String("t1")).toDouble();
-        if (!(p > 0) || !(s > 0) || !std::isfinite(p) || !std::isfinite(t0d) || !std::isfinite(t1d) ||
+        if (!isMarketPrice(p, belowZero) || !(s > 0) || !std::isfinite(t0d) || !std::isfinite(t1d) ||
             std::abs(t0d) > 9e18 || std::abs(t1d) > 9e18)
             continue;
         const int64_t t0 = int64_t(t0d), t1 = int64_t(t1d);

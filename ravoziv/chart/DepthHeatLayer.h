@@ -189,6 +189,7 @@ private:
     bool asImage(const SkCanvas* canvas) const;
 
     bool ofMarket(const QString& symbol) const;
+    bool belowZeroMarket() const;
 
     Inputs m_in;
     Rasterizer m_rasterize;

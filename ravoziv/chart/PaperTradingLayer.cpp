@@ -6,6 +6,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "core/numtext.h"
+#include "market/Instruments.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -98,7 +99,7 @@ bool PaperTradingLayer::setPosition(const PaperPosition& p) {
 uint64_t PaperTradingLayer::contentKey(const ChartLayerView&) const {
     FrameKey k;
     k.add(m_generation).addD(m_in.shownLo).addD(m_in.shownHi).add(uint64_t(m_in.decimals)).addD(m_in.lastTradePrice);
-    k.flag(m_dragActive, 0x44).add(m_dragId).addD(m_dragPrice);
+    k.flag(m_dragActive, 0x44).flag(m_in.belowZero, 0x45).add(m_dragId).addD(m_dragPrice);
     return k.h;
 }
 
@@ -196,7 +197,7 @@ void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     for (const PaperOrder& o : m_orders) {
         const uint32_t side = o.buy ? theme.up : theme.down;
         double price = o.price;
-        if (m_dragActive && m_dragId == o.id && m_dragPrice > 0) {
+        if (m_dragActive && m_dragId == o.id && isMarketPrice(m_dragPrice, m_in.belowZero)) {
             if (visible(o.price))
                 hline(L, R, yOf(o.price), SkColorSetA(side, 0x40), 1);
             price = m_dragPrice;

@@ -26,6 +26,7 @@ public:
         double shownLo = 0, shownHi = 0; // the price range the view's mapper shows
         int decimals = 2;                // of the symbol's tick
         double lastTradePrice = 0;       // the reference of a working order's distance; 0 none
+        bool belowZero = false;          // the symbol trades below zero (crude), so a drag may go there
     };
     // What a release of a pressed row asks of the book.
     struct Release {

@@ -2,6 +2,7 @@
 #include "engine_bridge/SubmitOrderResult.h"
 
 #include "engine_bridge/EngineError.h"
+#include "engine_bridge/OrderPriceRule.h"
 
 namespace quorvane {
 
@@ -12,6 +13,9 @@ SubmitOrderResult SubmitOrderResult::call(const QByteArray& symbol, unsigned cha
                                           const QByteArray& transactTime) {
     if (symbol.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("SubmitOrderResult::call: empty symbol"));
+    // Order codes: 1 limit and 3 stop limit carry the price, 2 stop and 3 the stop price.
+    refuseOrderPriceBelowZero("SubmitOrderResult::call", symbol, ordType == 1 || ordType == 3, price,
+                              ordType == 2 || ordType == 3, stopPx);
     auto* result = quorvane_submit_order(engineText(symbol), side, quantity, price, stopPx, ordType, timeInForce,
                                          msgSeqNum, engineText(senderCompId), engineText(targetCompId),
                                          engineText(sendingTime), engineText(transactTime));

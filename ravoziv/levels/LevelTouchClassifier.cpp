@@ -1,13 +1,15 @@
 // One level's touch state machine; see LevelTouchClassifier.h.
 #include "levels/LevelTouchClassifier.h"
 
+#include "market/Instruments.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace quorvane {
 
 LevelTouchClassifier::LevelTouchClassifier(const LevelObject& lvl, double tick)
-    : level(lvl), tickSize(tick > 0 ? tick : 0.01) {}
+    : level(lvl), tickSize(tick > 0 ? tick : 0.01), belowZero(canTradeBelowZero(lvl.symbol)) {}
 
 bool LevelTouchClassifier::bandAt(int64_t t, double* top, double* bottom) const {
     switch (level.kind) {
@@ -48,7 +50,7 @@ void LevelTouchClassifier::clearVisit() {
 
 void LevelTouchClassifier::onTick(int64_t t, double p, TouchSource source,
                                   const std::function<void(const LevelTouchRow&)>& emitRow) {
-    if (!(p > 0))
+    if (!isMarketPrice(p, belowZero))
         return;
     double top = 0, bottom = 0;
     if (!bandAt(t, &top, &bottom)) {

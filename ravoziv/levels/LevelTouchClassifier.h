@@ -22,7 +22,7 @@ public:
     LevelTouchClassifier(const LevelObject& level, double tickSize);
 
     // Feeds one price; calls `emitRow` at most once, for the visit this price resolves. A price
-    // that is not above 0 changes nothing.
+    // the level's market does not carry (0, and below 0 but for crude and its kin) changes nothing.
     void onTick(int64_t tMs, double price, TouchSource source,
                 const std::function<void(const LevelTouchRow&)>& emitRow);
 
@@ -31,6 +31,7 @@ public:
 
     LevelObject level;
     double tickSize = 0.01;
+    bool belowZero = false; // the level's symbol trades below zero
     bool hasLast = false;
     double lastPrice = 0;
     int32_t state = Idle;

@@ -46,7 +46,6 @@ inline int64_t domResizeClockMs() {
 }
 
 // Price key of every per-price map of the ladder (market/PriceKey.h).
-inline constexpr double kDomPriceKeyScale = kPriceKeyScale;
 inline int64_t domPriceKey(double price) { return priceKey(price); }
 // The price a key stands for.
 inline double domKeyPrice(int64_t key) { return keyPrice(key); }

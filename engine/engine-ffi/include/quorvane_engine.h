@@ -321,7 +321,8 @@ QuorvaneOptionsChainV2Workspace* quorvane_options_chain_v2_compute_workspace_fro
                                                                                        const char* chain_json);
 void quorvane_options_chain_v2_free_workspace(QuorvaneOptionsChainV2Workspace* workspace);
 
-/* Live orders. Status 0: message built. Submit: 2 invalid quantity or price. Modify: 1 order
+/* Live orders. Status 0: message built. Submit: 2 invalid quantity or price (a price the order
+ * type carries that is zero or not finite; below zero passes, the caller says where). Modify: 1 order
  * not found, 2 order already complete, 3 invalid quantity or price. Cancel: 1 not found,
  * 2 already complete, 3 invalid quantity. Any other status carries no message. Unknown codes,
  * texts with control bytes and orders whose snapshot row is not understood give null with the
@@ -382,8 +383,9 @@ void quorvane_free_cancel_order_result(QuorvaneCancelOrderResult* result);
 
 /* FIX 4.4 NewOrderSingle; the bytes are released with quorvane_fix_free_message. Besides
  * 1 (null pointer) and 2 (not UTF-8) it answers 3 for an order that must not go out: an
- * unknown side, order type or time in force, a zero quantity, a missing or non-positive price
- * the order type carries, or a text holding a control byte. */
+ * unknown side, order type or time in force, a zero quantity, a missing, zero or infinite price
+ * the order type carries, or a text holding a control byte. A price below zero goes out with its
+ * sign (crude trades there); the caller says which instruments may. */
 QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, const char* target_comp_id,
                                                     uint64_t msg_seq_num, const char* sending_time,
                                                     const char* cl_ord_id, const char* symbol, uint32_t side,

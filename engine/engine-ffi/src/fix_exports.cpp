@@ -3,7 +3,8 @@
 // its pointers and texts the same way and refuses (code 3) a text with a control byte, which
 // would split or inject a field; the NewOrderSingle also refuses an order that must not go out:
 // an unknown side, order type or time in force, a zero quantity, a price the order type carries
-// that is missing, zero, negative or not finite, and an empty symbol or ClOrdID.
+// that is missing, zero or not finite, and an empty symbol or ClOrdID. A price below zero goes
+// out with its sign: which instruments trade there the caller's instrument table says.
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
@@ -240,9 +241,9 @@ QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, 
             const bool with_price = rules::carries_price(type);
             const bool with_stop = rules::carries_stop_price(type);
             if (with_price && !rules::is_real_price(price))
-                return refuse("the order type carries a price that must be above zero and finite");
+                return refuse("the order type carries a price that must be finite and not zero");
             if (with_stop && !rules::is_real_price(stop_px))
-                return refuse("the order type carries a stop price that must be above zero and finite");
+                return refuse("the order type carries a stop price that must be finite and not zero");
             return fix::encode_new_order_single(t[0], t[1], msg_seq_num, t[2], t[3], t[4], static_cast<char>(side),
                                                 order_qty, type,
                                                 with_price ? std::optional<double>(price) : std::nullopt,

@@ -84,11 +84,9 @@ bool check_code(const frame::Failure& fail, const char* what, std::uint8_t code,
     return false;
 }
 
-// The quantity and the prices the order type carries. A finite negative price is refused
-// whether or not the message carries it.
+// The prices the order type carries. A price it does not carry never reaches the wire, so
+// whatever the ticket left there (a crude market order's reference at -12.50) stops nothing.
 bool prices_ok(char ord_type, double price, double stop_price) {
-    if ((std::isfinite(price) && price < 0) || (std::isfinite(stop_price) && stop_price < 0))
-        return false;
     if (rules::carries_price(ord_type) && !rules::is_real_price(price))
         return false;
     if (rules::carries_stop_price(ord_type) && !rules::is_real_price(stop_price))

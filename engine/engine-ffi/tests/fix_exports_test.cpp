@@ -65,6 +65,8 @@ TEST(FixEncodeExport, PricesFollowTheOrderType) {
         {'2', 5000.25, std::nan(""), "5000.25", "<absent>"},
         {'3', 0, 4999.5, "<absent>", "4999.5"},
         {'4', 5000, 4999.5, "5000", "4999.5"},
+        {'2', -12.5, 0, "-12.5", "<absent>"}, // crude below zero keeps its sign
+        {'4', -14, -13.75, "-14", "-13.75"},
     };
     for (const Case& c : cases) {
         Nos n;
@@ -87,7 +89,7 @@ TEST(FixEncodeExport, RefusesOrdersThatMustNotGoOut) {
     };
     const Case cases[] = {
         {"limit price zero", [](Nos& n) { n.price = 0; }},
-        {"limit price negative", [](Nos& n) { n.price = -1; }},
+        {"limit price minus infinity", [](Nos& n) { n.price = -std::numeric_limits<double>::infinity(); }},
         {"limit price NaN", [](Nos& n) { n.price = std::nan(""); }},
         {"stop price zero",
          [](Nos& n) {

@@ -108,6 +108,12 @@ TEST(SubmitOrder, PricesTheMessageDoesNotCarryStayUnchecked) {
     NewOrder market;
     market.type = 0, market.price = 0, market.stop = kNaN;
     ASSERT_EQ(market.run()->status, 0);
+    NewOrder crudeMarket; // a crude ticket's reference price below zero rides along unsent
+    crudeMarket.type = 0, crudeMarket.price = -5, crudeMarket.stop = -5;
+    const Submit r = crudeMarket.run();
+    ASSERT_EQ(r->status, 0);
+    EXPECT_EQ(value(msg(r.get()), "44"), "<absent>");
+    EXPECT_EQ(value(msg(r.get()), "99"), "<absent>");
     NewOrder limit;
     limit.stop = kNaN;
     ASSERT_EQ(limit.run()->status, 0);
@@ -128,14 +134,12 @@ TEST(SubmitOrder, RefusesBadQuantitiesAndPrices) {
         {"quantity 1.5 (never rounded up)", 1.5, 100, 0, 1},
         {"quantity beyond exact counts", 1e17, 100, 0, 1},
         {"limit price 0", 1, 0, 0, 1},
-        {"limit price -0.01", 1, -0.01, 0, 1},
         {"limit price NaN", 1, kNaN, 0, 1},
         {"limit price inf", 1, kInf, 0, 1},
         {"stop price 0", 1, 0, 0, 2},
         {"stop price -inf", 1, 0, -kInf, 2},
         {"stop limit without limit", 1, 0, 10, 3},
         {"stop limit without stop", 1, 10, 0, 3},
-        {"negative price on a market order", 1, -5, 0, 0},
     };
     for (const Case& c : cases) {
         NewOrder o;
@@ -404,7 +408,7 @@ TEST(ModifyOrder, NumberChecksComeAfterTheOrderCheck) {
     unknown.orders = R"({"orders":[]})";
     unknown.price = -1;
     EXPECT_EQ(unknown.modify()->status, 1);
-    const std::pair<double, double> bad[] = {{0, 10}, {0.4, 10}, {1.5, 10}, {kNaN, 10}, {2, 0}, {2, -0.01}, {2, kInf}};
+    const std::pair<double, double> bad[] = {{0, 10}, {0.4, 10}, {1.5, 10}, {kNaN, 10}, {2, 0}, {2, kNaN}, {2, kInf}};
     for (const auto& [qty, price] : bad) {
         Change ch;
         ch.orders = kWorking;
@@ -413,6 +417,37 @@ TEST(ModifyOrder, NumberChecksComeAfterTheOrderCheck) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 3) << qty << " @ " << price;
         EXPECT_EQ(r->fix_message, nullptr);
+    }
+}
+
+// Crude and its spreads trade below zero: a new order and a replace carry the sign. Which
+// symbols may go there is the application's instrument table's to say, not the engine's.
+TEST(OrderEntry, PricesBelowZeroGoOutWithTheirSign) {
+    const struct {
+        std::uint8_t type;
+        double price, stop;
+        const char *f44, *f99;
+    } cases[] = {
+        {1, -12.5, 0, "-12.5", "<absent>"},
+        {1, -0.01, 0, "-0.01", "<absent>"},
+        {2, 0, -13.25, "<absent>", "-13.25"},
+        {3, -14, -13.75, "-14", "-13.75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.price) + "/" + std::to_string(c.stop));
+        NewOrder o;
+        o.symbol = "CLM6", o.type = c.type, o.price = c.price, o.stop = c.stop;
+        const Submit r = o.run();
+        ASSERT_TRUE(r && r->status == 0);
+        EXPECT_EQ(value(msg(r.get()), "44"), c.f44);
+        EXPECT_EQ(value(msg(r.get()), "99"), c.f99);
+        EXPECT_EQ(framing_fault(msg(r.get())), "");
+        Change ch;
+        ch.symbol = "CLM6", ch.orders = kWorking, ch.type = c.type, ch.price = c.price, ch.stop = c.stop;
+        const Modify m = ch.modify();
+        ASSERT_TRUE(m && m->status == 0);
+        EXPECT_EQ(value(msg(m.get()), "44"), c.f44);
+        EXPECT_EQ(value(msg(m.get()), "99"), c.f99);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartLayerList.h"
 #include "chart/TradeMarkLayer.h"
+#include "chart/PaperTradingLayer.h"
+#include "chart/ChartEvents.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/ChartView.h"
 #include "chart/menus/ChartContextMenu.h"
@@ -31,6 +33,8 @@
 #include "render/canvas/skia_text.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -538,6 +542,49 @@ TEST_F(ChartEdgesTest, ACrudeFutureTradingBelowZeroIsDrawnAndFollowed) {
 // A journal trip in crude under zero: its entry at -5.00 was taken for "no price", and a best or
 // worst price below zero for "not known", so the trip showed its fills without the band of its
 // excursions. The band lies between its best and worst prices as on any other chart.
+// A paper limit on crude dragged further below zero on the chart: the row follows the pointer and
+// the release asks the book to move it there. The price below zero read as "no price", so the
+// row stayed where it was and the order never moved.
+TEST_F(ChartEdgesTest, ACrudePaperOrderDraggedBelowZeroFollowsThePointerAndMoves) {
+    auto chart = crudeChart(engine);
+    ASSERT_EQ(chart->series().barCountForTest(), 120u);
+    settledShot(*chart);
+    const ChartView::Layout& lay = chart->view().layout();
+    ASSERT_LT(lay.shownPriceHi - lay.shownPriceLo, 200.0);
+    const double at = std::round((lay.shownPriceLo * 0.4 + lay.shownPriceHi * 0.6) * 100) / 100;
+    ASSERT_LT(at, -1.0) << "the order rests below zero";
+    PaperOrder order;
+    order.id = 11;
+    order.buy = true;
+    order.quantity = 1;
+    order.price = at;
+    order.kind = QStringLiteral("LMT");
+    PaperTradingLayer& paper = chart->layers().get<PaperTradingLayer>();
+    paper.setOrders({order});
+    settledShot(*chart);
+    ASSERT_EQ(paper.orderRowHits().size(), 1);
+    const QPoint row = paper.orderRowHits()[0].first.center().toPoint();
+    QSignalSpy moves(&chart->events(), &ChartEvents::modifyOrderRequested);
+    const auto mouse = [&](QEvent::Type type, QPoint p) {
+        QMouseEvent e(type, QPointF(p), QPointF(chart->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, row);
+    mouse(QEvent::MouseMove, row + QPoint(0, 40));
+    ASSERT_TRUE(paper.dragActive());
+    const double dragged = paper.dragPrice();
+    EXPECT_LT(dragged, at);
+    settledShot(*chart);
+    ASSERT_EQ(paper.orderRowHits().size(), 1);
+    EXPECT_NEAR(paper.orderRowHits()[0].first.center().y(), row.y() + 40, 6) << "the row follows the pointer";
+    mouse(QEvent::MouseButtonRelease, row + QPoint(0, 40));
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0][0].toULongLong(), 11u);
+    EXPECT_DOUBLE_EQ(moves[0][1].toDouble(), dragged);
+    EXPECT_LT(moves[0][1].toDouble(), 0.0);
+}
+
 TEST_F(ChartEdgesTest, ACrudeTripUnderZeroShowsItsExcursionBand) {
     // Long one contract of 1,000 barrels at -5.00: 3,000 ahead at best, 10,000 behind at worst.
     double best = 0, worst = 0;

@@ -183,6 +183,33 @@ TEST_F(HeatTable, BadSeedsAndEmptyLevelsChangeNothing) {
     EXPECT_EQ(level(*c, 5000.5).runSize, 3u);
 }
 
+// Crude's book rests below zero (CL printed -37.63): its levels there are heat like any other,
+// from the live book, the service's snapshot and the recorded history alike. A share's book never
+// goes there, and no book rests at 0.
+TEST_F(HeatTable, CrudeLevelsBelowZeroAreHeatAndAShareNeverHasThem) {
+    const struct {
+        const char* chart;
+        bool belowZeroTaken;
+    } cases[] = {{"CLM6", true}, {"CL", true}, {"CLM6-CLN6", true}, {"AAPL", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chart);
+        auto c = bareChart(k.chart);
+        DepthHeatLayer& heat = c->layers().get<DepthHeatLayer>();
+        heat.ingestDepthBook(k.chart, bookOf({{-12.50, 40}, {0.0, 9}}, {{-12.49, 30}}));
+        heat.ingestDepthSnapshot(k.chart,
+                                 QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", -12.51}, {"size", 20}},
+                                                                 QJsonObject{{"price", 0}, {"size", 9}}}}});
+        heat.seedHeatHistory(QJsonArray{episode(-12.60, 80, kT0 - 600000, kT0 - 500000)});
+        for (const double p : {-12.50, -12.49, -12.51, -12.60})
+            EXPECT_EQ(heat.heatLevels().contains(DepthHeatLayer::heatPriceKey(p)), k.belowZeroTaken) << p;
+        EXPECT_FALSE(heat.heatLevels().contains(DepthHeatLayer::heatPriceKey(0.0)));
+        if (k.belowZeroTaken) {
+            EXPECT_EQ(level(*c, -12.50).runSize, 40u);
+            EXPECT_EQ(level(*c, -12.60).peakSize, 80u);
+        }
+    }
+}
+
 TEST_F(HeatTable, TheTableKeepsItsCapWithoutTheSmallestPeak) {
     auto c = bareChart();
     auto b = std::make_shared<DepthBook>();

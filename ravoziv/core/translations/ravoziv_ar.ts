@@ -7490,6 +7490,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>رُفض التعديل لـ %1 — يجب أن يكون السعر الجديد أكبر من 0</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>رُفض التعديل لـ %1 — يجب أن يكون السعر الجديد أكبر من 0 أو أقل منه، إذ يتداول هذا السوق هناك</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>رُفض التعديل لـ %1 — لم تُسجل مدة صلاحيته؛ ألغه وأدخله مجددًا</translation>
     </message>

@@ -7426,6 +7426,10 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Änderung für %1 abgelehnt — der neue Preis muss über 0 liegen</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>Änderung für %1 abgelehnt — der neue Preis muss über 0 liegen oder, da dieser Markt dort handelt, darunter</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>Änderung für %1 abgelehnt — die Gültigkeit wurde nicht erfasst; stornieren und neu eingeben</translation>
     </message>

@@ -7414,6 +7414,10 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Modificación rechazada para %1 — el nuevo precio debe ser mayor que 0</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>Modificación rechazada para %1 — el nuevo precio debe ser mayor que 0 o, como este mercado cotiza ahí, menor</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>Modificación rechazada para %1 — su vigencia no se registró; cancélela e ingrésela de nuevo</translation>
     </message>

@@ -7418,6 +7418,10 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Modification rejetée pour %1 — le nouveau prix doit être supérieur à 0</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>Modification rejetée pour %1 — le nouveau prix doit être supérieur à 0 ou, ce marché s&apos;y traitant, inférieur</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>Modification rejetée pour %1 — sa durée de validité n&apos;a pas été enregistrée ; annulez-le et saisissez-le à nouveau</translation>
     </message>

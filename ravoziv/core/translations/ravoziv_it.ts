@@ -7414,6 +7414,10 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Modifica rifiutata per %1 — il nuovo prezzo deve essere superiore a 0</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>Modifica rifiutata per %1 — il nuovo prezzo deve essere superiore a 0 o, poiché questo mercato vi scambia, inferiore</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>Modifica rifiutata per %1 — la sua validità non è stata registrata; cancellalo e inseriscilo di nuovo</translation>
     </message>

@@ -7395,6 +7395,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>%1 の訂正拒否 — 新しい価格は 0 より大きくなければなりません</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>%1 の訂正拒否 — 新しい価格は 0 より大きいか、この市場は 0 未満でも取引されるため 0 より小さくなければなりません</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>%1 の訂正拒否 — 有効期限が記録されていません。取り消して再発注してください</translation>
     </message>

@@ -7383,6 +7383,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>%1 정정 거부 — 새 가격은 0보다 커야 함</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>%1 정정 거부 — 새 가격은 0보다 크거나, 이 시장은 0 아래에서도 거래되므로 0보다 작아야 함</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>%1 정정 거부 — 유효기간이 기록되지 않음; 취소 후 다시 주문하세요</translation>
     </message>

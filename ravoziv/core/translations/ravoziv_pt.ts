@@ -7418,6 +7418,10 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Alteração rejeitada para %1 — o novo preço precisa ser maior que 0</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>Alteração rejeitada para %1 — o novo preço precisa ser maior que 0 ou, como este mercado negocia lá, menor</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>Alteração rejeitada para %1 — a validade não foi registrada; cancele-a e envie de novo</translation>
     </message>

@@ -7387,6 +7387,10 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>修改 %1 被拒绝 — 新价格必须大于 0</translation>
     </message>
     <message>
+        <source>Modify rejected for %1 — the new price must be above 0 or, as this market trades there, below it</source>
+        <translation>修改 %1 被拒绝 — 新价格必须大于 0，或因该市场可在 0 以下交易而小于 0</translation>
+    </message>
+    <message>
         <source>Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again</source>
         <translation>修改 %1 被拒绝 — 其有效期未记录；请撤销后重新下单</translation>
     </message>

@@ -60,6 +60,9 @@ TEST(LevelTouchClassifierTest, VisitsResolveAsTheTableSays) {
     const LevelObject h = makeLevel(LevelKind::Horizontal, 5300);
     const LevelObject zone = makeLevel(LevelKind::Zone, 5300, 5290);
     const LevelObject trend = makeLevel(LevelKind::Trendline, 5300, 5310, 10000, 20000);
+    // A share's level: its market has no prices below zero (a future's may go there).
+    LevelObject share = h;
+    share.symbol = QStringLiteral("SPY");
     using K = TouchKind;
     const ClassifyCase cases[] = {
         {"respected bounce", h, {5302, 5300.25, 5299.75, 5301}, 1000, {{K::Respected, 1300, 5, 2, 200}}},
@@ -84,7 +87,7 @@ TEST(LevelTouchClassifierTest, VisitsResolveAsTheTableSays) {
         {"zone from below", zone, {5288, 5291, 5293, 5289}, 1000, {{K::Respected, 1300, kNot, kNot, 200}}},
         {"trend line touch", trend, {5307, 5305.25, 5304.75, 5306.5}, 15000, {{K::Respected, kNot, kNot, kNot, kNot}}},
         {"prices that are not prices",
-         h,
+         share,
          {5302, 0, -1, std::nan(""), 5300.25, 5299},
          1000,
          {{K::Broken, 1500, kNot, kNot, 100}}},
@@ -228,6 +231,42 @@ TEST_F(LevelTouchStoreTest, TheLiveEngineStoresVisitsAndKeepsStateAcrossUnchange
     EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[41].touchCount, 1);
     engine.setActiveLevels(QStringLiteral("ES"), {});
     EXPECT_FALSE(engine.states().contains("ES"));
+}
+
+// Crude's level below zero is visited like any other: the prints at -9.99 and -10.01 touch the
+// level at -10.00 and the move back to -9.90 respects it. A share's print below zero is a bad
+// print: it neither breaks the share's level nor starts a visit.
+TEST_F(LevelTouchStoreTest, CrudeLevelsBelowZeroAreVisitedAndAShareIgnoresAPrintThere) {
+    LevelTouchEngine engine(store.get());
+    int64_t now = 1765900800000;
+    engine.setClock([&now] { return now; });
+    const struct {
+        const char* symbol;
+        double level;
+        std::vector<double> prints;
+    } cases[] = {
+        {"CLM6", -10.00, {-9.90, -9.99, -10.01, -9.90}},
+        {"AAPL", 150.00, {152.00, -5.00, 150.01, 149.99, -5.00, 151.00}},
+    };
+    int64_t id = 70;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        LevelObject level = makeLevel(LevelKind::Horizontal, c.level);
+        level.id = ++id;
+        level.symbol = symbol;
+        level.createdMs = now - 3600000;
+        ASSERT_EQ(store->upsert(level), id);
+        engine.setActiveLevels(symbol, {store->byId(id)});
+        for (const double p : c.prints) {
+            engine.onTick(symbol, p);
+            now += 100;
+        }
+        const LevelTouchSummary sum = store->summariesForSymbol(symbol).value(id);
+        EXPECT_EQ(sum.touchCount, 1);
+        EXPECT_EQ(sum.respectedCount, 1);
+        EXPECT_EQ(sum.brokenCount, 0);
+    }
 }
 
 // After a reconnect the stream sends again the prints it had sent: the visit they made is stored

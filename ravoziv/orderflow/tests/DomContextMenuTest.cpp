@@ -145,7 +145,8 @@ TEST_F(DomMenuTest, AlertEntryAsksForAPriceAlertOnlyOverARow) {
 }
 
 // Each level of a finely ticked book stands on its own row with its own size: the yen future's
-// 0.0000005 ticks and a coin's 0.00000001 no longer share a row two or a hundred at a time (the
+// 0.0000005 ticks, a coin's 0.00000001 and one's 0.000000000001 no longer share a row two or a
+// hundred at a time (the
 // best bid's size shown at the ask's price). A book that steps finer than the table's tick (a
 // coin's, whose table tick is a whole point) writes its prices in the book's own digits: the
 // alert entry over a row names that row's price, not "104252" for 104251.50 or "0" for SHIB's
@@ -161,6 +162,9 @@ TEST_F(DomMenuTest, AFinelyTickedBookShowsEachLevelOnItsRowAndTheAlertEntryNames
         {"SHIB-PERP", 0.00001234, 0.00000001, 0.00001236, "Alert at 0.00001236"},
         {"6J", 0.0066455, 0.0000005, 0.0066470, "Alert at 0.0066470"},
         {"ES", 5000.00, 0.25, 5001.00, "Alert at 5001.00"},
+        // A coin far below a cent, its ticks a trillionth: levels that differ past the eighth
+        // decimal stand on rows of their own.
+        {"BABYDOGEUSD", 0.000000001523, 1e-12, 0.000000001525, "Alert at 0.000000001525"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);

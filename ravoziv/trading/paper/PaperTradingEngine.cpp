@@ -46,6 +46,15 @@ bool paperContractSuffix(QStringView suffix) {
     return suffix.size() <= 3;
 }
 
+// Whether a print or a new limit is at an order's price: within a millionth of its tick, or
+// with no tick, of the price itself. A fixed billionth made a coin's 0.0000000015 one price with
+// 0.0000000010 and 0.0000000020: a move between them was no move, and a buy's queue counted
+// prints above its limit.
+bool atOrderPrice(double price, const PaperOrder& o) {
+    const double scale = o.tick > 0 ? 1e-6 * o.tick : 1e-9 * std::max(std::fabs(price), std::fabs(o.price));
+    return std::fabs(price - o.price) <= scale;
+}
+
 } // namespace
 
 PaperTradingEngine::PaperTradingEngine(QObject* parent) : QObject(parent) {}
@@ -409,13 +418,12 @@ void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double
                     hit = o.buy ? price <= o.price : price >= o.price;
                 } else {
                     // Through the price fills; at the price the queue ahead must trade first.
-                    constexpr double eps = 1e-9;
-                    if (o.buy ? price < o.price - eps : price > o.price + eps) {
-                        hit = true;
-                    } else if (std::fabs(price - o.price) <= eps) {
+                    if (atOrderPrice(price, o)) {
                         if (size > 0)
                             o.volumeAtPrice += size;
-                        hit = o.volumeAtPrice >= o.quantity - eps;
+                        hit = o.volumeAtPrice >= o.quantity - 1e-9;
+                    } else if (o.buy ? price < o.price : price > o.price) {
+                        hit = true;
                     }
                 }
             }
@@ -480,7 +488,7 @@ bool PaperTradingEngine::modify(uint64_t id, double newPrice) {
                              newPrice, o.tick);
                 return false;
             }
-            if (std::fabs(px - o.price) <= 1e-9)
+            if (atOrderPrice(px, o))
                 return false;
             const double old = o.price;
             o.price = px;

@@ -390,8 +390,12 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
         return refuse(tr_("Modify rejected for %1 — order already complete").arg(idText));
     if (row->ordType == 0)
         return refuse(tr_("Modify rejected for %1 — a market order has no price to move").arg(idText));
-    if (!std::isfinite(price) || price <= 0)
-        return refuse(tr_("Modify rejected for %1 — the new price must be above 0").arg(idText));
+    if (!isMarketPriceOf(price, row->symbol))
+        return refuse(canTradeBelowZero(row->symbol)
+                          ? tr_("Modify rejected for %1 — the new price must be above 0 or, as this market "
+                                "trades there, below it")
+                                .arg(idText)
+                          : tr_("Modify rejected for %1 — the new price must be above 0").arg(idText));
     static const char* const kTifTexts[] = {"DAY", "GTC", "IOC", "FOK"};
     if (row->timeInForce < 0 || row->timeInForce > 3)
         return refuse(tr_("Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again")

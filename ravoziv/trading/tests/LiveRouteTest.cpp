@@ -1147,3 +1147,87 @@ TEST_P(LiveRouteTest, CrudeFillsBelowZeroAreBookedInTheBookTheOrderAndTheJournal
     EXPECT_FALSE(w.route->registry().hasExecution("S2"));
     EXPECT_EQ(w.fills(), before);
 }
+
+TEST_P(LiveRouteTest, CrudeOrdersBelowZeroGoOutWithTheirPricesAndSharesBelowZeroStayHome) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const auto order = [&](const char* symbol, int type, double price, double stop) {
+        OrderIntent in;
+        in.symbol = QString::fromLatin1(symbol);
+        in.qty = 1;
+        in.ordType = type;
+        in.price = price;
+        in.stopPx = stop;
+        return w.route->submit(in);
+    };
+    // What the counterparty reads: 44 and 99 of each order as it left, the absent tag empty.
+    const struct {
+        const char* symbol;
+        int type;
+        double price, stop;
+        QByteArray p44, p99;
+    } sent[] = {
+        {"CLM6", 1, -12.50, 0, "-12.5", ""},
+        {"CLM6", 2, 0, -13.25, "", "-13.25"},
+        {"CLM6", 3, -14.00, -13.75, "-14", "-13.75"},
+        {"CLM6-CLN6", 1, -0.35, 0, "-0.35", ""},
+        {"CLM6", 0, -12.50, 0, "", ""}, // a market order carries no price, whatever the ticket held
+    };
+    int orders = 0;
+    QList<QByteArray> ids;
+    for (const auto& c : sent) {
+        SCOPED_TRACE(std::string(c.symbol) + " type " + std::to_string(c.type));
+        const RouteAnswer a = order(c.symbol, c.type, c.price, c.stop);
+        ASSERT_TRUE(a.sent) << a.refusal.text().toStdString();
+        ids << a.clOrdId;
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == orders + 1; }));
+        ++orders;
+        const auto d = w.fix.acceptor.receivedOfType("D").back();
+        EXPECT_EQ(d.value(44), c.p44);
+        EXPECT_EQ(d.value(99), c.p99);
+    }
+
+    // Moving the working limit and the working stop further below zero sends the replace.
+    const struct {
+        int order;
+        double to;
+        int tag;
+        QByteArray wire;
+    } moves[] = {{0, -12.75, 44, "-12.75"}, {1, -13.5, 99, "-13.5"}};
+    int replaces = 0;
+    for (const auto& m : moves) {
+        const QByteArray id = ids[m.order];
+        w.report(id, "W" + id, "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        QString why;
+        ASSERT_TRUE(w.route->requestModify(id, m.to, &why)) << why.toStdString();
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == replaces + 1; }));
+        ++replaces;
+        EXPECT_EQ(w.fix.acceptor.receivedOfType("G").back().value(m.tag), m.wire);
+    }
+
+    // A share never trades below zero and no order rests at 0: each is refused and nothing leaves.
+    const struct {
+        const char* symbol;
+        int type;
+        double price, stop;
+    } refused[] = {
+        {"AAPL", 1, -5.00, 0}, {"AAPL", 2, 0, -5.00}, {"AAPL_CALL_200", 1, -0.5, 0},
+        {"CLM6", 1, 0, 0},     {"CLM6", 2, 0, 0},      {"CLM6", 3, -14.0, 0},
+    };
+    for (const auto& c : refused) {
+        const RouteAnswer a = order(c.symbol, c.type, c.price, c.stop);
+        EXPECT_FALSE(a.sent) << c.symbol << " type " << c.type << " at " << c.price << "/" << c.stop;
+        EXPECT_FALSE(a.refusal.text().isEmpty());
+    }
+    const QByteArray stock = order("AAPL", 1, 180.0, 0).clOrdId;
+    ASSERT_FALSE(stock.isEmpty());
+    w.report(stock, "W" + stock, "0", "0");
+    ASSERT_TRUE(w.waitStatus(stock, OrderStatus::Working));
+    QString why;
+    EXPECT_FALSE(w.route->requestModify(stock, -1.0, &why));
+    EXPECT_FALSE(w.route->requestModify(ids[0], 0.0, &why));
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.fix.receivedCount("D"), orders + 1) << "only the share's limit above zero left";
+    EXPECT_EQ(w.fix.receivedCount("G"), replaces);
+}

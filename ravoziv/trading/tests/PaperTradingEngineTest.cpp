@@ -286,6 +286,27 @@ const EdgeCase kPaperEdgeCases[] = {
          b.engine.onReplayTrade("ES", 7480.0, 1, true);
          EXPECT_EQ(b.fills.size(), 1u);
      }},
+    {"a coin far below a cent moves and queues by its own digits",
+     [](Book& b, PinnedClock&) {
+         // Ticks of a ten-billionth and of none at all: a move of half a billionth is a move.
+         for (const double tick : {0.0000000001, 0.0}) {
+             SCOPED_TRACE(tick);
+             const uint64_t id = b.engine.submit("PEPEUSDT", true, 1, 0.0000000010, false, 0, 0, tick);
+             EXPECT_TRUE(b.engine.modify(id, 0.0000000015));
+             EXPECT_DOUBLE_EQ(b.engine.ordersFor("PEPEUSDT").back().price, 0.0000000015);
+             EXPECT_FALSE(b.engine.modify(id, 0.0000000015)) << "the same price again is no move";
+             EXPECT_TRUE(b.engine.cancel(id));
+         }
+         // The queue at 0.0000000015 is not the prints half a billionth above and below it.
+         b.engine.setQueueAwareFills(true);
+         b.engine.submit("PEPEUSDT", true, 5, 0.0000000015, false, 0, 0, 0.0000000001);
+         b.engine.onReplayTrade("PEPEUSDT", 0.0000000020, 1000000, true);
+         EXPECT_TRUE(b.fills.empty()) << "a buy limit never fills at a print above it";
+         b.engine.onReplayTrade("PEPEUSDT", 0.0000000015, 4, true);
+         EXPECT_TRUE(b.fills.empty()) << "4 of the 5 ahead traded at the price";
+         b.engine.onReplayTrade("PEPEUSDT", 0.0000000010, 1, false);
+         ASSERT_EQ(b.fills.size(), 1u) << "a print through the limit fills it";
+     }},
     {"one print fills three orders in placement order, each whole",
      [](Book& b, PinnedClock&) {
          b.known();

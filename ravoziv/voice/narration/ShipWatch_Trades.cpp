@@ -17,6 +17,7 @@
 #include "voice/ConcatTtsVoice.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
+#include "market/Instruments.h"
 #include "voice/TtsVoice.h"
 #include "voice/VoiceAssistant.h"
 
@@ -216,10 +217,12 @@ QString ShipWatch::feedDepthBookPure(const QString& symbol, const DepthBook& boo
     bool bestBid = false;
     double bestPrice = 0;
     uint32_t bestSize = 0;
+    // Crude's book rests below zero; a share's never does, so a figure there is no level.
+    const bool belowZero = canTradeBelowZero(symbol);
     auto walk = [&](const QVector<DepthBook::Level>& side, bool bid) {
         for (const auto& [price, levelSize] : side) {
             const uint32_t size = depthLevelUnits(levelSize);
-            if (!(price > 0) || !std::isfinite(price) || double(size) < threshold)
+            if (!isMarketPrice(price, belowZero) || double(size) < threshold)
                 continue;
             const qint64 key = tape::roundAway(price / tick);
             now.insert(key);

@@ -11,6 +11,7 @@
 #include "NarrationTestKit.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/narration/ShipWatchChecks.h"
+#include "voice/SquawkEngine.h"
 
 using namespace quorvane;
 
@@ -467,6 +468,26 @@ TEST(ShipWatchCross, DivergenceLeadershipDragCross) {
     EXPECT_FALSE(c.feedCrossPure(QStringLiteral("NQ"), read, T + 20 * 60000).isEmpty());
     read.partner = QStringLiteral("MNQ");
     EXPECT_TRUE(c.feedCrossPure(QStringLiteral("NQ"), read, T + 50 * 60000).isEmpty()) << "a partner with the focus's own name";
+}
+
+// Crude's book rests below zero: a wall there is named like one above it, in crude's own words
+// for the price. A share's book has no levels there, so a figure below zero in one says nothing.
+TEST(ShipWatchBook, AWallBelowZeroIsNamedForCrudeAndNeverForAShare) {
+    const auto book = [] {
+        DepthBook b;
+        b.tick = 0.01;
+        for (int i = 0; i < 8; ++i) {
+            b.bids.append({-12.50 - 0.01 * i, i == 2 ? 400u : 8u});
+            b.asks.append({-12.49 + 0.01 * i, 8u});
+        }
+        return b;
+    }();
+    ShipWatch crude;
+    const QString line = crude.feedDepthBookPure(QStringLiteral("CLM6"), book, 0);
+    EXPECT_TRUE(line.contains(QLatin1String("large bid resting at ") + SquawkEngine::spokenPrice(-12.52, 0.01)))
+        << line.toStdString();
+    ShipWatch share;
+    EXPECT_TRUE(share.feedDepthBookPure(QStringLiteral("AAPL"), book, 0).isEmpty());
 }
 
 TEST(ShipWatchBook, WallsAndImbalance) {

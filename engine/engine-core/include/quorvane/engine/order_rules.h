@@ -4,6 +4,7 @@
 // modify or cancel against the service's orders snapshot.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -17,10 +18,15 @@ bool has_control_byte(std::string_view text) noexcept;
 
 // At least one whole unit, whole, and exactly representable as a count.
 bool is_whole_quantity(double quantity) noexcept;
-// A price the message can carry: finite and above zero (NaN fails both comparisons, infinity
-// the second). Inline, as the two below: each is a test or two on the path of every order,
-// where a call cost more than the test.
-inline bool is_real_price(double price) noexcept { return price > 0.0 && price <= std::numeric_limits<double>::max(); }
+// A price the message can carry: finite and not zero (NaN fails both comparisons, infinity
+// the second). Below zero is a price: crude and its spreads trade there, and FIX carries the
+// sign. Which instruments may go there is the application's instrument table's to say; the
+// engine knows no instruments. Zero is no order's price: a limit or stop at 0 is a price left
+// out. Inline, as the two below: each is a test or two on the path of every order, where a call
+// cost more than the test.
+inline bool is_real_price(double price) noexcept {
+    return price != 0.0 && std::fabs(price) <= std::numeric_limits<double>::max();
+}
 
 // FIX values of the order codes; nullopt for a code outside its table.
 std::optional<char> fix_side(std::uint8_t code) noexcept;     // 0 '1', 1 '2', 2 '5'
