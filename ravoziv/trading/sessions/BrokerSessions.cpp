@@ -329,6 +329,21 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
                                  qint64 conid, const QString& exchange) {
     IbkrSessionConfig config{gatewayUrl.trimmed().isEmpty() ? defaultIbkrGateway() : gatewayUrl, accountId,
                              exchange.trimmed().isEmpty() ? QStringLiteral("NASDAQ") : exchange};
+    // Another account while the connect of this one is still out: its client, made after all,
+    // would speak on the same engine events as the new account's and be taken for it.
+    if (ibkr_ && ibkr_->accountId() != config.accountId && (ibkr_->isConnecting() || ibkr_->givenUpConnectOut())) {
+        const QString why =
+            ibkr_->isConnecting()
+                ? QStringLiteral("the connect for account %1 is still under way (%2 s at most) — cancel it or let it "
+                                 "end first")
+                      .arg(ibkr_->accountId(), QString::number(ibkr_->connectLeftS()))
+                : QStringLiteral("the connect given up for account %1 is still waiting for the gateway's answer (%2 s "
+                                 "at most) — connect again then")
+                      .arg(ibkr_->accountId(), QString::number(ibkr_->connectLeftS()));
+        logFormatted(LogLevel::Warn, "IBKR connect not started — {}", why.toStdString());
+        emit ibkrConnectFinished(false, why, false);
+        return false;
+    }
     IbkrSession* s = ensureIbkrSession(config);
     ibkrWanted_ = {symbol, conid, exchange};
     if (s->hasClient()) {
@@ -395,6 +410,17 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
     const QString password = secret(QStringLiteral("tastytrade-password"));
     if (login.trimmed().isEmpty() || password.isEmpty()) {
         say(tr_("Tastytrade: no password found in keychain"), 6000);
+        return false;
+    }
+    // Another login while the sign-in of the one before is still out: its client, made after
+    // all, would speak on the same engine events as the new login's and be taken for it.
+    if (tastytrade_ && tastytrade_->login() != login.trimmed() &&
+        (tastytrade_->isConnecting() || tastytrade_->givenUpConnectOut())) {
+        say(tr_("Options sign-in failed — %1")
+                .arg(QStringLiteral("the sign-in of the login before is still under way (%1 s at most) — connect "
+                                    "again then")
+                         .arg(tastytrade_->connectLeftS())),
+            8000);
         return false;
     }
     TastytradeSession* s = ensureTastytradeSession(login, password);

@@ -25,6 +25,13 @@ bool EngineClientSession::beginConnect(BrokerConnectAttempt::Create create, int 
                                        std::function<void()> took, const char* what) {
     if (handle_ || attempt_->running())
         return true;
+    if (givenUpConnectOut()) {
+        lastError = QStringLiteral("the connect given up is still waiting for the broker's answer (%1 s at most) — "
+                                   "connect again then")
+                        .arg(connectLeftS());
+        logFormatted(LogLevel::Warn, "{} not started — {}", what, lastError.toStdString());
+        return false;
+    }
     lastError.clear();
     attempt_->start(std::move(create), limitMs, limitText,
                     [this, took = std::move(took), what](void* handle, const QString& error) {
