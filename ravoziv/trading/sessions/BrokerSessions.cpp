@@ -560,6 +560,8 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
 bool BrokerSessions::disconnectIbkr() {
     if (!ibkr_)
         return false;
+    // A connect under way is given up first: left to run, it went live after the row said offline.
+    cancelIbkrConnect();
     ibkr_->unsubscribeOptionChain();
     ibkr_->unsubscribeDepth();
     ibkr_->disconnectFromBroker();

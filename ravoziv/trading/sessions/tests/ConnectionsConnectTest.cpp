@@ -1001,6 +1001,39 @@ TEST_F(ConnectHandlers, AConnectGivenUpMustComeBackBeforeAnotherStarts) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return desk.led(QStringLiteral("ibkr")) == 1; }, 10000));
 }
 
+// Disconnect asked of the sessions while the connect runs (the window's own button is off
+// then; any other caller reaches the sessions): the connect is given up first, so a gateway
+// that answers afterwards brings no live session behind a row that said offline.
+TEST_F(ConnectHandlers, ADisconnectWhileConnectingGivesTheConnectUp) {
+    std::atomic<bool> wake{false};
+    testkit::FakeBroker gateway;
+    ccHeldGateway(gateway, wake);
+    ConnectDesk desk(world);
+    std::unique_ptr<ConnectionsWindow> cw = ccIbkrPage(desk, QString::fromStdString(gateway.url("/v1/api")), "DU8");
+    cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+    ASSERT_TRUE(cw->isConnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_TRUE(sessions->disconnectIbkr());
+    EXPECT_FALSE(cw->isConnecting());
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text(),
+              QStringLiteral("Connect cancelled — not connected to the gateway."));
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth disconnected"));
+
+    const qsizetype saidBefore = desk.said.size();
+    wake = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.upgrades().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !sessions->ibkrSession()->isConnecting() && !sessions->ibkrSession()->givenUpConnectOut(); },
+        30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+    EXPECT_FALSE(sessions->ibkrSession()->hasClient()) << "the connect went live after the disconnect";
+    EXPECT_FALSE(desk.said.mid(saidBefore).contains(QStringLiteral("Market depth: connected")))
+        << desk.said.mid(saidBefore).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(desk.led(QStringLiteral("ibkr")), 1);
+}
+
 // A sign-in the service holds, then Connect with another login: the first login's client, made
 // after all, would speak as the new one's. The new login waits, said on the status line.
 TEST_F(ConnectHandlers, AnotherTastytradeLoginWaitsForTheSignInUnderWay) {
