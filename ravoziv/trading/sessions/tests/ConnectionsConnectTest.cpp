@@ -206,6 +206,27 @@ std::unique_ptr<ConnectionsWindow> ccIbkrPage(ConnectDesk& desk, const QString& 
     return cw;
 }
 
+// The IBKR page of a real main window, Connect pressed for DU8 against a gateway that holds
+// every request until the test wakes it (as it goes at the latest).
+struct HeldIbkrConnect {
+    explicit HeldIbkrConnect(testkit::TerminalWorld& world) : desk(world) {
+        ccHeldGateway(gateway, wake);
+        url = QString::fromStdString(gateway.url("/v1/api"));
+        cw = ccIbkrPage(desk, url, "DU8");
+        line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
+        primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+        primary->click();
+    }
+    ~HeldIbkrConnect() { wake = true; }
+    std::atomic<bool> wake{false};
+    testkit::FakeBroker gateway;
+    ConnectDesk desk;
+    QString url;
+    std::unique_ptr<ConnectionsWindow> cw;
+    QLabel* line = nullptr;
+    QPushButton* primary = nullptr;
+};
+
 class ConnectHandlers : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -878,15 +899,14 @@ TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
 // gives it up and leaves the window open, and a client the engine makes after the cancel (the
 // gateway wakes up) is closed unused. Left alone, the connect ends at the limit with the reason.
 TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
-    std::atomic<bool> wake{false};
-    testkit::FakeBroker gateway;
-    ccHeldGateway(gateway, wake);
-    ConnectDesk desk(world);
-    const QString url = QString::fromStdString(gateway.url("/v1/api"));
-    std::unique_ptr<ConnectionsWindow> cw = ccIbkrPage(desk, url, "DU8");
-    auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
-    auto* primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
-    primary->click();
+    HeldIbkrConnect held(world);
+    std::atomic<bool>& wake = held.wake;
+    testkit::FakeBroker& gateway = held.gateway;
+    ConnectDesk& desk = held.desk;
+    const QString& url = held.url;
+    ConnectionsWindow* cw = held.cw.get();
+    QLabel* line = held.line;
+    QPushButton* primary = held.primary;
 
     // The click came back while the gateway is still silent.
     EXPECT_TRUE(cw->isConnecting());
@@ -949,15 +969,12 @@ TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
 // which carry no mark of their client. So no other connect starts meanwhile, for this account
 // or another: the window says why and for how long at most. Once it is back, Connect goes live.
 TEST_F(ConnectHandlers, AConnectGivenUpMustComeBackBeforeAnotherStarts) {
-    std::atomic<bool> wake{false};
-    testkit::FakeBroker gateway;
-    ccHeldGateway(gateway, wake);
-    ConnectDesk desk(world);
-    const QString url = QString::fromStdString(gateway.url("/v1/api"));
-    std::unique_ptr<ConnectionsWindow> cw = ccIbkrPage(desk, url, "DU8");
-    auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
-    auto* primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
-    primary->click();
+    HeldIbkrConnect held(world);
+    testkit::FakeBroker& gateway = held.gateway;
+    ConnectDesk& desk = held.desk;
+    ConnectionsWindow* cw = held.cw.get();
+    QLabel* line = held.line;
+    QPushButton* primary = held.primary;
     ASSERT_TRUE(cw->isConnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
     cw->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
@@ -987,7 +1004,7 @@ TEST_F(ConnectHandlers, AConnectGivenUpMustComeBackBeforeAnotherStarts) {
     }
 
     // The gateway answers: the given-up client is closed unused; then Connect (DU9) goes live.
-    wake = true;
+    held.wake = true;
     BrokerSessions* sessions = findBrokerSessions(desk.window);
     ASSERT_NE(sessions, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions->ibkrSession()->givenUpConnectOut(); }, 30000));
@@ -1005,12 +1022,10 @@ TEST_F(ConnectHandlers, AConnectGivenUpMustComeBackBeforeAnotherStarts) {
 // then; any other caller reaches the sessions): the connect is given up first, so a gateway
 // that answers afterwards brings no live session behind a row that said offline.
 TEST_F(ConnectHandlers, ADisconnectWhileConnectingGivesTheConnectUp) {
-    std::atomic<bool> wake{false};
-    testkit::FakeBroker gateway;
-    ccHeldGateway(gateway, wake);
-    ConnectDesk desk(world);
-    std::unique_ptr<ConnectionsWindow> cw = ccIbkrPage(desk, QString::fromStdString(gateway.url("/v1/api")), "DU8");
-    cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+    HeldIbkrConnect held(world);
+    testkit::FakeBroker& gateway = held.gateway;
+    ConnectDesk& desk = held.desk;
+    ConnectionsWindow* cw = held.cw.get();
     ASSERT_TRUE(cw->isConnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
     BrokerSessions* sessions = findBrokerSessions(desk.window);
@@ -1022,7 +1037,7 @@ TEST_F(ConnectHandlers, ADisconnectWhileConnectingGivesTheConnectUp) {
     EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth disconnected"));
 
     const qsizetype saidBefore = desk.said.size();
-    wake = true;
+    held.wake = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.upgrades().empty(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !sessions->ibkrSession()->isConnecting() && !sessions->ibkrSession()->givenUpConnectOut(); },
