@@ -131,10 +131,9 @@ class QuitEndsProcessTest : public testkit::TerminalFixture, public ::testing::W
                 std::_Exit(5);
             }
             cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
-            for (const auto& [field, text] : {std::pair{"ibkrAccount", QStringLiteral("DU8")},
-                                               std::pair{"ibkrGateway", url},
-                                               std::pair{"ibkrSymbol", QStringLiteral("AAPL")},
-                                               std::pair{"ibkrConid", QStringLiteral("265598")}}) {
+            for (const auto& [field, text] :
+                 {std::pair{"ibkrAccount", QStringLiteral("DU8")}, std::pair{"ibkrGateway", url},
+                  std::pair{"ibkrSymbol", QStringLiteral("AAPL")}, std::pair{"ibkrConid", QStringLiteral("265598")}}) {
                 auto* edit = cw->findChild<QLineEdit*>(QLatin1String(field));
                 edit->setText(text);
                 emit edit->textEdited(text);

@@ -8,8 +8,8 @@ namespace quorvane {
 EngineClientSession::EngineClientSession(BrokerConnectAttempt::Destroy destroy, int engineBoundMs, QString cancelText,
                                          EventDispatcher* dispatcher, QObject* parent)
     : QObject(parent), dispatcher_(dispatcher),
-      attempt_(new BrokerConnectAttempt(destroy, engineBoundMs, dispatcher, this)),
-      cancelText_(std::move(cancelText)) {}
+      attempt_(new BrokerConnectAttempt(destroy, engineBoundMs, dispatcher, this)), cancelText_(std::move(cancelText)) {
+}
 
 int EngineClientSession::connectLeftS() const {
     const qint64 ms = attempt_->leftMs();

@@ -995,7 +995,8 @@ TEST_F(ConnectHandlers, AConnectGivenUpMustComeBackBeforeAnotherStarts) {
         ccType(*cw, "ibkrAccount", QString::fromLatin1(r.account));
         primary->click();
         EXPECT_FALSE(cw->isConnecting()) << "a connect started beside the one given up";
-        EXPECT_TRUE(line->text().startsWith(QString::fromUtf8(r.start)) && line->text().endsWith(QString::fromUtf8(r.end)))
+        EXPECT_TRUE(line->text().startsWith(QString::fromUtf8(r.start)) &&
+                    line->text().endsWith(QString::fromUtf8(r.end)))
             << line->text().toStdString();
         EXPECT_TRUE(desk.window.statusBar()->currentMessage().startsWith(
             QStringLiteral("Market depth connect failed — the connect given up")))
@@ -1069,11 +1070,12 @@ TEST_F(ConnectHandlers, AnotherTastytradeLoginWaitsForTheSignInUnderWay) {
         };
     };
     ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade, fill(testkit::TastytradePeer::kLogin)), QString());
-    ASSERT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Signing in to tastytrade — gives up after 25 s"));
+    ASSERT_EQ(desk.window.statusBar()->currentMessage(),
+              QStringLiteral("Signing in to tastytrade — gives up after 25 s"));
     ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade, fill("second-login")), QString());
     const QString said = desk.window.statusBar()->currentMessage();
-    EXPECT_TRUE(said.startsWith(QStringLiteral(
-                    "Options sign-in failed — the sign-in of the login before is still under way (")) &&
+    EXPECT_TRUE(said.startsWith(
+                    QStringLiteral("Options sign-in failed — the sign-in of the login before is still under way (")) &&
                 said.endsWith(QStringLiteral(" s at most) — connect again then")))
         << said.toStdString();
     BrokerSessions* sessions = findBrokerSessions(desk.window);
