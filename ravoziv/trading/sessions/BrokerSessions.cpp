@@ -170,23 +170,27 @@ IronbeamSession* BrokerSessions::ensureIronbeamSession() {
     return ironbeam_;
 }
 
+void BrokerSessions::dropIbkrSession() {
+    // The old session's last words ("disconnected" as it goes) are not the new one's: left
+    // connected, they reached the row and the ladders after the new session was live, and
+    // turned both off. Its engine client ends here, and what it still said is delivered now, to
+    // the old session alone: the events carry no mark of the client that raised them, and the
+    // new session would take them as its own.
+    disconnect(ibkr_, nullptr, this, nullptr);
+    ibkr_->disconnectFromBroker();
+    if (dispatcher_)
+        QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
+    ibkr_->deleteLater();
+    ibkr_ = nullptr;
+    // The old session's books end with it.
+    depthDown(QStringLiteral("ibkr"), true);
+}
+
 IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) {
     if (ibkr_) {
         if (ibkr_->accountId() == config.accountId)
             return ibkr_;
-        // The old account's last words ("disconnected" as its session goes) are not the new
-        // one's: left connected, they reached the row and the ladders after the new account
-        // was live, and turned both off. Its engine client ends here, and what it still said
-        // is delivered now, to the old session alone: the events carry no mark of the client
-        // that raised them, and the new session would take them as its own.
-        disconnect(ibkr_, nullptr, this, nullptr);
-        ibkr_->disconnectFromBroker();
-        if (dispatcher_)
-            QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
-        ibkr_->deleteLater();
-        ibkr_ = nullptr;
-        // Another account's session: the old one's books end with it.
-        depthDown(QStringLiteral("ibkr"), true);
+        dropIbkrSession();
     }
     ibkr_ = new IbkrSession(config, dispatcher_, parent());
     const QString key = QStringLiteral("ibkr"), label = QStringLiteral("IBKR");
@@ -344,6 +348,13 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
         emit ibkrConnectFinished(false, why, false);
         return false;
     }
+    // The same account at another gateway address, as after a port mended on a failed connect:
+    // a session that holds no client is made again for the address now asked, where the held one
+    // went on trying the address that had failed. A live session stays, and Connect again
+    // subscribes on its link.
+    if (ibkr_ && ibkr_->accountId() == config.accountId && ibkr_->config().gatewayUrl != config.gatewayUrl &&
+        !ibkr_->hasClient() && !ibkr_->isConnecting() && !ibkr_->givenUpConnectOut())
+        dropIbkrSession();
     IbkrSession* s = ensureIbkrSession(config);
     ibkrWanted_ = {symbol, conid, exchange};
     if (s->hasClient()) {

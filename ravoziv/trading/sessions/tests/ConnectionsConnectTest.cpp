@@ -865,6 +865,33 @@ TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMe
     EXPECT_EQ(gateway.open_websockets(), 1);
 }
 
+// A gateway address mended after a failed connect (the port was wrong): Connect again for the
+// same account reaches the address now on the page, not the one that failed.
+TEST_F(ConnectHandlers, AGatewayAddressMendedAfterAFailedConnectIsTheOneConnected) {
+    testkit::FakeBroker gateway;
+    ccLoggedInGateway(gateway);
+    ConnectDesk desk(world);
+    const auto fill = [](const QString& url) {
+        return [url](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QStringLiteral("DU5"));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+            ccType(w, "ibkrConid", QStringLiteral("265598"));
+        };
+    };
+    const QString dead = QStringLiteral("https://127.0.0.1:%1/v1/api").arg(ccDeadPort());
+    const QString failed = desk.connect(ConnectionsWindow::Ibkr, fill(dead));
+    ASSERT_TRUE(failed.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
+        << failed.toStdString();
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(url)), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_EQ(sessions->ibkrSession()->config().gatewayUrl, url);
+    EXPECT_TRUE(sessions->ibkrSession()->hasClient());
+}
+
 // Another account on the same gateway: the session of the one before goes, and its last word
 // ("disconnected", said as it is destroyed) is no word about the new one, whose row stays lit.
 TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
