@@ -195,14 +195,21 @@ void ccTick(ConnectionsWindow& w, const char* box, bool on) {
     b->setChecked(on);
 }
 
+// Fills the IBKR page for an account at the gateway, the book of AAPL by its contract id.
+std::function<void(ConnectionsWindow&)> ccIbkrFill(const QString& url, const char* account) {
+    return [url, account](ConnectionsWindow& w) {
+        ccType(w, "ibkrAccount", QString::fromLatin1(account));
+        ccType(w, "ibkrGateway", url);
+        ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+        ccType(w, "ibkrConid", QStringLiteral("265598"));
+    };
+}
+
 // The connections window on the IBKR page, filled for an account at the gateway.
 std::unique_ptr<ConnectionsWindow> ccIbkrPage(ConnectDesk& desk, const QString& url, const char* account) {
     std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
     cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
-    ccType(*cw, "ibkrAccount", QString::fromLatin1(account));
-    ccType(*cw, "ibkrGateway", url);
-    ccType(*cw, "ibkrSymbol", QStringLiteral("AAPL"));
-    ccType(*cw, "ibkrConid", QStringLiteral("265598"));
+    ccIbkrFill(url, account)(*cw);
     return cw;
 }
 
@@ -871,20 +878,12 @@ TEST_F(ConnectHandlers, AGatewayAddressMendedAfterAFailedConnectIsTheOneConnecte
     testkit::FakeBroker gateway;
     ccLoggedInGateway(gateway);
     ConnectDesk desk(world);
-    const auto fill = [](const QString& url) {
-        return [url](ConnectionsWindow& w) {
-            ccType(w, "ibkrAccount", QStringLiteral("DU5"));
-            ccType(w, "ibkrGateway", url);
-            ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
-            ccType(w, "ibkrConid", QStringLiteral("265598"));
-        };
-    };
     const QString dead = QStringLiteral("https://127.0.0.1:%1/v1/api").arg(ccDeadPort());
-    const QString failed = desk.connect(ConnectionsWindow::Ibkr, fill(dead));
+    const QString failed = desk.connect(ConnectionsWindow::Ibkr, ccIbkrFill(dead, "DU5"));
     ASSERT_TRUE(failed.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
         << failed.toStdString();
     const QString url = QString::fromStdString(gateway.url("/v1/api"));
-    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, fill(url)), QString());
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, ccIbkrFill(url, "DU5")), QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
     BrokerSessions* sessions = findBrokerSessions(desk.window);
     ASSERT_NE(sessions, nullptr);
