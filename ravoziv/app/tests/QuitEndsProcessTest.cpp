@@ -4,8 +4,11 @@
 // the child's watchdog and reads as a failure, not a hang.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <DockWidget.h>
@@ -15,11 +18,14 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <atomic>
 #include <thread>
 
+#include "FakeBroker.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
+#include "trading/connections/ConnectionsWindow.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
@@ -78,7 +84,81 @@ class QuitEndsProcessTest : public testkit::TerminalFixture, public ::testing::W
     std::_Exit(rc);
 }
 
+// The child's whole life: Broker › Connections, an IBKR connect to a gateway that takes the
+// connection and never answers, then File › Quit while the connect is still out. The process
+// ends as the entry's does, destructors of statics and all: a quit must not wait for a peer
+// that never answers, and the engine's own bound on a connect is 25 s.
+[[noreturn]] void quitWhileConnecting(testkit::TerminalWorld& world) {
+    auto* gateway = new testkit::FakeBroker;
+    std::atomic<bool> asked{false};
+    gateway->on_http([&asked](const testkit::BrokerRequest&) {
+        asked = true;
+        // Past the engine's bound, and within one, so the broker's thread ends.
+        std::this_thread::sleep_for(std::chrono::seconds(40));
+        return testkit::BrokerReply{404, "{}"};
+    });
+    const QString url = QString::fromStdString(gateway->url("/v1/api"));
+    AppCore core(&world.engine, &world.dispatcher);
+    installSubsystems(core);
+    auto* window = testkit::makeShellWindow(&core, nullptr, false).release();
+    window->resize(1400, 900);
+    window->show();
+    QAction* connections = window->findChild<QAction*>(QStringLiteral("brokerConnectionsAction"));
+    QAction* quit = menus::findEntry(window->menuBar(), QStringLiteral("&Quit"));
+    if (!connections || !quit) {
+        std::fputs("no Broker > Connections or File > Quit entry\n", stderr);
+        std::_Exit(4);
+    }
+    // Once the gateway has the keep-alive: Quit, and the time the process may take from there.
+    auto* watch = new QTimer(window);
+    QObject::connect(watch, &QTimer::timeout, quit, [watch, quit, &asked] {
+        if (!asked)
+            return;
+        watch->stop();
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::seconds(15));
+            std::fputs("the terminal was still running 15 s after Quit\n", stderr);
+            std::_Exit(kWatchdogExit);
+        }).detach();
+        quit->trigger();
+    });
+    QTimer::singleShot(0, window, [window, connections, watch, url] {
+        // In the window's own loop: fill the IBKR page and press Connect.
+        QTimer::singleShot(0, window, [window, watch, url] {
+            auto* cw = window->findChild<ConnectionsWindow*>();
+            if (!cw) {
+                std::fputs("no connections window\n", stderr);
+                std::_Exit(5);
+            }
+            cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
+            for (const auto& [field, text] :
+                 {std::pair{"ibkrAccount", QStringLiteral("DU8")}, std::pair{"ibkrGateway", url},
+                  std::pair{"ibkrSymbol", QStringLiteral("AAPL")}, std::pair{"ibkrConid", QStringLiteral("265598")}}) {
+                auto* edit = cw->findChild<QLineEdit*>(QLatin1String(field));
+                edit->setText(text);
+                emit edit->textEdited(text);
+            }
+            cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+            watch->start(20);
+        });
+        connections->trigger();
+    });
+    const int rc = QApplication::exec();
+    delete window;
+    if (asked)
+        std::fputs("quit while the gateway held the keep-alive\n", stderr);
+    std::fflush(stderr);
+    std::exit(rc);
+}
+
 } // namespace
+
+class QuitWhileConnectingTest : public testkit::TerminalFixture {};
+
+TEST_F(QuitWhileConnectingTest, QuitDoesNotWaitForAGatewayThatNeverAnswers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitWhileConnecting(world), ::testing::ExitedWithCode(0), "quit while the gateway held the keep-alive");
+}
 
 TEST_P(QuitEndsProcessTest, QuitEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -3,26 +3,20 @@
 #include "engine_bridge/EventDispatcher.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace quorvane {
 
-namespace {
-
-// The threads the engine's blocking creations run on. It outlives every session, and waits at
-// exit for a creation still running (each ends by the engine's own deadline).
-QThreadPool& bcaPool() {
-    static QThreadPool pool;
-    return pool;
-}
-
-} // namespace
-
 struct BrokerConnectAttempt::Pending {
     std::atomic<bool> givenUp{false};
+    // When the engine's own call is over at the latest.
+    QDeadlineTimer engineEnd;
 };
 
 // What a creation made, destroyed with this unless it was handed on: a connect given up, or
@@ -40,43 +34,80 @@ struct BrokerConnectAttempt::Made {
     }
 };
 
-BrokerConnectAttempt::BrokerConnectAttempt(Destroy destroy, EventDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), destroy_(destroy), dispatcher_(dispatcher) {}
+// The creation threads' way back: the attempt while it lives. A thread posts to it only under
+// the lock, which the attempt's end takes to withdraw itself, so nothing is posted to an
+// attempt gone (a quit, a session replaced).
+struct BrokerConnectAttempt::Link {
+    std::mutex mutex;
+    BrokerConnectAttempt* attempt = nullptr;
+};
+
+BrokerConnectAttempt::BrokerConnectAttempt(Destroy destroy, int engineBoundMs, EventDispatcher* dispatcher,
+                                           QObject* parent)
+    : QObject(parent), destroy_(destroy), engineBoundMs_(engineBoundMs), dispatcher_(dispatcher),
+      link_(std::make_shared<Link>()) {
+    link_->attempt = this;
+}
 
 BrokerConnectAttempt::~BrokerConnectAttempt() {
+    {
+        std::lock_guard lock(link_->mutex);
+        link_->attempt = nullptr;
+    }
     if (pending_)
         pending_->givenUp = true;
+    // What a thread posted before is dropped with this object, and its handle with it.
+}
+
+qint64 BrokerConnectAttempt::leftMs() const {
+    if (pending_ && limit_)
+        return std::max<qint64>(limit_->remainingTime(), 0);
+    qint64 left = 0;
+    for (const std::shared_ptr<Pending>& p : givenUp_)
+        left = std::max(left, p->engineEnd.remainingTime());
+    return left;
 }
 
 bool BrokerConnectAttempt::start(Create create, int limitMs, const QString& limitText, Done done) {
     if (pending_)
         return false;
     auto pending = std::make_shared<Pending>();
+    pending->engineEnd = QDeadlineTimer(engineBoundMs_);
     pending_ = pending;
     done_ = std::move(done);
     limitText_ = limitText;
-    QPointer<BrokerConnectAttempt> self(this);
-    bcaPool().start([pending, self, create = std::move(create), destroy = destroy_] {
-        auto made = std::make_shared<Made>();
-        made->destroy = destroy;
-        if (!pending->givenUp)
-            made->handle = create(&made->error);
-        // Back on the GUI thread; the attempt is looked at only there.
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
+    try {
+        std::thread([link = link_, pending, create = std::move(create), destroy = destroy_] {
+            auto made = std::make_shared<Made>();
+            made->destroy = destroy;
+            if (!pending->givenUp)
+                made->handle = create(&made->error);
+            // Declared after `made`: the lock is let go before a handle nobody takes is destroyed.
+            std::lock_guard lock(link->mutex);
+            BrokerConnectAttempt* attempt = link->attempt;
+            if (!attempt)
+                return;
+            QMetaObject::invokeMethod(
+                attempt,
+                [attempt, pending, made] {
+                    if (pending->givenUp)
+                        attempt->dispose(pending, *made);
+                    else
+                        attempt->end(pending, *made);
+                },
+                Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error& e) {
+        // No thread for it: the connect fails as the engine's own failure would, once this returned.
         QMetaObject::invokeMethod(
-            app,
-            [pending, self, made] {
-                if (!self)
-                    return;
-                if (pending->givenUp)
-                    self->dispose(*made);
-                else
-                    self->end(pending, *made);
+            this,
+            [this, pending, why = QString::fromLocal8Bit(e.what())] {
+                Made none;
+                none.error = QStringLiteral("the connect could not start: %1").arg(why);
+                end(pending, none);
             },
             Qt::QueuedConnection);
-    });
+    }
     if (!limit_) {
         limit_ = new QTimer(this);
         limit_->setSingleShot(true);
@@ -90,15 +121,14 @@ void BrokerConnectAttempt::cancel(const QString& why) {
     if (!pending_)
         return;
     pending_->givenUp = true;
-    pending_.reset();
-    ++givenUpAlive_;
+    givenUp_.push_back(std::exchange(pending_, nullptr));
     if (limit_)
         limit_->stop();
     if (Done done = std::exchange(done_, nullptr))
         done(nullptr, why);
 }
 
-void BrokerConnectAttempt::dispose(Made& made) {
+void BrokerConnectAttempt::dispose(const std::shared_ptr<Pending>& pending, Made& made) {
     if (made.handle) {
         destroy_(made.handle);
         made.handle = nullptr;
@@ -107,7 +137,7 @@ void BrokerConnectAttempt::dispose(Made& made) {
         if (dispatcher_)
             QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
     }
-    --givenUpAlive_;
+    givenUp_.erase(std::remove(givenUp_.begin(), givenUp_.end(), pending), givenUp_.end());
 }
 
 void BrokerConnectAttempt::end(const std::shared_ptr<Pending>& pending, Made& made) {

@@ -170,23 +170,27 @@ IronbeamSession* BrokerSessions::ensureIronbeamSession() {
     return ironbeam_;
 }
 
+void BrokerSessions::dropIbkrSession() {
+    // The old session's last words ("disconnected" as it goes) are not the new one's: left
+    // connected, they reached the row and the ladders after the new session was live, and
+    // turned both off. Its engine client ends here, and what it still said is delivered now, to
+    // the old session alone: the events carry no mark of the client that raised them, and the
+    // new session would take them as its own.
+    disconnect(ibkr_, nullptr, this, nullptr);
+    ibkr_->disconnectFromBroker();
+    if (dispatcher_)
+        QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
+    ibkr_->deleteLater();
+    ibkr_ = nullptr;
+    // The old session's books end with it.
+    depthDown(QStringLiteral("ibkr"), true);
+}
+
 IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) {
     if (ibkr_) {
         if (ibkr_->accountId() == config.accountId)
             return ibkr_;
-        // The old account's last words ("disconnected" as its session goes) are not the new
-        // one's: left connected, they reached the row and the ladders after the new account
-        // was live, and turned both off. Its engine client ends here, and what it still said
-        // is delivered now, to the old session alone: the events carry no mark of the client
-        // that raised them, and the new session would take them as its own.
-        disconnect(ibkr_, nullptr, this, nullptr);
-        ibkr_->disconnectFromBroker();
-        if (dispatcher_)
-            QCoreApplication::sendPostedEvents(dispatcher_, QEvent::MetaCall);
-        ibkr_->deleteLater();
-        ibkr_ = nullptr;
-        // Another account's session: the old one's books end with it.
-        depthDown(QStringLiteral("ibkr"), true);
+        dropIbkrSession();
     }
     ibkr_ = new IbkrSession(config, dispatcher_, parent());
     const QString key = QStringLiteral("ibkr"), label = QStringLiteral("IBKR");
@@ -329,6 +333,28 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
                                  qint64 conid, const QString& exchange) {
     IbkrSessionConfig config{gatewayUrl.trimmed().isEmpty() ? defaultIbkrGateway() : gatewayUrl, accountId,
                              exchange.trimmed().isEmpty() ? QStringLiteral("NASDAQ") : exchange};
+    // Another account while the connect of this one is still out: its client, made after all,
+    // would speak on the same engine events as the new account's and be taken for it.
+    if (ibkr_ && ibkr_->accountId() != config.accountId && (ibkr_->isConnecting() || ibkr_->givenUpConnectOut())) {
+        const QString why =
+            ibkr_->isConnecting()
+                ? QStringLiteral("the connect for account %1 is still under way (%2 s at most) — cancel it or let it "
+                                 "end first")
+                      .arg(ibkr_->accountId(), QString::number(ibkr_->connectLeftS()))
+                : QStringLiteral("the connect given up for account %1 is still waiting for the gateway's answer (%2 s "
+                                 "at most) — connect again then")
+                      .arg(ibkr_->accountId(), QString::number(ibkr_->connectLeftS()));
+        logFormatted(LogLevel::Warn, "IBKR connect not started — {}", why.toStdString());
+        emit ibkrConnectFinished(false, why, false);
+        return false;
+    }
+    // The same account at another gateway address, as after a port mended on a failed connect:
+    // a session that holds no client is made again for the address now asked, where the held one
+    // went on trying the address that had failed. A live session stays, and Connect again
+    // subscribes on its link.
+    if (ibkr_ && ibkr_->accountId() == config.accountId && ibkr_->config().gatewayUrl != config.gatewayUrl &&
+        !ibkr_->hasClient() && !ibkr_->isConnecting() && !ibkr_->givenUpConnectOut())
+        dropIbkrSession();
     IbkrSession* s = ensureIbkrSession(config);
     ibkrWanted_ = {symbol, conid, exchange};
     if (s->hasClient()) {
@@ -395,6 +421,17 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
     const QString password = secret(QStringLiteral("tastytrade-password"));
     if (login.trimmed().isEmpty() || password.isEmpty()) {
         say(tr_("Tastytrade: no password found in keychain"), 6000);
+        return false;
+    }
+    // Another login while the sign-in of the one before is still out: its client, made after
+    // all, would speak on the same engine events as the new login's and be taken for it.
+    if (tastytrade_ && tastytrade_->login() != login.trimmed() &&
+        (tastytrade_->isConnecting() || tastytrade_->givenUpConnectOut())) {
+        say(tr_("Options sign-in failed — %1")
+                .arg(QStringLiteral("the sign-in of the login before is still under way (%1 s at most) — connect "
+                                    "again then")
+                         .arg(tastytrade_->connectLeftS())),
+            8000);
         return false;
     }
     TastytradeSession* s = ensureTastytradeSession(login, password);
@@ -534,6 +571,8 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
 bool BrokerSessions::disconnectIbkr() {
     if (!ibkr_)
         return false;
+    // A connect under way is given up first: left to run, it went live after the row said offline.
+    cancelIbkrConnect();
     ibkr_->unsubscribeOptionChain();
     ibkr_->unsubscribeDepth();
     ibkr_->disconnectFromBroker();

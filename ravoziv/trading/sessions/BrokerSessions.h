@@ -90,6 +90,8 @@ signals:
     void ibkrConnectFinished(bool ok, const QString& error, bool cancelled);
 
 private:
+    // Ends the held IBKR session (its client, its books) before another takes its place.
+    void dropIbkrSession();
     // The IBKR request once its client is there: the depth and chain subscriptions.
     bool subscribeIbkr();
     void endIbkrRequest(bool ok, bool cancelled = false);

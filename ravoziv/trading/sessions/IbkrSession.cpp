@@ -2,7 +2,6 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/EventDispatcher.h"
-#include "trading/sessions/BrokerConnectAttempt.h"
 #include "trading/sessions/BrokerEventIntake.h"
 
 #include "quorvane_engine.h"
@@ -30,10 +29,9 @@ bool IbkrSessionConfig::isLoopbackGateway() const {
 }
 
 IbkrSession::IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), config_(std::move(config)), dispatcher_(dispatcher),
-      attempt_(new BrokerConnectAttempt(
-          [](void* client) { quorvane_ibkr_client_destroy(static_cast<QuorvaneIbkrClient*>(client)); }, dispatcher,
-          this)) {
+    : EngineClientSession([](void* client) { quorvane_ibkr_client_destroy(static_cast<QuorvaneIbkrClient*>(client)); },
+                          kIbkrConnectLimitMs, QStringLiteral("connect cancelled"), dispatcher, parent),
+      config_(std::move(config)) {
     qRegisterMetaType<QJsonObject>();
     if (dispatcher_)
         connect(dispatcher_, &EventDispatcher::unknownEvent, this, &IbkrSession::onUnknownEvent);
@@ -63,29 +61,24 @@ bool IbkrSession::connectToBroker() {
         lastError = QStringLiteral("Account id is required to connect");
         return false;
     }
-    if (client_)
+    if (handle_)
         return true;
     QuorvaneIbkrClient* client = nullptr;
     if (quorvane_ibkr_client_new(clientRequest().constData(), &client) != 0 || !client) {
         captureLastError("quorvane_ibkr_client_new");
         return false;
     }
-    client_ = client;
+    handle_ = client;
     emit statusChanged(QStringLiteral("connected"));
     return true;
 }
-
-bool IbkrSession::isConnecting() const { return attempt_->running(); }
 
 bool IbkrSession::startConnect() {
     if (config_.accountId.trimmed().isEmpty()) {
         lastError = QStringLiteral("Account id is required to connect");
         return false;
     }
-    if (client_ || attempt_->running())
-        return true;
-    lastError.clear();
-    attempt_->start(
+    return beginConnect(
         [request = clientRequest()](QString* error) -> void* {
             QuorvaneIbkrClient* client = nullptr;
             if (quorvane_ibkr_client_new(request.constData(), &client) != 0 || !client) {
@@ -97,43 +90,28 @@ bool IbkrSession::startConnect() {
         connectLimitMs(),
         QStringLiteral("the gateway at %1 did not answer within %2 s")
             .arg(config_.gatewayUrl, QString::number(connectLimitMs() / 1000.0)),
-        [this](void* client, const QString& error) { endConnect(static_cast<QuorvaneIbkrClient*>(client), error); });
-    return true;
-}
-
-void IbkrSession::cancelConnect() { attempt_->cancel(QStringLiteral("connect cancelled")); }
-
-void IbkrSession::endConnect(QuorvaneIbkrClient* client, const QString& error) {
-    if (!client) {
-        lastError = error;
-        logFormatted(LogLevel::Warn, "IBKR connect failed — {}", lastError.toStdString());
-        emit connectFinished(false);
-        return;
-    }
-    client_ = client;
-    emit statusChanged(QStringLiteral("connected"));
-    emit connectFinished(true);
+        [this] { emit statusChanged(QStringLiteral("connected")); }, "IBKR connect");
 }
 
 void IbkrSession::disconnectFromBroker() {
-    if (!client_)
+    if (!handle_)
         return;
-    quorvane_ibkr_client_destroy(client_);
-    client_ = nullptr;
+    quorvane_ibkr_client_destroy(client());
+    handle_ = nullptr;
     emit statusChanged(QStringLiteral("disconnected"));
 }
 
-bool IbkrSession::isOnline() const { return client_ && quorvane_ibkr_client_health(client_) == 2; }
+bool IbkrSession::isOnline() const { return handle_ && quorvane_ibkr_client_health(client()) == 2; }
 
 qint8 IbkrSession::clientHealth() const {
-    if (!client_)
+    if (!handle_)
         return 0;
-    const int32_t h = quorvane_ibkr_client_health(client_);
+    const int32_t h = quorvane_ibkr_client_health(client());
     return h >= 0 && h <= 2 ? static_cast<qint8>(h) : qint8(-1);
 }
 
 bool IbkrSession::subscribeDepth(const QString& symbol, qint64 conid, const QString& exchange) {
-    if (!client_) {
+    if (!handle_) {
         lastError = QStringLiteral("Broker session offline");
         return false;
     }
@@ -150,7 +128,7 @@ bool IbkrSession::subscribeDepth(const QString& symbol, qint64 conid, const QStr
         request.insert(QStringLiteral("exchange"), ex);
     else if (!config_.exchange.isEmpty())
         request.insert(QStringLiteral("exchange"), config_.exchange);
-    if (quorvane_ibkr_subscribe_depth(client_, ibkrCompact(request).constData()) != 0) {
+    if (quorvane_ibkr_subscribe_depth(client(), ibkrCompact(request).constData()) != 0) {
         captureLastError("quorvane_ibkr_subscribe_depth");
         return false;
     }
@@ -158,9 +136,9 @@ bool IbkrSession::subscribeDepth(const QString& symbol, qint64 conid, const QStr
 }
 
 bool IbkrSession::unsubscribeDepth() {
-    if (!client_)
+    if (!handle_)
         return false;
-    if (quorvane_ibkr_unsubscribe_depth(client_) != 0) {
+    if (quorvane_ibkr_unsubscribe_depth(client()) != 0) {
         captureLastError("quorvane_ibkr_unsubscribe_depth");
         return false;
     }
@@ -168,7 +146,7 @@ bool IbkrSession::unsubscribeDepth() {
 }
 
 bool IbkrSession::subscribeOptionChain(const QString& symbol) {
-    if (!client_) {
+    if (!handle_) {
         lastError = QStringLiteral("Broker session offline");
         return false;
     }
@@ -177,7 +155,7 @@ bool IbkrSession::subscribeOptionChain(const QString& symbol) {
         lastError = QStringLiteral("Symbol is required");
         return false;
     }
-    if (quorvane_ibkr_subscribe_options(client_,
+    if (quorvane_ibkr_subscribe_options(client(),
                                         ibkrCompact(QJsonObject{{QStringLiteral("symbol"), sym}}).constData()) != 0) {
         captureLastError("quorvane_ibkr_subscribe_options");
         return false;
@@ -186,9 +164,9 @@ bool IbkrSession::subscribeOptionChain(const QString& symbol) {
 }
 
 bool IbkrSession::unsubscribeOptionChain() {
-    if (!client_)
+    if (!handle_)
         return false;
-    if (quorvane_ibkr_unsubscribe_options(client_) != 0) {
+    if (quorvane_ibkr_unsubscribe_options(client()) != 0) {
         captureLastError("quorvane_ibkr_unsubscribe_options");
         return false;
     }
@@ -207,7 +185,7 @@ void IbkrSession::onUnknownEvent(const QString& topic, const QByteArray& payload
     // A client made for a connect the trader gave up speaks on the same topics (events carry no
     // mark of their client) until it is closed: without a client of its own, this session does
     // not take them for its own.
-    if (!client_ && attempt_->givenUpHandleAlive())
+    if (!ownsEvents())
         return;
     const QString kind = topic.mid(prefix.size());
     const QJsonObject event = brokerEventObject(payload);

@@ -4,17 +4,16 @@
 // never talks to the network itself and sends no orders.
 #pragma once
 
+#include "trading/sessions/EngineClientSession.h"
+
 #include <QByteArray>
 #include <QJsonObject>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 struct QuorvaneIbkrClient;
 
 namespace quorvane {
 
-class BrokerConnectAttempt;
 class EventDispatcher;
 
 struct IbkrSessionConfig {
@@ -26,7 +25,7 @@ struct IbkrSessionConfig {
     bool isLoopbackGateway() const;
 };
 
-class IbkrSession : public QObject {
+class IbkrSession : public EngineClientSession {
     Q_OBJECT
 public:
     IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, QObject* parent = nullptr);
@@ -41,11 +40,6 @@ public:
     // the terminal: connectFinished follows once, at the latest after connectLimitMs(). False
     // (with lastError) when nothing was started; true at once when a connect is under way.
     bool startConnect();
-    // Gives up the connect under way: connectFinished(false) at once, lastError says so, and a
-    // client the engine still makes afterwards is destroyed unused.
-    void cancelConnect();
-    bool isConnecting() const;
-    bool hasClient() const { return client_ != nullptr; }
     // The one limit on a connect, keep-alive and stream open together (the engine's own).
     static int connectLimitMs();
     static void setConnectLimitForTesting(int ms);
@@ -57,14 +51,11 @@ public:
     bool subscribeOptionChain(const QString& symbol);
     bool unsubscribeOptionChain();
 
-    QString lastError;
-
 signals:
     void marketDepthReceived(const QString& symbol, const QJsonObject& depth);
     void optionChainReceived(const QString& underlying, const QByteArray& payload);
     void statusChanged(const QString& status);
     void errorOccurred(const QString& message);
-    void connectFinished(bool ok);
 
 private slots:
     void onUnknownEvent(const QString& topic, const QByteArray& payload);
@@ -72,12 +63,9 @@ private slots:
 private:
     void captureLastError(const char* function);
     QByteArray clientRequest() const;
-    void endConnect(QuorvaneIbkrClient* client, const QString& error);
+    QuorvaneIbkrClient* client() const { return static_cast<QuorvaneIbkrClient*>(handle_); }
 
     const IbkrSessionConfig config_;
-    QPointer<EventDispatcher> dispatcher_;
-    QuorvaneIbkrClient* client_ = nullptr;
-    BrokerConnectAttempt* attempt_ = nullptr;
 };
 
 } // namespace quorvane

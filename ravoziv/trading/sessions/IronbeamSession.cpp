@@ -177,10 +177,29 @@ void IronbeamSession::onStreamCreateReply(const ReplyEnd& end, const QJsonDocume
     QUrl url(base.toString() + QStringLiteral("/v2/stream/") + QString::fromUtf8(QUrl::toPercentEncoding(streamId_)));
     url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(authToken_)));
     socket_->open(url);
+    if (!openDeadline_) {
+        openDeadline_ = new QTimer(this);
+        openDeadline_->setSingleShot(true);
+        connect(openDeadline_, &QTimer::timeout, this, &IronbeamSession::giveUpOpening);
+    }
+    openDeadline_->start(kOpenDeadlineMs / streamClockDivisor_);
+}
+
+void IronbeamSession::giveUpOpening() {
+    if (!socket_ || streamConnected_)
+        return;
+    // The host alone: the stream's address carries the token.
+    const QString host = socket_->requestUrl().host();
+    dropSocket();
+    failChain(QStringLiteral("no answer from %1 within %2 s")
+                  .arg(host, QString::number(kOpenDeadlineMs / streamClockDivisor_ / 1000.0)),
+              true);
 }
 
 void IronbeamSession::stopWatching() {
     streamConnected_ = false;
+    if (openDeadline_)
+        openDeadline_->stop();
     if (keepAliveTimer_)
         keepAliveTimer_->stop();
     if (steadyTimer_)
@@ -203,6 +222,8 @@ void IronbeamSession::dropSocket() {
 void IronbeamSession::onWsConnected() {
     if (sender() != socket_)
         return;
+    if (openDeadline_)
+        openDeadline_->stop();
     streamConnected_ = true;
     // The back-off starts again only for a stream that holds: one the host closes as soon as it
     // opens (a limit on sessions, a maintenance window) would otherwise sign in again every second.

@@ -43,6 +43,9 @@ public:
     // A live stream from which nothing arrives this long, not even the answers to the two pings
     // sent meanwhile, is said and connected again (the whole chain, a new token included).
     static constexpr int kSilenceMs = 60000;
+    // A stream host that takes the connection and never completes the handshake is given up
+    // after this long (on the stream clock), and the chain runs again with the back-off.
+    static constexpr int kOpenDeadlineMs = 10000;
 
 signals:
     void statusChanged(const QString& state);
@@ -68,12 +71,14 @@ private:
     QUrl streamBase(QString* why) const;
     void failChain(const QString& reason, bool retry);
     void onStreamSilent();
+    void giveUpOpening();
 
     QNetworkAccessManager* network_ = nullptr;
     QWebSocket* socket_ = nullptr;
     QTimer* keepAliveTimer_ = nullptr;
     QTimer* reconnectTimer_ = nullptr;
     QTimer* steadyTimer_ = nullptr; // a stream that holds this long starts the back-off again
+    QTimer* openDeadline_ = nullptr;
     StreamSilence* silence_ = nullptr;
     QString userName_;
     QString password_;

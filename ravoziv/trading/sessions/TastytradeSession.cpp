@@ -2,7 +2,6 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/EventDispatcher.h"
-#include "trading/sessions/BrokerConnectAttempt.h"
 #include "trading/sessions/BrokerEventIntake.h"
 
 #include "quorvane_engine.h"
@@ -24,11 +23,10 @@ int g_ttConnectLimitMs = 0;
 
 TastytradeSession::TastytradeSession(QString login, QString password, QString baseUrl, EventDispatcher* dispatcher,
                                      QObject* parent)
-    : QObject(parent), login_(std::move(login)), password_(std::move(password)), baseUrl_(std::move(baseUrl)),
-      dispatcher_(dispatcher),
-      attempt_(new BrokerConnectAttempt(
+    : EngineClientSession(
           [](void* client) { quorvane_tastytrade_client_destroy(static_cast<QuorvaneTastytradeClient*>(client)); },
-          dispatcher, this)) {
+          kTtConnectLimitMs, QStringLiteral("sign-in cancelled"), dispatcher, parent),
+      login_(std::move(login)), password_(std::move(password)), baseUrl_(std::move(baseUrl)) {
     if (dispatcher_)
         connect(dispatcher_, &EventDispatcher::unknownEvent, this, &TastytradeSession::onUnknownEvent);
     else
@@ -38,8 +36,8 @@ TastytradeSession::TastytradeSession(QString login, QString password, QString ba
 }
 
 TastytradeSession::~TastytradeSession() {
-    if (client_)
-        quorvane_tastytrade_client_destroy(client_);
+    if (handle_)
+        quorvane_tastytrade_client_destroy(client());
 }
 
 int TastytradeSession::connectLimitMs() { return g_ttConnectLimitMs > 0 ? g_ttConnectLimitMs : kTtConnectLimitMs; }
@@ -58,7 +56,7 @@ bool TastytradeSession::connectToBroker() {
         lastError = QStringLiteral("Login and password are required");
         return false;
     }
-    if (client_)
+    if (handle_)
         return true;
     QByteArray text = signInRequest();
     QuorvaneTastytradeClient* client = nullptr;
@@ -68,22 +66,17 @@ bool TastytradeSession::connectToBroker() {
         captureLastError("quorvane_tastytrade_client_new");
         return false;
     }
-    client_ = client;
+    handle_ = client;
     emit statusChanged(QStringLiteral("connected"));
     return true;
 }
-
-bool TastytradeSession::isConnecting() const { return attempt_->running(); }
 
 bool TastytradeSession::startConnect() {
     if (login_.trimmed().isEmpty() || password_.isEmpty()) {
         lastError = QStringLiteral("Login and password are required");
         return false;
     }
-    if (client_ || attempt_->running())
-        return true;
-    lastError.clear();
-    attempt_->start(
+    return beginConnect(
         [request = std::make_shared<QByteArray>(signInRequest())](QString* error) -> void* {
             QuorvaneTastytradeClient* client = nullptr;
             const QuorvaneResult rc = quorvane_tastytrade_client_new(request->constData(), &client);
@@ -97,26 +90,13 @@ bool TastytradeSession::startConnect() {
         connectLimitMs(),
         QStringLiteral("tastytrade did not answer the sign-in within %1 s")
             .arg(QString::number(connectLimitMs() / 1000.0)),
-        [this](void* handle, const QString& error) {
-            if (!handle) {
-                lastError = error;
-                logFormatted(LogLevel::Warn, "Tastytrade sign-in failed — {}", lastError.toStdString());
-                emit connectFinished(false);
-                return;
-            }
-            client_ = static_cast<QuorvaneTastytradeClient*>(handle);
-            emit statusChanged(QStringLiteral("connected"));
-            emit connectFinished(true);
-        });
-    return true;
+        [this] { emit statusChanged(QStringLiteral("connected")); }, "Tastytrade sign-in");
 }
 
-void TastytradeSession::cancelConnect() { attempt_->cancel(QStringLiteral("sign-in cancelled")); }
-
-bool TastytradeSession::isOnline() const { return client_ && quorvane_tastytrade_client_health(client_) == 2; }
+bool TastytradeSession::isOnline() const { return handle_ && quorvane_tastytrade_client_health(client()) == 2; }
 
 bool TastytradeSession::subscribeOptionChain(const QString& symbol) {
-    if (!client_) {
+    if (!handle_) {
         lastError = QStringLiteral("Session offline");
         return false;
     }
@@ -127,7 +107,7 @@ bool TastytradeSession::subscribeOptionChain(const QString& symbol) {
     }
     const QByteArray request =
         QJsonDocument(QJsonObject{{QStringLiteral("symbol"), sym}}).toJson(QJsonDocument::Compact);
-    if (quorvane_tastytrade_subscribe_options(client_, request.constData()) != 0) {
+    if (quorvane_tastytrade_subscribe_options(client(), request.constData()) != 0) {
         captureLastError("quorvane_tastytrade_subscribe_options");
         return false;
     }
@@ -144,7 +124,7 @@ void TastytradeSession::onUnknownEvent(const QString& topic, const QByteArray& p
     if (!topic.startsWith(prefix))
         return;
     // A handle made for a sign-in given up speaks on the same topics until it is closed.
-    if (!client_ && attempt_->givenUpHandleAlive())
+    if (!ownsEvents())
         return;
     const QString kind = topic.mid(prefix.size());
     const QJsonObject event = brokerEventObject(payload);

@@ -3,19 +3,18 @@
 // in memory only, as the caller read it from the keychain.
 #pragma once
 
+#include "trading/sessions/EngineClientSession.h"
+
 #include <QByteArray>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 struct QuorvaneTastytradeClient;
 
 namespace quorvane {
 
-class BrokerConnectAttempt;
 class EventDispatcher;
 
-class TastytradeSession : public QObject {
+class TastytradeSession : public EngineClientSession {
     Q_OBJECT
 public:
     TastytradeSession(QString login, QString password, QString baseUrl, EventDispatcher* dispatcher,
@@ -29,22 +28,16 @@ public:
     // The same off the GUI thread: connectFinished follows once, at the latest after
     // connectLimitMs(). False (with lastError) when nothing was started.
     bool startConnect();
-    void cancelConnect();
-    bool isConnecting() const;
-    bool hasClient() const { return client_ != nullptr; }
     // The one limit on a sign-in (the engine's own).
     static int connectLimitMs();
     static void setConnectLimitForTesting(int ms);
     bool isOnline() const;
     bool subscribeOptionChain(const QString& symbol);
 
-    QString lastError;
-
 signals:
     void optionChainReceived(const QString& underlying, const QByteArray& payload);
     void statusChanged(const QString& status);
     void errorOccurred(const QString& message);
-    void connectFinished(bool ok);
 
 private slots:
     void onUnknownEvent(const QString& topic, const QByteArray& payload);
@@ -52,13 +45,11 @@ private slots:
 private:
     void captureLastError(const char* function);
     QByteArray signInRequest() const;
+    QuorvaneTastytradeClient* client() const { return static_cast<QuorvaneTastytradeClient*>(handle_); }
 
     const QString login_;
     const QString password_;
     const QString baseUrl_;
-    QPointer<EventDispatcher> dispatcher_;
-    QuorvaneTastytradeClient* client_ = nullptr;
-    BrokerConnectAttempt* attempt_ = nullptr;
 };
 
 } // namespace quorvane

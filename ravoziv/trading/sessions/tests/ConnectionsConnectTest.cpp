@@ -176,11 +176,63 @@ void ccLoggedInGateway(testkit::FakeBroker& gateway) {
     });
 }
 
+// A Client Portal gateway that holds every request until the test wakes it (within a bound,
+// so the broker's thread always ends), then answers as one someone is logged in to.
+void ccHeldGateway(testkit::FakeBroker& gateway, std::atomic<bool>& wake) {
+    gateway.on_http([&wake](const testkit::BrokerRequest& r) {
+        for (int i = 0; i < 2000 && !wake; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+}
+
 void ccTick(ConnectionsWindow& w, const char* box, bool on) {
     auto* b = w.findChild<QCheckBox*>(QLatin1String(box));
     ASSERT_NE(b, nullptr) << box;
     b->setChecked(on);
 }
+
+// Fills the IBKR page for an account at the gateway, the book of AAPL by its contract id.
+std::function<void(ConnectionsWindow&)> ccIbkrFill(const QString& url, const char* account) {
+    return [url, account](ConnectionsWindow& w) {
+        ccType(w, "ibkrAccount", QString::fromLatin1(account));
+        ccType(w, "ibkrGateway", url);
+        ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+        ccType(w, "ibkrConid", QStringLiteral("265598"));
+    };
+}
+
+// The connections window on the IBKR page, filled for an account at the gateway.
+std::unique_ptr<ConnectionsWindow> ccIbkrPage(ConnectDesk& desk, const QString& url, const char* account) {
+    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+    cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
+    ccIbkrFill(url, account)(*cw);
+    return cw;
+}
+
+// The IBKR page of a real main window, Connect pressed for DU8 against a gateway that holds
+// every request until the test wakes it (as it goes at the latest).
+struct HeldIbkrConnect {
+    explicit HeldIbkrConnect(testkit::TerminalWorld& world) : desk(world) {
+        ccHeldGateway(gateway, wake);
+        url = QString::fromStdString(gateway.url("/v1/api"));
+        cw = ccIbkrPage(desk, url, "DU8");
+        line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
+        primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+        primary->click();
+    }
+    ~HeldIbkrConnect() { wake = true; }
+    std::atomic<bool> wake{false};
+    testkit::FakeBroker gateway;
+    ConnectDesk desk;
+    QString url;
+    std::unique_ptr<ConnectionsWindow> cw;
+    QLabel* line = nullptr;
+    QPushButton* primary = nullptr;
+};
 
 class ConnectHandlers : public testkit::TerminalFixture {
 protected:
@@ -820,6 +872,25 @@ TEST_F(ConnectHandlers, AnIbkrSymbolThatCannotBeResolvedIsSaidAndTheContractIdMe
     EXPECT_EQ(gateway.open_websockets(), 1);
 }
 
+// A gateway address mended after a failed connect (the port was wrong): Connect again for the
+// same account reaches the address now on the page, not the one that failed.
+TEST_F(ConnectHandlers, AGatewayAddressMendedAfterAFailedConnectIsTheOneConnected) {
+    testkit::FakeBroker gateway;
+    ccLoggedInGateway(gateway);
+    ConnectDesk desk(world);
+    const QString dead = QStringLiteral("https://127.0.0.1:%1/v1/api").arg(ccDeadPort());
+    const QString failed = desk.connect(ConnectionsWindow::Ibkr, ccIbkrFill(dead, "DU5"));
+    ASSERT_TRUE(failed.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
+        << failed.toStdString();
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    EXPECT_EQ(desk.connect(ConnectionsWindow::Ibkr, ccIbkrFill(url, "DU5")), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_EQ(sessions->ibkrSession()->config().gatewayUrl, url);
+    EXPECT_TRUE(sessions->ibkrSession()->hasClient());
+}
+
 // Another account on the same gateway: the session of the one before goes, and its last word
 // ("disconnected", said as it is destroyed) is no word about the new one, whose row stays lit.
 TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
@@ -854,28 +925,14 @@ TEST_F(ConnectHandlers, SwitchingTheIbkrAccountLeavesTheNewSessionLit) {
 // gives it up and leaves the window open, and a client the engine makes after the cancel (the
 // gateway wakes up) is closed unused. Left alone, the connect ends at the limit with the reason.
 TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
-    std::atomic<bool> wake{false};
-    testkit::FakeBroker gateway;
-    gateway.on_http([&wake](const testkit::BrokerRequest& r) {
-        // Held until the test wakes it, within a bound, so the broker's thread always ends.
-        for (int i = 0; i < 2000 && !wake; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (r.target.ends_with("/tickle"))
-            return testkit::BrokerReply{
-                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
-        return testkit::BrokerReply{404, "{}"};
-    });
-    ConnectDesk desk(world);
-    const QString url = QString::fromStdString(gateway.url("/v1/api"));
-    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
-    cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(ConnectionsWindow::Ibkr);
-    ccType(*cw, "ibkrAccount", QStringLiteral("DU8"));
-    ccType(*cw, "ibkrGateway", url);
-    ccType(*cw, "ibkrSymbol", QStringLiteral("AAPL"));
-    ccType(*cw, "ibkrConid", QStringLiteral("265598"));
-    auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
-    auto* primary = cw->findChild<QPushButton*>(QStringLiteral("primaryButton"));
-    primary->click();
+    HeldIbkrConnect held(world);
+    std::atomic<bool>& wake = held.wake;
+    testkit::FakeBroker& gateway = held.gateway;
+    ConnectDesk& desk = held.desk;
+    const QString& url = held.url;
+    ConnectionsWindow* cw = held.cw.get();
+    QLabel* line = held.line;
+    QPushButton* primary = held.primary;
 
     // The click came back while the gateway is still silent.
     EXPECT_TRUE(cw->isConnecting());
@@ -931,4 +988,127 @@ TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
               QStringLiteral("Market depth connect failed — ") + why);
     EXPECT_FALSE(sessions->ibkrSession()->hasClient());
     wake = true;
+}
+
+// A connect given up (Cancel) whose engine call is still out, the gateway holding its answer:
+// the client the engine makes for it after all would speak on the same events as a live one's,
+// which carry no mark of their client. So no other connect starts meanwhile, for this account
+// or another: the window says why and for how long at most. Once it is back, Connect goes live.
+TEST_F(ConnectHandlers, AConnectGivenUpMustComeBackBeforeAnotherStarts) {
+    HeldIbkrConnect held(world);
+    testkit::FakeBroker& gateway = held.gateway;
+    ConnectDesk& desk = held.desk;
+    ConnectionsWindow* cw = held.cw.get();
+    QLabel* line = held.line;
+    QPushButton* primary = held.primary;
+    ASSERT_TRUE(cw->isConnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
+    cw->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    ASSERT_FALSE(cw->isConnecting());
+
+    const struct {
+        const char* account;
+        const char* start;
+        const char* end;
+    } refusals[] = {
+        {"DU8", "Connect failed — the connect given up is still waiting for the broker's answer (",
+         " s at most) — connect again then"},
+        {"DU9", "Connect failed — the connect given up for account DU8 is still waiting for the gateway's answer (",
+         " s at most) — connect again then"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.account);
+        ccType(*cw, "ibkrAccount", QString::fromLatin1(r.account));
+        primary->click();
+        EXPECT_FALSE(cw->isConnecting()) << "a connect started beside the one given up";
+        EXPECT_TRUE(line->text().startsWith(QString::fromUtf8(r.start)) &&
+                    line->text().endsWith(QString::fromUtf8(r.end)))
+            << line->text().toStdString();
+        EXPECT_TRUE(desk.window.statusBar()->currentMessage().startsWith(
+            QStringLiteral("Market depth connect failed — the connect given up")))
+            << desk.window.statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(primary->isEnabled());
+    }
+
+    // The gateway answers: the given-up client is closed unused; then Connect (DU9) goes live.
+    held.wake = true;
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions->ibkrSession()->givenUpConnectOut(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+    primary->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cw->isConnecting(); }, IbkrSession::connectLimitMs() + 5000));
+    EXPECT_EQ(cw->result(), QDialog::Accepted) << line->text().toStdString();
+    ASSERT_TRUE(sessions->ibkrSession()->hasClient());
+    EXPECT_EQ(sessions->ibkrSession()->accountId(), QStringLiteral("DU9"));
+    if (desk.window.connectionBar())
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desk.led(QStringLiteral("ibkr")) == 1; }, 10000));
+}
+
+// Disconnect asked of the sessions while the connect runs (the window's own button is off
+// then; any other caller reaches the sessions): the connect is given up first, so a gateway
+// that answers afterwards brings no live session behind a row that said offline.
+TEST_F(ConnectHandlers, ADisconnectWhileConnectingGivesTheConnectUp) {
+    HeldIbkrConnect held(world);
+    testkit::FakeBroker& gateway = held.gateway;
+    ConnectDesk& desk = held.desk;
+    ConnectionsWindow* cw = held.cw.get();
+    ASSERT_TRUE(cw->isConnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.requests().empty(); }, 10000));
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_TRUE(sessions->disconnectIbkr());
+    EXPECT_FALSE(cw->isConnecting());
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text(),
+              QStringLiteral("Connect cancelled — not connected to the gateway."));
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth disconnected"));
+
+    const qsizetype saidBefore = desk.said.size();
+    held.wake = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.upgrades().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !sessions->ibkrSession()->isConnecting() && !sessions->ibkrSession()->givenUpConnectOut(); },
+        30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+    EXPECT_FALSE(sessions->ibkrSession()->hasClient()) << "the connect went live after the disconnect";
+    EXPECT_FALSE(desk.said.mid(saidBefore).contains(QStringLiteral("Market depth: connected")))
+        << desk.said.mid(saidBefore).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(desk.led(QStringLiteral("ibkr")), 1);
+}
+
+// A sign-in the service holds, then Connect with another login: the first login's client, made
+// after all, would speak as the new one's. The new login waits, said on the status line.
+TEST_F(ConnectHandlers, AnotherTastytradeLoginWaitsForTheSignInUnderWay) {
+    testkit::FakeBroker::Options plain;
+    testkit::TastytradePeer peer(plain);
+    peer.broker().on_http([](const testkit::BrokerRequest&) {
+        testkit::BrokerReply r;
+        r.silent = true;
+        return r;
+    });
+    QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"), QString::fromStdString(peer.base_url()));
+    ConnectDesk desk(world);
+    const auto fill = [](const char* login) {
+        return [login](ConnectionsWindow& w) {
+            ccType(w, "ttLogin", QString::fromLatin1(login));
+            ccType(w, "ttPassword", QString::fromLatin1(testkit::TastytradePeer::kPassword));
+            ccType(w, "ttSymbol", QString());
+        };
+    };
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade, fill(testkit::TastytradePeer::kLogin)), QString());
+    ASSERT_EQ(desk.window.statusBar()->currentMessage(),
+              QStringLiteral("Signing in to tastytrade — gives up after 25 s"));
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade, fill("second-login")), QString());
+    const QString said = desk.window.statusBar()->currentMessage();
+    EXPECT_TRUE(said.startsWith(
+                    QStringLiteral("Options sign-in failed — the sign-in of the login before is still under way (")) &&
+                said.endsWith(QStringLiteral(" s at most) — connect again then")))
+        << said.toStdString();
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
+    ASSERT_NE(sessions->tastytradeSession(), nullptr);
+    EXPECT_EQ(sessions->tastytradeSession()->login(), QString::fromLatin1(testkit::TastytradePeer::kLogin));
+    EXPECT_TRUE(sessions->tastytradeSession()->isConnecting());
+    sessions->tastytradeSession()->cancelConnect();
+    QSettings().remove(QStringLiteral("brokerHosts/tastytrade"));
 }

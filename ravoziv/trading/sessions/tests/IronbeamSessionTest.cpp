@@ -217,3 +217,23 @@ TEST(IronbeamSession, OneConnectChainAtATime) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.gateway.openConnections() == 1; }, testkit::kMustHappenMs))
         << w.gateway.openConnections();
 }
+
+// A stream host that takes the connection and never answers the upgrade: the open is given up
+// at its deadline (100 ms on this stream clock), said, and the chain runs again with a new
+// sign-in, where the row stayed "Connecting…" for good.
+TEST(IronbeamSession, AStreamHostThatNeverAnswersTheOpenIsGivenUpAndTriedAgain) {
+    IronbeamWorld w;
+    testkit::SilentGateway hung;
+    ASSERT_TRUE(hung.listen());
+    QSettings().setValue("brokerHosts/ironbeam_demo_stream", hung.baseUrl());
+    w.session.setStreamClockDivisor(100);
+    w.session.connectBroker("trader", "pw", "key", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.signIns() >= 2; }, testkit::kMustHappenMs))
+        << w.states.join(" | ").toStdString();
+    ASSERT_FALSE(w.errors.isEmpty());
+    EXPECT_EQ(w.errors[0], QStringLiteral("no answer from 127.0.0.1 within 0.1 s"));
+    EXPECT_EQ(w.states.mid(0, 2), (QStringList{"Connecting…", "Offline"}));
+    EXPECT_FALSE(w.states.contains("Live"));
+    // The given-up connection is closed, not left open beside the next one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hung.endedByClient() >= 1; }, testkit::kMustHappenMs));
+}
