@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 #include "core/FigureSpinBox.h"
@@ -383,7 +384,8 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
     statsTable->setColumnWidth(0, 160);
     statsTable->horizontalHeader()->setStretchLastSection(true);
     const QColor none;
-    auto signedColour = [](double v) { return v >= 0 ? kLong : kShort; };
+    // A figure the runner had no value for is neither gain nor loss.
+    auto signedColour = [&none](double v) { return std::isnan(v) ? none : v >= 0 ? kLong : kShort; };
     struct Row {
         const char* metric;
         QString value;

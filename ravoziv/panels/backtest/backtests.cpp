@@ -124,11 +124,14 @@ ReplyRead readReply(const QByteArray& body) {
         std::isfinite(tradeCount) ? int(std::clamp(tradeCount, 0.0, double(std::numeric_limits<int>::max()))) : 0;
     r.winRate = number("win_rate");
     r.maxDrawdownPct = number("max_drawdown_pct");
-    r.sharpe = number("sharpe");
-    r.sortino = number("sortino");
-    const QJsonValue factor = s.value(QLatin1String("profit_factor"));
-    r.profitFactor = factor.isDouble() ? factor.toDouble() : std::numeric_limits<double>::quiet_NaN();
-    r.expectancy = number("expectancy");
+    const auto figure = [&](const char* key) {
+        const QJsonValue v = s.value(QLatin1String(key));
+        return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
+    };
+    r.sharpe = figure("sharpe");
+    r.sortino = figure("sortino");
+    r.profitFactor = figure("profit_factor");
+    r.expectancy = figure("expectancy");
     r.hasCagr = s.contains(QLatin1String("cagr"));
     r.cagr = r.hasCagr ? number("cagr") : 0;
     // Only the equities sent: a null (a warm-up bar's NaN) or a text read as 0 would draw a

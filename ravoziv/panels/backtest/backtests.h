@@ -47,6 +47,8 @@ struct ReplyRead {
     int trades = 0;
     double winRate = 0; // fraction
     double maxDrawdownPct = 0;
+    // The ratios and the expectancy as sent; NaN when they are no number: a runner has none for
+    // a curve without variance (a run that never traded) and sends null, which is no 0.00.
     double sharpe = 0;
     double sortino = 0;
     // "profit_factor" as sent; NaN when it is not a number (a run without a losing trade has no

@@ -153,6 +153,28 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     EXPECT_TRUE(BacktestResultBus::instance().hasResult);
 }
 
+namespace {
+
+// The results panel's tile value: the text painted right under its caption.
+QString tileValue(BacktestResultsWindow& results, const char* caption) {
+    testing_support::TextRecorder recorder(640, 480);
+    {
+        QPainter p(&recorder);
+        results.statsPanel()->paintStats(p, 640, 480);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
+    if (!head)
+        return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.pos.y() > head->pos.y() && t.pos.y() < head->pos.y() + 30 && std::abs(t.pos.x() - head->pos.x()) < 4)
+            return t.text;
+    return QStringLiteral("no value under %1").arg(QLatin1String(caption));
+}
+
+} // namespace
+
+
 // The profit factor as a trader reads it: the runner's figure, "∞" for a run that lost on no trade
 // (the runner sends no finite figure, or none at all), "—" for a run without trades. The results
 // panel the run lands on reads the same infinity, never "inf", and "-" where there is no figure.
@@ -179,22 +201,7 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
     BacktestResultsWindow results(nullptr, nullptr);
-    // The tile's value is the text painted right under its caption.
-    const auto resultsTile = [&results](const char* caption) {
-        testing_support::TextRecorder recorder(640, 480);
-        {
-            QPainter p(&recorder);
-            results.statsPanel()->paintStats(p, 640, 480);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
-        const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
-        if (!head)
-            return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
-        for (const testing_support::RecordedText& t : texts.texts())
-            if (t.pos.y() > head->pos.y() && t.pos.y() < head->pos.y() + 30 && std::abs(t.pos.x() - head->pos.x()) < 4)
-                return t.text;
-        return QStringLiteral("no value under %1").arg(QLatin1String(caption));
-    };
+    const auto resultsTile = [&results](const char* caption) { return tileValue(results, caption); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.answer = [&c](const QJsonObject&) {
@@ -219,6 +226,47 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     child<QPushButton>(window, "clearButton")->click();
     EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";
 }
+
+// A run that never trades has a flat curve: no variance, so no Sharpe and no Sortino. The
+// stand-in's runner sends them as null, as a runner does; the table and the results panel say
+// there is no figure, never a Sharpe of 0.00 that reads as a measured one.
+TEST(BacktestWindow, ARunWithoutVarianceShowsNoRatios) {
+    standin::StandinServer server(standinOptions());
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    auto* editor = child<QPlainTextEdit>(window, "editor");
+    QString script = editor->toPlainText();
+    ASSERT_TRUE(script.contains("let sig = fast > slow;"));
+    editor->setPlainText(script.replace("let sig = fast > slow;", "let sig = closes > closes;"));
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    ASSERT_TRUE(BacktestResultBus::instance().hasResult) << window.statusText().toStdString();
+    EXPECT_EQ(cell(window, 1, 1), "0");
+    EXPECT_EQ(cell(window, 4, 0), "Sharpe (annualized)");
+    EXPECT_EQ(cell(window, 4, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(tileValue(results, "SHARPE"), "-");
+    EXPECT_EQ(tileValue(results, "SORTINO"), "-");
+    EXPECT_EQ(cell(window, 7, 1), "0.000") << "the runner's expectancy of no trades";
+
+    // A runner that leaves the figures out says the same; an expectancy it has no value for is
+    // neither a gain nor a loss.
+    ScriptedService service;
+    world.sandbox.setEnv("QUORVANE_BACKEND_URL", service.http.baseUrl().toUtf8());
+    service.answer = [](const QJsonObject&) {
+        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 100000},
+                                                       {"n_trades", 0}, {"sharpe", "n/a"}}}};
+        return testkit::HttpReply::json(QJsonDocument(body).toJson());
+    };
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(cell(window, 4, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(cell(window, 7, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(7, 1)->foreground().style(), Qt::NoBrush);
+    EXPECT_EQ(tileValue(results, "SHARPE"), "-");
+}
+
 
 TEST(BacktestWindow, TheRequestItPosts) {
     ScriptedService service;
