@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpSocket>
@@ -18,6 +19,7 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "Deadlines.h"
@@ -408,6 +410,96 @@ TEST(AccountEndToEnd, ARefreshWhileTheBrowserSignInWaitsLeavesTheAttemptListenin
     tab.write("GET /?access=another.account.token&refresh=another-refresh&state=" +
               waiting.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentAuthToken() == "another.account.token"; }, testkit::kMustHappenMs));
+}
+
+// A desk whose system keychain is not there (no secret service on the session): the trader signs
+// in through the browser and works, is told the sign-in lasts this run only and why, and neither
+// token lands in a file or a setting. When the keychain takes the session again after a refresh,
+// the next start finds it.
+TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTheClear) {
+    Sandbox sandbox;
+    struct Keychain : keychain::Backend {
+        std::atomic<bool> refuses{true};
+        QHash<QString, QString> entries; // touched on the keychain's thread only
+        void start(keychain::JobKind kind, const QString& key, const QString& secret,
+                   std::function<void(const keychain::JobResult&)> done) override {
+            keychain::JobResult r;
+            if (refuses) {
+                r.code = 5;
+                r.errorString = QStringLiteral("No keychain service available");
+            } else if (kind == keychain::JobKind::Write) {
+                entries.insert(key, secret);
+            } else if (kind == keychain::JobKind::Read) {
+                r.code = entries.contains(key) ? 0 : 1;
+                r.text = entries.value(key);
+            } else {
+                r.code = entries.remove(key) ? 0 : 1;
+            }
+            // Answers from the event loop of the asking thread, as the keychain's library does.
+            auto* responder = new QObject;
+            QMetaObject::invokeMethod(
+                responder,
+                [responder, r, done = std::move(done)] {
+                    done(r);
+                    delete responder;
+                },
+                Qt::QueuedConnection);
+        }
+    } keys;
+    keychain::forgetThisRunForTesting();
+    keychain::setBackendForTesting(&keys);
+    PlayedBrowser browser;
+    setSignInBrowserForTesting([&](const QUrl& url) { return browser.open(url); });
+    struct Reset {
+        ~Reset() {
+            setSignInBrowserForTesting(nullptr);
+            keychain::setBackendForTesting(nullptr);
+            keychain::forgetThisRunForTesting();
+        }
+    } reset;
+    std::unique_ptr<standin::StandinServer> server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
+    for (const char* name : {"QUORVANE_API_URL", "QUORVANE_WEB_URL"})
+        sandbox.setEnv(name, server->backendUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
+
+    QString access, refresh;
+    {
+        SignedOutDesk desk;
+        AuthManager* auth = authManagerOf(&desk.account.core);
+        ASSERT_TRUE(desk.gateUp());
+        QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+        EXPECT_FALSE(desk.gate->isVisible()) << "the trader works on";
+        const QString said = desk.window->statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains("for this run only")) << said.toStdString();
+        EXPECT_TRUE(said.contains("No keychain service available")) << said.toStdString();
+        access = auth->accessToken();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.lastPage.isEmpty(); }, 5000));
+        refresh = QUrlQuery(browser.lastUrl).queryItemValue("refresh", QUrl::FullyDecoded);
+        ASSERT_FALSE(access.isEmpty());
+        ASSERT_FALSE(refresh.isEmpty());
+        QSettings().sync();
+        for (const QString& secret : {access, refresh})
+            EXPECT_EQ(sandbox.fileHolding(secret.toUtf8()), QString()) << "a token in the clear";
+
+        // The keychain is back: the refreshed session is kept there, and the trader is no longer
+        // told it lasts this run only.
+        keys.refuses = false;
+        const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
+        auth->setClockForTesting([later] { return later; });
+        QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
+        auth->refreshNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000));
+        EXPECT_FALSE(auth->sessionKeptThisRunOnly());
+    }
+    // A new start (this run's memory went with the process) finds the session in the keychain.
+    keychain::forgetThisRunForTesting();
+    SignedOutDesk next;
+    AuthManager* auth = authManagerOf(&next.account.core);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 5000));
+    EXPECT_FALSE(auth->sessionKeptThisRunOnly());
 }
 
 } // namespace

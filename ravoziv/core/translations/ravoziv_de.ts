@@ -33985,6 +33985,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Optionskette nicht abonniert — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Nur für diese Sitzung angemeldet — der Schlüsselbund des Systems hat die Anmeldung nicht gespeichert (%1), beim nächsten Start melden Sie sich erneut an.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

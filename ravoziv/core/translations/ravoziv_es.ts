@@ -33845,6 +33845,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Cadena de opciones no suscrita — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Sesión iniciada solo para esta ejecución — el llavero del sistema no guardó el inicio de sesión (%1), así que el próximo arranque le pedirá iniciar sesión de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

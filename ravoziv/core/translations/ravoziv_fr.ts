@@ -34033,6 +34033,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Chaîne d&apos;options non abonnée — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Connecté pour cette session seulement — le trousseau du système n&apos;a pas conservé la connexion (%1), le prochain démarrage vous demandera de vous reconnecter.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34006,6 +34006,10 @@ covers listed companies — equities only</source>
         <source>Options chain not subscribed — %1</source>
         <translation>オプションチェーンは購読されていません — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>今回の実行中のみサインインしています — システムのキーチェーンがサインインを保存しませんでした（%1）。次回の起動時に再度サインインが必要です。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33858,6 +33858,10 @@ covers listed companies — equities only</source>
         <source>Options chain not subscribed — %1</source>
         <translation>옵션 체인 구독 안 됨 — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>이번 실행 동안만 로그인됩니다 — 시스템 키체인이 로그인을 저장하지 않았습니다(%1). 다음 시작 시 다시 로그인해야 합니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
