@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/FigureSpinBox.h"
@@ -391,14 +392,19 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
         QString value;
         QColor colour;
     };
+    // A run without trades won and lost nothing: no win rate, no expectancy, no factor.
+    const bool traded = trades > 0;
+    const QString noFigure = numtext::missing();
+    if (!traded)
+        expectancy = std::numeric_limits<double>::quiet_NaN();
     const Row rows[8] = {
         {"Total P&L", numtext::dollars(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
         {"# Trades", QString::number(trades), none},
-        {"Win Rate", QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)), none},
+        {"Win Rate", traded ? QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)) : noFigure, none},
         {"Max Drawdown %", QStringLiteral("%1%").arg(numtext::number(maxDrawdownPct, 'f', 2)), none},
         {"Sharpe (annualized)", numtext::number(sharpe, 'f', 2), none},
-        // No trades, no factor; no losing trade, no finite one.
-        {"Profit Factor", trades > 0 ? backtests::profitFactorText(profitFactor) : QStringLiteral("\u2014"), none},
+        // No losing trade, no finite factor.
+        {"Profit Factor", traded ? backtests::profitFactorText(profitFactor) : noFigure, none},
         {"Total Return %", QStringLiteral("%1%").arg(numtext::number(totalReturnPct, 'f', 2)),
          signedColour(totalReturnPct)},
         {"Expectancy", numtext::number(expectancy, 'f', 3), signedColour(expectancy)},

@@ -149,7 +149,7 @@ void BacktestWindow::finalizeSweep() {
             QStringLiteral("%1%").arg(numtext::number(p.returnPct, 'f', 2)),
             numtext::number(p.sharpe, 'f', 2),
             QString::number(p.trades),
-            QStringLiteral("%1%").arg(numtext::number(p.winRate * 100.0, 'f', 1)),
+            p.trades > 0 ? QStringLiteral("%1%").arg(numtext::number(p.winRate * 100.0, 'f', 1)) : numtext::missing(),
             QStringLiteral("%1%").arg(numtext::number(p.maxDrawdownPct, 'f', 2)),
         };
         for (int c = 0; c < 5; ++c) {

@@ -227,10 +227,11 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";
 }
 
-// A run that never trades has a flat curve: no variance, so no Sharpe and no Sortino. The
-// stand-in's runner sends them as null, as a runner does; the table and the results panel say
-// there is no figure, never a Sharpe of 0.00 that reads as a measured one.
-TEST(BacktestWindow, ARunWithoutVarianceShowsNoRatios) {
+// A run that never trades has a flat curve: no variance, so no Sharpe and no Sortino (the
+// stand-in's runner sends them as null, as a runner does), and no trade to take a win rate or an
+// expectancy from. The table and the results panel say there is no figure, never a Sharpe of
+// 0.00 or a win rate of 0.0 % that reads as measured.
+TEST(BacktestWindow, ARunWithoutTradesOrVarianceShowsNoRatiosOrRates) {
     standin::StandinServer server(standinOptions());
     ASSERT_TRUE(server.start());
     WindowWorld world(server.backendUrl());
@@ -248,23 +249,29 @@ TEST(BacktestWindow, ARunWithoutVarianceShowsNoRatios) {
     EXPECT_EQ(cell(window, 4, 1), QStringLiteral("\u2014"));
     EXPECT_EQ(tileValue(results, "SHARPE"), "-");
     EXPECT_EQ(tileValue(results, "SORTINO"), "-");
-    EXPECT_EQ(cell(window, 7, 1), "0.000") << "the runner's expectancy of no trades";
+    EXPECT_EQ(cell(window, 2, 0), "Win Rate");
+    EXPECT_EQ(cell(window, 2, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(cell(window, 7, 0), "Expectancy");
+    EXPECT_EQ(cell(window, 7, 1), QStringLiteral("\u2014")) << "the runner's 0 of no trades";
+    EXPECT_EQ(tileValue(results, "WIN RATE"), "-");
 
     // A runner that leaves the figures out says the same; an expectancy it has no value for is
     // neither a gain nor a loss.
     ScriptedService service;
     world.sandbox.setEnv("QUORVANE_BACKEND_URL", service.http.baseUrl().toUtf8());
     service.answer = [](const QJsonObject&) {
-        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 100000},
-                                                       {"n_trades", 0}, {"sharpe", "n/a"}}}};
+        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 100250},
+                                                       {"n_trades", 2}, {"win_rate", 0.5}, {"sharpe", "n/a"}}}};
         return testkit::HttpReply::json(QJsonDocument(body).toJson());
     };
     child<QPushButton>(window, "runButton")->click();
     ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(cell(window, 2, 1), "50.0%");
     EXPECT_EQ(cell(window, 4, 1), QStringLiteral("\u2014"));
     EXPECT_EQ(cell(window, 7, 1), QStringLiteral("\u2014"));
     EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(7, 1)->foreground().style(), Qt::NoBrush);
     EXPECT_EQ(tileValue(results, "SHARPE"), "-");
+    EXPECT_EQ(tileValue(results, "WIN RATE"), "50.0%");
 }
 
 
