@@ -199,7 +199,11 @@ void BacktestWindow::finalizeWalkForward() {
                 equityPoints.push_back(v + offset);
             ++completed;
             inSampleSum += p.bestIsReturnPct;
-            growth *= 1 + p.oosReturnPct / 100.0;
+            // A fold that lost the whole account (or more, a leveraged one that went below
+            // zero) ends the compounding: nothing is left to grow, and a second loss times a
+            // negative account would read as a gain.
+            if (growth > 0)
+                growth *= 1 + p.oosReturnPct / 100.0;
             if (!p.oosEquity.empty())
                 offset += p.oosEquity.back();
         } else {

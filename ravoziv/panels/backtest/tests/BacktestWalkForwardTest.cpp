@@ -109,6 +109,39 @@ TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
     EXPECT_DOUBLE_EQ(window.equityCurve().back(), first.back() + second.back());
 }
 
+// Out of sample, a fold that loses more than the account (a leveraged run whose equity went
+// below zero) leaves nothing to compound: the next fold's loss or gain never turns the total.
+TEST(BacktestWalkForward, AFoldThatLosesTheWholeAccountEndsTheCompounding) {
+    const struct {
+        double first, second;
+        const char* total;
+    } cases[] = {
+        {-150, -150, "-150.00%"}, // compounded blindly: -0.5 × -0.5 = +0.25, a "-75 %"
+        {-150, 20, "-150.00%"},   // and a gain after the wipe-out a deeper loss, "-160 %"
+        {-100, 50, "-100.00%"},
+        {-60, -50, "-80.00%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        ScriptedService service;
+        int sent = 0;
+        service.answer = [&sent, &c](const QJsonObject& r) {
+            const int index = sent++;
+            if (index == 2 || index == 5)
+                return resultReply(index == 2 ? c.first : c.second, 2);
+            return resultReply(r["params"]["slow_len"].toInt() == 30 ? 3.0 : 1.0, 1);
+        };
+        WindowWorld world(service.http.baseUrl());
+        BacktestWindow window(nullptr);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        EXPECT_TRUE(window.statusText().startsWith(
+            QStringLiteral("Walk-forward done: %1 total OUT-OF-SAMPLE across 2 folds").arg(QLatin1String(c.total))))
+            << window.statusText().toStdString();
+    }
+}
+
 // In-sample replies that are not results crown no winner; the pair says so and the analysis
 // goes on with the next pair, whose curve then starts at zero.
 TEST(BacktestWalkForward, UnreadableInSampleRepliesCrownNoWinner) {
