@@ -258,7 +258,7 @@ QString BacktestWindow::buildSpecJson(const QString& source, int fast, int slow,
 }
 
 void BacktestWindow::postSpec(const QString& body,
-                              std::function<void(int status, bool transportError, const QByteArray&)> done) {
+                              std::function<void(int status, bool transportError, const backtests::ReplyRead&)> done) {
     QNetworkRequest request(QUrl(backendBaseUrl() + QStringLiteral("/api/backtest/run")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
@@ -267,19 +267,21 @@ void BacktestWindow::postSpec(const QString& body,
     request.setTransferTimeout(90000);
     QNetworkReply* reply = net->post(request, body.toUtf8());
     inFlight = reply;
-    replyreader::read(reply, ReplyKind::ServiceDocument, this, [this, done = std::move(done)](const ReplyEnd& end) {
-        if (end.reply == inFlight)
-            inFlight = nullptr;
-        if (end.refused) {
-            // Said where the service's own failure texts are said.
-            const QJsonObject error{
-                {QStringLiteral("error"),
-                 tr_("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText)}};
-            done(end.httpStatus, true, QJsonDocument(error).toJson(QJsonDocument::Compact));
-            return;
-        }
-        done(end.httpStatus, end.error != QNetworkReply::NoError, end.body);
-    });
+    replyreader::readParsed(
+        reply, ReplyKind::ServiceDocument, this, &backtests::readReply,
+        [this, done = std::move(done)](const ReplyEnd& end, const backtests::ReplyRead& read) {
+            if (end.reply == inFlight)
+                inFlight = nullptr;
+            if (end.refused) {
+                // Said where the service's own failure texts are said.
+                backtests::ReplyRead refusal;
+                refusal.errorText =
+                    tr_("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText);
+                done(end.httpStatus, true, refusal);
+                return;
+            }
+            done(end.httpStatus, end.error != QNetworkReply::NoError, read);
+        });
 }
 
 void BacktestWindow::onRun() {
@@ -297,11 +299,11 @@ void BacktestWindow::onRun() {
     setControlsEnabled(false);
     statusLabel->setText(tr_("Running backtest on real data\u2026"));
     BacktestResultBus::instance().markRunStarted(symbolBox ? symbolBox->currentText() : QString());
-    postSpec(body, [this](int status, bool transportError, const QByteArray& reply) {
+    postSpec(body, [this](int status, bool transportError, const backtests::ReplyRead& reply) {
         runBusy = false;
         setControlsEnabled(true);
         if (transportError || status != 200) {
-            QString text = backtests::replyErrorText(reply);
+            QString text = reply.errorText;
             if (text.isEmpty())
                 text = status == 0 || status == 502 || status == 503
                            ? tr_("Backtest runner unavailable \u2014 try again shortly.")
@@ -313,8 +315,7 @@ void BacktestWindow::onRun() {
     });
 }
 
-void BacktestWindow::applyRunResult(const QByteArray& body) {
-    const backtests::ReplyRead r = backtests::readReply(body);
+void BacktestWindow::applyRunResult(const backtests::ReplyRead& r) {
     if (r.kind == backtests::ReplyRead::ScriptError) {
         showRunError(tr_("Strategy error: %1").arg(r.scriptMessage.isEmpty() ? tr_("see script") : r.scriptMessage));
         return;

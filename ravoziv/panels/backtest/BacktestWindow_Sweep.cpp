@@ -84,17 +84,16 @@ void BacktestWindow::fireSweepPoint(int index) {
     showLocaleText(statusLabel, LocaleText([a0 = slow, a1 = index + 1, a2 = sweepPoints.size()] {
                        return tr_("Sweep: slow=%1 (%2/%3)\u2026").arg(a0).arg(a1).arg(a2);
                    }));
-    postSpec(body, [this, index](int status, bool transportError, const QByteArray& reply) {
+    postSpec(body, [this, index](int status, bool transportError, const backtests::ReplyRead& r) {
         if (!sweepBusy || index >= int(sweepPoints.size()))
             return;
         SweepPoint& point = sweepPoints[size_t(index)];
         if (transportError || status != 200) {
             point.ok = false;
-            point.error = backtests::replyErrorText(reply);
+            point.error = r.errorText;
             if (point.error.isEmpty())
                 point.error = QStringLiteral("HTTP %1").arg(status);
         } else {
-            const backtests::ReplyRead r = backtests::readReply(reply);
             if (r.kind == backtests::ReplyRead::ScriptError) {
                 point.error = r.scriptMessage.isEmpty() ? QStringLiteral("script error") : r.scriptMessage;
             } else if (r.kind == backtests::ReplyRead::Unreadable) {

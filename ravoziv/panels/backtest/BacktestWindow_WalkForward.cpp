@@ -116,18 +116,18 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
             }));
     }
     const QString body = buildSpecJson(wfSource, wfFast, slow, start, end);
-    postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const QByteArray& reply) {
+    postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const backtests::ReplyRead& reply) {
         if (!wfBusy || pairIndex >= int(wfPairs.size()))
             return;
         WfPair& p = wfPairs[size_t(pairIndex)];
         QString failure;
         backtests::ReplyRead r;
         if (transportError || status != 200) {
-            failure = backtests::replyErrorText(reply);
+            failure = reply.errorText;
             if (failure.isEmpty())
                 failure = QStringLiteral("HTTP %1").arg(status);
         } else {
-            r = backtests::readReply(reply);
+            r = reply;
             if (r.kind == backtests::ReplyRead::ScriptError)
                 failure = r.scriptMessage.isEmpty() ? QStringLiteral("script error") : r.scriptMessage;
             else if (r.kind == backtests::ReplyRead::Unreadable)

@@ -100,6 +100,7 @@ ReplyRead readReply(const QByteArray& body) {
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return r;
     const QJsonObject o = doc.object();
+    r.errorText = o.value(QLatin1String("error")).toString();
     const QJsonArray errors = o.value(QLatin1String("errors")).toArray();
     if (!errors.isEmpty()) {
         r.kind = ReplyRead::ScriptError;

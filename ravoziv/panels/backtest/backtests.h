@@ -40,6 +40,8 @@ struct ReplyRead {
         Unreadable,  // not a JSON object, or neither errors nor a summary: never a run of zeros
     };
     Kind kind = Unreadable;
+    // The "error" string of the body's object, what a failed reply says; empty when none.
+    QString errorText;
     QString scriptMessage; // empty when the first entry had no "message"
     double initialEquity = 100000;
     double finalEquity = 100000;
@@ -65,6 +67,8 @@ struct ReplyRead {
     double grossWin = 0;  // over "trades", when hasTradeStats
     double grossLoss = 0; // 0 or below
 };
+// Runs on the reply reader's pool: a year of one-minute bars is megabytes of JSON, never parsed
+// on the window's thread.
 ReplyRead readReply(const QByteArray& body);
 // The points of a curve as a plot `columns` pixels wide draws them: every point while there are
 // no more than two a column, else the first and the last and, column by column, the lowest and

@@ -19,6 +19,7 @@
 #include "panels/backtest/BacktestStatsPanel.h"
 #include "render/tests/TextRecorder.h"
 #include "core/Theme.h"
+#include "services/ReplyReader.h"
 #include "core/Translation.h"
 
 using namespace quorvane;
@@ -87,6 +88,35 @@ TEST(BacktestWindow, RunAgainstTheStandinShowsTableCurveAndPublishes) {
     EXPECT_EQ(bus.last.trades, run.trades);
     EXPECT_EQ(bus.last.equity, run.equity);
 }
+
+// Three months of five-minute bars and a rule that flips all day: thousands of trades and tens of
+// thousands of equities, megabytes of reply. The table, the curve and the published run hold
+// all of it, and the reply is read on the reader's pool, the window's thread never parsing it.
+TEST(BacktestWindow, ALongRunWithThousandsOfTradesIsReadOffTheWindowsThread) {
+    standin::StandinServer server(standinOptions());
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    child<QComboBox>(window, "timeframeBox")->setCurrentText("5m");
+    auto* editor = child<QPlainTextEdit>(window, "editor");
+    QString script = editor->toPlainText();
+    script.replace("3000);", "250000);").replace("let sig = fast > slow;", "let sig = closes > fast;");
+    editor->setPlainText(script);
+    const replyreader::Stats before = replyreader::stats(ReplyKind::ServiceDocument);
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window, 60000));
+    const BacktestResultBus& bus = BacktestResultBus::instance();
+    ASSERT_TRUE(bus.hasResult) << window.statusText().toStdString();
+    EXPECT_GT(bus.last.trades, 1000);
+    EXPECT_GT(bus.last.equity.size(), 10000u);
+    EXPECT_EQ(cell(window, 1, 1), QString::number(bus.last.trades));
+    EXPECT_EQ(window.equityCurve(), bus.last.equity);
+    const replyreader::Stats after = replyreader::stats(ReplyKind::ServiceDocument);
+    EXPECT_GT(after.largestBody, 1000000) << "megabytes of reply";
+    EXPECT_EQ(after.parsed - before.parsed, 1) << "the reply is parsed once, by the reader";
+    EXPECT_EQ(after.parsedOnAppThread, before.parsedOnAppThread) << "never on the window's thread";
+}
+
 
 TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     ScriptedService service;
