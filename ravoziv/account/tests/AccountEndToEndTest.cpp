@@ -24,6 +24,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "PlayedKeychain.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "StandinServer.h"
@@ -423,27 +424,8 @@ TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTh
         QHash<QString, QString> entries; // touched on the keychain's thread only
         void start(keychain::JobKind kind, const QString& key, const QString& secret,
                    std::function<void(const keychain::JobResult&)> done) override {
-            keychain::JobResult r;
-            if (refuses) {
-                r.code = 5;
-                r.errorString = QStringLiteral("No keychain service available");
-            } else if (kind == keychain::JobKind::Write) {
-                entries.insert(key, secret);
-            } else if (kind == keychain::JobKind::Read) {
-                r.code = entries.contains(key) ? 0 : 1;
-                r.text = entries.value(key);
-            } else {
-                r.code = entries.remove(key) ? 0 : 1;
-            }
-            // Answers from the event loop of the asking thread, as the keychain's library does.
-            auto* responder = new QObject;
-            QMetaObject::invokeMethod(
-                responder,
-                [responder, r, done = std::move(done)] {
-                    done(r);
-                    delete responder;
-                },
-                Qt::QueuedConnection);
+            testkit::answerOnThisThread(std::move(done),
+                                        testkit::playedKeychainAnswer(entries, refuses, kind, key, secret));
         }
     } keys;
     keychain::forgetThisRunForTesting();
