@@ -81,8 +81,10 @@ void awStartBrowserSignIn(AuthManager* auth, SignInService* service) {
                          attempt->deleteLater();
                      });
     QObject::connect(attempt, &RavozivSignIn::failed, auth, [service, attempt](const QString& reason) {
-        // The attempt's reason is English (it is logged); the gate shows it translated.
-        emit service->failed(tr_(reason));
+        // The attempt's reason is English (it is logged); the gate shows it translated, the
+        // address to visit put into the translated sentence.
+        const QString page = attempt->unopenedPage();
+        emit service->failed(page.isEmpty() ? tr_(reason) : tr_(RavozivSignIn::kBrowserDidNotOpen).arg(page));
         attempt->deleteLater();
     });
     attempt->start();

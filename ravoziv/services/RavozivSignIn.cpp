@@ -103,9 +103,10 @@ void RavozivSignIn::start() {
     const QUrl page = signInPageUrl(m_server->serverPort(), m_state, machineId);
     logFormatted(LogLevel::Info, "RavozivSignIn: listening on 127.0.0.1:{}, opening browser", m_server->serverPort());
     const bool opened = m_opener ? m_opener(page) : QDesktopServices::openUrl(page);
-    if (!opened)
-        finishWithError(QStringLiteral("Couldn't open your browser. Visit %1 manually to sign in.")
-                            .arg(page.toString(QUrl::FullyEncoded)));
+    if (!opened) {
+        m_unopenedPage = page.toString(QUrl::FullyEncoded);
+        finishWithError(QString::fromLatin1(kBrowserDidNotOpen).arg(m_unopenedPage));
+    }
 }
 
 void RavozivSignIn::onNewConnection() {

@@ -24,6 +24,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "LocaleScope.h"
 #include "PlayedKeychain.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
@@ -31,6 +32,7 @@
 #include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
 #include "engine_bridge/EngineHandle.h"
@@ -482,6 +484,38 @@ TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTh
     AuthManager* auth = authManagerOf(&next.account.core);
     EXPECT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 5000));
     EXPECT_FALSE(auth->sessionKeptThisRunOnly());
+}
+
+// A desk in German whose browser does not open: the gate says so in German, with the address to
+// visit in the field that holds it whole, as an English desk reads it in English.
+TEST(AccountEndToEnd, ABrowserThatDoesNotOpenIsSaidInTheDesksLanguageWithTheAddress) {
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    world.sandbox.setEnv("QUORVANE_WEB_URL", world.server->backendUrl().toUtf8());
+    setSignInBrowserForTesting([](const QUrl&) { return false; });
+    struct Reset {
+        ~Reset() { setSignInBrowserForTesting(nullptr); }
+    } reset;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* said;
+    } desks[] = {
+        {"en", "Couldn't open your browser. Visit "},
+        {"de", "Ihr Browser ließ sich nicht öffnen."},
+        {"ja", "ブラウザを開けませんでした。"},
+    };
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        setCurrentLocale(QString::fromLatin1(d.code));
+        SignedOutDesk desk;
+        ASSERT_TRUE(desk.gateUp());
+        QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+        const QString shown = desk.gate->statusLabel()->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(d.said))) << shown.toStdString();
+        EXPECT_TRUE(desk.gate->addressField()->text().startsWith(world.server->backendUrl() + "/ravoziv-auth?redirect="))
+            << desk.gate->addressField()->text().toStdString();
+    }
 }
 
 } // namespace

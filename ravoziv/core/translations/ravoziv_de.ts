@@ -33989,6 +33989,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
         <translation>Nur für diese Sitzung angemeldet — der Schlüsselbund des Systems hat die Anmeldung nicht gespeichert (%1), beim nächsten Start melden Sie sich erneut an.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Ihr Browser ließ sich nicht öffnen. Öffnen Sie %1 selbst, um sich anzumelden.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34037,6 +34037,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
         <translation>Connecté pour cette session seulement — le trousseau du système n&apos;a pas conservé la connexion (%1), le prochain démarrage vous demandera de vous reconnecter.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Impossible d&apos;ouvrir votre navigateur. Ouvrez %1 vous-même pour vous connecter.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

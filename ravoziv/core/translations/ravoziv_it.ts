@@ -34001,6 +34001,10 @@ copre società quotate — solo azioni</translation>
         <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
         <translation>Accesso valido solo per questa esecuzione — il portachiavi di sistema non ha conservato l&apos;accesso (%1), quindi al prossimo avvio dovrai accedere di nuovo.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Impossibile aprire il browser. Visita %1 manualmente per accedere.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

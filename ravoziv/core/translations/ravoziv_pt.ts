@@ -34037,6 +34037,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
         <translation>Sessão iniciada apenas nesta execução — o chaveiro do sistema não guardou o início de sessão (%1), por isso o próximo arranque pede que entre de novo.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Não foi possível abrir o navegador. Visite %1 manualmente para iniciar sessão.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
