@@ -178,7 +178,7 @@ void RavozivSignIn::handleRequestLine(QTcpSocket* socket, const QString& line) {
     }
     if (c.access.isEmpty() || c.refresh.isEmpty()) {
         respondAndClose(socket, kFailedTitle, QStringLiteral("The sign-in response was incomplete. Try again."));
-        finishWithError(QStringLiteral("missing tokens in callback"));
+        finishWithError(QStringLiteral(QT_TR_NOOP("missing tokens in callback")));
         return;
     }
     m_finished = true;

@@ -487,12 +487,18 @@ TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTh
 }
 
 // A desk in German whose browser does not open: the gate says so in German, with the address to
-// visit in the field that holds it whole, as an English desk reads it in English.
+// visit in the field that holds it whole, as an English desk reads it in English. A tab that
+// comes back without its tokens is said in the desk's language too.
 TEST(AccountEndToEnd, ABrowserThatDoesNotOpenIsSaidInTheDesksLanguageWithTheAddress) {
     StandinSandbox world;
     ASSERT_NE(world.server, nullptr);
     world.sandbox.setEnv("QUORVANE_WEB_URL", world.server->backendUrl().toUtf8());
-    setSignInBrowserForTesting([](const QUrl&) { return false; });
+    QList<QUrl> pages;
+    bool opens = false;
+    setSignInBrowserForTesting([&](const QUrl& url) {
+        pages << url;
+        return opens;
+    });
     struct Reset {
         ~Reset() { setSignInBrowserForTesting(nullptr); }
     } reset;
@@ -500,21 +506,39 @@ TEST(AccountEndToEnd, ABrowserThatDoesNotOpenIsSaidInTheDesksLanguageWithTheAddr
     const struct {
         const char* code;
         const char* said;
+        const char* noTokens;
     } desks[] = {
-        {"en", "Couldn't open your browser. Visit "},
-        {"de", "Ihr Browser ließ sich nicht öffnen."},
-        {"ja", "ブラウザを開けませんでした。"},
+        {"en", "Couldn't open your browser. Visit ", "missing tokens in callback"},
+        {"de", "Ihr Browser ließ sich nicht öffnen.", "dem Rückruf fehlen die Anmeldeschlüssel"},
+        {"ja", "ブラウザを開けませんでした。", "ブラウザからの応答にトークンがありません"},
     };
     for (const auto& d : desks) {
         SCOPED_TRACE(d.code);
         setCurrentLocale(QString::fromLatin1(d.code));
         SignedOutDesk desk;
         ASSERT_TRUE(desk.gateUp());
+        opens = false;
         QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
         const QString shown = desk.gate->statusLabel()->text();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(d.said))) << shown.toStdString();
         EXPECT_TRUE(desk.gate->addressField()->text().startsWith(world.server->backendUrl() + "/ravoziv-auth?redirect="))
             << desk.gate->addressField()->text().toStdString();
+
+        // The browser opens this time, and its tab comes back with the state but no refresh token.
+        opens = true;
+        pages.clear();
+        QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+        ASSERT_EQ(pages.size(), 1);
+        const QUrlQuery page(pages.first());
+        QTcpSocket tab;
+        tab.connectToHost(QHostAddress::LocalHost,
+                          quint16(QUrl(page.queryItemValue("redirect", QUrl::FullyDecoded)).port()));
+        ASSERT_TRUE(tab.waitForConnected(testkit::kMustHappenMs));
+        tab.write("GET /?access=a.b.c&refresh=&state=" + page.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return desk.gate->statusLabel()->text().contains(QString::fromUtf8(d.noTokens)); },
+            testkit::kMustHappenMs))
+            << desk.gate->statusLabel()->text().toStdString();
     }
 }
 

@@ -34717,6 +34717,10 @@ covers listed companies — equities only</source>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>تعذّر فتح المتصفح. افتح %1 يدويًا لتسجيل الدخول.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>الرموز مفقودة في رد المتصفح</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

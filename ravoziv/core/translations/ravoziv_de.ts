@@ -33993,6 +33993,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>Ihr Browser ließ sich nicht öffnen. Öffnen Sie %1 selbst, um sich anzumelden.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>dem Rückruf fehlen die Anmeldeschlüssel</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

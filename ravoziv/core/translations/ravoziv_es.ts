@@ -33853,6 +33853,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>No se pudo abrir el navegador. Visite %1 manualmente para iniciar sesión.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>faltan los tokens en la respuesta del navegador</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34041,6 +34041,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>Impossible d&apos;ouvrir votre navigateur. Ouvrez %1 vous-même pour vous connecter.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>jetons manquants dans le retour du navigateur</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

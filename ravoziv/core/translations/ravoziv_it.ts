@@ -34005,6 +34005,10 @@ copre società quotate — solo azioni</translation>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>Impossibile aprire il browser. Visita %1 manualmente per accedere.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>token mancanti nella risposta del browser</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34014,6 +34014,10 @@ covers listed companies — equities only</source>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>ブラウザを開けませんでした。%1 を手動で開いてサインインしてください。</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>ブラウザからの応答にトークンがありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33866,6 +33866,10 @@ covers listed companies — equities only</source>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>브라우저를 열 수 없습니다. 로그인하려면 %1 에 직접 접속하세요.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>브라우저 응답에 토큰이 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

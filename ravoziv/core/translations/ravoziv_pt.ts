@@ -34041,6 +34041,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>Não foi possível abrir o navegador. Visite %1 manualmente para iniciar sessão.</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>faltam os tokens na resposta do navegador</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33870,6 +33870,10 @@ covers listed companies — equities only</source>
         <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
         <translation>无法打开浏览器。请手动访问 %1 进行登录。</translation>
     </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>浏览器回调中缺少令牌</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
