@@ -39,6 +39,22 @@ void awStatus(const QString& text, int ms) {
         w->statusBar()->showMessage(text, ms);
 }
 
+// What the trader is told when the keychain did not take the session: signed in now, signed
+// out at the next start, and why. Shown longer than a plain sign-in: it changes the next start.
+constexpr int kThisRunOnlyMs = 20000;
+QString awThisRunOnlyText(const AuthManager* auth) {
+    return tr_("Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start "
+               "asks you to sign in again.")
+        .arg(auth->keptReason());
+}
+
+void awSignedInStatus(const AuthManager* auth, const QString& plain, int ms) {
+    if (auth->sessionKeptThisRunOnly())
+        awStatus(awThisRunOnlyText(auth), kThisRunOnlyMs);
+    else if (!plain.isEmpty())
+        awStatus(plain, ms);
+}
+
 // The browser attempts still waiting end without an outcome. Left listening, an attempt the
 // trader gave up on would sign the session in again, over the newer one, when its tab came
 // back, and report its time-out minutes after the trader had signed in.
@@ -61,12 +77,14 @@ void awStartBrowserSignIn(AuthManager* auth, SignInService* service) {
     QObject::connect(attempt, &RavozivSignIn::signedIn, auth,
                      [auth, attempt](const QString& access, const QString& refresh, int ttl) {
                          auth->signInWithTokens(access, refresh, ttl);
-                         awStatus(tr_("Signed in to Quorvane — the data feed is reconnecting."), 5000);
+                         awSignedInStatus(auth, tr_("Signed in to Quorvane — the data feed is reconnecting."), 5000);
                          attempt->deleteLater();
                      });
     QObject::connect(attempt, &RavozivSignIn::failed, auth, [service, attempt](const QString& reason) {
-        // The attempt's reason is English (it is logged); the gate shows it translated.
-        emit service->failed(tr_(reason));
+        // The attempt's reason is English (it is logged); the gate shows it translated, the
+        // address to visit put into the translated sentence.
+        const QString page = attempt->unopenedPage();
+        emit service->failed(page.isEmpty() ? tr_(reason) : tr_(RavozivSignIn::kBrowserDidNotOpen).arg(page));
         attempt->deleteLater();
     });
     attempt->start();
@@ -93,8 +111,10 @@ void registerAccount(AppCore& core) {
         const QString refusal = auth->signInWithManualCode(code);
         // Signed in with a pasted code while a browser attempt still waits: that attempt is over.
         // (A refresh of the session is no reason: a trader signing in anew waits for the browser.)
-        if (refusal.isEmpty())
+        if (refusal.isEmpty()) {
             awAbandonAttempts(auth);
+            awSignedInStatus(auth, QString(), 0);
+        }
         return refusal.isEmpty() ? refusal : tr_(refusal);
     };
     service->startBrowserSignIn = [auth, service] { awStartBrowserSignIn(auth, service); };
@@ -138,6 +158,12 @@ void registerAccount(AppCore& core) {
                 window->markAuthRefetchPending();
             else if (window->isStartupComplete())
                 window->runAuthSettledRefetch();
+        });
+        // A refresh whose rotated token the keychain no longer takes: the session still runs,
+        // but the next start will not find it.
+        QObject::connect(auth, &AuthManager::sessionKeptThisRunOnlyChanged, &w, [auth](bool thisRunOnly) {
+            if (thisRunOnly && auth->isSignedIn())
+                awStatus(awThisRunOnlyText(auth), kThisRunOnlyMs);
         });
         QObject::connect(auth, &AuthManager::accessTokenRefreshed, &w, [window] {
             if (window && window->isStartupComplete())

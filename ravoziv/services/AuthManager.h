@@ -55,6 +55,10 @@ public:
     bool hasRefreshToken() const { return !m_refresh.isEmpty(); }
     bool refreshInFlight() const { return m_inFlight != nullptr; }
     QTimer* refreshTimer() const { return m_timer; }
+    // True while the keychain did not take the session's tokens: they are kept in this run's
+    // memory only, so the next start is signed out. The keychain's reason is in keptReason().
+    bool sessionKeptThisRunOnly() const { return !m_keptReason.isNull(); }
+    QString keptReason() const { return m_keptReason; }
 
     // The refresh address: QUORVANE_API_URL, else the service base, + "/api/auth/refresh".
     static QString refreshUrl();
@@ -65,6 +69,9 @@ signals:
     void tokenChanged(const QString& token);
     void signedInChanged(bool signedIn);
     void accessTokenRefreshed();
+    // The keychain stopped taking the session's tokens (they last this run only); said once
+    // until the keychain takes them again.
+    void sessionKeptThisRunOnlyChanged(bool thisRunOnly);
 
 public slots:
     // False when the keychain did not take the change (a removal it refused).
@@ -83,6 +90,8 @@ private:
     // False when the keychain kept the entry it was asked to remove.
     bool dropRefreshToken();
     bool forgetStoredSession();
+    // Stores one of the session's tokens and follows where the keychain kept it.
+    void storeSessionEntry(const char* entry, const QString& secret);
     static void setSignOutPending(bool pending);
 
     QString m_access;
@@ -95,6 +104,10 @@ private:
     int m_rejections = 0;
     bool m_forceNext = false;
     std::function<qint64()> m_clock;
+    // Null while the keychain holds the session (or there is none); else why it did not take it.
+    QString m_keptReason;
+    QString m_accessRefused; // the reason per entry, null when that entry is in the keychain
+    QString m_refreshRefused;
 };
 
 } // namespace quorvane

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "core/CrashLogger.h"
+#include "core/CrashTrace.h"
 #include "core/StoredFile.h"
 #include "services/HeadlessRun.h"
 #include "services/ReplyReader.h"
@@ -48,6 +49,16 @@ QFileInfoList cuCrashLogs() {
 }
 
 QString cuLoginNamePattern(const QString& name) { return QRegularExpression::escape(name); }
+
+// The writer masks the secrets of a reason as it writes it. A log left by a build that did not
+// holds them in the clear, and would send them, unasked when automatic sending is on: its
+// reason is masked here by the same rule. A reason that carries the writer's masks is read as
+// written (masking a mask again would count the mask's own letters as the secret's).
+QString cuMaskedReason(const QString& reason) {
+    if (reason.contains(QLatin1String("<redacted:")) || reason.contains(QLatin1String("<jwt:")))
+        return reason;
+    return QString::fromStdString(crash::redact(reason.toStdString()));
+}
 
 } // namespace
 
@@ -114,7 +125,7 @@ std::optional<CrashUploader::Report> CrashUploader::readReportText(const QByteAr
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1String("reason: "))) {
-            reason = line.mid(8).trimmed();
+            reason = cuMaskedReason(line.mid(8).trimmed());
         } else if (line.startsWith(QLatin1String("timestamp: "))) {
             time = line.mid(11).trimmed();
         } else if (line.startsWith(QLatin1String("harness: "))) {

@@ -103,9 +103,10 @@ void RavozivSignIn::start() {
     const QUrl page = signInPageUrl(m_server->serverPort(), m_state, machineId);
     logFormatted(LogLevel::Info, "RavozivSignIn: listening on 127.0.0.1:{}, opening browser", m_server->serverPort());
     const bool opened = m_opener ? m_opener(page) : QDesktopServices::openUrl(page);
-    if (!opened)
-        finishWithError(QStringLiteral("Couldn't open your browser. Visit %1 manually to sign in.")
-                            .arg(page.toString(QUrl::FullyEncoded)));
+    if (!opened) {
+        m_unopenedPage = page.toString(QUrl::FullyEncoded);
+        finishWithError(QString::fromLatin1(kBrowserDidNotOpen).arg(m_unopenedPage));
+    }
 }
 
 void RavozivSignIn::onNewConnection() {
@@ -177,7 +178,7 @@ void RavozivSignIn::handleRequestLine(QTcpSocket* socket, const QString& line) {
     }
     if (c.access.isEmpty() || c.refresh.isEmpty()) {
         respondAndClose(socket, kFailedTitle, QStringLiteral("The sign-in response was incomplete. Try again."));
-        finishWithError(QStringLiteral("missing tokens in callback"));
+        finishWithError(QStringLiteral(QT_TR_NOOP("missing tokens in callback")));
         return;
     }
     m_finished = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtGlobal>
 #include <QString>
 
 #include <functional>
@@ -56,6 +57,13 @@ public:
 
     static constexpr int kMaxLineBytes = 16384;
 
+    // The failure of a browser that did not open, in English, %1 the sign-in page's address; the
+    // reason signalled holds it filled in. A desk in another language translates this text and
+    // fills it with unopenedPage(), since the filled text has no translation of its own.
+    static constexpr char kBrowserDidNotOpen[] = QT_TR_NOOP("Couldn't open your browser. Visit %1 manually to sign in.");
+    // The page the browser did not open; empty unless that is how the attempt failed.
+    QString unopenedPage() const { return m_unopenedPage; }
+
 signals:
     void signedIn(const QString& accessToken, const QString& refreshToken, int lifetimeSec);
     void failed(const QString& reason);
@@ -73,6 +81,7 @@ private:
     QTcpServer* m_server = nullptr;
     QTimer* m_timer = nullptr;
     QString m_state;
+    QString m_unopenedPage;
     bool m_finished = false;
     bool m_succeeded = false;
     int m_timeoutMs = 180000;

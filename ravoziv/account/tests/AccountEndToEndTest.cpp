@@ -6,11 +6,13 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpSocket>
@@ -18,16 +20,20 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "LocaleScope.h"
+#include "PlayedKeychain.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
 #include "engine_bridge/EngineHandle.h"
@@ -408,6 +414,133 @@ TEST(AccountEndToEnd, ARefreshWhileTheBrowserSignInWaitsLeavesTheAttemptListenin
     tab.write("GET /?access=another.account.token&refresh=another-refresh&state=" +
               waiting.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentAuthToken() == "another.account.token"; }, testkit::kMustHappenMs));
+}
+
+// A desk whose system keychain is not there (no secret service on the session): the trader signs
+// in through the browser and works, is told the sign-in lasts this run only and why, and neither
+// token lands in a file or a setting. When the keychain takes the session again after a refresh,
+// the next start finds it.
+TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTheClear) {
+    Sandbox sandbox;
+    struct Keychain : keychain::Backend {
+        std::atomic<bool> refuses{true};
+        QHash<QString, QString> entries; // touched on the keychain's thread only
+        void start(keychain::JobKind kind, const QString& key, const QString& secret,
+                   std::function<void(const keychain::JobResult&)> done) override {
+            testkit::answerOnThisThread(std::move(done),
+                                        testkit::playedKeychainAnswer(entries, refuses, kind, key, secret));
+        }
+    } keys;
+    keychain::forgetThisRunForTesting();
+    keychain::setBackendForTesting(&keys);
+    PlayedBrowser browser;
+    setSignInBrowserForTesting([&](const QUrl& url) { return browser.open(url); });
+    struct Reset {
+        ~Reset() {
+            setSignInBrowserForTesting(nullptr);
+            keychain::setBackendForTesting(nullptr);
+            keychain::forgetThisRunForTesting();
+        }
+    } reset;
+    std::unique_ptr<standin::StandinServer> server = standin::startStandinService(sandbox);
+    ASSERT_NE(server, nullptr);
+    for (const char* name : {"QUORVANE_API_URL", "QUORVANE_WEB_URL"})
+        sandbox.setEnv(name, server->backendUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
+
+    QString access, refresh;
+    {
+        SignedOutDesk desk;
+        AuthManager* auth = authManagerOf(&desk.account.core);
+        ASSERT_TRUE(desk.gateUp());
+        QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+        EXPECT_FALSE(desk.gate->isVisible()) << "the trader works on";
+        const QString said = desk.window->statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains("for this run only")) << said.toStdString();
+        EXPECT_TRUE(said.contains("No keychain service available")) << said.toStdString();
+        access = auth->accessToken();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.lastPage.isEmpty(); }, 5000));
+        refresh = QUrlQuery(browser.lastUrl).queryItemValue("refresh", QUrl::FullyDecoded);
+        ASSERT_FALSE(access.isEmpty());
+        ASSERT_FALSE(refresh.isEmpty());
+        QSettings().sync();
+        for (const QString& secret : {access, refresh})
+            EXPECT_EQ(sandbox.fileHolding(secret.toUtf8()), QString()) << "a token in the clear";
+
+        // The keychain is back: the refreshed session is kept there, and the trader is no longer
+        // told it lasts this run only.
+        keys.refuses = false;
+        const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
+        auth->setClockForTesting([later] { return later; });
+        QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
+        auth->refreshNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000));
+        EXPECT_FALSE(auth->sessionKeptThisRunOnly());
+    }
+    // A new start (this run's memory went with the process) finds the session in the keychain.
+    keychain::forgetThisRunForTesting();
+    SignedOutDesk next;
+    AuthManager* auth = authManagerOf(&next.account.core);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 5000));
+    EXPECT_FALSE(auth->sessionKeptThisRunOnly());
+}
+
+// A desk in German whose browser does not open: the gate says so in German, with the address to
+// visit in the field that holds it whole, as an English desk reads it in English. A tab that
+// comes back without its tokens is said in the desk's language too.
+TEST(AccountEndToEnd, ABrowserThatDoesNotOpenIsSaidInTheDesksLanguageWithTheAddress) {
+    StandinSandbox world;
+    ASSERT_NE(world.server, nullptr);
+    world.sandbox.setEnv("QUORVANE_WEB_URL", world.server->backendUrl().toUtf8());
+    QList<QUrl> pages;
+    bool opens = false;
+    setSignInBrowserForTesting([&](const QUrl& url) {
+        pages << url;
+        return opens;
+    });
+    struct Reset {
+        ~Reset() { setSignInBrowserForTesting(nullptr); }
+    } reset;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* said;
+        const char* noTokens;
+    } desks[] = {
+        {"en", "Couldn't open your browser. Visit ", "missing tokens in callback"},
+        {"de", "Ihr Browser ließ sich nicht öffnen.", "dem Rückruf fehlen die Anmeldeschlüssel"},
+        {"ja", "ブラウザを開けませんでした。", "ブラウザからの応答にトークンがありません"},
+    };
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        setCurrentLocale(QString::fromLatin1(d.code));
+        SignedOutDesk desk;
+        ASSERT_TRUE(desk.gateUp());
+        opens = false;
+        QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+        const QString shown = desk.gate->statusLabel()->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(d.said))) << shown.toStdString();
+        EXPECT_TRUE(desk.gate->addressField()->text().startsWith(world.server->backendUrl() + "/ravoziv-auth?redirect="))
+            << desk.gate->addressField()->text().toStdString();
+
+        // The browser opens this time, and its tab comes back with the state but no refresh token.
+        opens = true;
+        pages.clear();
+        QTest::mouseClick(desk.gate->signInButton(), Qt::LeftButton);
+        ASSERT_EQ(pages.size(), 1);
+        const QUrlQuery page(pages.first());
+        QTcpSocket tab;
+        tab.connectToHost(QHostAddress::LocalHost,
+                          quint16(QUrl(page.queryItemValue("redirect", QUrl::FullyDecoded)).port()));
+        ASSERT_TRUE(tab.waitForConnected(testkit::kMustHappenMs));
+        tab.write("GET /?access=a.b.c&refresh=&state=" + page.queryItemValue("state").toUtf8() + " HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return desk.gate->statusLabel()->text().contains(QString::fromUtf8(d.noTokens)); },
+            testkit::kMustHappenMs))
+            << desk.gate->statusLabel()->text().toStdString();
+    }
 }
 
 } // namespace

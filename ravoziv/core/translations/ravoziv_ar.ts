@@ -34757,6 +34757,18 @@ covers listed companies — equities only</source>
         <source>Options chain not subscribed — %1</source>
         <translation>لم يتم الاشتراك في سلسلة الخيارات — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>تم تسجيل الدخول لهذا التشغيل فقط — لم تحتفظ سلسلة مفاتيح النظام بتسجيل الدخول (%1)، لذا سيطلب منك التشغيل التالي تسجيل الدخول مجددًا.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>تعذّر فتح المتصفح. افتح %1 يدويًا لتسجيل الدخول.</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>الرموز مفقودة في رد المتصفح</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34033,6 +34033,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Optionskette nicht abonniert — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Nur für diese Sitzung angemeldet — der Schlüsselbund des Systems hat die Anmeldung nicht gespeichert (%1), beim nächsten Start melden Sie sich erneut an.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Ihr Browser ließ sich nicht öffnen. Öffnen Sie %1 selbst, um sich anzumelden.</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>dem Rückruf fehlen die Anmeldeschlüssel</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

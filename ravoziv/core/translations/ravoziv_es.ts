@@ -33893,6 +33893,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Cadena de opciones no suscrita — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Sesión iniciada solo para esta ejecución — el llavero del sistema no guardó el inicio de sesión (%1), así que el próximo arranque le pedirá iniciar sesión de nuevo.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>No se pudo abrir el navegador. Visite %1 manualmente para iniciar sesión.</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>faltan los tokens en la respuesta del navegador</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34045,6 +34045,18 @@ copre società quotate — solo azioni</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Catena di opzioni non sottoscritta — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Accesso valido solo per questa esecuzione — il portachiavi di sistema non ha conservato l&apos;accesso (%1), quindi al prossimo avvio dovrai accedere di nuovo.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Impossibile aprire il browser. Visita %1 manualmente per accedere.</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>token mancanti nella risposta del browser</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

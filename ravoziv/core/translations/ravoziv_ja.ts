@@ -34054,6 +34054,18 @@ covers listed companies — equities only</source>
         <source>Options chain not subscribed — %1</source>
         <translation>オプションチェーンは購読されていません — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>今回の実行中のみサインインしています — システムのキーチェーンがサインインを保存しませんでした（%1）。次回の起動時に再度サインインが必要です。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>ブラウザを開けませんでした。%1 を手動で開いてサインインしてください。</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>ブラウザからの応答にトークンがありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

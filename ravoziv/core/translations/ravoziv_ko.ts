@@ -33906,6 +33906,18 @@ covers listed companies — equities only</source>
         <source>Options chain not subscribed — %1</source>
         <translation>옵션 체인 구독 안 됨 — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>이번 실행 동안만 로그인됩니다 — 시스템 키체인이 로그인을 저장하지 않았습니다(%1). 다음 시작 시 다시 로그인해야 합니다.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>브라우저를 열 수 없습니다. 로그인하려면 %1 에 직접 접속하세요.</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>브라우저 응답에 토큰이 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

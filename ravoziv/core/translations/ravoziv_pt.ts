@@ -34081,6 +34081,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>Options chain not subscribed — %1</source>
         <translation>Cadeia de opções não assinada — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>Sessão iniciada apenas nesta execução — o chaveiro do sistema não guardou o início de sessão (%1), por isso o próximo arranque pede que entre de novo.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>Não foi possível abrir o navegador. Visite %1 manualmente para iniciar sessão.</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>faltam os tokens na resposta do navegador</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33910,6 +33910,18 @@ covers listed companies — equities only</source>
         <source>Options chain not subscribed — %1</source>
         <translation>期权链未订阅 — %1</translation>
     </message>
+    <message>
+        <source>Signed in for this run only — the system keychain did not keep the sign-in (%1), so the next start asks you to sign in again.</source>
+        <translation>仅本次运行已登录 — 系统钥匙串未保存登录信息（%1），下次启动时需要重新登录。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open your browser. Visit %1 manually to sign in.</source>
+        <translation>无法打开浏览器。请手动访问 %1 进行登录。</translation>
+    </message>
+    <message>
+        <source>missing tokens in callback</source>
+        <translation>浏览器回调中缺少令牌</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -154,8 +154,11 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         {"CALMAR", ratioText(calmar), ratioColour(calmar)},
         {"MAX DD", r.maxDrawdownPct > 0 ? numtext::asprintf("-%.2f%%", r.maxDrawdownPct) : QStringLiteral("0.00%"),
          kShort},
-        {"WIN RATE", numtext::asprintf("%.1f%%", r.winRatePct), r.winRatePct >= 50 ? kLong : kShort},
-        {"PROF FAC", ratioText(r.profitFactor), r.profitFactor >= 1 ? kLong : kShort},
+        // A run without trades has no win rate: its 0 % would read as a run of losers.
+        {"WIN RATE", r.trades > 0 ? numtext::asprintf("%.1f%%", r.winRatePct) : QStringLiteral("-"),
+         r.trades <= 0 ? kTextMuted : r.winRatePct >= 50 ? kLong : kShort},
+        {"PROF FAC", ratioText(r.profitFactor),
+         std::isnan(r.profitFactor) ? kTextMuted : r.profitFactor >= 1 ? kLong : kShort},
         {"# TRADES", QString::number(r.trades), kTextPrimary},
     };
     const int tileWidth = (W - 35) / 4;

@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/FigureSpinBox.h"
@@ -256,7 +258,7 @@ QString BacktestWindow::buildSpecJson(const QString& source, int fast, int slow,
 }
 
 void BacktestWindow::postSpec(const QString& body,
-                              std::function<void(int status, bool transportError, const QByteArray&)> done) {
+                              std::function<void(int status, bool transportError, const backtests::ReplyRead&)> done) {
     QNetworkRequest request(QUrl(backendBaseUrl() + QStringLiteral("/api/backtest/run")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
@@ -265,19 +267,21 @@ void BacktestWindow::postSpec(const QString& body,
     request.setTransferTimeout(90000);
     QNetworkReply* reply = net->post(request, body.toUtf8());
     inFlight = reply;
-    replyreader::read(reply, ReplyKind::ServiceDocument, this, [this, done = std::move(done)](const ReplyEnd& end) {
-        if (end.reply == inFlight)
-            inFlight = nullptr;
-        if (end.refused) {
-            // Said where the service's own failure texts are said.
-            const QJsonObject error{
-                {QStringLiteral("error"),
-                 tr_("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText)}};
-            done(end.httpStatus, true, QJsonDocument(error).toJson(QJsonDocument::Compact));
-            return;
-        }
-        done(end.httpStatus, end.error != QNetworkReply::NoError, end.body);
-    });
+    replyreader::readParsed(
+        reply, ReplyKind::ServiceDocument, this, &backtests::readReply,
+        [this, done = std::move(done)](const ReplyEnd& end, const backtests::ReplyRead& read) {
+            if (end.reply == inFlight)
+                inFlight = nullptr;
+            if (end.refused) {
+                // Said where the service's own failure texts are said.
+                backtests::ReplyRead refusal;
+                refusal.errorText =
+                    tr_("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText);
+                done(end.httpStatus, true, refusal);
+                return;
+            }
+            done(end.httpStatus, end.error != QNetworkReply::NoError, read);
+        });
 }
 
 void BacktestWindow::onRun() {
@@ -295,11 +299,11 @@ void BacktestWindow::onRun() {
     setControlsEnabled(false);
     statusLabel->setText(tr_("Running backtest on real data\u2026"));
     BacktestResultBus::instance().markRunStarted(symbolBox ? symbolBox->currentText() : QString());
-    postSpec(body, [this](int status, bool transportError, const QByteArray& reply) {
+    postSpec(body, [this](int status, bool transportError, const backtests::ReplyRead& reply) {
         runBusy = false;
         setControlsEnabled(true);
         if (transportError || status != 200) {
-            QString text = backtests::replyErrorText(reply);
+            QString text = reply.errorText;
             if (text.isEmpty())
                 text = status == 0 || status == 502 || status == 503
                            ? tr_("Backtest runner unavailable \u2014 try again shortly.")
@@ -311,8 +315,7 @@ void BacktestWindow::onRun() {
     });
 }
 
-void BacktestWindow::applyRunResult(const QByteArray& body) {
-    const backtests::ReplyRead r = backtests::readReply(body);
+void BacktestWindow::applyRunResult(const backtests::ReplyRead& r) {
     if (r.kind == backtests::ReplyRead::ScriptError) {
         showRunError(tr_("Strategy error: %1").arg(r.scriptMessage.isEmpty() ? tr_("see script") : r.scriptMessage));
         return;
@@ -383,20 +386,26 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
     statsTable->setColumnWidth(0, 160);
     statsTable->horizontalHeader()->setStretchLastSection(true);
     const QColor none;
-    auto signedColour = [](double v) { return v >= 0 ? kLong : kShort; };
+    // A figure the runner had no value for is neither gain nor loss.
+    auto signedColour = [&none](double v) { return std::isnan(v) ? none : v >= 0 ? kLong : kShort; };
     struct Row {
         const char* metric;
         QString value;
         QColor colour;
     };
+    // A run without trades won and lost nothing: no win rate, no expectancy, no factor.
+    const bool traded = trades > 0;
+    const QString noFigure = numtext::missing();
+    if (!traded)
+        expectancy = std::numeric_limits<double>::quiet_NaN();
     const Row rows[8] = {
         {"Total P&L", numtext::dollars(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
         {"# Trades", QString::number(trades), none},
-        {"Win Rate", QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)), none},
+        {"Win Rate", traded ? QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)) : noFigure, none},
         {"Max Drawdown %", QStringLiteral("%1%").arg(numtext::number(maxDrawdownPct, 'f', 2)), none},
         {"Sharpe (annualized)", numtext::number(sharpe, 'f', 2), none},
-        // No trades, no factor; no losing trade, no finite one.
-        {"Profit Factor", trades > 0 ? backtests::profitFactorText(profitFactor) : QStringLiteral("\u2014"), none},
+        // No losing trade, no finite factor.
+        {"Profit Factor", traded ? backtests::profitFactorText(profitFactor) : noFigure, none},
         {"Total Return %", QStringLiteral("%1%").arg(numtext::number(totalReturnPct, 'f', 2)),
          signedColour(totalReturnPct)},
         {"Expectancy", numtext::number(expectancy, 'f', 3), signedColour(expectancy)},

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "panels/backtest/backtests.h"
 #include "render/canvas/SkRefCnt.h"
 
 class QComboBox;
@@ -92,10 +93,13 @@ private:
     void renderEquityCurve();
     void populateStatsTable(double totalPnl, int trades, double winRate, double maxDrawdownPct, double sharpe,
                             double profitFactor, double totalReturnPct, double expectancy);
-    void applyRunResult(const QByteArray& body);
+    void applyRunResult(const backtests::ReplyRead& r);
     // Posts one request; the handler gets the HTTP status (0 when none), whether the transfer
     // failed, and the body. A reply still in flight dies with the window and never calls back.
-    void postSpec(const QString& body, std::function<void(int status, bool transportError, const QByteArray&)> done);
+    // Posts the run and hands over its reply read on the reader's pool (a failed reply's
+    // "error" in its errorText).
+    void postSpec(const QString& body,
+                  std::function<void(int status, bool transportError, const backtests::ReplyRead&)> done);
 
     // The range's slow periods above the strategy's fast period, and that fast period; false
     // after refusing with `refusal` (English, its %1 the fast period) when fewer than two are left.

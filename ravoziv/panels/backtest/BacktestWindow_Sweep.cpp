@@ -84,17 +84,16 @@ void BacktestWindow::fireSweepPoint(int index) {
     showLocaleText(statusLabel, LocaleText([a0 = slow, a1 = index + 1, a2 = sweepPoints.size()] {
                        return tr_("Sweep: slow=%1 (%2/%3)\u2026").arg(a0).arg(a1).arg(a2);
                    }));
-    postSpec(body, [this, index](int status, bool transportError, const QByteArray& reply) {
+    postSpec(body, [this, index](int status, bool transportError, const backtests::ReplyRead& r) {
         if (!sweepBusy || index >= int(sweepPoints.size()))
             return;
         SweepPoint& point = sweepPoints[size_t(index)];
         if (transportError || status != 200) {
             point.ok = false;
-            point.error = backtests::replyErrorText(reply);
+            point.error = r.errorText;
             if (point.error.isEmpty())
                 point.error = QStringLiteral("HTTP %1").arg(status);
         } else {
-            const backtests::ReplyRead r = backtests::readReply(reply);
             if (r.kind == backtests::ReplyRead::ScriptError) {
                 point.error = r.scriptMessage.isEmpty() ? QStringLiteral("script error") : r.scriptMessage;
             } else if (r.kind == backtests::ReplyRead::Unreadable) {
@@ -149,7 +148,7 @@ void BacktestWindow::finalizeSweep() {
             QStringLiteral("%1%").arg(numtext::number(p.returnPct, 'f', 2)),
             numtext::number(p.sharpe, 'f', 2),
             QString::number(p.trades),
-            QStringLiteral("%1%").arg(numtext::number(p.winRate * 100.0, 'f', 1)),
+            p.trades > 0 ? QStringLiteral("%1%").arg(numtext::number(p.winRate * 100.0, 'f', 1)) : numtext::missing(),
             QStringLiteral("%1%").arg(numtext::number(p.maxDrawdownPct, 'f', 2)),
         };
         for (int c = 0; c < 5; ++c) {

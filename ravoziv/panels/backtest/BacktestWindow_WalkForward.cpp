@@ -116,18 +116,18 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
             }));
     }
     const QString body = buildSpecJson(wfSource, wfFast, slow, start, end);
-    postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const QByteArray& reply) {
+    postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const backtests::ReplyRead& reply) {
         if (!wfBusy || pairIndex >= int(wfPairs.size()))
             return;
         WfPair& p = wfPairs[size_t(pairIndex)];
         QString failure;
         backtests::ReplyRead r;
         if (transportError || status != 200) {
-            failure = backtests::replyErrorText(reply);
+            failure = reply.errorText;
             if (failure.isEmpty())
                 failure = QStringLiteral("HTTP %1").arg(status);
         } else {
-            r = backtests::readReply(reply);
+            r = reply;
             if (r.kind == backtests::ReplyRead::ScriptError)
                 failure = r.scriptMessage.isEmpty() ? QStringLiteral("script error") : r.scriptMessage;
             else if (r.kind == backtests::ReplyRead::Unreadable)
@@ -199,7 +199,11 @@ void BacktestWindow::finalizeWalkForward() {
                 equityPoints.push_back(v + offset);
             ++completed;
             inSampleSum += p.bestIsReturnPct;
-            growth *= 1 + p.oosReturnPct / 100.0;
+            // A fold that lost the whole account (or more, a leveraged one that went below
+            // zero) ends the compounding: nothing is left to grow, and a second loss times a
+            // negative account would read as a gain.
+            if (growth > 0)
+                growth *= 1 + p.oosReturnPct / 100.0;
             if (!p.oosEquity.empty())
                 offset += p.oosEquity.back();
         } else {

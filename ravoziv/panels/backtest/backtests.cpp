@@ -100,6 +100,7 @@ ReplyRead readReply(const QByteArray& body) {
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return r;
     const QJsonObject o = doc.object();
+    r.errorText = o.value(QLatin1String("error")).toString();
     const QJsonArray errors = o.value(QLatin1String("errors")).toArray();
     if (!errors.isEmpty()) {
         r.kind = ReplyRead::ScriptError;
@@ -124,11 +125,14 @@ ReplyRead readReply(const QByteArray& body) {
         std::isfinite(tradeCount) ? int(std::clamp(tradeCount, 0.0, double(std::numeric_limits<int>::max()))) : 0;
     r.winRate = number("win_rate");
     r.maxDrawdownPct = number("max_drawdown_pct");
-    r.sharpe = number("sharpe");
-    r.sortino = number("sortino");
-    const QJsonValue factor = s.value(QLatin1String("profit_factor"));
-    r.profitFactor = factor.isDouble() ? factor.toDouble() : std::numeric_limits<double>::quiet_NaN();
-    r.expectancy = number("expectancy");
+    const auto figure = [&](const char* key) {
+        const QJsonValue v = s.value(QLatin1String(key));
+        return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
+    };
+    r.sharpe = figure("sharpe");
+    r.sortino = figure("sortino");
+    r.profitFactor = figure("profit_factor");
+    r.expectancy = figure("expectancy");
     r.hasCagr = s.contains(QLatin1String("cagr"));
     r.cagr = r.hasCagr ? number("cagr") : 0;
     // Only the equities sent: a null (a warm-up bar's NaN) or a text read as 0 would draw a

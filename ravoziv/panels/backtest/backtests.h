@@ -40,6 +40,8 @@ struct ReplyRead {
         Unreadable,  // not a JSON object, or neither errors nor a summary: never a run of zeros
     };
     Kind kind = Unreadable;
+    // The "error" string of the body's object, what a failed reply says; empty when none.
+    QString errorText;
     QString scriptMessage; // empty when the first entry had no "message"
     double initialEquity = 100000;
     double finalEquity = 100000;
@@ -47,6 +49,8 @@ struct ReplyRead {
     int trades = 0;
     double winRate = 0; // fraction
     double maxDrawdownPct = 0;
+    // The ratios and the expectancy as sent; NaN when they are no number: a runner has none for
+    // a curve without variance (a run that never traded) and sends null, which is no 0.00.
     double sharpe = 0;
     double sortino = 0;
     // "profit_factor" as sent; NaN when it is not a number (a run without a losing trade has no
@@ -63,6 +67,8 @@ struct ReplyRead {
     double grossWin = 0;  // over "trades", when hasTradeStats
     double grossLoss = 0; // 0 or below
 };
+// Runs on the reply reader's pool: a year of one-minute bars is megabytes of JSON, never parsed
+// on the window's thread.
 ReplyRead readReply(const QByteArray& body);
 // The points of a curve as a plot `columns` pixels wide draws them: every point while there are
 // no more than two a column, else the first and the last and, column by column, the lowest and

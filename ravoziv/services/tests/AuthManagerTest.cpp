@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "PlayedKeychain.h"
 #include "Sandbox.h"
 #include "services/AuthManager.h"
 #include "services/AuthToken.h"
@@ -89,14 +90,7 @@ public:
         } else {
             r.code = m_entries.remove(key) ? 0 : 1;
         }
-        auto* responder = new QObject;
-        QMetaObject::invokeMethod(
-            responder,
-            [responder, r, done = std::move(done)] {
-                done(r);
-                delete responder;
-            },
-            Qt::QueuedConnection);
+        testkit::answerOnThisThread(std::move(done), r);
     }
 
 private:

@@ -172,6 +172,29 @@ TEST(CrashUpload, ReportReadingTable) {
         EXPECT_EQ(r->crashType, c.type) << c.name;
         EXPECT_EQ(r->message, c.message) << c.name;
     }
+    // A secret in the reason of a log never leaves the machine, whoever wrote the log; a reason
+    // the writer masked already reads as it was written.
+    const struct {
+        const char* reason;
+        const char* secret;
+    } secrets[] = {
+        {"qFatal: GET https://svc.example/api/panels?token=9f8e7d6c5b failed", "9f8e7d6c5b"},
+        {"qCritical: refresh refused, Authorization: Bearer eyJhbGciOiJI.eyJzdWIiOiIx.SflKxwRJ", "eyJhbGciOiJI"},
+        {"uncaught std::exception: broker login password=hunter22 rejected", "hunter22"},
+        {"qFatal: proxy http://desk7:Tr4der!@10.0.0.5:8080 unreachable", "Tr4der!"},
+    };
+    for (const auto& c : secrets) {
+        const auto r = CrashUploader::readReportText(QByteArray("reason: ") + c.reason + "\n  #00 a\n");
+        ASSERT_TRUE(r) << c.reason;
+        EXPECT_FALSE(r->message.contains(QLatin1String(c.secret))) << r->message.toStdString();
+        EXPECT_FALSE(CrashUploader::payloadPreview({CrashUploader::Pending{"p", "f", "t", r->crashType, r->message}},
+                                                   "1.0")
+                         .contains(QLatin1String(c.secret)));
+        const QString masked = r->message.section('\n', 0, 0);
+        const auto again = CrashUploader::readReportText(masked.toUtf8() + "\n");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->message.toStdString(), masked.toStdString()) << "masked once, read as written";
+    }
     const auto frames = CrashUploader::readReportText("reason: SIGSEGV: x\n" + fifteen);
     ASSERT_TRUE(frames);
     EXPECT_EQ(frames->message.count('\n'), 1 + 14) << "the first fourteen frames only";

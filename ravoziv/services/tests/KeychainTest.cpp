@@ -20,6 +20,7 @@
 #include <optional>
 #include <utility>
 
+#include "PlayedKeychain.h"
 #include "Sandbox.h"
 #include "services/keychain.h"
 
@@ -27,27 +28,6 @@ using namespace quorvane;
 using quorvane::testkit::Sandbox;
 
 namespace {
-
-// What the played keychains answer a job: a keychain that refuses says why; one that keeps its
-// entries writes, reads and removes them (a read or a removal of no entry is code 1).
-keychain::JobResult playedAnswer(QHash<QString, QString>& entries, bool refuses, keychain::JobKind kind,
-                                 const QString& key, const QString& secret) {
-    keychain::JobResult r;
-    if (refuses) {
-        r.code = 5;
-        r.errorString = QStringLiteral("No keychain service available");
-    } else if (kind == keychain::JobKind::Write) {
-        entries.insert(key, secret);
-    } else if (kind == keychain::JobKind::Read) {
-        if (entries.contains(key))
-            r.text = entries.value(key);
-        else
-            r.code = 1;
-    } else {
-        r.code = entries.remove(key) ? 0 : 1;
-    }
-    return r;
-}
 
 // A keychain with a switch: keeps entries, refuses every job, or never answers.
 class PlayedKeychain : public keychain::Backend {
@@ -72,7 +52,7 @@ public:
             unanswered.append(std::move(done));
             return;
         }
-        keychain::JobResult r = playedAnswer(entries, mode == Mode::Refuses, kind, key, secret);
+        keychain::JobResult r = testkit::playedKeychainAnswer(entries, mode == Mode::Refuses, kind, key, secret);
         // Answers later, from the event loop, as QtKeychain does; another event served by the
         // caller's wait comes first.
         if (auto hook = std::exchange(duringJob, nullptr))
@@ -298,7 +278,7 @@ public:
             readsAsked.release();
         if (mode == Mode::Silent)
             return;
-        const keychain::JobResult r = playedAnswer(m_entries, mode == Mode::Refuses, kind, key, secret);
+        const keychain::JobResult r = testkit::playedKeychainAnswer(m_entries, mode == Mode::Refuses, kind, key, secret);
         // Lives on the asking thread and goes with the answer.
         auto* responder = new QObject;
         std::function<void()> answer = [responder, r, done = std::move(done)] {

@@ -97,20 +97,25 @@ TEST(BacktestRules, ReadingReplies) {
         EXPECT_EQ(r.kind, c.kind) << c.what;
         EXPECT_EQ(r.scriptMessage, QString::fromLatin1(c.message)) << c.what;
     }
-    // Missing numbers read as 0; the equities default to 100000 and the initial one.
+    // Missing counts and percentages read as 0, missing ratios and expectancy as no number; the
+    // equities default to 100000 and the initial one.
     const R empty = backtests::readReply(R"({"summary":{}})");
     EXPECT_DOUBLE_EQ(empty.initialEquity, 100000);
     EXPECT_DOUBLE_EQ(empty.finalEquity, 100000);
+    EXPECT_DOUBLE_EQ(empty.totalReturnPct, 0);
+    EXPECT_TRUE(std::isnan(empty.sharpe));
+    EXPECT_TRUE(std::isnan(empty.sortino));
+    EXPECT_TRUE(std::isnan(empty.expectancy));
     EXPECT_FALSE(empty.hasCagr);
     EXPECT_FALSE(empty.hasTradeStats);
-    // A null ratio (the runner's "no value") reads as 0.
+    // A null ratio (the runner's "no value") is no number, never a measured 0.
     const R full = backtests::readReply(R"({"summary":{"initial_equity":50000,"final_equity":51000,
         "total_return_pct":2,"n_trades":3,"win_rate":0.5,"max_drawdown_pct":-12.5,"sharpe":null,"cagr":4},
         "equity_curve":{"values":[50000,50500,51000]},
         "trades":[{"pnl":0,"bars_held":2},{"pnl":30,"bars_held":4},{"pnl":-12.5}]})");
     ASSERT_EQ(full.kind, R::Result);
     EXPECT_EQ(full.equity, (std::vector<double>{0, 500, 1000}));
-    EXPECT_DOUBLE_EQ(full.sharpe, 0);
+    EXPECT_TRUE(std::isnan(full.sharpe));
     EXPECT_TRUE(full.hasCagr);
     EXPECT_DOUBLE_EQ(full.cagr, 4);
     EXPECT_EQ(full.trades, 3);

@@ -92,6 +92,8 @@ TEST(BacktestSweep, TheBestPointIsOneThatTraded) {
     ASSERT_EQ(window.sweepResults().size(), 9u);
     EXPECT_EQ(cell(window, 1, 1), "0.00%") << "the point without trades keeps its row";
     EXPECT_EQ(cell(window, 1, 3), "0");
+    EXPECT_EQ(cell(window, 1, 4), QStringLiteral("\u2014")) << "no trades, no win rate";
+    EXPECT_EQ(cell(window, 0, 4), "50.0%");
     EXPECT_FALSE(bold(window, 1)) << "and is never the best";
     EXPECT_TRUE(bold(window, 0));
     EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Sweep done: best slow=40 \u2192 -2.00% return (9 of "

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "BacktestWindowTestKit.h"
@@ -33,6 +35,20 @@ QString describe(const QJsonObject& b) {
     return QStringLiteral("%1..%2 slow=%3")
         .arg(b["start"].toString().mid(5), b["end"].toString().mid(5))
         .arg(b["params"]["slow_len"].toInt());
+}
+
+// The answers of two fold pairs of two candidates, which come as IS, IS, OOS, IS, IS, OOS (the
+// first pair's out-of-sample window is the second pair's in-sample window, so only the order
+// tells them apart): slow 30 wins in sample, and the out-of-sample runs return `first` and
+// `second` percent.
+std::function<testkit::HttpReply(const QJsonObject&)> twoPairsOutOfSample(double first, double second) {
+    auto sent = std::make_shared<int>(0);
+    return [sent, first, second](const QJsonObject& r) {
+        const int index = (*sent)++;
+        if (index == 2 || index == 5)
+            return resultReply(index == 2 ? first : second, 2);
+        return resultReply(r["params"]["slow_len"].toInt() == 30 ? 3.0 : 1.0, 1);
+    };
 }
 
 } // namespace
@@ -73,18 +89,8 @@ TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
 
 TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
     ScriptedService service;
-    // Two pairs of two candidates: the requests come as IS, IS, OOS, IS, IS, OOS (the first
-    // pair's out-of-sample window is the second pair's in-sample window, so only the order tells
-    // them apart). Out-of-sample +10 % on the first pair, −10 % on the second.
-    int sent = 0;
-    service.answer = [&sent](const QJsonObject& r) {
-        const int index = sent++;
-        if (index == 2)
-            return resultReply(10.0, 2);
-        if (index == 5)
-            return resultReply(-10.0, 2);
-        return resultReply(r["params"]["slow_len"].toInt() == 30 ? 3.0 : 1.0, 1);
-    };
+    // Two pairs of two candidates; out of sample +10 % on the first pair, −10 % on the second.
+    service.answer = twoPairsOutOfSample(10.0, -10.0);
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
     // 90 days in 3 folds: 01-01, 01-31, 03-02, 04-01.
@@ -107,6 +113,33 @@ TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
     ASSERT_EQ(window.equityCurve().size(), first.size() + second.size());
     EXPECT_DOUBLE_EQ(window.equityCurve()[first.size()], second.front() + first.back());
     EXPECT_DOUBLE_EQ(window.equityCurve().back(), first.back() + second.back());
+}
+
+// Out of sample, a fold that loses more than the account (a leveraged run whose equity went
+// below zero) leaves nothing to compound: the next fold's loss or gain never turns the total.
+TEST(BacktestWalkForward, AFoldThatLosesTheWholeAccountEndsTheCompounding) {
+    const struct {
+        double first, second;
+        const char* total;
+    } cases[] = {
+        {-150, -150, "-150.00%"}, // compounded blindly: -0.5 × -0.5 = +0.25, a "-75 %"
+        {-150, 20, "-150.00%"},   // and a gain after the wipe-out a deeper loss, "-160 %"
+        {-100, 50, "-100.00%"},
+        {-60, -50, "-80.00%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        ScriptedService service;
+        service.answer = twoPairsOutOfSample(c.first, c.second);
+        WindowWorld world(service.http.baseUrl());
+        BacktestWindow window(nullptr);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        EXPECT_TRUE(window.statusText().startsWith(
+            QStringLiteral("Walk-forward done: %1 total OUT-OF-SAMPLE across 2 folds").arg(QLatin1String(c.total))))
+            << window.statusText().toStdString();
+    }
 }
 
 // In-sample replies that are not results crown no winner; the pair says so and the analysis

@@ -19,6 +19,7 @@
 #include "panels/backtest/BacktestStatsPanel.h"
 #include "render/tests/TextRecorder.h"
 #include "core/Theme.h"
+#include "services/ReplyReader.h"
 #include "core/Translation.h"
 
 using namespace quorvane;
@@ -88,6 +89,35 @@ TEST(BacktestWindow, RunAgainstTheStandinShowsTableCurveAndPublishes) {
     EXPECT_EQ(bus.last.equity, run.equity);
 }
 
+// Three months of five-minute bars and a rule that flips all day: thousands of trades and tens of
+// thousands of equities, megabytes of reply. The table, the curve and the published run hold
+// all of it, and the reply is read on the reader's pool, the window's thread never parsing it.
+TEST(BacktestWindow, ALongRunWithThousandsOfTradesIsReadOffTheWindowsThread) {
+    standin::StandinServer server(standinOptions());
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    child<QComboBox>(window, "timeframeBox")->setCurrentText("5m");
+    auto* editor = child<QPlainTextEdit>(window, "editor");
+    QString script = editor->toPlainText();
+    script.replace("3000);", "250000);").replace("let sig = fast > slow;", "let sig = closes > fast;");
+    editor->setPlainText(script);
+    const replyreader::Stats before = replyreader::stats(ReplyKind::ServiceDocument);
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window, 60000));
+    const BacktestResultBus& bus = BacktestResultBus::instance();
+    ASSERT_TRUE(bus.hasResult) << window.statusText().toStdString();
+    EXPECT_GT(bus.last.trades, 1000);
+    EXPECT_GT(bus.last.equity.size(), 10000u);
+    EXPECT_EQ(cell(window, 1, 1), QString::number(bus.last.trades));
+    EXPECT_EQ(window.equityCurve(), bus.last.equity);
+    const replyreader::Stats after = replyreader::stats(ReplyKind::ServiceDocument);
+    EXPECT_GT(after.largestBody, 1000000) << "megabytes of reply";
+    EXPECT_EQ(after.parsed - before.parsed, 1) << "the reply is parsed once, by the reader";
+    EXPECT_EQ(after.parsedOnAppThread, before.parsedOnAppThread) << "never on the window's thread";
+}
+
+
 TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     ScriptedService service;
     service.answer = [](const QJsonObject&) { return resultReply(3.5); };
@@ -153,6 +183,28 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     EXPECT_TRUE(BacktestResultBus::instance().hasResult);
 }
 
+namespace {
+
+// The results panel's tile value: the text painted right under its caption.
+QString tileValue(BacktestResultsWindow& results, const char* caption) {
+    testing_support::TextRecorder recorder(640, 480);
+    {
+        QPainter p(&recorder);
+        results.statsPanel()->paintStats(p, 640, 480);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
+    if (!head)
+        return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.pos.y() > head->pos.y() && t.pos.y() < head->pos.y() + 30 && std::abs(t.pos.x() - head->pos.x()) < 4)
+            return t.text;
+    return QStringLiteral("no value under %1").arg(QLatin1String(caption));
+}
+
+} // namespace
+
+
 // The profit factor as a trader reads it: the runner's figure, "∞" for a run that lost on no trade
 // (the runner sends no finite figure, or none at all), "—" for a run without trades. The results
 // panel the run lands on reads the same infinity, never "inf", and "-" where there is no figure.
@@ -179,22 +231,7 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
     BacktestResultsWindow results(nullptr, nullptr);
-    // The tile's value is the text painted right under its caption.
-    const auto resultsTile = [&results](const char* caption) {
-        testing_support::TextRecorder recorder(640, 480);
-        {
-            QPainter p(&recorder);
-            results.statsPanel()->paintStats(p, 640, 480);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
-        const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
-        if (!head)
-            return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
-        for (const testing_support::RecordedText& t : texts.texts())
-            if (t.pos.y() > head->pos.y() && t.pos.y() < head->pos.y() + 30 && std::abs(t.pos.x() - head->pos.x()) < 4)
-                return t.text;
-        return QStringLiteral("no value under %1").arg(QLatin1String(caption));
-    };
+    const auto resultsTile = [&results](const char* caption) { return tileValue(results, caption); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.answer = [&c](const QJsonObject&) {
@@ -219,6 +256,54 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     child<QPushButton>(window, "clearButton")->click();
     EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";
 }
+
+// A run that never trades has a flat curve: no variance, so no Sharpe and no Sortino (the
+// stand-in's runner sends them as null, as a runner does), and no trade to take a win rate or an
+// expectancy from. The table and the results panel say there is no figure, never a Sharpe of
+// 0.00 or a win rate of 0.0 % that reads as measured.
+TEST(BacktestWindow, ARunWithoutTradesOrVarianceShowsNoRatiosOrRates) {
+    standin::StandinServer server(standinOptions());
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    auto* editor = child<QPlainTextEdit>(window, "editor");
+    QString script = editor->toPlainText();
+    ASSERT_TRUE(script.contains("let sig = fast > slow;"));
+    editor->setPlainText(script.replace("let sig = fast > slow;", "let sig = closes > closes;"));
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    ASSERT_TRUE(BacktestResultBus::instance().hasResult) << window.statusText().toStdString();
+    EXPECT_EQ(cell(window, 1, 1), "0");
+    EXPECT_EQ(cell(window, 4, 0), "Sharpe (annualized)");
+    EXPECT_EQ(cell(window, 4, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(tileValue(results, "SHARPE"), "-");
+    EXPECT_EQ(tileValue(results, "SORTINO"), "-");
+    EXPECT_EQ(cell(window, 2, 0), "Win Rate");
+    EXPECT_EQ(cell(window, 2, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(cell(window, 7, 0), "Expectancy");
+    EXPECT_EQ(cell(window, 7, 1), QStringLiteral("\u2014")) << "the runner's 0 of no trades";
+    EXPECT_EQ(tileValue(results, "WIN RATE"), "-");
+
+    // A runner that leaves the figures out says the same; an expectancy it has no value for is
+    // neither a gain nor a loss.
+    ScriptedService service;
+    world.sandbox.setEnv("QUORVANE_BACKEND_URL", service.http.baseUrl().toUtf8());
+    service.answer = [](const QJsonObject&) {
+        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 100250},
+                                                       {"n_trades", 2}, {"win_rate", 0.5}, {"sharpe", "n/a"}}}};
+        return testkit::HttpReply::json(QJsonDocument(body).toJson());
+    };
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(cell(window, 2, 1), "50.0%");
+    EXPECT_EQ(cell(window, 4, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(cell(window, 7, 1), QStringLiteral("\u2014"));
+    EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(7, 1)->foreground().style(), Qt::NoBrush);
+    EXPECT_EQ(tileValue(results, "SHARPE"), "-");
+    EXPECT_EQ(tileValue(results, "WIN RATE"), "50.0%");
+}
+
 
 TEST(BacktestWindow, TheRequestItPosts) {
     ScriptedService service;
