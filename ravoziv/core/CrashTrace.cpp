@@ -498,6 +498,12 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
     return out.n;
 }
 
+bool carriesMasks(std::string_view text) {
+    // The marks Out::marker, the empty value's mark and the token mark write.
+    return text.find("<redacted:") != std::string_view::npos || text.find("<redacted>") != std::string_view::npos ||
+           text.find("<jwt:") != std::string_view::npos;
+}
+
 std::string redact(std::string_view source) {
     // Markers can be longer than what they replace; grow until nothing was cut.
     std::string out(source.size() + source.size() / 2 + 32, '\0');

@@ -22,6 +22,10 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view source
 // length limit. Allocates: for the log file, not for the crash paths.
 std::string redact(std::string_view source);
 
+// Whether `text` holds a mark the redaction writes: a text that does was redacted already, and
+// redacting it again would count a mark's own letters as a secret's.
+bool carriesMasks(std::string_view text);
+
 // All complete records, oldest first, one line each. `lost` receives the slots caught
 // mid-write, `records` the number of records rendered. Allocates; crash paths only.
 std::string renderLocalRing(std::uint64_t* lost = nullptr, std::uint64_t* records = nullptr);

@@ -16,7 +16,6 @@
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <optional>
 
@@ -131,29 +130,26 @@ void AuthManager::scheduleRefreshFromAccessToken(const QString& token) {
     armTimer(refreshDelayMs(jwtExpiry(token), nowMs() / 1000));
 }
 
-void AuthManager::storeSessionEntry(const char* entry, const QString& secret) {
-    QString& refused = std::strcmp(entry, kAccessEntry) == 0 ? m_accessRefused : m_refreshRefused;
+void AuthManager::storeSessionEntry(const char* entry, QString& refused, const QString& secret) {
+    const bool was = sessionKeptThisRunOnly();
     refused = QString();
     if (!secret.isEmpty()) {
         QString why;
         if (keychain::storePassword(QLatin1String(entry), secret, &why) != keychain::Kept::Keychain)
             refused = why.isEmpty() ? QStringLiteral("the keychain did not answer") : why;
     }
-    const QString reason = !m_accessRefused.isNull() ? m_accessRefused : m_refreshRefused;
-    const bool was = sessionKeptThisRunOnly();
-    m_keptReason = reason;
     if (was == sessionKeptThisRunOnly())
         return;
     if (!was)
         logFormatted(LogLevel::Warn, "AuthManager: the keychain did not take the session ({}); it lasts this run only",
-                     reason.toStdString());
+                     keptReason().toStdString());
     emit sessionKeptThisRunOnlyChanged(!was);
 }
 
 void AuthManager::persistRefreshToken() {
     if (m_refresh.isEmpty())
         keychain::deletePassword(QLatin1String(kRefreshEntry));
-    storeSessionEntry(kRefreshEntry, m_refresh);
+    storeSessionEntry(kRefreshEntry, m_refreshRefused, m_refresh);
 }
 
 bool AuthManager::setToken(const QString& token) {
@@ -162,7 +158,7 @@ bool AuthManager::setToken(const QString& token) {
     bool kept = true;
     if (m_access.isEmpty())
         kept = keychain::deletePassword(QLatin1String(kAccessEntry));
-    storeSessionEntry(kAccessEntry, m_access);
+    storeSessionEntry(kAccessEntry, m_accessRefused, m_access);
     logFormatted(LogLevel::Info, "AuthManager: token {}", m_access.isEmpty() ? "cleared (signed out)" : "set");
     emit tokenChanged(m_access);
     return kept;
@@ -268,7 +264,7 @@ bool AuthManager::dropRefreshToken() {
     if (m_timer)
         m_timer->stop();
     const bool gone = keychain::deletePassword(QLatin1String(kRefreshEntry));
-    storeSessionEntry(kRefreshEntry, m_refresh);
+    storeSessionEntry(kRefreshEntry, m_refreshRefused, m_refresh);
     return gone;
 }
 

@@ -57,8 +57,8 @@ public:
     QTimer* refreshTimer() const { return m_timer; }
     // True while the keychain did not take the session's tokens: they are kept in this run's
     // memory only, so the next start is signed out. The keychain's reason is in keptReason().
-    bool sessionKeptThisRunOnly() const { return !m_keptReason.isNull(); }
-    QString keptReason() const { return m_keptReason; }
+    bool sessionKeptThisRunOnly() const { return !m_accessRefused.isNull() || !m_refreshRefused.isNull(); }
+    QString keptReason() const { return !m_accessRefused.isNull() ? m_accessRefused : m_refreshRefused; }
 
     // The refresh address: QUORVANE_API_URL, else the service base, + "/api/auth/refresh".
     static QString refreshUrl();
@@ -91,7 +91,8 @@ private:
     bool dropRefreshToken();
     bool forgetStoredSession();
     // Stores one of the session's tokens and follows where the keychain kept it.
-    void storeSessionEntry(const char* entry, const QString& secret);
+    // `refused` is the entry's own reason, m_accessRefused or m_refreshRefused.
+    void storeSessionEntry(const char* entry, QString& refused, const QString& secret);
     static void setSignOutPending(bool pending);
 
     QString m_access;
@@ -105,7 +106,6 @@ private:
     bool m_forceNext = false;
     std::function<qint64()> m_clock;
     // Null while the keychain holds the session (or there is none); else why it did not take it.
-    QString m_keptReason;
     QString m_accessRefused; // the reason per entry, null when that entry is in the keychain
     QString m_refreshRefused;
 };

@@ -55,9 +55,10 @@ QString cuLoginNamePattern(const QString& name) { return QRegularExpression::esc
 // reason is masked here by the same rule. A reason that carries the writer's masks is read as
 // written (masking a mask again would count the mask's own letters as the secret's).
 QString cuMaskedReason(const QString& reason) {
-    if (reason.contains(QLatin1String("<redacted:")) || reason.contains(QLatin1String("<jwt:")))
+    const std::string text = reason.toStdString();
+    if (crash::carriesMasks(text))
         return reason;
-    return QString::fromStdString(crash::redact(reason.toStdString()));
+    return QString::fromStdString(crash::redact(text));
 }
 
 } // namespace

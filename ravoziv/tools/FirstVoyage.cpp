@@ -163,26 +163,27 @@ VoyageCard::VoyageCard(QWidget* parent, std::function<void()> onAction, std::fun
     hide();
 }
 
+VoyageCard::ButtonWidths VoyageCard::buttonWidths() const {
+    return {m_action->isHidden() ? 0 : std::max(m_action->sizeHint().width(), 88),
+            std::max(m_next->sizeHint().width(), 64), std::max(m_skip->sizeHint().width(), 48)};
+}
+
 void VoyageCard::relayoutChildren() {
     const int w = width(), h = height();
     const int top = h - 34;
+    const ButtonWidths bw = buttonWidths();
     int x = 12;
-    if (!m_action->isHidden()) {
-        const int aw = std::max(m_action->sizeHint().width(), 88);
-        m_action->setGeometry(x, top, aw, 22);
-        x += aw + 6;
+    if (bw.action > 0) {
+        m_action->setGeometry(x, top, bw.action, 22);
+        x += bw.action + 6;
     }
-    m_next->setGeometry(x, top, std::max(m_next->sizeHint().width(), 64), 22);
-    const int sw = std::max(m_skip->sizeHint().width(), 48);
-    m_skip->setGeometry(w - 13 - sw + 1, top, sw, 22);
+    m_next->setGeometry(x, top, bw.next, 22);
+    m_skip->setGeometry(w - 13 - bw.skip + 1, top, bw.skip, 22);
 }
 
 int VoyageCard::buttonRowWidth() const {
-    int width = 12;
-    if (!m_action->isHidden())
-        width += std::max(m_action->sizeHint().width(), 88) + 6;
-    width += std::max(m_next->sizeHint().width(), 64);
-    return width + kButtonGap + std::max(m_skip->sizeHint().width(), 48) + 12;
+    const ButtonWidths bw = buttonWidths();
+    return 12 + (bw.action > 0 ? bw.action + 6 : 0) + bw.next + kButtonGap + bw.skip + 12;
 }
 
 void VoyageCard::resizeEvent(QResizeEvent* event) {

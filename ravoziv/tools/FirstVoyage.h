@@ -64,6 +64,12 @@ public:
     // NEXT and SKIP.
     static constexpr int kButtonGap = 8;
     int buttonRowWidth() const;
+    // Each button's width: its caption's, at least its floor (the action's 0 while it is hidden).
+    // The row's layout and its width read these, so the two never disagree.
+    struct ButtonWidths {
+        int action, next, skip;
+    };
+    ButtonWidths buttonWidths() const;
 
     QPushButton* actionButton() const { return m_action; }
     QPushButton* nextButton() const { return m_next; }

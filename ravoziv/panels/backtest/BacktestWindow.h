@@ -95,9 +95,8 @@ private:
                             double profitFactor, double totalReturnPct, double expectancy);
     void applyRunResult(const backtests::ReplyRead& r);
     // Posts one request; the handler gets the HTTP status (0 when none), whether the transfer
-    // failed, and the body. A reply still in flight dies with the window and never calls back.
-    // Posts the run and hands over its reply read on the reader's pool (a failed reply's
-    // "error" in its errorText).
+    // failed, and the reply read on the reader's pool (a failed reply's "error" in its
+    // errorText). A reply still in flight dies with the window and never calls back.
     void postSpec(const QString& body,
                   std::function<void(int status, bool transportError, const backtests::ReplyRead&)> done);
 

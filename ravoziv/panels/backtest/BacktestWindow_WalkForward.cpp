@@ -121,13 +121,13 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
             return;
         WfPair& p = wfPairs[size_t(pairIndex)];
         QString failure;
-        backtests::ReplyRead r;
+        // Read in place: the reply carries its whole equity curve, and only a success reads it.
+        const backtests::ReplyRead& r = reply;
         if (transportError || status != 200) {
             failure = reply.errorText;
             if (failure.isEmpty())
                 failure = QStringLiteral("HTTP %1").arg(status);
         } else {
-            r = reply;
             if (r.kind == backtests::ReplyRead::ScriptError)
                 failure = r.scriptMessage.isEmpty() ? QStringLiteral("script error") : r.scriptMessage;
             else if (r.kind == backtests::ReplyRead::Unreadable)

@@ -217,8 +217,4 @@ QString profitFactorText(double profitFactor) {
     return numtext::number(profitFactor, 'f', 2);
 }
 
-QString replyErrorText(const QByteArray& body) {
-    return QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toString();
-}
-
 } // namespace quorvane::backtests

@@ -80,8 +80,6 @@ std::vector<double> drawnCurve(const std::vector<double>& values, int columns);
 double profitFactorOf(const ReplyRead& r);
 // "—" for NaN, "∞" for an infinite factor, else the number to 2 decimals.
 QString profitFactorText(double profitFactor);
-// The "error" string of a failed reply's JSON object; empty when there is none.
-QString replyErrorText(const QByteArray& body);
 
 // The text of a failure that is not a script's own.
 inline const char* const kUnreadableReply = "Backtest reply unreadable.";

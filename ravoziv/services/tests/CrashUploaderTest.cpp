@@ -182,6 +182,8 @@ TEST(CrashUpload, ReportReadingTable) {
         {"qCritical: refresh refused, Authorization: Bearer eyJhbGciOiJI.eyJzdWIiOiIx.SflKxwRJ", "eyJhbGciOiJI"},
         {"uncaught std::exception: broker login password=hunter22 rejected", "hunter22"},
         {"qFatal: proxy http://desk7:Tr4der!@10.0.0.5:8080 unreachable", "Tr4der!"},
+        // A key sent with no value is masked with no length; read again, it is no 10-letter secret.
+        {"qFatal: broker login password= ; retry", "password=;"},
     };
     for (const auto& c : secrets) {
         const auto r = CrashUploader::readReportText(QByteArray("reason: ") + c.reason + "\n  #00 a\n");

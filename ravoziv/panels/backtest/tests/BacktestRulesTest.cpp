@@ -133,8 +133,8 @@ TEST(BacktestRules, ReadingReplies) {
     for (const auto& c : counts)
         EXPECT_EQ(backtests::readReply(QByteArray(R"({"summary":{"n_trades":)") + c.count + "}}").trades, c.trades)
             << c.count;
-    EXPECT_EQ(backtests::replyErrorText(R"({"error":"runner busy"})"), "runner busy");
-    EXPECT_EQ(backtests::replyErrorText("oops"), "");
+    EXPECT_EQ(backtests::readReply(R"({"error":"runner busy"})").errorText, "runner busy");
+    EXPECT_EQ(backtests::readReply("oops").errorText, "");
 }
 
 // A year of one-minute equities on a plot a few hundred pixels wide: the drawn points are the
