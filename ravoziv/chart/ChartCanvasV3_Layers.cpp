@@ -51,7 +51,6 @@
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
-#include "market/Instruments.h"
 #include "market/SessionTemplate.h"
 #include "shell/windows/SymbolSearchDialog.h"
 #include "render/canvas/SkCanvas.h"
@@ -249,7 +248,8 @@ ChartOverlays::ChartOverlays(ChartCanvasV3& chart) : m_chart(chart) {
         [&chart](QImage& pixels, const std::function<void(SkCanvas*)>& paint, const std::function<QRect()>& content) {
             return chart.frameCaches().rasterizeLayerInto(pixels, paint, content);
         });
-    m_heatLayer->setMarket({[&chart] { return chart.symbol(); }, [&chart] { return chart.series().nowMs(); }});
+    m_heatLayer->setMarket({[&chart] { return chart.symbol(); }, [&chart] { return chart.series().nowMs(); },
+                            [&chart] { return chart.series().takesPrice(-1); }});
     m_studyPaneLayer = &m_layers->add(std::make_unique<StudyPaneLayer>());
     m_studyLegendLayer = &m_layers->add(std::make_unique<StudyLegendLayer>());
     m_econFlagsLayer = &m_layers->add(std::make_unique<EconFlagsLayer>());
@@ -430,7 +430,9 @@ void ChartOverlays::feedPaperTrading() {
     in.shownHi = c.view().layout().shownPriceHi;
     in.decimals = ChartCanvasV3::decimalsForTick(c.series().tickSize());
     in.lastTradePrice = c.series().lastTradePrice();
-    in.belowZero = canTradeBelowZero(c.symbol());
+    // The series holds its market's rule: asked here on every frame, the instrument table
+    // would be walked for it each time.
+    in.belowZero = c.series().takesPrice(-1);
     m_paperTradingLayer->setInputs(in);
 }
 

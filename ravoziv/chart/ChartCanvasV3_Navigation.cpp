@@ -16,7 +16,6 @@
 
 #include "core/Logging.h"
 #include "engine_bridge/ChartV2Workspace.h"
-#include "market/Instruments.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -149,7 +148,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         markDirty();
         if (order.cancel)
             emit m_events->cancelOrderRequested(order.id);
-        else if (isMarketPriceOf(order.price, m_symbol))
+        else if (std::isfinite(order.price) && m_series->takesPrice(order.price))
             emit m_events->modifyOrderRequested(order.id, order.price);
     }
     if (order.handled || m_drawings->release(at)) {

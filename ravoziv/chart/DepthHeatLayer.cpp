@@ -126,7 +126,7 @@ bool DepthHeatLayer::finishHeatIngest(bool changed, int64_t now) {
 }
 
 // Crude's book rests below zero; a share's never does, and no book rests at 0.
-bool DepthHeatLayer::belowZeroMarket() const { return m_market.symbol && canTradeBelowZero(m_market.symbol()); }
+bool DepthHeatLayer::belowZeroMarket() const { return m_market.belowZero && m_market.belowZero(); }
 
 bool DepthHeatLayer::ingestBook(const DepthBook& book, int64_t now) {
     bool changed = false;

@@ -106,6 +106,8 @@ public:
     struct Market {
         std::function<QString()> symbol;
         std::function<int64_t()> nowMs;
+        // Whether the chart's market trades below zero (its series' rule).
+        std::function<bool()> belowZero;
     };
     void setMarket(Market market) { m_market = std::move(market); }
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book);

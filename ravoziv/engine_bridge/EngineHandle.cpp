@@ -171,9 +171,7 @@ QByteArray EngineHandle::fixEncodeNewOrderSingle(const QString& senderCompId, co
                                                  char timeInForce, const QString& transactTime) {
     const QByteArray sender = senderCompId.toUtf8(), target = targetCompId.toUtf8(), sent = sendingTime.toUtf8(),
                      id = clOrdId.toUtf8(), sym = symbol.toUtf8(), transact = transactTime.toUtf8();
-    // FIX order types: "2" limit and "4" stop limit carry the price, "3" stop and "4" the stop.
-    refuseOrderPriceBelowZero("fixEncodeNewOrderSingle", sym, ordType == '2' || ordType == '4', price,
-                              ordType == '3' || ordType == '4', stopPx);
+    refuseOrderPriceBelowZero("fixEncodeNewOrderSingle", sym, ordType, price, stopPx);
     std::uint8_t* bytes = nullptr;
     std::size_t len = 0;
     throwIfErr(quorvane_fix_encode_new_order_single(

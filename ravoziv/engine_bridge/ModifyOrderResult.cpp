@@ -16,8 +16,7 @@ ModifyOrderResult ModifyOrderResult::call(const QByteArray& orderId, const QByte
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty order id"));
     if (symbol.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty symbol"));
-    refuseOrderPriceBelowZero("ModifyOrderResult::call", symbol, ordType == 1 || ordType == 3, price,
-                              ordType == 2 || ordType == 3, stopPx);
+    refuseOrderPriceBelowZero("ModifyOrderResult::call", symbol, fixOrdTypeOf(ordType), price, stopPx);
     const char* orders = currentOrdersJson.isEmpty() ? nullptr : currentOrdersJson.constData();
     auto* result = timeInForce
                        ? quorvane_modify_order_keeping_tif(engineText(orderId), engineText(symbol), side, quantity,

@@ -8,8 +8,10 @@
 
 namespace quorvane {
 
-void refuseOrderPriceBelowZero(const char* call, const QByteArray& symbol, bool carriesPrice, double price,
-                               bool carriesStop, double stopPx) {
+void refuseOrderPriceBelowZero(const char* call, const QByteArray& symbol, char fixOrdType, double price,
+                               double stopPx) {
+    const bool carriesPrice = fixOrdType == '2' || fixOrdType == '4';
+    const bool carriesStop = fixOrdType == '3' || fixOrdType == '4';
     const bool below = (carriesPrice && price < 0) || (carriesStop && stopPx < 0);
     if (!below)
         return;

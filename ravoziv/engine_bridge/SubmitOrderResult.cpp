@@ -13,9 +13,7 @@ SubmitOrderResult SubmitOrderResult::call(const QByteArray& symbol, unsigned cha
                                           const QByteArray& transactTime) {
     if (symbol.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("SubmitOrderResult::call: empty symbol"));
-    // Order codes: 1 limit and 3 stop limit carry the price, 2 stop and 3 the stop price.
-    refuseOrderPriceBelowZero("SubmitOrderResult::call", symbol, ordType == 1 || ordType == 3, price,
-                              ordType == 2 || ordType == 3, stopPx);
+    refuseOrderPriceBelowZero("SubmitOrderResult::call", symbol, fixOrdTypeOf(ordType), price, stopPx);
     auto* result = quorvane_submit_order(engineText(symbol), side, quantity, price, stopPx, ordType, timeInForce,
                                          msgSeqNum, engineText(senderCompId), engineText(targetCompId),
                                          engineText(sendingTime), engineText(transactTime));
