@@ -12,6 +12,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -67,11 +68,14 @@ void ShipWatch::setTrackedLevels(const QString& symbol, const QList<TrackedLevel
 
 QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint64 now) {
     const auto it = levelStates.find(symbol.toUpper());
-    if (it == levelStates.end() || !std::isfinite(price))
+    // A print of no market price (zero, or below zero where the market never trades) crosses
+    // nothing; below zero crude crosses its levels there as anywhere.
+    if (it == levelStates.end() || !isMarketPriceOf(price, symbol))
         return QString();
     LevelState& st = *it;
+    const bool belowZero = canTradeBelowZero(symbol);
     for (const TrackedLevel& l : st.levels) {
-        if (!(l.price > 0) || l.label.isEmpty())
+        if (!isMarketPrice(l.price, belowZero) || l.label.isEmpty())
             continue;
         if (price == l.price)
             continue;
