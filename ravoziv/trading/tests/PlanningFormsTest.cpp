@@ -757,6 +757,43 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
     EXPECT_EQ(w.history()->currentRow(), -1);
 }
 
+// Past plan 9999 the history keeps its order: the trader's ten-thousandth plan, committed in the
+// window, lists after 9999, in this window and in a new one on the same store.
+TEST(TradePlan, TheTenThousandthPlanListsAfterTheOnesBeforeIt) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    {
+        QSettings s;
+        for (const char* id : {"0998", "9998", "9999"}) {
+            s.setValue(QStringLiteral("plans/%1/symbol").arg(QLatin1String(id)), QStringLiteral("ES"));
+            s.setValue(QStringLiteral("plans/%1/status").arg(QLatin1String(id)), QStringLiteral("TAKEN"));
+        }
+    }
+    const auto ids = [](const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->data(Qt::UserRole).toString();
+        return out;
+    };
+    const QStringList expected{QStringLiteral("0998"), QStringLiteral("9998"), QStringLiteral("9999"),
+                               QStringLiteral("10000"), QStringLiteral("10001")};
+    {
+        TradePlanWindow w;
+        typePlanPrices(w, "100", "98", "106");
+        QPushButton* commit = nullptr;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text().contains(QLatin1String("Commit Plan")))
+                commit = b;
+        ASSERT_NE(commit, nullptr);
+        QTest::mouseClick(commit, Qt::LeftButton);
+        QTest::mouseClick(commit, Qt::LeftButton);
+        EXPECT_EQ(ids(w.history()), expected);
+        EXPECT_TRUE(w.history()->item(4)->text().startsWith(QStringLiteral("[10001] AAPL Breakout — PENDING — ")));
+    }
+    TradePlanWindow again;
+    EXPECT_EQ(ids(again.history()), expected);
+}
+
 // The plan's dollar risk counts a point at what it is worth for the typed symbol: ES 50 dollars a
 // contract, CL 1000, a share 1; a euro contract and a root the table does not hold say unknown.
 TEST(TradePlan, TheDollarRiskCountsThePointOfTheTypedSymbol) {
