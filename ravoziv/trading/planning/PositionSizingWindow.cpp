@@ -3,6 +3,7 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/Translation.h"
+#include "core/WholeCount.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
 #include "market/ChartFetchSymbol.h"
@@ -54,14 +55,6 @@ constexpr InputRow kInputRows[] = {
 };
 
 constexpr const char* kSizingGroup = "position_sizing";
-
-// The whole number at or below a count, where a count a hair under a whole one is that one:
-// decimal prices are not exact in binary, and 500 dollars over 1.01 - 0.96 (0.05000000000000004)
-// is 9999.99999999999 where the trader sized 10000.
-double wholeAtOrBelow(double count) {
-    const double nearest = std::round(count);
-    return std::abs(count - nearest) <= std::abs(count) * 1e-9 ? nearest : std::floor(count);
-}
 
 // The stored rate of one unit of a price currency in USD ("usd_per_eur").
 QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
