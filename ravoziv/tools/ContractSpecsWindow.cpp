@@ -45,14 +45,13 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.money = moneySign(s.currency);
         return s;
     }
-    if (const qsizetype dash = symbol.indexOf(QLatin1Char('-')); dash >= 1 && canTradeBelowZero(symbol)) {
+    if (symbol.contains(QLatin1Char('-')) && canTradeBelowZero(symbol)) {
         // Two futures legs: a spread. Two months of one tabled root share its point value,
         // exchange and session; any other pair is a spread the table cannot price.
         s.kind = QStringLiteral("Spread");
         s.futures = true;
-        const FuturesContract* near = futuresContractFor(symbol.left(dash));
-        const FuturesContract* far = futuresContractFor(symbol.mid(dash + 1));
-        if (!near || near != far) {
+        const FuturesContract* near = spreadRootContract(symbol);
+        if (!near) {
             s.notTabled = true;
             s.exchange = s.currency = s.session = QStringLiteral("unknown");
             s.money = QStringLiteral("$");

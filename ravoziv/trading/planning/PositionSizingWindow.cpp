@@ -147,7 +147,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
     r.notional = std::abs(in.entry) * pointWorth * r.quantity;
-    if (r.notional > 4 * a)
+    if (in.securitiesMargin && r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
         r.warning = modeWarning;
@@ -312,11 +312,21 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);
     in.contractKnown = !isUnpricedFuture(m_symbol);
+    // A spread is worth its root's point value: CLM6-CLN6 read at a dollar a point sized a
+    // thousand times the risk. A spread the table cannot price is unknown, never a dollar.
+    if (m_symbol.contains(QLatin1Char('-')) && canTradeBelowZero(m_symbol)) {
+        const FuturesContract* root = spreadRootContract(m_symbol);
+        in.multiplier = root ? root->pointValue : 0.0;
+        in.contractKnown = root != nullptr;
+    }
     if (!m_rateCurrency.isEmpty())
         in.usdPerQuote = m_rate->value();
     // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP) trades in fractions.
     in.fractional = isCryptoSymbol(m_symbol) || isChartCoinSymbol(m_symbol);
     in.priceStep = std::pow(10.0, -m_inputs[1]->decimals());
+    // Futures and spreads of them (the symbols whose price can go below zero) are margined by
+    // their exchange.
+    in.securitiesMargin = !canTradeBelowZero(m_symbol);
     return in;
 }
 
