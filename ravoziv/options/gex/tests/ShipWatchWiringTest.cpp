@@ -256,6 +256,55 @@ TEST_F(ShipWatchWiringTest, CrudeBelowZeroIsNarratedAgainstYesterdaysRange) {
     }
 }
 
+// A cross made while the trader watched another market is not said as news on the way back: ES
+// below its call wall at 5090, the desk on NQ while ES trades up through it, and back on ES at
+// 5150, nothing is said; ES's next cross, back down through the wall, is.
+TEST_F(ShipWatchWiringTest, ACrossMadeWhileAnotherMarketWasWatchedIsNotSaidOnTheWayBack) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    MarketFeed* feed = core.feed();
+    if (!feed->streamClient()) {
+        feed->createStream();
+        feed->connectFanOut();
+    }
+    GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
+    ASSERT_NE(cycle, nullptr);
+    cycle->cache().gexLevelCache.insert(QStringLiteral("ES"), {{5100, QStringLiteral("CALL WALL"), 0}});
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    wiring->wire();
+    ShipWatch* w = wiring->narrator();
+    ASSERT_NE(w, nullptr);
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    qint64 now = 1790792700000LL;
+    w->setClockForTest([&now] { return now; });
+    const auto print = [&](const char* symbol, double price) {
+        now += 200000;
+        feed->tradeBus()->injectMainThread(QString::fromLatin1(symbol), price, 1, true);
+    };
+    const auto said = [&](int from) {
+        QStringList lines;
+        for (int i = from; i < CalloutLog::instance()->count(); ++i)
+            lines << CalloutLog::instance()->at(i).line;
+        return lines;
+    };
+    const int from = CalloutLog::instance()->count();
+    print("ES", 5090);
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    ASSERT_EQ(w->focus(), QLatin1String("NQ"));
+    print("ES", 5120);
+    print("ES", 5150);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ASSERT_EQ(w->focus(), QLatin1String("ES"));
+    print("ES", 5150);
+    EXPECT_EQ(w->pendingTextsForTest(), QStringList{});
+    print("ES", 5090);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CalloutLog::instance()->count() > from; }, 5000));
+    EXPECT_EQ(said(from), QStringList{QStringLiteral("the S and P crossed below the call wall.")});
+    QSettings().remove(QStringLiteral("squawk/shipwatch_extreme_enabled"));
+}
+
 TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     AppCore core(&engine, &dispatcher);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
