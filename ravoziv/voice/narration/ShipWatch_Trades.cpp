@@ -29,6 +29,8 @@ const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eig
 
 // How far behind the newest print a print may come and still be news.
 constexpr qint64 kReadPrintSlackUs = 1000000;
+// How far ahead of the desk's clock a print's stamp may lie and still be the exchange's time.
+constexpr qint64 kFutureStampSlackMs = 15 * 60 * 1000;
 
 } // namespace
 
@@ -130,6 +132,11 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
     // gateway that resends its last minutes after a reconnect would otherwise cross the levels
     // back and forth at old prices and say its blocks and heavy prints again. A print a moment
     // out of order still counts.
+    // A stamp far ahead of the clock is no exchange time (a feed's glitch, a wrong unit): taken
+    // as the newest, it would make every real print after it read as one already read, and the
+    // narrator would say nothing of the focus until the clock caught up with it.
+    if (isFocus && timestampUs > 0 && timestampUs / 1000 > nowMs() + kFutureStampSlackMs)
+        timestampUs = 0;
     if (isFocus && timestampUs > 0) {
         if (focusNewestPrintUs > 0 && timestampUs < focusNewestPrintUs - kReadPrintSlackUs)
             return;
