@@ -76,6 +76,17 @@ ads::CDockWidget* chartDock() {
     return dock;
 }
 
+// The feed with its stream made and fanned out, so the narrator wired after it hears the prints
+// of the window's trade bus and the books of its depth fan-out.
+MarketFeed* streamedFeed(AppCore& core) {
+    MarketFeed* feed = core.feed();
+    if (!feed->streamClient()) {
+        feed->createStream();
+        feed->connectFanOut();
+    }
+    return feed;
+}
+
 class ShipWatchWiringTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -185,11 +196,7 @@ TEST_F(ShipWatchWiringTest, CrudeBelowZeroIsNarratedAgainstYesterdaysRange) {
     AppCore core(&engine, &dispatcher);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    MarketFeed* feed = core.feed();
-    if (!feed->streamClient()) {
-        feed->createStream();
-        feed->connectFanOut();
-    }
+    MarketFeed* feed = streamedFeed(core);
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);
     wiring->wire();
     ShipWatch* w = wiring->narrator();
@@ -214,7 +221,8 @@ TEST_F(ShipWatchWiringTest, CrudeBelowZeroIsNarratedAgainstYesterdaysRange) {
           {-40.2, nullptr},
           {-40.31, nullptr},
           {-40.2, "Second push into yesterday's low and it has not gone through."},
-          {19, "crude crossed above yesterday's high. New session high."}}},
+          {19, "crude crossed above yesterday's high. New session high."},
+          {0, nullptr}}}, // a zero is no price: it crosses nothing
         {"MCL", -5, -40,
          {{-20, nullptr},
           {-4.5, "Micro Crude crossed above yesterday's high. New session high."},
@@ -263,11 +271,7 @@ TEST_F(ShipWatchWiringTest, ACrossMadeWhileAnotherMarketWasWatchedIsNotSaidOnThe
     AppCore core(&engine, &dispatcher);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    MarketFeed* feed = core.feed();
-    if (!feed->streamClient()) {
-        feed->createStream();
-        feed->connectFanOut();
-    }
+    MarketFeed* feed = streamedFeed(core);
     GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
     ASSERT_NE(cycle, nullptr);
     cycle->cache().gexLevelCache.insert(QStringLiteral("ES"), {{5100, QStringLiteral("CALL WALL"), 0}});
@@ -501,11 +505,7 @@ TEST_F(ShipWatchWiringTest, TheNarratorHearsABookInTheFeedsHandOver) {
     registerShipWatch(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    MarketFeed* feed = core.feed();
-    if (!feed->streamClient()) {
-        feed->createStream();
-        feed->connectFanOut();
-    }
+    MarketFeed* feed = streamedFeed(core);
     WsStreamClient* client = feed->streamClient();
     ASSERT_NE(client, nullptr);
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);
