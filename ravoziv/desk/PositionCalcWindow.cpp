@@ -17,6 +17,7 @@
 #include "core/numtext.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
+#include "core/WholeCount.h"
 #include "market/PriceText.h"
 
 namespace quorvane {
@@ -54,7 +55,9 @@ PositionSizing sizePosition(double account, double riskPct, double entry, double
     s.distance = std::fabs(entry - stop);
     s.ticks = tickSize > 0 ? s.distance / tickSize : 0.0;
     s.riskPerContract = s.ticks * tickValue;
-    s.contracts = s.riskPerContract > 0 ? int(std::floor(account * riskPct / 100.0 / s.riskPerContract)) : 0;
+    // A stop five cents off at a dollar a cent risks 5.000000000000004: a budget of 100 buys 20
+    // contracts, not the 19 its quotient floored to.
+    s.contracts = s.riskPerContract > 0 ? int(wholeAtOrBelow(account * riskPct / 100.0 / s.riskPerContract)) : 0;
     s.isLong = entry >= stop;
     for (int k = 1; k <= 3; ++k)
         s.targets[k - 1] = s.isLong ? entry + k * s.distance : entry - k * s.distance;

@@ -226,6 +226,15 @@ bool canTradeBelowZero(const QString& symbol) {
     return isFuture(s);
 }
 
+const FuturesContract* spreadRootContract(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    const qsizetype dash = s.indexOf(QLatin1Char('-'));
+    if (dash < 1 || !canTradeBelowZero(s))
+        return nullptr;
+    const FuturesContract* near = futuresContractFor(s.left(dash));
+    return near && near == futuresContractFor(s.mid(dash + 1)) ? near : nullptr;
+}
+
 std::optional<double> pricedMultiplier(const QString& symbol) {
     if (isUnpricedFuture(symbol))
         return std::nullopt;

@@ -94,6 +94,11 @@ QString foreignCurrencyOf(const QString& symbol);
 // future, tabled or only written as a dated contract (CL printed -37.63), and a spread of two
 // futures written "leg-leg" (CLM6-CLN6). Shares, coins and options stay at zero and above.
 bool canTradeBelowZero(const QString& symbol);
+// The tabled contract both legs of a futures spread written "leg-leg" belong to (CL for
+// CLM6-CLN6): a spread of two months of one root is worth the root's point value a point. Null
+// for a spread of two roots (CLM6-HOM6) or of a root the table does not hold, and for anything
+// that is no spread.
+const FuturesContract* spreadRootContract(const QString& symbol);
 // Whether a print's or a last price is one the market carries: above zero, or below zero where
 // the market trades there (`belowZero` is canTradeBelowZero of its symbol, asked once per symbol).
 // Zero, a value that is no number and an infinity mark no price (an infinity passed as a price

@@ -10,26 +10,59 @@
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
+#include "market/NormalizedSymbol.h"
 #include "render/dense.h"
 
 namespace quorvane {
 
 ContractSpecsWindow::ContractSpecsWindow(QWidget* parent) : PerfPanel(parent) { setMinimumSize(300, 240); }
 
+namespace {
+
+QString moneySign(const QString& currency) {
+    if (currency == QLatin1String("USD"))
+        return QStringLiteral("$");
+    if (currency == QLatin1String("EUR"))
+        return QStringLiteral("€");
+    return currency + QLatin1Char(' ');
+}
+
+} // namespace
+
 ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     Spec s;
     if (symbol.contains(QLatin1String("_CALL_")) || symbol.contains(QLatin1String("_PUT_"))) {
         // An option is no share: 100 shares or its future's point value a contract, listed
-        // where its underlying future is.
+        // where its underlying future is. Its step follows its premium (ES options tick 0.25,
+        // 0.05 under a premium of 5), so the card states no single one.
         s.kind = QStringLiteral("Option");
-        s.tick = tickSizeForSymbol(symbol);
+        s.tickByPrice = true;
         s.multiplier = contractMultiplier(symbol);
-        s.tickValue = s.tick * s.multiplier;
         const FuturesContract* root = futuresContractFor(optionUnderlyingSymbol(symbol));
         s.exchange = root ? QString::fromLatin1(root->exchange) : QStringLiteral("—");
         s.currency = root ? QString::fromLatin1(root->currency) : QStringLiteral("USD");
         s.session = root && *root->session ? QString::fromUtf8(root->session) : QStringLiteral("—");
-        s.money = s.currency == QLatin1String("EUR") ? QStringLiteral("€") : QStringLiteral("$");
+        s.money = moneySign(s.currency);
+        return s;
+    }
+    if (symbol.contains(QLatin1Char('-')) && canTradeBelowZero(symbol)) {
+        // Two futures legs: a spread. Two months of one tabled root share its point value,
+        // exchange and session; any other pair is a spread the table cannot price.
+        s.kind = QStringLiteral("Spread");
+        s.futures = true;
+        const FuturesContract* near = spreadRootContract(symbol);
+        if (!near) {
+            s.notTabled = true;
+            s.exchange = s.currency = s.session = QStringLiteral("unknown");
+            s.money = QStringLiteral("$");
+            return s;
+        }
+        s.spreadTick = true;
+        s.multiplier = near->pointValue;
+        s.exchange = QString::fromLatin1(near->exchange);
+        s.currency = QString::fromLatin1(near->currency);
+        s.session = *near->session ? QString::fromUtf8(near->session) : QStringLiteral("unknown");
+        s.money = moneySign(s.currency);
         return s;
     }
     const FuturesContract* contract = futuresContractFor(symbol);
@@ -51,6 +84,16 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.session = *contract->session ? QString::fromUtf8(contract->session) : unknown;
     } else if (s.futures) {
         s.exchange = s.currency = s.session = unknown;
+    } else if (const QString pair = coin ? QString() : currencyPairCode(symbol); !pair.isEmpty()) {
+        // A spot pair: quoted to the tenth of a pip (a thousandth against the yen), a whole
+        // point worth one of its quote currency for each unit of its base, traded off exchange.
+        s.kind = QStringLiteral("Forex");
+        s.currency = pair.right(3);
+        s.perUnitOf = pair.left(3);
+        s.tick = s.currency == QLatin1String("JPY") ? 0.001 : 0.00001;
+        s.multiplier = 1;
+        s.tickValue = s.tick;
+        s.exchange = s.session = QStringLiteral("—");
     } else {
         // A share or a coin: a cent a step and a unit a point, traded wherever it trades.
         s.tick = tickSizeForSymbol(symbol);
@@ -59,7 +102,7 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.exchange = s.session = QStringLiteral("—");
         s.currency = QStringLiteral("USD");
     }
-    s.money = s.currency == QLatin1String("EUR") ? QStringLiteral("€") : QStringLiteral("$");
+    s.money = moneySign(s.currency);
     return s;
 }
 
@@ -103,11 +146,12 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const Spec s = specFor(m_symbol);
     const QString unknown = tr_("unknown");
-    const QString tickValue = s.money + fmtMoney(s.tickValue);
+    // A pair's tick is worth a fraction of a cent a unit: its digits, not a rounded 0.0000.
+    const QString tickValue = s.money + (s.perUnitOf.isEmpty() ? fmtMoney(s.tickValue) : fmtTick(s.tickValue));
     const QList<QRect> tiles = dense::gridLayout(QRect(QPoint(8, t + 8), QPoint(w - 9, t + 59)), 1, 2, 0, 6);
     const int r = t + 59;
     if (tiles.size() == 2) {
-        if (s.notTabled) {
+        if (s.notTabled || s.spreadTick) {
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), unknown, kTextMuted);
         } else if (s.tickByPrice) {
             // A cent a tick read SHIB at 0.00001234 as some 800 times its price.
@@ -116,8 +160,8 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
             dense::statTile(p, tiles[0], tr_("TICK VALUE"), tickValue, kAccent);
         }
         dense::statTile(p, tiles[1], tr_("TICK SIZE"),
-                        s.notTabled ? unknown : (s.tickByPrice ? tr_("by price") : fmtTick(s.tick)),
-                        s.tickByPrice ? kTextMuted : kTextPrimary);
+                        (s.notTabled || s.spreadTick) ? unknown : (s.tickByPrice ? tr_("by price") : fmtTick(s.tick)),
+                        (s.tickByPrice || s.spreadTick) ? kTextMuted : kTextPrimary);
     }
     const auto row = [&](int top, const QString& key, const QString& value, bool muted) {
         dense::kvRow(p, QRect(QPoint(8, top), QPoint(w - 9, top + 17)), key, value, muted ? kTextMuted : kTextPrimary);
@@ -139,10 +183,19 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     row(r + 62, tr_("CURRENCY"), s.currency == QLatin1String("unknown") ? unknown : s.currency, plain(s.currency));
     row(r + 80, tr_("SESSION"), s.session == QLatin1String("unknown") ? unknown : s.session, plain(s.session));
     // The note is translated here with its figures filled in, so the painter takes it as final.
-    const QString note = s.notTabled     ? tr_("Spec not tabled for this root yet — real data only, never guessed.")
-                         : s.tickByPrice ? tr_("A coin's tick follows its price: a cent from 1 up, finer below it.")
-                                         : tr_("1 tick = %1 = %2%3 per contract")
-                                               .arg(fmtTick(s.tick), s.money, fmtMoney(s.tickValue));
+    QString note;
+    if (s.notTabled)
+        note = tr_("Spec not tabled for this root yet — real data only, never guessed.");
+    else if (s.spreadTick)
+        note = tr_("A spread's tick is set for the spread, not by its legs.");
+    else if (s.tickByPrice && s.kind == QLatin1String("Option"))
+        note = tr_("An option's tick follows its premium.");
+    else if (s.tickByPrice)
+        note = tr_("A coin's tick follows its price: a cent from 1 up, finer below it.");
+    else if (!s.perUnitOf.isEmpty())
+        note = tr_("1 tick = %1 = %2 per unit of %3").arg(fmtTick(s.tick), tickValue, s.perUnitOf);
+    else
+        note = tr_("1 tick = %1 = %2%3 per contract").arg(fmtTick(s.tick), s.money, fmtMoney(s.tickValue));
     dense::legendFooter(p, body, note, {}, true);
 }
 

@@ -24,11 +24,18 @@ public:
         bool notTabled = false; // a futures root the contract table does not hold
         // A coin: its step follows its price (a cent from 1 up, SHIB's 0.00000001), which the
         // card does not know, so it states no single tick.
+        // An option's too: its step follows its premium.
         bool tickByPrice = false;
-        QString kind;           // "Futures", "Option", "Crypto", "Equity"
+        // A spread of two months of one tabled root: its tick is the exchange's own for the
+        // spread (an ES calendar's 0.05 against the outright's 0.25), which the table does not
+        // hold; its point value, exchange and session are the root's.
+        bool spreadTick = false;
+        // A spot currency pair: priced by the unit of its base currency ("EUR" of EURUSD).
+        QString perUnitOf;
+        QString kind;           // "Futures", "Spread", "Option", "Crypto", "Forex", "Equity"
         QString exchange;       // "—" but for futures and options on them, "unknown" when not tabled
-        QString currency;       // "unknown" when not tabled
-        QString money;          // "$" or "€"
+        QString currency;       // "unknown" when not tabled; a pair's quote currency
+        QString money;          // "$", "€", or the currency's code and a blank ("JPY ")
         QString session;        // "—" for anything but futures, "unknown" when the table has none
     };
     static Spec specFor(const QString& symbol);

@@ -11138,6 +11138,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>وحدة التغير تتبع السعر: سنت من 1 فما فوق، وأدق دون ذلك.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>يُحدَّد تيك السبريد للسبريد نفسه، لا من ساقيه.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>يتبع تيك الخيار علاوته.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 تيك = %1 = %2 لكل وحدة من %3</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 تيك = %1 = %2%3 لكل عقد</translation>
     </message>

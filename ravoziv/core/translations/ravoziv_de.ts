@@ -11054,6 +11054,18 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Ein Krypto-Tick folgt dem Kurs: ein Cent ab 1, darunter feiner.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>Der Tick eines Spreads gilt für den Spread, nicht seine Legs.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>Der Tick einer Option folgt ihrer Prämie.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 Tick = %1 = %2 pro Einheit %3</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 Tick = %1 = %2%3 pro Kontrakt</translation>
     </message>

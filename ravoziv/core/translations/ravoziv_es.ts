@@ -10974,6 +10974,18 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>El tick cripto sigue al precio: un centavo desde 1, más fino debajo.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>El tick de un spread se fija para el spread, no por sus patas.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>El tick de una opción sigue a su prima.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 tick = %1 = %2 por unidad de %3</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 por contrato</translation>
     </message>

@@ -11050,6 +11050,18 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Le tick crypto suit le prix : un cent dès 1, plus fin en dessous.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>Le tick d&apos;un spread est fixé pour le spread, pas par ses jambes.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>Le tick d&apos;une option suit sa prime.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 tick = %1 = %2 par unité de %3</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 par contrat</translation>
     </message>

@@ -11042,6 +11042,18 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Il tick cripto segue il prezzo: un centesimo da 1, più fine sotto.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>Il tick di uno spread è fissato per lo spread, non dalle sue gambe.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>Il tick di un&apos;opzione segue il suo premio.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 tick = %1 = %2 per unità di %3</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 per contratto</translation>
     </message>

@@ -11027,6 +11027,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>ティックは価格次第：1以上は1セント、未満はより細かい。</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>スプレッドのティックはレッグではなくスプレッド自体に定められます。</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>オプションのティックはプレミアムに応じて変わります。</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 ティック = %1 = %3 1単位あたり %2</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 ティック = %1 = 1枚あたり %2%3</translation>
     </message>

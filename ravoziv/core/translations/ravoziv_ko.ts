@@ -10955,6 +10955,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>틱은 가격에 따름: 1 이상은 1센트, 그 아래는 더 작음.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>스프레드의 틱은 레그가 아니라 스프레드 자체에 정해집니다.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>옵션의 틱은 프리미엄에 따라 달라집니다.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1틱 = %1 = %3 1단위당 %2</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1틱 = %1 = 계약당 %2%3</translation>
     </message>

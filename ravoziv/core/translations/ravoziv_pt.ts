@@ -11050,6 +11050,18 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>O tick cripto segue o preço: um centavo desde 1, mais fino abaixo.</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>O tick de um spread é definido para o spread, não pelas suas pernas.</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>O tick de uma opção segue o seu prêmio.</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 tick = %1 = %2 por unidade de %3</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = %2%3 por contrato</translation>
     </message>

@@ -10959,6 +10959,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>最小变动价位随价格而定：1以上为1美分，以下更细。</translation>
     </message>
     <message>
+        <source>A spread&apos;s tick is set for the spread, not by its legs.</source>
+        <translation>价差的 tick 按价差本身规定，而非取自各腿。</translation>
+    </message>
+    <message>
+        <source>An option&apos;s tick follows its premium.</source>
+        <translation>期权的 tick 随权利金而变。</translation>
+    </message>
+    <message>
+        <source>1 tick = %1 = %2 per unit of %3</source>
+        <translation>1 tick = %1 = 每单位 %3 %2</translation>
+    </message>
+    <message>
         <source>1 tick = %1 = %2%3 per contract</source>
         <translation>1 tick = %1 = 每手 %2%3</translation>
     </message>

@@ -16,6 +16,22 @@
 using namespace quorvane;
 using namespace quorvane::desktest;
 
+namespace {
+
+// Figures typed into the form's rows key by key and left with Tab, as the trader enters them.
+template <size_t N>
+void typeInto(PositionCalcWindow& calc, const std::pair<int, const char*> (&typed)[N]) {
+    for (const auto& [row, text] : typed) {
+        QDoubleSpinBox* field = calc.input(row);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+}
+
+} // namespace
+
 TEST(PositionSizing, WorkedCases) {
     const struct {
         const char* name;
@@ -45,6 +61,30 @@ TEST(PositionSizing, WorkedCases) {
 }
 
 class PositionCalc : public DeskTest {};
+
+// The count is the whole count the budget buys, though a decimal stop distance is not exact in
+// binary: every cent pair from 0.50 to 4.00 at a dollar a cent against the same sizing done in
+// whole cents, and 1 % of 10000 over 1.01 to 0.96 typed into the form, 20 contracts where the
+// floored quotient 19.99999999999998 gave 19.
+TEST_F(PositionCalc, AWholeCountIsNotCutByABinaryHair) {
+    for (int entry = 50; entry <= 400; ++entry) {
+        for (int stop = 50; stop < entry; ++stop) {
+            const PositionSizing s = sizePosition(100000, 0.5, entry / 100.0, stop / 100.0, 0.01, 1.0);
+            ASSERT_EQ(s.contracts, 500 / (entry - stop)) << entry << " over " << stop;
+        }
+    }
+    QSettings().remove(QStringLiteral("poscalc"));
+    PositionCalcWindow calc;
+    calc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
+    const std::pair<int, const char*> typed[] = {{0, "10000"}, {1, "1"}, {2, "1.01"}, {3, "0.96"}, {4, "0.01"}, {5, "1"}};
+    typeInto(calc, typed);
+    EXPECT_EQ(calc.output(0)->text(), QStringLiteral("20 ctr"));
+    QSignalSpy sent(&calc, &PositionCalcWindow::sendToOrderEntry);
+    QTest::mouseClick(calc.sendButton(), Qt::LeftButton);
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent[0][0].toInt(), 20);
+}
 
 TEST_F(PositionCalc, TheFormComputesSendsAndKeepsItsInputs) {
     QSettings().remove(QStringLiteral("poscalc"));
@@ -102,13 +142,7 @@ TEST_F(PositionCalc, OnAGermanDeskFiguresTypedAsTheDeskWritesThemSizeTheTrade) {
     calc.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
     const std::pair<int, const char*> typed[] = {{0, "50.000"}, {1, "2,5"}, {2, "5827,25"}, {3, "5820,5"}};
-    for (const auto& [row, text] : typed) {
-        QDoubleSpinBox* field = calc.input(row);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-        QTest::keyClick(field, Qt::Key_Tab);
-    }
+    typeInto(calc, typed);
     EXPECT_DOUBLE_EQ(calc.input(0)->value(), 50000.0);
     EXPECT_DOUBLE_EQ(calc.input(1)->value(), 2.5);
     EXPECT_DOUBLE_EQ(calc.input(2)->value(), 5827.25);

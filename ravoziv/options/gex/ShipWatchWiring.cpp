@@ -21,6 +21,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/BarTime.h"
+#include "market/Instruments.h"
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -98,9 +99,14 @@ QList<TrackedLevel> yesterdaysRange(EngineHandle* engine, const QString& symbol)
         low = any ? std::min(low, b.low) : b.low;
         any = true;
     }
-    if (!(low > 0))
-        return {};
-    return {TrackedLevel{high, QStringLiteral("yesterday's high")}, TrackedLevel{low, QStringLiteral("yesterday's low")}};
+    // Crude's range lies below zero on a day it trades there; a zero or a value that is no
+    // number is no level, and only that end is left unwatched.
+    QList<TrackedLevel> levels;
+    if (isMarketPriceOf(high, symbol))
+        levels.append(TrackedLevel{high, QStringLiteral("yesterday's high")});
+    if (isMarketPriceOf(low, symbol))
+        levels.append(TrackedLevel{low, QStringLiteral("yesterday's low")});
+    return levels;
 }
 
 } // namespace

@@ -350,21 +350,37 @@ QStringList paintedCardRuns(const char* symbol) {
     return runs;
 }
 
-// A coin is a coin on the card, SHIBUSDT as BTC-PERP, and its step follows a price the card does
-// not know: no cent a tick, which read SHIB at 0.00001234 as a thousand times its price. An
-// option is an option of 100 shares or of its future's point value, listed where its future is.
-TEST(ContractSpecs, ACoinAndAnOptionAreCardedForWhatTheyAre) {
+// Every kind of instrument is carded for what it is, never as a share at a cent a tick and a
+// dollar a point. A coin's step follows a price the card does not know (a cent read SHIB at
+// 0.00001234 as some 800 times its price), and an option's follows its premium (ES options tick
+// 0.25, 0.05 under 5): both read "by price", an option at 100 shares or its future's point value,
+// listed where its future is. A spread of two months of one root takes the root's point value,
+// exchange and session, but not its tick (an ES calendar ticks 0.05, the outright 0.25); one of
+// two roots is unknown. A currency pair is quoted to the tenth of a pip, a point worth one of its
+// quote currency a unit: USDJPY's in yen.
+TEST(ContractSpecs, EveryKindIsCardedForWhatItIs) {
     const struct {
         const char* symbol;
         const char* kind;
-        const char* pointValue; // null: a coin, whose tick the card does not state
+        const char* tickValue; // the two tiles
+        const char* tickSize;
+        const char* pointValue;
         const char* exchange;
+        const char* currency;
+        const char* footer;
     } cards[] = {
-        {"SHIBUSDT", "Crypto", nullptr, "—"},
-        {"BTC-PERP", "Crypto", nullptr, "—"},
-        {"ES_CALL_7450", "Option", "$50.00 / 1.00", "CME"},
-        {"AAPL_PUT_190", "Option", "$100.00 / 1.00", "—"},
-        {"AAPL", "Equity", "$1.00 / 1.00", "—"},
+        {"SHIBUSDT", "Crypto", "by price", "by price", "$1.00 / 1.00", "—", "USD", "A coin's tick follows its price"},
+        {"BTC-PERP", "Crypto", "by price", "by price", "$1.00 / 1.00", "—", "USD", "A coin's tick follows its price"},
+        {"ES_CALL_7450", "Option", "by price", "by price", "$50.00 / 1.00", "CME", "USD", "An option's tick follows its premium."},
+        {"AAPL_PUT_190", "Option", "by price", "by price", "$100.00 / 1.00", "—", "USD", "An option's tick follows its premium."},
+        {"AAPL", "Equity", "$0.01", "0.01", "$1.00 / 1.00", "—", "USD", "1 tick = 0.01 = $0.01 per contract"},
+        {"CLM6-CLN6", "Spread", "unknown", "unknown", "$1000.00 / 1.00", "NYMEX", "USD",
+         "A spread's tick is set for the spread, not by its legs."},
+        {"ESZ6-ESH7", "Spread", "unknown", "unknown", "$50.00 / 1.00", "CME", "USD",
+         "A spread's tick is set for the spread, not by its legs."},
+        {"CLM6-HOM6", "Spread", "unknown", "unknown", "unknown", "unknown", "unknown", "Spec not tabled for this root yet"},
+        {"EURUSD", "Forex", "$0.00001", "0.00001", "$1.00 / 1.00", "—", "USD", "1 tick = 0.00001 = $0.00001 per unit of EUR"},
+        {"USDJPY", "Forex", "JPY 0.001", "0.001", "JPY 1.00 / 1.00", "—", "JPY", "1 tick = 0.001 = JPY 0.001 per unit of USD"},
     };
     for (const auto& c : cards) {
         SCOPED_TRACE(c.symbol);
@@ -372,16 +388,16 @@ TEST(ContractSpecs, ACoinAndAnOptionAreCardedForWhatTheyAre) {
         const QString all = runs.join(QLatin1Char('|'));
         EXPECT_TRUE(all.contains(QStringLiteral("%1  ·  %2").arg(QLatin1String(c.symbol), QLatin1String(c.kind))))
             << all.toStdString();
+        EXPECT_TRUE(runs.contains(QString::fromUtf8(c.tickValue))) << all.toStdString();
+        EXPECT_TRUE(runs.contains(QString::fromUtf8(c.tickSize))) << all.toStdString();
+        if (QLatin1String(c.tickSize) == QLatin1String("by price"))
+            EXPECT_EQ(runs.count(QStringLiteral("by price")), 2) << "tick value and tick size: " << all.toStdString();
+        EXPECT_TRUE(runs.contains(QString::fromUtf8(c.pointValue))) << all.toStdString();
         EXPECT_TRUE(runs.contains(QString::fromUtf8(c.exchange))) << all.toStdString();
-        if (c.pointValue) {
-            EXPECT_TRUE(runs.contains(QLatin1String(c.pointValue))) << all.toStdString();
-            EXPECT_TRUE(runs.contains(QStringLiteral("0.01"))) << all.toStdString();
-            continue;
-        }
-        EXPECT_EQ(runs.count(QStringLiteral("by price")), 2) << "tick value and tick size: " << all.toStdString();
-        EXPECT_FALSE(runs.contains(QStringLiteral("0.01")) || all.contains(QStringLiteral("$0.01")))
-            << all.toStdString();
-        EXPECT_TRUE(all.contains(QStringLiteral("A coin's tick follows its price"))) << all.toStdString();
+        EXPECT_TRUE(runs.contains(QString::fromUtf8(c.currency))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.footer))) << all.toStdString();
+        if (QLatin1String(c.kind) != QLatin1String("Equity"))
+            EXPECT_FALSE(runs.contains(QStringLiteral("0.01")) || all.contains(QStringLiteral("$0.01"))) << all.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/Translation.h"
+#include "core/WholeCount.h"
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
 #include "market/ChartFetchSymbol.h"
@@ -54,14 +55,6 @@ constexpr InputRow kInputRows[] = {
 };
 
 constexpr const char* kSizingGroup = "position_sizing";
-
-// The whole number at or below a count, where a count a hair under a whole one is that one:
-// decimal prices are not exact in binary, and 500 dollars over 1.01 - 0.96 (0.05000000000000004)
-// is 9999.99999999999 where the trader sized 10000.
-double wholeAtOrBelow(double count) {
-    const double nearest = std::round(count);
-    return std::abs(count - nearest) <= std::abs(count) * 1e-9 ? nearest : std::floor(count);
-}
 
 // The stored rate of one unit of a price currency in USD ("usd_per_eur").
 QString rateKey(const QString& currency) { return QStringLiteral("usd_per_") + currency.toLower(); }
@@ -154,7 +147,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     r.dollarRisk = perUnit * r.quantity;
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
     r.notional = std::abs(in.entry) * pointWorth * r.quantity;
-    if (r.notional > 4 * a)
+    if (in.securitiesMargin && r.notional > 4 * a)
         r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
         r.warning = modeWarning;
@@ -319,11 +312,21 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);
     in.contractKnown = !isUnpricedFuture(m_symbol);
+    // A spread is worth its root's point value: CLM6-CLN6 read at a dollar a point sized a
+    // thousand times the risk. A spread the table cannot price is unknown, never a dollar.
+    if (m_symbol.contains(QLatin1Char('-')) && canTradeBelowZero(m_symbol)) {
+        const FuturesContract* root = spreadRootContract(m_symbol);
+        in.multiplier = root ? root->pointValue : 0.0;
+        in.contractKnown = root != nullptr;
+    }
     if (!m_rateCurrency.isEmpty())
         in.usdPerQuote = m_rate->value();
     // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP) trades in fractions.
     in.fractional = isCryptoSymbol(m_symbol) || isChartCoinSymbol(m_symbol);
     in.priceStep = std::pow(10.0, -m_inputs[1]->decimals());
+    // Futures and spreads of them (the symbols whose price can go below zero) are margined by
+    // their exchange.
+    in.securitiesMargin = !canTradeBelowZero(m_symbol);
     return in;
 }
 

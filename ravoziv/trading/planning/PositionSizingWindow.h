@@ -38,6 +38,10 @@ public:
         // points are euros), 0 while no rate is typed.
         double usdPerQuote = 1;
         bool fractional = false; // a coin: counted in ten-thousandths, not whole units
+        // Bought on a securities margin, whose 4x notional headroom a count is held to. A future's
+        // margin is the exchange's own performance bond: ES at 6800 is 340000 a contract, and
+        // two on an account of 100000 are routine, no margin fault.
+        bool securitiesMargin = true;
         // The smallest price step the entry and stop are typed in: a coin's risk is told from
         // no risk by it, since a coin under a cent risks less than a tenth of a cent on any stop.
         double priceStep = 0.01;

@@ -307,7 +307,18 @@ void TradePlanWindow::refreshHistory() {
     QSettings s;
     s.beginGroup(QLatin1String(kPlansGroup));
     QStringList ids = s.childGroups();
-    std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    // By number: the ids are padded to four digits, and past plan 9999 the text order listed
+    // "10000" before "9999". A name that is no number (written by hand) follows them as text.
+    std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) {
+        bool aNumber = false, bNumber = false;
+        const qint64 na = a.toLongLong(&aNumber, 10);
+        const qint64 nb = b.toLongLong(&bNumber, 10);
+        if (aNumber != bNumber)
+            return aNumber;
+        if (aNumber && na != nb)
+            return na < nb;
+        return a.compare(b) < 0;
+    });
     for (const QString& id : ids) {
         s.beginGroup(id);
         const QString status = s.value(QStringLiteral("status"), QStringLiteral("PENDING")).toString();

@@ -242,6 +242,45 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
     EXPECT_TRUE(w.sendButton()->isEnabled());
 }
 
+// The 4x notional headroom is a share's margin rule: five ES contracts at 6800 over a 2-point stop
+// (1700000 of notional on 100000) are what 500 dollars of risk buys, sent as such, and so are 50
+// crude calendars at 9 over 8.99 (450000); five thousand AAPL shares at 1000 over a 10-cent stop
+// still warn and send nothing. A crude calendar is sized at crude's 1000 dollars a point, where a
+// dollar a point sized 5000 of them over a 10-cent stop (500000 dollars of risk); a spread of two
+// roots has no point value to size by.
+TEST(PositionSizing, ASpreadIsSizedAtItsRootsPointAndAFutureHasNoSharesMarginRule) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    const struct {
+        const char* symbol;
+        const char* entry;
+        const char* stop;
+        int count;
+        const char* warning; // none: sent
+    } cases[] = {
+        {"ES", "6800", "6798", 5, nullptr},
+        {"CLM6-CLN6", "9", "8.99", 50, nullptr},
+        {"CLM6-CLN6", "1.5", "1.4", 5, nullptr},
+        {"CLM6-HOM6", "1.5", "1.4", 0, "Contract unknown — no point value to size it by."},
+        {"AAPL", "1000", "999.9", 5000, "Notional > 4× account — exceeds Reg-T margin headroom."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " " + c.entry);
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        PositionSizingWindow w(&bus);
+        typeFigure(w.input("entry"), c.entry);
+        typeFigure(w.input("stop"), c.stop);
+        EXPECT_EQ(w.shares(), c.count) << w.resultText().toStdString();
+        EXPECT_EQ(w.warningText(), c.warning ? QString::fromUtf8(c.warning) : QString()) << w.warningText().toStdString();
+        QSignalSpy sent(&w, &PositionSizingWindow::sendToOrderEntry);
+        QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+        EXPECT_EQ(sent.count(), c.warning ? 0 : 1);
+        if (!c.warning && sent.count() == 1)
+            EXPECT_EQ(sent.at(0).at(1).toInt(), c.count);
+    }
+}
+
 // A future of a root the contract table does not hold has no point value to size from: the
 // window says so and sends nothing, and sizes again once the desk is back on a known symbol.
 TEST(PositionSizing, AnUnknownContractIsSizedAsUnknownNeverAtAGuess) {
@@ -755,6 +794,43 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
     EXPECT_EQ(QSettings().value(QStringLiteral("plans/0001/status")).toString(), QStringLiteral("TAKEN"));
     EXPECT_EQ(w.history()->item(0)->foreground().color(), kLong);
     EXPECT_EQ(w.history()->currentRow(), -1);
+}
+
+// Past plan 9999 the history keeps its order: the trader's ten-thousandth plan, committed in the
+// window, lists after 9999, in this window and in a new one on the same store.
+TEST(TradePlan, TheTenThousandthPlanListsAfterTheOnesBeforeIt) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    {
+        QSettings s;
+        for (const char* id : {"0998", "9998", "9999"}) {
+            s.setValue(QStringLiteral("plans/%1/symbol").arg(QLatin1String(id)), QStringLiteral("ES"));
+            s.setValue(QStringLiteral("plans/%1/status").arg(QLatin1String(id)), QStringLiteral("TAKEN"));
+        }
+    }
+    const auto ids = [](const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->data(Qt::UserRole).toString();
+        return out;
+    };
+    const QStringList expected{QStringLiteral("0998"), QStringLiteral("9998"), QStringLiteral("9999"),
+                               QStringLiteral("10000"), QStringLiteral("10001")};
+    {
+        TradePlanWindow w;
+        typePlanPrices(w, "100", "98", "106");
+        QPushButton* commit = nullptr;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text().contains(QLatin1String("Commit Plan")))
+                commit = b;
+        ASSERT_NE(commit, nullptr);
+        QTest::mouseClick(commit, Qt::LeftButton);
+        QTest::mouseClick(commit, Qt::LeftButton);
+        EXPECT_EQ(ids(w.history()), expected);
+        EXPECT_TRUE(w.history()->item(4)->text().startsWith(QStringLiteral("[10001] AAPL Breakout — PENDING — ")));
+    }
+    TradePlanWindow again;
+    EXPECT_EQ(ids(again.history()), expected);
 }
 
 // The plan's dollar risk counts a point at what it is worth for the typed symbol: ES 50 dollars a

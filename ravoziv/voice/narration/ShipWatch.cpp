@@ -183,6 +183,14 @@ void ShipWatch::setFocusSymbol(const QString& symbol) {
     if (up == focusSymbol)
         return;
     focusSymbol = up;
+    // A symbol's prints are read only while it is the focus: the side of its levels and the
+    // pushes into them are from the last time it was, and a cross made while the trader watched
+    // another market is no news to say as it happens. Its first print takes the sides afresh.
+    if (const auto it = levelStates.find(up); it != levelStates.end()) {
+        it->side.clear();
+        it->inZone.clear();
+        it->pushes.clear();
+    }
     focusPrice.reset();
     focusNewestPrintUs = 0;
     if (const double* recent = recentPrices.find(up))

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "market/ExchangeCalendars.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
@@ -103,7 +104,7 @@ const char* sessionOf(int minute) {
 
 QString ShipWatch::feedExtremesPure(const QString& symbol, double price, int minuteOfDay, int date) {
     const char* session = sessionOf(minuteOfDay);
-    if (!(price > 0) || !std::isfinite(price) || !session)
+    if (!session || !isMarketPriceOf(price, symbol))
         return QString();
     // Prints come in runs of one symbol, date and session: their keys are written once a run.
     ExtremeKeys& k = extremeKeys;
@@ -255,13 +256,15 @@ QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool 
 
 QString ShipWatch::feedAbsorptionPure(const QString& symbol, double price, qint64) {
     const auto it = levelStates.find(symbol.toUpper());
-    if (it == levelStates.end() || !(price > 0) || !std::isfinite(price))
+    if (it == levelStates.end() || !isMarketPriceOf(price, symbol))
         return QString();
     LevelState& st = *it;
+    const bool belowZero = canTradeBelowZero(symbol);
     for (const TrackedLevel& l : st.levels) {
-        if (!(l.price > 0))
+        if (!isMarketPrice(l.price, belowZero))
             continue;
-        const double half = l.price * 0.0003;
+        // The zone's width follows the level's size, on either side of zero.
+        const double half = std::fabs(l.price) * 0.0003;
         const bool near = std::fabs(price - l.price) <= half;
         const auto z = st.inZone.constFind(l.label);
         if (z != st.inZone.constEnd() && *z == near)

@@ -12,6 +12,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -29,6 +30,8 @@ const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eig
 
 // How far behind the newest print a print may come and still be news.
 constexpr qint64 kReadPrintSlackUs = 1000000;
+// How far ahead of the desk's clock a print's stamp may lie and still be the exchange's time.
+constexpr qint64 kFutureStampSlackMs = 15 * 60 * 1000;
 
 } // namespace
 
@@ -68,11 +71,14 @@ void ShipWatch::setTrackedLevels(const QString& symbol, const QList<TrackedLevel
 
 QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint64 now) {
     const auto it = levelStates.find(symbol.toUpper());
-    if (it == levelStates.end() || !std::isfinite(price))
+    // A print of no market price (zero, or below zero where the market never trades) crosses
+    // nothing; below zero crude crosses its levels there as anywhere.
+    if (it == levelStates.end() || !isMarketPriceOf(price, symbol))
         return QString();
     LevelState& st = *it;
+    const bool belowZero = canTradeBelowZero(symbol);
     for (const TrackedLevel& l : st.levels) {
-        if (!(l.price > 0) || l.label.isEmpty())
+        if (!isMarketPrice(l.price, belowZero) || l.label.isEmpty())
             continue;
         if (price == l.price)
             continue;
@@ -127,6 +133,11 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
     // gateway that resends its last minutes after a reconnect would otherwise cross the levels
     // back and forth at old prices and say its blocks and heavy prints again. A print a moment
     // out of order still counts.
+    // A stamp far ahead of the clock is no exchange time (a feed's glitch, a wrong unit): taken
+    // as the newest, it would make every real print after it read as one already read, and the
+    // narrator would say nothing of the focus until the clock caught up with it.
+    if (isFocus && timestampUs > 0 && timestampUs / 1000 > nowMs() + kFutureStampSlackMs)
+        timestampUs = 0;
     if (isFocus && timestampUs > 0) {
         if (focusNewestPrintUs > 0 && timestampUs < focusNewestPrintUs - kReadPrintSlackUs)
             return;

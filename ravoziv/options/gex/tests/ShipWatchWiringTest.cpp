@@ -10,6 +10,7 @@
 #include "chart/ChartDock.h"
 #include "data/DepthBook.h"
 #include "data/MarketFeed.h"
+#include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFetchCycle.h"
@@ -73,6 +74,17 @@ ads::CDockWidget* chartDock() {
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     return dock;
+}
+
+// The feed with its stream made and fanned out, so the narrator wired after it hears the prints
+// of the window's trade bus and the books of its depth fan-out.
+MarketFeed* streamedFeed(AppCore& core) {
+    MarketFeed* feed = core.feed();
+    if (!feed->streamClient()) {
+        feed->createStream();
+        feed->connectFanOut();
+    }
+    return feed;
 }
 
 class ShipWatchWiringTest : public testkit::TerminalFixture {
@@ -175,6 +187,126 @@ TEST_F(ShipWatchWiringTest, YesterdaysRangeFromBarsInEitherUnit) {
             w->feedLevelCrossPure(symbol, 5069, t + 600000).contains(QLatin1String("crossed below yesterday's low")));
         t += 1000000;
     }
+}
+
+// Crude on a day below zero, read through the window's trade bus: yesterday's range is watched
+// where it lay (a low of -40.32 under a high of 18.26, or the whole range below zero), its
+// crosses, the session's new extremes and a failed push into the low are said.
+TEST_F(ShipWatchWiringTest, CrudeBelowZeroIsNarratedAgainstYesterdaysRange) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    MarketFeed* feed = streamedFeed(core);
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    wiring->wire();
+    ShipWatch* w = wiring->narrator();
+    ASSERT_NE(w, nullptr);
+    qint64 now = 1790792700000LL; // 2026-09-30 14:25 New York, in the cash session
+    w->setClockForTest([&now] { return now; });
+    const qint64 sep30 = 1790726400; // 2026-09-30 00:00 UTC
+    struct Step {
+        double price;
+        const char* line; // the narration said, or none
+    };
+    const struct {
+        const char* symbol;
+        double high, low;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"CL", 18.26, -40.32,
+         {{-20, nullptr},
+          {-41, "crude crossed below yesterday's low. New session low."},
+          {-30, "crude crossed above yesterday's low."},
+          {-40.31, nullptr},
+          {-40.2, nullptr},
+          {-40.31, nullptr},
+          {-40.2, "Second push into yesterday's low and it has not gone through."},
+          {19, "crude crossed above yesterday's high. New session high."},
+          {0, nullptr}}}, // a zero is no price: it crosses nothing
+        {"MCL", -5, -40,
+         {{-20, nullptr},
+          {-4.5, "Micro Crude crossed above yesterday's high. New session high."},
+          {-30, "Micro Crude crossed below yesterday's high. New session low."},
+          {-41, "Micro Crude crossed below yesterday's low."}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QString symbol = QString::fromLatin1(c.symbol);
+        std::vector<QuorvaneBar> bars;
+        for (const double hour : {-4.0, -3.0, 1.0}) {
+            QuorvaneBar b{};
+            b.time = sep30 + qint64(hour * 3600);
+            b.high = hour < 0 ? (hour == -4 ? c.high : c.high - 1) : c.high + 3;
+            b.low = hour < 0 ? (hour == -3 ? c.low : c.low + 1) : c.low + 5;
+            b.open = b.close = (b.high + b.low) / 2;
+            b.volume = 100;
+            bars.push_back(b);
+        }
+        engine.ingestBars(EngineHandle::seedForKey(symbol), bars);
+        core.symbolBus()->setSymbol(symbol);
+        ASSERT_EQ(w->focus(), symbol);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.price);
+            now += 200000; // past every governor's gap
+            const int from = CalloutLog::instance()->count();
+            feed->tradeBus()->injectMainThread(symbol, step.price, 1, false);
+            if (!step.line) {
+                EXPECT_EQ(w->pendingObservationsForTest(), 0) << w->pendingTextsForTest().join(" | ").toStdString();
+                continue;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return CalloutLog::instance()->count() > from; }, 5000))
+                << w->pendingTextsForTest().join(" | ").toStdString();
+            const CalloutEntry& said = CalloutLog::instance()->at(from);
+            EXPECT_EQ(said.kind, QLatin1String("watch"));
+            EXPECT_EQ(said.symbol, symbol);
+            EXPECT_EQ(said.line.toStdString(), step.line);
+        }
+    }
+}
+
+// A cross made while the trader watched another market is not said as news on the way back: ES
+// below its call wall at 5090, the desk on NQ while ES trades up through it, and back on ES at
+// 5150, nothing is said; ES's next cross, back down through the wall, is.
+TEST_F(ShipWatchWiringTest, ACrossMadeWhileAnotherMarketWasWatchedIsNotSaidOnTheWayBack) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    MarketFeed* feed = streamedFeed(core);
+    GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
+    ASSERT_NE(cycle, nullptr);
+    cycle->cache().gexLevelCache.insert(QStringLiteral("ES"), {{5100, QStringLiteral("CALL WALL"), 0}});
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    wiring->wire();
+    ShipWatch* w = wiring->narrator();
+    ASSERT_NE(w, nullptr);
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    qint64 now = 1790792700000LL;
+    w->setClockForTest([&now] { return now; });
+    const auto print = [&](const char* symbol, double price) {
+        now += 200000;
+        feed->tradeBus()->injectMainThread(QString::fromLatin1(symbol), price, 1, true);
+    };
+    const auto said = [&](int from) {
+        QStringList lines;
+        for (int i = from; i < CalloutLog::instance()->count(); ++i)
+            lines << CalloutLog::instance()->at(i).line;
+        return lines;
+    };
+    const int from = CalloutLog::instance()->count();
+    print("ES", 5090);
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    ASSERT_EQ(w->focus(), QLatin1String("NQ"));
+    print("ES", 5120);
+    print("ES", 5150);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ASSERT_EQ(w->focus(), QLatin1String("ES"));
+    print("ES", 5150);
+    EXPECT_EQ(w->pendingTextsForTest(), QStringList{});
+    print("ES", 5090);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CalloutLog::instance()->count() > from; }, 5000));
+    EXPECT_EQ(said(from), QStringList{QStringLiteral("the S and P crossed below the call wall.")});
+    QSettings().remove(QStringLiteral("squawk/shipwatch_extreme_enabled"));
 }
 
 TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
@@ -373,11 +505,7 @@ TEST_F(ShipWatchWiringTest, TheNarratorHearsABookInTheFeedsHandOver) {
     registerShipWatch(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    MarketFeed* feed = core.feed();
-    if (!feed->streamClient()) {
-        feed->createStream();
-        feed->connectFanOut();
-    }
+    MarketFeed* feed = streamedFeed(core);
     WsStreamClient* client = feed->streamClient();
     ASSERT_NE(client, nullptr);
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);

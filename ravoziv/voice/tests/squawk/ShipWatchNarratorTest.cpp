@@ -623,6 +623,30 @@ TEST(ShipWatchNarrator, PrintsResentAfterAReconnectAreNotReadTwice) {
     EXPECT_EQ(sayAll(), QStringList{below});
 }
 
+// One print stamped a year ahead of the desk's clock (a feed's glitch) is read for its price, but
+// its stamp is no exchange time: the prints after it are news as ever, and the cross they make
+// is said.
+TEST(ShipWatchNarrator, APrintStampedFarAheadDoesNotSilenceThePrintsAfterIt) {
+    GatewayNarrator g;
+    NarratorRig& n = g.n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_tape_enabled"), false);
+    n.watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{6812, QStringLiteral("yesterday's high")}});
+    ASSERT_TRUE(g.start());
+    g.print(6811.75, 1, "buy", "2026-09-30T18:24:10.000Z");
+    g.print(6811.5, 1, "buy", "2027-09-30T18:24:11.000Z");
+    g.print(6812.25, 1, "buy", "2026-09-30T18:24:12.000Z");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return n.watch.lastPriceForTest(QStringLiteral("ES")) == 6812.25; },
+                                testkit::kMustHappenMs));
+    QStringList said;
+    QTest::qWaitFor([&] {
+        said << n.drain();
+        return !n.watch.narrationScheduledForTest() && n.watch.pendingTextsForTest().isEmpty();
+    }, testkit::kMustHappenMs);
+    said << n.drain();
+    EXPECT_EQ(said, QStringList{QStringLiteral("the S and P crossed above yesterday's high.")});
+}
+
 // The tape's timer sleeps while nothing has fed the tape since its lane was set (each of its
 // runs found nothing to do), and a print that feeds it wakes it on its pace of 250 ms, kept on
 // its own grid however late the frames it rides on come.
