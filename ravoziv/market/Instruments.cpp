@@ -206,11 +206,18 @@ double contractMultiplier(const QString& symbol) {
         const FuturesContract* c = exactRoot(s.left(marker));
         return c ? c->pointValue : 100.0;
     }
+    // A spread of two months of one root moves as its legs do: a point is the root's point.
+    if (const FuturesContract* root = s.contains(QLatin1Char('-')) ? spreadRootContract(s) : nullptr)
+        return root->pointValue;
     const FuturesContract* c = rowFor(s);
     return c ? c->pointValue : 1.0;
 }
 
 bool isUnpricedFuture(const QString& symbol) {
+    // A spread the table prices is one of two months of a tabled root; any other (CLM6-HOM6, two
+    // roots whose points are worth different sums) has no point value a money figure may use.
+    if (symbol.contains(QLatin1Char('-')) && canTradeBelowZero(symbol))
+        return !spreadRootContract(symbol);
     return !futuresContractFor(symbol) && (isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol));
 }
 
@@ -248,7 +255,9 @@ QString priceCurrency(const QString& symbol) {
     qsizetype marker = s.indexOf(QLatin1String("_CALL_"));
     if (marker < 0)
         marker = s.indexOf(QLatin1String("_PUT_"));
-    const FuturesContract* c = marker >= 1 ? exactRoot(s.left(marker)) : rowFor(s);
+    const FuturesContract* c = marker >= 1                ? exactRoot(s.left(marker))
+                               : s.contains(QLatin1Char('-')) ? spreadRootContract(s)
+                                                              : rowFor(s);
     return c ? QString::fromLatin1(c->currency) : QStringLiteral("USD");
 }
 

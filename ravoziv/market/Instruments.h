@@ -66,10 +66,12 @@ double tickSizeForSymbol(const QString& symbol);
 // in binary (70.04 - 70.00 is a hair over four cents), and prices exactly N ticks apart are N.
 double ticksApart(double a, double b, double tick);
 // The contract's point value. An option written root, "_CALL_" or "_PUT_", strike takes its
-// root's point value, or 100 (shares) when the root is not tabled; anything else is 1.
+// root's point value, or 100 (shares) when the root is not tabled; a spread of two months of one
+// tabled root (CLM6-CLN6) its root's; anything else is 1.
 double contractMultiplier(const QString& symbol);
 // Whether a symbol is a future the table cannot price: a dated contract of a root it does not
-// hold (ZRH6, XYZZ5), whose tick and point value would only be a guess. Shares, coins, options
+// hold (ZRH6, XYZZ5), or a spread that is not two months of one tabled root (CLM6-HOM6), whose
+// tick and point value would only be a guess. Shares, coins, options
 // and tabled contracts are priced; every money figure asks this before it uses the two above.
 bool isUnpricedFuture(const QString& symbol);
 // The point value a money figure may use: contractMultiplier, or none for a future the table

@@ -136,6 +136,9 @@ TEST(Instruments, OneUnitIsWorthItsPointValueInDollarsOrNothingKnown) {
         {"AAPL", 200, 200, "USD"},       {"BTC", 60000, 60000, "USD"},  {"6E", 1.08, 135000, "USD"},
         {"FDAX", 18000, -1, "EUR"},      {"FESXZ5", 5000, -1, "EUR"},   {"FDAX_CALL_18000", 100, -1, "EUR"},
         {"ES_CALL_5000", 20, 1000, "USD"}, {"ZRH6", 100, -1, ""},
+        // A calendar spread of one root moves a point of its root a point; a spread of two roots
+        // has no one point value.
+        {"CLM6-CLN6", 0.35, 350, "USD"}, {"ESZ6-ESH7", 10, 500, "USD"}, {"CLM6-HOM6", 0.5, -1, ""},
     };
     for (const auto& c : cases) {
         const QString s = QString::fromLatin1(c.symbol);

@@ -312,13 +312,6 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);
     in.contractKnown = !isUnpricedFuture(m_symbol);
-    // A spread is worth its root's point value: CLM6-CLN6 read at a dollar a point sized a
-    // thousand times the risk. A spread the table cannot price is unknown, never a dollar.
-    if (m_symbol.contains(QLatin1Char('-')) && canTradeBelowZero(m_symbol)) {
-        const FuturesContract* root = spreadRootContract(m_symbol);
-        in.multiplier = root ? root->pointValue : 0.0;
-        in.contractKnown = root != nullptr;
-    }
     if (!m_rateCurrency.isEmpty())
         in.usdPerQuote = m_rate->value();
     // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP) trades in fractions.

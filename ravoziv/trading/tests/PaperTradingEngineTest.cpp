@@ -488,6 +488,17 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_NEAR(b.fills[1].price, -5.005, 1e-9);
          EXPECT_EQ(b.pos("CL").quantity, 0);
      }},
+    {"a CL calendar spread's round trip is booked at crude's 1000 dollars a point, not 1",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("CLM6-CLN6", true, 2, 0, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("CLM6-CLN6", -0.30);
+         b.engine.submit("CLM6-CLN6", false, 2, 0, true, 0, 0, 0.01);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_EQ(b.pos("CLM6-CLN6").quantity, 0);
+         const double points = (b.fills[1].price - b.fills[0].price) * 2;
+         EXPECT_NEAR(b.engine.cashLedger().realized, points * 1000, 1e-6);
+         EXPECT_LT(b.engine.cashLedger().realized, -1.0) << "a round trip over the spread costs dollars, not cents";
+     }},
     {"a share's print at or below zero is no price: its mark and its stop stay",
      [](Book& b, PinnedClock&) {
          b.engine.submit("AAPL", true, 10, 0, true);
