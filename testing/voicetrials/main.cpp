@@ -15,7 +15,10 @@
 // recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture. The gate
 // hears each phrase in its room, whose noise goes on for seconds before it and after it, as a fan
 // or an air conditioner does; --framed puts exact silence around each phrase instead, the form
-// the gate orders were measured in before, kept to compare with.
+// the gate orders were measured in before, kept to compare with. --phase 40 hands the room and the
+// phrase over as one sound with the capture's chunk edges 40 ms into a chunk, and --shift 40 says
+// the phrase 40 ms later in its room: a verdict that moves with either is the listener's, not the
+// voice's, as where a trader starts to speak against the chunks is chance.
 // --wake --noise pink (or babble) says them all, sentences and commands too, under that noise.
 // --wake --session says each voice's phrases, sentences and a few commands together, as one
 // trader's session, where without it every phrase follows one said in another voice.
@@ -125,6 +128,16 @@ struct Options {
     bool gate = false;
     // --gate with half seconds of exact silence around each phrase rather than its room's noise.
     bool framed = false;
+    // --gate with each phrase this many milliseconds later in the room (--shift 40): where a
+    // trader starts to speak against the capture's chunks is chance, so a verdict that moves with
+    // it is the listener's fault, not the voice's.
+    int shiftMs = 0;
+    // --gate with the room, the phrase and the room after it handed over as one sound, with the
+    // capture's chunk edges this many milliseconds into a chunk (--phase 40, 0 to 119): the sound
+    // card's first block is that much longer, as another card's block size or another moment of
+    // starting would make it, and nothing else differs. Without it the room and the phrase go in
+    // block by block each from its own start, as the gate figures were always measured.
+    int phaseMs = -1;
     // Only the answers to the desk's "Say yes to …", "yes" and "no", in every voice and speed under
     // each noise, and the ordinary sentences said instead: how often a yes is heard as the desk
     // takes it, and anything else taken for one.
@@ -212,8 +225,8 @@ constexpr int kRoomMs = 3020;
 // One phrase said to a fresh listener through its energy gate, as the wake word hears the room:
 // whether it woke the terminal, and what its probe came back as. A burst the gate cut out as no
 // probe (too long, too short) is heard as nothing.
-Heard probe(AsrEngine& asr, const std::vector<float>& samples, const speechkit::Speaker::Room& room, qint64* clock,
-            bool* woke) {
+Heard probe(AsrEngine& asr, const std::vector<float>& samples, const speechkit::Speaker::Room& room, int phaseMs,
+            qint64* clock, bool* woke) {
     Heard h;
     *woke = false;
     WakeWord wake(&asr);
@@ -229,9 +242,23 @@ Heard probe(AsrEngine& asr, const std::vector<float>& samples, const speechkit::
     if (!wake.arm())
         return h;
     *clock += 60'000; // each listener starts with its probe budget whole
-    speechkit::feed(*wake.captureForTest(), room.before);
-    speechkit::feed(*wake.captureForTest(), samples);
-    speechkit::feed(*wake.captureForTest(), room.after);
+    if (phaseMs < 0) {
+        speechkit::feed(*wake.captureForTest(), room.before);
+        speechkit::feed(*wake.captureForTest(), samples);
+        speechkit::feed(*wake.captureForTest(), room.after);
+    } else {
+        std::vector<float> heard = room.before;
+        heard.insert(heard.end(), samples.begin(), samples.end());
+        heard.insert(heard.end(), room.after.begin(), room.after.end());
+        // The capture cuts a chunk once it holds 1,600 samples: four of the card's 480-sample
+        // blocks, so its edges fall every 1,920 samples from the first. A first block of 1,600 to
+        // 3,519 samples puts them anywhere in the chunk.
+        const size_t first = size_t(phaseMs) * 16 < 1600 ? size_t(phaseMs) * 16 + 1920 : size_t(phaseMs) * 16;
+        const size_t n = std::min(first, heard.size());
+        wake.captureForTest()->onCaptureFrames(heard.data(), quint32(n));
+        heard.erase(heard.begin(), heard.begin() + qsizetype(n));
+        speechkit::feed(*wake.captureForTest(), heard);
+    }
     if (wake.stats().probesSent != 1)
         return h;
     h.utterance = asr.utteranceId();
@@ -409,8 +436,7 @@ int main(int argc, char** argv) {
             if (o.saysFirstCommand)
                 o.firstCommand = parseVoice(next);
             ++i;
-        }
-        else if (a == "--voices") {
+        } else if (a == "--voices") {
             for (const QString& v : next.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 o.voices.append(parseVoice(v));
             ++i;
@@ -420,6 +446,10 @@ int main(int argc, char** argv) {
             o.gate = true;
         else if (a == "--framed")
             o.framed = true;
+        else if (a == "--shift")
+            o.shiftMs = std::max(0, next.toInt()), ++i;
+        else if (a == "--phase")
+            o.phaseMs = std::clamp(next.toInt(), 0, 119), ++i;
         else if (a == "--wake-phrases")
             o.wakePhrases = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--yes")
@@ -520,6 +550,10 @@ int main(int argc, char** argv) {
         if (o.gate)
             out << (o.framed ? "through the gate, each phrase framed in exact silence\n"
                              : "through the gate, each phrase in its room's noise going on around it\n");
+        if (o.gate && o.shiftMs > 0)
+            out << "each phrase " << o.shiftMs << " ms later in its room\n";
+        if (o.gate && o.phaseMs >= 0)
+            out << "room and phrase as one sound, the capture's chunk edges " << o.phaseMs << " ms into a chunk\n";
         if (o.gate) {
             QSettings s;
             s.setValue(QLatin1String(kWakeWordEnabledKey), true);
@@ -530,12 +564,16 @@ int main(int argc, char** argv) {
         // Said once by push-to-talk, or to the listener through its gate in the phrase's room.
         const auto heardAs = [&](const QString& said, const speechkit::Voice& v, bool* wakes) {
             const std::vector<float> samples = speaker.say(said, v, room);
-            if (o.gate)
-                return probe(
-                    asr, samples,
-                    o.framed ? speechkit::Speaker::Room{std::vector<float>(8000, 0.0f), std::vector<float>(8000, 0.0f)}
-                             : speaker.roomAround(said, v, room, samples, kRoomMs),
-                    &clock, wakes);
+            if (o.gate) {
+                // The shift lengthens the room before the phrase alone: what follows it is the same.
+                const int shift = o.shiftMs * 16;
+                speechkit::Speaker::Room around =
+                    o.framed ? speechkit::Speaker::Room{std::vector<float>(size_t(8000 + shift), 0.0f),
+                                                        std::vector<float>(8000, 0.0f)}
+                             : speaker.roomAround(said, v, room, samples, kRoomMs + o.shiftMs);
+                around.after.resize(std::min(around.after.size(), size_t(o.framed ? 8000 : kRoomMs * 16)));
+                return probe(asr, samples, around, o.phaseMs, &clock, wakes);
+            }
             const Heard h = hear(asr, samples, o.realTime);
             *wakes = WakeWord::matchesWakePhrase(h.text);
             return h;
