@@ -158,8 +158,8 @@ void DayRitualCard::save() {
 
 void DayRitualCard::updateFacts() {
     TradeFilter f = filter;
-    f.from = date_.startOfDay();
-    f.to = date_.endOfDay();
+    f.from = journalDayStart(date_);
+    f.to = journalDayEnd(date_);
     f.includeOpen = false;
     const SessionDebrief d = computeSessionDebrief(tripsWithKnownMoney(store_.trades(f)), store_.tags(), date_);
     if (d.trades <= 0) {

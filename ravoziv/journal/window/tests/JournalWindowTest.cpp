@@ -991,6 +991,7 @@ TEST(JournalWindow, TheDesksMondayIsOneDayInEveryMachineZone) {
         win.setViewMode(5);
         EXPECT_EQ(win.debriefView()->day(), monday);
         EXPECT_EQ(win.dayCard()->date(), monday);
+        EXPECT_EQ(win.dayCard()->factsLabel()->text().toStdString(), "5 trades · +$250 net · 5-0 · from your fills");
         const QStringList board = testing_support::renderedTexts(*win.debriefView()).all();
         const qsizetype trades = board.indexOf(QStringLiteral("TRADES"));
         ASSERT_GE(trades, 0) << board.join('|').toStdString();
