@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
