@@ -32,7 +32,7 @@
 #include "market/CalendarRules.h"
 #include "market/ChartFetchSymbol.h"
 #include "market/CryptoSymbols.h"
-#include "core/DisplayClock.h"
+#include "core/DeskDay.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -451,10 +451,6 @@ void MorningPacketWindow::onTick() {
         refreshIntraday();
     }
     redrawChanges();
-}
-
-QDate MorningPacketWindow::deskDateOf(int64_t ms) {
-    return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).date();
 }
 
 void MorningPacketWindow::onCalendarFetched(const QByteArray& body) {

@@ -127,9 +127,6 @@ public:
     // A bar time in seconds (millisecond stamps brought down) and its UTC day.
     static int64_t barSeconds(int64_t time);
     static int64_t utcDayOf(int64_t time);
-    // The desk's calendar day at an instant: the header, the calendar's "today" and the journal's
-    // yesterday all read it, so the machine's zone being already tomorrow never splits them.
-    static QDate deskDateOf(int64_t ms);
     // 09:30 New York on the UTC calendar date of the day, as epoch seconds.
     static int64_t rthOpenSecs(int64_t utcDay);
     // That open as a UTC clock label: "13:30Z" under daylight saving time, "14:30Z" otherwise.

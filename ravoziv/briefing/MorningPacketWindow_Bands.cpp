@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/DisplayClock.h"
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"

@@ -1,6 +1,7 @@
 // Money arithmetic of the desk; see DeskMoney.h.
 #include "desk/DeskMoney.h"
 
+#include "core/DeskDay.h"
 #include "core/numtext.h"
 
 #include <QDateTime>
@@ -27,10 +28,7 @@ QList<RoundTripTrade> closedSince(const QList<RoundTripTrade>& trips, std::int64
 
 } // namespace
 
-std::int64_t localMidnightMs(std::int64_t nowMs) {
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
-    return QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
-}
+std::int64_t deskMidnightMs(std::int64_t nowMs) { return deskDayStartMs(deskDateOf(nowMs)); }
 
 QList<AccountPnlRow> sessionPnlRows(const QList<RoundTripTrade>& trips, std::int64_t midnightMs) {
     QMap<QString, QList<RoundTripTrade>> byAccount;

@@ -13,8 +13,9 @@
 
 namespace quorvane {
 
-// Local midnight of the date `nowMs` falls on, in ms since the epoch.
-std::int64_t localMidnightMs(std::int64_t nowMs);
+// The desk's midnight of the day `nowMs` falls on, in ms since the epoch: New York's on the
+// exchange clock, so a Tokyo machine's midnight (10:00 in New York) never cuts a session in two.
+std::int64_t deskMidnightMs(std::int64_t nowMs);
 
 struct AccountPnlRow {
     QString account; // "PAPER" for round trips without an account

@@ -56,7 +56,7 @@ void PnlStripWindow::recompute() {
     TradeFilter filter;
     filter.excludeDrills = true;
     // Every open trip's tick comes here: today's trips only, found by their last fill.
-    const qint64 midnight = localMidnightMs(fixedOrWallNowMs());
+    const qint64 midnight = deskMidnightMs(fixedOrWallNowMs());
     filter.fillsSinceMs = std::max<qint64>(1, midnight);
     m_rows = sessionPnlRows(m_store->trades(filter), midnight);
     m_hasRows = !m_rows.isEmpty();

@@ -97,7 +97,7 @@ void RiskDashboardWindow::recompute() {
     TradeFilter filter;
     filter.includeOpen = false;
     filter.excludeDrills = true;
-    const qint64 midnight = localMidnightMs(fixedOrWallNowMs());
+    const qint64 midnight = deskMidnightMs(fixedOrWallNowMs());
     TradeFilter today = filter;
     today.fillsSinceMs = std::max<qint64>(1, midnight);
     m_day = dayRealised(m_store->trades(today), midnight);

@@ -4,7 +4,7 @@
 #include "journal/JournalTagPalette.h"
 #include "journal/ResultsByCurrency.h"
 #include "journal/TradeStatsOf.h"
-#include "market/LocalDayCursor.h"
+#include "core/DeskDay.h"
 
 #include <QDateTime>
 
@@ -310,7 +310,7 @@ EquityCurves equityCurvesOf(const QList<RoundTripTrade>& closedAscending, const 
 
 QMap<QDate, DayAggregate> dayAggregatesOf(const QList<RoundTripTrade>& closedAscending) {
     QMap<QDate, DayAggregate> out;
-    LocalDayCursor days;
+    DeskDayCursor days;
     QDate lastDay;
     DayAggregate* d = nullptr;
     for (const RoundTripTrade& t : closedAscending) {

@@ -19,6 +19,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "briefing/MorningPacketFixture.h"
 #include "briefing/MorningPacketWindow.h"
+#include "core/DeskDay.h"
 #include "core/LiveSettings.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
@@ -80,7 +81,7 @@ int runPacketShot(const SelfTestRun& run) {
     Checks check;
     const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
     // The journal's days and the calendar's today are the desk's, not the machine's.
-    const QDate today = MorningPacketWindow::deskDateOf(nowMs);
+    const QDate today = deskDateOf(nowMs);
     const int64_t utcDay = nowMs / 1000 / 86400;
 
     {

@@ -36,6 +36,7 @@
 #include "briefing/BriefingPanels.h"
 #include "briefing/MorningPacketFixture.h"
 #include "briefing/MorningPacketWindow.h"
+#include "core/DeskDay.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
@@ -71,7 +72,7 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
     // The journal's days are the desk's, as the header's and the calendar's.
-    const QDate today = MorningPacketWindow::deskDateOf(nowMs);
+    const QDate today = deskDateOf(nowMs);
     const int64_t utcDay = nowMs / 1000 / 86400;
     EngineHandle engine;
     packetfixture::seedJournal(TradeStore::instance(), today, nowMs);

@@ -68,7 +68,7 @@ protected:
         s.recordFillAt(symbol, QStringLiteral("SELL"), 1, exit, 0.0, QString(), 0.0, account, closeMs, QString(),
                        key + QStringLiteral(":out"), 0);
     }
-    std::int64_t midnight() const { return localMidnightMs(kNowMs); }
+    std::int64_t midnight() const { return deskMidnightMs(kNowMs); }
 
     testkit::Sandbox sandbox;
 

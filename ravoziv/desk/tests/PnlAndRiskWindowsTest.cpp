@@ -1,6 +1,7 @@
 // The session P&L strip and the risk dashboard over a real journal store in the sandbox: the
 // empty and live pictures, masked money, the capture label, the severity and the exposure.
 #include "JournalOfTrips.h"
+#include "LocalZone.h"
 #include "LocaleScope.h"
 #include "ReadingOrder.h"
 #include "desk/PnlStripWindow.h"
@@ -12,6 +13,7 @@
 #include "PaintCount.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "market/NewYorkClock.h"
 #include "render/tests/TextRecorder.h"
 #include "trading/panels/PositionsModel.h"
 
@@ -57,6 +59,33 @@ TEST_F(PnlStrip, EmptyThenRowsPerAccountOfToday) {
     EXPECT_GT(countNear(img, QRect(10, 24, 150, 17), kAccent, 40), 5) << "account captions";
     EXPECT_GT(countNear(img, QRect(170, 39, 96, 18), kLong, 40), 5) << "LIVE's +10.00";
     EXPECT_GT(countNear(img, QRect(170, 24 + 58 + 15, 96, 18), kShort, 40), 5) << "PAPER's -5.00";
+}
+
+// The session's P&L is the desk's day: at 19:30 New York time on Wednesday, trips closed at
+// 04:31, 09:46 and 15:31 that day count, and one closed at 21:01 on Tuesday evening does not,
+// on a Tokyo machine (already Thursday from 11:00 New York), an Auckland one (from 08:00) and a
+// UTC one (whose Wednesday began at 20:00 New York on Tuesday) alike.
+TEST_F(PnlStrip, TheSessionIsTheDesksDayInEveryMachineZone) {
+    const QDate wednesday(2026, 8, 12);
+    for (const char* zone : {"Asia/Tokyo", "Pacific/Auckland", "UTC", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const testkit::LocalZone machine(zone);
+        fixedNowMsRef() = newYorkMs(wednesday, QTime(19, 30));
+        // An account of each machine's own (the journal keeps account names in capitals).
+        const QString account = QString::fromLatin1(zone).remove(QLatin1Char('/')).toUpper();
+        closeTrip(account, QStringLiteral("AAPL"), 100, 200, newYorkMs(wednesday.addDays(-1), QTime(21, 1)));
+        for (const QTime close : {QTime(4, 31), QTime(9, 46), QTime(15, 31)})
+            closeTrip(account, QStringLiteral("AAPL"), 100, 101, newYorkMs(wednesday, close));
+        PnlStripWindow strip(nullptr, &store());
+        strip.resize(720, 140);
+        strip.recompute();
+        const QList<AccountPnlRow> rows = strip.rows();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                      [&](const AccountPnlRow& r) { return r.account == account; });
+        ASSERT_NE(row, rows.cend());
+        EXPECT_EQ(row->trades, 3);
+        EXPECT_DOUBLE_EQ(row->dayPnl, 3.0);
+    }
 }
 
 // On an Arabic desk an account's line reads from the right: the account, then its day's P&L and

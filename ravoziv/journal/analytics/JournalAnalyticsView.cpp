@@ -3,12 +3,13 @@
 // themselves are painted in the view's other sources.
 #include "journal/analytics/JournalAnalyticsView.h"
 
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "journal/LevelsBoardSource.h"
 #include "journal/TradeStore.h"
+#include "journal/window/JournalPeriod.h"
 #include "core/Translation.h"
-#include "market/LocalDayCursor.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -111,7 +112,7 @@ void JournalAnalyticsView::recompute() {
     // The axis labels are made here once, a day's label reused for all its trades.
     equityLabels_.clear();
     equityLabels_.reserve(equityCurves_.closeTimesMs.size() + 1);
-    LocalDayCursor days;
+    DeskDayCursor days;
     QDate labelDay;
     QString label;
     for (const qint64 ms : std::as_const(equityCurves_.closeTimesMs)) {
@@ -134,7 +135,7 @@ void JournalAnalyticsView::recompute() {
     stats_ = analyticsStatsOf(closed);
     exitEfficiency_ = computeExitEfficiency(closed, tagColorsOf(s.tags()));
     if (!calendarPinned_)
-        calendarMonth_ = dayAggregates_.isEmpty() ? QDate::currentDate() : dayAggregates_.lastKey();
+        calendarMonth_ = dayAggregates_.isEmpty() ? journalToday() : dayAggregates_.lastKey();
     calendarMonth_ = QDate(calendarMonth_.year(), calendarMonth_.month(), 1);
     if (boardMode_ == Levels) {
         const LevelsBoardData d = levelsBoardData();

@@ -10,6 +10,7 @@
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/playbook/PlaybookModel.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/TagChipDelegate.h"
 #include "render/dense.h"
 
@@ -216,7 +217,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     p.drawText(next, Qt::AlignCenter, side.mirrored ? QStringLiteral("<") : QStringLiteral(">"));
     hits_.append({prev, PrevMonth, 0});
     hits_.append({next, NextMonth, 0});
-    const QDate first = calendarMonth_.isValid() ? calendarMonth_ : QDate::currentDate();
+    const QDate first = calendarMonth_.isValid() ? calendarMonth_ : journalToday();
     p.setPen(kAccent);
     p.drawText(side.box(QRect(X + 42, B, Wd / 2, 16)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                uiDate(first, QStringLiteral("MMMM yyyy")).toUpper());
@@ -254,7 +255,7 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     const QDate gridStart = first.addDays(1 - first.dayOfWeek());
     const int S = int(gridStart.daysTo(last) / 7);
     const int h = std::max((Yb - B - 2 * S - 31) / (S + 1), 24);
-    const QDate today = QDate::currentDate();
+    const QDate today = journalToday();
     const QFont bold8 = ovFont(p.font(), 8, QFont::Bold);
     const auto inMonth = [&](const QDate& d) { return d.month() == first.month() && d.year() == first.year(); };
     const auto dayNumber = [&](const QRect& cell, const QString& text, const QColor& colour) {

@@ -1,6 +1,8 @@
 // See JournalDebriefView.h.
 #include "journal/analytics/JournalDebriefView.h"
 
+#include "core/DeskDay.h"
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -9,7 +11,9 @@
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/AnalyticsFormat.h"
+#include "journal/window/JournalPeriod.h"
 #include "render/dense.h"
+#include "selftest/FixedClock.h"
 #include "voice/SquawkEngine.h"
 
 #include <QDateTime>
@@ -47,7 +51,7 @@ QString dbSquawkSpeak(const QString& line) {
 } // namespace
 
 JournalDebriefView::JournalDebriefView(QWidget* parent)
-    : QWidget(parent), day_(QDate::currentDate()), speaker_(dbSquawkSpeak) {
+    : QWidget(parent), day_(journalToday()), speaker_(dbSquawkSpeak) {
     setMinimumSize(560, 460);
     midnight_ = new QTimer(this);
     midnight_->setSingleShot(true);
@@ -60,17 +64,18 @@ void JournalDebriefView::setClock(std::function<qint64()> nowMs) {
 }
 
 QDate JournalDebriefView::today() const {
-    return clock_ ? QDateTime::fromMSecsSinceEpoch(clock_()).date() : QDate::currentDate();
+    return clock_ ? deskDateOf(clock_()) : journalToday();
 }
 
 void JournalDebriefView::followToday() {
-    const QDateTime now = clock_ ? QDateTime::fromMSecsSinceEpoch(clock_()) : QDateTime::currentDateTime();
-    if (followsToday_ && day_ != now.date())
-        setDay(now.date());
+    const qint64 nowMs = clock_ ? clock_() : fixedOrWallNowMs();
+    const QDate day = deskDateOf(nowMs);
+    if (followsToday_ && day_ != day)
+        setDay(day);
     // A journal left open overnight on its day board: the next day's plan goes on the next
-    // day's card. The local midnight is read afresh each day, so a clock change moves it.
-    const QDateTime next(now.date().addDays(1), QTime(0, 0), now.timeZone());
-    midnight_->start(int(std::clamp<qint64>(now.msecsTo(next) + 500, 1000, 25 * 3600 * 1000LL)));
+    // day's card. The desk's midnight is read afresh each day, so a clock change moves it.
+    const qint64 next = deskDayStartMs(day.addDays(1));
+    midnight_->start(int(std::clamp<qint64>(next - nowMs + 500, 1000, 25 * 3600 * 1000LL)));
 }
 
 JournalDebriefView::JournalDebriefView(TradeStore& store, QWidget* parent) : JournalDebriefView(parent) {
@@ -121,8 +126,8 @@ void JournalDebriefView::recompute() {
     TradeStore& s = store();
     TradeFilter f = filter_;
     f.includeOpen = false;
-    f.from = QDateTime(day_, QTime(0, 0));
-    f.to = QDateTime(day_, QTime(23, 59, 59, 999));
+    f.from = journalDayStart(day_);
+    f.to = journalDayEnd(day_);
     dayTrades_ = s.trades(f);
     debrief_ = computeSessionDebrief(tripsWithKnownMoney(dayTrades_), s.tags(), day_);
     line_ = debriefSpokenLine(debrief_);
@@ -131,8 +136,8 @@ void JournalDebriefView::recompute() {
     const QDate first(day_.year(), day_.month(), 1);
     TradeFilter month = filter_;
     month.includeOpen = false;
-    month.from = QDateTime(first, QTime(0, 0));
-    month.to = QDateTime(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59, 999));
+    month.from = journalDayStart(first);
+    month.to = journalDayEnd(first.addDays(first.daysInMonth() - 1));
     mirror_ = computeMirrorRead(tripsWithKnownMoney(s.trades(month)), s.tags(), day_);
     dirty_ = false;
     composedLocale_ = currentLocale();
@@ -227,7 +232,8 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
     };
     const auto tradeLine = [](const QString& symbol, qint64 closeMs, const MoneyByCurrency& net) {
         return QStringLiteral("%1  %2  %3")
-            .arg(symbol, QDateTime::fromMSecsSinceEpoch(closeMs).toLocalTime().toString(QStringLiteral("HH:mm")),
+            .arg(symbol,
+                 displayDateTime(QDateTime::fromMSecsSinceEpoch(closeMs, QTimeZone::utc())).toString(QStringLiteral("HH:mm")),
                  fmtSignedCompact(net));
     };
     if (d.hasBestWorst) {

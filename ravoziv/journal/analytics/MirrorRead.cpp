@@ -1,6 +1,7 @@
 // See MirrorRead.h.
 #include "journal/analytics/MirrorRead.h"
 
+#include "core/DeskDay.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
@@ -52,7 +53,7 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
         // Kept to the money grid: trades that net to nothing make a flat session, not a green
         // or red one by the binary residue of their sum.
         // Each currency apart: a session of +$50 and -€50 is neither green nor flat.
-        MoneyByCurrency& day = sessionNet[QDateTime::fromMSecsSinceEpoch(t.openMs).toLocalTime().date()];
+        MoneyByCurrency& day = sessionNet[deskDateOf(t.openMs)];
         day.add(tripNetMoney(t));
     }
     if (m.closedTrades == 0)

@@ -85,7 +85,7 @@ void TradeGalleryWindow::markDirty() {
 TradeFilter TradeGalleryWindow::baseFilter() const {
     TradeFilter f;
     f.excludeDrills = true;
-    f.from = journalPeriodStart(range_, QDateTime::currentDateTime());
+    f.from = journalPeriodStart(range_);
     return f;
 }
 

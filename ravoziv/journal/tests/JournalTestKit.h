@@ -5,13 +5,24 @@
 #include "Sandbox.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
+#include "market/NewYorkClock.h"
+#include "selftest/FixedClock.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
+#include <QTimeZone>
 #include <QSqlQuery>
 
 #include <memory>
 
 namespace quorvane::journaltest {
+
+// The journal's days are New York's on the exchange clock a new trader starts with: today's date
+// and an instant of a New York date's wall clock, written out from the exchange-time rule.
+inline QDate newYorkToday() { return newYorkDate(fixedOrWallNowMs()); }
+inline QDateTime newYorkAt(const QDate& date, const QTime& time = QTime(0, 0)) {
+    return QDateTime::fromMSecsSinceEpoch(newYorkMs(date, time), QTimeZone::utc());
+}
 
 struct StoreWorld {
     testkit::Sandbox box;

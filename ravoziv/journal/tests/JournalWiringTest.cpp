@@ -299,7 +299,8 @@ TEST_F(JournalWiringTest, DatedContractsOfEveryRootAreMarkedLiveByTheirRootsPrin
     QList<TradeStore::ImportedFill> fills;
     for (const auto& t : trips) {
         TradeStore::ImportedFill f;
-        f.timeMs = QDateTime(QDate(2027, 1, 4), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+        // This morning on the pinned clock, so the blotter's TODAY (the desk's day) lists them.
+        f.timeMs = QDateTime(QDate(2027, 1, 5), QTime(14, 30), QTimeZone::utc()).toMSecsSinceEpoch();
         f.symbol = QString::fromLatin1(t.contract);
         f.side = QStringLiteral("BUY");
         f.qty = 1;

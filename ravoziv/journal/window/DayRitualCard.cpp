@@ -7,6 +7,7 @@
 #include "journal/TradeStore.h"
 #include "journal/analytics/AnalyticsFormat.h"
 #include "journal/window/JournalCards.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/SessionDebrief.h"
 #include "render/dense.h"
 #include "core/ShownWords.h"
@@ -94,7 +95,7 @@ DayRitualCard::DayRitualCard(QWidget* parent, TradeStore* store)
         wall_->update();
         save();
     });
-    setDate(QDate::currentDate());
+    setDate(journalToday());
 }
 
 QLabel* DayRitualCard::sectionLabel(const QString& text) {
@@ -157,8 +158,8 @@ void DayRitualCard::save() {
 
 void DayRitualCard::updateFacts() {
     TradeFilter f = filter;
-    f.from = date_.startOfDay();
-    f.to = date_.endOfDay();
+    f.from = journalDayStart(date_);
+    f.to = journalDayEnd(date_);
     f.includeOpen = false;
     const SessionDebrief d = computeSessionDebrief(tripsWithKnownMoney(store_.trades(f)), store_.tags(), date_);
     if (d.trades <= 0) {

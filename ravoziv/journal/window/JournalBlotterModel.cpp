@@ -3,6 +3,7 @@
 
 #include "market/PriceText.h"
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -535,7 +537,10 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         switch (c) {
         case 0:
-            return QDateTime::fromMSecsSinceEpoch(t.openMs).toString(QStringLiteral("MM-dd HH:mm:ss"));
+            // On the desk's clock, as the journal's days are: a Tokyo machine's own time put a New
+            // York morning's trade under the next day's date.
+            return displayDateTime(QDateTime::fromMSecsSinceEpoch(t.openMs, QTimeZone::utc()))
+                .toString(QStringLiteral("MM-dd HH:mm:ss"));
         case 1:
             return t.symbol;
         case 2:

@@ -1,6 +1,9 @@
 // See JournalPeriod.h.
 #include "journal/window/JournalPeriod.h"
 
+#include "core/DeskDay.h"
+#include "selftest/FixedClock.h"
+
 #include <QTimeZone>
 
 namespace quorvane {
@@ -18,6 +21,23 @@ QDateTime journalPeriodStart(int period, const QDateTime& now) {
     default:
         return {};
     }
+}
+
+QDateTime journalPeriodStart(int period) {
+    const qint64 nowMs = fixedOrWallNowMs();
+    if (period == 0)
+        return journalDayStart(deskDateOf(nowMs));
+    return journalPeriodStart(period, QDateTime::fromMSecsSinceEpoch(nowMs, QTimeZone::utc()));
+}
+
+QDate journalToday() { return deskDateOf(fixedOrWallNowMs()); }
+
+QDateTime journalDayStart(const QDate& date) {
+    return QDateTime::fromMSecsSinceEpoch(deskDayStartMs(date), QTimeZone::utc());
+}
+
+QDateTime journalDayEnd(const QDate& date) {
+    return QDateTime::fromMSecsSinceEpoch(deskDayStartMs(date.addDays(1)) - 1, QTimeZone::utc());
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 // gallery's range chips so both windows start a period at the same instant.
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 
 namespace quorvane {
@@ -15,5 +16,15 @@ inline constexpr int kJournalPeriodAll = 3;
 // not 00:00, which a daylight-saving change can skip), a rolling 7 or 30 days before `now`, and no
 // bound (an invalid time) for ALL or an index outside the switch.
 QDateTime journalPeriodStart(int period, const QDateTime& now);
+// The same at this instant on the desk's clock: TODAY starts at the desk's midnight, so a trader
+// in Tokyo watching New York sees the whole New York session under TODAY, not its part after
+// Tokyo's midnight.
+QDateTime journalPeriodStart(int period);
+
+// The journal's days are the desk's: today's date, and the first and last instants of a date, on
+// the display clock (New York's by default).
+QDate journalToday();
+QDateTime journalDayStart(const QDate& date);
+QDateTime journalDayEnd(const QDate& date);
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 // See JournalWindow.h: construction, filters, selection, the window-wide refresh and the editor.
 #include "journal/window/JournalWindow.h"
 
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -638,7 +639,7 @@ void JournalWindow::restoreSelection() {
 }
 
 void JournalWindow::closeSession() {
-    const QDate today = QDate::currentDate();
+    const QDate today = journalToday();
     debrief_->setDay(today);
     dayCard_->setDate(today);
     debrief_->refresh();
@@ -656,7 +657,7 @@ TradeFilter JournalWindow::currentFilter() const {
     else if (kind == 0)
         f.excludeAccount = QStringLiteral("SIM");
     f.direction = direction_->currentIndex() == 1 ? 1 : direction_->currentIndex() == 2 ? -1 : 0;
-    f.from = journalPeriodStart(range_->currentIndex(), QDateTime::currentDateTime());
+    f.from = journalPeriodStart(range_->currentIndex());
     f.includeOpen = true;
     return f;
 }
@@ -750,10 +751,10 @@ void JournalWindow::updateAutoJournalStrip() {
     TradeFilter live;
     live.account = QStringLiteral("LIVE");
     TradeFilter today = live;
-    const QDate date = QDate::currentDate();
-    today.from = date.startOfDay();
+    const QDate date = journalToday();
+    today.from = journalDayStart(date);
     TradeFilter week = live;
-    week.from = date.addDays(-(date.dayOfWeek() - 1)).startOfDay();
+    week.from = journalDayStart(date.addDays(-(date.dayOfWeek() - 1)));
     const bool brokerLive = brokerSessionLive_;
     const bool masked = hideTradeModeLabels();
     const int liveCount = brokerLive ? store_.countTrades(live) : 0;
@@ -889,7 +890,7 @@ void JournalWindow::loadEditor(const RoundTripTrade* trade) {
                                trade->playbookColorIndex);
     else
         playbookChip_->clearLink();
-    editorDay_ = trade ? QDateTime::fromMSecsSinceEpoch(trade->openMs).date() : QDate::currentDate();
+    editorDay_ = trade ? deskDateOf(trade->openMs) : journalToday();
     dayNote_->setPlainText(store_.day(editorDay_).note);
     loadBlackBox(trade);
     loadingEditor_ = false;
@@ -923,7 +924,7 @@ void JournalWindow::onNoteEdited() {
 
 void JournalWindow::onDayNoteEdited() {
     if (!editorDay_.isValid())
-        editorDay_ = QDate::currentDate();
+        editorDay_ = journalToday();
     store_.setDayNote(editorDay_, dayNote_->toPlainText());
 }
 

@@ -19,6 +19,7 @@
 #include "journal/playbook/PlaybookModel.h"
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalCards.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/TagEditorDialog.h"
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
@@ -98,26 +99,26 @@ PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, co
     switch (key) {
     case 1: {
         const QDate monday = today.addDays(-(today.dayOfWeek() - 1));
-        p.from = monday.startOfDay();
+        p.from = journalDayStart(monday);
         p.label = tr_("WEEK OF %1").arg(uiDate(monday, QStringLiteral("MMM d, yyyy")));
         break;
     }
     case 2:
-        p.from = QDate(today.year(), today.month(), 1).startOfDay();
+        p.from = journalDayStart(QDate(today.year(), today.month(), 1));
         p.label = uiDate(today, QStringLiteral("MMMM yyyy")).toUpper();
         break;
     case 3: {
         const int q = (today.month() - 1) / 3;
-        p.from = QDate(today.year(), 3 * q + 1, 1).startOfDay();
+        p.from = journalDayStart(QDate(today.year(), 3 * q + 1, 1));
         p.label = QStringLiteral("Q%1 %2").arg(q + 1).arg(today.year());
         break;
     }
     case 4:
-        p.from = QDate(today.year(), 1, 1).startOfDay();
+        p.from = journalDayStart(QDate(today.year(), 1, 1));
         p.label = tr_("%1 YTD").arg(today.year());
         break;
     case 5:
-        p.from = today.startOfDay();
+        p.from = journalDayStart(today);
         p.label = uiDate(today, QStringLiteral("ddd MMM d, yyyy")).toUpper();
         break;
     default: {
@@ -240,7 +241,7 @@ QImage JournalWindow::renderReportCard(int periodKey, const QString& scopeCode, 
 ReportCardRequest JournalWindow::reportCardRequest(int periodKey, const QString& scopeCode, bool showDollars) const {
     ReportCardRequest request;
     request.filter = currentFilter();
-    const PeriodPreset period = periodForKey(periodKey, request.filter, range_->currentIndex(), QDate::currentDate());
+    const PeriodPreset period = periodForKey(periodKey, request.filter, range_->currentIndex(), journalToday());
     request.filter.from = period.from;
     request.filter.to = period.to;
     request.title = period.label;
@@ -432,7 +433,7 @@ void JournalWindow::selectAllRange() { range_->setCurrentIndex(3); }
 void JournalWindow::focusTodayReview() {
     range_->setCurrentIndex(0);
     setViewMode(5);
-    const QDate today = QDate::currentDate();
+    const QDate today = journalToday();
     debrief_->setDay(today);
     dayCard_->setDate(today);
     debrief_->refresh();
@@ -442,7 +443,7 @@ void JournalWindow::focusTodayReview() {
 void JournalWindow::onDayCardToClipboard() {
     ReportCardRequest request;
     request.filter = currentFilter();
-    const PeriodPreset p = periodForKey(5, request.filter, range_->currentIndex(), QDate::currentDate());
+    const PeriodPreset p = periodForKey(5, request.filter, range_->currentIndex(), journalToday());
     request.filter.from = p.from;
     request.filter.to = p.to;
     request.title = p.label;

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -109,6 +110,25 @@ float besidePointer(float pointer, float width, float gap, float viewWidth) {
     if (QGuiApplication::isRightToLeft())
         return before < 2 ? after : before;
     return after + width > viewWidth ? before : after;
+}
+
+SkPoint cardByPoint(float x, float y, float width, float height, SkPoint gap, float viewWidth, float viewHeight,
+                    float top) {
+    constexpr float kInset = 2;
+    const float right = viewWidth - kInset, bottom = viewHeight - kInset;
+    const float below = y + gap.fY, above = y - gap.fY - height;
+    const bool belowFits = below + height <= bottom, aboveFits = above >= top;
+    // Below, else above; a view lower than the card takes the side with more room.
+    const float upDown = belowFits ? below
+                         : aboveFits ? above
+                                     : std::clamp(bottom - below >= above - top ? below : above, top,
+                                                  std::max(top, bottom - height));
+    if (x + gap.fX + width <= viewWidth || x - gap.fX - width >= kInset) {
+        // Beside the point, which is then clear of the card at any height.
+        return {besidePointer(x, width, gap.fX, viewWidth), std::clamp(upDown, top, std::max(top, bottom - height))};
+    }
+    // Too narrow a view for either side: under or over the point, moved along to stay inside.
+    return {std::clamp(x - width / 2, kInset, std::max(kInset, right - width)), upDown};
 }
 
 float deskX(float at, float left, float right) { return QGuiApplication::isRightToLeft() ? left + right - at : at; }

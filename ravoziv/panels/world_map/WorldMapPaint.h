@@ -72,6 +72,13 @@ struct CardSide {
 // Where a card `width` wide opens beside the pointer, `gap` from it: on the side the desk reads
 // towards (right of it, or left of it on an Arabic desk), on the other side where the view ends.
 float besidePointer(float pointer, float width, float gap, float viewWidth);
+// Where a card `width` by `height` opens by a point at (x, y) on a view `viewWidth` by
+// `viewHeight`, kept 2 px in from its edges and below `top` (the header): beside the point as
+// besidePointer has it, `gap.fX` clear of it, and `gap.fY` below it or else above it; where
+// neither side has the room (a narrow map), `gap.fY` under or else over the point, moved along to
+// stay in the view. Never over the point while the view has the room, never past its edges.
+SkPoint cardByPoint(float x, float y, float width, float height, SkPoint gap, float viewWidth, float viewHeight,
+                    float top);
 // The time machine strip's span, which its painter and its press both lay out on.
 inline constexpr float kTimeStripLeft = 160;
 inline float timeStripRight(float width) { return width - 16; }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -454,20 +455,32 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
     const HoverPoint& hp = m_hover;
     canvas->drawCircle(hp.x, hp.y, 11, fillPaint(withAlpha(hp.color, 0x33)));
     canvas->drawCircle(hp.x, hp.y, 6.5f, strokePaint(hp.color, 1.5f));
-    float widest = textWidth(hp.title, 11);
-    int lines = 1;
-    for (const QString* t : {&hp.subtitle, &hp.detail})
-        if (!t->isEmpty()) {
-            widest = std::max(widest, textWidth(*t, 9.5f));
-            ++lines;
-        }
-    const float bw = std::round(widest + 24), bh = std::round(18.0f + 14.0f * lines);
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
-    float bx = besidePointer(m_hoverX, bw, 16, W), by = m_hoverY + 14;
-    if (by + bh > H)
-        by = m_hoverY - bh - 14;
-    bx = std::round(std::max(bx, 2.0f));
-    by = std::round(std::max(by, 28.0f));
+    // A line wider than the map (a vessel under many sanction programs) is broken to the map's
+    // width, so the card stays whole inside it.
+    struct Line {
+        QString text;
+        float size;
+        uint32_t colour;
+    };
+    std::vector<Line> lines;
+    const float room = std::max(W - 4 - 24, 40.0f);
+    const auto add = [&](const QString& text, float size, uint32_t colour) {
+        for (const QString& part : wrapText(text, room, 4, size))
+            lines.push_back({part, size, colour});
+    };
+    add(hp.title, 11, rgba(kTextPrimary));
+    if (!hp.subtitle.isEmpty())
+        add(hp.subtitle, 9.5f, rgba(kTextMuted));
+    if (!hp.detail.isEmpty())
+        add(hp.detail, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
+    float widest = 0;
+    for (const Line& line : lines)
+        widest = std::max(widest, textWidth(line.text, line.size));
+    const float bw = std::round(widest + 24), bh = std::round(18.0f + 14.0f * float(lines.size()));
+    // Clear of the point's ring, inside the map and under its header.
+    const SkPoint at = cardByPoint(hp.x, hp.y, bw, bh, {16, 14}, W, H, 28);
+    const float bx = std::round(at.fX), by = std::round(at.fY);
     m_tooltipBox[0] = bx;
     m_tooltipBox[1] = by;
     m_tooltipBox[2] = bw;
@@ -478,14 +491,9 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
     canvas->drawRect(side.box(SkRect::MakeXYWH(bx, by, 3, bh)), fillPaint(hp.color));
     canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1), strokePaint(rgba(kBorderStrong), 0));
     float ty = by + 17;
-    side.leading(hp.title, bx + 15, ty, 11, rgba(kTextPrimary));
-    if (!hp.subtitle.isEmpty()) {
+    for (const Line& line : lines) {
+        side.leading(line.text, bx + 15, ty, line.size, line.colour);
         ty += 14;
-        side.leading(hp.subtitle, bx + 15, ty, 9.5f, rgba(kTextMuted));
-    }
-    if (!hp.detail.isEmpty()) {
-        ty += 14;
-        side.leading(hp.detail, bx + 15, ty, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
     }
 }
 

@@ -266,10 +266,9 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     const float bh = line3.isEmpty() ? 40 : 56;
     // Beside the pointer on the side the desk reads towards, read from the card's right edge on an
     // Arabic desk.
-    const float bx = besidePointer(m_hoverX, bw, 14, float(m_view.viewWidth));
-    float by = m_hoverY + 12;
-    if (by + bh > m_view.viewHeight)
-        by = m_hoverY - bh - 12;
+    const SkPoint at =
+        cardByPoint(m_hoverX, m_hoverY, bw, bh, {14, 12}, float(m_view.viewWidth), float(m_view.viewHeight), 28);
+    const float bx = at.fX, by = at.fY;
     const CardSide side{canvas, bx, bx + bw};
     canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xEE)));
     canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1),

@@ -104,7 +104,8 @@ TEST(DebriefView, ReadsTheDayBackAndSaysWhenSpeechIsNotAvailable) {
 TEST(DebriefView, FollowsTodayAcrossMidnightUntilAnotherDayIsChosen) {
     StoreWorld w;
     const QDate monday(2027, 1, 4);
-    qint64 now = QDateTime(monday, QTime(23, 59, 58, 500)).toMSecsSinceEpoch();
+    // The desk's clock is New York's on the exchange clock, whatever the machine's zone.
+    qint64 now = newYorkMs(monday, QTime(23, 59, 58, 500));
     JournalDebriefView view(*w.store);
     view.resize(640, 520);
     view.setClock([&now] { return now; });
@@ -113,7 +114,7 @@ TEST(DebriefView, FollowsTodayAcrossMidnightUntilAnotherDayIsChosen) {
     EXPECT_EQ(view.day(), monday) << "a view follows the desk's clock's day";
 
     QSignalSpy changed(&view, &JournalDebriefView::dayChanged);
-    now = QDateTime(monday.addDays(1), QTime(0, 0, 1)).toMSecsSinceEpoch();
+    now = newYorkMs(monday.addDays(1), QTime(0, 0, 1));
     ASSERT_TRUE(changed.wait(testkit::kMustHappenMs)) << "the midnight turn moves the board";
     EXPECT_EQ(view.day(), monday.addDays(1));
     EXPECT_EQ(changed.takeFirst().at(0).toDate(), monday.addDays(1));
@@ -123,7 +124,7 @@ TEST(DebriefView, FollowsTodayAcrossMidnightUntilAnotherDayIsChosen) {
     QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 0)->rect.center());
     ASSERT_EQ(view.day(), monday);
     changed.clear();
-    now = QDateTime(monday.addDays(2), QTime(9, 0)).toMSecsSinceEpoch();
+    now = newYorkMs(monday.addDays(2), QTime(9, 0));
     view.refresh();
     view.hide();
     view.show();
@@ -131,7 +132,7 @@ TEST(DebriefView, FollowsTodayAcrossMidnightUntilAnotherDayIsChosen) {
     EXPECT_EQ(changed.count(), 0);
 
     view.setDay(monday.addDays(2));
-    now = QDateTime(monday.addDays(3), QTime(8, 0)).toMSecsSinceEpoch();
+    now = newYorkMs(monday.addDays(3), QTime(8, 0));
     view.refresh();
     EXPECT_EQ(view.day(), monday.addDays(3)) << "choosing today follows today again";
 }

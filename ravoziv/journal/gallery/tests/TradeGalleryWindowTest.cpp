@@ -118,8 +118,9 @@ using Chip = TradeGalleryWindow::Chip;
 } // namespace
 
 TEST_F(GalleryTest, ChipsFilterByPeriodResultSymbolAndTag) {
+    // TODAY is the desk's day: from New York's midnight on the exchange clock.
     const QDateTime now = QDateTime::currentDateTime();
-    const qint64 startOfToday = QDateTime(now.date(), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 startOfToday = journaltest::newYorkAt(journaltest::newYorkToday()).toMSecsSinceEpoch();
     const qint64 today = startOfToday + (now.toMSecsSinceEpoch() - startOfToday) / 2;
     const qint64 day = 86400000;
     const qint64 a = trip("ES", today, 2, {image("a1.png", Qt::red), image("a2.png", Qt::green)});

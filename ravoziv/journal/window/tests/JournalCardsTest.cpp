@@ -265,7 +265,8 @@ TEST(JournalPeriods, KeysAndPlaybookScopeCodes) {
                    {5, sunday, "SUN JUN 9, 2024"}};
     for (const auto& p : periods) {
         const PeriodPreset got = periodForKey(p.key, f, 2, sunday);
-        EXPECT_EQ(got.from, p.from.startOfDay()) << p.key;
+        // The desk's midnight: New York's on the exchange clock a new trader starts with.
+        EXPECT_EQ(got.from.toMSecsSinceEpoch(), newYorkMs(p.from, QTime(0, 0))) << p.key;
         EXPECT_FALSE(got.to.isValid()) << p.key;
         EXPECT_EQ(got.label, QString::fromUtf8(p.label)) << p.key;
     }

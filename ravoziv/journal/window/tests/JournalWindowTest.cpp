@@ -4,6 +4,7 @@
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
 #include "Deadlines.h"
 #include "LocaleScope.h"
+#include "LocalZone.h"
 #include "TraderLook.h"
 #include "journal/playbook/tests/PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
@@ -22,6 +23,8 @@
 #include "voice/SquawkEngine.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
+#include "market/NewYorkClock.h"
+#include "selftest/FixedClock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,7 +222,7 @@ TEST(JournalWindow, TheFilterBarBecomesTheTradeFilter) {
         EXPECT_FALSE(f.to.isValid()) << c.name;
         switch (c.range) {
         case 0:
-            EXPECT_EQ(f.from, QDate::currentDate().startOfDay()) << c.name;
+            EXPECT_EQ(f.from, journaltest::newYorkAt(journaltest::newYorkToday())) << c.name;
             break;
         case 1:
         case 2: {
@@ -603,7 +606,7 @@ TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
     emit win.dayCard()->field(4)->textEdited(QStringLiteral("sized up after a loss"));
     win.focusTodayReview();
     EXPECT_EQ(store.day(monday).reviewMistake, QStringLiteral("sized up after a loss"));
-    EXPECT_EQ(win.dayCard()->date(), QDate::currentDate());
+    EXPECT_EQ(win.dayCard()->date(), journaltest::newYorkToday());
     EXPECT_EQ(win.rangeCombo()->currentIndex(), 0);
     EXPECT_EQ(win.viewStack()->currentIndex(), 2);
     EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("tabDAY"))->isChecked());
@@ -613,7 +616,7 @@ TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
     emit SquawkEngine::instance()->sessionMarkReached(QStringLiteral("LUNCH"));
     EXPECT_EQ(win.dayCard()->date(), monday) << "other marks change nothing";
     emit SquawkEngine::instance()->sessionMarkReached(QStringLiteral("POST"));
-    EXPECT_EQ(win.dayCard()->date(), QDate::currentDate());
+    EXPECT_EQ(win.dayCard()->date(), journaltest::newYorkToday());
     EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Session closed — your debrief is on the DAY board."));
 
     // The report card's scope: a tag by its code, all trades, and a setup with no trade.
@@ -627,7 +630,8 @@ TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
     EXPECT_EQ(all.scope, 0);
     EXPECT_EQ(all.scopeLabel, QStringLiteral("ALL TRADES"));
     EXPECT_TRUE(all.showDollars);
-    EXPECT_EQ(all.filter.from, QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).startOfDay());
+    const QDate today = journaltest::newYorkToday();
+    EXPECT_EQ(all.filter.from, journaltest::newYorkAt(QDate(today.year(), today.month(), 1)));
     const ReportCardRequest setup = win.reportCardRequest(5, QStringLiteral("pb:4:2"), false);
     EXPECT_EQ(setup.scope, 1);
     EXPECT_EQ(setup.playbookSnapshotId, 4);
@@ -764,7 +768,8 @@ TEST(JournalWindow, TheDayBoardReadsEurosApartAndSpeaksNoFlatDayOfAEuroLoss) {
         {18004, "2 trades · +$50 +€100 net · 2-0 · from your fills", "+$50 +€100", "FDAX %2 +€100", "ES %1 +$50",
          "mile_green_day"},
     };
-    const auto hhmm = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString("HH:mm"); };
+    // On the desk's clock, New York's by default, as the blotter beside it.
+    const auto hhmm = [](qint64 ms) { return newYorkClockTime(ms).toString("HH:mm"); };
     for (const auto& c : days) {
         SCOPED_TRACE(c.facts);
         WindowWorld ww;
@@ -919,7 +924,8 @@ TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
     win.setViewMode(5);
     win.show();
     const QDate monday(2027, 1, 4);
-    qint64 now = QDateTime(monday, QTime(23, 59, 58, 500)).toMSecsSinceEpoch();
+    // The desk's midnight: New York's, whatever the machine's zone.
+    qint64 now = newYorkMs(monday, QTime(23, 59, 58, 500));
     win.debriefView()->setClock([&now] { return now; });
     ASSERT_EQ(win.dayCard()->date(), monday);
 
@@ -927,7 +933,7 @@ TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
     win.dayCard()->field(0)->setText(QStringLiteral("fade the gap"));
     emit win.dayCard()->field(0)->textEdited(QStringLiteral("fade the gap"));
     QSignalSpy turned(win.debriefView(), &JournalDebriefView::dayChanged);
-    now = QDateTime(monday.addDays(1), QTime(0, 0, 1)).toMSecsSinceEpoch();
+    now = newYorkMs(monday.addDays(1), QTime(0, 0, 1));
     ASSERT_TRUE(turned.wait(testkit::kMustHappenMs));
     EXPECT_EQ(win.dayCard()->date(), monday.addDays(1));
     EXPECT_EQ(store.day(monday).planBias, QStringLiteral("fade the gap"));
@@ -939,6 +945,58 @@ TEST(JournalWindow, TheDayBoardTurnsAtMidnightAndEachPlanKeepsItsDay) {
     ASSERT_TRUE(saved.wait(testkit::kMustHappenMs));
     EXPECT_EQ(store.day(monday.addDays(1)).planBias, QStringLiteral("trend day"));
     EXPECT_EQ(store.day(monday).planBias, QStringLiteral("fade the gap"));
+}
+
+// A New York desk's Monday on machines far from New York: five ES trips of +$50 opened at 04:30,
+// 09:45, 11:00, 15:30 and 19:30 New York time, and the journal looked at at 19:45 that evening,
+// when Tokyo's clock is on Tuesday from 10:00 New York and Auckland's from 06:00. The blotter's
+// TODAY, the P&L calendar's day and the day board all hold the whole session, and the blotter
+// stamps each trip on the desk's clock.
+TEST(JournalWindow, TheDesksMondayIsOneDayInEveryMachineZone) {
+    const QDate monday(2040, 1, 9);
+    const struct PinBack {
+        ~PinBack() { fixedNowMsRef() = 0; }
+    } unpin;
+    for (const char* zone : {"Asia/Tokyo", "Pacific/Auckland", "UTC", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const testkit::LocalZone machine(zone);
+        fixedNowMsRef() = newYorkMs(monday, QTime(19, 45));
+        WindowWorld ww;
+        for (const QTime open : {QTime(4, 30), QTime(9, 45), QTime(11, 0), QTime(15, 30), QTime(19, 30)})
+            trip(ww.w, "ES", newYorkMs(monday, open), 5000, 5001);
+        trip(ww.w, "ES", newYorkMs(monday.addDays(-3), QTime(15, 0)), 5000, 5002); // last Friday's
+        ww.open();
+        JournalWindow& win = *ww.window;
+        win.rangeCombo()->setCurrentIndex(0);
+        EXPECT_EQ(win.blotterProxy()->rowCount(), 5) << "TODAY lists the whole New York session, not Friday's";
+        QStringList stamps;
+        for (int row = 0; row < win.blotterProxy()->rowCount(); ++row)
+            stamps << win.blotterProxy()->index(row, 0).data().toString();
+        stamps.sort();
+        EXPECT_EQ(stamps.join(' ').toStdString(),
+                  "01-09 04:30:00 01-09 09:45:00 01-09 11:00:00 01-09 15:30:00 01-09 19:30:00");
+
+        win.setViewMode(1);
+        win.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+        ASSERT_EQ(win.analyticsView()->calendarMonth(), QDate(2040, 1, 1));
+        const QStringList calendar = testing_support::renderedTexts(*win.analyticsView()).all();
+        // Monday's cell and its week each read the five trips; Tuesday the 10th holds none of them.
+        const qsizetype day = calendar.indexOf(QStringLiteral("9"));
+        ASSERT_GE(day, 0) << calendar.join('|').toStdString();
+        EXPECT_EQ(calendar.mid(day, 10).join('|').toStdString(), "9|+$250|5 TRD|10|11|12|13|W3|+$250|5 TRD")
+            << calendar.join('|').toStdString();
+        EXPECT_TRUE(calendar.contains(QStringLiteral("+$250 · 5 TRD"))) << "the month's line";
+
+        win.setViewMode(5);
+        EXPECT_EQ(win.debriefView()->day(), monday);
+        EXPECT_EQ(win.dayCard()->date(), monday);
+        EXPECT_EQ(win.dayCard()->factsLabel()->text().toStdString(), "5 trades · +$250 net · 5-0 · from your fills");
+        const QStringList board = testing_support::renderedTexts(*win.debriefView()).all();
+        const qsizetype trades = board.indexOf(QStringLiteral("TRADES"));
+        ASSERT_GE(trades, 0) << board.join('|').toStdString();
+        EXPECT_EQ(board.value(trades + 1), QStringLiteral("5")) << board.join('|').toStdString();
+    }
 }
 
 TEST(JournalWindow, TheCsvExportReadsBackStrictly) {

@@ -291,6 +291,66 @@ TEST(WorldMapInput, TooltipFlipsAtTheRightEdgeAndStaysBelowTheHeader) {
     EXPECT_FALSE(map->hover().hit);
 }
 
+// A sanctioned tanker hovered on a map docked narrow (its 520 by 320 least size), whose card is
+// wider than the room on either side of it, then one under so many programs that its line is wider
+// than the map, and that tanker by the right edge of a wide map: each card lies whole inside the
+// map, under its header, clear of the tanker's ring, which stays in sight, and says every program.
+TEST(WorldMapInput, TheTooltipStaysInsideTheMapAndClearOfThePoint) {
+    MapService net;
+    const QString few = QStringLiteral("IRAN-EO13902 \u00B7 SDGT");
+    const QString many = QStringLiteral("IRAN-EO13902 \u00B7 IRAN-EO13846 \u00B7 SDGT \u00B7 IFSR \u00B7 NPWMD \u00B7 "
+                                        "IRGC \u00B7 RUSSIA-EO14024 \u00B7 VENEZUELA-EO13850 \u00B7 HK-EO13936");
+    const struct {
+        int width, height;
+        double lon, lat;
+        const QString& programs;
+    } cases[] = {{520, 320, 0, 10, few}, {520, 320, 0, 10, many}, {1440, 900, 165, 10, many}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.lon << " " << c.programs.size());
+        auto map = maptest::quietMap(nullptr, kThursdayAfternoon, false, c.width, c.height);
+        map->setBuiltinLayerForTest(9, true);
+        worldmap::Vessel v;
+        v.lon = c.lon;
+        v.lat = c.lat;
+        v.shipName = QStringLiteral("ADRIAN DARYA 1");
+        v.shipType = QStringLiteral("Crude Oil Tanker");
+        v.speedKn = 11.2;
+        v.headingDeg = 274;
+        v.sanctioned = true;
+        v.sanctionPrograms = c.programs;
+        map->dataForTest().vessels = {v};
+        map->renderToImage();
+        // The pointer a little above and left of the tanker, as a hand rests on it: the card keeps
+        // clear of the tanker itself, wherever on it the pointer lies.
+        const QPointF at = projected(*map, c.lon, c.lat);
+        moveTo(*map, float(at.x()) - 5, float(at.y()) - 5, false);
+        ASSERT_TRUE(map->hover().hit);
+        const QStringList drawn = drawnFrame(*map);
+        const QImage frame = map->renderToImage();
+        const float* box = map->tooltipBox();
+        const QRectF card(box[0], box[1], box[2], box[3]);
+        EXPECT_GE(card.left(), 0);
+        EXPECT_LE(card.right(), c.width) << "cut at the right edge";
+        EXPECT_GE(card.top(), 28) << "under the header";
+        EXPECT_LE(card.bottom(), c.height);
+        const QRectF ring(at.x() - 11, at.y() - 11, 22, 22);
+        EXPECT_FALSE(card.intersects(ring)) << "over the point: card " << card.left() << "," << card.top() << " "
+                                            << card.width() << "x" << card.height() << ", point " << at.x() << ","
+                                            << at.y();
+        // The ring's stroke, 6.5 px about the point in the sanctioned red, is drawn over by nothing.
+        int ringPixels = 0;
+        for (int y = int(at.y()) - 8; y <= int(at.y()) + 8; ++y)
+            for (int x = int(at.x()) - 8; x <= int(at.x()) + 8; ++x) {
+                const QColor p = frame.pixelColor(x, y);
+                ringPixels += p.red() > 180 && p.green() < 120 && p.blue() < 120 ? 1 : 0;
+            }
+        EXPECT_GT(ringPixels, 12) << "the ring is in sight";
+        const QString said = drawn.join(QLatin1Char(' '));
+        for (const QString& program : c.programs.split(QStringLiteral(" \u00B7 ")))
+            EXPECT_TRUE(said.contains(program)) << program.toStdString() << " in " << said.toStdString();
+    }
+}
+
 // A trader zoomed in on the Strait of Hormuz drags the dock's splitter, docks the map elsewhere or
 // maximises the terminal: the strait stays at the map's centre at every size, down to the
 // smallest, instead of the map jumping to its top-left corner. At zoom 1 the map still fills the
