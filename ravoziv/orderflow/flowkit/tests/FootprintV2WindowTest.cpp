@@ -264,6 +264,56 @@ TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormi
     EXPECT_TRUE(win->buildError().startsWith("FootprintV2Workspace::computeFromJson"));
 }
 
+// Crude traded below zero (CL printed -37.63): its live prints there grow the forming bar and
+// move the last price, while a share's figure below zero is no print at all.
+TEST_F(FootprintWindowTest, CrudePrintsBelowZeroGrowTheFormingBarAndAShareIgnoresThem) {
+    const double nan = std::nan("");
+    const struct {
+        const char* window;
+        double historyPrice;
+        const char* symbol;
+        double price, size;
+        double live, last;
+    } prints[] = {
+        {"CL", -20.00, "CLM6", -19.95, 3, 3, -19.95}, {"CL", -20.00, "CL", 0, 5, 3, -19.95},
+        {"CL", -20.00, "CL", nan, 5, 3, -19.95},      {"CL", -20.00, "CL", -20.02, 2, 5, -20.02},
+        {"AAPL", 150.00, "AAPL", -5, 4, 0, 0},        {"AAPL", 150.00, "AAPL", 150.01, 1, 1, 150.01},
+        {"AAPL", 150.00, "AAPL", -5, 4, 1, 150.01},
+    };
+    auto win = makeWindow();
+    for (const auto& p : prints) {
+        if (win->symbol() != p.window) {
+            win->setSymbol(p.window);
+            SnapshotStore::instance().ingestChartJson(p.window, "tpo",
+                                                      buildOrderflowHistoryJson(1, 30, p.historyPrice, 0.01));
+            ASSERT_TRUE(waitBuilt(*win)) << p.window;
+        }
+        win->setLastTrade(p.symbol, p.price, p.size, true);
+        EXPECT_EQ(win->liveVolume(), p.live) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->lastTradePrice(), p.last) << p.symbol << " " << p.price;
+    }
+
+    // A crude print half a dollar under the session's low: the forming bar reaches down to it and
+    // the gold last-price tag follows it there, instead of staying at the last bar's close.
+    win->setSymbol("CL");
+    ASSERT_TRUE(waitBuilt(*win));
+    const auto tagRow = [&] {
+        win->repaint();
+        const QImage shot = win->shotSurfaceImage();
+        int sum = 0, rows = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            if (fpCount(shot, QRect(0, y, shot.width(), 1), [](QRgb c) { return fpNear(c, 0xfffcc400, 8); }) >= 40) {
+                sum += y;
+                ++rows;
+            }
+        return rows ? sum / rows : -1;
+    };
+    const int atClose = tagRow();
+    ASSERT_GT(atClose, 0) << "no last-price tag";
+    win->setLastTrade("CL", win->workspace()->priceMin() - 0.50, 1, false);
+    EXPECT_GT(tagRow(), atClose + 40) << "the tag stayed at the close above the print below zero";
+}
+
 TEST_F(FootprintWindowTest, CellsStayInsideThePlotAndTheChipsStayLive) {
     auto win = makeWindow(1100, 700);
     SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(1, 30));

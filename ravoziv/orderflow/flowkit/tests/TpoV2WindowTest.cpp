@@ -254,6 +254,60 @@ TEST_F(TpoWindowTest, LivePrintsFollowTheSymbolRules) {
     }
 }
 
+// Crude's profile below zero takes its live prints there and offers to split at them; a share's
+// figure below zero is no print and offers nothing.
+TEST_F(TpoWindowTest, CrudePrintsBelowZeroFillTheProfileAndSplitIt) {
+    const double nan = std::nan("");
+    const struct {
+        const char* window;
+        double historyPrice;
+        const char* symbol;
+        double price, size;
+        double liveTotal, lastPrice;
+    } prints[] = {
+        {"CL", -20.00, "CLM6", -19.95, 3, 3, -19.95}, {"CL", -20.00, "CL", 0, 5, 3, -19.95},
+        {"CL", -20.00, "CL", nan, 5, 3, -19.95},      {"CL", -20.00, "CL", -20.02, 2, 5, -20.02},
+        {"AAPL", 150.00, "AAPL", -5, 4, 0, 0},        {"AAPL", 150.00, "AAPL", 150.01, 1, 1, 150.01},
+        {"AAPL", 150.00, "AAPL", -5, 4, 1, 150.01},
+    };
+    const auto splitAtLive = [](TpoV2Window& w) {
+        std::unique_ptr<QMenu> menu(w.buildContextMenu(QPointF(300, 300)));
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("Split at live price")) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    auto win = makeWindow();
+    for (const auto& p : prints) {
+        if (win->symbol() != p.window) {
+            win->setSymbol(p.window);
+            SnapshotStore::instance().ingestChartJson(p.window, "tpo",
+                                                      buildOrderflowHistoryJson(1, 30, p.historyPrice, 0.01));
+            ASSERT_TRUE(waitBuilt(*win)) << p.window;
+            EXPECT_FALSE(splitAtLive(*win)) << p.window << ": a split at a live price before any print";
+        }
+        win->setLastTrade(p.symbol, p.price, p.size, true);
+        EXPECT_EQ(win->liveTotal(), p.liveTotal) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->lastPrice(), p.lastPrice) << p.symbol << " " << p.price;
+    }
+    // Back on crude's last print below zero: the split lands there.
+    win->setSymbol("CL");
+    SnapshotStore::instance().ingestChartJson("CL", "tpo", buildOrderflowHistoryJson(1, 30, -20.00, 0.01));
+    ASSERT_TRUE(waitBuilt(*win));
+    win->setLastTrade("CL", -19.97, 1, false);
+    const auto splitDashes = [&] {
+        win->repaint();
+        return countPixels(win->shotSurfaceImage(), QRect(6, 36, 700, 400),
+                           [](QRgb p) { return near(p, 0xFFF8C850, 20); });
+    };
+    const int before = splitDashes();
+    ASSERT_TRUE(splitAtLive(*win));
+    EXPECT_EQ(win->splitPrice(), -19.97);
+    EXPECT_GT(splitDashes(), before + 100) << "the split below zero is not drawn";
+}
+
 TEST_F(TpoWindowTest, AnEngineErrorKeepsTheProfileAndShowsItsText) {
     auto win = makeWindow();
     SnapshotStore::instance().ingestChartJson("ES", "tpo", R"({"ohlc":[{"time":1}]})");
