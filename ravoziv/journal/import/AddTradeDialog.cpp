@@ -34,14 +34,15 @@ namespace {
 const char kManual[] = "MANUAL";
 constexpr double kMaxPrice = 100000000;
 
-FigureSpinBox* makePriceBox(QWidget* parent) {
-    auto* box = new FigureSpinBox(parent);
+FigureSpinBox* setUpPriceBox(FigureSpinBox* box) {
     box->setRange(0, kMaxPrice);
     box->setDecimals(2);
     box->setSingleStep(0.01);
     box->setKeyboardTracking(true);
     return box;
 }
+
+FigureSpinBox* makePriceBox(QWidget* parent) { return setUpPriceBox(new FigureSpinBox(parent)); }
 
 // A stop or target: 0 is "none" on either side of zero. A crude stop may sit below zero (-40.00
 // under a long at -37.63), so for such a market the field's minimum is no longer its "none" and
@@ -61,11 +62,7 @@ public:
 };
 
 FigureSpinBox* makeLevelBox(QWidget* parent) {
-    auto* box = new LevelSpinBox(parent);
-    box->setRange(0, kMaxPrice);
-    box->setDecimals(2);
-    box->setSingleStep(0.01);
-    box->setKeyboardTracking(true);
+    FigureSpinBox* box = setUpPriceBox(new LevelSpinBox(parent));
     box->setSpecialValueText(tr_("none"));
     return box;
 }

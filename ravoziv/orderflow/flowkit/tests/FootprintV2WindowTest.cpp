@@ -20,6 +20,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 #include "KeptPictures.h"
+#include "CrudePrints.h"
 #include "QuietBars.h"
 
 #include <QDir>
@@ -267,21 +268,8 @@ TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormi
 // Crude traded below zero (CL printed -37.63): its live prints there grow the forming bar and
 // move the last price, while a share's figure below zero is no print at all.
 TEST_F(FootprintWindowTest, CrudePrintsBelowZeroGrowTheFormingBarAndAShareIgnoresThem) {
-    const double nan = std::nan("");
-    const struct {
-        const char* window;
-        double historyPrice;
-        const char* symbol;
-        double price, size;
-        double live, last;
-    } prints[] = {
-        {"CL", -20.00, "CLM6", -19.95, 3, 3, -19.95}, {"CL", -20.00, "CL", 0, 5, 3, -19.95},
-        {"CL", -20.00, "CL", nan, 5, 3, -19.95},      {"CL", -20.00, "CL", -20.02, 2, 5, -20.02},
-        {"AAPL", 150.00, "AAPL", -5, 4, 0, 0},        {"AAPL", 150.00, "AAPL", 150.01, 1, 1, 150.01},
-        {"AAPL", 150.00, "AAPL", -5, 4, 1, 150.01},
-    };
     auto win = makeWindow();
-    for (const auto& p : prints) {
+    for (const testkit::CrudePrint& p : testkit::crudePrints()) {
         if (win->symbol() != p.window) {
             win->setSymbol(p.window);
             SnapshotStore::instance().ingestChartJson(p.window, "tpo",

@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
+#include "CrudePrints.h"
 #include "QuietBars.h"
 
 #include <QCoreApplication>
@@ -257,19 +258,6 @@ TEST_F(TpoWindowTest, LivePrintsFollowTheSymbolRules) {
 // Crude's profile below zero takes its live prints there and offers to split at them; a share's
 // figure below zero is no print and offers nothing.
 TEST_F(TpoWindowTest, CrudePrintsBelowZeroFillTheProfileAndSplitIt) {
-    const double nan = std::nan("");
-    const struct {
-        const char* window;
-        double historyPrice;
-        const char* symbol;
-        double price, size;
-        double liveTotal, lastPrice;
-    } prints[] = {
-        {"CL", -20.00, "CLM6", -19.95, 3, 3, -19.95}, {"CL", -20.00, "CL", 0, 5, 3, -19.95},
-        {"CL", -20.00, "CL", nan, 5, 3, -19.95},      {"CL", -20.00, "CL", -20.02, 2, 5, -20.02},
-        {"AAPL", 150.00, "AAPL", -5, 4, 0, 0},        {"AAPL", 150.00, "AAPL", 150.01, 1, 1, 150.01},
-        {"AAPL", 150.00, "AAPL", -5, 4, 1, 150.01},
-    };
     const auto splitAtLive = [](TpoV2Window& w) {
         std::unique_ptr<QMenu> menu(w.buildContextMenu(QPointF(300, 300)));
         for (QAction* a : menu->actions())
@@ -280,7 +268,7 @@ TEST_F(TpoWindowTest, CrudePrintsBelowZeroFillTheProfileAndSplitIt) {
         return false;
     };
     auto win = makeWindow();
-    for (const auto& p : prints) {
+    for (const testkit::CrudePrint& p : testkit::crudePrints()) {
         if (win->symbol() != p.window) {
             win->setSymbol(p.window);
             SnapshotStore::instance().ingestChartJson(p.window, "tpo",
@@ -289,8 +277,8 @@ TEST_F(TpoWindowTest, CrudePrintsBelowZeroFillTheProfileAndSplitIt) {
             EXPECT_FALSE(splitAtLive(*win)) << p.window << ": a split at a live price before any print";
         }
         win->setLastTrade(p.symbol, p.price, p.size, true);
-        EXPECT_EQ(win->liveTotal(), p.liveTotal) << p.symbol << " " << p.price;
-        EXPECT_EQ(win->lastPrice(), p.lastPrice) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->liveTotal(), p.live) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->lastPrice(), p.last) << p.symbol << " " << p.price;
     }
     // Back on crude's last print below zero: the split lands there.
     win->setSymbol("CL");
