@@ -270,12 +270,8 @@ TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormi
 TEST_F(FootprintWindowTest, CrudePrintsBelowZeroGrowTheFormingBarAndAShareIgnoresThem) {
     auto win = makeWindow();
     for (const testkit::CrudePrint& p : testkit::crudePrints()) {
-        if (win->symbol() != p.window) {
-            win->setSymbol(p.window);
-            SnapshotStore::instance().ingestChartJson(p.window, "tpo",
-                                                      buildOrderflowHistoryJson(1, 30, p.historyPrice, 0.01));
-            ASSERT_TRUE(waitBuilt(*win)) << p.window;
-        }
+        ASSERT_TRUE(testkit::onCrudePrintsWindow(*win, p, [](FootprintV2Window& w) { return waitBuilt(w); }))
+            << p.window;
         win->setLastTrade(p.symbol, p.price, p.size, true);
         EXPECT_EQ(win->liveVolume(), p.live) << p.symbol << " " << p.price;
         EXPECT_EQ(win->lastTradePrice(), p.last) << p.symbol << " " << p.price;

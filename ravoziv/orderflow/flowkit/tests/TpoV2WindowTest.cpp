@@ -270,10 +270,7 @@ TEST_F(TpoWindowTest, CrudePrintsBelowZeroFillTheProfileAndSplitIt) {
     auto win = makeWindow();
     for (const testkit::CrudePrint& p : testkit::crudePrints()) {
         if (win->symbol() != p.window) {
-            win->setSymbol(p.window);
-            SnapshotStore::instance().ingestChartJson(p.window, "tpo",
-                                                      buildOrderflowHistoryJson(1, 30, p.historyPrice, 0.01));
-            ASSERT_TRUE(waitBuilt(*win)) << p.window;
+            ASSERT_TRUE(testkit::onCrudePrintsWindow(*win, p, [](TpoV2Window& w) { return waitBuilt(w); })) << p.window;
             EXPECT_FALSE(splitAtLive(*win)) << p.window << ": a split at a live price before any print";
         }
         win->setLastTrade(p.symbol, p.price, p.size, true);
