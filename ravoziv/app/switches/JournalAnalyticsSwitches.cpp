@@ -113,13 +113,13 @@ int runFillQualityTest(const SelfTestRun&) {
                 QStringLiteral("sim fills are not graded, live ones are"));
     bool buy = false;
     double price = 0;
-    bool limits = parseLimitSubmit(QStringLiteral("BUY 2 @ 5001.25"), &buy, &price) && buy && price == 5001.25;
+    bool limits = parseLimitSubmit(QStringLiteral("BUY 2 @ 5001.25"), QStringLiteral("ES"), &buy, &price) && buy && price == 5001.25;
     if (limits)
-        limits = !parseLimitSubmit(QStringLiteral("BUY 2 MKT"), &buy, &price) &&
-                 !parseLimitSubmit(QStringLiteral("SELL 1 STP @ 4999.75"), &buy, &price);
+        limits = !parseLimitSubmit(QStringLiteral("BUY 2 MKT"), QStringLiteral("ES"), &buy, &price) &&
+                 !parseLimitSubmit(QStringLiteral("SELL 1 STP @ 4999.75"), QStringLiteral("ES"), &buy, &price);
     print.check(limits, QStringLiteral("a limit submit parses; market and stop orders are not limits"));
     double moved = 0;
-    print.check(parseModifyPrice(QStringLiteral("move #7 -> 5000.50 (chart)"), &moved) && moved == 5000.50,
+    print.check(parseModifyPrice(QStringLiteral("move #7 -> 5000.50 (chart)"), QStringLiteral("ES"), &moved) && moved == 5000.50,
                 QStringLiteral("a move's new price parses"));
 
     const auto event = [](qint64 ms, SessionEventKind kind, const char* symbol, const char* detail) {

@@ -17,6 +17,7 @@
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PatternMemoryRoot.h"
+#include "market/PriceKey.h"
 #include "market/PriceText.h"
 #include "market/Timeframe.h"
 
@@ -163,7 +164,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& c
     // price that is sent.
     if (orderReceiver && chart.tradesFromChart() && !locked && chart.series().takesPrice(last) &&
         chart.series().takesPrice(click.orderPrice) &&
-        std::abs(click.orderPrice - last) > 1e-9) {
+        priceKey(click.orderPrice) != priceKey(last)) {
         const double price = click.orderPrice;
         const bool below = price < last;
         const QString text = priceStrForSymbol(price, symbol);

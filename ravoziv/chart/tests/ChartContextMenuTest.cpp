@@ -130,14 +130,16 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
 }
 
 // The labels once had 4 decimals below 10 and 2 above: 6E, 6J and ZN showed a price that was
-// not the one sent.
+// not the one sent. A coin far below a cent (BABYDOGEUSD at 0.0000000015) was offered no order
+// at all: every price on its chart was within a billionth of its last, and so "at" it.
 TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
     struct SymbolCase {
         const char* symbol;
         double base;
         double amplitude;
     };
-    const SymbolCase cases[] = {{"6E", 1.085, 0.004}, {"ZN", 110.5, 0.6}, {"6J", 0.0066, 0.00004}};
+    const SymbolCase cases[] = {
+        {"6E", 1.085, 0.004}, {"ZN", 110.5, 0.6}, {"6J", 0.0066, 0.00004}, {"BABYDOGEUSD", 1.5e-9, 4e-10}};
     for (const SymbolCase& s : cases) {
         auto chart = chartWith(s.symbol, "1m",
                                     scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);

@@ -2,6 +2,7 @@
 #include "journal/analytics/FillGrading.h"
 
 #include "journal/commission.h"
+#include "market/Instruments.h"
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 
@@ -20,7 +21,10 @@ constexpr qint64 kArrivalLookBackMs = 3000;
 constexpr qint64 kMarkoutSlackMs = 1500;
 constexpr qint64 kPlacementLookBackMs = qint64(kRegularSessionMinutes) * 60000; // one regular session
 
-bool fgUsable(const BookTop& t) { return t.bid > 0 && t.bid < t.ask; }
+// `belowZero`: the book's market trades below zero (crude's bid at -12.50 is a bid).
+bool fgUsable(const BookTop& t, bool belowZero) {
+    return isMarketPrice(t.bid, belowZero) && isMarketPrice(t.ask, belowZero) && t.bid < t.ask;
+}
 
 double fgTolerance(double tickSize) { return tickSize > 0 ? tickSize / 2 : 0.005; }
 
@@ -50,7 +54,8 @@ FillGrade gradeFill(const TradeFill& fill, qint64 tradeId, const QString& symbol
     g.qty = fill.qty;
     g.price = fill.price;
     g.nyHour = newYorkClockTime(fill.unixMs).hour();
-    if (fill.qty == 0 || !(tickSize > 0) || !(fill.price > 0) || tops.empty())
+    const bool belowZero = canTradeBelowZero(symbol);
+    if (fill.qty == 0 || !(tickSize > 0) || !isMarketPrice(fill.price, belowZero) || tops.empty())
         return g;
     const BookTop* arrival = nullptr;
     for (const BookTop& t : tops) {
@@ -60,7 +65,7 @@ FillGrade gradeFill(const TradeFill& fill, qint64 tradeId, const QString& symbol
             arrival = &t;
     }
     // An older usable sample never stands in for an unusable later one: that book was locked.
-    if (!arrival || !fgUsable(*arrival))
+    if (!arrival || !fgUsable(*arrival, belowZero))
         return g;
     g.graded = true;
     const double side = fill.qty > 0 ? 1.0 : -1.0;
@@ -81,7 +86,7 @@ FillGrade gradeFill(const TradeFill& fill, qint64 tradeId, const QString& symbol
                 candidate = &t;
         }
         // A horizon whose latest sample is stale stays unknown rather than borrowing an older mid.
-        if (candidate && candidate->tMs >= fill.unixMs + h.horizonMs - kMarkoutSlackMs && fgUsable(*candidate))
+        if (candidate && candidate->tMs >= fill.unixMs + h.horizonMs - kMarkoutSlackMs && fgUsable(*candidate, belowZero))
             *h.out = side * ((candidate->bid + candidate->ask) / 2 - fill.price) / tickSize;
     }
     return g;
@@ -137,7 +142,7 @@ bool fillQualityJudged(const RoundTripTrade& trade) {
     return true;
 }
 
-bool parseLimitSubmit(const QString& detail, bool* isBuy, double* price) {
+bool parseLimitSubmit(const QString& detail, const QString& symbol, bool* isBuy, double* price) {
     const QStringList parts = detail.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() != 4 || parts[2] != QLatin1String("@"))
         return false;
@@ -146,7 +151,7 @@ bool parseLimitSubmit(const QString& detail, bool* isBuy, double* price) {
         return false;
     bool ok = false;
     const double p = parts[3].toDouble(&ok);
-    if (!ok || !(p > 0))
+    if (!ok || !isMarketPriceOf(p, symbol))
         return false;
     if (isBuy)
         *isBuy = buy;
@@ -155,7 +160,7 @@ bool parseLimitSubmit(const QString& detail, bool* isBuy, double* price) {
     return true;
 }
 
-bool parseModifyPrice(const QString& detail, double* price) {
+bool parseModifyPrice(const QString& detail, const QString& symbol, double* price) {
     const qsizetype arrow = detail.indexOf(QLatin1String("-> "));
     if (arrow < 0)
         return false;
@@ -163,7 +168,7 @@ bool parseModifyPrice(const QString& detail, double* price) {
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     bool ok = false;
     const double p = (blank < 0 ? rest : rest.left(blank)).toDouble(&ok);
-    if (!ok || !(p > 0))
+    if (!ok || !isMarketPriceOf(p, symbol))
         return false;
     if (price)
         *price = p;
@@ -173,7 +178,7 @@ bool parseModifyPrice(const QString& detail, double* price) {
 PlacementMatch matchPlacement(const TradeFill& fill, const QString& symbol, double tickSize,
                               const QList<SessionEvent>& events) {
     PlacementMatch m;
-    if (fill.qty == 0 || !(fill.price > 0))
+    if (fill.qty == 0 || !isMarketPriceOf(fill.price, symbol))
         return m;
     const QString root = fillTradedRoot(symbol);
     const bool fillBuy = fill.qty > 0;
@@ -186,10 +191,10 @@ PlacementMatch matchPlacement(const TradeFill& fill, const QString& symbol, doub
         bool buy = fillBuy; // a move carries no side: it is the fill's own order
         double price = 0;
         if (e.kind == SessionEventKind::OrderSubmit) {
-            if (!parseLimitSubmit(e.detail, &buy, &price))
+            if (!parseLimitSubmit(e.detail, e.sym, &buy, &price))
                 continue;
         } else if (e.kind == SessionEventKind::OrderModify) {
-            if (!parseModifyPrice(e.detail, &price))
+            if (!parseModifyPrice(e.detail, e.sym, &price))
                 continue;
         } else {
             continue;

@@ -94,11 +94,12 @@ FillQuality summarizeFills(const QList<FillGrade>& grades);
 // Whether a trade's fills are live fills the board grades (not practice, replay, the paper
 // desk's own trades or theoretical fills).
 bool fillQualityJudged(const RoundTripTrade& trade);
-// "BUY 2 @ 5001.25": the side and limit price; market and stop orders do not parse. The outputs
-// are written only on success.
-bool parseLimitSubmit(const QString& detail, bool* isBuy, double* price);
-// "move #7 -> 5000.50 (chart)": the new price.
-bool parseModifyPrice(const QString& detail, double* price);
+// "BUY 2 @ 5001.25": the side and limit price, one `symbol`'s market carries (crude's -12.50
+// is one, a share's is not); market and stop orders do not parse. The outputs are written only
+// on success.
+bool parseLimitSubmit(const QString& detail, const QString& symbol, bool* isBuy, double* price);
+// "move #7 -> 5000.50 (chart)": the new price, under the same rule.
+bool parseModifyPrice(const QString& detail, const QString& symbol, double* price);
 // `events` sorted by time ascending.
 PlacementMatch matchPlacement(const TradeFill& fill, const QString& symbol, double tickSize,
                               const QList<SessionEvent>& events);

@@ -36,26 +36,27 @@ bool gaveItBack(const RoundTripTrade& t, double tick) {
            t.netPnl < kGaveBackKept * t.mfe;
 }
 
-bool atLevel(double entry, const QList<double>& levels, double tick) {
+// `belowZero`: the trade's market trades below zero, so a level, wall or intent there is one.
+bool atLevel(double entry, const QList<double>& levels, double tick, bool belowZero) {
     for (double p : levels)
-        if (p > 0 && ticksApart(entry, p, tick) <= kLevelTicks)
+        if (isMarketPrice(p, belowZero) && ticksApart(entry, p, tick) <= kLevelTicks)
             return true;
     return false;
 }
 
 // Only a wall ahead of the entry stands in the trade's way; one at the entry or behind it does not.
-bool intoWall(double entry, bool isShort, const QList<double>& walls, double tick) {
+bool intoWall(double entry, bool isShort, const QList<double>& walls, double tick, bool belowZero) {
     for (double w : walls)
-        if (w > 0 && ticksApart(w, entry, tick) <= kWallTicks && (isShort ? w < entry : w > entry))
+        if (isMarketPrice(w, belowZero) && ticksApart(w, entry, tick) <= kWallTicks && (isShort ? w < entry : w > entry))
             return true;
     return false;
 }
 
-bool chased(const RoundTripTrade& t, double entry, bool isShort, double tick) {
+bool chased(const RoundTripTrade& t, double entry, bool isShort, double tick, bool belowZero) {
     double weighted = 0;
     double qty = 0;
     for (const TradeFill& f : t.entryFills)
-        if (f.intentPrice > 0) {
+        if (isMarketPrice(f.intentPrice, belowZero)) {
             weighted += f.intentPrice * std::abs(f.qty);
             qty += std::abs(f.qty);
         }
@@ -84,12 +85,15 @@ QStringList computeMechanicalTags(const RoundTripTrade& trade, const QList<doubl
     QStringList out;
     if (!(tick > 0) || trade.closeMs <= 0)
         return out;
+    // Crude's trades below zero (CL at -37.63) are tagged as any other; a share's are not trades.
+    const bool belowZero = canTradeBelowZero(trade.symbol);
     const double entry = trade.avgEntryPx();
-    if (!(entry > 0))
+    if (!isMarketPrice(entry, belowZero))
         return out;
     const bool isShort = trade.direction < 0;
-    const bool applies[] = {gaveItBack(trade, tick), atLevel(entry, levels, tick),
-                            intoWall(entry, isShort, walls, tick), chased(trade, entry, isShort, tick)};
+    const bool applies[] = {gaveItBack(trade, tick), atLevel(entry, levels, tick, belowZero),
+                            intoWall(entry, isShort, walls, tick, belowZero),
+                            chased(trade, entry, isShort, tick, belowZero)};
     for (int i = 0; i < 4; ++i)
         if (applies[i])
             out << QString::fromLatin1(kMechanicalTags[i].name);

@@ -34,12 +34,36 @@ namespace {
 const char kManual[] = "MANUAL";
 constexpr double kMaxPrice = 100000000;
 
-FigureSpinBox* makePriceBox(QWidget* parent) {
-    auto* box = new FigureSpinBox(parent);
+FigureSpinBox* setUpPriceBox(FigureSpinBox* box) {
     box->setRange(0, kMaxPrice);
     box->setDecimals(2);
     box->setSingleStep(0.01);
     box->setKeyboardTracking(true);
+    return box;
+}
+
+FigureSpinBox* makePriceBox(QWidget* parent) { return setUpPriceBox(new FigureSpinBox(parent)); }
+
+// A stop or target: 0 is "none" on either side of zero. A crude stop may sit below zero (-40.00
+// under a long at -37.63), so for such a market the field's minimum is no longer its "none" and
+// the zero itself reads and is typed as "none".
+class LevelSpinBox : public FigureSpinBox {
+public:
+    using FigureSpinBox::FigureSpinBox;
+    QString textFromValue(double v) const override {
+        return v == 0 && minimum() < 0 ? tr_("none") : FigureSpinBox::textFromValue(v);
+    }
+    QValidator::State validate(QString& input, int& pos) const override {
+        return minimum() < 0 && input == tr_("none") ? QValidator::Acceptable : FigureSpinBox::validate(input, pos);
+    }
+    double valueFromText(const QString& text) const override {
+        return minimum() < 0 && text == tr_("none") ? 0.0 : FigureSpinBox::valueFromText(text);
+    }
+};
+
+FigureSpinBox* makeLevelBox(QWidget* parent) {
+    FigureSpinBox* box = setUpPriceBox(new LevelSpinBox(parent));
+    box->setSpecialValueText(tr_("none"));
     return box;
 }
 
@@ -122,13 +146,11 @@ void AddTradeDialog::build() {
     fees_->setDecimals(2);
     fees_->setRange(0, 1000000);
     form->addRow(tr_("FEES (TOTAL)"), fees_);
-    stop_ = makePriceBox(this);
+    stop_ = makeLevelBox(this);
     stop_->setObjectName(QStringLiteral("stop"));
-    stop_->setSpecialValueText(tr_("none"));
     form->addRow(tr_("STOP (→ R)"), stop_);
-    target_ = makePriceBox(this);
+    target_ = makeLevelBox(this);
     target_->setObjectName(QStringLiteral("target"));
-    target_->setSpecialValueText(tr_("none"));
     form->addRow(tr_("TARGET"), target_);
     account_ = new QLineEdit(QString::fromLatin1(kManual), this);
     account_->setObjectName(QStringLiteral("account"));
@@ -177,11 +199,13 @@ void AddTradeDialog::onSymbolChanged() {
     const int decimals = decimalsForStep(step);
     // A price typed before the symbol is finished keeps its digits through the symbols on the
     // way ("6" before "6J" would round 0.0066455 to 0.01).
-    // A future's fills can be below zero (CL traded at -37.63); a stop or target at 0 stays
-    // the field's "none".
+    // A future's fills, stops and targets can be below zero (CL traded at -37.63); a stop or
+    // target at 0 stays the field's "none", shown at the minimum of a field that stops at zero.
     const double lowest = canTradeBelowZero(symbol_->text()) ? -kMaxPrice : 0.0;
+    for (FigureSpinBox* box : {stop_, target_})
+        box->setSpecialValueText(lowest < 0 ? QString() : tr_("none"));
     for (FigureSpinBox* box : {entryPx_, exitPx_, stop_, target_}) {
-        box->fitKeepingFigure(decimals, box == entryPx_ || box == exitPx_ ? lowest : box->minimum(), box->maximum());
+        box->fitKeepingFigure(decimals, lowest, box->maximum());
         box->setSingleStep(step);
     }
     updatePreview();
@@ -207,6 +231,7 @@ void AddTradeDialog::updatePreview() {
     const int sign = direction_->currentIndex() == 0 ? 1 : -1;
     const int q = qty_->value();
     const double stop = stop_->value();
+    const bool hasStop = isMarketPriceOf(stop, symbol);
     QStringList parts;
     parts << span(kTextMuted, QStringLiteral("%1 ×$%2/pt").arg(symbol, QString::number(multiplier, 'g', 10)));
     const bool open = stillOpen_->isChecked();
@@ -224,13 +249,13 @@ void AddTradeDialog::updatePreview() {
                                                                 numtext::number(std::abs(net), 'f', 2));
         const QColor& c = net > 0 ? kLong : net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("net %1").arg(span(c, money));
-        if (stop > 0 && std::abs(entry - stop) > 1e-9) {
+        if (hasStop && stop != entry) {
             const double risk = multiplier * std::abs(entry - stop) * q;
             parts << span(
                 kTextMuted,
                 tr_("risk $%1 · %2R").arg(numtext::number(risk, 'f', 2), numtext::number(net / risk, 'f', 2)));
         }
-    } else if (stop > 0) {
+    } else if (hasStop) {
         const double risk = multiplier * std::abs(entry - stop) * q;
         parts << span(kTextMuted, tr_("risk $%1 (R tracks live)").arg(numtext::number(risk, 'f', 2)));
     }
@@ -277,7 +302,7 @@ void AddTradeDialog::onSubmit() {
     const int q = qty_->value();
     const double stop = stop_->value();
     const double target = target_->value();
-    if (stop > 0 || target > 0)
+    if (isMarketPriceOf(stop, symbol) || isMarketPriceOf(target, symbol))
         store_.recordBracket(symbol, stop, target, acct, QString());
     // Both fills or neither: a closed trade booked as a lone entry would stand as an open
     // position the trader never had.

@@ -212,7 +212,8 @@ void FootprintV2Window::setSymbol(const QString& symbol) {
 }
 
 void FootprintV2Window::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
-    if (!(price > 0) || !tradeSymbolMatches(m_symbol, symbol))
+    // Crude's prints below zero are prices of its bar; a share's figure there is none.
+    if (!tradeSymbolMatches(m_symbol, symbol) || !isMarketPriceOf(price, symbol))
         return;
     if (hasWorkspace() && size > 0 && m_workspace->tickSize() > 0) {
         m_live.add(fpTickIndex(price, m_workspace->tickSize()), price, size, isBuy);

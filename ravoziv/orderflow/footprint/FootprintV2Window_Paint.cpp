@@ -157,11 +157,10 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
             v.low = b.low;
             v.close = b.close;
             if (i == n - 1 && m_live.active()) {
-                if (m_live.high() > 0 && m_live.high() > v.high)
-                    v.high = m_live.high();
-                if (m_live.low() > 0 && m_live.low() < v.low)
-                    v.low = m_live.low();
-                if (m_lastTradePrice > 0)
+                // The live range holds market prices only (crude's below zero among them).
+                v.high = std::max(v.high, m_live.high());
+                v.low = std::min(v.low, m_live.low());
+                if (isMarketPriceOf(m_lastTradePrice, m_symbol))
                     v.close = m_lastTradePrice;
             }
             f.visible.push_back(v);

@@ -9,6 +9,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "engine_bridge/FootprintV2Workspace.h"
+#include "market/Instruments.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -147,7 +148,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
     fpTextRight(canvas, "1000", c2 - 2, f.plotBottom - 2, fpMono(9), m_theme.fgMuted);
 
     // Last-price tag and its guide.
-    const double lp = m_lastTradePrice > 0 ? m_lastTradePrice : f.visible.back().close;
+    const double lp = isMarketPriceOf(m_lastTradePrice, m_symbol) ? m_lastTradePrice : f.visible.back().close;
     if (lp >= m_priceBottom && lp <= m_priceTop) {
         const float th = std::max(rh, 14.0f);
         const float top = std::clamp(f.y(lp) - th / 2, 28.0f, f.plotBottom - th);

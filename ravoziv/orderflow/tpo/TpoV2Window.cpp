@@ -274,7 +274,8 @@ void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) 
 }
 
 void TpoV2Window::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
-    if (!(price > 0) || !tradeSymbolMatches(m_symbol, symbol))
+    // Crude's prints below zero fill its profile's rows there; a share's figure there is none.
+    if (!tradeSymbolMatches(m_symbol, symbol) || !isMarketPriceOf(price, symbol))
         return;
     if (hasProfile() && size > 0 && tickSizeForSymbol(m_symbol) > 0) {
         const long long key = rowKey(price);

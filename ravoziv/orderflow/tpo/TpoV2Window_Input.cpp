@@ -158,10 +158,10 @@ QMenu* TpoV2Window::buildContextMenu(const QPointF& at) {
         connect(a, &QAction::triggered, this, [this, n] { setCompositeSessions(n); });
     }
     menu->addSeparator();
-    if (m_lastPrice > 0) {
+    if (isMarketPriceOf(m_lastPrice, m_symbol)) {
         QAction* a = menu->addAction(tr_("Split at live price (%1)").arg(tpoPriceText(m_lastPrice, m_symbol)));
         connect(a, &QAction::triggered, this, [this] {
-            const double price = std::max(m_lastPrice, 0.0);
+            const double price = m_lastPrice;
             if (price != m_splitPrice) {
                 m_splitPrice = price;
                 update();
@@ -172,7 +172,7 @@ QMenu* TpoV2Window::buildContextMenu(const QPointF& at) {
     if (hasProfile() && static_cast<float>(height()) - 62 > kTpoInputTop && priceBandForView(band)) {
         const double f = std::clamp((at.y() - kTpoInputTop) / (band.bottom - kTpoInputTop), 0.0, 1.0);
         const double price = band.hi - f * (band.hi - band.lo);
-        if (price > 0) {
+        if (isMarketPriceOf(price, m_symbol)) {
             QAction* a = menu->addAction(tr_("Split here (%1)").arg(tpoPriceText(price, m_symbol)));
             connect(a, &QAction::triggered, this, [this, price] {
                 if (price != m_splitPrice) {
@@ -182,7 +182,7 @@ QMenu* TpoV2Window::buildContextMenu(const QPointF& at) {
             });
         }
     }
-    if (m_splitPrice > 0) {
+    if (isMarketPriceOf(m_splitPrice, m_symbol)) {
         QAction* a = menu->addAction(QStringLiteral("Clear split"));
         connect(a, &QAction::triggered, this, [this] {
             m_splitPrice = 0;

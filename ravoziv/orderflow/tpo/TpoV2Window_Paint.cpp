@@ -348,7 +348,7 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
 
     // Last price: where it falls, without a test against the plot.
     {
-        const double price = m_lastPrice > 0 ? m_lastPrice : last.poc_price;
+        const double price = isMarketPriceOf(m_lastPrice, m_symbol) ? m_lastPrice : last.poc_price;
         const float y = yOf(price);
         tpoLine(canvas, 6, y, axisLeft, y, kTpoGold, 1);
         tpoFill(canvas, axisLeft + 1, y - 8, axisLeft + axisW - 1, y + 8, kTpoGold);
@@ -388,7 +388,7 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
 
     if (m_compositeSessions > 1)
         drawCompositeOverlay(canvas, *m_workspace, yOf, 6, axisLeft, kTpoTop, bottom, decimals);
-    if (m_splitPrice > 0)
+    if (isMarketPriceOf(m_splitPrice, m_symbol))
         drawSplitOverlay(canvas, sessions.back(), yOf, 6, axisLeft, kTpoTop, bottom, decimals);
     if (m_hovering)
         drawHover(canvas, band, decimals, W, bottom);

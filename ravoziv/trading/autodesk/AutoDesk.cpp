@@ -236,7 +236,7 @@ QString AutoDesk::quietTapeAge(int64_t now) const {
 }
 
 void AutoDesk::onPrint(const QString& symbol, double price) {
-    if (!core.armed || !(price > 0) || !m_engine || !symbolIsDesks(symbol))
+    if (!core.armed || !core.isDeskPrice(price) || !m_engine || !symbolIsDesks(symbol))
         return;
     const int64_t now = nowMs();
     // The tape is back after a quiet spell (a feed that stalled or reconnected): said once, and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 
 namespace quorvane {
@@ -67,8 +68,12 @@ bool AutoDeskCore::sessionBegun(int sessionIdx, const QString& date) const {
     return !d.isEmpty() && d == date;
 }
 
-double AutoDeskCore::rangeOf(const DaySnapshot& day) {
-    return day.rangeHigh > 0 && day.rangeLow > 0 && day.rangeLow < day.rangeHigh ? day.rangeHigh - day.rangeLow : 0.0;
+bool AutoDeskCore::isDeskPrice(double price) const { return isMarketPriceOf(price, config.symbol); }
+
+double AutoDeskCore::rangeOf(const DaySnapshot& day) const {
+    return isDeskPrice(day.rangeHigh) && isDeskPrice(day.rangeLow) && day.rangeLow < day.rangeHigh
+               ? day.rangeHigh - day.rangeLow
+               : 0.0;
 }
 
 double AutoDeskCore::stopFor(const DeskLevel& level, const DeskLeg& leg, double tick, double range) {
@@ -114,7 +119,7 @@ void AutoDeskCore::beginSession(int sessionIdx, const DaySnapshot& snapshot) {
         for (const DeskLevel& l : snapshot.levels)
             appendLevelStates(st, l);
     } else {
-        if (snapshot.rangeHigh > 0 && snapshot.rangeLow > 0 && st.day.rangeHigh <= 0) {
+        if (isDeskPrice(snapshot.rangeHigh) && isDeskPrice(snapshot.rangeLow) && !isDeskPrice(st.day.rangeHigh)) {
             st.day.rangeHigh = snapshot.rangeHigh;
             st.day.rangeLow = snapshot.rangeLow;
         }
@@ -133,7 +138,7 @@ void AutoDeskCore::beginSession(int sessionIdx, const DaySnapshot& snapshot) {
 }
 
 void AutoDeskCore::applyRangeFilter(SessionState& state) {
-    if (!(state.day.rangeHigh > 0 && state.day.rangeLow > 0))
+    if (!(isDeskPrice(state.day.rangeHigh) && isDeskPrice(state.day.rangeLow)))
         return;
     for (LevelState& ls : state.levelStates) {
         const DeskLeg& leg = coreLegOf(config, state.sessionIdx, ls.legIdx);
@@ -207,7 +212,7 @@ int AutoDeskCore::openTradeIdx() const {
 
 QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64_t) {
     QList<Order> out;
-    if (!(price > 0) || !armed)
+    if (!isDeskPrice(price) || !armed)
         return out;
     const int si = activeSession(minute);
     if (si < 0 || si >= states.size())
@@ -231,7 +236,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
             } else {
                 st.ibDone = true;
                 st.ibLate = st.ibFirstMinute > session.from + kIbStartGraceMin;
-                if (!st.ibLate && st.ibHigh > 0 && st.ibLow > 0) {
+                if (!st.ibLate && isDeskPrice(st.ibHigh) && isDeskPrice(st.ibLow)) {
                     const bool globex = session.from >= kFuturesReopenMinute;
                     DaySnapshot ib;
                     ib.date = st.day.date;
@@ -442,8 +447,8 @@ bool AutoDeskCore::onFill(bool buy, int qty, double price, const QString& kind, 
                 t.qty = qty < 1 ? config.qty : qty;
                 t.entryPx = price;
                 t.entryAt = timeMs;
-                t.targetPx = ls.placedTarget > 0 ? ls.placedTarget : targetFor(ls, leg);
-                t.stopPx = ls.placedStop > 0 ? ls.placedStop : stopFor(ls.level, leg, config.tick, rangeOf(st.day));
+                t.targetPx = isDeskPrice(ls.placedTarget) ? ls.placedTarget : targetFor(ls, leg);
+                t.stopPx = isDeskPrice(ls.placedStop) ? ls.placedStop : stopFor(ls.level, leg, config.tick, rangeOf(st.day));
                 t.note = noteFor(t, st.day.regime);
                 trades << t;
                 ls.inTrade = true;
@@ -480,10 +485,10 @@ bool AutoDeskCore::onFill(bool buy, int qty, double price, const QString& kind, 
             const DeskLeg& leg = coreLegOf(config, st.sessionIdx, ls.legIdx);
             // The bracket armed at entry decides; a later range can no longer move it.
             const double target =
-                t.targetPx > 0
+                isDeskPrice(t.targetPx)
                     ? t.targetPx
                     : desk::roundToTick(t.isLong ? t.entryPx + leg.targetPts : t.entryPx - leg.targetPts, config.tick);
-            const double stop = t.stopPx > 0 ? t.stopPx : stopFor(ls.level, leg, config.tick, rangeOf(st.day));
+            const double stop = isDeskPrice(t.stopPx) ? t.stopPx : stopFor(ls.level, leg, config.tick, rangeOf(st.day));
             open << Candidate{&st, li, ls.tradeIdx, stop, std::min(std::abs(price - target), std::abs(price - stop))};
         }
     }
@@ -492,8 +497,8 @@ bool AutoDeskCore::onFill(bool buy, int qty, double price, const QString& kind, 
         const DeskTrade& t = trades[i];
         if (linked[i] || t.exitAt != 0 || t.isLong == buy)
             continue;
-        const double target = t.targetPx > 0 ? t.targetPx : price;
-        const double stop = t.stopPx > 0 ? t.stopPx : price;
+        const double target = isDeskPrice(t.targetPx) ? t.targetPx : price;
+        const double stop = isDeskPrice(t.stopPx) ? t.stopPx : price;
         open << Candidate{nullptr, -1, i, t.stopPx, std::min(std::abs(price - target), std::abs(price - stop))};
     }
     if (open.isEmpty())

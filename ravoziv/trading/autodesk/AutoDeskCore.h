@@ -103,7 +103,10 @@ public:
     int openTradeIdx() const;
     void applyRangeFilter(SessionState& state);
     // The overnight range of a day: high − low when both are known and ordered, else 0.
-    static double rangeOf(const DaySnapshot& day);
+    double rangeOf(const DaySnapshot& day) const;
+    // A price of the desk's market: crude's prints, levels and brackets below zero are prices;
+    // 0 stays every field's "none".
+    bool isDeskPrice(double price) const;
 
     static QString noteFor(const DeskTrade& trade, const QString& regime);
     static QString pointsInWords(double points);

@@ -157,7 +157,7 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
             allKnown = allKnown && deskDayKnowsKey(now.day, l.key);
         if (!allKnown)
             merge = true;
-        else if (rl.rangeHigh > 0 && now.day.rangeHigh <= 0)
+        else if (core.isDeskPrice(rl.rangeHigh) && !core.isDeskPrice(now.day.rangeHigh))
             merge = true;
         if (merge) {
             core.beginSession(si, rl);
@@ -172,21 +172,22 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
 DaySnapshot AutoDesk::rangeLevelsFor(const DeskSession& session, const QString& tradeDate) const {
     DaySnapshot d;
     d.date = tradeDate;
-    if (ranges.overnightHigh > 0 && ranges.overnightLow > 0) {
+    const auto both = [this](double high, double low) { return core.isDeskPrice(high) && core.isDeskPrice(low); };
+    if (both(ranges.overnightHigh, ranges.overnightLow)) {
         d.rangeHigh = ranges.overnightHigh;
         d.rangeLow = ranges.overnightLow;
     }
     const Ranges& r = ranges;
-    if (deskSessionNamesKey(session, QStringLiteral("on_high")) && r.overnightHigh > 0 && r.overnightLow > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("on_high")) && both(r.overnightHigh, r.overnightLow))
         d.levels << DeskLevel{QStringLiteral("on_high"), QStringLiteral("the overnight high"), r.overnightHigh, false}
                  << DeskLevel{QStringLiteral("on_low"), QStringLiteral("the overnight low"), r.overnightLow, true};
-    if (deskSessionNamesKey(session, QStringLiteral("asia_high")) && r.asiaHigh > 0 && r.asiaLow > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("asia_high")) && both(r.asiaHigh, r.asiaLow))
         d.levels << DeskLevel{QStringLiteral("asia_high"), QStringLiteral("the Asia high"), r.asiaHigh, false}
                  << DeskLevel{QStringLiteral("asia_low"), QStringLiteral("the Asia low"), r.asiaLow, true};
-    if (deskSessionNamesKey(session, QStringLiteral("yd_high")) && r.yesterdayHigh > 0 && r.yesterdayLow > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("yd_high")) && both(r.yesterdayHigh, r.yesterdayLow))
         d.levels << DeskLevel{QStringLiteral("yd_high"), QStringLiteral("yesterday's high"), r.yesterdayHigh, false}
                  << DeskLevel{QStringLiteral("yd_low"), QStringLiteral("yesterday's low"), r.yesterdayLow, true};
-    if (deskSessionNamesKey(session, QStringLiteral("prev_close_buy")) && r.yesterdayClose > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("prev_close_buy")) && core.isDeskPrice(r.yesterdayClose))
         d.levels << DeskLevel{QStringLiteral("prev_close_buy"), QStringLiteral("yesterday's close"), r.yesterdayClose,
                               true}
                  << DeskLevel{QStringLiteral("prev_close_sell"), QStringLiteral("yesterday's close"), r.yesterdayClose,

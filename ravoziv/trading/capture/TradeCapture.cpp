@@ -1,6 +1,7 @@
 #include "trading/capture/TradeCapture.h"
 
 #include "journal/TradeStore.h"
+#include "market/Instruments.h"
 #include "market/JournalRecords.h"
 
 #include <QJsonArray>
@@ -25,9 +26,10 @@ FilmContext filmContextFor(const QString& symbol, bool hasLast, double last, boo
     if (hasLast)
         c.last = last;
     if (hasBook && nowMs - book.capturedMs <= 5000) {
-        if (book.bestBid > 0)
+        // Crude's book below zero is a book; a share's figure there is none.
+        if (isMarketPriceOf(book.bestBid, symbol))
             c.bid = book.bestBid;
-        if (book.bestAsk > 0)
+        if (isMarketPriceOf(book.bestAsk, symbol))
             c.ask = book.bestAsk;
     }
     return c;
@@ -195,7 +197,8 @@ QJsonObject buildEntrySnapshot(const RoundTripTrade& t, const CaptureInputs& in)
         gamma.insert(QStringLiteral("regime"), regime);
     if (in.gexSummary.zeroDtePct >= 0)
         gamma.insert(QStringLiteral("zeroDtePct"), in.gexSummary.zeroDtePct);
-    if (entryPx > 0) {
+    // A crude entry below zero still measures its way to the walls, which are strikes above it.
+    if (isMarketPriceOf(entryPx, t.symbol)) {
         double best = -1;
         for (const RavozivGexLevel& l : in.gexLevels)
             if ((l.kind == 0 || l.kind == 1) && l.price > 0) {

@@ -20,6 +20,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "trading/panels/ColoredPnlDelegate.h"
@@ -38,16 +39,18 @@ const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), "Last",
                                      QT_TR_NOOP("Low"),    QT_TR_NOOP("Volm"),
                                      QT_TR_NOOP("Delta")};
 
+// The change in percent of the reference's size: crude up from -10 to -5 gained 50 %, where a
+// division by the signed reference said it lost them.
 void watchRecompute(WatchlistRow& r) {
     r.change = r.last - r.basis;
-    r.changePct = r.basis != 0 ? r.change / r.basis * 100.0 : 0.0;
+    r.changePct = r.basis != 0 ? r.change / std::fabs(r.basis) * 100.0 : 0.0;
 }
 
 // The price a row's figures are written at: its last, or before the first print its open.
-double watchLevel(const WatchlistRow& r) { return r.last > 0 ? r.last : r.open; }
+double watchLevel(const WatchlistRow& r) { return isMarketPrice(r.last, r.belowZero) ? r.last : r.open; }
 
-QString watchPrice(double v, const PriceRule& rule) {
-    return v > 0 ? priceStrByRule(v, rule) : QStringLiteral("\u2014");
+QString watchPrice(double v, bool belowZero, const PriceRule& rule) {
+    return isMarketPrice(v, belowZero) ? priceStrByRule(v, rule) : QStringLiteral("\u2014");
 }
 
 // The value a figure column writes and the flag that decides whether it writes it at all: the
@@ -84,7 +87,7 @@ WatchCellKey watchCellKey(const WatchlistRow& r, int col) {
 QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col, bool rightToLeft) {
     switch (col) {
     case 1:
-        return numtext::leftToRight(watchPrice(r.last, rule), rightToLeft);
+        return numtext::leftToRight(watchPrice(r.last, r.belowZero, rule), rightToLeft);
     case 2:
         if (!r.hasLast)
             return QStringLiteral("\u2014");
@@ -101,11 +104,11 @@ QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col, boo
                                         rightToLeft);
         });
     case 4:
-        return watchPrice(r.open, rule);
+        return watchPrice(r.open, r.belowZero, rule);
     case 5:
-        return watchPrice(r.high, rule);
+        return watchPrice(r.high, r.belowZero, rule);
     case 6:
-        return watchPrice(r.low, rule);
+        return watchPrice(r.low, r.belowZero, rule);
     case 7:
         return r.volume < 0 || !r.hasBar ? QStringLiteral("\u2014") : dense::fmtCompactCount(r.volume);
     case 8:
@@ -239,6 +242,7 @@ void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
     m_shown.clear();
     m_shown.reserve(m_rows.size());
     for (WatchlistRow& r : m_rows) {
+        r.belowZero = canTradeBelowZero(r.symbol);
         watchRecompute(r);
         m_shown.append(shownRowFor(r));
     }
@@ -247,6 +251,7 @@ void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
 
 void WatchlistModel::appendRow(WatchlistRow row) {
     releaseReports();
+    row.belowZero = canTradeBelowZero(row.symbol);
     watchRecompute(row);
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
     m_shown.append(shownRowFor(row));
@@ -337,13 +342,13 @@ void WatchlistModel::setLast(int32_t row, double price) {
     WatchlistRow& r = m_rows[row];
     const QColor tint = watchTint(r);
     // Most price reports repeat the price the row shows: they change nothing painted.
-    if (r.hasLast && price == r.last && r.basis > 0) {
+    if (r.hasLast && price == r.last && isMarketPrice(r.basis, r.belowZero)) {
         const double change = r.change, changePct = r.changePct;
         watchRecompute(r);
         if (r.change == change && r.changePct == changePct)
             return;
     }
-    if (r.basis <= 0)
+    if (!isMarketPrice(r.basis, r.belowZero))
         r.basis = price;
     const double previous = r.last;
     r.hasLast = true;
@@ -393,14 +398,14 @@ void WatchlistModel::releaseReports() {
 }
 
 void WatchlistModel::setBasis(int32_t row, double price) {
-    if (row < 0 || row >= m_rows.size() || !(price > 0) || price == m_rows[row].basis)
+    if (row < 0 || row >= m_rows.size() || !isMarketPrice(price, m_rows[row].belowZero) ||
+        price == m_rows[row].basis)
         return;
     releaseReports();
     WatchlistRow& r = m_rows[row];
     const QColor tint = watchTint(r);
     r.basis = price;
-    r.change = r.last - price;
-    r.changePct = r.change / price * 100.0;
+    watchRecompute(r);
     reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole});
 }
 

@@ -45,6 +45,9 @@ struct WatchlistRow {
     int32_t flashDir = 0;
     bool hasLast = false;
     bool hasBar = false;
+    // The model sets it from the symbol: the market trades below zero (crude), so its prices
+    // there are prices, not the empty 0 of a field.
+    bool belowZero = false;
     int flashAlpha = 0; // the wash the row was last reported with
 };
 

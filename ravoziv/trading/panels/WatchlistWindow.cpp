@@ -36,6 +36,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/CryptoSymbols.h"
+#include "market/Instruments.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/OneLineLabel.h"
@@ -524,9 +525,9 @@ void WatchlistWindow::onQuotes(const QByteArray& reply) {
         const double last = q.value(QStringLiteral("last")).toDouble();
         const double prev = q.value(QStringLiteral("prev_close")).toDouble();
         const bool barFed = m_barSymbols.contains(symbol);
-        if (prev > 0 && !barFed)
+        if (isMarketPriceOf(prev, symbol) && !barFed)
             m_model->setBasis(row, prev);
-        if (last > 0) {
+        if (isMarketPriceOf(last, symbol)) {
             const int64_t cadence = m_quoteTimer ? m_quoteTimer->interval() : kWatchQuoteMs;
             if (adoptsLast(symbol, freshness::Source::Snapshot, now)) {
                 m_model->setLast(row, last);
@@ -547,7 +548,7 @@ bool WatchlistWindow::applyTick(const QString& symbol, double price) {
     const int row = m_model->rowForSymbol(symbol);
     if (row < 0)
         return false;
-    if (!(price > 0))
+    if (!isMarketPriceOf(price, symbol))
         return true;
     m_model->setLast(row, price);
     m_lastUpdateMs = fixedOrWallNowMs();
@@ -576,7 +577,7 @@ void WatchlistWindow::applyBars(const QString& symbol) {
     double reference = newest.open;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
         if (QDateTime::fromMSecsSinceEpoch(watchBarMs(it->time), Qt::UTC).date() < newestDate) {
-            if (it->close > 0)
+            if (isMarketPriceOf(it->close, symbol))
                 reference = it->close;
             break;
         }
@@ -584,7 +585,7 @@ void WatchlistWindow::applyBars(const QString& symbol) {
     m_model->setBasis(row, reference);
     const int64_t cadence =
         bars.size() >= 2 ? std::max<int64_t>(0, newestMs - watchBarMs(bars[bars.size() - 2].time)) : 0;
-    if (newest.close > 0 && adoptsLast(symbol, freshness::Source::Bar, newestMs)) {
+    if (isMarketPriceOf(newest.close, symbol) && adoptsLast(symbol, freshness::Source::Bar, newestMs)) {
         m_model->setLast(row, newest.close);
         markLast(symbol, freshness::Source::Bar, newestMs, cadence);
     } else {

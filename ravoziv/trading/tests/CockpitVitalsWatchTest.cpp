@@ -16,6 +16,7 @@
 #include "shell/commands/ActionTargets.h"
 
 #include "LocaleScope.h"
+#include "ProcessJournal.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -44,7 +45,10 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         QSettings().clear();
-        emptyProcessJournal();
+        // What any other suite left in the process journal would be history to this test's
+        // baseline, and an open ES trip of theirs, younger than this test's, would take its order
+        // moves: each test starts from an empty book, whatever ran before it.
+        testkit::emptyProcessJournal();
         ASSERT_TRUE(TradeStore::instance().trades(TradeFilter{}).isEmpty()) << "a test starts from an empty book";
         registerJournal(core);
         registerCockpitVitals(core);
@@ -56,22 +60,6 @@ protected:
         core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, *window);
         watch = &CockpitVitalsWatch::ensure(*window);
         watch->setClock([this] { return now; });
-    }
-    // The process journal outlives a test, and this binary's other suites book into it too (paper
-    // fills at the wall clock, desks on a pinned clock). What any of them left would be history to
-    // this test's baseline, and an open ES trip of theirs, younger than this test's, would take its
-    // order moves: each test starts from an empty book, whatever ran before it.
-    static void emptyProcessJournal() {
-        TradeStore& store = TradeStore::instance();
-        const QHash<QString, TradeStore::OpenTrade> open = store.openTrips();
-        for (const TradeStore::OpenTrade& trip : open)
-            if (trip.posQty != 0)
-                store.recordFillAt(trip.trade.symbol, trip.posQty > 0 ? QStringLiteral("SELL") : QStringLiteral("BUY"),
-                                   std::abs(trip.posQty), trip.avgOpenPx > 0 ? trip.avgOpenPx : 1.0, 0, QString(), 0,
-                                   trip.trade.account, trip.trade.openMs + 1, QString(), QString(), 0, trip.scope);
-        for (const RoundTripTrade& t : store.trades(TradeFilter{}))
-            store.removeTrade(t.id);
-        store.runPendingDelete();
     }
     // Each test books on an account of its own in a month of its own.
     void enterEra(int era) {
@@ -214,7 +202,7 @@ TEST_F(CockpitVitalsWatchTest, QuickEntriesAreCountedInTheTradersLanguage) {
     };
     for (const Said& c : cases) {
         SCOPED_TRACE(c.locale);
-        emptyProcessJournal(); // the run of the language before is no history of this one
+        testkit::emptyProcessJournal(); // the run of the language before is no history of this one
         enterEra(c.era);
         bookHistory(6);
         setCurrentLocale(QString::fromLatin1(c.locale));

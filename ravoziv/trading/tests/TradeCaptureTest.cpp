@@ -138,3 +138,31 @@ TEST(TradeCapture, MarketContextDropsAStaleBook) {
     EXPECT_TRUE(std::isnan(c.bid));
     EXPECT_TRUE(std::isnan(filmContextFor(QString(), true, 1, false, book, kNow).last));
 }
+
+// Crude entered below zero (CL at -12.50) keeps its market context: the book's bid and ask there
+// and the distance to the nearest wall. A share's figures below zero stay unknown.
+TEST(TradeCapture, ACrudeEntryBelowZeroKeepsItsBookAndWallDistance) {
+    const BookImbalanceSnap book{kNow - 1000, 4, 6, -12.51, -12.49, 5};
+    const FilmContext crude = filmContextFor(QStringLiteral("CLM6"), true, -12.50, true, book, kNow);
+    EXPECT_DOUBLE_EQ(crude.bid, -12.51);
+    EXPECT_DOUBLE_EQ(crude.ask, -12.49);
+    const FilmContext share = filmContextFor(QStringLiteral("AAPL"), true, 150, true, book, kNow);
+    EXPECT_TRUE(std::isnan(share.bid));
+    EXPECT_TRUE(std::isnan(share.ask));
+
+    CaptureInputs in;
+    in.nowMs = kNow;
+    in.gexSymbol = QStringLiteral("CL");
+    in.gexLevels = {RavozivGexLevel{10, QStringLiteral("Call wall"), 0}, RavozivGexLevel{2, QStringLiteral("Put wall"), 1}};
+    in.gexSummary.regime = QStringLiteral("negative");
+    in.gexSummary.updatedAt = QDateTime::fromMSecsSinceEpoch(kNow - 60000, Qt::UTC).toString(Qt::ISODateWithMs);
+    RoundTripTrade trip = longTrip();
+    trip.symbol = QStringLiteral("CLM6");
+    for (TradeFill& f : trip.entryFills)
+        f.price = -12.50;
+    const QJsonObject snap = buildEntrySnapshot(trip, in);
+    EXPECT_DOUBLE_EQ(snap["entryPx"].toDouble(), -12.50);
+    EXPECT_DOUBLE_EQ(snap["gamma"]["wallDistPts"].toDouble(), 14.50) << "from -12.50 to the put wall at 2";
+    trip.symbol = QStringLiteral("AAPL");
+    EXPECT_FALSE(buildEntrySnapshot(trip, in)["gamma"].toObject().contains(QStringLiteral("wallDistPts")));
+}

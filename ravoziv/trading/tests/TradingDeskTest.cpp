@@ -21,6 +21,7 @@
 #include "orderflow/LadderWidget.h"
 #include "OwnedLadder.h"
 #include "PostedAfter.h"
+#include "ProcessJournal.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
@@ -89,6 +90,9 @@ protected:
         window.reset();
         store.reset();
         db.reset();
+        // The paper tests book into the process journal: a crude loss left there would lock the
+        // next test's desk for the day.
+        testkit::emptyProcessJournal();
     }
 
     QString blackBoxOf(qint64 id) const {

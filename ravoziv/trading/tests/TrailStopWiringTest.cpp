@@ -27,6 +27,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "data/BarCache.h"
+#include "data/SnapshotStore.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "orderflow/DomDocks.h"
@@ -51,6 +52,9 @@ namespace {
 
 class TrailStopWiringTest : public testkit::TerminalFixture {
 protected:
+    // The real paper desk publishes its working orders to the process snapshot store: left there,
+    // they are the rows of the next test's orders panel.
+    void TearDown() override { SnapshotStore::instance().clear(); }
     QWidget* build(AppCore& core, ShellHost& window, const char* key) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));

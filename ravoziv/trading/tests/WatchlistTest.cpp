@@ -363,8 +363,7 @@ TEST(WatchlistModel, TextsTintFlashAndSort) {
     EXPECT_GT(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0) << "the first price flashes up";
     EXPECT_TRUE(m.flashTimerActive());
     m.setBasis(0, 0.0);
-    m.setBasis(0, -3.0);
-    EXPECT_DOUBLE_EQ(m.rowAt(0)->basis, 5000.0);
+    EXPECT_DOUBLE_EQ(m.rowAt(0)->basis, 5000.0) << "0 is no reference";
     m.setBasis(0, 100.0);
     m.setLast(0, 103.0);
     EXPECT_EQ(m.index(0, 3).data().toString(), QStringLiteral("+3.00%"));
@@ -389,6 +388,8 @@ TEST(WatchlistModel, TextsTintFlashAndSort) {
     WatchlistRow empty;
     empty.symbol = QStringLiteral("AAPL");
     m.appendRow(empty);
+    m.setBasis(2, -3.0);
+    EXPECT_DOUBLE_EQ(m.rowAt(2)->basis, 0.0) << "a share's reference below zero is none";
     WatchlistSortProxy proxy;
     proxy.setSourceModel(&m);
     proxy.sort(1, Qt::AscendingOrder);
@@ -1129,6 +1130,35 @@ TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
 
     w.resize(520, 360);
     panelshots::saveBoth(w, QStringLiteral("watchlist"));
+}
+
+// Crude quoted and printed below zero fills its row as any other: its last, change and reference
+// there, its bar's figures, and a rise from -10 to -5 reads +50 %, not -50 %. A share's print
+// below zero is still no print.
+TEST_F(WatchlistWindowTest, CrudeBelowZeroFillsItsRowAndAShareBelowZeroDoesNot) {
+    fixedNowMsRef() = 1765900800000;
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"CLM6", "AAPL"});
+    service.setReply(QStringLiteral("/api/panels/batch-quote"),
+                     HttpReply::json(R"({"quotes":[{"symbol":"CLM6","last":-12.4,"prev_close":-10,"open":-10.1,)"
+                                     R"("high":-9.8,"low":-12.9,"volume":5000},)"
+                                     R"({"symbol":"AAPL","last":150,"prev_close":149}]})"));
+    WatchlistWindow w(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.model()->rowAt(1)->hasLast; }, 5000)) << "quotes from the service";
+    const auto cells = [&](int row) {
+        QStringList out;
+        for (int col = 1; col <= 6; ++col)
+            out << w.model()->data(w.model()->index(row, col), Qt::DisplayRole).toString();
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(cells(0), "-12.40 -2.40 -24.00% -10.10 -9.80 -12.90");
+    ASSERT_TRUE(w.applyTick(QStringLiteral("CLM6"), -5.00));
+    EXPECT_EQ(w.tickCount(), 1);
+    EXPECT_EQ(cells(0), "-5.00 +5.00 +50.00% -10.10 -9.80 -12.90");
+    EXPECT_TRUE(w.applyTick(QStringLiteral("AAPL"), -1.00));
+    EXPECT_EQ(w.tickCount(), 1) << "a share's figure below zero counted as a print";
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(1)->last, 150.0);
 }
 
 // At the narrowest the window goes the status line still keeps to one line, whatever its second's

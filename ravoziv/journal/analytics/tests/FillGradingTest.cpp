@@ -192,25 +192,32 @@ TEST(FillGrading, WhichTradesAreJudged) {
 }
 
 TEST(FillGrading, LimitSubmitsAndMovesParse) {
+    // A price below zero is a limit where the market trades there (crude), never on a share.
     const struct {
+        const char* symbol;
         const char* detail;
         bool ok;
         bool buy;
         double price;
-    } submits[] = {{"BUY 2 @ 5001.25", true, true, 5001.25},
-                   {"SELL 1 @ 4999.75", true, false, 4999.75},
-                   {"  BUY  2  @  5001  ", true, true, 5001},
-                   {"BUY 2 MKT", false, false, 0},
-                   {"SELL 1 STP @ 4999.75", false, false, 0},
-                   {"buy 2 @ 5001.25", false, false, 0},
-                   {"BUY 2 @ 0", false, false, 0},
-                   {"BUY 2 @ x", false, false, 0},
-                   {"BUY 2 at 5001", false, false, 0},
-                   {"", false, false, 0}};
+    } submits[] = {{"ES", "BUY 2 @ 5001.25", true, true, 5001.25},
+                   {"ES", "SELL 1 @ 4999.75", true, false, 4999.75},
+                   {"ES", "  BUY  2  @  5001  ", true, true, 5001},
+                   {"ES", "BUY 2 MKT", false, false, 0},
+                   {"ES", "SELL 1 STP @ 4999.75", false, false, 0},
+                   {"ES", "buy 2 @ 5001.25", false, false, 0},
+                   {"ES", "BUY 2 @ 0", false, false, 0},
+                   {"ES", "BUY 2 @ x", false, false, 0},
+                   {"ES", "BUY 2 at 5001", false, false, 0},
+                   {"ES", "", false, false, 0},
+                   {"CLM6", "SELL 1 @ -12.50", true, false, -12.50},
+                   {"CLM6", "BUY 1 @ 0", false, false, 0},
+                   {"CLM6", "BUY 1 @ nan", false, false, 0},
+                   {"AAPL", "BUY 1 @ -12.50", false, false, 0}};
     for (const auto& c : submits) {
         bool buy = !c.buy;
         double price = -1;
-        EXPECT_EQ(parseLimitSubmit(QString::fromLatin1(c.detail), &buy, &price), c.ok) << c.detail;
+        EXPECT_EQ(parseLimitSubmit(QString::fromLatin1(c.detail), QString::fromLatin1(c.symbol), &buy, &price), c.ok)
+            << c.symbol << " " << c.detail;
         if (c.ok) {
             EXPECT_EQ(buy, c.buy) << c.detail;
             EXPECT_EQ(price, c.price) << c.detail;
@@ -219,18 +226,22 @@ TEST(FillGrading, LimitSubmitsAndMovesParse) {
         }
     }
     const struct {
+        const char* symbol;
         const char* detail;
         bool ok;
         double price;
-    } moves[] = {{"move #7 -> 5000.50 (chart)", true, 5000.50},
-                 {"move #3 -> 5000.00 (dom)", true, 5000.00},
-                 {"->5000.50", false, 0},
-                 {"move #7 -> abc", false, 0},
-                 {"move #7 -> -5", false, 0},
-                 {"move #7 to 5000", false, 0}};
+    } moves[] = {{"ES", "move #7 -> 5000.50 (chart)", true, 5000.50},
+                 {"ES", "move #3 -> 5000.00 (dom)", true, 5000.00},
+                 {"ES", "->5000.50", false, 0},
+                 {"ES", "move #7 -> abc", false, 0},
+                 {"SPY", "move #7 -> -5", false, 0},
+                 {"ES", "move #7 to 5000", false, 0},
+                 {"CLM6", "move #7 -> -12.75 (chart)", true, -12.75},
+                 {"CLM6", "move #7 -> 0 (chart)", false, 0}};
     for (const auto& c : moves) {
         double price = -1;
-        EXPECT_EQ(parseModifyPrice(QString::fromLatin1(c.detail), &price), c.ok) << c.detail;
+        EXPECT_EQ(parseModifyPrice(QString::fromLatin1(c.detail), QString::fromLatin1(c.symbol), &price), c.ok)
+            << c.symbol << " " << c.detail;
         EXPECT_EQ(price, c.ok ? c.price : -1) << c.detail;
     }
 }
@@ -260,6 +271,33 @@ TEST(FillGrading, PlacementMatching) {
     EXPECT_EQ(matchPlacement(fgFill(kT0, 5000.004, 1), QStringLiteral("ES"), 0, events).candidates, 2)
         << "without a tick the tolerance is half a cent: the move and the later submit at 5000";
     EXPECT_FALSE(matchPlacement(buy, QStringLiteral("MESZ6"), 0.25, events).found) << "a micro is its own root here";
+}
+
+// Crude filled below zero (CL at -37.63) is graded on its book there and matched to the limit
+// that placed it; a share's fill figure below zero is no fill to grade.
+TEST(FillGrading, ACrudeFillBelowZeroIsGradedAndMatchedAndAShareIsNot) {
+    const std::vector<BookTop> books = {{kT0 - 1000, -12.51, -12.49}, {kT0 + 1000, -12.47, -12.45}};
+    const FillGrade buy =
+        gradeFill(fgFill(kT0, -12.49, 1), 3, QStringLiteral("CLM6"), QStringLiteral("CL"), books, 0.01, 1000.0);
+    ASSERT_TRUE(buy.graded) << "a fill below zero, or its book there, read as no price";
+    EXPECT_NEAR(buy.arrivalMid, -12.50, 1e-9);
+    EXPECT_NEAR(buy.slipTicks, 1.0, 1e-6);
+    EXPECT_NEAR(buy.slipCost, 10.0, 1e-6);
+    EXPECT_NEAR(buy.after1s, 3.0, 1e-6);
+    const FillGrade share =
+        gradeFill(fgFill(kT0, -12.49, 1), 3, QStringLiteral("AAPL"), QStringLiteral("CL"), books, 0.01, 1.0);
+    EXPECT_FALSE(share.graded);
+
+    QList<SessionEvent> events{
+        fgEvent(kT0 - 60000, SessionEventKind::OrderSubmit, "CLM6", "BUY 1 @ -12.60"),
+        fgEvent(kT0 - 30000, SessionEventKind::OrderModify, "CLM6", "move #4 -> -12.49 (chart)"),
+    };
+    const PlacementMatch moved = matchPlacement(fgFill(kT0, -12.49, 1), QStringLiteral("CLM6"), 0.01, events);
+    EXPECT_TRUE(moved.found);
+    EXPECT_EQ(moved.candidates, 1);
+    EXPECT_EQ(moved.placedMs, kT0 - 30000);
+    EXPECT_EQ(matchPlacement(fgFill(kT0, -12.60, 1), QStringLiteral("CLM6"), 0.01, events).placedMs, kT0 - 60000);
+    EXPECT_FALSE(matchPlacement(fgFill(kT0, 0, 1), QStringLiteral("CLM6"), 0.01, events).found);
 }
 
 TEST(FillGrading, QueueAheadOfALimit) {

@@ -97,6 +97,13 @@ TEST(MechanicalTags, DecimalTicksAreCountedAsTicks) {
         {"6E level three ticks away", "6E", 0.00005, 125000, 1.085, 0, 0, {}, {1.08515}, {"At my level"}},
         {"6E eight ticks of excursion given back", "6E", 0.00005, 125000, 1.085, 0, 50, {}, {}, {"Gave it back"}},
         {"shares three cents from the level", "AAPL", 0.01, 1, 187.50, 0, 0, {}, {187.53}, {"At my level"}},
+        // Crude below zero (CL printed -37.63) is tagged as anywhere else.
+        {"CL below zero three cents from the level", "CL", 0.01, 1000, -37.60, 0, 0, {}, {-37.63}, {"At my level"}},
+        {"CL below zero wall six cents ahead", "CLM6", 0.01, 1000, -37.60, 0, 0, {-37.54}, {}, {"Into the wall"}},
+        {"CL below zero wall behind", "CLM6", 0.01, 1000, -37.60, 0, 0, {-37.66}, {}, none},
+        {"CL below zero chased five cents", "CL", 0.01, 1000, -37.58, -37.63, 0, {}, {}, {"Chased"}},
+        {"CL below zero given back", "CL", 0.01, 1000, -37.60, 0, 80, {}, {}, {"Gave it back"}},
+        {"a share's entry below zero is no trade", "AAPL", 0.01, 1, -5.00, -5.10, 0, {-4.98}, {-5.01}, none},
     };
     for (const Case& c : cases) {
         RoundTripTrade t = esTrip(c.entry, c.intent);
@@ -172,4 +179,15 @@ TEST(MechanicalTags, StoredTradesOfRealAccountsAreTaggedOnceWithOneContextTagPer
     ASSERT_TRUE(w.fill("NQ", "BUY", 1, 20000, ms + 500000));
     EXPECT_TRUE(applyMechanicalTags(*w.store, -1, {20001}, {}, 0.25).isEmpty());
     EXPECT_TRUE(applyMechanicalTags(*w.store, 987654, {20001}, {}, 0.25).isEmpty());
+}
+
+// Crude's round trip below zero in the journal file is tagged as any other.
+TEST(MechanicalTags, AStoredCrudeTradeBelowZeroIsTagged) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("CLM6", "BUY", 1, -37.60, 1'700'000'060'000, "LIVE"));
+    ASSERT_TRUE(w.fill("CLM6", "SELL", 1, -37.50, 1'700'000'061'000, "LIVE"));
+    const QList<RoundTripTrade> closed = w.closed();
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(applyMechanicalTags(*w.store, closed.first().id, {-37.55}, {}, 0.01),
+              QStringList{QStringLiteral("Into the wall")});
 }

@@ -18,7 +18,9 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cmath>
 #include <string>
+#include <tuple>
 
 using namespace quorvane;
 
@@ -327,6 +329,61 @@ TEST(AddTradeDialog, ACrudeTradeBelowZeroIsBookedAndAShareBelowZeroIsNot) {
         EXPECT_NEAR(closed.first().grossPnl, c.gross, 1e-6);
         EXPECT_NEAR(closed.first().netPnl, c.gross - 2.10, 1e-6);
     }
+}
+
+// A crude trade below zero has its plan there too: a stop at -40.00 under a long at -37.63 gives
+// the risk and R and is booked as the trip's stop. Crude's empty stop still reads "none"; a
+// share's stop field holds nothing below zero.
+TEST(AddTradeDialog, ACrudeStopAndTargetBelowZeroGiveRiskAndAreBooked) {
+    journaltest::StoreWorld w;
+    {
+        AddTradeDialog d(*w.store, nullptr);
+        d.show();
+        fillIn(d, {QStringLiteral("CL"), false, 1, -37.63, -36.00, 2.10});
+        auto* stop = d.findChild<QDoubleSpinBox*>(QStringLiteral("stop"));
+        auto* target = d.findChild<QDoubleSpinBox*>(QStringLiteral("target"));
+        EXPECT_EQ(stop->text(), QStringLiteral("none"));
+        EXPECT_EQ(target->text(), QStringLiteral("none"));
+        EXPECT_FALSE(d.previewHtml().contains(QStringLiteral("risk"))) << d.previewHtml().toStdString();
+        for (const auto& [box, typed, want] :
+             {std::tuple{stop, "-40.00", -40.00}, std::tuple{target, "-35.00", -35.00}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            QTest::keyClick(box, Qt::Key_Tab); // Return would book the trade there and then
+            EXPECT_DOUBLE_EQ(box->value(), want) << typed;
+        }
+        EXPECT_TRUE(d.previewHtml().contains(QStringLiteral("risk $2370.00 · 0.69R"))) << d.previewHtml().toStdString();
+        d.onSubmit();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << d.errorText().toStdString();
+    }
+    {
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, {QStringLiteral("CLM6"), true, 2, -37.63, 0, 0, -36.00, 0, true, QStringLiteral("DESK2")});
+        EXPECT_TRUE(d.previewHtml().contains(QStringLiteral("risk $3260.00 (R tracks live)")))
+            << d.previewHtml().toStdString();
+        d.onSubmit();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << d.errorText().toStdString();
+    }
+    {
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, {QStringLiteral("AAPL"), false, 10, 150.00, 151.00, 0, -5.00, -4.00});
+        EXPECT_EQ(d.findChild<QDoubleSpinBox*>(QStringLiteral("stop"))->text(), QStringLiteral("none"));
+        EXPECT_FALSE(d.previewHtml().contains(QStringLiteral("risk"))) << d.previewHtml().toStdString();
+    }
+    w.reopen();
+    TradeFilter closedOnly;
+    closedOnly.includeOpen = false;
+    const QList<RoundTripTrade> closed = w.store->closedAscending(closedOnly);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_NEAR(closed.first().plannedStop, -40.00, 1e-9);
+    EXPECT_NEAR(closed.first().plannedTarget, -35.00, 1e-9);
+    TradeFilter openDesk;
+    openDesk.account = QStringLiteral("DESK2");
+    const QList<RoundTripTrade> open = w.store->trades(openDesk);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_NEAR(open.first().plannedStop, -36.00, 1e-9);
+    EXPECT_TRUE(std::isnan(open.first().plannedTarget));
 }
 
 TEST(AddTradeDialog, AClosedTradeIsBookedWholeOrNotAtAll) {

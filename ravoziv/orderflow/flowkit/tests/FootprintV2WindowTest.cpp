@@ -20,6 +20,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 #include "KeptPictures.h"
+#include "CrudePrints.h"
 #include "QuietBars.h"
 
 #include <QDir>
@@ -262,6 +263,39 @@ TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormi
     store.ingestChartJson("NQ", "tpo", R"({"ohlc":[{"time":1}]})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !win->buildError().isEmpty(); }, 3000));
     EXPECT_TRUE(win->buildError().startsWith("FootprintV2Workspace::computeFromJson"));
+}
+
+// Crude traded below zero (CL printed -37.63): its live prints there grow the forming bar and
+// move the last price, while a share's figure below zero is no print at all.
+TEST_F(FootprintWindowTest, CrudePrintsBelowZeroGrowTheFormingBarAndAShareIgnoresThem) {
+    auto win = makeWindow();
+    for (const testkit::CrudePrint& p : testkit::crudePrints()) {
+        ASSERT_TRUE(testkit::onCrudePrintsWindow(*win, p, [](FootprintV2Window& w) { return waitBuilt(w); }))
+            << p.window;
+        win->setLastTrade(p.symbol, p.price, p.size, true);
+        EXPECT_EQ(win->liveVolume(), p.live) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->lastTradePrice(), p.last) << p.symbol << " " << p.price;
+    }
+
+    // A crude print half a dollar under the session's low: the forming bar reaches down to it and
+    // the gold last-price tag follows it there, instead of staying at the last bar's close.
+    win->setSymbol("CL");
+    ASSERT_TRUE(waitBuilt(*win));
+    const auto tagRow = [&] {
+        win->repaint();
+        const QImage shot = win->shotSurfaceImage();
+        int sum = 0, rows = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            if (fpCount(shot, QRect(0, y, shot.width(), 1), [](QRgb c) { return fpNear(c, 0xfffcc400, 8); }) >= 40) {
+                sum += y;
+                ++rows;
+            }
+        return rows ? sum / rows : -1;
+    };
+    const int atClose = tagRow();
+    ASSERT_GT(atClose, 0) << "no last-price tag";
+    win->setLastTrade("CL", win->workspace()->priceMin() - 0.50, 1, false);
+    EXPECT_GT(tagRow(), atClose + 40) << "the tag stayed at the close above the print below zero";
 }
 
 TEST_F(FootprintWindowTest, CellsStayInsideThePlotAndTheChipsStayLive) {

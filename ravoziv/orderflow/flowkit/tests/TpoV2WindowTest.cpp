@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
+#include "CrudePrints.h"
 #include "QuietBars.h"
 
 #include <QCoreApplication>
@@ -252,6 +253,44 @@ TEST_F(TpoWindowTest, LivePrintsFollowTheSymbolRules) {
         EXPECT_EQ(win->liveTotal(), p.liveTotal) << p.symbol << " " << p.price;
         EXPECT_EQ(win->lastPrice(), p.lastPrice) << p.symbol << " " << p.price;
     }
+}
+
+// Crude's profile below zero takes its live prints there and offers to split at them; a share's
+// figure below zero is no print and offers nothing.
+TEST_F(TpoWindowTest, CrudePrintsBelowZeroFillTheProfileAndSplitIt) {
+    const auto splitAtLive = [](TpoV2Window& w) {
+        std::unique_ptr<QMenu> menu(w.buildContextMenu(QPointF(300, 300)));
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("Split at live price")) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    auto win = makeWindow();
+    for (const testkit::CrudePrint& p : testkit::crudePrints()) {
+        if (win->symbol() != p.window) {
+            ASSERT_TRUE(testkit::onCrudePrintsWindow(*win, p, [](TpoV2Window& w) { return waitBuilt(w); })) << p.window;
+            EXPECT_FALSE(splitAtLive(*win)) << p.window << ": a split at a live price before any print";
+        }
+        win->setLastTrade(p.symbol, p.price, p.size, true);
+        EXPECT_EQ(win->liveTotal(), p.live) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->lastPrice(), p.last) << p.symbol << " " << p.price;
+    }
+    // Back on crude's last print below zero: the split lands there.
+    win->setSymbol("CL");
+    SnapshotStore::instance().ingestChartJson("CL", "tpo", buildOrderflowHistoryJson(1, 30, -20.00, 0.01));
+    ASSERT_TRUE(waitBuilt(*win));
+    win->setLastTrade("CL", -19.97, 1, false);
+    const auto splitDashes = [&] {
+        win->repaint();
+        return countPixels(win->shotSurfaceImage(), QRect(6, 36, 700, 400),
+                           [](QRgb p) { return near(p, 0xFFF8C850, 20); });
+    };
+    const int before = splitDashes();
+    ASSERT_TRUE(splitAtLive(*win));
+    EXPECT_EQ(win->splitPrice(), -19.97);
+    EXPECT_GT(splitDashes(), before + 100) << "the split below zero is not drawn";
 }
 
 TEST_F(TpoWindowTest, AnEngineErrorKeepsTheProfileAndShowsItsText) {

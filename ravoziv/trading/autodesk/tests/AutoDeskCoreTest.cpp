@@ -425,3 +425,50 @@ TEST(AutoDeskCoreTest, WorkedTradingDay) {
         k.run();
     }
 }
+
+// Crude's desk on a day below zero (CL printed -37.63): the cash day of the worked example, every
+// level 6,560 points lower. Its walls and overnight range there are its levels, its prints place
+// the same three bracketed entries, and the bracket below zero closes the wall trade at its
+// target. A share's desk takes no print below zero.
+TEST(AutoDeskCoreTest, ACrudeDayBelowZeroTradesItsLevelsThere) {
+    const auto crudeDay = [](const char* symbol) {
+        AutoDeskCore c;
+        DeskConfig rules = DeskConfig::defaults();
+        rules.symbol = QString::fromLatin1(symbol);
+        c.setConfig(rules);
+        c.armed = true;
+        DaySnapshot d;
+        d.date = kDate;
+        d.regime = QStringLiteral("positive");
+        d.levels << lvl("put_wall", "the put wall", -60, true) << lvl("call_wall", "the call wall", -20, false)
+                 << lvl("on_low", "the overnight low", -70, true) << lvl("on_high", "the overnight high", -30, false);
+        d.rangeHigh = -30;
+        d.rangeLow = -70;
+        c.beginSession(kCash, d);
+        return c;
+    };
+    AutoDeskCore c = crudeDay("CL");
+    EXPECT_TRUE(stateOf(c, kCash, "call_wall").done) << "outside the overnight range below zero";
+    const QList<Order> o = c.onPrint(-40, 581, 0);
+    ASSERT_EQ(o.size(), 3) << "a print below zero placed nothing";
+    EXPECT_TRUE(o[0].buy);
+    EXPECT_DOUBLE_EQ(o[0].price, -59);
+    EXPECT_DOUBLE_EQ(o[0].target, -53);
+    EXPECT_DOUBLE_EQ(o[0].stop, -72);
+    EXPECT_DOUBLE_EQ(o[1].price, -69);
+    EXPECT_FALSE(o[2].buy);
+    EXPECT_DOUBLE_EQ(o[2].price, -31);
+    EXPECT_DOUBLE_EQ(o[2].target, -36);
+    EXPECT_DOUBLE_EQ(o[2].stop, -18);
+    ack(c, o);
+    ASSERT_TRUE(c.onFill(true, 1, -59, "LMT", false, 1, 1000));
+    EXPECT_DOUBLE_EQ(c.trades[0].targetPx, -53);
+    EXPECT_DOUBLE_EQ(c.trades[0].stopPx, -72);
+    EXPECT_EQ(countKind(c.onPrint(-50, 583, 0), Order::Cancel), 2);
+    EXPECT_TRUE(c.onFill(false, 1, -55, "LMT", true, 0, 2000));
+    EXPECT_EQ(c.trades[0].result, "target");
+    EXPECT_DOUBLE_EQ(c.trades[0].pts, 4);
+
+    AutoDeskCore share = crudeDay("SPY");
+    EXPECT_TRUE(share.onPrint(-40, 581, 0).isEmpty());
+}
