@@ -76,14 +76,15 @@ QList<DailyBriefingWindow::GapperRow> DailyBriefingWindow::gappersOf(const QJson
             continue;
         // A row without its gap says nothing of a gap: it is left out, never listed at +0.00%.
         const QJsonValue gap = o.value(QLatin1String("gap_pct"));
-        r.gapPct = gap.isDouble() ? gap.toDouble() * 100 : std::nan("");
+        if (!gap.isDouble())
+            continue;
+        r.gapPct = gap.toDouble() * 100;
         const double rvol = o.value(QLatin1String("rvol")).toDouble(0);
         r.tag = r.gapPct >= 2    ? QStringLiteral("Gap Up")
                 : r.gapPct <= -2 ? QStringLiteral("Gap Dn")
                 : rvol >= 3      ? QStringLiteral("Unusual Vol")
                                  : QStringLiteral("Mover");
-        if (std::isfinite(r.gapPct))
-            rows.append(r);
+        rows.append(r);
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const GapperRow& a, const GapperRow& b) { return std::fabs(a.gapPct) > std::fabs(b.gapPct); });
@@ -114,8 +115,7 @@ QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJs
         // No estimate sent (the key left out as well as null) is no estimate, not one of 0.00: a
         // break-even estimate is a figure of its own.
         const QJsonValue eps = o.value(QLatin1String("eps_estimate"));
-        r.estimate = !eps.isDouble() || !std::isfinite(eps.toDouble()) ? QStringLiteral("est \u2014")
-                                                                       : numtext::asprintf("est %.2f", eps.toDouble());
+        r.estimate = !eps.isDouble() ? QStringLiteral("est \u2014") : numtext::asprintf("est %.2f", eps.toDouble());
         rows.append(r);
         if (rows.size() == kListed)
             break;

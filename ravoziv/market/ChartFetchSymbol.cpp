@@ -1,6 +1,8 @@
 // Chart-service symbol form; see ChartFetchSymbol.h.
 #include "market/ChartFetchSymbol.h"
 
+#include "market/CryptoSymbols.h"
+
 #include <QSet>
 #include <array>
 
@@ -42,5 +44,7 @@ QString chartFetchSymbol(const QString& symbol) {
 }
 
 bool isChartCoinSymbol(const QString& symbol) { return !coinRoot(symbol).isEmpty(); }
+
+bool isCoinSymbol(const QString& symbol) { return isCryptoSymbol(symbol) || isChartCoinSymbol(symbol); }
 
 } // namespace quorvane

@@ -111,7 +111,7 @@ PriceRule priceRuleForSymbol(const QString& symbol) {
         rule.tick = std::pow(10.0, -rule.decimals);
         return rule;
     }
-    rule.belowOne = isCryptoSymbol(symbol) || isChartCoinSymbol(symbol) ? PriceBelowOne::Coin : PriceBelowOne::Share;
+    rule.belowOne = isCoinSymbol(symbol) ? PriceBelowOne::Coin : PriceBelowOne::Share;
     return rule;
 }
 

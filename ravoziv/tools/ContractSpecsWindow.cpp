@@ -7,7 +7,6 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "market/ChartFetchSymbol.h"
-#include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "market/NormalizedSymbol.h"
@@ -71,7 +70,7 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     s.futures = contract || isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol);
     s.notTabled = s.futures && !contract;
     // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP).
-    const bool coin = !s.futures && (isCryptoSymbol(symbol) || isChartCoinSymbol(symbol));
+    const bool coin = !s.futures && isCoinSymbol(symbol);
     s.kind = s.futures ? QStringLiteral("Futures") : (coin ? QStringLiteral("Crypto") : QStringLiteral("Equity"));
     s.tickByPrice = coin;
     const QString unknown = QStringLiteral("unknown");

@@ -407,6 +407,7 @@ QImage WorldMapWindow::renderToImage() {
 void WorldMapWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int oldWidth = m_view.viewWidth, oldHeight = m_view.viewHeight;
+    const double before = m_view.flatScale(); // at the old width
     m_view.viewWidth = event->size().width();
     m_view.viewHeight = event->size().height();
     if (m_view.viewWidth > 0 && m_view.viewHeight > 0) {
@@ -418,7 +419,6 @@ void WorldMapWindow::resizeEvent(QResizeEvent* event) {
         // drag, a docking or a maximise: fitting it afresh would put the map's top-left corner
         // (Alaska at zoom 3) where the Gulf was. Only a map never drawn is fitted.
         if (m_viewFitted && !m_view.globeMode && oldWidth > 0 && oldHeight > 0) {
-            const double before = m_view.flatZoom * oldWidth / worldmap::kFrameWidth;
             const double after = m_view.flatScale();
             const double fx = (oldWidth / 2.0 - m_view.flatPanX) / before;
             const double fy = (oldHeight / 2.0 - m_view.flatPanY) / before;

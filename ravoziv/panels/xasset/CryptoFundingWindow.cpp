@@ -317,7 +317,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
         venue(r.hasBybit, r.bybit, 4 * c + 74, 5 * c + 67, t);
         p.setPen(kTextPrimary);
         p.drawText(cell(5 * c + 74, 5 * c + 151, t), right,
-                   r.last <= 0 ? QStringLiteral("-") : numtext::number(r.last, 'f', r.last < 10 ? 4 : 2));
+                   r.last <= 0 ? QStringLiteral("-") : outside::perpPriceText(r.last));
         p.setPen(kTextMuted);
         p.drawText(cell(5 * c + 158, 5 * c + 229, t), right,
                    r.nextFundingMs > now ? fundingCountdown(r.nextFundingMs - now) : QStringLiteral("-"));

@@ -7,7 +7,6 @@
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
 #include "market/ChartFetchSymbol.h"
-#include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "shell/SymbolBus.h"
@@ -315,7 +314,7 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
     if (!m_rateCurrency.isEmpty())
         in.usdPerQuote = m_rate->value();
     // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP) trades in fractions.
-    in.fractional = isCryptoSymbol(m_symbol) || isChartCoinSymbol(m_symbol);
+    in.fractional = isCoinSymbol(m_symbol);
     in.priceStep = std::pow(10.0, -m_inputs[1]->decimals());
     // Futures and spreads of them (the symbols whose price can go below zero) are margined by
     // their exchange.

@@ -287,10 +287,9 @@ void TradePlanWindow::persistCurrent(const QString& id, const QString& status) c
 }
 
 void TradePlanWindow::onCommit() {
-    // The same price as the symbol's fields write it: a 6E stop 25 ticks under 1.08125 or a
-    // coin's 0.00001200 under 0.00001234 is a stop, though both read alike in cents.
-    const int decimals = m_entry->decimals();
-    if (numtext::number(m_entry->value(), 'f', decimals) == numtext::number(m_stop->value(), 'f', decimals)) {
+    // The prices as the fields hold them, at the symbol's own decimals: a 6E stop 25 ticks under
+    // 1.08125 or a coin's 0.00001200 under 0.00001234 is a stop, though both read alike in cents.
+    if (m_entry->value() == m_stop->value()) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Trade Plan"),
                                       tr_("Stop equals entry — undefined risk."));
         return;
