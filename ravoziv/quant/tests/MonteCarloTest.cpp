@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QTest>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
@@ -14,6 +15,7 @@
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/gbm.h"
 
@@ -192,4 +194,86 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
         for (int x = 40; x < 850; ++x)
             differ += next.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
     EXPECT_GT(differ, 5000) << "the new fan's paths, not the last one's";
+}
+
+namespace {
+
+// The trader's way into a field: select what it shows, type, and press Enter.
+void typeInto(QDoubleSpinBox* box, const QString& typed) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QPushButton* resimButton(MonteCarloWindow& w) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("RE-SIM"))
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+// A coin trading far under a cent is simulated at its own price: the SPOT and BARRIER fields take
+// 0.0000000015 (they stopped at 0.01), and the fan's prices, its scale and the fields are written
+// in the coin's digits, not as "$0.00" all alike.
+TEST(MonteCarloWindowTest, ACoinUnderACentIsSimulatedInItsOwnDigits) {
+    MonteCarloWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    typeInto(w.spotBox(), QStringLiteral("0.0000000015"));
+    typeInto(w.barrierBox(), QStringLiteral("0.0000000016"));
+    EXPECT_EQ(w.spotBox()->value(), 1.5e-9);
+    EXPECT_EQ(w.barrierBox()->value(), 1.6e-9);
+    EXPECT_EQ(w.spotBox()->text(), QStringLiteral("0.000000001500"));
+    w.reseedForTest(11);
+    QPushButton* resim = resimButton(w);
+    ASSERT_NE(resim, nullptr);
+    QTest::mouseClick(resim, Qt::LeftButton);
+    const gbm::Fan& fan = w.fan();
+    ASSERT_FALSE(fan.paths.empty());
+    EXPECT_EQ(fan.paths.front().front(), 1.5e-9);
+    // The same stream at a share's spot, 2^31 times higher, is the same fan in the share's units.
+    MonteCarloWindow share;
+    share.spotBox()->setValue(1.5e-9 * std::ldexp(1.0, 31));
+    share.barrierBox()->setValue(1.6e-9 * std::ldexp(1.0, 31));
+    share.reseedForTest(11);
+    share.onResimulate();
+    EXPECT_EQ(fan.touch, share.fan().touch);
+    EXPECT_GT(fan.touch, 0.05) << "a barrier 7 % away is touched";
+    EXPECT_TRUE(near(fan.p90.back(), share.fan().p90.back() * std::ldexp(1.0, -31), 1e-12));
+
+    const auto words = paintedWords(w);
+    const QString p90 = numtext::dollars(numtext::fixed(fan.p90.back(), 12));
+    const QString p10 = numtext::dollars(numtext::fixed(fan.p10.back(), 12));
+    EXPECT_NE(p90, p10);
+    EXPECT_TRUE(words.contains(p90)) << p90.toStdString() << " in " << words.all().join(u'|').toStdString();
+    EXPECT_TRUE(words.contains(p10)) << p10.toStdString();
+    EXPECT_TRUE(words.says(QStringLiteral("barrier 0.000000001600")));
+    // The scale's labels are the grid's own values, several and no two alike.
+    QStringList scale;
+    for (const QString& t : words.all())
+        if (t.startsWith(QStringLiteral("0.00000000")))
+            scale << t;
+    EXPECT_GE(scale.size(), 3) << words.all().join(u'|').toStdString();
+    EXPECT_EQ(QStringList(scale).removeDuplicates(), 0) << scale.join(u'|').toStdString();
+    painted(w, "quant-monte-carlo-coin.png");
+    testkit::keepPicture(w.grab().toImage(), QStringLiteral("quant-monte-carlo-coin-strip.png"));
+    w.resize(w.minimumSize());
+    testkit::keepPicture(w.grab().toImage(), QStringLiteral("quant-monte-carlo-coin-strip-640.png"));
+}
+
+// A share keeps its cents: the fields, the fan's prices and the scale read as they always did.
+TEST(MonteCarloWindowTest, AShareKeepsItsCents) {
+    MonteCarloWindow w;
+    EXPECT_EQ(w.spotBox()->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(w.barrierBox()->text(), QStringLiteral("110.00"));
+    w.reseedForTest(7);
+    w.onResimulate();
+    const auto words = paintedWords(w);
+    EXPECT_TRUE(words.contains(numtext::dollars(numtext::number(w.fan().p50.back(), 'f', 2))));
+    EXPECT_TRUE(words.says(QStringLiteral("barrier 110.00")));
+    QTest::keyClick(w.spotBox(), Qt::Key_Up);
+    EXPECT_EQ(w.spotBox()->value(), 101.0) << "a whole point a step, as before";
 }
