@@ -82,7 +82,15 @@ MonteCarloWindow::MonteCarloWindow(QWidget* parent)
     quantstrip::fillBackground(this);
     setMouseTracking(true);
     buildUi();
+    m_slot.wire(this, [this](const std::shared_ptr<Simulated>& r) { onSimulated(r); });
+    // The opening fan is the controls' defaults (200 paths of 30 days, well under a millisecond):
+    // simulated here, so the window opens with it drawn.
     simulate();
+}
+
+MonteCarloWindow::~MonteCarloWindow() {
+    // A simulation still running for this window stops at its next path.
+    ++*m_generation;
 }
 
 void MonteCarloWindow::buildUi() {
@@ -208,8 +216,26 @@ void MonteCarloWindow::paintPaths(QPainter& p, const QRectF& plot, double lo, do
 }
 
 void MonteCarloWindow::onResimulate() {
-    simulate();
+    const gbm::Params prm = params();
+    const std::uint64_t generation = ++*m_generation;
+    // The job starts from the stream as the last shown fan left it and hands back where it ended,
+    // so a fan that is shown continues it; one overtaken by a later click is never shown.
+    m_slot.submit([prm, rng = m_rng, generation, current = m_generation] {
+        Simulated out{{}, rng};
+        out.fan = gbm::simulate(prm, out.rng, [&] { return current->load() != generation; });
+        return out;
+    });
+}
+
+void MonteCarloWindow::onSimulated(const std::shared_ptr<Simulated>& result) {
+    // A stopped job has no fan; only an overtaken one stops, and its result is not handed on.
+    if (result->fan.paths.empty())
+        return;
+    m_fan = std::move(result->fan);
+    m_rng = result->rng;
+    ++m_fanNumber;
     markContentDirty();
+    emit simulated();
 }
 
 int MonteCarloWindow::hoverDayAt(int x) const {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
 
@@ -16,6 +17,7 @@
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/numtext.h"
+#include "data/WorkspaceBuildService.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/gbm.h"
 
@@ -111,24 +113,35 @@ TEST(GbmPaths, TheConeMeetsTheLognormal) {
     }
 }
 
+namespace {
+
+// RE-SIM, and the wait for its fan, which is simulated on the build pool.
+void resimulate(MonteCarloWindow& w) {
+    QSignalSpy shown(&w, &MonteCarloWindow::simulated);
+    w.onResimulate();
+    ASSERT_TRUE(shown.wait(30000)) << "the fan arrives";
+}
+
+} // namespace
+
 TEST(MonteCarloWindowTest, OpensWithAFanAndEachResimDrawsANewOne) {
     MonteCarloWindow w;
     ASSERT_EQ(w.fan().paths.size(), 200u);
     EXPECT_EQ(w.fan().paths.front().size(), 31u);
     const double first = w.fan().paths.front().back();
-    w.onResimulate();
+    resimulate(w);
     EXPECT_NE(w.fan().paths.front().back(), first) << "the stream goes on; the fan is new";
     // Editing a control alone does not simulate.
     w.daysBox()->setValue(60);
     EXPECT_EQ(w.fan().paths.front().size(), 31u);
-    w.onResimulate();
+    resimulate(w);
     EXPECT_EQ(w.fan().paths.front().size(), 61u);
 }
 
 TEST(MonteCarloWindowTest, HoverAndPixels) {
     MonteCarloWindow w;
     w.reseedForTest(7);
-    w.onResimulate();
+    resimulate(w);
     w.resize(960, 640);
     EXPECT_EQ(w.hoverDayAt(20), -1);
     EXPECT_EQ(w.hoverDayAt(39), 0);
@@ -164,7 +177,7 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
     MonteCarloWindow fresh;
     fresh.daysBox()->setValue(5);
     fresh.reseedForTest(7);
-    fresh.onResimulate();
+    resimulate(fresh);
     fresh.resize(960, 640);
     hover(fresh, 500);
     const QImage expected = paintedNow(fresh);
@@ -172,7 +185,7 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
     MonteCarloWindow kept;
     kept.daysBox()->setValue(5);
     kept.reseedForTest(3);
-    kept.onResimulate();
+    resimulate(kept);
     kept.resize(700, 500);
     hover(kept, 300);
     paintedNow(kept);
@@ -180,14 +193,14 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
     hover(kept, 200);
     paintedNow(kept);
     kept.reseedForTest(7);
-    kept.onResimulate();
+    resimulate(kept);
     hover(kept, 300);
     paintedNow(kept);
     hover(kept, 500);
     EXPECT_EQ(paintedNow(kept), expected);
 
     kept.reseedForTest(8);
-    kept.onResimulate();
+    resimulate(kept);
     const QImage next = paintedNow(kept);
     int differ = 0;
     for (int y = 100; y < 600; ++y)
@@ -230,7 +243,9 @@ TEST(MonteCarloWindowTest, ACoinUnderACentIsSimulatedInItsOwnDigits) {
     w.reseedForTest(11);
     QPushButton* resim = resimButton(w);
     ASSERT_NE(resim, nullptr);
+    QSignalSpy shown(&w, &MonteCarloWindow::simulated);
     QTest::mouseClick(resim, Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
     const gbm::Fan& fan = w.fan();
     ASSERT_FALSE(fan.paths.empty());
     EXPECT_EQ(fan.paths.front().front(), 1.5e-9);
@@ -239,7 +254,7 @@ TEST(MonteCarloWindowTest, ACoinUnderACentIsSimulatedInItsOwnDigits) {
     share.spotBox()->setValue(1.5e-9 * std::ldexp(1.0, 31));
     share.barrierBox()->setValue(1.6e-9 * std::ldexp(1.0, 31));
     share.reseedForTest(11);
-    share.onResimulate();
+    resimulate(share);
     EXPECT_EQ(fan.touch, share.fan().touch);
     EXPECT_GT(fan.touch, 0.05) << "a barrier 7 % away is touched";
     EXPECT_TRUE(near(fan.p90.back(), share.fan().p90.back() * std::ldexp(1.0, -31), 1e-12));
@@ -270,10 +285,45 @@ TEST(MonteCarloWindowTest, AShareKeepsItsCents) {
     EXPECT_EQ(w.spotBox()->text(), QStringLiteral("100.00"));
     EXPECT_EQ(w.barrierBox()->text(), QStringLiteral("110.00"));
     w.reseedForTest(7);
-    w.onResimulate();
+    resimulate(w);
     const auto words = paintedWords(w);
     EXPECT_TRUE(words.contains(numtext::dollars(numtext::number(w.fan().p50.back(), 'f', 2))));
     EXPECT_TRUE(words.says(QStringLiteral("barrier 110.00")));
     QTest::keyClick(w.spotBox(), Qt::Key_Up);
     EXPECT_EQ(w.spotBox()->value(), 101.0) << "a whole point a step, as before";
+}
+
+// RE-SIM at the largest fan hands the simulation to the build pool: the click returns with the
+// last fan still shown (5000 paths of 365 days held the desk still for an eighth of a second),
+// and a second click before the first fan arrives is the one shown; the first never lands.
+TEST(MonteCarloWindowTest, ResimSimulatesOffTheDeskAndShowsOnlyTheLatestClick) {
+    MonteCarloWindow w;
+    w.resize(960, 640);
+    ASSERT_EQ(w.fan().paths.front().size(), 31u);
+    QSignalSpy shown(&w, &MonteCarloWindow::simulated);
+    w.daysBox()->setValue(365);
+    w.pathsBox()->setValue(5000);
+    QPushButton* resim = resimButton(w);
+    ASSERT_NE(resim, nullptr);
+    QTest::mouseClick(resim, Qt::LeftButton);
+    EXPECT_EQ(w.fan().paths.front().size(), 31u) << "the click does not wait for the simulation";
+    EXPECT_TRUE(w.simulating());
+    w.daysBox()->setValue(5);
+    w.pathsBox()->setValue(300);
+    QTest::mouseClick(resim, Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_EQ(w.fan().paths.size(), 300u);
+    EXPECT_EQ(w.fan().paths.front().size(), 6u);
+    // Whatever became of the first job, its fan is not shown after the second.
+    WorkspaceBuildService::instance().waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(w.fan().paths.front().size(), 6u);
+    EXPECT_FALSE(w.simulating());
+    // The stream goes on from the fan shown: the next click draws another fan.
+    const double last = w.fan().paths.front().back();
+    QTest::mouseClick(resim, Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_NE(w.fan().paths.front().back(), last);
 }
