@@ -2,8 +2,8 @@
 #include "quant/MonteCarloWindow.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/FigureSpinBox.h"
+#include "core/WrapRowLayout.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -94,33 +95,34 @@ MonteCarloWindow::~MonteCarloWindow() {
 }
 
 void MonteCarloWindow::buildUi() {
-    QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
-    QWidget* strip = row->parentWidget();
+    // Six fields and the button need about 800 px in one row: at the window's own 640 and in a side
+    // column they wrap into rows, where one row cut the button and squeezed the fields' figures.
+    WrapRowLayout* row = quantstrip::addWrappingSimulatorStrip(this);
+    m_strip = row->parentWidget();
+    m_strip->installEventFilter(this);
+    QWidget* strip = m_strip;
     const auto dspin = [&](const QString& label, double lo, double hi, double value) {
-        quantstrip::addLabel(row, label);
         auto* s = new FigureSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setValue(value);
-        row->addWidget(s);
+        quantstrip::addLabelledField(row, label, s);
         return s;
     };
     const auto ispin = [&](const QString& label, int lo, int hi, int value) {
-        quantstrip::addLabel(row, label);
         auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
-        row->addWidget(s);
+        quantstrip::addLabelledField(row, label, s);
         return s;
     };
     // A coin trades far under a cent (0.0000000015): its spot and barrier take its own digits.
     const auto price = [&](const QString& label, double value) {
-        quantstrip::addLabel(row, label);
         auto* s = new McPriceBox(strip);
         s->setRange(kMcFinestPrice, 1000000);
         s->setValue(value);
         s->fitStep(value);
-        row->addWidget(s);
+        quantstrip::addLabelledField(row, label, s);
         return s;
     };
     m_spot = price(tr_("SPOT"), 100);
@@ -133,8 +135,16 @@ void MonteCarloWindow::buildUi() {
     resim->setFixedHeight(20);
     connect(resim, &QPushButton::clicked, this, &MonteCarloWindow::onResimulate);
     row->addWidget(resim);
-    row->addStretch();
 }
+
+// The painting starts under the strip, whose height changes as its fields wrap.
+bool MonteCarloWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_strip && event->type() == QEvent::Resize)
+        markContentDirty();
+    return PerfPanel::eventFilter(watched, event);
+}
+
+int MonteCarloWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
 
 gbm::Params MonteCarloWindow::params() const {
     gbm::Params p;
@@ -295,16 +305,17 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{tr_("P(TOUCH)"),
                                      QStringLiteral("%1%").arg(numtext::number(m_fan.touch * 100.0, 'f', 1)), kShort};
     }
+    const int stripH = stripHeight();
     p.save();
-    p.translate(0, 28);
+    p.translate(0, stripH);
     const int H = dense::securityHeader(p, width, tr_("Monte Carlo"), QString(), fields, status, statusColour);
     p.restore();
     if (!have) {
-        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()),
+        dense::honestEmpty(p, QRect(QPoint(0, H + stripH), rect.bottomRight()),
                            tr_("Set parameters to simulate forecast paths…"));
         return;
     }
-    const QRect area(QPoint(36, H + 32), QPoint(width - 11, height - 19));
+    const QRect area(QPoint(36, H + stripH + 4), QPoint(width - 11, height - 19));
     const auto footer = [&] {
         dense::legendFooter(
             p, rect,

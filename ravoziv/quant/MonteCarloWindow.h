@@ -64,9 +64,12 @@ protected:
     void paintContent(QPainter& painter, const QRect& rect) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
+    // The parameter strip's height: one row, or more where its fields wrap.
+    int stripHeight() const;
     void simulate();
     // A fan simulated on the pool, with the stream where it ended.
     struct Simulated {
@@ -82,6 +85,7 @@ private:
     // The paths with the plot moved by -shift (into a layer whose corner is the plot's).
     void drawPathsInto(QPainter& painter, const QRectF& plot, double lo, double hi, const QPointF& shift) const;
 
+    QWidget* m_strip = nullptr;
     QDoubleSpinBox* m_spot = nullptr;
     QDoubleSpinBox* m_mu = nullptr;
     QDoubleSpinBox* m_sigma = nullptr;

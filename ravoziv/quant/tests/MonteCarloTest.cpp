@@ -4,6 +4,9 @@
 // standard errors of a sample quantile, and the window's fan, hover and pixels.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QPushButton>
@@ -14,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DockAreaWidget.h"
+#include "DockManager.h"
+#include "DockWidget.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/numtext.h"
@@ -326,4 +332,48 @@ TEST(MonteCarloWindowTest, ResimSimulatesOffTheDeskAndShowsOnlyTheLatestClick) {
     QTest::mouseClick(resim, Qt::LeftButton);
     ASSERT_TRUE(shown.wait(30000));
     EXPECT_NE(w.fan().paths.front().back(), last);
+}
+
+// Docked in a side column of 300 px, the window keeps its own 640 in the dock's scroll area. Its
+// fields and RE-SIM need about 800 px in one row: they wrap into rows there, each label, field
+// and the button whole (one row squeezed the figures and cut the button in half), and the
+// painting starts under the rows.
+TEST(MonteCarloWindowTest, InASideColumnEveryFieldAndTheButtonShowWhole) {
+    QMainWindow main;
+    auto* manager = new ads::CDockManager(&main);
+    auto* centre = new ads::CDockWidget(QStringLiteral("Chart"));
+    centre->setWidget(new QLabel(QStringLiteral("chart")));
+    manager->addDockWidget(ads::CenterDockWidgetArea, centre);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Monte Carlo"));
+    auto* w = new MonteCarloWindow(dock);
+    dock->setWidget(w, ads::CDockWidget::AutoScrollArea);
+    ads::CDockAreaWidget* area = manager->addDockWidget(ads::RightDockWidgetArea, dock);
+    main.resize(1400, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    manager->setSplitterSizes(area, {1100, 300});
+    QTRY_VERIFY(dock->width() <= 320);
+    QTRY_COMPARE(w->width(), w->minimumWidth());
+    int strip = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QPushButton*>(c);
+        if (!control || !c->isVisible())
+            continue;
+        const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_GE(c->width(), c->sizeHint().width()) << c->metaObject()->className() << " squeezed";
+        EXPECT_LE(at.right(), w->width() - 1) << c->metaObject()->className() << " past the window's edge";
+        strip = std::max(strip, at.bottom());
+    }
+    EXPECT_GT(strip, 28) << "the fields take a second row";
+    // The header's orange title lies under the rows, none of it behind them.
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        w->paintContentOnto(p);
+    }
+    EXPECT_EQ(pixelsLike(img, QRect(0, 0, 200, strip + 1), kAccent, kBgCard), 0);
+    EXPECT_GT(pixelsLike(img, QRect(0, strip + 1, 200, 24), kAccent, kBgCard), 20);
+    w->clearFocus();
+    main.hide();
 }
