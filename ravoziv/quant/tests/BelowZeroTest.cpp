@@ -59,13 +59,6 @@ std::vector<QuorvaneBar> aboveZero(const std::vector<QuorvaneBar>& bars) {
     return out;
 }
 
-std::vector<double> closesOf(const std::vector<QuorvaneBar>& bars) {
-    std::vector<double> c;
-    for (const QuorvaneBar& b : bars)
-        c.push_back(b.close);
-    return c;
-}
-
 // One window: how it is made, the figures it shows, and the same figures worked out directly
 // from closes (and volumes).
 struct Window {
