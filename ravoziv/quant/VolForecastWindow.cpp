@@ -156,6 +156,10 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     const std::pair<double, QString> levels[] = {{ewma::percentile(hist, 0.25), tr_("CALM p25 %1%")},
                                                  {ewma::percentile(hist, 0.75), tr_("STRESSED p75 %1%")},
                                                  {ewma::percentile(hist, 0.95), tr_("CRISIS p95 %1%")}};
+    // The rails come lowest first (p25 <= p75 <= p95), so each name stands at its rail or a line
+    // above the name under it: rails closer than a line (a calm history, a flat one on the floor)
+    // wrote their names over each other.
+    int below = y2 + p.fontMetrics().height() + 2;
     for (const auto& [level, text] : levels) {
         if (level < B || level > T)
             continue;
@@ -164,7 +168,9 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextDimmed);
         // Each rail is named at the chart's reading side, as its key is.
         const QString name = text.arg(numtext::number(100 * level, 'f', 2));
-        p.drawText(QPoint(quantchart::keyLeft(p, box, 4, p.fontMetrics().horizontalAdvance(name)), y(level) - 2), name);
+        const int baseline = std::min(y(level) - 2, below - p.fontMetrics().height());
+        below = baseline;
+        p.drawText(QPoint(quantchart::keyLeft(p, box, 4, p.fontMetrics().horizontalAdvance(name)), baseline), name);
     }
     const int G = int(0.6 * double(x2 - x1 + 1));
     const std::size_t m = hist.size();
