@@ -3,7 +3,8 @@
 // least-squares solve at lag order 10 (239 rows of 21 columns); a whole Granger run at p = 10;
 // the periodogram's direct DFT at n = 256 beside a radix-2 FFT of the same returns; the HMM
 // window's 30 Baum-Welch steps on 249 returns; the Monte Carlo window at its largest (5000 paths
-// of 365 days: the simulation with its per-day sorts, then the simulation and a paint).
+// of 365 days: the simulation with its per-day sorts, then the simulation and a paint on the desk's
+// thread as RE-SIM ran before, beside the desk's share of RE-SIM now that the pool simulates).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,11 +13,13 @@
 #include <QPainter>
 #include <QSpinBox>
 
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <random>
 #include <vector>
 
+#include "data/WorkspaceBuildService.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/gbm.h"
 #include "quant/granger.h"
@@ -173,18 +176,48 @@ void setUpFan(MonteCarloWindow& window) {
     window.resize(960, 640);
 }
 
+// RE-SIM as it was, all on the desk's thread: the simulation, then the new fan's paint. The time
+// the desk stood still for a click.
 void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
     benchApp();
     MonteCarloWindow window;
     setUpFan(window);
     QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        window.onResimulate();
+        window.resimulateHereForBench();
         QPainter p(&img);
         window.paintContentOnto(p);
     }
 }
 BENCHMARK(BM_MonteCarlo5000x365SimulateAndPaint)->Unit(benchmark::kMillisecond);
+
+// RE-SIM as it is: the desk's thread hands the simulation to the build pool and, once the fan
+// is there, takes it and paints it. Timed is only the desk's share (the click, the fan's arrival
+// and its paint), not the wait while the pool simulates.
+void BM_MonteCarlo5000x365ResimDeskThread(benchmark::State& state) {
+    benchApp();
+    MonteCarloWindow window;
+    setUpFan(window);
+    QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
+    int shown = 0;
+    QObject::connect(&window, &MonteCarloWindow::simulated, [&shown] { ++shown; });
+    for (auto _ : state) {
+        const int before = shown;
+        const auto t0 = std::chrono::steady_clock::now();
+        window.onResimulate();
+        const auto t1 = std::chrono::steady_clock::now();
+        WorkspaceBuildService::instance().waitForDone();
+        const auto t2 = std::chrono::steady_clock::now();
+        while (shown == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QPainter p(&img);
+        window.paintContentOnto(p);
+        p.end();
+        const auto t3 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count());
+    }
+}
+BENCHMARK(BM_MonteCarlo5000x365ResimDeskThread)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // What a pointer moving over the fan costs: each move to another day repaints the window with
 // its day card, the fan unchanged.
@@ -192,7 +225,7 @@ void BM_MonteCarlo5000x365HoverRepaint(benchmark::State& state) {
     benchApp();
     MonteCarloWindow window;
     setUpFan(window);
-    window.onResimulate();
+    window.resimulateHereForBench();
     QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&img);

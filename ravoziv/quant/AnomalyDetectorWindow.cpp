@@ -20,6 +20,7 @@
 #include "market/PriceSpan.h"
 #include "market/PriceText.h"
 #include "quant/QuantChart.h"
+#include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
 
 namespace quorvane {
@@ -71,6 +72,7 @@ void AnomalyDetectorWindow::recompute() {
     m_scan = anomaly::Scan();
     m_received = 0;
     m_closes.clear();
+    m_kept = {};
     if (!m_engine) {
         markContentDirty();
         return;
@@ -80,13 +82,10 @@ void AnomalyDetectorWindow::recompute() {
     // would stand against sums of another size.
     const std::vector<QuorvaneBar> bars =
         BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
-    m_received = int(bars.size());
-    std::vector<double> volumes;
-    for (const QuorvaneBar& b : bars) {
-        m_closes.push_back(b.close);
-        volumes.push_back(b.volume);
-    }
-    m_scan = anomaly::scan(m_closes, volumes, m_window, m_threshold);
+    m_kept = quantmath::positiveBars(bars);
+    m_received = int(m_kept.closes.size());
+    m_closes = m_kept.closes;
+    m_scan = anomaly::scan(m_closes, m_kept.volumes, m_window, m_threshold);
     if (!m_scan.hasData)
         m_closes.clear();
     markContentDirty();
@@ -128,7 +127,8 @@ QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
 }
 
 QString AnomalyDetectorWindow::emptyText() const {
-    return tr_("NOT ENOUGH BARS (%1/need %2) for %3…").arg(m_received).arg(m_window + 5).arg(m_symbol);
+    return quantnotes::withDroppedBars(
+        tr_("NOT ENOUGH BARS (%1/need %2) for %3…").arg(m_received).arg(m_window + 5).arg(m_symbol), m_kept.dropped());
 }
 
 void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -186,7 +186,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(f);
         p.setPen(kTextMuted);
         p.drawText(QRect(QPoint(14, y), QPoint(105, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("%1 (%2 ago)").arg(it->index).arg(n - 1 - it->index));
+                   tr_("%1 (%2 ago)").arg(m_kept.readIndex(it->index)).arg(m_kept.barsAgo(it->index)));
         f.setBold(true);
         p.setFont(f);
         p.setPen(kindColour(it->kind));
@@ -222,7 +222,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
             }
         }
     }
-    dense::legendFooter(p, rect, tr_("rolling z-score outliers · computed"),
+    dense::legendFooter(p, rect, quantnotes::withDroppedBars(tr_("rolling z-score outliers · computed"), m_kept.dropped()),
                         {{QStringLiteral("PRICE"), kShort},
                          {QStringLiteral("VOL"), kAccentMag},
                          {QStringLiteral("BOTH"), kTextPrimary}});

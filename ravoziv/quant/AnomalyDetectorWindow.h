@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 
+#include "quant/PositiveBars.h"
 #include "quant/anomaly.h"
 #include "render/PerfPanel.h"
 #include "render/dense.h"
@@ -26,7 +27,10 @@ public:
 
     const QString& symbol() const { return m_symbol; }
     const anomaly::Scan& scan() const { return m_scan; }
+    // The bars scanned: those of the last read that closed above zero.
     int barsReceived() const { return m_received; }
+    // Bars of the last read left out for a close at or below zero.
+    std::size_t dropped() const { return m_kept.dropped(); }
     QString status(QColor* colour) const;
     QList<dense::HeaderField> fields() const;
     QString emptyText() const;
@@ -55,6 +59,7 @@ private:
     int m_window = 30;
     double m_threshold = 3.0;
     int m_received = 0;
+    quantmath::PositiveBars m_kept; // the last read's bars above zero
     std::vector<double> m_closes;
     anomaly::Scan m_scan;
 };

@@ -21,6 +21,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "market/PriceSpan.h"
 #include "quant/QuantChart.h"
+#include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 
@@ -73,6 +74,7 @@ void CusumWindow::onTick() { recompute(); }
 
 void CusumWindow::recompute() {
     m_closes.clear();
+    m_kept = {};
     m_run = cusum::Run();
     if (!m_engine) {
         markContentDirty();
@@ -83,12 +85,12 @@ void CusumWindow::recompute() {
     // three sessions.
     const std::vector<QuorvaneBar> bars =
         BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
-    if (bars.size() < std::size_t(m_window) + 5) {
+    m_kept = quantmath::positiveBars(bars);
+    if (m_kept.closes.size() < std::size_t(m_window) + 5) {
         markContentDirty();
         return;
     }
-    for (const QuorvaneBar& b : bars)
-        m_closes.push_back(b.close);
+    m_closes = m_kept.closes;
     m_run = cusum::run(m_closes, m_k, m_h, m_window);
     markContentDirty();
 }
@@ -120,7 +122,7 @@ QString CusumWindow::status(QColor* colour) const {
     const QString points =
         m_run.points.empty()
             ? tr_("no CP")
-            : tr_("CP %1 (%2 ago)").arg(m_run.points.size()).arg(int(m_closes.size()) - 1 - m_run.points.back());
+            : tr_("CP %1 (%2 ago)").arg(m_run.points.size()).arg(m_kept.barsAgo(m_run.points.back()));
     return tr_("%1 · %2 · %3% of h · σ̂ %4 · %5")
         .arg(m_symbol, word, numtext::number(m / std::max(m_run.threshold, 1e-9) * 100, 'f', 0),
              numtext::number(m_run.sigma, 'f', 4), points);
@@ -128,11 +130,12 @@ QString CusumWindow::status(QColor* colour) const {
 
 QString CusumWindow::caption() const {
     const QString sep = QStringLiteral(" · ");
-    return tr_("CUSUM(k=%1, h=%2, win=%3)")
+    return quantnotes::withDroppedBars(tr_("CUSUM(k=%1, h=%2, win=%3)")
                .arg(numtext::number(m_k, 'f', 2), numtext::number(m_h, 'f', 2))
                .arg(m_window) +
            sep + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) + sep +
-           trCountArg("%1 change point", "%1 change points", qint64(m_run.points.size()));
+           trCountArg("%1 change point", "%1 change points", qint64(m_run.points.size())),
+                                       m_kept.dropped());
 }
 
 void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -147,7 +150,9 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     const int v = 28 + hh;
     if (m_closes.empty() || m_run.plus.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, v), QPoint(width - 1, height - 1)),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
+                           quantnotes::withDroppedBars(tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"),
+                                                       m_kept.dropped()),
+                           true);
         return;
     }
     const int A = height - v;
@@ -174,7 +179,7 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(x, price.top(), x, price.bottom());
         if (x + 28 < price.right()) {
             p.setFont(monoFont(8, true));
-            p.drawText(QPoint(x + 4, price.top() + 12), tr_("CP %1").arg(c));
+            p.drawText(QPoint(x + 4, price.top() + 12), tr_("CP %1").arg(m_kept.readIndex(c)));
         }
     }
     p.setFont(monoFont(8, false));

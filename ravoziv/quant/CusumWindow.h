@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "quant/PositiveBars.h"
 #include "quant/cusum.h"
 #include "render/PerfPanel.h"
 
@@ -28,6 +29,8 @@ public:
     const QString& symbol() const { return m_symbol; }
     const std::vector<double>& closes() const { return m_closes; }
     const cusum::Run& run() const { return m_run; }
+    // Bars of the last read left out for a close at or below zero.
+    std::size_t dropped() const { return m_kept.dropped(); }
     // The header status and its colour.
     QString status(QColor* colour) const;
     QString caption() const;
@@ -54,7 +57,8 @@ private:
     double m_k = 0.5;
     double m_h = 5.0;
     int m_window = 60;
-    std::vector<double> m_closes;
+    quantmath::PositiveBars m_kept; // the last read's bars above zero
+    std::vector<double> m_closes;   // their closes once enough for a run
     cusum::Run m_run;
 };
 

@@ -1,4 +1,6 @@
 // The FFT periodogram window; see FftPeriodogramWindow.h.
+#include "quant/PositiveBars.h"
+#include "quant/QuantNotes.h"
 #include "quant/FftPeriodogramWindow.h"
 
 #include <QFontMetrics>
@@ -67,6 +69,7 @@ void FftPeriodogramWindow::onTick() {
 void FftPeriodogramWindow::recompute() {
     m_spectrum = {};
     m_still = false;
+    m_dropped = 0;
     if (!m_engine) {
         markContentDirty();
         return;
@@ -75,10 +78,9 @@ void FftPeriodogramWindow::recompute() {
     // length wanted would stretch a bar over several sessions.
     const std::vector<QuorvaneBar> bars =
         BarCache::instance().getRecent(m_engine, m_length + 5, EngineHandle::seedForKey(m_symbol), 2000);
-    std::vector<double> closes;
-    closes.reserve(bars.size());
-    for (const QuorvaneBar& b : bars)
-        closes.push_back(b.close);
+    const quantmath::PositiveBars kept = quantmath::positiveBars(bars);
+    m_dropped = kept.dropped();
+    const std::vector<double>& closes = kept.closes;
     m_spectrum = periodogram::compute(closes, m_length);
     const auto used = closes.end() - std::min<std::ptrdiff_t>(m_spectrum.n + 1, std::ptrdiff_t(closes.size()));
     m_still = m_spectrum.n > 0 && std::all_of(used, closes.end(), [&](double c) { return c == closes.back(); });
@@ -129,7 +131,8 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
         // more bars: the trader is told there is nothing to find rather than to keep waiting.
         const QString note = m_still ? tr_("%1 has not moved: no cycle to find").arg(m_symbol)
                                      : tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…");
-        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), note, true);
+        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), quantnotes::withDroppedBars(note, m_dropped),
+                           true);
         return;
     }
     const QRect chart(QPoint(8, h + 34), QPoint(width - 9, height - 31));
@@ -195,7 +198,9 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
                nyquist);
     p.restore();
     dense::legendFooter(p, QRect(QPoint(8, height - 20), QPoint(width - 9, height - 3)),
-                        tr_("Magenta=dominant cycle · Blue=secondary · naive DFT on demeaned log-returns"),
+                        quantnotes::withDroppedBars(
+                            tr_("Magenta=dominant cycle · Blue=secondary · naive DFT on demeaned log-returns"),
+                            m_dropped),
                         {{tr_("PEAK"), kAccentMag}, {tr_("2ND"), kLong}}, true);
 }
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
+
 #include "quant/periodogram.h"
 #include "render/PerfPanel.h"
 
@@ -25,6 +27,8 @@ public:
     const QString& symbol() const { return m_symbol; }
     int length() const { return m_length; }
     const periodogram::Spectrum& spectrum() const { return m_spectrum; }
+    // Bars of the last read left out for a close at or below zero.
+    std::size_t dropped() const { return m_dropped; }
     // The header's status and its colour.
     QString status(QColor* colour) const;
     QLineEdit* symbolField() const { return m_symbolField; }
@@ -51,6 +55,7 @@ private:
     int m_length = 128;
     periodogram::Spectrum m_spectrum;
     bool m_still = false; // the closes the spectrum was read from are all one price
+    std::size_t m_dropped = 0;
 };
 
 } // namespace quorvane

@@ -18,7 +18,9 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/PriceSpan.h"
+#include "quant/PositiveBars.h"
 #include "quant/QuantChart.h"
+#include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
 #include "quant/logstep.h"
 #include "render/dense.h"
@@ -67,6 +69,7 @@ void HmmRegimeWindow::recompute() {
     m_closes.clear();
     m_states.clear();
     m_returns = 0;
+    m_dropped = 0;
     if (!m_engine) {
         markContentDirty();
         return;
@@ -80,12 +83,13 @@ void HmmRegimeWindow::recompute() {
         markContentDirty();
         return;
     }
-    if (bars.size() < std::size_t(kHmmMinBars)) {
+    quantmath::PositiveBars kept = quantmath::positiveBars(bars);
+    m_dropped = kept.dropped();
+    if (kept.closes.size() < std::size_t(kHmmMinBars)) {
         markContentDirty();
         return;
     }
-    for (const QuorvaneBar& b : bars)
-        m_closes.push_back(b.close);
+    m_closes = std::move(kept.closes);
     std::vector<double> r;
     for (std::size_t t = 0; t + 1 < m_closes.size(); ++t)
         r.push_back(quantmath::logStep(m_closes[t], m_closes[t + 1]));
@@ -126,7 +130,9 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     if (m_states.size() < 2 || m_closes.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
-                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
+                           quantnotes::withDroppedBars(tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"),
+                                                       m_dropped),
+                           true);
         return;
     }
     for (int s = 0; s < 2; ++s) {
@@ -168,9 +174,11 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(QPoint(chart.left() + 5, chart.top() + 12),
                trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE PRICE")));
     dense::legendFooter(p, rect,
-                        tr_("2-state Gaussian HMM · EM %1 iters + Viterbi").arg(hmm::kIterations) +
-                            QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) +
-                            QStringLiteral(" · ") + trCountArg("%1 return", "%1 returns", qint64(m_returns)),
+                        quantnotes::withDroppedBars(
+                            tr_("2-state Gaussian HMM · EM %1 iters + Viterbi").arg(hmm::kIterations) +
+                                QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) +
+                                QStringLiteral(" · ") + trCountArg("%1 return", "%1 returns", qint64(m_returns)),
+                            m_dropped),
                         {{tr_("CALM"), kLong}, {tr_("STRESSED"), kShort}}, true);
 }
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 #include "quant/hmm.h"
@@ -31,6 +32,8 @@ public:
     const hmm::Model& model() const { return m_model; }
     double steady(int state) const { return state == 0 ? m_p0 : 1 - m_p0; }
     int returns() const { return m_returns; }
+    // Bars of the last read left out for a close at or below zero.
+    std::size_t dropped() const { return m_dropped; }
     QString status(QColor* colour) const;
     QString stateRow(int state) const;
     QLineEdit* symbolField() const { return m_symbolField; }
@@ -54,6 +57,7 @@ private:
     hmm::Model m_model;
     double m_p0 = 0.5;
     int m_returns = 0;
+    std::size_t m_dropped = 0;
 };
 
 } // namespace quorvane

@@ -20,7 +20,9 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/BarTime.h"
+#include "quant/PositiveBars.h"
 #include "quant/QuantChart.h"
+#include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
 
 namespace quorvane {
@@ -80,6 +82,7 @@ void HurstDfaWindow::recompute() {
     m_e.rs.clear();
     m_e.dfa.clear();
     m_e.valid = false;
+    m_dropped = 0;
     if (!m_engine) {
         m_message = LocaleText::fromEnglish("No engine.");
         markContentDirty();
@@ -95,7 +98,9 @@ void HurstDfaWindow::recompute() {
         markContentDirty();
         return;
     }
-    m_bars = int(bars.size());
+    quantmath::PositiveBars kept = quantmath::positiveBars(bars);
+    m_bars = int(kept.closes.size());
+    m_dropped = kept.dropped();
     // A feed that stamps its bars in milliseconds is read as such: taken for seconds, its newest
     // bar lay 50 000 years ahead and the header lost the bar's age.
     m_newestMs = bars.empty() ? 0 : barTimeMs(bars.back().time);
@@ -106,10 +111,7 @@ void HurstDfaWindow::recompute() {
         markContentDirty();
         return;
     }
-    std::vector<double> closes;
-    for (const QuorvaneBar& b : bars)
-        closes.push_back(b.close);
-    m_e = hurst::estimate(hurst::logReturns(closes));
+    m_e = hurst::estimate(hurst::logReturns(kept.closes));
     if (!m_e.valid)
         m_message = LocaleText([symbol = m_symbol] { return tr_("%1: too few lag windows...").arg(symbol); });
     markContentDirty();
@@ -141,7 +143,8 @@ QList<dense::HeaderField> HurstDfaWindow::fields() const {
 }
 
 QString HurstDfaWindow::emptyText() const {
-    return m_message.isEmpty() ? tr_("Awaiting bars for %1...").arg(m_symbol) : m_message.text();
+    return quantnotes::withDroppedBars(
+        m_message.isEmpty() ? tr_("Awaiting bars for %1...").arg(m_symbol) : m_message.text(), m_dropped);
 }
 
 void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -217,7 +220,9 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(QPoint(plot.right() - 48, plot.top() + 3), QPoint(plot.right() - 5, plot.top() + 15)),
                    Qt::AlignRight | Qt::AlignVCenter, tr_("DFA"));
     }
-    dense::legendFooter(p, rect, tr_("Hurst persistence - R/S + detrended-fluctuation, computed"),
+    dense::legendFooter(p, rect,
+                        quantnotes::withDroppedBars(tr_("Hurst persistence - R/S + detrended-fluctuation, computed"),
+                                                    m_dropped),
                         {{tr_("revert"), kLong}, {tr_("random"), kAccent}, {QStringLiteral("trend"), kShort}});
 }
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "quant/hurst.h"
@@ -29,7 +30,10 @@ public:
 
     const QString& symbol() const { return m_symbol; }
     const hurst::Estimate& estimate() const { return m_e; }
+    // The bars used: those of the last read that closed above zero.
     int barCount() const { return m_bars; }
+    // Bars of the last read left out for a close at or below zero.
+    std::size_t dropped() const { return m_dropped; }
     // The newest bar's time in ms, which the header's age is read from; 0 without bars.
     std::int64_t newestBarMs() const { return m_newestMs; }
     const QString& message() const { return m_message.text(); }
@@ -58,6 +62,7 @@ private:
     int m_lookback = 250;
     hurst::Estimate m_e;
     int m_bars = 0;
+    std::size_t m_dropped = 0;
     std::int64_t m_newestMs = 0;
     LocaleText m_message; // written again in the desk's language after a switch
 };

@@ -2,8 +2,8 @@
 #include "quant/MonteCarloWindow.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,10 +15,13 @@
 #include <cmath>
 
 #include "core/FigureSpinBox.h"
+#include "core/WrapRowLayout.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/PriceSpan.h"
+#include "market/PriceText.h"
 #include "quant/QuantStrip.h"
 #include "render/TextPlace.h"
 #include "render/dense.h"
@@ -35,7 +38,42 @@ QColor mcAlpha(QColor c, int alpha) {
 
 QList<double> mcList(const std::vector<double>& v) { return QList<double>(v.begin(), v.end()); }
 
-QString mcDollars(double v) { return numtext::dollars(numtext::number(v, 'f', 2)); }
+// The simulator prices no named symbol: its prices are written as any price at their level is,
+// a cent from 1 up and a coin's own four digits far under it (0.000000001500).
+PriceRule mcPriceRule(double level) { return priceRuleForSymbol(QString(), level); }
+
+// The finest price the SPOT and BARRIER fields take: its four digits still fit the finest
+// decimals a price is written with.
+constexpr double kMcFinestPrice = 1e-12;
+
+// A SPOT or BARRIER field: typed to the finest decimals, shown in the digits its own price is
+// written with, and stepped by its last shown digit below 1 (a whole point from 1 up).
+class McPriceBox : public FigureSpinBox {
+public:
+    explicit McPriceBox(QWidget* parent) : FigureSpinBox(parent) {
+        setDecimals(15);
+        connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+            fitStep(v);
+            updateGeometry();
+        });
+    }
+    QString textFromValue(double value) const override { return priceStrByRule(value, mcPriceRule(value)); }
+    // As wide as the price it holds needs, and the largest one it takes: the base box makes room
+    // for its finest price (17 characters) whatever it holds, and a share's strip overflowed.
+    QSize sizeHint() const override { return narrowed(FigureSpinBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return narrowed(FigureSpinBox::minimumSizeHint()); }
+    QSize narrowed(QSize hint) const {
+        const QFontMetrics fm(font());
+        const int finest = fm.horizontalAdvance(textFromValue(minimum()));
+        const int needed = std::max(fm.horizontalAdvance(textFromValue(maximum())), fm.horizontalAdvance(text()));
+        hint.rwidth() -= std::max(0, finest - needed);
+        return hint;
+    }
+    void fitStep(double value) {
+        const PriceRule rule = mcPriceRule(value);
+        setSingleStep(std::abs(value) < 1 ? rule.tick : 1.0);
+    }
+};
 
 } // namespace
 
@@ -45,41 +83,68 @@ MonteCarloWindow::MonteCarloWindow(QWidget* parent)
     quantstrip::fillBackground(this);
     setMouseTracking(true);
     buildUi();
+    m_slot.wire(this, [this](const std::shared_ptr<Simulated>& r) { onSimulated(r); });
+    // The opening fan is the controls' defaults (200 paths of 30 days, well under a millisecond):
+    // simulated here, so the window opens with it drawn.
     simulate();
 }
 
+MonteCarloWindow::~MonteCarloWindow() {
+    // A simulation still running for this window stops at its next path.
+    ++*m_generation;
+}
+
 void MonteCarloWindow::buildUi() {
-    QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
-    QWidget* strip = row->parentWidget();
+    // Six fields and the button need about 800 px in one row: at the window's own 640 and in a side
+    // column they wrap into rows, where one row cut the button and squeezed the fields' figures.
+    WrapRowLayout* row = quantstrip::addWrappingSimulatorStrip(this);
+    m_strip = row->parentWidget();
+    m_strip->installEventFilter(this);
+    QWidget* strip = m_strip;
     const auto dspin = [&](const QString& label, double lo, double hi, double value) {
-        quantstrip::addLabel(row, label);
         auto* s = new FigureSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setValue(value);
-        row->addWidget(s);
+        quantstrip::addLabelledField(row, label, s);
         return s;
     };
     const auto ispin = [&](const QString& label, int lo, int hi, int value) {
-        quantstrip::addLabel(row, label);
         auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
-        row->addWidget(s);
+        quantstrip::addLabelledField(row, label, s);
         return s;
     };
-    m_spot = dspin(tr_("SPOT"), 0.01, 1000000, 100);
+    // A coin trades far under a cent (0.0000000015): its spot and barrier take its own digits.
+    const auto price = [&](const QString& label, double value) {
+        auto* s = new McPriceBox(strip);
+        s->setRange(kMcFinestPrice, 1000000);
+        s->setValue(value);
+        s->fitStep(value);
+        quantstrip::addLabelledField(row, label, s);
+        return s;
+    };
+    m_spot = price(tr_("SPOT"), 100);
     m_mu = dspin(tr_("MU%"), -50, 50, 8);
     m_sigma = dspin(tr_("SIGMA%"), 0.1, 200, 25);
     m_days = ispin(tr_("DAYS"), 1, 365, 30);
     m_paths = ispin(tr_("PATHS"), 10, 5000, 200);
-    m_barrier = dspin(tr_("BARRIER"), 0.01, 1000000, 110);
+    m_barrier = price(tr_("BARRIER"), 110);
     auto* resim = new QPushButton(QStringLiteral("RE-SIM"), strip);
     resim->setFixedHeight(20);
     connect(resim, &QPushButton::clicked, this, &MonteCarloWindow::onResimulate);
     row->addWidget(resim);
-    row->addStretch();
 }
+
+// The painting starts under the strip, whose height changes as its fields wrap.
+bool MonteCarloWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_strip && event->type() == QEvent::Resize)
+        markContentDirty();
+    return PerfPanel::eventFilter(watched, event);
+}
+
+int MonteCarloWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
 
 gbm::Params MonteCarloWindow::params() const {
     gbm::Params p;
@@ -161,8 +226,26 @@ void MonteCarloWindow::paintPaths(QPainter& p, const QRectF& plot, double lo, do
 }
 
 void MonteCarloWindow::onResimulate() {
-    simulate();
+    const gbm::Params prm = params();
+    const std::uint64_t generation = ++*m_generation;
+    // The job starts from the stream as the last shown fan left it and hands back where it ended,
+    // so a fan that is shown continues it; one overtaken by a later click is never shown.
+    m_slot.submit([prm, rng = m_rng, generation, current = m_generation] {
+        Simulated out{{}, rng};
+        out.fan = gbm::simulate(prm, out.rng, [&] { return current->load() != generation; });
+        return out;
+    });
+}
+
+void MonteCarloWindow::onSimulated(const std::shared_ptr<Simulated>& result) {
+    // A stopped job has no fan; only an overtaken one stops, and its result is not handed on.
+    if (result->fan.paths.empty())
+        return;
+    m_fan = std::move(result->fan);
+    m_rng = result->rng;
+    ++m_fanNumber;
     markContentDirty();
+    emit simulated();
 }
 
 int MonteCarloWindow::hoverDayAt(int x) const {
@@ -207,27 +290,32 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     QList<dense::HeaderField> fields;
     const double spot = m_spot->value();
     const double barrier = m_barrier->value();
+    // Every price of the fan in the digits of the spot's level, so a coin's P10 and P90 do not read
+    // alike as "$0.00".
+    const PriceRule rule = mcPriceRule(spot);
+    const auto dollars = [&](double v) { return numtext::dollars(priceStrByRule(v, rule)); };
     if (have) {
         const double last50 = m_fan.p50.back();
         const QString word = last50 > spot ? tr_("DRIFT UP") : last50 < spot ? tr_("DRIFT DOWN") : tr_("FLAT");
         statusColour = last50 > spot ? kLong : last50 < spot ? kShort : kTextPrimary;
         status = trCount("%1 · %2 PATH", "%1 · %2 PATHS", pathCount).arg(word).arg(pathCount);
-        fields << dense::HeaderField{QStringLiteral("P90"), mcDollars(m_fan.p90.back()), kLong}
-               << dense::HeaderField{QStringLiteral("P50"), mcDollars(last50), kAccentMag}
-               << dense::HeaderField{QStringLiteral("P10"), mcDollars(m_fan.p10.back()), kShort}
+        fields << dense::HeaderField{QStringLiteral("P90"), dollars(m_fan.p90.back()), kLong}
+               << dense::HeaderField{QStringLiteral("P50"), dollars(last50), kAccentMag}
+               << dense::HeaderField{QStringLiteral("P10"), dollars(m_fan.p10.back()), kShort}
                << dense::HeaderField{tr_("P(TOUCH)"),
                                      QStringLiteral("%1%").arg(numtext::number(m_fan.touch * 100.0, 'f', 1)), kShort};
     }
+    const int stripH = stripHeight();
     p.save();
-    p.translate(0, 28);
+    p.translate(0, stripH);
     const int H = dense::securityHeader(p, width, tr_("Monte Carlo"), QString(), fields, status, statusColour);
     p.restore();
     if (!have) {
-        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()),
+        dense::honestEmpty(p, QRect(QPoint(0, H + stripH), rect.bottomRight()),
                            tr_("Set parameters to simulate forecast paths…"));
         return;
     }
-    const QRect area(QPoint(36, H + 32), QPoint(width - 11, height - 19));
+    const QRect area(QPoint(36, H + stripH + 4), QPoint(width - 11, height - 19));
     const auto footer = [&] {
         dense::legendFooter(
             p, rect,
@@ -253,7 +341,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     lo = std::min({lo, barrier, spot});
     hi = std::max({hi, barrier, spot});
-    if (hi - lo < 1e-6)
+    if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double step = dense::niceNum(dense::niceNum(hi - lo, false) * 0.25, true);
     hi = step * std::ceil(hi / step);
@@ -262,7 +350,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont labelFont = p.font();
     labelFont.setPointSizeF(8.5);
     labelFont.setBold(true);
-    const int t = std::min(QFontMetrics(labelFont).horizontalAdvance(mcDollars(hi)), int(area.width() * 0.34));
+    const int t = std::min(QFontMetrics(labelFont).horizontalAdvance(dollars(hi)), int(area.width() * 0.34));
     const int labelColumn = std::max(t, 43) + 13;
     graph::Plot plot;
     plot.x = area.left() + 3;
@@ -315,7 +403,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
         // runs left to right in every language.
         const TextPlaceScope onLevel(p, TextPlaceKind::Axis);
         p.drawText(QRectF(plot.x + 4, by - 12, 140, 11), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("barrier %1").arg(numtext::number(barrier, 'f', 2)));
+                   tr_("barrier %1").arg(priceStrByRule(barrier, rule)));
     }
     QPen spotPen(mcAlpha(kSpark, 192), 1.2);
     spotPen.setDashPattern({2, 3});
@@ -343,9 +431,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
         QString text;
         QRect box = {};
     };
-    QList<Pill> pills{{plot.pixelOf(m_fan.p90.back()), kLong, mcDollars(m_fan.p90.back())},
-                      {plot.pixelOf(m_fan.p50.back()), kAccentMag, mcDollars(m_fan.p50.back())},
-                      {plot.pixelOf(m_fan.p10.back()), kShort, mcDollars(m_fan.p10.back())}};
+    QList<Pill> pills{{plot.pixelOf(m_fan.p90.back()), kLong, dollars(m_fan.p90.back())},
+                      {plot.pixelOf(m_fan.p50.back()), kAccentMag, dollars(m_fan.p50.back())},
+                      {plot.pixelOf(m_fan.p10.back()), kShort, dollars(m_fan.p10.back())}};
     const double right = plot.x + plot.w;
     p.save();
     p.setPen(Qt::NoPen);
@@ -369,7 +457,11 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     // A value label the pills are laid over gives way to them, or its figures would peek out
     // above or below a pill ("90" over "$89.32").
-    graph::drawValueLabels(p, plot, graph::valuesClearOf(plot, ticks, 0, pillBoxes), 0);
+    // Whole figures while the grid steps by whole points; a finer grid writes its own step's
+    // digits, or every label of a coin's fan read "0".
+    const double gridStep = ticks.size() >= 2 ? std::abs(ticks[1] - ticks[0]) : step;
+    const int valueDecimals = gridStep >= 1 ? 0 : decimalsForTick(gridStep);
+    graph::drawValueLabels(p, plot, graph::valuesClearOf(plot, ticks, valueDecimals, pillBoxes), valueDecimals);
     {
         // The pills stand at their values beside the fan's end, the days under its start and end.
         const TextPlaceScope onAxis(p, TextPlaceKind::Axis);
@@ -405,9 +497,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
             disc(x, plot.pixelOf(v), 6.8, kBgChart);
             disc(x, plot.pixelOf(v), 3.8, c);
         }
-        const QString rows[] = {QStringLiteral("P90  %1").arg(mcDollars(m_fan.p90[d])),
-                                QStringLiteral("P50  %1").arg(mcDollars(m_fan.p50[d])),
-                                QStringLiteral("P10  %1").arg(mcDollars(m_fan.p10[d]))};
+        const QString rows[] = {QStringLiteral("P90  %1").arg(dollars(m_fan.p90[d])),
+                                QStringLiteral("P50  %1").arg(dollars(m_fan.p50[d])),
+                                QStringLiteral("P10  %1").arg(dollars(m_fan.p10[d]))};
         const QString caption = tr_("day %1").arg(m_hoverDay);
         QFont cardFont = p.font();
         cardFont.setPointSizeF(7.5);

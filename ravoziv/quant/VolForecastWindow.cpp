@@ -1,4 +1,6 @@
 // The volatility forecast window; see VolForecastWindow.h.
+#include "quant/PositiveBars.h"
+#include "quant/QuantNotes.h"
 #include "quant/VolForecastWindow.h"
 
 #include <QDoubleSpinBox>
@@ -79,6 +81,7 @@ void VolForecastWindow::onParamsChanged() {
 
 void VolForecastWindow::recompute() {
     m_forecast = {};
+    m_dropped = 0;
     if (!m_engine) {
         markContentDirty();
         return;
@@ -87,11 +90,9 @@ void VolForecastWindow::recompute() {
     // two years of daily bars to 250 would make a return span two or three sessions.
     const std::vector<QuorvaneBar> bars =
         BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
-    std::vector<double> closes;
-    closes.reserve(bars.size());
-    for (const QuorvaneBar& b : bars)
-        closes.push_back(b.close);
-    m_forecast = ewma::compute(closes, m_lambda, m_horizon);
+    const quantmath::PositiveBars kept = quantmath::positiveBars(bars);
+    m_dropped = kept.dropped();
+    m_forecast = ewma::compute(kept.closes, m_lambda, m_horizon);
     markContentDirty();
 }
 
@@ -124,10 +125,15 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     const std::vector<double>& fc = m_forecast.forecast;
     if (hist.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
-                           tr_("Awaiting ≥ 30 bars for %1…").arg(m_symbol), true);
+                           quantnotes::withDroppedBars(tr_("Awaiting ≥ 30 bars for %1…").arg(m_symbol), m_dropped),
+                           true);
         return;
     }
-    const QRect box(QPoint(8, Hh + 28), QPoint(W - 9, H - 9));
+    // The chart reaches the bottom; bars left out for a close at or below zero are counted on a
+    // footer line under it.
+    if (m_dropped > 0)
+        dense::legendFooter(p, rect, quantnotes::withDroppedBars(QString(), m_dropped), {}, true);
+    const QRect box(QPoint(8, Hh + 28), QPoint(W - 9, H - (m_dropped > 0 ? 24 : 9)));
     if (W < 76 || box.height() < 60)
         return;
     const int x1 = box.left(), y1 = box.top(), x2 = box.right(), y2 = box.bottom();
@@ -150,6 +156,10 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     const std::pair<double, QString> levels[] = {{ewma::percentile(hist, 0.25), tr_("CALM p25 %1%")},
                                                  {ewma::percentile(hist, 0.75), tr_("STRESSED p75 %1%")},
                                                  {ewma::percentile(hist, 0.95), tr_("CRISIS p95 %1%")}};
+    // The rails come lowest first (p25 <= p75 <= p95), so each name stands at its rail or a line
+    // above the name under it: rails closer than a line (a calm history, a flat one on the floor)
+    // wrote their names over each other.
+    int below = y2 + p.fontMetrics().height() + 2;
     for (const auto& [level, text] : levels) {
         if (level < B || level > T)
             continue;
@@ -158,7 +168,9 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextDimmed);
         // Each rail is named at the chart's reading side, as its key is.
         const QString name = text.arg(numtext::number(100 * level, 'f', 2));
-        p.drawText(QPoint(quantchart::keyLeft(p, box, 4, p.fontMetrics().horizontalAdvance(name)), y(level) - 2), name);
+        const int baseline = std::min(y(level) - 2, below - p.fontMetrics().height());
+        below = baseline;
+        p.drawText(QPoint(quantchart::keyLeft(p, box, 4, p.fontMetrics().horizontalAdvance(name)), baseline), name);
     }
     const int G = int(0.6 * double(x2 - x1 + 1));
     const std::size_t m = hist.size();

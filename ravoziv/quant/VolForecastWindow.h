@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
+
 #include "quant/ewma.h"
 #include "render/PerfPanel.h"
 
@@ -25,6 +27,8 @@ public:
 
     const QString& symbol() const { return m_symbol; }
     const ewma::Forecast& forecast() const { return m_forecast; }
+    // Bars of the last read left out for a close at or below zero.
+    std::size_t dropped() const { return m_dropped; }
     QString subtitle(QColor* colour) const;
     QLineEdit* symbolField() const { return m_symbolField; }
     QDoubleSpinBox* decayBox() const { return m_decayBox; }
@@ -49,6 +53,7 @@ private:
     double m_lambda = 0.94;
     int m_horizon = 10;
     ewma::Forecast m_forecast;
+    std::size_t m_dropped = 0;
 };
 
 } // namespace quorvane

@@ -30,7 +30,7 @@ std::size_t percentileIndex(std::size_t count, double q) {
     return std::min(count - 1, std::size_t(std::floor(double(count) * q)));
 }
 
-Fan simulate(const Params& prm, std::mt19937_64& rng) {
+Fan simulate(const Params& prm, std::mt19937_64& rng, const std::function<bool()>& stopped) {
     Fan fan;
     const int days = std::max(prm.days, 0);
     const int paths = std::max(prm.paths, 0);
@@ -41,6 +41,8 @@ Fan simulate(const Params& prm, std::mt19937_64& rng) {
     int touching = 0;
     fan.paths.assign(std::size_t(paths), std::vector<double>(std::size_t(days) + 1, prm.spot));
     for (std::vector<double>& path : fan.paths) {
+        if (stopped && stopped())
+            return {};
         bool touched = false;
         for (int d = 1; d <= days; ++d) {
             path[std::size_t(d)] = path[std::size_t(d - 1)] * std::exp(m + s * normal.next());

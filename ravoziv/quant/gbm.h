@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Fan {
 std::size_t percentileIndex(std::size_t count, double q);
 // The barrier is an upper one above the spot, else a lower one (a barrier at the spot is
 // lower); only daily prices touch it, never the spot itself.
-Fan simulate(const Params& params, std::mt19937_64& rng);
+// `stopped`, asked before each path, ends a simulation nobody waits for any more: it then
+// returns no fan.
+Fan simulate(const Params& params, std::mt19937_64& rng, const std::function<bool()>& stopped = {});
 
 } // namespace quorvane::gbm

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMultiHash>
+#include <QSignalSpy>
 #include <QTest>
 #include <QLabel>
 #include <QPainter>
@@ -178,7 +179,10 @@ TEST(PaintedPlaces, TagsDaysAndChipsPlacedByAChartsAxesAreMarkedSo) {
          [] {
              auto panel = std::make_unique<MonteCarloWindow>(nullptr);
              panel->reseedForTest(1);
+             // RE-SIM simulates on the build pool: the fan from this seed is the one painted.
+             QSignalSpy shown(panel.get(), &MonteCarloWindow::simulated);
              panel->onResimulate();
+             EXPECT_TRUE(shown.wait(30000));
              panel->resize(900, 520);
              panel->show();
              return std::unique_ptr<QWidget>(std::move(panel));

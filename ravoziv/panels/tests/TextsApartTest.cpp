@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QList>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 
@@ -140,7 +141,10 @@ const PanelRow kPanels[] = {
          // Each case its own stream of paths, so the fan's ends fall at other places on the scale.
          auto panel = std::make_unique<MonteCarloWindow>(nullptr);
          panel->reseedForTest(uint64_t(day) + 1);
+         // RE-SIM simulates on the build pool: the fan from this seed is the one painted.
+         QSignalSpy shown(panel.get(), &MonteCarloWindow::simulated);
          panel->onResimulate();
+         EXPECT_TRUE(shown.wait(30000));
          panel->resize(900, 520);
          return panel;
      }},

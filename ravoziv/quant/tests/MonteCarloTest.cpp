@@ -4,16 +4,26 @@
 // standard errors of a sample quantile, and the window's fan, hover and pixels.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QTest>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
 
 #include <algorithm>
 #include <cmath>
 
+#include "DockAreaWidget.h"
+#include "DockManager.h"
+#include "DockWidget.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
+#include "data/WorkspaceBuildService.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/gbm.h"
 
@@ -109,24 +119,35 @@ TEST(GbmPaths, TheConeMeetsTheLognormal) {
     }
 }
 
+namespace {
+
+// RE-SIM, and the wait for its fan, which is simulated on the build pool.
+void resimulate(MonteCarloWindow& w) {
+    QSignalSpy shown(&w, &MonteCarloWindow::simulated);
+    w.onResimulate();
+    ASSERT_TRUE(shown.wait(30000)) << "the fan arrives";
+}
+
+} // namespace
+
 TEST(MonteCarloWindowTest, OpensWithAFanAndEachResimDrawsANewOne) {
     MonteCarloWindow w;
     ASSERT_EQ(w.fan().paths.size(), 200u);
     EXPECT_EQ(w.fan().paths.front().size(), 31u);
     const double first = w.fan().paths.front().back();
-    w.onResimulate();
+    resimulate(w);
     EXPECT_NE(w.fan().paths.front().back(), first) << "the stream goes on; the fan is new";
     // Editing a control alone does not simulate.
     w.daysBox()->setValue(60);
     EXPECT_EQ(w.fan().paths.front().size(), 31u);
-    w.onResimulate();
+    resimulate(w);
     EXPECT_EQ(w.fan().paths.front().size(), 61u);
 }
 
 TEST(MonteCarloWindowTest, HoverAndPixels) {
     MonteCarloWindow w;
     w.reseedForTest(7);
-    w.onResimulate();
+    resimulate(w);
     w.resize(960, 640);
     EXPECT_EQ(w.hoverDayAt(20), -1);
     EXPECT_EQ(w.hoverDayAt(39), 0);
@@ -162,7 +183,7 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
     MonteCarloWindow fresh;
     fresh.daysBox()->setValue(5);
     fresh.reseedForTest(7);
-    fresh.onResimulate();
+    resimulate(fresh);
     fresh.resize(960, 640);
     hover(fresh, 500);
     const QImage expected = paintedNow(fresh);
@@ -170,7 +191,7 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
     MonteCarloWindow kept;
     kept.daysBox()->setValue(5);
     kept.reseedForTest(3);
-    kept.onResimulate();
+    resimulate(kept);
     kept.resize(700, 500);
     hover(kept, 300);
     paintedNow(kept);
@@ -178,18 +199,181 @@ TEST(MonteCarloWindowTest, TheKeptPathsAreTheFanShown) {
     hover(kept, 200);
     paintedNow(kept);
     kept.reseedForTest(7);
-    kept.onResimulate();
+    resimulate(kept);
     hover(kept, 300);
     paintedNow(kept);
     hover(kept, 500);
     EXPECT_EQ(paintedNow(kept), expected);
 
     kept.reseedForTest(8);
-    kept.onResimulate();
+    resimulate(kept);
     const QImage next = paintedNow(kept);
     int differ = 0;
     for (int y = 100; y < 600; ++y)
         for (int x = 40; x < 850; ++x)
             differ += next.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
     EXPECT_GT(differ, 5000) << "the new fan's paths, not the last one's";
+}
+
+namespace {
+
+// The trader's way into a field: select what it shows, type, and press Enter.
+void typeInto(QDoubleSpinBox* box, const QString& typed) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QPushButton* resimButton(MonteCarloWindow& w) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("RE-SIM"))
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+// A coin trading far under a cent is simulated at its own price: the SPOT and BARRIER fields take
+// 0.0000000015 (they stopped at 0.01), and the fan's prices, its scale and the fields are written
+// in the coin's digits, not as "$0.00" all alike.
+TEST(MonteCarloWindowTest, ACoinUnderACentIsSimulatedInItsOwnDigits) {
+    MonteCarloWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    typeInto(w.spotBox(), QStringLiteral("0.0000000015"));
+    typeInto(w.barrierBox(), QStringLiteral("0.0000000016"));
+    EXPECT_EQ(w.spotBox()->value(), 1.5e-9);
+    EXPECT_EQ(w.barrierBox()->value(), 1.6e-9);
+    EXPECT_EQ(w.spotBox()->text(), QStringLiteral("0.000000001500"));
+    w.reseedForTest(11);
+    QPushButton* resim = resimButton(w);
+    ASSERT_NE(resim, nullptr);
+    QSignalSpy shown(&w, &MonteCarloWindow::simulated);
+    QTest::mouseClick(resim, Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    const gbm::Fan& fan = w.fan();
+    ASSERT_FALSE(fan.paths.empty());
+    EXPECT_EQ(fan.paths.front().front(), 1.5e-9);
+    // The same stream at a share's spot, 2^31 times higher, is the same fan in the share's units.
+    MonteCarloWindow share;
+    share.spotBox()->setValue(1.5e-9 * std::ldexp(1.0, 31));
+    share.barrierBox()->setValue(1.6e-9 * std::ldexp(1.0, 31));
+    share.reseedForTest(11);
+    resimulate(share);
+    EXPECT_EQ(fan.touch, share.fan().touch);
+    EXPECT_GT(fan.touch, 0.05) << "a barrier 7 % away is touched";
+    EXPECT_TRUE(near(fan.p90.back(), share.fan().p90.back() * std::ldexp(1.0, -31), 1e-12));
+
+    const auto words = paintedWords(w);
+    const QString p90 = numtext::dollars(numtext::fixed(fan.p90.back(), 12));
+    const QString p10 = numtext::dollars(numtext::fixed(fan.p10.back(), 12));
+    EXPECT_NE(p90, p10);
+    EXPECT_TRUE(words.contains(p90)) << p90.toStdString() << " in " << words.all().join(u'|').toStdString();
+    EXPECT_TRUE(words.contains(p10)) << p10.toStdString();
+    EXPECT_TRUE(words.says(QStringLiteral("barrier 0.000000001600")));
+    // The scale's labels are the grid's own values, several and no two alike.
+    QStringList scale;
+    for (const QString& t : words.all())
+        if (t.startsWith(QStringLiteral("0.00000000")))
+            scale << t;
+    EXPECT_GE(scale.size(), 3) << words.all().join(u'|').toStdString();
+    EXPECT_EQ(QStringList(scale).removeDuplicates(), 0) << scale.join(u'|').toStdString();
+    painted(w, "quant-monte-carlo-coin.png");
+    testkit::keepPicture(w.grab().toImage(), QStringLiteral("quant-monte-carlo-coin-strip.png"));
+    w.resize(w.minimumSize());
+    testkit::keepPicture(w.grab().toImage(), QStringLiteral("quant-monte-carlo-coin-strip-640.png"));
+}
+
+// A share keeps its cents: the fields, the fan's prices and the scale read as they always did.
+TEST(MonteCarloWindowTest, AShareKeepsItsCents) {
+    MonteCarloWindow w;
+    EXPECT_EQ(w.spotBox()->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(w.barrierBox()->text(), QStringLiteral("110.00"));
+    w.reseedForTest(7);
+    resimulate(w);
+    const auto words = paintedWords(w);
+    EXPECT_TRUE(words.contains(numtext::dollars(numtext::number(w.fan().p50.back(), 'f', 2))));
+    EXPECT_TRUE(words.says(QStringLiteral("barrier 110.00")));
+    QTest::keyClick(w.spotBox(), Qt::Key_Up);
+    EXPECT_EQ(w.spotBox()->value(), 101.0) << "a whole point a step, as before";
+}
+
+// RE-SIM at the largest fan hands the simulation to the build pool: the click returns with the
+// last fan still shown (5000 paths of 365 days held the desk still for an eighth of a second),
+// and a second click before the first fan arrives is the one shown; the first never lands.
+TEST(MonteCarloWindowTest, ResimSimulatesOffTheDeskAndShowsOnlyTheLatestClick) {
+    MonteCarloWindow w;
+    w.resize(960, 640);
+    ASSERT_EQ(w.fan().paths.front().size(), 31u);
+    QSignalSpy shown(&w, &MonteCarloWindow::simulated);
+    w.daysBox()->setValue(365);
+    w.pathsBox()->setValue(5000);
+    QPushButton* resim = resimButton(w);
+    ASSERT_NE(resim, nullptr);
+    QTest::mouseClick(resim, Qt::LeftButton);
+    EXPECT_EQ(w.fan().paths.front().size(), 31u) << "the click does not wait for the simulation";
+    EXPECT_TRUE(w.simulating());
+    w.daysBox()->setValue(5);
+    w.pathsBox()->setValue(300);
+    QTest::mouseClick(resim, Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_EQ(w.fan().paths.size(), 300u);
+    EXPECT_EQ(w.fan().paths.front().size(), 6u);
+    // Whatever became of the first job, its fan is not shown after the second.
+    WorkspaceBuildService::instance().waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(w.fan().paths.front().size(), 6u);
+    EXPECT_FALSE(w.simulating());
+    // The stream goes on from the fan shown: the next click draws another fan.
+    const double last = w.fan().paths.front().back();
+    QTest::mouseClick(resim, Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_NE(w.fan().paths.front().back(), last);
+}
+
+// Docked in a side column of 300 px, the window keeps its own 640 in the dock's scroll area. Its
+// fields and RE-SIM need about 800 px in one row: they wrap into rows there, each label, field
+// and the button whole (one row squeezed the figures and cut the button in half), and the
+// painting starts under the rows.
+TEST(MonteCarloWindowTest, InASideColumnEveryFieldAndTheButtonShowWhole) {
+    QMainWindow main;
+    auto* manager = new ads::CDockManager(&main);
+    auto* centre = new ads::CDockWidget(QStringLiteral("Chart"));
+    centre->setWidget(new QLabel(QStringLiteral("chart")));
+    manager->addDockWidget(ads::CenterDockWidgetArea, centre);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Monte Carlo"));
+    auto* w = new MonteCarloWindow(dock);
+    dock->setWidget(w, ads::CDockWidget::AutoScrollArea);
+    ads::CDockAreaWidget* area = manager->addDockWidget(ads::RightDockWidgetArea, dock);
+    main.resize(1400, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    manager->setSplitterSizes(area, {1100, 300});
+    QTRY_VERIFY(dock->width() <= 320);
+    QTRY_COMPARE(w->width(), w->minimumWidth());
+    int strip = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QPushButton*>(c);
+        if (!control || !c->isVisible())
+            continue;
+        const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_GE(c->width(), c->sizeHint().width()) << c->metaObject()->className() << " squeezed";
+        EXPECT_LE(at.right(), w->width() - 1) << c->metaObject()->className() << " past the window's edge";
+        strip = std::max(strip, at.bottom());
+    }
+    EXPECT_GT(strip, 28) << "the fields take a second row";
+    // The header's orange title lies under the rows, none of it behind them.
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        w->paintContentOnto(p);
+    }
+    EXPECT_EQ(pixelsLike(img, QRect(0, 0, 200, strip + 1), kAccent, kBgCard), 0);
+    EXPECT_GT(pixelsLike(img, QRect(0, strip + 1, 200, 24), kAccent, kBgCard), 20);
+    w->clearFocus();
+    main.hide();
 }

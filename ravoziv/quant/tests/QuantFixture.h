@@ -65,6 +65,14 @@ inline std::vector<QuorvaneBar> dayBars(int from, int count, const std::function
     return bars;
 }
 
+// The closes of bars, oldest first.
+inline std::vector<double> closesOf(const std::vector<QuorvaneBar>& bars) {
+    std::vector<double> c;
+    for (const QuorvaneBar& b : bars)
+        c.push_back(b.close);
+    return c;
+}
+
 // Two legs that drift and wobble apart, never singular.
 inline double legA(int d) { return 50.0 + 0.1 * d + std::sin(d * 0.7); }
 inline double legB(int d) { return 40.0 + 0.05 * d + std::cos(d * 1.3); }

@@ -51,13 +51,6 @@ std::vector<QuorvaneBar> coinBars() {
     return bars;
 }
 
-std::vector<double> closesOf(const std::vector<QuorvaneBar>& bars) {
-    std::vector<double> c;
-    for (const QuorvaneBar& b : bars)
-        c.push_back(b.close);
-    return c;
-}
-
 std::vector<double> volumesOf(const std::vector<QuorvaneBar>& bars) {
     std::vector<double> v;
     for (const QuorvaneBar& b : bars)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
+#include <QFontMetricsF>
 #include <QSpinBox>
 
 #include <cmath>
+#include <string>
 
 #include "QuantFixture.h"
 #include "core/Theme.h"
@@ -103,5 +105,35 @@ TEST(VolForecastWindowTest, TheEnginesBarsAndTheWaitingNote) {
     EXPECT_TRUE(w.forecast().history.empty());
     EXPECT_EQ(w.subtitle(&colour), QStringLiteral("NONE · —"));
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), {});
+    BarCache::instance().clearForTest();
+}
+
+// The three rails' names stand apart even where the rails lie closer than a line of text: on a
+// flat price all three are on the chart's floor, and on a quiet history p25 and p75 sit a few
+// pixels apart. Their names were written over each other.
+TEST(VolForecastWindowTest, TheRailNamesStandApart) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("STILL")), dayBars(0, 60, [](int) { return 42.5; }));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    SymbolBus bus;
+    VolForecastWindow w(&engine, &bus);
+    for (const char* symbol : {"STILL", "AAPL"}) {
+        bus.setSymbol(QString::fromLatin1(symbol));
+        ASSERT_FALSE(w.forecast().history.empty()) << symbol;
+        const testing_support::RecordedTexts words = paintedWords(w);
+        QList<QRectF> names;
+        for (const testing_support::RecordedText& t : words.texts())
+            if (t.text.startsWith(QStringLiteral("CALM p25")) || t.text.startsWith(QStringLiteral("STRESSED p75")) ||
+                t.text.startsWith(QStringLiteral("CRISIS p95"))) {
+                const QFontMetricsF fm(t.font);
+                names.append(QRectF(t.pos.x(), t.pos.y() - fm.ascent(), t.width, fm.ascent() + fm.descent()));
+            }
+        ASSERT_EQ(names.size(), 3) << symbol << ": " << words.all().join(u'|').toStdString();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            for (qsizetype j = i + 1; j < names.size(); ++j)
+                EXPECT_FALSE(names[i].intersects(names[j])) << symbol << ": names " << i << " and " << j;
+        painted(w, (std::string("quant-vol-rails-") + symbol + ".png").c_str());
+    }
     BarCache::instance().clearForTest();
 }
