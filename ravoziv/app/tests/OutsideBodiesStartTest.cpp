@@ -109,7 +109,7 @@ TEST_P(OutsideBodiesStart, TheStartRefusesTheBodiesKeepsItsMemoryAndEndsOnSigter
     EXPECT_LT(second - first, qint64(64) << 20) << first / 1048576 << " MB, then " << second / 1048576 << " MB";
     EXPECT_LT(statusBytes(pid, "VmHWM"), first + (qint64(160) << 20)) << "the peak stays near the caps";
 
-    ASSERT_TRUE(testkit::signalChild(process, SIGTERM));
+    ASSERT_TRUE(quorvane::testkit::signalChild(process, SIGTERM));
     // The grace the terminal gives its own quit is 15 s; its quit road must finish inside it.
     const ProcessResult ended = finishTerminal(process, 30000);
     EXPECT_EQ(ended.exitCode, 0) << "SIGTERM ends the terminal through its quit path\n"

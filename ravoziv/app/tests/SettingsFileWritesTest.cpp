@@ -131,7 +131,7 @@ TEST(SettingsFileWrites, AStartRewritesTheFileOncePerBurstAndAQuitAndRestartKeep
     const int start = replaced.count();
     EXPECT_LE(start, kMostRewritesOfAStart);
     EXPECT_GE(start, 1) << "nothing of the start reached the disk";
-    ASSERT_TRUE(testkit::signalChild(first, SIGTERM));
+    ASSERT_TRUE(quorvane::testkit::signalChild(first, SIGTERM));
     EXPECT_EQ(finishTerminal(first).exitCode, 0) << terminalLog().right(2000).constData();
     EXPECT_LE(replaced.count() - start, kMostRewritesOfAQuit);
     expectFirstStartMarksOnDisk("after the quit");
@@ -142,7 +142,7 @@ TEST(SettingsFileWrites, AStartRewritesTheFileOncePerBurstAndAQuitAndRestartKeep
     const int beforeSecond = replaced.count();
     ASSERT_TRUE(startAndSettle(second)) << terminalLog().right(3000).constData();
     const int secondStart = replaced.count() - beforeSecond;
-    ASSERT_TRUE(testkit::signalChild(second, SIGTERM));
+    ASSERT_TRUE(quorvane::testkit::signalChild(second, SIGTERM));
     EXPECT_EQ(finishTerminal(second).exitCode, 0) << terminalLog().right(2000).constData();
     // No more bursts than the first start's, give or take the turn or two a loaded machine lets
     // fall between two writes of one burst (either start may be the one split).
@@ -166,7 +166,7 @@ TEST(SettingsFileWrites, AKillOnceTheStartCameToRestLosesNothingItWrote) {
     const qsizetype dirtyBefore = terminalLog().count("DIRTY BOOT detected");
     QProcess second;
     ASSERT_TRUE(startAndSettle(second)) << terminalLog().right(3000).constData();
-    ASSERT_TRUE(testkit::signalChild(second, SIGTERM));
+    ASSERT_TRUE(quorvane::testkit::signalChild(second, SIGTERM));
     EXPECT_EQ(finishTerminal(second).exitCode, 0) << terminalLog().right(2000).constData();
     EXPECT_EQ(terminalLog().count("DIRTY BOOT detected"), dirtyBefore);
 }
