@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -29,7 +30,10 @@
 #include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
+#include "shell/SymbolBus.h"
 #include "tools/FirstVoyage.h"
+#include "tools/MnemonicBar.h"
+#include "tools/OnboardingPicks.h"
 #include "tools/WelcomeChooser.h"
 
 using namespace quorvane;
@@ -121,7 +125,6 @@ TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehind
     EXPECT_EQ(livesettings::value(QStringLiteral("prefs/language")).toString(), QStringLiteral("de"))
         << "a new start opens in German";
 }
-
 
 // WCAG's contrast ratio of two colours.
 double wcagContrast(const QColor& a, const QColor& b) {
@@ -226,7 +229,6 @@ TEST_F(FirstVoyageFreshProfile, APickedCardsWordsStandOutFromItsFillInBothThemes
     expectLegible(choice(0), true, false, "light, the picked contract");
 }
 
-
 // A new trader's first launch ended mid-way through the chooser (the terminal quit with the tour
 // under way). The next start opened the one-time extras question at once and, when the tour's
 // first poll came, the tour's own chooser over it: two choosers, and the one under it came back
@@ -279,6 +281,65 @@ TEST_F(FirstVoyageFreshProfile, AStartAfterAFirstLaunchEndedMidChooserShowsOneCh
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown().isEmpty()) << "skipped: nothing left over the desk";
     EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr);
+}
+
+// A new trader picks forex and EUR/USD: the desk opens on the pair in the form the chart, the
+// watchlist, the feed and the command line know it by, and the same pair typed on the command
+// line, as the desk writes it or as a quote page does, is taken. The Welcome used to open the
+// desk on "EURUSD=X", which the command line then refused as no symbol.
+TEST_F(FirstVoyageFreshProfile, AForexPickOpensTheDeskOnThePairTheCommandLineTakes) {
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    const auto click = [&](WelcomeChooser::Target target) {
+        const QRect r = chooser->targetRect(target);
+        ASSERT_FALSE(r.isEmpty()) << int(target);
+        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    if (chooser->page() == WelcomeChooser::Page::Splash)
+        click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
+    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
+    ASSERT_GE(forex, 0);
+    click(WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
+    ASSERT_EQ(WelcomeChooser::firstList(forex).value(0), QStringLiteral("EUR/USD"));
+    click(WelcomeChooser::TargetChoice0);
+    click(WelcomeChooser::TargetContinue);
+    click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    EXPECT_EQ(onboarding::openingSymbolFor(chooser->collect().instruments), QStringLiteral("EURUSD"))
+        << "the review page's OPENS ON";
+    click(WelcomeChooser::TargetContinue);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.symbolBus()->symbol() == QStringLiteral("EURUSD"); }, testkit::kMustHappenMs))
+        << "the desk opened on " << w.symbolBus()->symbol().toStdString();
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/marquee_symbols")).toString(), QStringLiteral("EURUSD"))
+        << "the tape shows the pair the desk is on";
+
+    // The trader skips the tour the Welcome led into, and types on the command line.
+    QPointer<FirstVoyage> tour(w.findChild<FirstVoyage*>());
+    if (tour)
+        tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    struct Line {
+        const char* typed;
+        const char* symbol;
+    };
+    for (const Line& l :
+         {Line{"EURUSD", "EURUSD"}, Line{"eurusd=x", "EURUSD"}, Line{"usd/jpy", "USDJPY"}, Line{"EUR.USD", "EURUSD"}}) {
+        SCOPED_TRACE(l.typed);
+        w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+        bar->setFocus();
+        bar->clear();
+        QTest::keyClicks(bar, QString::fromLatin1(l.typed));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Return);
+        EXPECT_TRUE(bar->text().isEmpty()) << "the line was refused: " << bar->text().toStdString();
+        EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(l.symbol));
+    }
 }
 
 } // namespace
