@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "ShellWindows.h"
@@ -20,14 +22,22 @@ using testkit::WsGateway;
 
 namespace {
 
-class MarqueeInWindow : public testkit::TerminalFixture {};
+class MarqueeInWindow : public testkit::TerminalFixture {
+protected:
+    // The window over a core with the desk's panels, its tape read from the stored symbols.
+    ShellHost& openWindow() {
+        registerDeskPanels(core);
+        owned = testkit::makeShellWindow(&core, nullptr, false);
+        return *owned;
+    }
+    void TearDown() override { owned.reset(); }
+    AppCore core{&engine, &dispatcher};
+    std::unique_ptr<ShellHost> owned;
+};
 
 TEST_F(MarqueeInWindow, AppliedPreferencesBringTheStoredSymbols) {
     QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ"));
-    AppCore core(&engine, &dispatcher);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
+    ShellHost& window = openWindow();
     auto* marquee = window.findChild<IndexMarqueeWidget*>();
     ASSERT_NE(marquee, nullptr);
     EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("ES"), QStringLiteral("NQ")}));
@@ -54,10 +64,7 @@ TEST_F(MarqueeInWindow, AppliedPreferencesBringTheStoredSymbols) {
 // reached, and a click on it set a symbol the command line refused.
 TEST_F(MarqueeInWindow, APairStoredInAQuotePagesFormIsThePairTheFeedPrints) {
     QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("EURUSD=X,BTC,ES"));
-    AppCore core(&engine, &dispatcher);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
+    ShellHost& window = openWindow();
     auto* marquee = window.findChild<IndexMarqueeWidget*>();
     ASSERT_NE(marquee, nullptr);
     EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("EURUSD"), QStringLiteral("BTC"), QStringLiteral("ES")}));

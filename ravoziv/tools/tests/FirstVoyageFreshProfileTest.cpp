@@ -22,6 +22,7 @@
 #include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/LiveSettings.h"
 #include "core/Theme.h"
@@ -39,6 +40,13 @@
 using namespace quorvane;
 
 namespace {
+
+// A left click at the centre of one of the chooser's targets, as a trader's hand gives it.
+void clickOn(WelcomeChooser* chooser, WelcomeChooser::Target target) {
+    const QRect r = chooser->targetRect(target);
+    ASSERT_FALSE(r.isEmpty()) << int(target);
+    QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
+}
 
 class FirstVoyageFreshProfile : public testkit::TerminalFixture {
 protected:
@@ -98,11 +106,7 @@ TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehind
     ASSERT_NE(file, nullptr);
 
     // The way a trader gets there: past the splash, futures, its first contract, the extras.
-    const auto click = [&](WelcomeChooser::Target target) {
-        const QRect r = chooser->targetRect(target);
-        ASSERT_FALSE(r.isEmpty()) << int(target);
-        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
-    };
+    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
     if (chooser->page() == WelcomeChooser::Page::Splash)
         click(WelcomeChooser::TargetContinue);
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
@@ -183,11 +187,7 @@ TEST_F(FirstVoyageFreshProfile, APickedCardsWordsStandOutFromItsFillInBothThemes
     greet();
     WelcomeChooser* chooser = shownChooser();
     ASSERT_NE(chooser, nullptr);
-    const auto click = [&](WelcomeChooser::Target target) {
-        const QRect r = chooser->targetRect(target);
-        ASSERT_FALSE(r.isEmpty()) << int(target);
-        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
-    };
+    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
     const auto settled = [&] {
         return QTest::qWaitFor([&] { return chooser->entryProgress() >= 1.0 && chooser->staggerProgress() >= 1.0; },
                                testkit::kMustHappenMs);
@@ -291,11 +291,7 @@ TEST_F(FirstVoyageFreshProfile, AForexPickOpensTheDeskOnThePairTheCommandLineTak
     ShellHost& w = greet();
     WelcomeChooser* chooser = shownChooser();
     ASSERT_NE(chooser, nullptr);
-    const auto click = [&](WelcomeChooser::Target target) {
-        const QRect r = chooser->targetRect(target);
-        ASSERT_FALSE(r.isEmpty()) << int(target);
-        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
-    };
+    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
     if (chooser->page() == WelcomeChooser::Page::Splash)
         click(WelcomeChooser::TargetContinue);
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
@@ -332,11 +328,7 @@ TEST_F(FirstVoyageFreshProfile, AForexPickOpensTheDeskOnThePairTheCommandLineTak
          {Line{"EURUSD", "EURUSD"}, Line{"eurusd=x", "EURUSD"}, Line{"usd/jpy", "USDJPY"}, Line{"EUR.USD", "EURUSD"}}) {
         SCOPED_TRACE(l.typed);
         w.symbolBus()->setSymbol(QStringLiteral("NQ"));
-        bar->setFocus();
-        bar->clear();
-        QTest::keyClicks(bar, QString::fromLatin1(l.typed));
-        QTest::keyClick(bar, Qt::Key_Escape);
-        QTest::keyClick(bar, Qt::Key_Return);
+        testkit::typeAndRun(bar, QString::fromLatin1(l.typed));
         EXPECT_TRUE(bar->text().isEmpty()) << "the line was refused: " << bar->text().toStdString();
         EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(l.symbol));
     }
