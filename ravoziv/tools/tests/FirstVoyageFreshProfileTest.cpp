@@ -334,4 +334,34 @@ TEST_F(FirstVoyageFreshProfile, AForexPickOpensTheDeskOnThePairTheCommandLineTak
     }
 }
 
+// A new trader answers the last page with Return and, the desk still busy laying out the picked
+// desk, an Escape follows before the chooser has gone: both keys reach it in one pass of the
+// event loop. The Escape used to answer it a second time, as skipped, wiping the picks just
+// stored (no markets, no symbols, the voice off) and handing the tour an empty choice.
+TEST_F(FirstVoyageFreshProfile, AKeyAfterTheAnswerDoesNotAnswerTheWelcomeAgain) {
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
+    if (chooser->page() == WelcomeChooser::Page::Splash)
+        click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
+    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
+    click(WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
+    click(WelcomeChooser::TargetChoice0);
+    click(WelcomeChooser::TargetContinue);
+    click(WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    int answers = 0;
+    QObject::connect(w.symbolBus(), &SymbolBus::symbolChanged, [&answers] { ++answers; });
+    QTest::keyClick(chooser, Qt::Key_Return);
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    QSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("prefs/trader_markets")).toString(), QStringLiteral("forex"));
+    EXPECT_EQ(settings.value(QStringLiteral("prefs/trader_symbols")).toString(), QStringLiteral("EUR/USD"));
+    EXPECT_TRUE(settings.value(QStringLiteral("squawk/shipwatch_enabled")).toBool()) << "the voice picked for them";
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("EURUSD"));
+    EXPECT_EQ(answers, 1) << "the desk was set up once";
+}
+
 } // namespace
