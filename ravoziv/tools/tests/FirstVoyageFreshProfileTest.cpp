@@ -48,6 +48,23 @@ void clickOn(WelcomeChooser* chooser, WelcomeChooser::Target target) {
     QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
+// A new trader's walk from the splash to the review page: FOREX, its first pair (EUR/USD), the
+// extras as offered.
+void pickForexToTheReview(WelcomeChooser* chooser) {
+    if (chooser->page() == WelcomeChooser::Page::Splash)
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
+    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
+    ASSERT_GE(forex, 0);
+    clickOn(chooser, WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
+    ASSERT_EQ(WelcomeChooser::firstList(forex).value(0), QStringLiteral("EUR/USD"));
+    clickOn(chooser, WelcomeChooser::TargetChoice0);
+    clickOn(chooser, WelcomeChooser::TargetContinue);
+    clickOn(chooser, WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+}
+
 class FirstVoyageFreshProfile : public testkit::TerminalFixture {
 protected:
     // The terminal's window shown on a first launch, which greets the new trader.
@@ -291,22 +308,10 @@ TEST_F(FirstVoyageFreshProfile, AForexPickOpensTheDeskOnThePairTheCommandLineTak
     ShellHost& w = greet();
     WelcomeChooser* chooser = shownChooser();
     ASSERT_NE(chooser, nullptr);
-    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
-    if (chooser->page() == WelcomeChooser::Page::Splash)
-        click(WelcomeChooser::TargetContinue);
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
-    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
-    ASSERT_GE(forex, 0);
-    click(WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
-    ASSERT_EQ(WelcomeChooser::firstList(forex).value(0), QStringLiteral("EUR/USD"));
-    click(WelcomeChooser::TargetChoice0);
-    click(WelcomeChooser::TargetContinue);
-    click(WelcomeChooser::TargetContinue);
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    ASSERT_NO_FATAL_FAILURE(pickForexToTheReview(chooser));
     EXPECT_EQ(onboarding::openingSymbolFor(chooser->collect().instruments), QStringLiteral("EURUSD"))
         << "the review page's OPENS ON";
-    click(WelcomeChooser::TargetContinue);
+    clickOn(chooser, WelcomeChooser::TargetContinue);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w.symbolBus()->symbol() == QStringLiteral("EURUSD"); }, testkit::kMustHappenMs))
         << "the desk opened on " << w.symbolBus()->symbol().toStdString();
@@ -342,16 +347,7 @@ TEST_F(FirstVoyageFreshProfile, AKeyAfterTheAnswerDoesNotAnswerTheWelcomeAgain) 
     ShellHost& w = greet();
     WelcomeChooser* chooser = shownChooser();
     ASSERT_NE(chooser, nullptr);
-    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
-    if (chooser->page() == WelcomeChooser::Page::Splash)
-        click(WelcomeChooser::TargetContinue);
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
-    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
-    click(WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
-    click(WelcomeChooser::TargetChoice0);
-    click(WelcomeChooser::TargetContinue);
-    click(WelcomeChooser::TargetContinue);
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    ASSERT_NO_FATAL_FAILURE(pickForexToTheReview(chooser));
     int answers = 0;
     QObject::connect(w.symbolBus(), &SymbolBus::symbolChanged, [&answers] { ++answers; });
     QTest::keyClick(chooser, Qt::Key_Return);
