@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <DockManager.h>
@@ -145,6 +146,14 @@ void putAwayTheGreetingsAndKeepMyDesk(QWidget* window) {
             if (ads::CDockWidget* dock = manager->findDockWidget(QLatin1String(greeting)); dock && !dock->isClosed())
                 dock->closeDockWidget();
     chooseRestoreLastLayout(window);
+}
+
+void typeAndRun(QLineEdit* field, const QString& line) {
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, line);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace quorvane::testkit

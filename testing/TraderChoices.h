@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+class QLineEdit;
 class QWidget;
 
 namespace quorvane {
@@ -39,5 +40,9 @@ void putAwayTheGreetingsAndKeepMyDesk(QWidget* window);
 // the rows over the plot until that row shows its buttons, then clicks the cross. The chart needs
 // bars (the legend reads its values at the bar under the pointer). False when no row offered it.
 bool removeStudyWithItsLegendCross(ChartParts& chart, const QString& typeId);
+
+// A line typed into a command field from empty and run: the keys, Escape for a suggestions list
+// that dropped down over it, then Return.
+void typeAndRun(QLineEdit* field, const QString& line);
 
 } // namespace quorvane::testkit

@@ -10,6 +10,7 @@
 #include "core/Theme.h"
 #include "desk/DeskBars.h"
 #include "market/Instruments.h"
+#include "market/NormalizedSymbol.h"
 #include "market/PriceText.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
@@ -55,7 +56,13 @@ int IndexMarqueeWidget::cellWidth() const {
 }
 
 void IndexMarqueeWidget::setSymbols(const QStringList& symbols) {
-    m_symbols = symbols;
+    // A currency pair kept in a quote page's form ("EURUSD=X", as earlier Welcomes stored the
+    // tape) is the pair the feed prints and a click puts on the desk: its six letters.
+    m_symbols.clear();
+    for (const QString& s : symbols) {
+        const QString pair = currencyPairCode(s);
+        m_symbols.append(pair.isEmpty() ? s : pair);
+    }
     // A symbol no cell shows any more takes its live price with it.
     for (auto it = m_livePrices.begin(); it != m_livePrices.end();) {
         if (!m_symbols.contains(it.key(), Qt::CaseInsensitive)) {

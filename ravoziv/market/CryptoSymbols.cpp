@@ -1,6 +1,8 @@
 // Crypto base assets and canonical user symbols; see CryptoSymbols.h.
 #include "market/CryptoSymbols.h"
 
+#include "market/NormalizedSymbol.h"
+
 #include <QList>
 #include <QSet>
 #include <QStringView>
@@ -131,6 +133,15 @@ QString canonicalUserSymbol(const QString& text) {
     const QString base = cryptoBaseAsset(u);
     if (knownCryptoBases().contains(base))
         return base + QStringLiteral("-PERP");
+    // A spot currency pair is one instrument however a platform writes it ("EUR/USD", "EUR.USD",
+    // "EURUSD=X"): the desk, its feed and its book know it by the six letters, so a pair kept in
+    // another form (a desk or a tape saved so) opens on the same market as one typed plainly.
+    for (const QChar c : u)
+        if (c == u'=' || c == u'/' || c == u'.' || c == u'_' || c == u':') {
+            if (const QString pair = currencyPairCode(u); !pair.isEmpty())
+                return pair;
+            break;
+        }
     return u;
 }
 

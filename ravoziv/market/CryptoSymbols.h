@@ -9,6 +9,8 @@ namespace quorvane {
 QString cryptoBaseAsset(const QString& text);
 bool isKnownCryptoBase(const QString& text);
 bool isCryptoSymbol(const QString& text);
+// Upper case; a known coin in any notation is its perpetual ("BTC-PERP"), a spot currency pair
+// in any notation its six letters ("EURUSD" for "eur/usd" and "EURUSD=X").
 QString canonicalUserSymbol(const QString& text);
 QString reconcileCryptoSymbol(const QString& incoming, const QString& preferred);
 

@@ -24,6 +24,7 @@
 #include "core/TypedFigure.h"
 #include "data/PanelDataFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
+#include "market/NormalizedSymbol.h"
 #include "orderflow/DomLadderRules.h"
 #include "render/mnemonics.h"
 #include "shell/ShellHost.h"
@@ -56,10 +57,12 @@ QString upperLine(const QStringList& words) { return words.join(QLatin1Char(' ')
 // A whole line for each command word, as the refusal of a bare one shows it. The lines are typed
 // words, the same in every language.
 QString mbUsage(const QString& upperWord) {
-    static const QHash<QString, QString> usage{
-        {QStringLiteral("BUY"), QStringLiteral("BUY 2 ES")},         {QStringLiteral("SELL"), QStringLiteral("SELL 2 ES")},
-        {QStringLiteral("ALERT"), QStringLiteral("ALERT ES 5850")},   {QStringLiteral("LAYOUT"), QStringLiteral("LAYOUT Research")},
-        {QStringLiteral("THEME"), QStringLiteral("THEME Dark")},      {QStringLiteral("TF"), QStringLiteral("TF 5m")}};
+    static const QHash<QString, QString> usage{{QStringLiteral("BUY"), QStringLiteral("BUY 2 ES")},
+                                               {QStringLiteral("SELL"), QStringLiteral("SELL 2 ES")},
+                                               {QStringLiteral("ALERT"), QStringLiteral("ALERT ES 5850")},
+                                               {QStringLiteral("LAYOUT"), QStringLiteral("LAYOUT Research")},
+                                               {QStringLiteral("THEME"), QStringLiteral("THEME Dark")},
+                                               {QStringLiteral("TF"), QStringLiteral("TF 5m")}};
     return usage.value(upperWord, upperWord);
 }
 
@@ -152,6 +155,10 @@ void MnemonicBar::hideSuggestions() {
 bool MnemonicBar::isSymbolToken(const QString& word) {
     if (word.isEmpty())
         return false;
+    // A currency pair as a quote page or a platform writes it ("EURUSD=X", "EUR.USD") is still
+    // the pair: the bus takes it to the desk's form.
+    if (!currencyPairCode(word).isEmpty())
+        return true;
     // The desk's own forms hold one mark between letters: its crypto symbols ("BTC-PERP", typed
     // "BTC-USD" or "eth/usd") and share classes ("BRK.B"), which the service also suggests. A
     // mark at an end or beside another ("-5", "ES-", "A..B") and every other sign ("ES=F",

@@ -1,6 +1,8 @@
 // The chooser's picks; see OnboardingPicks.h.
 #include "tools/OnboardingPicks.h"
 
+#include "market/CryptoSymbols.h"
+
 #include <QFile>
 #include <QSettings>
 #include <QTextStream>
@@ -36,9 +38,7 @@ QString openingSymbolFor(const QStringList& instruments) {
             continue;
         if (i == QLatin1String("BTC") || i == QLatin1String("ETH") || i == QLatin1String("SOL"))
             return i + QStringLiteral("-PERP");
-        if (i.contains(QLatin1Char('/')))
-            return QString(i).remove(QLatin1Char('/')) + QStringLiteral("=X");
-        return i;
+        return i.contains(QLatin1Char('/')) ? canonicalUserSymbol(i) : i;
     }
     return {};
 }
@@ -57,10 +57,8 @@ void rememberInstruments(const QStringList& instruments) {
     for (const QString& i : instruments) {
         if (isStockRegion(i))
             regions.append(i);
-        else if (i.contains(QLatin1Char('/')))
-            marquee.append(QString(i).remove(QLatin1Char('/')) + QStringLiteral("=X"));
         else
-            marquee.append(i);
+            marquee.append(i.contains(QLatin1Char('/')) ? canonicalUserSymbol(i) : i);
     }
     QSettings settings;
     if (!marquee.isEmpty())

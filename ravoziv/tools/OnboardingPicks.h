@@ -10,12 +10,15 @@ namespace quorvane::onboarding {
 
 // Exactly one market: options, stocks, crypto and forex have a desk preset; anything else none.
 QString presetForPicks(const QStringList& markets);
-// The first instrument that is neither a stock region nor a stock style: BTC, ETH and SOL open
-// their perpetual, a pair with "/" its "=X" quote; empty when there is none.
+// The first instrument that is neither a stock region nor a stock style, in the desk's own form:
+// BTC, ETH and SOL open their perpetual, a currency pair its six letters (EUR/USD opens EURUSD,
+// the symbol the chart, the watchlist, the feed and the command line know it by); empty when
+// there is none.
 QString openingSymbolFor(const QStringList& instruments);
 // "prefs/stock_style", removed when empty.
 void rememberStockStyle(const QString& style);
-// "prefs/marquee_symbols" (pairs as "=X" quotes) and "prefs/board_region" (the first region);
+// "prefs/marquee_symbols" (pairs in the desk's form, as the opening symbol) and
+// "prefs/board_region" (the first region);
 // a key whose list is empty is left as it was.
 void rememberInstruments(const QStringList& instruments);
 // With QUORVANE_WELCOME_TRACE naming a file: the five lines of what was allocated.

@@ -405,6 +405,11 @@ WelcomeChooser::Choice WelcomeChooser::collect() const {
 }
 
 void WelcomeChooser::done(bool cancelled) {
+    // Answered once: the chooser stays on screen until the event loop takes it away, and a key or
+    // click that reaches it meanwhile (an Escape typed while the picked desk was being laid out)
+    // must not answer it again and overwrite the picks with a skip.
+    if (m_finished)
+        return;
     m_finished = true;
     const Choice picks = cancelled ? Choice{} : collect();
     const QSet<int> extras = cancelled ? QSet<int>{} : m_extrasPicks;

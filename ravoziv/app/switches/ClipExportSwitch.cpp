@@ -10,6 +10,7 @@
 #include "film/GameFilmWindow.h"
 #include "film/clip/ClipEncoder.h"
 #include "film/clip/ClipVoice.h"
+#include "selftest/HarnessExit.h"
 #include "selftest/HarnessSandbox.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -166,10 +168,17 @@ int peakOf(const std::vector<int16_t>& s, size_t from, size_t to) {
 
 int runClipExportTestBody(const SelfTestRun& run) {
     const auto settings = enterHarnessRun(run.app, QStringLiteral("clipexport"), HarnessIsolation::Sandbox);
+    // A scratch folder of this run's own: a fixed one is shared with every other run on the
+    // machine (another user's, or one started at the same time), which this run can neither
+    // empty nor write into, or whose files it would read and remove as its own.
+    const QString base = usableTemporaryPath();
+    QTemporaryDir scratch(base.isEmpty() ? QString() : base + QStringLiteral("/quorvane-clipexport-XXXXXX"));
+    if (base.isEmpty() || !scratch.isValid()) {
+        std::fprintf(stderr, "clipexport: no scratch folder under the temporary folder; refusing to run\n");
+        return harness::kExitSandboxUnavailable;
+    }
     ClipChecks c;
-    const QString dir = QDir::tempPath() + QStringLiteral("/quorvane-clipexport");
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    const QString dir = scratch.path();
     const QString a = dir + QStringLiteral("/a.wav"), b = dir + QStringLiteral("/b.wav");
     writeFile(a, noteWav(32036, 32000));
     writeFile(b, noteWav(0, 0));

@@ -279,8 +279,16 @@ int runGexProfileShot(const SelfTestRun& run) {
                         Qt::NoModifier);
     QApplication::sendEvent(&panel, &release);
     profileShotPump(6);
-    const bool interactSaved = panel.grab().toImage().save(out + QStringLiteral(".interact.png"));
+    const QString interactPicture = out + QStringLiteral(".interact.png");
+    const bool interactSaved = panel.grab().toImage().save(interactPicture);
     const bool pass = panel.zoomed() && panel.zoom() != 1 && panel.pan() != 0;
+    // The verdict is said where the run's other lines are: a run that ends 1 after "saved" and
+    // nothing else leaves whoever ran it to guess which part failed.
+    std::fprintf(stderr, "gexprofileshot: interaction %s zoom=%s pan=%s userView=%d\n", pass ? "PASS" : "FAIL",
+                 qPrintable(QString::number(panel.zoom(), 'g')), qPrintable(QString::number(panel.pan(), 'g')),
+                 panel.zoomed() ? 1 : 0);
+    std::fprintf(stderr, "gexprofileshot: interaction picture %s -> %s\n", interactSaved ? "saved" : "FAILED",
+                 qPrintable(interactPicture));
     QSaveFile txt(out + QStringLiteral(".interact.txt"));
     if (txt.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         txt.write(QStringLiteral("zoom=%1 pan=%2 userView=%3 verdict=%4\n")

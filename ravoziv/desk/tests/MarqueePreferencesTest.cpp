@@ -1,6 +1,9 @@
 // The index marquee in a real window after the preferences are applied: it shows the stored
 // symbols again and the loopback gateway is asked for the new ones at once.
 #include <QSettings>
+#include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -12,20 +15,29 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
 
 using namespace quorvane;
 using testkit::WsGateway;
 
 namespace {
 
-class MarqueeInWindow : public testkit::TerminalFixture {};
+class MarqueeInWindow : public testkit::TerminalFixture {
+protected:
+    // The window over a core with the desk's panels, its tape read from the stored symbols.
+    ShellHost& openWindow() {
+        registerDeskPanels(core);
+        owned = testkit::makeShellWindow(&core, nullptr, false);
+        return *owned;
+    }
+    void TearDown() override { owned.reset(); }
+    AppCore core{&engine, &dispatcher};
+    std::unique_ptr<ShellHost> owned;
+};
 
 TEST_F(MarqueeInWindow, AppliedPreferencesBringTheStoredSymbols) {
     QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ"));
-    AppCore core(&engine, &dispatcher);
-    registerDeskPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
+    ShellHost& window = openWindow();
     auto* marquee = window.findChild<IndexMarqueeWidget*>();
     ASSERT_NE(marquee, nullptr);
     EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("ES"), QStringLiteral("NQ")}));
@@ -44,6 +56,30 @@ TEST_F(MarqueeInWindow, AppliedPreferencesBringTheStoredSymbols) {
         },
         5000))
         << gateway.frameTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A tape an earlier Welcome stored with a currency pair in a quote page's form ("EURUSD=X"): the
+// strip shows, asks the gateway for and puts on the desk the pair the feed prints, EURUSD, and
+// leaves every other name as stored. It used to keep a cell for "EURUSD=X", which no print ever
+// reached, and a click on it set a symbol the command line refused.
+TEST_F(MarqueeInWindow, APairStoredInAQuotePagesFormIsThePairTheFeedPrints) {
+    QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("EURUSD=X,BTC,ES"));
+    ShellHost& window = openWindow();
+    auto* marquee = window.findChild<IndexMarqueeWidget*>();
+    ASSERT_NE(marquee, nullptr);
+    EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("EURUSD"), QStringLiteral("BTC"), QStringLiteral("ES")}));
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    EXPECT_TRUE(WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(QLatin1Char(' ')).contains(QLatin1String("trades:EURUSD\"")); }, 5000))
+        << gateway.frameTexts().join(QLatin1Char('\n')).toStdString();
+
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(core.symbolBus(), nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    QTest::mouseClick(marquee, Qt::LeftButton, Qt::NoModifier, QPoint(marquee->cellWidth() / 2, marquee->height() / 2));
+    EXPECT_EQ(core.symbolBus()->symbol(), QStringLiteral("EURUSD"));
 }
 
 } // namespace

@@ -26,6 +26,16 @@ TEST(CryptoSymbols, CanonicalForms) {
         {"BTCUSDTPERP", "BTCUSDTPERP"},
         {"X:BTCUSDT", "X:BTCUSDT"},
         {"ESZ5", "ESZ5"},
+        // A spot currency pair in any platform's notation is the one pair; other marks stay.
+        {"EURUSD=X", "EURUSD"},
+        {"eur/usd", "EURUSD"},
+        {"USD.JPY", "USDJPY"},
+        {"gbp_usd", "GBPUSD"},
+        {"FX:EURUSD", "EURUSD"},
+        {"EURUSD", "EURUSD"},
+        {"ES=F", "ES=F"},
+        {"BRK.B", "BRK.B"},
+        {"EUR/XYZ", "EUR/XYZ"},
         {"   ", ""},
         {"", ""},
     };

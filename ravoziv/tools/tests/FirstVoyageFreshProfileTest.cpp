@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/LiveSettings.h"
 #include "core/Theme.h"
@@ -29,12 +31,39 @@
 #include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
+#include "shell/SymbolBus.h"
 #include "tools/FirstVoyage.h"
+#include "tools/MnemonicBar.h"
+#include "tools/OnboardingPicks.h"
 #include "tools/WelcomeChooser.h"
 
 using namespace quorvane;
 
 namespace {
+
+// A left click at the centre of one of the chooser's targets, as a trader's hand gives it.
+void clickOn(WelcomeChooser* chooser, WelcomeChooser::Target target) {
+    const QRect r = chooser->targetRect(target);
+    ASSERT_FALSE(r.isEmpty()) << int(target);
+    QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// A new trader's walk from the splash to the review page: FOREX, its first pair (EUR/USD), the
+// extras as offered.
+void pickForexToTheReview(WelcomeChooser* chooser) {
+    if (chooser->page() == WelcomeChooser::Page::Splash)
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
+    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
+    ASSERT_GE(forex, 0);
+    clickOn(chooser, WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
+    ASSERT_EQ(WelcomeChooser::firstList(forex).value(0), QStringLiteral("EUR/USD"));
+    clickOn(chooser, WelcomeChooser::TargetChoice0);
+    clickOn(chooser, WelcomeChooser::TargetContinue);
+    clickOn(chooser, WelcomeChooser::TargetContinue);
+    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+}
 
 class FirstVoyageFreshProfile : public testkit::TerminalFixture {
 protected:
@@ -94,11 +123,7 @@ TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehind
     ASSERT_NE(file, nullptr);
 
     // The way a trader gets there: past the splash, futures, its first contract, the extras.
-    const auto click = [&](WelcomeChooser::Target target) {
-        const QRect r = chooser->targetRect(target);
-        ASSERT_FALSE(r.isEmpty()) << int(target);
-        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
-    };
+    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
     if (chooser->page() == WelcomeChooser::Page::Splash)
         click(WelcomeChooser::TargetContinue);
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
@@ -121,7 +146,6 @@ TEST_F(FirstVoyageFreshProfile, ALanguagePickedOnTheWelcomeSwitchesTheDeskBehind
     EXPECT_EQ(livesettings::value(QStringLiteral("prefs/language")).toString(), QStringLiteral("de"))
         << "a new start opens in German";
 }
-
 
 // WCAG's contrast ratio of two colours.
 double wcagContrast(const QColor& a, const QColor& b) {
@@ -180,11 +204,7 @@ TEST_F(FirstVoyageFreshProfile, APickedCardsWordsStandOutFromItsFillInBothThemes
     greet();
     WelcomeChooser* chooser = shownChooser();
     ASSERT_NE(chooser, nullptr);
-    const auto click = [&](WelcomeChooser::Target target) {
-        const QRect r = chooser->targetRect(target);
-        ASSERT_FALSE(r.isEmpty()) << int(target);
-        QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
-    };
+    const auto click = [&](WelcomeChooser::Target target) { clickOn(chooser, target); };
     const auto settled = [&] {
         return QTest::qWaitFor([&] { return chooser->entryProgress() >= 1.0 && chooser->staggerProgress() >= 1.0; },
                                testkit::kMustHappenMs);
@@ -225,7 +245,6 @@ TEST_F(FirstVoyageFreshProfile, APickedCardsWordsStandOutFromItsFillInBothThemes
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
     expectLegible(choice(0), true, false, "light, the picked contract");
 }
-
 
 // A new trader's first launch ended mid-way through the chooser (the terminal quit with the tour
 // under way). The next start opened the one-time extras question at once and, when the tour's
@@ -279,6 +298,66 @@ TEST_F(FirstVoyageFreshProfile, AStartAfterAFirstLaunchEndedMidChooserShowsOneCh
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown().isEmpty()) << "skipped: nothing left over the desk";
     EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr);
+}
+
+// A new trader picks forex and EUR/USD: the desk opens on the pair in the form the chart, the
+// watchlist, the feed and the command line know it by, and the same pair typed on the command
+// line, as the desk writes it or as a quote page does, is taken. The Welcome used to open the
+// desk on "EURUSD=X", which the command line then refused as no symbol.
+TEST_F(FirstVoyageFreshProfile, AForexPickOpensTheDeskOnThePairTheCommandLineTakes) {
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickForexToTheReview(chooser));
+    EXPECT_EQ(onboarding::openingSymbolFor(chooser->collect().instruments), QStringLiteral("EURUSD"))
+        << "the review page's OPENS ON";
+    clickOn(chooser, WelcomeChooser::TargetContinue);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.symbolBus()->symbol() == QStringLiteral("EURUSD"); }, testkit::kMustHappenMs))
+        << "the desk opened on " << w.symbolBus()->symbol().toStdString();
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/marquee_symbols")).toString(), QStringLiteral("EURUSD"))
+        << "the tape shows the pair the desk is on";
+
+    // The trader skips the tour the Welcome led into, and types on the command line.
+    QPointer<FirstVoyage> tour(w.findChild<FirstVoyage*>());
+    if (tour)
+        tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    struct Line {
+        const char* typed;
+        const char* symbol;
+    };
+    for (const Line& l :
+         {Line{"EURUSD", "EURUSD"}, Line{"eurusd=x", "EURUSD"}, Line{"usd/jpy", "USDJPY"}, Line{"EUR.USD", "EURUSD"}}) {
+        SCOPED_TRACE(l.typed);
+        w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+        testkit::typeAndRun(bar, QString::fromLatin1(l.typed));
+        EXPECT_TRUE(bar->text().isEmpty()) << "the line was refused: " << bar->text().toStdString();
+        EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(l.symbol));
+    }
+}
+
+// A new trader answers the last page with Return and, the desk still busy laying out the picked
+// desk, an Escape follows before the chooser has gone: both keys reach it in one pass of the
+// event loop. The Escape used to answer it a second time, as skipped, wiping the picks just
+// stored (no markets, no symbols, the voice off) and handing the tour an empty choice.
+TEST_F(FirstVoyageFreshProfile, AKeyAfterTheAnswerDoesNotAnswerTheWelcomeAgain) {
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickForexToTheReview(chooser));
+    int answers = 0;
+    QObject::connect(w.symbolBus(), &SymbolBus::symbolChanged, [&answers] { ++answers; });
+    QTest::keyClick(chooser, Qt::Key_Return);
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    QSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("prefs/trader_markets")).toString(), QStringLiteral("forex"));
+    EXPECT_EQ(settings.value(QStringLiteral("prefs/trader_symbols")).toString(), QStringLiteral("EUR/USD"));
+    EXPECT_TRUE(settings.value(QStringLiteral("squawk/shipwatch_enabled")).toBool()) << "the voice picked for them";
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("EURUSD"));
+    EXPECT_EQ(answers, 1) << "the desk was set up once";
 }
 
 } // namespace

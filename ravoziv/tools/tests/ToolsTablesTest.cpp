@@ -58,7 +58,7 @@ TEST(OnboardingPicks, PresetAndOpeningSymbol) {
     };
     const SymbolCase symbols[] = {
         {{"US", "BTC"}, "BTC-PERP"},
-        {{"EUR/USD"}, "EURUSD=X"},
+        {{"EUR/USD"}, "EURUSD"},
         {{"US", "EUROPE", "MOMENTUM"}, ""},
         {{"ES", "NQ"}, "ES"},
         {{"SOL"}, "SOL-PERP"},
@@ -74,11 +74,11 @@ TEST(OnboardingPicks, RememberedKeysLeaveEmptyListsAlone) {
     QSettings s;
     s.setValue("prefs/board_region", "CHINA");
     onboarding::rememberInstruments({"EUR/USD", "ES"});
-    EXPECT_EQ(s.value("prefs/marquee_symbols").toString(), "EURUSD=X,ES");
+    EXPECT_EQ(s.value("prefs/marquee_symbols").toString(), "EURUSD,ES");
     EXPECT_EQ(s.value("prefs/board_region").toString(), "CHINA") << "no region picked: the key stays";
     onboarding::rememberInstruments({"EUROPE", "US"});
     EXPECT_EQ(s.value("prefs/board_region").toString(), "EUROPE");
-    EXPECT_EQ(s.value("prefs/marquee_symbols").toString(), "EURUSD=X,ES") << "no marquee symbol: the key stays";
+    EXPECT_EQ(s.value("prefs/marquee_symbols").toString(), "EURUSD,ES") << "no marquee symbol: the key stays";
     onboarding::rememberStockStyle("value");
     EXPECT_EQ(s.value("prefs/stock_style").toString(), "value");
     onboarding::rememberStockStyle("");
@@ -88,7 +88,7 @@ TEST(OnboardingPicks, RememberedKeysLeaveEmptyListsAlone) {
 TEST(OnboardingPicks, TheTraceFileNamesWhatWasAllocated) {
     testkit::Sandbox sandbox;
     const QString path = sandbox.path(QStringLiteral("trace.txt"));
-    onboarding::traceAllocation({"forex"}, {"EUR/USD"}, "", "fx-desk", "EURUSD=X");
+    onboarding::traceAllocation({"forex"}, {"EUR/USD"}, "", "fx-desk", "EURUSD");
     EXPECT_FALSE(QFile::exists(path)) << "no trace without the switch";
     qputenv("QUORVANE_WELCOME_TRACE", path.toUtf8());
     onboarding::traceAllocation({"stocks", "crypto"}, {"US", "BTC"}, "value", "", "BTC-PERP");

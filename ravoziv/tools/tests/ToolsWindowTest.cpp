@@ -50,6 +50,7 @@
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "WallMonitors.h"
 #include "account/AccountWiring.h"
 #include "app/Subsystems.h"
@@ -459,11 +460,7 @@ TEST_F(ToolsWindowTest, TheCommandLineTakesTheDesksCryptoAndShareClassSymbols) {
     for (const Line& l : lines) {
         SCOPED_TRACE(l.typed);
         w.symbolBus()->setSymbol(QStringLiteral("NQ"));
-        bar->setFocus();
-        bar->clear();
-        QTest::keyClicks(bar, QString::fromLatin1(l.typed));
-        QTest::keyClick(bar, Qt::Key_Escape);
-        QTest::keyClick(bar, Qt::Key_Return);
+        testkit::typeAndRun(bar, QString::fromLatin1(l.typed));
         const bool runs = *l.symbol != '\0';
         EXPECT_EQ(bar->text().isEmpty(), runs);
         EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(runs ? l.symbol : "NQ"));
