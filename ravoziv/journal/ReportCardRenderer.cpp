@@ -1,6 +1,7 @@
 // See ReportCardRenderer.h.
 #include "journal/ReportCardRenderer.h"
 
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -9,7 +10,6 @@
 #include "journal/TradeStore.h"
 #include "render/dense.h"
 
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -367,9 +367,13 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
         opts.markExtremes = false;
         opts.showMa = false;
         opts.showBand = false;
-        if (times.size() == series.size() && times.size() >= 6)
+        // The desk's days, as the card's period: a Tokyo machine put New York's Monday afternoon
+        // under Tuesday.
+        if (times.size() == series.size() && times.size() >= 6) {
+            DeskDayCursor days;
             for (const qint64 ms : std::as_const(times))
-                opts.labels << uiDateTime(QDateTime::fromMSecsSinceEpoch(ms), QStringLiteral("MMM d"));
+                opts.labels << uiDate(days.dateOf(ms), QStringLiteral("MMM d"));
+        }
         dense::proChart(p, QRectF(chart), series, opts);
     }
 

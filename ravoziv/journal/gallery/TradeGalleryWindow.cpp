@@ -1,6 +1,7 @@
 // The trade gallery; see TradeGalleryWindow.h.
 #include "journal/gallery/TradeGalleryWindow.h"
 
+#include "core/DisplayClock.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -17,6 +18,7 @@
 #include "render/dense.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -45,8 +47,10 @@ QString fmtR(double value) {
     return QStringLiteral("%1%2R").arg(value > 0 ? QStringLiteral("+") : QString(), numtext::number(value, 'f', 2));
 }
 
-QString localTime(qint64 ms, const char* format) {
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QString::fromLatin1(format));
+// On the desk's clock, as the blotter shows the same trades: the machine's own zone put a New
+// York morning's trade at a Tokyo evening's hour.
+QString deskTime(qint64 ms, const char* format) {
+    return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).toString(QString::fromLatin1(format));
 }
 
 QFont chipFont(bool bold = false) { return monoFont(8, bold); }
@@ -371,7 +375,7 @@ void TradeGalleryWindow::drawTile(QPainter& p, const QRect& r, const Tile& tile,
 
     p.setFont(chipFont());
     p.setPen(kTextDimmed);
-    p.drawText(line2, Qt::AlignLeft | Qt::AlignVCenter, localTime(tile.timeMs, "MM-dd HH:mm"));
+    p.drawText(line2, Qt::AlignLeft | Qt::AlignVCenter, deskTime(tile.timeMs, "MM-dd HH:mm"));
     QString right = tile.hasR ? fmtR(tile.r) : QString();
     const bool withR = !right.isEmpty();
     if (tile.shotCount > 1)
@@ -547,7 +551,7 @@ void TradeGalleryWindow::openCapture(int index) {
     QList<QPair<QString, QString>> items;
     for (const Tile& t : tiles_) {
         QString caption = QStringLiteral("%1 · %2 · %3 · %4")
-                              .arg(localTime(t.timeMs, "yyyy-MM-dd HH:mm"), t.symbol, sideText(t.direction, t.qty),
+                              .arg(deskTime(t.timeMs, "yyyy-MM-dd HH:mm"), t.symbol, sideText(t.direction, t.qty),
                                    fmtNet(t.netMoney));
         if (t.hasR)
             caption += QStringLiteral(" · %1").arg(fmtR(t.r));
@@ -569,7 +573,7 @@ void TradeGalleryWindow::attachCapture() {
         if (t.closeMs <= 0 || t.id <= 0 || !resultPasses(t.netPnl))
             continue;
         QString label = QStringLiteral("%1  %2  %3  %4")
-                            .arg(localTime(t.closeMs, "yyyy-MM-dd HH:mm:ss"), t.symbol, sideText(t.direction, t.qtyMax),
+                            .arg(deskTime(t.closeMs, "yyyy-MM-dd HH:mm:ss"), t.symbol, sideText(t.direction, t.qtyMax),
                                  fmtNet(tripNetMoney(t)));
         if (labels.contains(label))
             label += QStringLiteral("  ·%1").arg(t.id);

@@ -6,7 +6,9 @@
 #include "journal/gallery/TradeGalleryWindow.h"
 #include "journal/tests/JournalTestKit.h"
 
+#include "LocalZone.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "TraderLook.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -566,5 +568,24 @@ TEST_F(GalleryTest, AnArabicDeskReadsTheGridAndTheChipsFromTheRight) {
         EXPECT_EQ(gallery->result(), 1);
         ASSERT_EQ(gallery->tiles().size(), 1);
         EXPECT_EQ(gallery->tiles().first().symbol, QStringLiteral("ES"));
+    }
+}
+
+// A tile stamps its trade on the desk's clock, as the blotter does: a Tokyo machine stamped a
+// trade New York closed at 09:46 at 23:46, the machine's own hour.
+TEST_F(GalleryTest, ATileStampsItsTradeOnTheDesksClockInEveryMachineZone) {
+    const qint64 open = journaltest::newYorkAt(QDate(2040, 1, 9), QTime(9, 45)).toMSecsSinceEpoch();
+    trip("ES", open, 2, {image("t.png", Qt::red)});
+    for (const char* zone : {"Asia/Tokyo", "Pacific/Auckland", "UTC"}) {
+        SCOPED_TRACE(zone);
+        const testkit::LocalZone machine(zone);
+        gallery = std::make_unique<TradeGalleryWindow>(nullptr, w.store.get());
+        gallery->resize(900, 600);
+        gallery->refreshNow();
+        ASSERT_EQ(gallery->tiles().size(), 1);
+        QStringList texts;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(gallery.get()).runs)
+            texts << run.text;
+        EXPECT_TRUE(texts.contains(QStringLiteral("01-09 09:46"))) << texts.join(" | ").toStdString();
     }
 }
