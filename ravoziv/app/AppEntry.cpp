@@ -12,6 +12,7 @@
 #include <QSurfaceFormat>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/FirstFrameLog.h"
 #include "app/NormalStart.h"
@@ -22,7 +23,9 @@
 #include "app/TimedApplication.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "core/ChromeStyle.h"
+#include "core/FatalSignalReport.h"
 #include "core/FirstStart.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/SettingsFileGuard.h"
 #include "core/workspace.h"
@@ -30,6 +33,7 @@
 #include "render/gpu/GpuProbe.h"
 #include "services/UpdateChecker.h"
 #include "shell/AppCore.h"
+#include "trading/sessions/BrokerConnectAttempt.h"
 
 namespace quorvane {
 
@@ -221,6 +225,18 @@ int runApplication(int argc, char** argv) {
         }
     }
     return code;
+}
+
+void endProcess(int code) {
+    if (BrokerConnectAttempt::creationsOut() > 0) {
+        // What the exit handlers would still have written: the settings the long-lived writer
+        // holds, and the crash folder's pending file, which says a crash when it is left.
+        livesettings::flushNow();
+        endFatalSignalReportCleanly();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    std::exit(code);
 }
 
 } // namespace quorvane

@@ -44,4 +44,10 @@ std::optional<QString> firstPanelArgument(const QStringList& arguments);
 
 int runApplication(int argc, char** argv);
 
+// The process's last step once runApplication returned: exits with `code`. A broker connect still
+// inside the engine (its thread cannot be interrupted, and a quit does not wait for it) would run
+// on while the static teardown, the TLS library's cleanup among it, happened under it; then the
+// settings and the crash folder are left as a clean exit leaves them, and the teardown is skipped.
+[[noreturn]] void endProcess(int code);
+
 } // namespace quorvane

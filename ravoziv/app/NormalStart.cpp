@@ -38,6 +38,7 @@
 #include "shell/AfterFirstFrame.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "trading/sessions/BrokerConnectAttempt.h"
 #include "services/AuthManager.h"
 #include "services/UpdateChecker.h"
 #include "shell/activation.h"
@@ -285,6 +286,10 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // By now the splash child has seen the sentinel, or sees its parent gone.
     if (!sentinel.isEmpty())
         QFile::remove(sentinel);
+    if (const int out = BrokerConnectAttempt::creationsOut())
+        logFormatted(LogLevel::Info, "App: {} broker connect(s) still inside the engine — the process ends without "
+                                     "its static teardown",
+                     out);
     shutdownLogging();
     return code;
 }

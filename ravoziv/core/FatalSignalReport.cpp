@@ -416,6 +416,8 @@ void removeOwnPending() {
 
 } // namespace
 
+void endFatalSignalReportCleanly() { removeOwnPending(); }
+
 void noteCrashFileWritten() noexcept { reportState().crashFileWritten.store(true, std::memory_order_relaxed); }
 
 void installFatalSignalReport() {

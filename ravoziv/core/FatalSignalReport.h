@@ -17,4 +17,8 @@ void installFatalSignalReport();
 // follows adds no second report.
 void noteCrashFileWritten() noexcept;
 
+// The process ends cleanly without running its exit handlers: its pending file goes now, as a
+// normal exit's handler would remove it.
+void endFatalSignalReportCleanly();
+
 } // namespace quorvane

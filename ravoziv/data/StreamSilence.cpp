@@ -42,4 +42,8 @@ void StreamSilence::heard() {
         m_timer->start();
 }
 
+QString noAnswerText(const QString& host, int boundMs) {
+    return QStringLiteral("no answer from %1 within %2 s").arg(host, QString::number(boundMs / 1000.0));
+}
+
 } // namespace quorvane

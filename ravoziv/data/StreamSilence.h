@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -31,5 +32,10 @@ private:
     QList<QMetaObject::Connection> m_links;
     std::function<void()> m_silent;
 };
+
+// What a trader reads of a host that did not answer in time (a stream's open, a request): "no
+// answer from <host> within <n> s", the seconds as the bound was set (10, 0.4). The host alone,
+// never the address, which may carry a token.
+QString noAnswerText(const QString& host, int boundMs);
 
 } // namespace quorvane

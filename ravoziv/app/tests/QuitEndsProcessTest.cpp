@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <DockWidget.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,7 +27,9 @@
 #include "FakeBroker.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "app/AppEntry.h"
 #include "app/Subsystems.h"
+#include "core/LiveSettings.h"
 #include "trading/connections/ConnectionsWindow.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -86,9 +91,13 @@ class QuitEndsProcessTest : public testkit::TerminalFixture, public ::testing::W
 
 // The child's whole life: Broker › Connections, an IBKR connect to a gateway that takes the
 // connection and never answers, then File › Quit while the connect is still out. The process
-// ends as the entry's does, destructors of statics and all: a quit must not wait for a peer
-// that never answers, and the engine's own bound on a connect is 25 s.
-[[noreturn]] void quitWhileConnecting(testkit::TerminalWorld& world) {
+// ends through the entry's own last step: a quit must not wait for a peer that never answers
+// (the engine's own bound on a connect is 25 s), and the static teardown must not run under the
+// connect's thread. Its settings live in `store`, where the parent reads them after.
+[[noreturn]] void quitWhileConnecting(testkit::TerminalWorld& world, const QString& store) {
+    livesettings::pointUserStoreAt(store);
+    // Runs first of the exit handlers, if they run at all.
+    std::atexit([] { std::fputs("the static teardown ran\n", stderr); });
     auto* gateway = new testkit::FakeBroker;
     std::atomic<bool> asked{false};
     gateway->on_http([&asked](const testkit::BrokerRequest&) {
@@ -147,9 +156,12 @@ class QuitEndsProcessTest : public testkit::TerminalFixture, public ::testing::W
     delete window;
     if (asked)
         std::fputs("quit while the gateway held the keep-alive\n", stderr);
-    std::fflush(stderr);
-    std::exit(rc);
+    endProcess(rc);
 }
+
+// Names the parent's settings folder to the child, which runs the test's body again with a
+// sandbox of its own.
+constexpr char kQuitStoreVariable[] = "QUORVANE_TEST_QUIT_SETTINGS";
 
 } // namespace
 
@@ -157,7 +169,20 @@ class QuitWhileConnectingTest : public testkit::TerminalFixture {};
 
 TEST_F(QuitWhileConnectingTest, QuitDoesNotWaitForAGatewayThatNeverAnswers) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(quitWhileConnecting(world), ::testing::ExitedWithCode(0), "quit while the gateway held the keep-alive");
+    if (!qEnvironmentVariableIsSet(kQuitStoreVariable))
+        sandbox.setEnv(kQuitStoreVariable,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toUtf8());
+    EXPECT_EXIT(quitWhileConnecting(world, qEnvironmentVariable(kQuitStoreVariable)), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(::testing::HasSubstr("quit while the gateway held the keep-alive"),
+                                 ::testing::Not(::testing::HasSubstr("the static teardown ran"))));
+    // What the child's Connect and quit wrote is on disk: the page it connected from, and the
+    // desk its close saved.
+    QSettings settings;
+    settings.sync();
+    EXPECT_EQ(settings.value(QStringLiteral("brokerConnections/ibkr/accountId")).toString(), QStringLiteral("DU8"));
+    EXPECT_EQ(settings.value(QStringLiteral("brokerConnections/ibkr/conid")).toString(), QStringLiteral("265598"));
+    EXPECT_TRUE(settings.contains(QStringLiteral("workspace/open_panels")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("shell/mainState")));
 }
 
 TEST_P(QuitEndsProcessTest, QuitEndsTheProcess) {

@@ -295,9 +295,7 @@ void CryptoDepthSession::openWebSocket() {
 void CryptoDepthSession::giveUpOpening() {
     if (!m_socket || m_connected)
         return;
-    const int ms = cdsOpenDeadlineMs();
-    emit errorOccurred(QStringLiteral("no answer from %1 within %2 s")
-                           .arg(m_socket->requestUrl().host(), QString::number(ms / 1000.0)));
+    emit errorOccurred(noAnswerText(m_socket->requestUrl().host(), cdsOpenDeadlineMs()));
     // Detached first, so this socket's own disconnect cannot schedule a second reconnect.
     dropSocket();
     onDisconnected();

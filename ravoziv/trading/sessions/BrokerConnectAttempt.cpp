@@ -3,6 +3,7 @@
 #include "engine_bridge/EventDispatcher.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -12,6 +13,22 @@
 #include <thread>
 
 namespace quorvane {
+
+namespace {
+
+std::atomic<int> g_creationsOut{0};
+
+// Held by a creation thread for all it runs, the handle's destroy included.
+struct CreationOut {
+    CreationOut() = default;
+    CreationOut(const CreationOut&) = delete;
+    CreationOut& operator=(const CreationOut&) = delete;
+    ~CreationOut() { g_creationsOut.fetch_sub(1, std::memory_order_acq_rel); }
+};
+
+} // namespace
+
+int BrokerConnectAttempt::creationsOut() { return g_creationsOut.load(std::memory_order_acquire); }
 
 struct BrokerConnectAttempt::Pending {
     std::atomic<bool> givenUp{false};
@@ -76,12 +93,18 @@ bool BrokerConnectAttempt::start(Create create, int limitMs, const QString& limi
     pending_ = pending;
     done_ = std::move(done);
     limitText_ = limitText;
+    // Counted before the thread exists, so a quit right after this sees it.
+    g_creationsOut.fetch_add(1, std::memory_order_acq_rel);
     try {
-        std::thread([link = link_, pending, create = std::move(create), destroy = destroy_] {
+        std::thread([link = link_, pending, create = std::move(create), destroy = destroy_]() mutable {
+            // First, so it goes last: after the handle nobody took is destroyed, and after the
+            // creation's own state (moved here) is freed.
+            const CreationOut out;
+            const Create creation = std::move(create);
             auto made = std::make_shared<Made>();
             made->destroy = destroy;
             if (!pending->givenUp)
-                made->handle = create(&made->error);
+                made->handle = creation(&made->error);
             // Declared after `made`: the lock is let go before a handle nobody takes is destroyed.
             std::lock_guard lock(link->mutex);
             BrokerConnectAttempt* attempt = link->attempt;
@@ -98,6 +121,7 @@ bool BrokerConnectAttempt::start(Create create, int limitMs, const QString& limi
                 Qt::QueuedConnection);
         }).detach();
     } catch (const std::system_error& e) {
+        g_creationsOut.fetch_sub(1, std::memory_order_acq_rel);
         // No thread for it: the connect fails as the engine's own failure would, once this returned.
         QMetaObject::invokeMethod(
             this,

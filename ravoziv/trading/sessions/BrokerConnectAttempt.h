@@ -9,7 +9,6 @@
 // attempt is gone (the session went, the terminal quit) it destroys itself.
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,6 +49,9 @@ public:
     // until the last creation given up is back at the latest (the engine's bound from its
     // start); 0 when none is out.
     qint64 leftMs() const;
+    // Creation threads of the whole process still running: inside the engine, or destroying
+    // the handle they made for nobody. The process must not tear its statics down under them.
+    static int creationsOut();
 
 private:
     struct Pending;

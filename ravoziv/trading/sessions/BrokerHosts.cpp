@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QSettings>
 
+#include "data/StreamSilence.h"
 #include "services/ReplyReader.h"
 #include "services/RetryAfter.h"
 
@@ -78,8 +79,7 @@ QString brokerReplyErrorText(const ReplyEnd& end) {
         return end.errorText;
     const QVariant bound = end.reply->property(kBrokerTimeoutProperty);
     if (end.error == QNetworkReply::OperationCanceledError && bound.isValid())
-        return QStringLiteral("no answer from %1 within %2 s")
-            .arg(end.reply->url().host(), QString::number(bound.toInt() / 1000.0));
+        return noAnswerText(end.reply->url().host(), bound.toInt());
     return end.errorText;
 }
 

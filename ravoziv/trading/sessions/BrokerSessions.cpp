@@ -214,14 +214,18 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
 
 TastytradeSession* BrokerSessions::tastytradeSession() const { return tastytrade_; }
 
+void BrokerSessions::dropTastytradeSession() {
+    // What the old session had already queued is no news of the new one's row.
+    disconnect(tastytrade_, nullptr, this, nullptr);
+    tastytrade_->deleteLater();
+    tastytrade_ = nullptr;
+}
+
 TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login, const QString& password) {
     if (tastytrade_) {
         if (tastytrade_->login() == login.trimmed())
             return tastytrade_;
-        // What the old login had already queued is no news of the new one's row.
-        disconnect(tastytrade_, nullptr, this, nullptr);
-        tastytrade_->deleteLater();
-        tastytrade_ = nullptr;
+        dropTastytradeSession();
     }
     tastytrade_ = new TastytradeSession(login.trimmed(), password, tastytradeBase(), dispatcher_, parent());
     const QString key = QStringLiteral("tastytrade"), label = QStringLiteral("TASTY");
@@ -353,7 +357,7 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
     // went on trying the address that had failed. A live session stays, and Connect again
     // subscribes on its link.
     if (ibkr_ && ibkr_->accountId() == config.accountId && ibkr_->config().gatewayUrl != config.gatewayUrl &&
-        !ibkr_->hasClient() && !ibkr_->isConnecting() && !ibkr_->givenUpConnectOut())
+        ibkr_->holdsNothing())
         dropIbkrSession();
     IbkrSession* s = ensureIbkrSession(config);
     ibkrWanted_ = {symbol, conid, exchange};
@@ -434,6 +438,13 @@ bool BrokerSessions::requestTastytrade(const QString& login, const QString& unde
             8000);
         return false;
     }
+    // The same login with the password mended after a refused sign-in, or at another host: a
+    // session that holds nothing is made again with what is asked now, where the held one went
+    // on signing in with the password (or at the host) that had been refused. A signed-in
+    // session stays, and Connect again subscribes on it.
+    if (tastytrade_ && tastytrade_->login() == login.trimmed() && tastytrade_->holdsNothing() &&
+        !tastytrade_->madeFor(password, tastytradeBase()))
+        dropTastytradeSession();
     TastytradeSession* s = ensureTastytradeSession(login, password);
     tastyUnderlying_ = underlying;
     if (s->hasClient())

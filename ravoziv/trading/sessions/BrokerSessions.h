@@ -92,6 +92,8 @@ signals:
 private:
     // Ends the held IBKR session (its client, its books) before another takes its place.
     void dropIbkrSession();
+    // Ends the held tastytrade session before another takes its place.
+    void dropTastytradeSession();
     // The IBKR request once its client is there: the depth and chain subscriptions.
     bool subscribeIbkr();
     void endIbkrRequest(bool ok, bool cancelled = false);

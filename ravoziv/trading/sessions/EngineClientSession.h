@@ -28,6 +28,9 @@ public:
     // Whole seconds until the connect under way ends at the latest, or without one, until the
     // connect given up is back; 0 when none is out.
     int connectLeftS() const;
+    // No client, no connect running, none given up still out: nothing the engine can still say
+    // for this session, so it may be made again with what the trader gives now.
+    bool holdsNothing() const { return !hasClient() && !isConnecting() && !givenUpConnectOut(); }
 
     QString lastError;
 

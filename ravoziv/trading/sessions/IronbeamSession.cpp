@@ -191,9 +191,7 @@ void IronbeamSession::giveUpOpening() {
     // The host alone: the stream's address carries the token.
     const QString host = socket_->requestUrl().host();
     dropSocket();
-    failChain(QStringLiteral("no answer from %1 within %2 s")
-                  .arg(host, QString::number(kOpenDeadlineMs / streamClockDivisor_ / 1000.0)),
-              true);
+    failChain(noAnswerText(host, kOpenDeadlineMs / streamClockDivisor_), true);
 }
 
 void IronbeamSession::stopWatching() {

@@ -22,6 +22,10 @@ public:
     ~TastytradeSession() override;
 
     QString login() const { return login_; }
+    // Whether this session signs in with this password at this address.
+    bool madeFor(const QString& password, const QString& baseUrl) const {
+        return password_ == password && baseUrl_ == baseUrl;
+    }
 
     // Signs in on this thread, which it blocks until the service answered.
     bool connectToBroker();

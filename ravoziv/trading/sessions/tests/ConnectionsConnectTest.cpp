@@ -684,6 +684,62 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
     }
 }
 
+// A sign-in refused for what the trader gave (a mistyped password, a host setting that points
+// nowhere), mended, and Connect again with the same login: the sign-in goes out with what is
+// given now, not with what was refused.
+TEST_F(ConnectHandlers, ATastytradeSignInMendedAfterARefusalIsTheOneSignedIn) {
+    const QString right = QString::fromLatin1(testkit::TastytradePeer::kPassword);
+    struct Case {
+        const char* name;
+        QString firstPassword;
+        bool firstHostDead;
+        const char* firstError;
+    };
+    const Case cases[] = {
+        {"a mistyped password", QStringLiteral("pw-Secret-9912"), false, "401"},
+        {"a host that does not answer", right, true, "refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boundFor(Peer::Answers);
+        testkit::FakeBroker::Options plain;
+        plain.tls = false;
+        testkit::TastytradePeer peer(plain);
+        const QString base = QString::fromStdString(peer.base_url());
+        QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"),
+                             c.firstHostDead ? QStringLiteral("http://127.0.0.1:%1").arg(ccDeadPort()) : base);
+        ConnectDesk desk(world);
+        const auto fill = [](const QString& password) {
+            return [password](ConnectionsWindow& w) {
+                ccType(w, "ttLogin", QString::fromLatin1(testkit::TastytradePeer::kLogin));
+                ccType(w, "ttPassword", password);
+                ccType(w, "ttSymbol", QString());
+            };
+        };
+        ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade, fill(c.firstPassword)), QString());
+        const QString refused = desk.saidStartingWith(QStringLiteral("Options sign-in failed — "));
+        ASSERT_TRUE(refused.contains(QLatin1String(c.firstError), Qt::CaseInsensitive))
+            << desk.said.join(" | ").toStdString();
+        const int signInsRefused = peer.sign_ins();
+
+        QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"), base);
+        desk.said.clear();
+        ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade, fill(right)), QString());
+        EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Options data: connected")),
+                  QStringLiteral("Options data: connected"))
+            << desk.said.join(" | ").toStdString();
+        EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Options sign-in failed"), 0), QString())
+            << desk.said.join(" | ").toStdString();
+        EXPECT_EQ(peer.sign_ins(), signInsRefused + 1);
+        BrokerSessions* sessions = findBrokerSessions(desk.window);
+        ASSERT_NE(sessions, nullptr);
+        ASSERT_NE(sessions->tastytradeSession(), nullptr);
+        EXPECT_TRUE(sessions->tastytradeSession()->isOnline());
+        expectOnlyInKeychain(right, QStringLiteral("tastytrade-password"));
+        QSettings().remove(QStringLiteral("brokerHosts/tastytrade"));
+    }
+}
+
 // The MetaTrader bridge listens for the trader's terminal: the terminal's greeting with the
 // token makes it live, a wrong token is refused, a port in use is said.
 TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {

@@ -5,6 +5,7 @@
 #include "LoopbackPorts.h"
 #include "Sandbox.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "trading/sessions/BrokerConnectAttempt.h"
 #include "trading/sessions/IbkrSession.h"
 #include "trading/sessions/TastytradeSession.h"
 
@@ -16,6 +17,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace quorvane;
 using testkit::BrokerReply;
@@ -177,4 +183,53 @@ TEST(EngineBrokerSessions, FailedCreationsNameTheCallAndNoSecret) {
     EXPECT_TRUE(tt.lastError.startsWith("quorvane_tastytrade_client_new: ")) << tt.lastError.toStdString();
     EXPECT_FALSE(tt.lastError.contains(secret));
     EXPECT_FALSE(tt.isOnline());
+}
+
+namespace {
+
+std::atomic<bool> g_bcaDestroying{false};
+std::atomic<bool> g_bcaDestroyMayEnd{false};
+std::atomic<int> g_bcaDestroyed{0};
+
+// The engine's destroy of a handle, held until the test lets it end.
+void bcaHeldDestroy(void*) {
+    g_bcaDestroying = true;
+    while (!g_bcaDestroyMayEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++g_bcaDestroyed;
+}
+
+} // namespace
+
+// A creation is out, for the whole process, until its thread has nothing left to run: inside the
+// engine after its connect was given up and its session went (as at a quit), and while it
+// destroys the handle it made for nobody. The terminal's end skips the static teardown until then.
+TEST(BrokerConnectAttempt, ACreationIsOutUntilItsThreadHasNothingLeftToRun) {
+    ASSERT_TRUE(QTest::qWaitFor([] { return BrokerConnectAttempt::creationsOut() == 0; }, 30000))
+        << "a creation of an earlier test is still out";
+    static int handle = 0;
+    auto inEngine = std::make_shared<std::atomic<bool>>(false);
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    auto attempt = std::make_unique<BrokerConnectAttempt>(&bcaHeldDestroy, 25000, nullptr, nullptr);
+    QString said;
+    ASSERT_TRUE(attempt->start(
+        [inEngine, answer](QString*) -> void* {
+            *inEngine = true;
+            while (!*answer)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return &handle;
+        },
+        60000, QStringLiteral("no answer"), [&said](void*, const QString& why) { said = why; }));
+    EXPECT_EQ(BrokerConnectAttempt::creationsOut(), 1) << "counted from its start, before its thread runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inEngine->load(); }, 10000));
+    attempt->cancel(QStringLiteral("given up"));
+    EXPECT_EQ(said, QStringLiteral("given up"));
+    attempt.reset();
+    EXPECT_EQ(BrokerConnectAttempt::creationsOut(), 1) << "given up and its attempt gone, still inside the engine";
+    *answer = true;
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_bcaDestroying.load(); }, 10000));
+    EXPECT_EQ(BrokerConnectAttempt::creationsOut(), 1) << "destroying the handle nobody took";
+    g_bcaDestroyMayEnd = true;
+    EXPECT_TRUE(QTest::qWaitFor([] { return BrokerConnectAttempt::creationsOut() == 0; }, 10000));
+    EXPECT_EQ(g_bcaDestroyed, 1);
 }
