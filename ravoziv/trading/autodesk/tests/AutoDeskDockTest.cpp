@@ -2,6 +2,7 @@
 // inside; closing it only hides it and the one desk of the window goes on, and asking for the
 // desk again gives the same desk with one range fetcher.
 #include "LookupCountingCore.h"
+#include "ProcessJournal.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -25,7 +26,12 @@ using namespace quorvane;
 
 namespace {
 
-class AutoDeskDockTest : public testkit::TerminalFixture {};
+// The desk's book fills into the process journal: a position left open there would be the next
+// test's desk trading into this one's long, and its round trip would never close.
+class AutoDeskDockTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override { testkit::emptyProcessJournal(); }
+};
 
 TEST_F(AutoDeskDockTest, TheDockShowsTheOneDeskAndClosingItKeepsTheDeskTrading) {
     AppCore core(&engine, &dispatcher);
