@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "core/DeskDay.h"
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -96,8 +97,9 @@ void CopilotDesk::saveJournalDictation(const QString& note) {
         logFormatted(LogLevel::Info, "Journal dictation saved on trade {}", trade.id);
         return;
     }
-    // The trade is gone (or there never was one): the note is kept on today's day note.
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).toLocalTime().date();
+    // The trade is gone (or there never was one): the note is kept on today's day note, the desk's
+    // day the journal shows, not the machine's date (a Tokyo evening is already tomorrow there).
+    const QDate today = deskDateOf(nowMs());
     store.setDayNote(today, journal_dictation::appendNote(store.day(today).note, note));
     ToastManager::instance().push(ToastManager::Fill, tr_("JOURNAL"), tr_("Saved on today's day note."));
     logFormatted(LogLevel::Info, "Journal dictation saved on the day note {}",

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/LiveSettings.h"
 #include "core/Translation.h"
@@ -24,7 +25,7 @@ constexpr char kFontStack[] = "font-family:'Tahoma','Verdana','Segoe UI','Arial'
 QString chatLineHtml(const QString& text, bool fromShip) {
     const qint64 fixed = fixedNowMsRef();
     const QDateTime at = fixed != 0 ? QDateTime::fromMSecsSinceEpoch(fixed) : QDateTime::currentDateTime();
-    const QString stamp = at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString stamp = displayDateTime(at).toString(QStringLiteral("HH:mm:ss"));
     const QString escaped = text.toHtmlEscaped();
     // The line colours are tuned for the dark card; on the light card the ship's pale grey would
     // all but vanish, so the light look takes the palette's own text colours instead.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
@@ -243,7 +244,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
     const QDateTime nowTime = QDateTime::fromMSecsSinceEpoch(now);
     p.drawText(QRect(QPoint(w / 3, 0), QPoint(2 * (w / 3) - 1, H - 1)), Qt::AlignCenter,
                QStringLiteral("%1   \u00B7   %2 UTC")
-                   .arg(nowTime.toLocalTime().toString(QStringLiteral("HH:mm:ss")),
+                   .arg(displayDateTime(nowTime).toString(QStringLiteral("HH:mm:ss")),
                         nowTime.toUTC().toString(QStringLiteral("HH:mm"))));
     const QColor light = m_connected ? (m_flowing ? kLedLive : kLedReconnecting) : kLedOffline;
     const QString lightText = m_connected ? (m_flowing ? tr_("LIVE") : tr_("QUIET")) : tr_("OFFLINE");
@@ -349,7 +350,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
             break;
         const QRect rowRect(QPoint(alerts.left() + g, top), QPoint(alerts.right() - g, top + pitch - 1));
         p.setPen(kAccent);
-        p.drawText(rowRect, Qt::AlignLeft | Qt::AlignVCenter, fire.firedAt.toLocalTime().toString(QStringLiteral("HH:mm")));
+        p.drawText(rowRect, Qt::AlignLeft | Qt::AlignVCenter, displayDateTime(fire.firedAt).toString(QStringLiteral("HH:mm")));
         const QRect textRect = rowRect.adjusted(int(u * 2.2), 0, 0, 0);
         p.setPen(kTextPrimary);
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,

@@ -2,13 +2,14 @@
 // smoothing, end-of-line pills, nice numbers, compact number texts and the header status texts.
 #include "render/dense.h"
 
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -402,7 +403,7 @@ StatusText dataVintage(const QString& dateText, const QString& cadence) {
         date = QDate(first.year(), first.month(), first.daysInMonth());
         text = vintageDate(date, QStringLiteral("MMM yyyy")).toUpper();
     }
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).date();
+    const QDate today = deskDateOf(nowMs()); // the desk's day: a machine far east of New York is a day ahead
     const qint64 age = date.daysTo(today);
     const int limit = overdueDays(cadence);
     if (limit > 0 && age > limit)

@@ -1,12 +1,13 @@
 #include "voicedesk/TradeMilestones.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDate>
 #include <QPointer>
 #include <QSettings>
 
 #include <cmath>
 
+#include "core/DeskDay.h"
 #include "journal/TradeStore.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceLines.h"
@@ -149,7 +150,8 @@ void TradeMilestones::onTradeClosed(qint64 tradeId) {
         sum += f.price * std::abs(f.qty);
         qty += std::abs(f.qty);
     }
-    const QDate day = QDateTime::fromMSecsSinceEpoch(t.closeMs).date();
+    // Days are the desk's: on a machine far from New York its own date turns mid-session.
+    const QDate day = deskDateOf(t.closeMs);
     noteClosedTrade(factsFrom(day, t.netPnl, t.rMultiple, t.initialRisk, t.plannedStop, t.plannedTarget,
                               qty > 0 ? sum / qty : 0.0, t.direction));
 }

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <DockWidget.h>
@@ -22,6 +23,7 @@
 
 #include "CopilotKit.h"
 #include "Deadlines.h"
+#include "LocalZone.h"
 #include "TraderChoices.h"
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
@@ -338,6 +340,17 @@ TEST_F(CopilotChatTest, TheBodysPictureInBothThemes) {
     }
     fixedNowMsRef() = 0;
     applyTheme(Theme::Dark);
+}
+
+// A line's stamp is on the desk's clock: at 00:00 UTC on 30 June it reads New York's 20:00:00,
+// not Tokyo's 09:00:00, beside the other times the desk shows.
+TEST_F(CopilotChatTest, TheLineStampIsOnTheDesksClock) {
+    const testkit::LocalZone machine("Asia/Tokyo");
+    fixedNowMsRef() = 1719705600000;
+    QTextDocument line;
+    line.setHtml(shipchat::chatLineHtml("What is a footprint chart?", false));
+    fixedNowMsRef() = 0;
+    EXPECT_TRUE(line.toPlainText().startsWith("20:00:00")) << line.toPlainText().toStdString();
 }
 
 TEST_F(CopilotChatTest, BoardsByIntentAndTheBasketOnTheOverview) {

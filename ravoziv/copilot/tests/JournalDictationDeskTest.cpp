@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "CopilotKit.h"
+#include "core/DeskDay.h"
 #include "core/Translation.h"
 #include "journal/TradeStore.h"
 #include "journal/gallery/JournalDictationDialog.h"
+#include "market/NewYorkClock.h"
+#include "LocalZone.h"
 #include "trading/risk/RiskLockout.h"
 #include "voicedesk/JournalDictation.h"
 
@@ -126,9 +129,27 @@ TEST_F(JournalDictationDeskTest, TheTargetAndTheSave) {
     EXPECT_EQ(target, closedOp) << "closed last of today's trades (it keeps a stored id of its own once closed)";
     // The trade is gone before the save: the note goes to today's day note.
     ASSERT_TRUE(TradeStore::instance().removeTrade(target));
-    const QDate today = QDateTime::fromMSecsSinceEpoch(now).toLocalTime().date();
+    const QDate today = deskDateOf(now);
     const QString dayBefore = TradeStore::instance().day(today).note;
     copilot->dictationDialog()->pressSaveForTest();
     EXPECT_EQ(TradeStore::instance().day(today).note, journal_dictation::appendNote(dayBefore, "scaled out"));
     EXPECT_TRUE(toasted("JOURNAL — Saved on today's day note."));
+}
+
+// A Tokyo trader's note at 19:45 on New York's Monday, when Tokyo's own date is already Tuesday:
+// with no trade to take it, it lands on Monday's day note, the day the journal shows the session on.
+TEST_F(JournalDictationDeskTest, TheDayNoteIsTheDesksDayFarFromNewYork) {
+    const testkit::LocalZone machine("Asia/Tokyo");
+    makeWindow();
+    const QDate monday(2040, 1, 9);
+    now = newYorkMs(monday, QTime(19, 45));
+    TradeStore& store = TradeStore::instance();
+    const QString mondayBefore = store.day(monday).note;
+    const QString tuesdayBefore = store.day(monday.addDays(1)).note;
+    copilot->openJournalDictation("faded the close", false);
+    ASSERT_EQ(copilot->dictationTarget(), 0) << "no trade on that day: the day note";
+    copilot->dictationDialog()->pressSaveForTest();
+    EXPECT_TRUE(toasted("JOURNAL — Saved on today's day note."));
+    EXPECT_EQ(store.day(monday).note, journal_dictation::appendNote(mondayBefore, "faded the close"));
+    EXPECT_EQ(store.day(monday.addDays(1)).note, tuesdayBefore) << "Tokyo's Tuesday is not the desk's day";
 }

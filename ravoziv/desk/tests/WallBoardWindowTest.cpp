@@ -4,6 +4,7 @@
 #include "desk/WallBoardWindow.h"
 
 #include "DeskTestKit.h"
+#include "LocalZone.h"
 #include "render/tests/TextRecorder.h"
 
 #include <QApplication>
@@ -59,6 +60,21 @@ TEST_F(WallBoard, RowsTradesQuotesAndFires) {
     ASSERT_EQ(board.fires().size(), 8);
     EXPECT_DOUBLE_EQ(board.fires().front().rule.threshold, 5008) << "newest first";
     EXPECT_DOUBLE_EQ(board.fires().back().rule.threshold, 5001) << "the oldest was pushed out";
+}
+
+// On a machine in Tokyo the board's clock and its fire times read the desk's clock (08:00 New
+// York at the pinned 12:00 UTC), as every other time the desk shows, not Tokyo's 21:00.
+TEST_F(WallBoard, TheClockAndFireTimesAreTheDesksInTokyo) {
+    const testkit::LocalZone machine("Asia/Tokyo");
+    WallBoardWindow board;
+    board.resize(1920, 1080);
+    board.setSymbols({QStringLiteral("ES")});
+    board.setAlertsWired(true);
+    board.onAlertFired(priceRule("ES", 5000), 5001);
+    const QStringList texts = testing_support::renderedTexts(board).all();
+    EXPECT_TRUE(texts.contains(QStringLiteral("08:00:00   \u00B7   12:00 UTC"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("08:00"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("21:00"))) << texts.join('|').toStdString();
 }
 
 TEST_F(WallBoard, StatusRepliesAndTheCountdown) {

@@ -24,6 +24,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/DeskDay.h"
 #include "core/FigureSpinBox.h"
 #include "core/InlineStyleSheets.h"
 #include "core/ShownWords.h"
@@ -44,7 +45,8 @@ namespace {
 // Read afresh for every request, so a changed environment takes effect at once.
 QString backendBaseUrl() { return serviceBaseUrl(); }
 
-QDate today() { return QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs()).date(); }
+// The desk's day: a machine in Auckland is a day ahead of New York for most of its morning.
+QDate today() { return deskDateOf(fixedOrWallNowMs()); }
 
 QLabel* rowLabel(const QString& text, QWidget* parent) { return new QLabel(tr_(text), parent); }
 

@@ -2,7 +2,7 @@
 #include "panels/economy/ChokepointMonitorWindow.h"
 
 #include <QDate>
-#include <QDateTime>
+#include <QDate>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTimer>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -48,7 +49,7 @@ void ChokepointMonitorWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(k
 QString ChokepointMonitorWindow::statusForDate(const QString& asOfDate, int64_t nowMs) {
     const QDate date = QDate::fromString(asOfDate, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid()) {
-        const qint64 days = date.daysTo(QDateTime::fromMSecsSinceEpoch(nowMs).date());
+        const qint64 days = date.daysTo(deskDateOf(nowMs)); // the desk's day, wherever the machine is
         if (days == 0 || days == 1)
             return QStringLiteral("LIVE");
     }

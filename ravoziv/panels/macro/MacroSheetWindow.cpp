@@ -2,7 +2,7 @@
 // MacroSheetWindow_Paint.cpp.
 #include "panels/macro/MacroSheetWindow.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/DeskDay.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/macro/macro.h"
@@ -212,7 +213,8 @@ bool MacroSheetWindow::parseRow(const QJsonObject& object, Row& row) {
     row.overdue = false;
     if (const QDate vintage = macro::parseVintage(row.asOf); vintage.isValid()) {
         const int64_t now = fixedOrWallNowMs();
-        row.ageDays = int(vintage.daysTo(QDateTime::fromMSecsSinceEpoch(now).date()));
+        // Aged on the desk's day: the machine's own date can be a day off New York's.
+        row.ageDays = int(vintage.daysTo(deskDateOf(now)));
         const int limit = dense::overdueDays(!d.momText.isEmpty() ? d.momText.toLower() : d.sub.toLower());
         row.overdue = limit > 0 && row.ageDays > limit;
     }

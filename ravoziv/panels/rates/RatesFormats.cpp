@@ -1,9 +1,10 @@
 // The rates panels' number texts; see RatesFormats.h.
 #include "panels/rates/RatesFormats.h"
+#include "core/DeskDay.h"
 #include "core/numtext.h"
 
 #include <QDate>
-#include <QDateTime>
+#include <QDate>
 
 #include <cmath>
 
@@ -35,7 +36,8 @@ QString fixingStatus(const QString& date, int64_t nowMs) {
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
         return QStringLiteral("LIVE");
-    const qint64 days = day.daysTo(QDateTime::fromMSecsSinceEpoch(nowMs).date());
+    // A US fixing is dated on New York's day: count its age on the desk's, not the machine's.
+    const qint64 days = day.daysTo(deskDateOf(nowMs));
     if (days >= 0 && days <= 3)
         return QStringLiteral("LIVE");
     return QStringLiteral("AS OF %1").arg(date);

@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "LocalZone.h"
 #include "Sandbox.h"
 #include "selftest/FixedClock.h"
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSettings>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +54,11 @@ QColor heatAt(double v) {
     return img.pixelColor(2, 2);
 }
 
+// The clock pinned at a New York wall time: the desk's day, whatever zone the machine is in.
 struct PinnedClock {
-    explicit PinnedClock(const QDateTime& t) { fixedNowMsRef() = t.toMSecsSinceEpoch(); }
+    PinnedClock(const QDate& day, const QTime& time) {
+        fixedNowMsRef() = QDateTime(day, time, QTimeZone("America/New_York")).toMSecsSinceEpoch();
+    }
     ~PinnedClock() { fixedNowMsRef() = 0; }
 };
 
@@ -322,7 +327,7 @@ TEST(DenseStatus, CadenceOrdinals) {
 TEST(DenseStatus, DataVintage) {
     applyTheme(Theme::Dark);
     {
-        PinnedClock clock(QDateTime(QDate(2025, 7, 4), QTime(12, 0)));
+        PinnedClock clock(QDate(2025, 7, 4), QTime(12, 0));
         const auto month = dense::dataVintage("2025-03", "Monthly");
         EXPECT_EQ(month.text, "MAR 2025");
         EXPECT_EQ(month.colour, kLedLive); // 95 days after 31 March is 4 July: not yet overdue
@@ -339,10 +344,16 @@ TEST(DenseStatus, DataVintage) {
         EXPECT_EQ(noLimit.colour, kLedLive);
     }
     {
-        PinnedClock clock(QDateTime(QDate(2025, 7, 5), QTime(12, 0)));
+        PinnedClock clock(QDate(2025, 7, 5), QTime(12, 0));
         const auto month = dense::dataVintage("2025-03", "Monthly");
         EXPECT_EQ(month.text, QStringLiteral("MAR 2025 \u00b7 OVERDUE"));
         EXPECT_EQ(month.colour, kLedReconnecting);
+    }
+    // 21:00 on 4 July in New York is already the 5th in Tokyo and Auckland: March is still on time.
+    for (const char* zone : {"Asia/Tokyo", "Pacific/Auckland"}) {
+        const testkit::LocalZone machine(zone);
+        PinnedClock clock(QDate(2025, 7, 4), QTime(21, 0));
+        EXPECT_EQ(dense::dataVintage("2025-03", "Monthly").text, "MAR 2025") << zone;
     }
     for (const char* bad : {"", "n/a", "2025", "abcdefgh"}) {
         const auto s = dense::dataVintage(bad, "Monthly");
@@ -356,7 +367,7 @@ TEST(DenseStatus, DataVintage) {
 TEST(DenseStatus, TheWeekEndingAndTheOverdueFlagReadInTheTradersLanguage) {
     testkit::Sandbox sandbox;
     applyTheme(Theme::Dark);
-    PinnedClock clock(QDateTime(QDate(2025, 7, 4), QTime(12, 0)));
+    PinnedClock clock(QDate(2025, 7, 4), QTime(12, 0));
     const struct {
         const char* locale;
         const char* weekEnding; // a part of the week-ending status

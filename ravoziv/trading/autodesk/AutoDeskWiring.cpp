@@ -1,5 +1,6 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 
+#include "core/DisplayClock.h"
 #include "core/KeptObjectProperty.h"
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
@@ -132,7 +133,7 @@ void annotateAutoDeskTrade(const DeskTrade& t) {
     if (!date.isValid())
         return;
     const QString line = QStringLiteral("%1 — %2")
-                             .arg(QDateTime::fromMSecsSinceEpoch(t.exitAt).toLocalTime().toString(QStringLiteral("HH:mm")),
+                             .arg(displayDateTime(QDateTime::fromMSecsSinceEpoch(t.exitAt)).toString(QStringLiteral("HH:mm")),
                                   t.note);
     const QString old = store.day(date).note;
     store.setDayNote(date, old.isEmpty() ? line : old + QLatin1Char('\n') + line);

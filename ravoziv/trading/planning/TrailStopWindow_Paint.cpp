@@ -3,6 +3,7 @@
 // whether a real order is being walked or the method is only back-walked over history.
 #include "trading/planning/TrailStopWindow.h"
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -182,7 +183,7 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
             tr_("%1  -  last $%2 at %3")
                 .arg(m_movesSent)
                 .arg(money(m_lastMovePrice),
-                     QDateTime::fromMSecsSinceEpoch(m_lastMoveTime).toLocalTime().toString(QStringLiteral("HH:mm:ss"))),
+                     displayDateTime(QDateTime::fromMSecsSinceEpoch(m_lastMoveTime)).toString(QStringLiteral("HH:mm:ss"))),
             kTextPrimary);
     if (!m_refusal.isEmpty())
         rows.row(QStringLiteral("State"), tr_("stopped on #%1 - %2").arg(m_stoppedOn).arg(shownTrailText(m_refusal)),

@@ -9,6 +9,7 @@
 
 #include "PaintedCaptionFit.h"
 #include "app/switches/PaintedTextReport.h"
+#include "LocalZone.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
@@ -180,6 +181,25 @@ TEST(TrailStopWindow, WalksTheStopUpOneModifyPerImprovementNeverLower) {
     }
     EXPECT_EQ(rig.window.movesSent(), 3);
     EXPECT_TRUE(rig.window.trailArmed());
+}
+
+// The last move's time is on the desk's clock: 17:13:20 in New York, not 07:13:20 the next morning
+// on a machine in Tokyo.
+TEST(TrailStopWindow, TheLastMoveIsStampedOnTheDesksClock) {
+    const testkit::LocalZone machine("Asia/Tokyo");
+    TrailRig rig;
+    rig.arm();
+    ASSERT_EQ(rig.window.movesSent(), 1);
+    rig.window.resize(rig.window.minimumSize());
+    QStringList texts;
+    for (const testkit::PaintedRun& run : testkit::paintedPage(&rig.window).runs)
+        texts << run.text;
+    const auto stamped = [&](const char* time) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& t) { return t.endsWith(QStringLiteral(" at ") + QLatin1String(time)); });
+    };
+    EXPECT_TRUE(stamped("17:13:20")) << texts.join('|').toStdString();
+    EXPECT_FALSE(stamped("07:13:20"));
 }
 
 TEST(TrailStopWindow, RefusalSilenceAndALateAnswer) {

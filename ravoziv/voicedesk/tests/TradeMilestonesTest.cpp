@@ -11,8 +11,10 @@
 #include <limits>
 #include <vector>
 
+#include "LocalZone.h"
 #include "Sandbox.h"
 #include "journal/TradeStore.h"
+#include "market/NewYorkClock.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
 
@@ -189,4 +191,26 @@ TEST(TradeMilestonesTest, SpeaksAtP2WithACoolDownAndFromTheJournal) {
     speakAll();
     ASSERT_EQ(voice->said.size(), 1u);
     EXPECT_EQ(voice->said.back().first, "First green trade of the day.");
+
+    // A trader in Tokyo on New York's Monday: Tokyo's date turns at 10:00 New York, mid-morning.
+    // Wins closed at 09:45 and 10:30 are one desk day, so the day's first green trade is said once.
+    {
+        const testkit::LocalZone machine("Asia/Tokyo");
+        const QDate monday(2040, 1, 9);
+        voice->said.clear();
+        int n = 0;
+        for (const QTime close : {QTime(9, 45), QTime(10, 30)}) {
+            const qint64 closeMs = newYorkMs(monday, close);
+            const QString key = QStringLiteral("tokyo-%1").arg(++n);
+            store.recordFillAt("ES", "BUY", 1, 7200, 0, QString(), 0, "PAPER", closeMs - 60000, QString(), key + "-in",
+                               int(FeeSource::Reported), QString());
+            store.recordFillAt("ES", "SELL", 1, 7210, 0, QString(), 0, "PAPER", closeMs, QString(), key + "-out",
+                               int(FeeSource::Reported), QString());
+            speakAll();
+        }
+        int firsts = 0;
+        for (const auto& line : voice->said)
+            firsts += line.first == QLatin1String("First green trade of the day.");
+        EXPECT_EQ(firsts, 1) << "the 10:30 win is not the first of a new day";
+    }
 }

@@ -13,6 +13,7 @@
 
 #include "BacktestWindowTestKit.h"
 #include "KeptPictures.h"
+#include "LocalZone.h"
 #include "RequestsOut.h"
 #include "StandinServer.h"
 #include "panels/backtest/BacktestResultsWindow.h"
@@ -36,6 +37,22 @@ standin::StandinOptions standinOptions() {
 }
 
 } // namespace
+
+// The pinned instant is 08:00 New York on 1 April, when Auckland's clock already reads 2 April:
+// the range ends on the desk's day wherever the machine is, not on a day New York has not begun.
+TEST(BacktestWindow, TheRangeEndsOnTheDesksDayInEveryMachineZone) {
+    for (const char* zone : {"Pacific/Auckland", "Asia/Tokyo", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const testkit::LocalZone machine(zone);
+        WindowWorld world(QStringLiteral("http://127.0.0.1:9"));
+        BacktestWindow window(nullptr);
+        window.resize(900, 720);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(child<QDateEdit>(window, "toDate")->date(), QDate(2026, 4, 1));
+        EXPECT_EQ(child<QDateEdit>(window, "fromDate")->date(), QDate(2026, 1, 1));
+    }
+}
 
 TEST(BacktestWindow, RunAgainstTheStandinShowsTableCurveAndPublishes) {
     standin::StandinServer server(standinOptions());

@@ -17,6 +17,8 @@
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/economy/pulse.h"
 #include "EconomyTestKit.h"
+#include "LocalZone.h"
+#include "core/DeskDay.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "core/Translation.h"
@@ -300,16 +302,20 @@ TEST_F(EconomyBoards, AChokepointFlashesWhenItsTransitsMove) {
     EXPECT_FALSE(panel.flashes().timerActive());
     fixedNowMsRef() = kNowMs;
 
-    // The status follows the date of the data.
-    const QDate day = QDateTime::fromMSecsSinceEpoch(kNowMs).date();
-    for (const auto& [date, status] :
-         {std::pair{day.toString("yyyy-MM-dd"), QStringLiteral("LIVE")},
-          std::pair{day.addDays(-1).toString("yyyy-MM-dd"), QStringLiteral("LIVE")},
-          std::pair{day.addDays(-2).toString("yyyy-MM-dd"), "AS OF " + day.addDays(-2).toString("yyyy-MM-dd")},
-          std::pair{day.addDays(1).toString("yyyy-MM-dd"), "AS OF " + day.addDays(1).toString("yyyy-MM-dd")},
-          std::pair{day.toString("dd/MM/yyyy"), "AS OF " + day.toString("dd/MM/yyyy")},
-          std::pair{QString(), QStringLiteral("AS OF ")}})
-        EXPECT_EQ(ChokepointMonitorWindow::statusForDate(date, kNowMs), status) << date.toStdString();
+    // The status follows the date of the data, counted on the desk's day (New York's Wednesday
+    // morning), also on a machine in Auckland whose date is already Thursday.
+    const QDate day = deskDateOf(kNowMs);
+    for (const char* zone : {"Pacific/Auckland", "UTC"}) {
+        const testkit::LocalZone machine(zone);
+        for (const auto& [date, status] :
+             {std::pair{day.toString("yyyy-MM-dd"), QStringLiteral("LIVE")},
+              std::pair{day.addDays(-1).toString("yyyy-MM-dd"), QStringLiteral("LIVE")},
+              std::pair{day.addDays(-2).toString("yyyy-MM-dd"), "AS OF " + day.addDays(-2).toString("yyyy-MM-dd")},
+              std::pair{day.addDays(1).toString("yyyy-MM-dd"), "AS OF " + day.addDays(1).toString("yyyy-MM-dd")},
+              std::pair{day.toString("dd/MM/yyyy"), "AS OF " + day.toString("dd/MM/yyyy")},
+              std::pair{QString(), QStringLiteral("AS OF ")}})
+            EXPECT_EQ(ChokepointMonitorWindow::statusForDate(date, kNowMs), status) << zone << " " << date.toStdString();
+    }
 
     // The cargo bar: 2 : 1 : 1 over 300 pixels at 736 wide, ending at 721.
     ChokepointMonitorWindow::Row mix;

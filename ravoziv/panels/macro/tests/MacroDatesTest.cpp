@@ -9,6 +9,7 @@
 
 #include "panels/macro/MacroSheetWindow.h"
 #include "panels/macro/macro.h"
+#include "LocalZone.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -128,21 +129,26 @@ TEST(MacroNumbers, SignedFixedAndDecimals) {
 }
 
 // The overdue limit of a monthly series is 95 days: 95 days old is still on time, 96 is late.
+// The age is counted on the desk's day: at 00:00 UTC on 12 August it is 20:00 on the 11th in New
+// York and 09:00 on the 12th in Tokyo; a machine in either zone counts from the 11th.
 TEST(MacroVintage, OverdueAfterNinetyFiveDaysForAMonthlySeries) {
     fixedNowMsRef() = 1786492800000; // 2026-08-12 00:00 UTC
-    const QDate today = QDateTime::fromMSecsSinceEpoch(fixedNowMsRef()).date();
-    for (const int age : {95, 96}) {
-        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"),
-                               QList<MacroSheetWindow::SeriesDef>{{{}, QStringLiteral("CPI"), {}, {}}});
-        sheet.onFetched(QJsonDocument(QJsonObject{{"value", 3.1},
-                                                  {"data_state", "live"},
-                                                  {"mom_str", "+0.2 MoM"},
-                                                  {"as_of", today.addDays(-age).toString(Qt::ISODate)}})
-                            .toJson());
-        ASSERT_EQ(sheet.rows().size(), 1);
-        EXPECT_EQ(sheet.rows()[0].ageDays, age);
-        EXPECT_EQ(sheet.rows()[0].cadence, 3);
-        EXPECT_EQ(sheet.rows()[0].overdue, age == 96) << age;
+    const QDate today(2026, 8, 11);
+    for (const char* zone : {"Asia/Tokyo", "UTC", "America/New_York"}) {
+        const testkit::LocalZone machine(zone);
+        for (const int age : {95, 96}) {
+            MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"),
+                                   QList<MacroSheetWindow::SeriesDef>{{{}, QStringLiteral("CPI"), {}, {}}});
+            sheet.onFetched(QJsonDocument(QJsonObject{{"value", 3.1},
+                                                      {"data_state", "live"},
+                                                      {"mom_str", "+0.2 MoM"},
+                                                      {"as_of", today.addDays(-age).toString(Qt::ISODate)}})
+                                .toJson());
+            ASSERT_EQ(sheet.rows().size(), 1);
+            EXPECT_EQ(sheet.rows()[0].ageDays, age) << zone;
+            EXPECT_EQ(sheet.rows()[0].cadence, 3);
+            EXPECT_EQ(sheet.rows()[0].overdue, age == 96) << zone << " " << age;
+        }
     }
     fixedNowMsRef() = 0;
 }

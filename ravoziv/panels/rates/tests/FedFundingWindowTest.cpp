@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include "LocalZone.h"
 #include "RatesTestKit.h"
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/RatesFormats.h"
@@ -20,11 +22,13 @@ using quorvane::testing_support::RecordedText;
 
 namespace {
 
-QString localDay(int offsetDays) {
-    return QDateTime::fromMSecsSinceEpoch(kNowMs).date().addDays(offsetDays).toString(QStringLiteral("yyyy-MM-dd"));
+// Days from the desk's day at the pinned instant (New York's Wednesday morning, Thursday already
+// in Auckland).
+QString deskDay(int offsetDays) {
+    return deskDateOf(kNowMs).addDays(offsetDays).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QJsonObject rateRow(const QString& label, const QJsonValue& rate, const QString& date = localDay(-1)) {
+QJsonObject rateRow(const QString& label, const QJsonValue& rate, const QString& date = deskDay(-1)) {
     return QJsonObject{{"label", label}, {"effective_date", date}, {"rate", rate}, {"p1", 3.50},
                        {"p99", 3.70},    {"volume_billions", 120}};
 }
@@ -45,28 +49,31 @@ TEST_F(FedFunding, AFixingUpToThreeDaysOldIsLiveAndOlderOrLaterSaysAsOf) {
         QString status;
     };
     const Case cases[] = {
-        {localDay(0), "LIVE"},
-        {localDay(-3), "LIVE"},
-        {localDay(-4), "AS OF " + localDay(-4)},
-        {localDay(1), "AS OF " + localDay(1)},
+        {deskDay(0), "LIVE"},
+        {deskDay(-3), "LIVE"},
+        {deskDay(-4), "AS OF " + deskDay(-4)},
+        {deskDay(1), "AS OF " + deskDay(1)},
         {"12/08/2026", "LIVE"},
         {"", "LIVE"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.date.toStdString());
-        EXPECT_EQ(rates::fixingStatus(c.date, kNowMs), c.status);
-        FedFundingWindow panel(nullptr);
-        panel.resize(700, 420);
-        panel.onFetched(fundingDoc({rateRow("EFFR", 3.58, c.date)}));
-        EXPECT_EQ(panel.statusText(), c.status);
-        // Only a LIVE panel shows its reply's age; AS OF is shown as it is.
-        EXPECT_TRUE(paints(&panel, c.status == "LIVE" ? QStringLiteral("LIVE \u00b7 ") : c.status));
+    for (const char* zone : {"Pacific/Auckland", "UTC"}) {
+        const testkit::LocalZone machine(zone);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(zone + (" " + c.date.toStdString()));
+            EXPECT_EQ(rates::fixingStatus(c.date, kNowMs), c.status);
+            FedFundingWindow panel(nullptr);
+            panel.resize(700, 420);
+            panel.onFetched(fundingDoc({rateRow("EFFR", 3.58, c.date)}));
+            EXPECT_EQ(panel.statusText(), c.status);
+            // Only a LIVE panel shows its reply's age; AS OF is shown as it is.
+            EXPECT_TRUE(paints(&panel, c.status == "LIVE" ? QStringLiteral("LIVE \u00b7 ") : c.status));
+        }
     }
     // The latest of the rows' dates decides, whatever their order.
     FedFundingWindow panel(nullptr);
-    panel.onFetched(fundingDoc({rateRow("EFFR", 3.58, localDay(-9)), rateRow("SOFR", 3.6, localDay(-2)),
-                                rateRow("OBFR", 3.57, localDay(-6))}));
-    EXPECT_EQ(panel.latestDate(), localDay(-2));
+    panel.onFetched(fundingDoc({rateRow("EFFR", 3.58, deskDay(-9)), rateRow("SOFR", 3.6, deskDay(-2)),
+                                rateRow("OBFR", 3.57, deskDay(-6))}));
+    EXPECT_EQ(panel.latestDate(), deskDay(-2));
     EXPECT_EQ(panel.statusText(), "LIVE");
 }
 
@@ -229,7 +236,7 @@ TEST_F(FedFunding, TheTriPartyRateNotesAnOtherDateOnly) {
         SCOPED_TRACE(sameDay);
         FedFundingWindow panel(nullptr);
         panel.resize(700, 420);
-        const QString triDate = sameDay ? localDay(-1) : localDay(-2);
+        const QString triDate = sameDay ? deskDay(-1) : deskDay(-2);
         panel.onFetched(fundingDoc({rateRow("EFFR", 3.58)}, {{"repo_tri_rate", 3.57}, {"repo_tri_date", triDate}}));
         EXPECT_TRUE(paints(&panel, "Tri-party GC repo"));
         EXPECT_TRUE(paints(&panel, "3.57%"));

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -114,7 +115,12 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
     EXPECT_EQ(journaled.entryFills.size(), 1);
     EXPECT_EQ(journaled.exitFills.size(), 1);
     EXPECT_EQ(journaled.note, closedTrade.note);
-    EXPECT_TRUE(TradeStore::instance().day(QDate(2026, 9, 8)).note.contains(QStringLiteral(" — ") + closedTrade.note));
+    // The line is stamped with the exit's time on the desk's clock, New York's, as the journal shows it.
+    const QString exitTime = QDateTime::fromMSecsSinceEpoch(closedTrade.exitAt)
+                                 .toTimeZone(QTimeZone("America/New_York"))
+                                 .toString(QStringLiteral("HH:mm"));
+    EXPECT_TRUE(TradeStore::instance().day(QDate(2026, 9, 8)).note.contains(exitTime + QStringLiteral(" — ") + closedTrade.note))
+        << TradeStore::instance().day(QDate(2026, 9, 8)).note.toStdString();
     for (const PaperFill& f : book->fillsSince(0))
         EXPECT_TRUE(TradeStore::instance().isImported(QString(), QStringLiteral("paper:autodesk:%1:%2").arg(f.seq).arg(f.ms)))
             << "every fill of the desk's book is in the journal, once";
