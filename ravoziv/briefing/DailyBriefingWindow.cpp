@@ -74,11 +74,12 @@ QList<DailyBriefingWindow::GapperRow> DailyBriefingWindow::gappersOf(const QJson
         r.symbol = o.value(QLatin1String("symbol")).toString();
         if (r.symbol.isEmpty())
             continue;
-        // A row without its gap says nothing of a gap: it is left out, never listed at +0.00%.
+        // A row without its gap says nothing of a gap: it is left out, never listed at +0.00%; so
+        // is one whose gap is past any percentage (a fraction near the largest number, times 100).
         const QJsonValue gap = o.value(QLatin1String("gap_pct"));
-        if (!gap.isDouble())
-            continue;
         r.gapPct = gap.toDouble() * 100;
+        if (!gap.isDouble() || !std::isfinite(r.gapPct))
+            continue;
         const double rvol = o.value(QLatin1String("rvol")).toDouble(0);
         r.tag = r.gapPct >= 2    ? QStringLiteral("Gap Up")
                 : r.gapPct <= -2 ? QStringLiteral("Gap Dn")
