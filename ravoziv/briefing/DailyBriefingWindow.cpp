@@ -116,7 +116,8 @@ QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJs
         // No estimate sent (the key left out as well as null) is no estimate, not one of 0.00: a
         // break-even estimate is a figure of its own.
         const QJsonValue eps = o.value(QLatin1String("eps_estimate"));
-        r.estimate = !eps.isDouble() ? QStringLiteral("est \u2014") : numtext::asprintf("est %.2f", eps.toDouble());
+        r.estimate = !eps.isDouble() || !std::isfinite(eps.toDouble()) ? QStringLiteral("est \u2014")
+                                                                       : numtext::asprintf("est %.2f", eps.toDouble());
         rows.append(r);
         if (rows.size() == kListed)
             break;
