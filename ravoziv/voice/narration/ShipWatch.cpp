@@ -13,6 +13,7 @@
 #include "core/Translation.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
+#include "market/Instruments.h"
 #include "voice/CalloutLog.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
@@ -170,6 +171,7 @@ tape::Thresholds ShipWatch::tapeThresholdsFor(const QString& symbol, bool* ok) {
     th.absorbMin = tapeSetting(s, root, "absorb_min", th.absorbMin);
     th.absorbThroughTicks = int(tapeSetting(s, root, "absorb_through_ticks", th.absorbThroughTicks));
     th.tick = tapeSetting(s, root, "tick", th.tick);
+    th.belowZero = canTradeBelowZero(symbol);
     const bool anySet = s.contains(tape::settingKey(root, "block_min")) || s.contains(tape::settingKey(root, "sweep_min")) ||
                         s.contains(tape::settingKey(root, "absorb_min"));
     const bool enabled = s.value(tape::settingKey(root, "enabled"), measured || anySet).toBool();

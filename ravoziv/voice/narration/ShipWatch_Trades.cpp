@@ -143,7 +143,7 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
             return;
         focusNewestPrintUs = std::max(focusNewestPrintUs, timestampUs);
     }
-    if (price > 0 && std::isfinite(price)) {
+    if (isMarketPriceOf(price, symbol)) {
         recentPrices.insert(symbol, price);
         if (isFocus)
             focusPrice = price;

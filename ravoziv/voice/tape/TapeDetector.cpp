@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "market/FuturesMonthCodes.h"
+#include "market/Instruments.h"
 
 namespace quorvane::tape {
 
@@ -88,9 +89,10 @@ int64_t Detector::priceKey(bool buyer, double price) const {
 }
 
 void Detector::feed(double price, double size, bool buyer, int64_t timeUs, EventList* out, int64_t fallbackMs) {
-    // A price or size that is not a finite positive number is skipped whole: rounding it into a
+    // A price that is no market price (zero, no number, below zero where the market never trades
+    // there) or a size that is not a finite positive number is skipped whole: rounding it into a
     // price key or a tick count would make up a level that never traded.
-    if (!std::isfinite(price) || !std::isfinite(size) || price <= 0 || size <= 0)
+    if (!isMarketPrice(price, m_th.belowZero) || !std::isfinite(size) || size <= 0)
         return;
     // A hostile price of 1e300 is finite, yet no tick count holds it.
     if (!priceInTicks(price, m_th.tick) || size >= kMaxPriceTicks)

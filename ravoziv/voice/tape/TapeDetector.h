@@ -25,6 +25,9 @@ struct Thresholds {
     int absorbThroughTicks = 2;
     int absorbCooldownMs = 180000;
     double tick = 0.25;
+    // The market trades below zero (crude printed -37.63): a print there is a price to read,
+    // where for a share it is no trade.
+    bool belowZero = false;
 
     bool operator==(const Thresholds&) const = default;
 };

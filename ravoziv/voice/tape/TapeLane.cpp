@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numtext.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 
 namespace quorvane::tape {
@@ -84,7 +85,7 @@ void Lane::offer(const EventList& events, int64_t now, bool busy, double lastPri
     notes.clear();
     if (hasPending) {
         const double tol = thresholds.absorbThroughTicks * effectiveTick(thresholds.tick) + 0.000000001;
-        const bool through = std::isfinite(lastPrice) && lastPrice > 0 &&
+        const bool through = isMarketPrice(lastPrice, thresholds.belowZero) &&
                              (pending.buyer ? lastPrice > pending.price + tol : lastPrice < pending.price - tol);
         if (through) {
             hasPending = false;
@@ -156,6 +157,12 @@ QString lotWords(double lots) {
 }
 
 QString tapePriceWords(double price, double tick) {
+    // Below zero the crowd hears the same last digits with the sign in front of them: crude's
+    // -40.32 is "the minus forty point three two".
+    if (price < 0) {
+        const QString above = tapePriceWords(-price, tick);
+        return above.isEmpty() ? above : QStringLiteral("the minus ") + above.mid(4);
+    }
     if (!std::isfinite(price) || price <= 0 || !priceInTicks(price, tick))
         return QString();
     const double tk = effectiveTick(tick);

@@ -260,3 +260,50 @@ TEST(TapeDetector, NonFiniteInputIsSkipped) {
     ASSERT_EQ(ev.size(), 1);
     EXPECT_DOUBLE_EQ(ev[0].price, 30800);
 }
+
+// Crude trades below zero: its blocks, sweeps and absorptions there are read as anywhere else.
+// A share's print below zero, and a zero print of either, is no trade and moves nothing.
+TEST(TapeDetector, PricesBelowZeroAreReadWhereTheMarketTradesThere) {
+    Thresholds th;
+    th.blockMin = 20;
+    th.sweepMin = 30;
+    th.sweepMinPrices = 4;
+    th.absorbMin = 50;
+    th.tick = 0.01;
+    for (const bool belowZero : {true, false}) {
+        SCOPED_TRACE(belowZero ? "crude" : "a share");
+        th.belowZero = belowZero;
+        Detector d;
+        d.configure(th);
+        EventList ev;
+        // A seller sweeps 40 lots from -40.10 down to -40.32 in one millisecond, then 60 lots
+        // hit -40.32 over the next second without it giving way.
+        for (int i = 0; i < 4; ++i)
+            d.feed(-40.10 - 0.07 * i - (i == 3 ? 0.01 : 0), 10, false, kT0, &ev, 0);
+        for (int i = 1; i <= 6; ++i)
+            d.feed(-40.32, 10, false, kT0 + i * 150 * kMs, &ev, 0);
+        d.feed(0, 100, false, kT0 + 1000 * kMs, &ev, 0);
+        d.advance(kT0 / 1000 + 1200, &ev);
+        d.advance(kT0 / 1000 + 17000, &ev);
+        if (!belowZero) {
+            EXPECT_TRUE(ev.isEmpty());
+            EXPECT_EQ(d.nowMs(), 0) << "no print below zero moved the clock";
+            continue;
+        }
+        ASSERT_EQ(ev.size(), 2);
+        EXPECT_EQ(ev[0].kind, Event::Sweep);
+        EXPECT_FALSE(ev[0].buyer);
+        EXPECT_NEAR(ev[0].price, -40.32, 1e-9);
+        EXPECT_NEAR(ev[0].fromPrice, -40.10, 1e-9);
+        EXPECT_EQ(ev[0].ticks, 22);
+        int blocks = 0, absorptions = 0;
+        for (const Event& e : ev) {
+            blocks += e.kind == Event::Block;
+            absorptions += e.kind == Event::Absorption;
+            if (e.kind != Event::Sweep)
+                EXPECT_NEAR(e.price, -40.32, 1e-9) << e.kind;
+        }
+        EXPECT_EQ(absorptions, 1) << "60 lots held at -40.32";
+        EXPECT_EQ(blocks, 0) << "a 10-lot print is no block";
+    }
+}

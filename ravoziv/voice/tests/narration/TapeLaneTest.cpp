@@ -78,6 +78,11 @@ TEST(TapeLane, Words) {
         {1000000, 1, "the one million"},
         {12000000, 1, "the twelve million"},
         {0.35, 0.01, "the zero point three five"},
+        // Crude below zero: the same last digits, the sign in front of them.
+        {-40.32, 0.01, "the minus forty point three two"},
+        {-37.63, 0.01, "the minus thirty-seven point six three"},
+        {-5, 0.01, "the minus oh five"},
+        {-0.35, 0.01, "the minus zero point three five"},
     };
     for (const auto& [price, tick, words] : prices)
         EXPECT_EQ(tapePriceWords(price, tick), QLatin1String(words)) << price;
@@ -111,6 +116,8 @@ TEST(TapeLane, Lines) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(composeLine(r.e, 0.25, r.holding), QLatin1String(r.line)) << r.line;
+    EXPECT_EQ(composeLine(event(Event::Sweep, false, 40, -40.32, 22), 0.01, false),
+              QLatin1String("Forty lot seller swept twenty-two ticks, down to the minus forty point three two."));
 }
 
 TEST(TapeLane, HoldingFollowUp) {
@@ -172,6 +179,29 @@ TEST(TapeLane, HeldAbsorptionWaitsForTheFloor) {
         EXPECT_EQ(said.size(), 1) << r.note;
         EXPECT_FALSE(l.hasPending) << r.note;
         EXPECT_EQ(l.notes, QStringList{QLatin1String(r.note)});
+    }
+
+    // Crude below zero: a bid held at -40.32 that price then falls through, and a share's lane,
+    // for which a last price below zero is no price and goes through nothing.
+    for (const bool belowZero : {true, false}) {
+        Lane l;
+        l.thresholds.absorbMin = 50;
+        l.thresholds.tick = 0.01;
+        l.thresholds.belowZero = belowZero;
+        l.reset();
+        SpokenList said;
+        l.offer({event(Event::Block, false, 80, -40.32, 0, blockAt - 99)}, blockAt, true, -40.32, 0, &said);
+        l.offer({event(Event::Absorption, false, 98, -40.32, 0, blockAt + 14901)}, blockAt + 15000, true, -40.31, 0,
+                &said);
+        ASSERT_TRUE(l.hasPending);
+        l.offer({}, blockAt + 19000, true, -40.36, 0, &said);
+        if (belowZero) {
+            EXPECT_FALSE(l.hasPending);
+            EXPECT_EQ(l.notes, QStringList{QStringLiteral("absorption at -40.32 went through while it waited")});
+        } else {
+            EXPECT_TRUE(l.hasPending) << "a share's price below zero is no price to go through";
+        }
+        EXPECT_EQ(said.size(), 1);
     }
 }
 

@@ -505,7 +505,8 @@ TEST(ShipWatchNarrator, TheSquelchDelaysTheLineButNotTheLog) {
 }
 
 // The narrator on the live road: a gateway on 127.0.0.1, the feed's stream thread and trade bus,
-// and the narrator on both with ES in focus once `start` has run (after the test's settings).
+// and the narrator on both with ES (or the market given) in focus once `start` has run (after the
+// test's settings).
 struct GatewayNarrator {
     testkit::Sandbox sandbox;
     testkit::WsGateway gateway;
@@ -522,22 +523,24 @@ struct GatewayNarrator {
         return true;
     }
     // False when the stream never reached the gateway.
-    bool start() {
+    bool start(const char* focus = "ES") {
+        symbol = QLatin1String(focus);
         feed.createStream();
         feed.moveStreamToThread();
         feed.connectStreamLife();
         n.watch.attach(feed.streamClient(), feed.tradeBus());
-        n.watch.setFocusSymbol(QStringLiteral("ES"));
+        n.watch.setFocusSymbol(symbol);
         feed.startStream();
         return listening && gateway.waitForConnections(1);
     }
     void print(double price, int size, const char* side, const char* stamp) {
-        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"%4"}})")
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:%5","data":{"symbol":"%5","price":%1,"size":%2,"side":"%3","timestamp":"%4"}})")
                               .arg(price)
                               .arg(size)
-                              .arg(QLatin1String(side), QLatin1String(stamp)));
+                              .arg(QLatin1String(side), QLatin1String(stamp), symbol));
     }
     ~GatewayNarrator() { feed.shutdown(); }
+    QString symbol;
 };
 
 TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
@@ -571,6 +574,44 @@ TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0 || !tapeTimer->isActive(); }, testkit::kMustHappenMs));
     said << n.drain();
     EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
+}
+
+// Crude below zero on the gateway, with the block size the trader set for CL (a root without one
+// has its tape lane off): a seller's block at -40.32 and, a minute on, a buyer's at -37.63 are
+// called at their prices.
+TEST(ShipWatchNarrator, CrudesBlocksBelowZeroAreCalledOffTheTape) {
+    GatewayNarrator g;
+    NarratorRig& n = g.n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    QSettings().setValue(QStringLiteral("squawk/tape/CL/block_min"), 20);
+    ASSERT_TRUE(g.start("CL"));
+    ASSERT_TRUE(n.watch.gate().tape && n.watch.tapeOkForTest());
+    auto* tapeTimer = n.watch.findChild<FrameTimer*>();
+    ASSERT_NE(tapeTimer, nullptr);
+    int runs = 0;
+    QObject::connect(tapeTimer, &FrameTimer::timeout, [&runs] { ++runs; });
+    // The block's prints in one millisecond, closed by a later print; once that print is read
+    // and the tape timer has run after it, whatever the tape had to say is queued.
+    const auto block = [&](double price, int lots, const char* side, const char* stamp, double closing,
+                           const char* closedAt) {
+        for (int i = 0; i < lots; ++i)
+            g.print(price, 1, side, stamp);
+        g.print(closing, 1, "buy", closedAt);
+        QStringList said;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            said << n.drain();
+            return n.watch.lastPriceForTest(QStringLiteral("CL")) == closing;
+        }, testkit::kMustHappenMs)) << "crude's last price below zero is its price";
+        const int from = runs;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runs > from || !tapeTimer->isActive(); }, testkit::kMustHappenMs));
+        said << n.drain();
+        return said;
+    };
+    EXPECT_EQ(block(-40.32, 80, "sell", "2026-09-30T18:26:43.330Z", -40.3, "2026-09-30T18:26:43.429Z"),
+              QStringList{QStringLiteral("Eighty lot seller hit the bid at the minus forty point three two.")});
+    n.wall += 60000;
+    EXPECT_EQ(block(-37.63, 25, "buy", "2026-09-30T18:27:43.330Z", -37.6, "2026-09-30T18:27:43.429Z"),
+              QStringList{QStringLiteral("Twenty-five lot buyer lifted the offer at the minus thirty-seven point six three.")});
 }
 
 // A gateway that resends its last prints after a reconnect: the narrator has read them, and
