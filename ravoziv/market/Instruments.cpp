@@ -236,7 +236,8 @@ bool canTradeBelowZero(const QString& symbol) {
 const FuturesContract* spreadRootContract(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();
     const qsizetype dash = s.indexOf(QLatin1Char('-'));
-    if (dash < 1 || !canTradeBelowZero(s))
+    // Two legs that are one tabled contract's are futures: no other test is needed.
+    if (dash < 1 || s.indexOf(QLatin1Char('-'), dash + 1) >= 0)
         return nullptr;
     const FuturesContract* near = futuresContractFor(s.left(dash));
     return near && near == futuresContractFor(s.mid(dash + 1)) ? near : nullptr;

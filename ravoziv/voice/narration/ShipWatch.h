@@ -73,6 +73,9 @@ public:
         QHash<QString, qint64> lastCrossMs;
         QHash<QString, bool> inZone;
         QHash<QString, int> pushes;
+        // Whether the symbol trades below zero, asked once when its levels are set, not on every
+        // print the level feeds read.
+        bool belowZero = false;
     };
     struct PendingEnrich {
         QString fallback;

@@ -256,10 +256,10 @@ QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool 
 
 QString ShipWatch::feedAbsorptionPure(const QString& symbol, double price, qint64) {
     const auto it = levelStates.find(symbol.toUpper());
-    if (it == levelStates.end() || !isMarketPriceOf(price, symbol))
+    if (it == levelStates.end() || !isMarketPrice(price, it->belowZero))
         return QString();
     LevelState& st = *it;
-    const bool belowZero = canTradeBelowZero(symbol);
+    const bool belowZero = st.belowZero;
     for (const TrackedLevel& l : st.levels) {
         if (!isMarketPrice(l.price, belowZero))
             continue;

@@ -57,6 +57,7 @@ ShipWatch::EasternMinute ShipWatch::easternMinuteOf(qint64 wallMs) {
 void ShipWatch::setTrackedLevels(const QString& symbol, const QList<TrackedLevel>& levels) {
     LevelState& st = levelStates[symbol.toUpper()];
     st.levels = levels;
+    st.belowZero = canTradeBelowZero(symbol);
     QHash<QString, int> side;
     QHash<QString, qint64> lastCross;
     for (const TrackedLevel& l : levels) {
@@ -73,10 +74,10 @@ QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint6
     const auto it = levelStates.find(symbol.toUpper());
     // A print of no market price (zero, or below zero where the market never trades) crosses
     // nothing; below zero crude crosses its levels there as anywhere.
-    if (it == levelStates.end() || !isMarketPriceOf(price, symbol))
+    if (it == levelStates.end() || !isMarketPrice(price, it->belowZero))
         return QString();
     LevelState& st = *it;
-    const bool belowZero = canTradeBelowZero(symbol);
+    const bool belowZero = st.belowZero;
     for (const TrackedLevel& l : st.levels) {
         if (!isMarketPrice(l.price, belowZero) || l.label.isEmpty())
             continue;
