@@ -10,23 +10,12 @@
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "market/NormalizedSymbol.h"
+#include "market/PriceText.h"
 #include "render/dense.h"
 
 namespace quorvane {
 
 ContractSpecsWindow::ContractSpecsWindow(QWidget* parent) : PerfPanel(parent) { setMinimumSize(300, 240); }
-
-namespace {
-
-QString moneySign(const QString& currency) {
-    if (currency == QLatin1String("USD"))
-        return QStringLiteral("$");
-    if (currency == QLatin1String("EUR"))
-        return QStringLiteral("€");
-    return currency + QLatin1Char(' ');
-}
-
-} // namespace
 
 ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     Spec s;
@@ -41,7 +30,7 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.exchange = root ? QString::fromLatin1(root->exchange) : QStringLiteral("—");
         s.currency = root ? QString::fromLatin1(root->currency) : QStringLiteral("USD");
         s.session = root && *root->session ? QString::fromUtf8(root->session) : QStringLiteral("—");
-        s.money = moneySign(s.currency);
+        s.money = numtext::money(QString(), s.currency);
         return s;
     }
     if (symbol.contains(QLatin1Char('-')) && canTradeBelowZero(symbol)) {
@@ -61,7 +50,7 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.exchange = QString::fromLatin1(near->exchange);
         s.currency = QString::fromLatin1(near->currency);
         s.session = *near->session ? QString::fromUtf8(near->session) : QStringLiteral("unknown");
-        s.money = moneySign(s.currency);
+        s.money = numtext::money(QString(), s.currency);
         return s;
     }
     const FuturesContract* contract = futuresContractFor(symbol);
@@ -89,7 +78,7 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.kind = QStringLiteral("Forex");
         s.currency = pair.right(3);
         s.perUnitOf = pair.left(3);
-        s.tick = s.currency == QLatin1String("JPY") ? 0.001 : 0.00001;
+        s.tick = priceRuleForSymbol(symbol).tick;
         s.multiplier = 1;
         s.tickValue = s.tick;
         s.exchange = s.session = QStringLiteral("—");
@@ -101,7 +90,7 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
         s.exchange = s.session = QStringLiteral("—");
         s.currency = QStringLiteral("USD");
     }
-    s.money = moneySign(s.currency);
+    s.money = numtext::money(QString(), s.currency);
     return s;
 }
 
