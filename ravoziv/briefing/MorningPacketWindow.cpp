@@ -575,6 +575,8 @@ void MorningPacketWindow::recomputeTraderState() {
     DayAggregate last;
     QDate lastDay;
     bool lastDayEnded = false;
+    // The clock is read once per day met, not once per trip walked.
+    DeskDayCursor days;
     store.forEachClosed(filter, true, [&](const RoundTripTrade& t) {
         if (!streakEnded) {
             streakTrips.append(t);
@@ -584,7 +586,7 @@ void MorningPacketWindow::recomputeTraderState() {
             else if (sign != 0 && sign != firstSign)
                 streakEnded = true;
         }
-        const QDate day = deskDateOf(t.closeMs);
+        const QDate day = days.dateOf(t.closeMs);
         if (day < today) {
             if (!lastDay.isValid())
                 lastDay = day;

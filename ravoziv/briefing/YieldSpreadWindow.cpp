@@ -30,8 +30,7 @@ namespace yield_spreads {
 // to "+0". No curve spread is a million basis points either: a value past it is missing too, so
 // one absurd point cannot stretch the chart's range to infinity.
 double basisPoints(const QJsonObject& o, const char* key) {
-    const QJsonValue value = o.value(QLatin1String(key));
-    const double v = value.isDouble() ? value.toDouble() : std::nan("");
+    const double v = feed::figureOrGap(o.value(QLatin1String(key)));
     return std::isfinite(v) && std::fabs(v) < 1e6 ? v : std::nan("");
 }
 

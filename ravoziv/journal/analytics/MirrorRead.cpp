@@ -30,6 +30,7 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     qint64 winHold = 0, lossHold = 0;
     QHash<int, int> tagUses;
     QMap<QDate, MoneyByCurrency> sessionNet;
+    DeskDayCursor days; // the clock read once per day met, not once per trade
     ResultsByCurrency byCurrency;
     for (const RoundTripTrade& t : trades) {
         if (t.closeMs <= 0)
@@ -53,7 +54,7 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
         // Kept to the money grid: trades that net to nothing make a flat session, not a green
         // or red one by the binary residue of their sum.
         // Each currency apart: a session of +$50 and -€50 is neither green nor flat.
-        MoneyByCurrency& day = sessionNet[deskDateOf(t.openMs)];
+        MoneyByCurrency& day = sessionNet[days.dateOf(t.openMs)];
         day.add(tripNetMoney(t));
     }
     if (m.closedTrades == 0)

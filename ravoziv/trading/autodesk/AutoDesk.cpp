@@ -244,6 +244,7 @@ void AutoDesk::onPrint(const QString& symbol, double price) {
     if (const QString quiet = quietTapeAge(now); !quiet.isEmpty()) {
         sayLine("%1 tape back after %2 without a print.", core.config.symbol, quiet);
         m_quietShown.clear();
+        // Before the window hears of it: its quiet mark reads this stamp.
         m_tapeSinceMs = now;
         emit changed();
     }

@@ -110,8 +110,8 @@ public:
     // stale tape; unset, it is the pinned test clock or the wall clock.
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
     // The commission of a fill of `qty` in `symbol`, in the account's currency, charged to the
-    // cash as the fill is booked; unset, fills are free.
-    // The commission of one fill, or none where the model has no price for the symbol.
+    // cash as the fill is booked, or none where the model has no price for the symbol; unset,
+    // fills are free.
     using FeeModel = std::function<std::optional<double>(const QString& symbol, int qty)>;
     void setFeeModel(FeeModel feeFor) { m_feeFor = std::move(feeFor); }
     uint64_t nextId() const { return m_nextId; }

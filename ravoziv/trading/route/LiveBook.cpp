@@ -9,7 +9,7 @@ namespace quorvane {
 
 void applyLiveFillToBook(LiveBookMap* book, const QString& symbol, bool buy, int qty, double price) {
     // A CL fill at -12.50 is a fill like any other; a share's price at or below zero is none.
-    if (!book || qty < 1 || symbol.isEmpty() || !std::isfinite(price) || !isMarketPriceOf(price, symbol))
+    if (!book || qty < 1 || symbol.isEmpty() || !isMarketPriceOf(price, symbol))
         return;
     const QString key = symbol.toUpper();
     const int d = buy ? qty : -qty;

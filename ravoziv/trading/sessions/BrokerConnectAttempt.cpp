@@ -128,7 +128,12 @@ bool BrokerConnectAttempt::start(Create create, int limitMs, const QString& limi
             [this, pending, why = QString::fromLocal8Bit(e.what())] {
                 Made none;
                 none.error = QStringLiteral("the connect could not start: %1").arg(why);
-                end(pending, none);
+                // Given up before this ran (a Cancel in the same turn), it is cleared as a
+                // returning thread's would be, or it would hold every later connect off.
+                if (pending->givenUp)
+                    dispose(pending, none);
+                else
+                    end(pending, none);
             },
             Qt::QueuedConnection);
     }
