@@ -148,7 +148,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         markDirty();
         if (order.cancel)
             emit m_events->cancelOrderRequested(order.id);
-        else if (std::isfinite(order.price) && m_series->takesPrice(order.price))
+        else if (m_series->takesPrice(order.price))
             emit m_events->modifyOrderRequested(order.id, order.price);
     }
     if (order.handled || m_drawings->release(at)) {

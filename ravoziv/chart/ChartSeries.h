@@ -12,6 +12,7 @@
 #include "chart/ChartTape.h"
 #include "data/AnswerPrint.h"
 #include "data/TradeTick.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "studies/StudyTypes.h"
 
@@ -105,7 +106,7 @@ public:
     // Whether `price` is one the market can have: above zero, or below it for a contract that
     // trades there (a future, a calendar spread). Zero is the feed's "no price" and the plot's
     // "no point", and a value that is no number is never a price.
-    bool takesPrice(double price) const { return price > 0 || (price < 0 && m_belowZero); }
+    bool takesPrice(double price) const { return isMarketPrice(price, m_belowZero); }
     // Narrows the tick to the one the symbol trades in at `price` (a coin far below a cent, a
     // share under a dollar): its axis, readouts and drawn levels then keep those digits. A
     // contract's own tick stays. Returns whether the tick changed.

@@ -212,7 +212,7 @@ void DomFlowDetector::applySize(Track& t, double s, int64_t now) {
 }
 
 void DomFlowDetector::updateSweeps(double bid, double ask, double tick, int64_t now) {
-    if (bid == 0 || ask == 0 || !(tick > 0))
+    if (bid == 0 || ask == 0 || !std::isfinite(bid) || !std::isfinite(ask) || !(tick > 0))
         return;
     insideSamples.push_back({now, bid, ask});
     while (insideSamples.size() > kFlowInsideCap)

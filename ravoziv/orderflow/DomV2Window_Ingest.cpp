@@ -74,10 +74,8 @@ double DomV2Window::State::rowStep() const { return effectiveTick() * std::max(r
 uint32_t DomV2Window::bidPeakAt(double price) const { return m_d->book.bidPeaks().value(domPriceKey(price), 0); }
 
 void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect) {
-    DepthBook book = parseDepthBookFromJson(data);
-    if (!m_d->rowWin.belowZero)
-        dropDepthBelowZero(book);
-    ingestDepthBook(symbol, std::make_shared<const DepthBook>(std::move(book)), brokerDirect);
+    // Levels below zero a share never has are dropped where every book comes in.
+    ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
 }
 
 void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->market.hasBook); }
