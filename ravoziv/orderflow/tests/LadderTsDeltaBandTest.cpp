@@ -399,6 +399,9 @@ TEST(LadderTsDeltaBand, TheRunningSumOnAPoolThreadIsTheLineThePaintingThreadLays
     for (const Line& line : lines) {
         bool ranOnPool = false;
         const QImage here = paint(line, false, nullptr);
+        // The pass falls back to this thread when no pool thread is free; the fan-out of the
+        // paint just made may still hold them on a machine of two cores.
+        QThreadPool::globalInstance()->waitForDone();
         EXPECT_TRUE(here == paint(line, true, &ranOnPool)) << line.name;
         EXPECT_TRUE(ranOnPool) << line.name;
         // The line is there: two pictures of the ground alone would be equal too.
