@@ -178,6 +178,18 @@ private:
     // (a yes runs what was asked, anything else runs nothing).
     bool takeYesAnswer(const QString& text);
     void endYesWait(bool spokenOff);
+    // The ladder a trade on the focused ladder ("buy market") is asked about, and its symbol
+    // then; empty for any other command, or when no ladder has the focus (the command itself then
+    // says to click one).
+    struct AskedLadder {
+        QPointer<QWidget> ladder;
+        QString symbol;
+        bool named = false;
+    };
+    AskedLadder askedLadderFor(const QString& id) const;
+    // Whether the yes may run the trade: the ladder asked about still has the focus and shows the
+    // same symbol. Else it says why nothing was done.
+    bool askedLadderStands(const AskedLadder& asked, const QString& id) const;
     QString spokenCommandName(const QString& id, const QString& action) const;
     // The request as the yes prompt says it back ("open dollar on ES").
     QString spokenRequest(const QString& id, const QVariantMap& args) const;
