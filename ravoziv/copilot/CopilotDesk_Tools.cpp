@@ -27,7 +27,9 @@
 #include "trading/risk/RiskLockout.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/VoiceEngine.h"
+#include "voice/SquawkEngine.h"
 #include "voice/VoiceTools.h"
+#include "voicedesk/VoiceDesk.h"
 
 namespace quorvane {
 
@@ -188,10 +190,24 @@ QString CopilotDesk::toolAnalyzeSymbol(const QString& symbol) {
     const QString instrument = resolveInstrument(symbol, true);
     if (instrument.isEmpty())
         return QLatin1String(kClarifySymbol);
-    applyPresetAndLink(instrumentPrepBoard(instrument), instrument);
-    return QStringLiteral("I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the "
-                          "structure yourself.")
-        .arg(instrument);
+    const QString board = instrumentPrepBoard(instrument);
+    const QString laidOut = QStringLiteral("I don't call the move — I've laid out the pre-market board for %1, linked "
+                                           "to it. Read the structure yourself.")
+                                .arg(instrument);
+    // A board lays the desk out anew: heard by voice, it waits for the trader's yes, as a board
+    // asked for by name does; the question is this turn's answer. Typed in the chat, it is the
+    // trader's own words and comes at once.
+    if (VoiceDesk* desk = VoiceDesk::of(m_window); desk && !m_chatTurn) {
+        desk->askToChangeLayout(
+            [this, board, instrument, laidOut] {
+                applyPresetAndLink(board, instrument);
+                SquawkEngine::instance()->announceShipSpeak(laidOut);
+            },
+            false);
+        return VoiceDesk::yesPromptLine(QStringLiteral("change the layout"));
+    }
+    applyPresetAndLink(board, instrument);
+    return laidOut;
 }
 
 QString CopilotDesk::toolExplainFeature(const QString& feature) {

@@ -362,7 +362,7 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         preset.text = text;
         preset.dryRun = true;
         if (road && road->call(CopilotPosition::PresetIntent, *this, preset) && preset.taken) {
-            askYes(QStringLiteral("change the layout"), tr_("change the layout"), [this, text] {
+            askToChangeLayout([this, text] {
                 CopilotCall c;
                 c.text = text;
                 VoiceRoad* r = VoiceRoad::find(m_window.core());
@@ -580,7 +580,11 @@ QString VoiceDesk::spokenRequest(const QString& id, const QVariantMap& args) con
     return said;
 }
 
-void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run) {
+void VoiceDesk::askToChangeLayout(std::function<void()> run, bool sayIt) {
+    askYes(QStringLiteral("change the layout"), tr_("change the layout"), std::move(run), sayIt);
+}
+
+void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run, bool sayIt) {
     m_awaiting = what;
     m_awaitingShown = shown;
     m_onYes = std::move(run);
@@ -594,7 +598,8 @@ void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<
     logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
     m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kYesWaitMs);
     ToastManager::instance().push(ToastManager::Info, tr_("Voice"), line);
-    SquawkEngine::instance()->announceShipSpeak(line);
+    if (sayIt)
+        SquawkEngine::instance()->announceShipSpeak(line);
 }
 
 void VoiceDesk::endYesWait(bool spokenOff) {

@@ -111,6 +111,10 @@ public:
     // else, on "no" or when the wait ends.
     QString awaitingYes() const { return m_awaiting; }
     static constexpr int kYesWaitMs = 8000;
+    // A layout heard by voice lays the desk out anew only on a yes: "Say yes to change the
+    // layout." is asked (shown and toasted, and said unless `sayIt` is false because the caller
+    // says it), and `run` runs on the yes.
+    void askToChangeLayout(std::function<void()> run, bool sayIt = true);
     // "Say again?" with what was heard, as a warning toast.
     void toastSayAgain(const QString& heard);
     // The talk button's look for the phrase-table engine's state code.
@@ -170,7 +174,7 @@ private:
     bool tradeRefused(const QString& id);
     // `what` is the request in English (logged, and the words of awaitingYes()), `shown` the same in
     // the desk's words, which its status lines show.
-    void askYes(const QString& what, const QString& shown, std::function<void()> run);
+    void askYes(const QString& what, const QString& shown, std::function<void()> run, bool sayIt = true);
     // A table phrase the recogniser heard whole in the final being handled but was not sure of:
     // asked ("Say yes to open dom on NQ.") and run on the yes; true when it was asked.
     bool askAboutWhatWasNotSure(const QString& text);

@@ -161,7 +161,15 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
 
     EXPECT_EQ(copilot->handleVoiceTool("calendar_read", "BOOK", ""),
               "__QUORVANE_DIRECT_SPEAK__Nothing high-impact on the calendar today.");
-    EXPECT_EQ(copilot->handleVoiceTool("analyze_symbol", "crude", ""),
+    // Asked by voice, the board waits for the trader's yes, and the yes lays it out.
+    const QString shown = window->symbolBus()->symbol();
+    EXPECT_EQ(copilot->handleVoiceTool("analyze_symbol", "crude", ""), "Say yes to change the layout.");
+    EXPECT_EQ(window->symbolBus()->symbol(), shown) << "nothing laid out before the yes";
+    voice->said.clear();
+    hear("yes");
+    speakAll();
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last().toStdString(),
               "I don't call the move — I've laid out the pre-market board for CL, linked to it. Read the structure "
               "yourself.");
     EXPECT_EQ(window->symbolBus()->symbol(), "CL");
