@@ -150,7 +150,7 @@ QString CopilotDesk::toolGammaRead(const QString& symbol) {
             .arg(instrument);
     // Asking about ES while MES shows keeps the chart where it is: one gamma book.
     if (SymbolBus* bus = m_window.symbolBus(); bus && gexSymbolFor(bus->symbol()) != key)
-        bus->setSymbol(instrument);
+        pointDeskAt(instrument);
     m_window.dockForKey(QStringLiteral("gexProfile"));
     VoiceGammaSnapshot snapshot;
     if (GexWindowWiring* gamma = gammaOf(m_window); gamma && gamma->cycle()) {
@@ -240,8 +240,7 @@ QString CopilotDesk::toolOpenNamedPanel(const QString& name) {
 QString CopilotDesk::toolQuoteRead(const QString& tool, const QString& symbol, const QString& metric) {
     const QString instrument = resolveInstrument(symbol, false);
     if (!instrument.isEmpty())
-        if (SymbolBus* bus = m_window.symbolBus())
-            bus->setSymbol(instrument);
+        pointDeskAt(instrument);
     m_window.dockForKey(copilottools::quotePanelKey(tool, metric, instrument));
     if (instrument.isEmpty())
         return QLatin1String(kClarifySymbol);

@@ -455,9 +455,9 @@ TEST_F(CopilotChatTest, ASpokenQuestionTheModelAnswersWithTheBoardWaitsForItsYes
     speakAll();
     ASSERT_NE(copilot->overviewPanel(), nullptr) << "the pre-market board on the yes";
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
-    ASSERT_FALSE(voice->said.isEmpty());
-    EXPECT_TRUE(voice->said.last().startsWith("I don't call the move — I've laid out the pre-market board for NQ"))
-        << voice->said.last().toStdString();
+    EXPECT_TRUE(voice->said.contains("I don't call the move — I've laid out the pre-market board for NQ, linked to "
+                                     "it. Read the structure yourself."))
+        << voice->said.join(" | ").toStdString();
 
     // Asked again and answered no: the desk stays as it is.
     window->symbolBus()->setSymbol("ES");
@@ -475,4 +475,37 @@ TEST_F(CopilotChatTest, ASpokenQuestionTheModelAnswersWithTheBoardWaitsForItsYes
     EXPECT_TRUE(transcript().contains("pre-market board for NQ")) << transcript().toStdString();
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
     EXPECT_TRUE(desk->awaitingYes().isEmpty());
+}
+
+// The trader asks about ES and moves on to NQ before the model answers: the answer is about ES,
+// but the desk stays on NQ, where the trader is working now. Asked and left alone, the read
+// points the desk at ES as ever.
+TEST_F(CopilotChatTest, ALateAnswerLeavesTheDeskWhereTheTraderMovedOn) {
+    makeWindow();
+    VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+    QFile replies(sandbox.path("llm-replies.txt"));
+    ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
+    const QByteArray read = "final\t{\"tool\":\"symbol_status\",\"symbol\":\"ES\"}\n";
+    replies.write(read + "final\tNo read on ES yet.\n" + read + "final\tNo read on ES yet.\n");
+    replies.close();
+    QFile model(sandbox.path("model.gguf"));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write("gguf");
+    model.close();
+    assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER), {"--replies", replies.fileName()},
+                                          model.fileName());
+    window->openChatWindow();
+    ASSERT_TRUE(assistant->available());
+    window->symbolBus()->setSymbol("CL");
+
+    type("how's ES doing");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    window->symbolBus()->setSymbol("NQ"); // the trader clicks NQ in the watchlist meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(transcript().contains("No read on ES yet.")) << transcript().toStdString();
+    EXPECT_EQ(window->symbolBus()->symbol(), "NQ") << "the late answer pulled the desk back to ES";
+
+    type("how's ES doing");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_EQ(window->symbolBus()->symbol(), "ES") << "a read asked and waited for points the desk at it";
 }

@@ -168,10 +168,9 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
     voice->said.clear();
     hear("yes");
     speakAll();
-    ASSERT_FALSE(voice->said.isEmpty());
-    EXPECT_EQ(voice->said.last().toStdString(),
-              "I don't call the move — I've laid out the pre-market board for CL, linked to it. Read the structure "
-              "yourself.");
+    EXPECT_TRUE(voice->said.contains("I don't call the move — I've laid out the pre-market board for CL, linked to "
+                                     "it. Read the structure yourself."))
+        << voice->said.join(" | ").toStdString();
     EXPECT_EQ(window->symbolBus()->symbol(), "CL");
     if (auto* overview = window->findChild<OverviewWindow*>())
         EXPECT_EQ(overview->symbols(), (QList<QString>{"CL", "NG", "RB", "HO"})) << "the pre-market board's basket";
