@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 #include "Deadlines.h"
@@ -53,6 +54,8 @@ protected:
         squawk->setClockForTest([this] { return now; });
     }
     void TearDown() override {
+        terminalWindow.reset();
+        terminalCore.reset();
         squawk->setVoice(nullptr);
         squawk->setClockForTest({});
     }
@@ -88,9 +91,22 @@ protected:
                 return ladder;
         return nullptr;
     }
+    // The whole terminal's window at the size it opens, shown and the active window.
+    ShellHost* openTerminal() {
+        terminalCore = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*terminalCore);
+        terminalWindow = testkit::makeShellWindow(terminalCore.get(), nullptr, false);
+        terminalWindow->resize(1400, 900);
+        terminalWindow->show();
+        terminalWindow->activateWindow();
+        return QTest::qWaitForWindowActive(terminalWindow.get(), testkit::kMustHappenMs) ? terminalWindow.get()
+                                                                                         : nullptr;
+    }
     SquawkEngine* squawk = nullptr;
     testkit::RecordingVoice* voice = nullptr;
     qint64 now = 1'800'000'000'000;
+    std::unique_ptr<AppCore> terminalCore;
+    std::unique_ptr<ShellHost> terminalWindow;
 };
 
 } // namespace
@@ -300,14 +316,10 @@ TEST_F(VoiceEndToEndTest, ARequestThatSoundsLikeAnotherWaitsForItsYes) {
 // "Say yes to buy market on ES."; a click on the NQ ladder before the yes sends nothing and says
 // why. The yes with the ES ladder still in focus buys ES.
 TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout) {
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.resize(1400, 900);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
+    ShellHost* shown = openTerminal();
+    ASSERT_NE(shown, nullptr);
+    ShellHost& window = *shown;
+    AppCore& core = *terminalCore;
     VoiceDesk* desk = VoiceDesk::of(window);
     ASSERT_NE(desk, nullptr);
     // The NQ ladder is another ladder of the desk (DOM ▸ Add another), the window's own shows ES.

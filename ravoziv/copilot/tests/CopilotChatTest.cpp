@@ -51,6 +51,21 @@ protected:
         copilot->submitChat();
     }
     QString transcript() const { return copilot->chatTranscript()->toPlainText(); }
+    // A model on this machine: the scripted helper over real pipes, answering with these lines
+    // (the last one repeats).
+    bool useScriptedModel(const QByteArray& lines) {
+        QFile replies(sandbox.path("llm-replies.txt"));
+        QFile model(sandbox.path("model.gguf"));
+        if (!replies.open(QIODevice::WriteOnly) || replies.write(lines) != lines.size() ||
+            !model.open(QIODevice::WriteOnly) || model.write("gguf") != 4)
+            return false;
+        replies.close();
+        model.close();
+        VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+        assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER),
+                                              {"--replies", replies.fileName()}, model.fileName());
+        return assistant->available();
+    }
     QString dockLog() const {
         auto* log = window->findChild<QTextBrowser*>("ship-dock-log");
         return log ? log->toPlainText() : QString();
@@ -182,19 +197,9 @@ TEST_F(CopilotChatTest, LinesTypedWhileAnAnswerIsOnItsWayStay) {
     makeWindow();
     VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
     ASSERT_NE(assistant, nullptr);
-    QFile replies(sandbox.path("llm-replies.txt"));
-    ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
     const QByteArray book = "final\t{\"tool\":\"my_book\",\"symbol\":\"BOOK\"}\n";
-    replies.write(book + book + book + "silent\n");
-    replies.close();
-    QFile model(sandbox.path("model.gguf"));
-    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-    model.write("gguf");
-    model.close();
-    assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER),
-                                          {"--replies", replies.fileName()}, model.fileName());
+    ASSERT_TRUE(useScriptedModel(book + book + book + "silent\n"));
     window->openChatWindow();
-    ASSERT_TRUE(assistant->available());
     const QString flat = "You're flat. No trades on the book today.";
     const auto lineOrder = [this](const QStringList& wanted) {
         const QString text = transcript();
@@ -426,17 +431,7 @@ TEST_F(CopilotChatTest, ASpokenQuestionTheModelAnswersWithTheBoardWaitsForItsYes
     ASSERT_TRUE(testkit::choosePreference(window.get(), QStringLiteral("Voice"), "voiceAssistant", true));
     VoiceDesk* desk = VoiceDesk::of(*window);
     VoiceAssistant* assistant = desk->assistant();
-    QFile replies(sandbox.path("llm-replies.txt"));
-    ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
-    replies.write("final\t{\"tool\":\"analyze_symbol\",\"symbol\":\"NQ\"}\n");
-    replies.close();
-    QFile model(sandbox.path("model.gguf"));
-    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-    model.write("gguf");
-    model.close();
-    assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER), {"--replies", replies.fileName()},
-                                          model.fileName());
-    ASSERT_TRUE(assistant->available());
+    ASSERT_TRUE(useScriptedModel("final\t{\"tool\":\"analyze_symbol\",\"symbol\":\"NQ\"}\n"));
     window->symbolBus()->setSymbol("ES");
     QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
     const QString question = "where do you think NQ is headed";
@@ -482,20 +477,9 @@ TEST_F(CopilotChatTest, ASpokenQuestionTheModelAnswersWithTheBoardWaitsForItsYes
 // points the desk at ES as ever.
 TEST_F(CopilotChatTest, ALateAnswerLeavesTheDeskWhereTheTraderMovedOn) {
     makeWindow();
-    VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
-    QFile replies(sandbox.path("llm-replies.txt"));
-    ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
     const QByteArray read = "final\t{\"tool\":\"symbol_status\",\"symbol\":\"ES\"}\n";
-    replies.write(read + "final\tNo read on ES yet.\n" + read + "final\tNo read on ES yet.\n");
-    replies.close();
-    QFile model(sandbox.path("model.gguf"));
-    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-    model.write("gguf");
-    model.close();
-    assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER), {"--replies", replies.fileName()},
-                                          model.fileName());
+    ASSERT_TRUE(useScriptedModel(read + "final\tNo read on ES yet.\n" + read + "final\tNo read on ES yet.\n"));
     window->openChatWindow();
-    ASSERT_TRUE(assistant->available());
     window->symbolBus()->setSymbol("CL");
 
     type("how's ES doing");
