@@ -68,6 +68,22 @@ const QHash<QString, QString>& commandDockAliases() {
 
 CopilotDesk::CopilotDesk(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kCopilotDeskName));
+    // The tools run when no pass is outstanding, so a symbol moved while one is, is the trader's.
+    if (SymbolBus* bus = m_window.symbolBus())
+        connect(bus, &SymbolBus::symbolChanged, this, [this] {
+            if (VoiceAssistant* a = assistant(); a && a->turnOutstanding())
+                m_movedOnSinceAsked = true;
+        });
+}
+
+void CopilotDesk::askAssistant(VoiceAssistant& a, const QString& text, bool speak) {
+    m_movedOnSinceAsked = false;
+    a.beginTurn(text, speak);
+}
+
+void CopilotDesk::pointDeskAt(const QString& instrument) {
+    if (SymbolBus* bus = m_window.symbolBus(); bus && !m_movedOnSinceAsked)
+        bus->setSymbol(instrument);
 }
 
 CopilotDesk* CopilotDesk::find(const ShellHost& window) {
@@ -125,7 +141,7 @@ bool CopilotDesk::escalate(VoiceDesk& desk, const QString& text) {
     if (!livesettings::flag(QStringLiteral("voice/assistant_enabled"), false) || !a || !a->available())
         return false;
     m_chatTurn = false;
-    a->beginTurn(text, true);
+    askAssistant(*a, text, true);
     return true;
 }
 

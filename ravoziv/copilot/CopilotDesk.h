@@ -119,6 +119,13 @@ private:
     qint64 nowMs() const;
     VoiceAssistant* assistant() const;
     QString resolveInstrument(const QString& symbolArgument, bool currentSymbolFallback) const;
+    // A read points the window's symbol at its instrument, unless the trader moved the symbol
+    // while the model was still on the question: a late answer leaves the desk where the trader
+    // is working now.
+    void pointDeskAt(const QString& instrument);
+    // A turn is asked: from here the window's symbol moved by anyone but a tool means the trader
+    // moved on.
+    void askAssistant(VoiceAssistant& a, const QString& text, bool speak);
     QString currentSymbol() const;
     QString toolMyBook(const QString& symbol);
     QString toolSetAlert(const QString& symbol, const QString& metric);
@@ -148,6 +155,7 @@ private:
     QPointer<QLabel> m_statusLabel;
     int m_pendingShipBubble = -1;
     bool m_chatTurn = false;
+    bool m_movedOnSinceAsked = false;
     // Dictation.
     qint64 m_dictationArmedMs = 0;
     qint64 m_dictationTarget = 0;

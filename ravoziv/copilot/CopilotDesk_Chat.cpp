@@ -132,7 +132,7 @@ void CopilotDesk::submitChat() {
         // its "..." would stand under it for good.
         dropPendingShipBubble();
         startShipThinkingBubble();
-        a->beginTurn(text, chatSpeaks());
+        askAssistant(*a, text, chatSpeaks());
         return;
     }
     // No model can run here: what the databank knows, word for word.

@@ -27,7 +27,9 @@
 #include "trading/risk/RiskLockout.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/VoiceEngine.h"
+#include "voice/SquawkEngine.h"
 #include "voice/VoiceTools.h"
+#include "voicedesk/VoiceDesk.h"
 
 namespace quorvane {
 
@@ -148,7 +150,7 @@ QString CopilotDesk::toolGammaRead(const QString& symbol) {
             .arg(instrument);
     // Asking about ES while MES shows keeps the chart where it is: one gamma book.
     if (SymbolBus* bus = m_window.symbolBus(); bus && gexSymbolFor(bus->symbol()) != key)
-        bus->setSymbol(instrument);
+        pointDeskAt(instrument);
     m_window.dockForKey(QStringLiteral("gexProfile"));
     VoiceGammaSnapshot snapshot;
     if (GexWindowWiring* gamma = gammaOf(m_window); gamma && gamma->cycle()) {
@@ -188,10 +190,24 @@ QString CopilotDesk::toolAnalyzeSymbol(const QString& symbol) {
     const QString instrument = resolveInstrument(symbol, true);
     if (instrument.isEmpty())
         return QLatin1String(kClarifySymbol);
-    applyPresetAndLink(instrumentPrepBoard(instrument), instrument);
-    return QStringLiteral("I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the "
-                          "structure yourself.")
-        .arg(instrument);
+    const QString board = instrumentPrepBoard(instrument);
+    const QString laidOut = QStringLiteral("I don't call the move — I've laid out the pre-market board for %1, linked "
+                                           "to it. Read the structure yourself.")
+                                .arg(instrument);
+    // A board lays the desk out anew: heard by voice, it waits for the trader's yes, as a board
+    // asked for by name does; the question is this turn's answer. Typed in the chat, it is the
+    // trader's own words and comes at once.
+    if (VoiceDesk* desk = VoiceDesk::of(m_window); desk && !m_chatTurn) {
+        desk->askToChangeLayout(
+            [this, board, instrument, laidOut] {
+                applyPresetAndLink(board, instrument);
+                SquawkEngine::instance()->announceShipSpeak(laidOut);
+            },
+            false);
+        return VoiceDesk::yesPromptLine(QStringLiteral("change the layout"));
+    }
+    applyPresetAndLink(board, instrument);
+    return laidOut;
 }
 
 QString CopilotDesk::toolExplainFeature(const QString& feature) {
@@ -224,8 +240,7 @@ QString CopilotDesk::toolOpenNamedPanel(const QString& name) {
 QString CopilotDesk::toolQuoteRead(const QString& tool, const QString& symbol, const QString& metric) {
     const QString instrument = resolveInstrument(symbol, false);
     if (!instrument.isEmpty())
-        if (SymbolBus* bus = m_window.symbolBus())
-            bus->setSymbol(instrument);
+        pointDeskAt(instrument);
     m_window.dockForKey(copilottools::quotePanelKey(tool, metric, instrument));
     if (instrument.isEmpty())
         return QLatin1String(kClarifySymbol);

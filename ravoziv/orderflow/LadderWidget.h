@@ -29,6 +29,8 @@ class LadderWidget : public QWidget, public LadderGammaTarget, public LadderColu
     Q_OBJECT
     // Read by name from floors below the ladder (the trade gate of pads and keys).
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
+    // And its symbol, for a trade heard by voice that runs only on the ladder it was asked about.
+    Q_PROPERTY(QString symbol READ symbol NOTIFY symbolChanged)
 public:
     using QWidget::QWidget;
     ~LadderWidget() override;

@@ -30,6 +30,8 @@
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
+#include "shell/commands/ActionCommands.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/DeskWiring.h"
@@ -360,7 +362,7 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         preset.text = text;
         preset.dryRun = true;
         if (road && road->call(CopilotPosition::PresetIntent, *this, preset) && preset.taken) {
-            askYes(QStringLiteral("change the layout"), tr_("change the layout"), [this, text] {
+            askToChangeLayout([this, text] {
                 CopilotCall c;
                 c.text = text;
                 VoiceRoad* r = VoiceRoad::find(m_window.core());
@@ -409,8 +411,13 @@ bool VoiceDesk::askAboutWhatWasNotSure(const QString& text) {
     // What free speech made of the same sound is not routed: noise would run its nearest command.
     logFormatted(LogLevel::Info, "Voice: not sure of '{}' (free speech heard '{}')", notSure.toStdString(),
                  text.toStdString());
-    const QString request = spokenRequest(heard.commandId, heard.args);
-    askYes(request, request, [this, id = heard.commandId, args = heard.args] {
+    const AskedLadder asked = askedLadderFor(heard.commandId);
+    QString request = spokenRequest(heard.commandId, heard.args);
+    if (asked.named)
+        request += QStringLiteral(" on ") + asked.symbol;
+    askYes(request, request, [this, id = heard.commandId, args = heard.args, asked] {
+        if (!askedLadderStands(asked, id))
+            return;
         // The yes given is the one a command that loses work would ask for.
         m_saidYes = true;
         executeCommand(id, args);
@@ -519,6 +526,34 @@ QString VoiceDesk::commandShown(const QString& id, const QVariantMap& args) cons
     return shown;
 }
 
+VoiceDesk::AskedLadder VoiceDesk::askedLadderFor(const QString& id) const {
+    AskedLadder asked;
+    const ActionTargets* targets = ActionTargets::find(m_window.core());
+    if (!targets || !targets->ladderActions.contains(id))
+        return asked;
+    asked.ladder = ladderInFocusChain();
+    asked.symbol = asked.ladder ? asked.ladder->property("symbol").toString() : QString();
+    asked.named = asked.ladder && !asked.symbol.isEmpty();
+    return asked;
+}
+
+bool VoiceDesk::askedLadderStands(const AskedLadder& asked, const QString& id) const {
+    if (!asked.named)
+        return true;
+    // Another ladder took the focus before the yes (a click on it), or this one moved to another
+    // symbol: the yes was given to an order on the ladder asked about, not to one on the ladder
+    // that has the focus now.
+    QWidget* now = ladderInFocusChain();
+    if (asked.ladder && now == asked.ladder && now->property("symbol").toString() == asked.symbol)
+        return true;
+    logFormatted(LogLevel::Info, "Voice: '{}' not run — asked about the ladder on {}, which no longer has the focus",
+                 id.toStdString(), asked.symbol.toStdString());
+    warnToast(tr_("Voice"), tr_("\"%1\" not done — the ladder it was asked about is no longer the focused one on %2. "
+                                "Say it again.")
+                                .arg(commandShown(id, {}), asked.symbol));
+    return false;
+}
+
 QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) const {
     if (action == QLatin1String("close"))
         return closeCommandName(id);
@@ -545,7 +580,11 @@ QString VoiceDesk::spokenRequest(const QString& id, const QVariantMap& args) con
     return said;
 }
 
-void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run) {
+void VoiceDesk::askToChangeLayout(std::function<void()> run, bool sayIt) {
+    askYes(QStringLiteral("change the layout"), tr_("change the layout"), std::move(run), sayIt);
+}
+
+void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run, bool sayIt) {
     m_awaiting = what;
     m_awaitingShown = shown;
     m_onYes = std::move(run);
@@ -559,7 +598,8 @@ void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<
     logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
     m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kYesWaitMs);
     ToastManager::instance().push(ToastManager::Info, tr_("Voice"), line);
-    SquawkEngine::instance()->announceShipSpeak(line);
+    if (sayIt)
+        SquawkEngine::instance()->announceShipSpeak(line);
 }
 
 void VoiceDesk::endYesWait(bool spokenOff) {
@@ -615,9 +655,18 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
         }
         // Asked about in the desk's words: an English desk's are the words the trader said ("Say
         // yes to quit."), another desk's the command as its menus name it.
-        const QString request = spokenCommandName(id, action);
+        // A trade on the focused ladder names the ladder's symbol, which its yes holds it to.
+        const AskedLadder asked = askedLadderFor(id);
+        QString request = spokenCommandName(id, action);
+        QString shown = commandShown(id, args);
+        if (asked.named) {
+            request += QStringLiteral(" on ") + asked.symbol;
+            shown += QStringLiteral(" · ") + asked.symbol;
+        }
         const bool english = currentLocale() == QLatin1String("en") && action != QLatin1String("close");
-        askYes(request, english ? request : commandShown(id, args), [this, id, args] {
+        askYes(request, english ? request : shown, [this, id, args, asked] {
+            if (!askedLadderStands(asked, id))
+                return;
             m_saidYes = true;
             executeCommand(id, args);
             m_saidYes = false;

@@ -111,6 +111,10 @@ public:
     // else, on "no" or when the wait ends.
     QString awaitingYes() const { return m_awaiting; }
     static constexpr int kYesWaitMs = 8000;
+    // A layout heard by voice lays the desk out anew only on a yes: "Say yes to change the
+    // layout." is asked (shown and toasted, and said unless `sayIt` is false because the caller
+    // says it), and `run` runs on the yes.
+    void askToChangeLayout(std::function<void()> run, bool sayIt = true);
     // "Say again?" with what was heard, as a warning toast.
     void toastSayAgain(const QString& heard);
     // The talk button's look for the phrase-table engine's state code.
@@ -170,7 +174,7 @@ private:
     bool tradeRefused(const QString& id);
     // `what` is the request in English (logged, and the words of awaitingYes()), `shown` the same in
     // the desk's words, which its status lines show.
-    void askYes(const QString& what, const QString& shown, std::function<void()> run);
+    void askYes(const QString& what, const QString& shown, std::function<void()> run, bool sayIt = true);
     // A table phrase the recogniser heard whole in the final being handled but was not sure of:
     // asked ("Say yes to open dom on NQ.") and run on the yes; true when it was asked.
     bool askAboutWhatWasNotSure(const QString& text);
@@ -178,6 +182,18 @@ private:
     // (a yes runs what was asked, anything else runs nothing).
     bool takeYesAnswer(const QString& text);
     void endYesWait(bool spokenOff);
+    // The ladder a trade on the focused ladder ("buy market") is asked about, and its symbol
+    // then; empty for any other command, or when no ladder has the focus (the command itself then
+    // says to click one).
+    struct AskedLadder {
+        QPointer<QWidget> ladder;
+        QString symbol;
+        bool named = false;
+    };
+    AskedLadder askedLadderFor(const QString& id) const;
+    // Whether the yes may run the trade: the ladder asked about still has the focus and shows the
+    // same symbol. Else it says why nothing was done.
+    bool askedLadderStands(const AskedLadder& asked, const QString& id) const;
     QString spokenCommandName(const QString& id, const QString& action) const;
     // The request as the yes prompt says it back ("open dollar on ES").
     QString spokenRequest(const QString& id, const QVariantMap& args) const;

@@ -2,7 +2,9 @@
 #include "voicedesk/VoiceHud.h"
 
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 #include <QScreen>
 #include <QTimer>
 
@@ -130,6 +132,31 @@ void VoiceHud::onTick() {
     update();
 }
 
+QString VoiceHud::fittedText(const QString& text, const QRectF& box, QFont& font, QPaintDevice* device) {
+    // A co-pilot's answer of two long sentences (a German one, a book of several legs) runs past
+    // the card at its size: it is set smaller down to a size still read at a glance, and what
+    // even that cannot hold ends in an ellipsis rather than in a line cut through.
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const auto fits = [&](const QString& t) {
+        // Measured on the device painted on: its resolution sets a point's pixels.
+        return QFontMetricsF(font, device).boundingRect(box, kFlags, t).height() <= box.height();
+    };
+    for (double size = font.pointSizeF(); size >= 9.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (fits(text))
+            return text;
+    }
+    font.setPointSizeF(9.0);
+    QStringList words = text.split(QLatin1Char(' '));
+    while (words.size() > 1) {
+        words.removeLast();
+        const QString shorter = words.join(QLatin1Char(' ')) + QStringLiteral("\u2026");
+        if (fits(shorter))
+            return shorter;
+    }
+    return QFontMetricsF(font, device).elidedText(text, Qt::ElideRight, box.width());
+}
+
 void VoiceHud::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -172,13 +199,15 @@ void VoiceHud::paintEvent(QPaintEvent*) {
     QFont textFont = p.font();
     textFont.setPointSizeF(13);
     textFont.setWeight(QFont::Normal);
-    p.setFont(textFont);
     const QRectF textBox = card.adjusted(18, 12, -18, -12);
     if (!m_text.isEmpty()) {
+        const QString text = (m_ticks / 15) % 2 == 0 ? m_text + QLatin1Char('|') : m_text;
+        const QString fitted = fittedText(text, textBox, textFont, p.device());
+        p.setFont(textFont);
         p.setPen(kHudText);
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   (m_ticks / 15) % 2 == 0 ? m_text + QLatin1Char('|') : m_text);
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, fitted);
     } else {
+        p.setFont(textFont);
         p.setPen(kHudPlaceholder);
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, tr_("Speak a command..."));
     }

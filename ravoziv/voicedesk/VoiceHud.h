@@ -3,11 +3,14 @@
 // speech") above the text heard so far. Click-through, never takes focus, closes itself.
 #pragma once
 
+#include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include "voicedesk/VoiceLevelModel.h"
 
+class QPaintDevice;
 class QTimer;
 
 namespace quorvane {
@@ -45,6 +48,8 @@ protected:
 private:
     void onTick();
     void showAndRaise();
+    // The text as the card holds it, and the font it is set in (made smaller where needed).
+    static QString fittedText(const QString& text, const QRectF& box, QFont& font, QPaintDevice* device);
 
     QTimer* m_tick;
     QTimer* m_close;

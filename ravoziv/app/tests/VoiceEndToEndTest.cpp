@@ -1,7 +1,8 @@
 // Voice commands through the whole terminal, offscreen: a final transcript of "open NQ dom" from
 // the recogniser opens the depth ladder on NQ and the co-pilot's voice says so; a detached request
 // floats the ladder; arming the ladder takes hands-free listening off, and a trade command said
-// from the held key runs only while it is armed.
+// from the held key runs only while it is armed, a trade on the focused ladder only on the ladder
+// its yes was asked about.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSettings>
@@ -12,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
+#include "Deadlines.h"
 #include "RecordingVoice.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -22,6 +27,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
@@ -30,6 +36,9 @@
 #include "voice/VoiceEngine.h"
 #include "voice/WakeWord.h"
 #include "voicedesk/VoiceDesk.h"
+
+// Failures show the text, not its bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace quorvane;
 
@@ -45,6 +54,8 @@ protected:
         squawk->setClockForTest([this] { return now; });
     }
     void TearDown() override {
+        terminalWindow.reset();
+        terminalCore.reset();
         squawk->setVoice(nullptr);
         squawk->setClockForTest({});
     }
@@ -57,9 +68,45 @@ protected:
             squawk->pumpForTest();
         }
     }
+    // A click on the ladder's ARM switch, where the ladder lays it out now.
+    static void clickArm(LadderWidget* ladder) {
+        const QPointF arm = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
+        QMouseEvent press(QEvent::MouseButtonPress, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(ladder, &press);
+        QApplication::sendEvent(ladder, &release);
+    }
+    static bool toldWhyNotSent() {
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            if (e.text.contains("\"Trade: Buy MARKET (focused ladder)\" not done — the ladder it was asked about is "
+                                "no longer the focused one on ES. Say it again."))
+                return true;
+        return false;
+    }
+    static LadderWidget* primaryLadder(ShellHost& window) {
+        for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
+            if (auto* ladder = qobject_cast<LadderWidget*>(d->widget()); ladder && !d->isClosed())
+                return ladder;
+        return nullptr;
+    }
+    // The whole terminal's window at the size it opens, shown and the active window.
+    ShellHost* openTerminal() {
+        terminalCore = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*terminalCore);
+        terminalWindow = testkit::makeShellWindow(terminalCore.get(), nullptr, false);
+        terminalWindow->resize(1400, 900);
+        terminalWindow->show();
+        terminalWindow->activateWindow();
+        return QTest::qWaitForWindowActive(terminalWindow.get(), testkit::kMustHappenMs) ? terminalWindow.get()
+                                                                                         : nullptr;
+    }
     SquawkEngine* squawk = nullptr;
     testkit::RecordingVoice* voice = nullptr;
     qint64 now = 1'800'000'000'000;
+    std::unique_ptr<AppCore> terminalCore;
+    std::unique_ptr<ShellHost> terminalWindow;
 };
 
 } // namespace
@@ -97,13 +144,7 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     // Arming the ladder takes hands-free listening off; a trade command from the held key runs.
     ASSERT_FALSE(desk->wakeWord()->ladderArmed());
     ladder->resize(520, 700);
-    const QPointF arm = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
-    QMouseEvent press(QEvent::MouseButtonPress, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(ladder, &press);
-    QApplication::sendEvent(ladder, &release);
+    clickArm(ladder);
     ASSERT_TRUE(ladder->armed());
     EXPECT_TRUE(desk->wakeWord()->ladderArmed()) << "the ladder's arming reached the wake word";
     // The trader lets trades be spoken: Preferences ▸ Voice, then OK.
@@ -135,13 +176,7 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
     // Where the switch is now: the ladder lays itself out again as its book and builds arrive (the
     // floating dock lays it out at its own width), and the chip moves with the header.
-    const QPointF disarm = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
-    QMouseEvent pressAgain(QEvent::MouseButtonPress, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
-                           Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent releaseAgain(QEvent::MouseButtonRelease, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
-                             Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(ladder, &pressAgain);
-    QApplication::sendEvent(ladder, &releaseAgain);
+    clickArm(ladder);
     ASSERT_FALSE(ladder->armed());
     desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
     EXPECT_EQ(killed, 1) << "and not at all without the armed ladder";
@@ -274,4 +309,79 @@ TEST_F(VoiceEndToEndTest, ARequestThatSoundsLikeAnotherWaitsForItsYes) {
     hear(*desk, "open ES dom");
     EXPECT_TRUE(desk->awaitingYes().isEmpty()) << "the ladder's own request";
     EXPECT_EQ(window.symbolBus()->symbol(), "ES");
+}
+
+// A trade on the focused ladder waits for its yes, and the yes sends it to the ladder the trader
+// was asked about: with an armed ES ladder and an armed NQ ladder, "buy market" on the ES one asks
+// "Say yes to buy market on ES."; a click on the NQ ladder before the yes sends nothing and says
+// why. The yes with the ES ladder still in focus buys ES.
+TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout) {
+    ShellHost* shown = openTerminal();
+    ASSERT_NE(shown, nullptr);
+    ShellHost& window = *shown;
+    AppCore& core = *terminalCore;
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    // The NQ ladder is another ladder of the desk (DOM ▸ Add another), the window's own shows ES.
+    hear(*desk, "open NQ dom");
+    LadderWidget* es = primaryLadder(window);
+    ASSERT_NE(es, nullptr);
+    ASSERT_TRUE(ActionTargets::of(core).windowActions.contains("panel.dom.addAnother"));
+    ActionTargets::of(core).windowActions.value("panel.dom.addAnother")(window);
+    LadderWidget* nq = nullptr;
+    for (LadderWidget* l : window.findChildren<LadderWidget*>())
+        if (l != es)
+            nq = l;
+    ASSERT_NE(nq, nullptr) << "the second ladder";
+    hear(*desk, "open ES dom");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return es->symbol() == QLatin1String("ES"); }, testkit::kMustHappenMs));
+    ASSERT_EQ(nq->symbol(), QStringLiteral("NQ"));
+    // The NQ ladder floats beside the window, at a ladder's width.
+    ads::CDockWidget* nqDock = nullptr;
+    for (QWidget* p = nq->parentWidget(); p && !nqDock; p = p->parentWidget())
+        nqDock = qobject_cast<ads::CDockWidget*>(p);
+    ASSERT_NE(nqDock, nullptr);
+    nqDock->setFloating();
+    if (QWidget* floating = nqDock->window(); floating != &window)
+        floating->resize(560, 760);
+    for (LadderWidget* l : {es, nq}) {
+        l->resize(520, 700);
+        // The switch is laid out with the ladder's first frame at its new size.
+        ASSERT_TRUE(QTest::qWaitFor([l] { return !l->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
+                                    testkit::kMustHappenMs));
+        clickArm(l);
+        ASSERT_TRUE(l->armed()) << l->symbol().toStdString();
+    }
+    ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
+    // A click on a ladder: its window comes to the front and the ladder takes the focus.
+    const auto focus = [](LadderWidget* l) {
+        l->window()->activateWindow();
+        l->setFocus();
+        return QTest::qWaitFor([l] { return l->hasFocus(); }, testkit::kMustHappenMs);
+    };
+    ASSERT_TRUE(focus(es));
+    QStringList bought;
+    for (LadderWidget* l : {es, nq})
+        QObject::connect(l, &LadderWidget::marketOrderRequested, &window,
+                         [&bought](const QString& symbol, bool buy) { bought << (buy ? "buy " : "sell ") + symbol; });
+
+    voice->said.clear();
+    hear(*desk, "buy market");
+    EXPECT_EQ(desk->awaitingYes().toStdString(), "buy market on ES");
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last().toStdString(), "Say yes to buy market on ES.");
+    ASSERT_TRUE(focus(nq));
+    MessageLog::instance().clear();
+    hear(*desk, "yes");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty());
+    EXPECT_TRUE(bought.isEmpty()) << "asked about ES, sent: " << bought.join(", ").toStdString();
+    EXPECT_TRUE(toldWhyNotSent()) << "why nothing was sent";
+
+    ASSERT_TRUE(focus(es));
+    hear(*desk, "buy market");
+    ASSERT_EQ(desk->awaitingYes().toStdString(), "buy market on ES");
+    hear(*desk, "yes");
+    EXPECT_EQ(bought, QStringList{"buy ES"});
 }

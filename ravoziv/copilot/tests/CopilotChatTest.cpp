@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -50,6 +51,21 @@ protected:
         copilot->submitChat();
     }
     QString transcript() const { return copilot->chatTranscript()->toPlainText(); }
+    // A model on this machine: the scripted helper over real pipes, answering with these lines
+    // (the last one repeats).
+    bool useScriptedModel(const QByteArray& lines) {
+        QFile replies(sandbox.path("llm-replies.txt"));
+        QFile model(sandbox.path("model.gguf"));
+        if (!replies.open(QIODevice::WriteOnly) || replies.write(lines) != lines.size() ||
+            !model.open(QIODevice::WriteOnly) || model.write("gguf") != 4)
+            return false;
+        replies.close();
+        model.close();
+        VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+        assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER),
+                                              {"--replies", replies.fileName()}, model.fileName());
+        return assistant->available();
+    }
     QString dockLog() const {
         auto* log = window->findChild<QTextBrowser*>("ship-dock-log");
         return log ? log->toPlainText() : QString();
@@ -181,19 +197,9 @@ TEST_F(CopilotChatTest, LinesTypedWhileAnAnswerIsOnItsWayStay) {
     makeWindow();
     VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
     ASSERT_NE(assistant, nullptr);
-    QFile replies(sandbox.path("llm-replies.txt"));
-    ASSERT_TRUE(replies.open(QIODevice::WriteOnly));
     const QByteArray book = "final\t{\"tool\":\"my_book\",\"symbol\":\"BOOK\"}\n";
-    replies.write(book + book + book + "silent\n");
-    replies.close();
-    QFile model(sandbox.path("model.gguf"));
-    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-    model.write("gguf");
-    model.close();
-    assistant->engine()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_LLM_HELPER),
-                                          {"--replies", replies.fileName()}, model.fileName());
+    ASSERT_TRUE(useScriptedModel(book + book + book + "silent\n"));
     window->openChatWindow();
-    ASSERT_TRUE(assistant->available());
     const QString flat = "You're flat. No trades on the book today.";
     const auto lineOrder = [this](const QStringList& wanted) {
         const QString text = transcript();
@@ -409,13 +415,81 @@ TEST_F(CopilotChatTest, ASpokenSentenceNoCommandTakesWithoutAModelIsAskedAgain) 
     makeWindow();
     ASSERT_TRUE(testkit::choosePreference(window.get(), QStringLiteral("Voice"), "voiceAssistant", true));
     VoiceDesk* desk = VoiceDesk::of(*window);
-    desk->asr()->feedHelperBytesForTest(
-        helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "am I long"));
+    hear("am I long");
     EXPECT_TRUE(toasted("Say again? (heard “am I long”)")) << "the assistant cannot run here";
 
     EXPECT_TRUE(dockLog().contains("> am I long")) << "the heard line in the dock log";
     MessageLog::instance().clear();
-    desk->asr()->feedHelperBytesForTest(
-        helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "journal note"));
+    hear("journal note");
     EXPECT_TRUE(toasted("JOURNAL — Go ahead: hold push-to-talk and say the note.")) << "dictation takes it first";
+}
+
+// A spoken question the model answers with the analysis board lays the desk out anew only on the
+// trader's yes, as a board asked for by name does; typed in the chat, the board comes at once.
+TEST_F(CopilotChatTest, ASpokenQuestionTheModelAnswersWithTheBoardWaitsForItsYes) {
+    makeWindow();
+    ASSERT_TRUE(testkit::choosePreference(window.get(), QStringLiteral("Voice"), "voiceAssistant", true));
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    VoiceAssistant* assistant = desk->assistant();
+    ASSERT_TRUE(useScriptedModel("final\t{\"tool\":\"analyze_symbol\",\"symbol\":\"NQ\"}\n"));
+    window->symbolBus()->setSymbol("ES");
+    QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
+    const QString question = "where do you think NQ is headed";
+    ASSERT_FALSE(copilot->tryPresetRouteIntent(question, nullptr, false)) << "no intent of its own: the model's";
+
+    voice->said.clear();
+    hear(question);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, testkit::kMustHappenMs));
+    speakAll();
+    EXPECT_EQ(answers.last().at(0).toString().toStdString(), "Say yes to change the layout.");
+    EXPECT_EQ(desk->awaitingYes().toStdString(), "change the layout");
+    EXPECT_EQ(voice->said.count("Say yes to change the layout."), 1) << voice->said.join(" | ").toStdString();
+    EXPECT_EQ(copilot->overviewPanel(), nullptr) << "no board before the yes";
+    EXPECT_EQ(window->symbolBus()->symbol(), "ES");
+    hear("yes");
+    speakAll();
+    ASSERT_NE(copilot->overviewPanel(), nullptr) << "the pre-market board on the yes";
+    EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
+    EXPECT_TRUE(voice->said.contains("I don't call the move — I've laid out the pre-market board for NQ, linked to "
+                                     "it. Read the structure yourself."))
+        << voice->said.join(" | ").toStdString();
+
+    // Asked again and answered no: the desk stays as it is.
+    window->symbolBus()->setSymbol("ES");
+    const qsizetype before = answers.size();
+    hear(question);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() > before; }, testkit::kMustHappenMs));
+    hear("no");
+    EXPECT_EQ(window->symbolBus()->symbol(), "ES");
+
+    // Typed, the trader's own words lay it out at once.
+    window->openChatWindow();
+    copilot->chatInput()->setText(question);
+    copilot->submitChat();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(transcript().contains("pre-market board for NQ")) << transcript().toStdString();
+    EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty());
+}
+
+// The trader asks about ES and moves on to NQ before the model answers: the answer is about ES,
+// but the desk stays on NQ, where the trader is working now. Asked and left alone, the read
+// points the desk at ES as ever.
+TEST_F(CopilotChatTest, ALateAnswerLeavesTheDeskWhereTheTraderMovedOn) {
+    makeWindow();
+    const QByteArray read = "final\t{\"tool\":\"symbol_status\",\"symbol\":\"ES\"}\n";
+    ASSERT_TRUE(useScriptedModel(read + "final\tNo read on ES yet.\n" + read + "final\tNo read on ES yet.\n"));
+    window->openChatWindow();
+    window->symbolBus()->setSymbol("CL");
+
+    type("how's ES doing");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    window->symbolBus()->setSymbol("NQ"); // the trader clicks NQ in the watchlist meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(transcript().contains("No read on ES yet.")) << transcript().toStdString();
+    EXPECT_EQ(window->symbolBus()->symbol(), "NQ") << "the late answer pulled the desk back to ES";
+
+    type("how's ES doing");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_EQ(window->symbolBus()->symbol(), "ES") << "a read asked and waited for points the desk at it";
 }

@@ -22,6 +22,8 @@
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "voice/AsrEngine.h"
+#include "voice/HelperFrames.h"
 #include "voice/SquawkEngine.h"
 #include "voicedesk/VoiceDesk.h"
 
@@ -87,6 +89,12 @@ protected:
         T* found = nullptr;
         QTest::qWaitFor([&] { return (found = window->findChild<T*>(name)) != nullptr; }, testkit::kMustHappenMs);
         return found;
+    }
+    // A final transcript from the recogniser, as the voice road takes one.
+    void hear(const QString& text) {
+        VoiceDesk* desk = VoiceDesk::of(*window);
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), text.toUtf8()));
     }
     void speakAll() {
         for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {

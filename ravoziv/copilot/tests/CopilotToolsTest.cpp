@@ -161,9 +161,16 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
 
     EXPECT_EQ(copilot->handleVoiceTool("calendar_read", "BOOK", ""),
               "__QUORVANE_DIRECT_SPEAK__Nothing high-impact on the calendar today.");
-    EXPECT_EQ(copilot->handleVoiceTool("analyze_symbol", "crude", ""),
-              "I don't call the move — I've laid out the pre-market board for CL, linked to it. Read the structure "
-              "yourself.");
+    // Asked by voice, the board waits for the trader's yes, and the yes lays it out.
+    const QString shown = window->symbolBus()->symbol();
+    EXPECT_EQ(copilot->handleVoiceTool("analyze_symbol", "crude", ""), "Say yes to change the layout.");
+    EXPECT_EQ(window->symbolBus()->symbol(), shown) << "nothing laid out before the yes";
+    voice->said.clear();
+    hear("yes");
+    speakAll();
+    EXPECT_TRUE(voice->said.contains("I don't call the move — I've laid out the pre-market board for CL, linked to "
+                                     "it. Read the structure yourself."))
+        << voice->said.join(" | ").toStdString();
     EXPECT_EQ(window->symbolBus()->symbol(), "CL");
     if (auto* overview = window->findChild<OverviewWindow*>())
         EXPECT_EQ(overview->symbols(), (QList<QString>{"CL", "NG", "RB", "HO"})) << "the pre-market board's basket";

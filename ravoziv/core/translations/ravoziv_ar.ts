@@ -34781,6 +34781,10 @@ covers listed companies — equities only</source>
         <source>missing tokens in callback</source>
         <translation>الرموز مفقودة في رد المتصفح</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>لم يُنفَّذ «%1» — السلّم الذي سُئل عنه لم يعد السلّم النشط على %2. قلها مرة أخرى.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

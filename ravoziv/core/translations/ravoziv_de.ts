@@ -34057,6 +34057,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>missing tokens in callback</source>
         <translation>dem Rückruf fehlen die Anmeldeschlüssel</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>„%1“ nicht ausgeführt — die Ladder, nach der gefragt wurde, ist nicht mehr die fokussierte auf %2. Bitte noch einmal sagen.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33917,6 +33917,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>missing tokens in callback</source>
         <translation>faltan los tokens en la respuesta del navegador</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>«%1» no realizado — el ladder por el que se preguntó ya no es el ladder activo en %2. Dígalo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

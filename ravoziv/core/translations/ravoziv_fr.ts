@@ -34105,6 +34105,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>missing tokens in callback</source>
         <translation>jetons manquants dans le retour du navigateur</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>« %1 » non exécuté — le ladder concerné par la question n&apos;est plus le ladder actif sur %2. Répétez la commande.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

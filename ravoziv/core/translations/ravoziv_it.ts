@@ -34069,6 +34069,10 @@ copre società quotate — solo azioni</translation>
         <source>missing tokens in callback</source>
         <translation>token mancanti nella risposta del browser</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>«%1» non eseguito — il ladder su cui è stata posta la domanda non è più quello attivo su %2. Ripetilo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

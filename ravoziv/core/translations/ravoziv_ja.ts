@@ -34078,6 +34078,10 @@ covers listed companies — equities only</source>
         <source>missing tokens in callback</source>
         <translation>ブラウザからの応答にトークンがありません</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>「%1」は実行されませんでした — 確認したラダーはもう %2 のフォーカス中のラダーではありません。もう一度言ってください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

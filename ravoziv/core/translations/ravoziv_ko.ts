@@ -33930,6 +33930,10 @@ covers listed companies — equities only</source>
         <source>missing tokens in callback</source>
         <translation>브라우저 응답에 토큰이 없습니다</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>&quot;%1&quot; 실행 안 됨 — 확인을 요청한 래더가 더 이상 %2의 포커스된 래더가 아닙니다. 다시 말씀하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

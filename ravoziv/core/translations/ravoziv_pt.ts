@@ -34105,6 +34105,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>missing tokens in callback</source>
         <translation>faltam os tokens na resposta do navegador</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>“%1” não executado — o ladder sobre o qual se perguntou já não é o ladder em foco em %2. Diga de novo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

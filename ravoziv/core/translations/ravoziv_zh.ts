@@ -33934,6 +33934,10 @@ covers listed companies — equities only</source>
         <source>missing tokens in callback</source>
         <translation>浏览器回调中缺少令牌</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
+        <translation>“%1”未执行 — 所询问的阶梯已不再是 %2 上获得焦点的阶梯。请再说一遍。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

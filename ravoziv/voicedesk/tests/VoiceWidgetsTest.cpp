@@ -226,3 +226,31 @@ TEST(WakeWordIndicator, CardPlacementAndClicks) {
     card.setPhrase(QString());
     EXPECT_TRUE(card.phrase().isEmpty());
 }
+
+// The co-pilot's answer stands on the display for its few seconds whole, the end of a long one
+// too: its last word reaches the card (two sentences in German run to five lines at the text's
+// size, which the card does not hold).
+TEST(VoiceHud, ALongAnswerIsShownToItsLastWord) {
+    const QString answer = QString::fromUtf8(
+        "ES notiert bei 5300.25 und liegt 12.25 Punkte beziehungsweise 0.23 Prozent im Plus; der Kurs steht nahe "
+        "dem Sitzungshoch, und im Orderflow haben die Käufer die Kontrolle. Das Volumen liegt bei rund 1.2 "
+        "Millionen Kontrakten.");
+    const auto shown = [](const QString& text) {
+        VoiceHud hud;
+        hud.showResultThenClose(text, 6500);
+        QImage img = render(hud);
+        hud.stopListening();
+        return img;
+    };
+    const QImage whole = shown(answer);
+    testkit::keepPicture(whole, QStringLiteral("voice-hud-long-answer.png"));
+    const QImage withoutItsEnd = shown(answer.left(answer.lastIndexOf(QLatin1Char(' '))));
+    EXPECT_NE(whole.copy(20, 72, 520, 96), withoutItsEnd.copy(20, 72, 520, 96)) << "the last word never shows";
+    EXPECT_GT(near(whole, QRect(20, 72, 520, 96), QColor(238, 238, 240), 30), 40) << "the answer's text";
+    // A text no size can hold ends in an ellipsis on the card, never cut through a line.
+    QString endless;
+    for (int i = 0; i < 40; ++i)
+        endless += answer + QLatin1Char(' ');
+    const QImage cut = shown(endless);
+    EXPECT_EQ(near(cut, QRect(21, 162, 518, 5), QColor(238, 238, 240), 30), 0) << "text below the card's padding";
+}
