@@ -387,18 +387,34 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 j < 3 ? spreadText(spreads[j])
                       : (std::isnan(m_fiveFive) ? QStringLiteral("--") : numtext::asprintf("%.2f%%", m_fiveFive));
             p.drawText(side.box(QRect(x + 10, 55, w - 12, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
-            if (j < 3 && spreads[j] < 0) {
-                p.setFont(uiFont(8, QFont::Bold));
-                p.setPen(kShort);
-                p.drawText(side.box(QRect(x + 88, 55, w - 90, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                           tr_("INVERTED"));
-            }
-            if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
-                p.setFont(uiFont(8, QFont::Bold));
-                p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
-                p.drawText(side.box(QRect(x + 88, 55, 42, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                           numtext::asprintf("%+.0f 1d", m_twoTenChange1d));
-            }
+            const auto known = [&](qsizetype i) { return !std::isnan(m_spreadHistory[i]); };
+            const bool anyKnown = std::any_of(m_spreadHistory.cbegin(), m_spreadHistory.cend(),
+                                              [](double v) { return !std::isnan(v); });
+            const bool historyShown = j == 1 && m_spreadHistory.size() >= 4 && anyKnown && w >= 179;
+            // A tile's mark stands beside its figure where it fits whole, before the tile's end or
+            // the 2s10s history; else on the caption row after the caption, set smaller when it
+            // must be. At a fixed place "-130 bps" ran into a cut "INV" and the 2s10s mark lay
+            // under the history.
+            const auto paintMark = [&](const QString& mark, const QColor& colour) {
+                const QFont markFont = uiFont(8, QFont::Bold);
+                const QFontMetrics markMetrics(markFont);
+                const int right = historyShown ? x + 126 : x + w - 2;
+                const int beside =
+                    std::max(x + 88, x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6);
+                const int afterCaption = x + 10 + markMetrics.horizontalAdvance(QString::fromLatin1(captions[j])) + 6;
+                p.setFont(markFont);
+                p.setPen(colour);
+                if (beside + markMetrics.horizontalAdvance(mark) <= right)
+                    p.drawText(side.box(QRect(beside, 55, right - beside, 22)),
+                               side.align(Qt::AlignLeft | Qt::AlignVCenter), mark);
+                else
+                    dense::fittedCaption(p, side.box(QRect(afterCaption, 42, std::max(0, right - afterCaption), 12)),
+                                         side.align(Qt::AlignLeft | Qt::AlignVCenter), mark);
+            };
+            if (j < 3 && spreads[j] < 0)
+                paintMark(tr_("INVERTED"), kShort);
+            if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d))
+                paintMark(numtext::asprintf("%+.0f 1d", m_twoTenChange1d), m_twoTenChange1d < 0 ? kShort : kLong);
             if (j == 3) {
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
@@ -406,10 +422,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                            std::isnan(m_oneOne) ? QStringLiteral("5y5y")
                                                 : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
             }
-            const auto known = [&](qsizetype i) { return !std::isnan(m_spreadHistory[i]); };
-            const bool anyKnown = std::any_of(m_spreadHistory.cbegin(), m_spreadHistory.cend(),
-                                              [](double v) { return !std::isnan(v); });
-            if (j == 1 && m_spreadHistory.size() >= 4 && anyKnown && w >= 179) {
+            if (historyShown) {
                 const double aw = w - 138;
                 const double left = side.mirrored ? W - (x + 128) - aw : x + 128;
                 const qsizetype n = m_spreadHistory.size();
