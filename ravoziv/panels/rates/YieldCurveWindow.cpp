@@ -418,9 +418,20 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             if (j == 3) {
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
-                p.drawText(side.box(QRect(x + 72, 55, w - 74, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                           std::isnan(m_oneOne) ? QStringLiteral("5y5y")
-                                                : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
+                const QString line = std::isnan(m_oneOne) ? QStringLiteral("5y5y")
+                                                          : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne);
+                const Qt::Alignment leftAligned = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+                if (QFontMetrics(p.font()).horizontalAdvance(line) <= w - 74) {
+                    p.drawText(side.box(QRect(x + 72, 55, w - 74, 22)), leftAligned, line);
+                } else {
+                    // Too narrow for one line (the panel's smallest width cut it to "5y5y   1y1"):
+                    // the figure's name over the other forward, beside the figure.
+                    const int from = x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6;
+                    const int room = std::max(0, x + w - 2 - from);
+                    p.drawText(side.box(QRect(from, 53, room, 13)), leftAligned, QStringLiteral("5y5y"));
+                    dense::fittedFigure(p, side.box(QRect(from, 66, room, 13)), leftAligned,
+                                        numtext::asprintf("1y1y %.2f%%", m_oneOne));
+                }
             }
             if (historyShown) {
                 const double aw = w - 138;
@@ -763,6 +774,34 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
+    // A tenor's name under the axis is left out where it would run into its neighbour's; the
+    // longest tenor's name is always kept. The axis is logarithmic and the last name is held
+    // clear of the value column, so at the panel's narrowest "20Y" ran into "30Y".
+    const auto nameBox = [&](qsizetype i) {
+        return QRectF(std::max(10.0, std::min(double(W - 106), curve[i].x() - 22)), H - 86, 44, 15);
+    };
+    QList<bool> named(n, true);
+    {
+        const QFontMetricsF nameMetrics(uiFont(8));
+        const auto clash = [&](qsizetype a, qsizetype b) {
+            const double reachA = nameMetrics.horizontalAdvance(m_points[a].label) / 2,
+                         reachB = nameMetrics.horizontalAdvance(m_points[b].label) / 2;
+            return nameBox(b).center().x() - reachB < nameBox(a).center().x() + reachA + 3;
+        };
+        QList<qsizetype> kept;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i == n - 1)
+                while (kept.size() > 1 && clash(kept.last(), i)) {
+                    named[kept.last()] = false;
+                    kept.removeLast();
+                }
+            if (!kept.isEmpty() && clash(kept.last(), i)) {
+                named[i] = false;
+                continue;
+            }
+            kept.append(i);
+        }
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const double x = curve[i].x();
         const double r = reveal(780 + 620 * (x - 10) / plotW, 150);
@@ -774,10 +813,11 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setBrush(kLong);
         p.drawEllipse(curve[i], 2 * r, 2 * r);
         p.setBrush(Qt::NoBrush);
+        if (!named[i])
+            continue;
         p.setFont(uiFont(8));
         p.setPen(kTextDimmed);
-        p.drawText(QRectF(std::max(10.0, std::min(double(W - 106), x - 22)), H - 86, 44, 15), Qt::AlignCenter,
-                   m_points[i].label);
+        p.drawText(nameBox(i), Qt::AlignCenter, m_points[i].label);
     }
 
     graph::drawSpine(p, plot);
