@@ -421,12 +421,14 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QString line = std::isnan(m_oneOne) ? QStringLiteral("5y5y")
                                                           : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne);
                 const Qt::Alignment leftAligned = side.align(Qt::AlignLeft | Qt::AlignVCenter);
-                if (QFontMetrics(p.font()).horizontalAdvance(line) <= w - 74) {
-                    p.drawText(side.box(QRect(x + 72, 55, w - 74, 22)), leftAligned, line);
+                // After the figure however wide it is: a 5y5y of 10.50% ran into the line.
+                const int from = x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6;
+                const int lineFrom = std::max(x + 72, from);
+                if (QFontMetrics(p.font()).horizontalAdvance(line) <= x + w - 2 - lineFrom) {
+                    p.drawText(side.box(QRect(lineFrom, 55, x + w - 2 - lineFrom, 22)), leftAligned, line);
                 } else {
                     // Too narrow for one line (the panel's smallest width cut it to "5y5y   1y1"):
                     // the figure's name over the other forward, beside the figure.
-                    const int from = x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6;
                     const int room = std::max(0, x + w - 2 - from);
                     p.drawText(side.box(QRect(from, 53, room, 13)), leftAligned, QStringLiteral("5y5y"));
                     dense::fittedFigure(p, side.box(QRect(from, 66, room, 13)), leftAligned,
@@ -931,7 +933,9 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(opaque(c));
             // At its tenor's bar, on every desk.
             const TextPlaceScope atBar(p, TextPlaceKind::Axis);
-            p.drawText(QRectF(x - 20, v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter, numtext::asprintf("%+.0f", v));
+            // Held inside the panel: at the first tenor's bar the panel's edge cut the sign off.
+            p.drawText(QRectF(std::max(1.0, x - 20), v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter,
+                       numtext::asprintf("%+.0f", v));
         }
     }
 

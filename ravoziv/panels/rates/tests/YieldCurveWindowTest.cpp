@@ -728,6 +728,45 @@ TEST_F(YieldCurve, EachSpreadTilesMarkStandsWholeBesideItsFigure) {
     }
 }
 
+// Curves a desk meets (a deep inversion, double-digit forwards, negative yields, one tenor), at
+// the panel's smallest width and a wide one, in both panes: no text is cut by its room or runs
+// into another. A 5y5y of 10.50% ran into its "5y5y   1y1y" line, and the first tenor's bar
+// number lost its sign to the panel's edge ("+10" read "10").
+TEST_F(YieldCurve, NoTextIsCutOrRunsIntoAnotherWhateverTheCurve) {
+    const QJsonArray curve{pt("M1", 5.4, 2, 10),   pt("M3", 5.5, 1, 8),     pt("Y2", 4.9, -3, -12),
+                           pt("Y5", 4.3, -4, -15), pt("Y10", 4.2, -5, -20), pt("Y30", 4.4, -2, -9)};
+    const QJsonArray negative{pt("M3", -0.6, -1, -12), pt("Y2", -0.7, -1, -3), pt("Y10", 0.1, 2, 4),
+                              pt("Y30", 0.5, 1, 3)};
+    const struct {
+        const char* name;
+        QJsonObject document;
+    } cases[] = {
+        {"deep inversion",
+         {{"points", curve},
+          {"spreads", QJsonObject{{"three_month_ten", -189}, {"two_ten", -108}, {"five_thirty", -45}}}}},
+        {"double-digit forwards",
+         {{"points", curve},
+          {"spreads", QJsonObject{{"two_ten", 250}, {"two_ten_change_1d", -22}}},
+          {"forwards", QJsonObject{{"one_one", 12.34}, {"five_five", 10.5}}}}},
+        {"negative yields", {{"country", "JP"}, {"points", negative}}},
+        {"one tenor", {{"points", QJsonArray{pt("Y10", 4.2, -3, -12)}}}},
+    };
+    for (const int width : {560, 900}) {
+        for (const auto& c : cases) {
+            YieldCurveWindow panel(nullptr);
+            panel.resize(width, 380);
+            panel.onFetched(doc(c.document));
+            for (const char* pane : {"1-week", "1-day"}) {
+                SCOPED_TRACE(testing::Message() << c.name << " at width " << width << ", " << pane);
+                panel.pinTraceForTest(1.0);
+                const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&panel));
+                EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+                press(&panel);
+            }
+        }
+    }
+}
+
 // The reveal keeps the parts of its picture that stopped moving (and the lines and fades still
 // moving draw most of themselves from what they kept): every frame of the trace, played in order,
 // is pixel for pixel the frame drawn whole, on screens of pixel ratio 1 and 2, in both panes,
