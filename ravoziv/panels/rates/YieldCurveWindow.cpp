@@ -294,8 +294,11 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(10, 0, W - 20, 36), band.align(Qt::AlignLeft | Qt::AlignVCenter), titleText);
         p.setFont(uiFont(9));
         p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-        p.drawText(band.box(QRect(0, 0, W - 12, 36)), band.align(Qt::AlignRight | Qt::AlignVCenter),
-                   trStatus(m_statusText));
+        // The status has what the title leaves of the band, cut at its end: a failure's reason (an
+        // address and the server's words) ran over the title and pushed its own "STALE" off the edge.
+        const int statusFrom = 10 + QFontMetrics(title).horizontalAdvance(titleText) + 12;
+        dense::fittedCaption(p, band.box(QRect(statusFrom, 0, std::max(0, W - 12 - statusFrom), 36)),
+                             band.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_statusText), 1.0);
     };
     if (m_points.isEmpty()) {
         paintHeader(p);
