@@ -23725,7 +23725,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation type="vanished">5y5y</translation>
+        <translation>5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>

@@ -23605,7 +23605,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation type="vanished">5y5y</translation>
+        <translation>5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>

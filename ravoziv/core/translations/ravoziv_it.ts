@@ -23717,7 +23717,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation type="vanished">5y5y</translation>
+        <translation>5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>

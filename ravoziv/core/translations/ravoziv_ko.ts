@@ -23602,7 +23602,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>5y5y</source>
-        <translation type="vanished">5y5y</translation>
+        <translation>5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>

@@ -23729,7 +23729,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation type="vanished">5y5y</translation>
+        <translation>5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>

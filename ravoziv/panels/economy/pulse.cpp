@@ -1,6 +1,7 @@
 // The economy panels' shared rules; see pulse.h.
 #include "panels/economy/pulse.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QPainter>
@@ -60,10 +61,13 @@ void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const
     p.setFont(titleFont);
     p.setPen(kAccent);
     p.drawText(side.box(rates::span(10, 0, R - 10, 25)), side.align(Qt::AlignLeft | Qt::AlignVCenter), title);
+    // The status has what the title leaves of the band, cut at its end: a failure's reason ran
+    // over the title and pushed its own "STALE" off the edge.
+    const int statusFrom = 10 + QFontMetrics(titleFont).horizontalAdvance(title) + 12;
     p.setFont(fontOf(base, 400, 8.5));
     p.setPen(status == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    p.drawText(side.box(rates::span(0, 0, R - 10, 25)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               trStatus(status));
+    dense::fittedCaption(p, side.box(rates::span(std::min(statusFrom, R - 10), 0, R - 10, 25)),
+                         side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(status), 1.0);
     p.setFont(base);
 }
 

@@ -1,6 +1,7 @@
 // The public debt composition panel; see DebtCompositionWindow.h.
 #include "panels/rates/DebtCompositionWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -146,13 +147,31 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         {tr_("BILL SHARE"), m_billSharePresent ? numtext::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
          m_billSharePresent && m_billShare >= 25 ? kAccent : kTextPrimary},
     };
-    for (int i = 0; i < 3; ++i) {
-        p.setFont(pointFont(7.5, QFont::Normal));
+    // Equal thirds where each tile's label and figure fit whole beside each other; where one does
+    // not (the panel's narrowest widths), each tile gets what it needs and an even share of what
+    // is left over. In equal thirds at the smallest width "MARKETABLE" ran into "$28.57T".
+    const QFont labelFont = pointFont(7.5, QFont::Normal);
+    const QFont figureFont = pointFont(8.5, QFont::Bold);
+    int need[3];
+    for (int i = 0; i < 3; ++i)
+        need[i] = 6 + QFontMetrics(labelFont).horizontalAdvance(tiles[i].label) + 2 + 5 +
+                  QFontMetrics(figureFont).horizontalAdvance(tiles[i].value) + 9;
+    int widths[3] = {cw, cw, cw};
+    if (std::max({need[0], need[1], need[2]}) > cw) {
+        const int spare = 3 * cw - (need[0] + need[1] + need[2]);
+        for (int i = 0; i < 3; ++i)
+            widths[i] = spare >= 0 ? need[i] + spare / 3 : need[i] * 3 * cw / (need[0] + need[1] + need[2]);
+    }
+    for (int i = 0, tileLeft = 10; i < 3; tileLeft += widths[i], ++i) {
+        const int figureRight = tileLeft + widths[i] - 9;
+        const int figureLeft = figureRight - QFontMetrics(figureFont).horizontalAdvance(tiles[i].value);
+        p.setFont(labelFont);
         p.setPen(kTextMuted);
-        p.drawText(cell(i * cw + 16, y, i * cw + cw + 7, y + 17), left, tiles[i].label);
-        p.setFont(pointFont(8.5, QFont::Bold));
+        dense::fittedCaption(p, cell(tileLeft + 6, y, std::min(tileLeft + widths[i] - 3, figureLeft - 5), y + 17),
+                             left, tiles[i].label);
+        p.setFont(figureFont);
         p.setPen(tiles[i].colour);
-        figure(cell(i * cw + 10, y, i * cw + cw + 1, y + 17), right, tiles[i].value);
+        figure(cell(tileLeft, y, figureRight, y + 17), right, tiles[i].value);
     }
 
     const bool bar = !m_classes.isEmpty();

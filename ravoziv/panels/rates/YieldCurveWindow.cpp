@@ -294,8 +294,11 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(10, 0, W - 20, 36), band.align(Qt::AlignLeft | Qt::AlignVCenter), titleText);
         p.setFont(uiFont(9));
         p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-        p.drawText(band.box(QRect(0, 0, W - 12, 36)), band.align(Qt::AlignRight | Qt::AlignVCenter),
-                   trStatus(m_statusText));
+        // The status has what the title leaves of the band, cut at its end: a failure's reason (an
+        // address and the server's words) ran over the title and pushed its own "STALE" off the edge.
+        const int statusFrom = 10 + QFontMetrics(title).horizontalAdvance(titleText) + 12;
+        dense::fittedCaption(p, band.box(QRect(statusFrom, 0, std::max(0, W - 12 - statusFrom), 36)),
+                             band.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_statusText), 1.0);
     };
     if (m_points.isEmpty()) {
         paintHeader(p);
@@ -387,29 +390,55 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 j < 3 ? spreadText(spreads[j])
                       : (std::isnan(m_fiveFive) ? QStringLiteral("--") : numtext::asprintf("%.2f%%", m_fiveFive));
             p.drawText(side.box(QRect(x + 10, 55, w - 12, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
-            if (j < 3 && spreads[j] < 0) {
-                p.setFont(uiFont(8, QFont::Bold));
-                p.setPen(kShort);
-                p.drawText(side.box(QRect(x + 88, 55, w - 90, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                           tr_("INVERTED"));
-            }
-            if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
-                p.setFont(uiFont(8, QFont::Bold));
-                p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
-                p.drawText(side.box(QRect(x + 88, 55, 42, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                           numtext::asprintf("%+.0f 1d", m_twoTenChange1d));
-            }
-            if (j == 3) {
-                p.setFont(uiFont(8));
-                p.setPen(kTextMuted);
-                p.drawText(side.box(QRect(x + 72, 55, w - 74, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                           std::isnan(m_oneOne) ? QStringLiteral("5y5y")
-                                                : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
-            }
             const auto known = [&](qsizetype i) { return !std::isnan(m_spreadHistory[i]); };
             const bool anyKnown = std::any_of(m_spreadHistory.cbegin(), m_spreadHistory.cend(),
                                               [](double v) { return !std::isnan(v); });
-            if (j == 1 && m_spreadHistory.size() >= 4 && anyKnown && w >= 179) {
+            const bool historyShown = j == 1 && m_spreadHistory.size() >= 4 && anyKnown && w >= 179;
+            // A tile's mark stands beside its figure where it fits whole, before the tile's end or
+            // the 2s10s history; else on the caption row after the caption, set smaller when it
+            // must be. At a fixed place "-130 bps" ran into a cut "INV" and the 2s10s mark lay
+            // under the history.
+            const auto paintMark = [&](const QString& mark, const QColor& colour) {
+                const QFont markFont = uiFont(8, QFont::Bold);
+                const QFontMetrics markMetrics(markFont);
+                const int right = historyShown ? x + 126 : x + w - 2;
+                const int beside =
+                    std::max(x + 88, x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6);
+                const int afterCaption = x + 10 + markMetrics.horizontalAdvance(QString::fromLatin1(captions[j])) + 6;
+                p.setFont(markFont);
+                p.setPen(colour);
+                if (beside + markMetrics.horizontalAdvance(mark) <= right)
+                    p.drawText(side.box(QRect(beside, 55, right - beside, 22)),
+                               side.align(Qt::AlignLeft | Qt::AlignVCenter), mark);
+                else
+                    dense::fittedCaption(p, side.box(QRect(afterCaption, 42, std::max(0, right - afterCaption), 12)),
+                                         side.align(Qt::AlignLeft | Qt::AlignVCenter), mark);
+            };
+            if (j < 3 && spreads[j] < 0)
+                paintMark(tr_("INVERTED"), kShort);
+            if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d))
+                paintMark(numtext::asprintf("%+.0f 1d", m_twoTenChange1d), m_twoTenChange1d < 0 ? kShort : kLong);
+            if (j == 3) {
+                p.setFont(uiFont(8));
+                p.setPen(kTextMuted);
+                const QString line = std::isnan(m_oneOne) ? QStringLiteral("5y5y")
+                                                          : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne);
+                const Qt::Alignment leftAligned = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+                // After the figure however wide it is: a 5y5y of 10.50% ran into the line.
+                const int from = x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6;
+                const int lineFrom = std::max(x + 72, from);
+                if (QFontMetrics(p.font()).horizontalAdvance(line) <= x + w - 2 - lineFrom) {
+                    p.drawText(side.box(QRect(lineFrom, 55, x + w - 2 - lineFrom, 22)), leftAligned, line);
+                } else {
+                    // Too narrow for one line (the panel's smallest width cut it to "5y5y   1y1"):
+                    // the figure's name over the other forward, beside the figure.
+                    const int room = std::max(0, x + w - 2 - from);
+                    p.drawText(side.box(QRect(from, 53, room, 13)), leftAligned, QStringLiteral("5y5y"));
+                    dense::fittedFigure(p, side.box(QRect(from, 66, room, 13)), leftAligned,
+                                        numtext::asprintf("1y1y %.2f%%", m_oneOne));
+                }
+            }
+            if (historyShown) {
                 const double aw = w - 138;
                 const double left = side.mirrored ? W - (x + 128) - aw : x + 128;
                 const qsizetype n = m_spreadHistory.size();
@@ -750,6 +779,34 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
+    // A tenor's name under the axis is left out where it would run into its neighbour's; the
+    // longest tenor's name is always kept. The axis is logarithmic and the last name is held
+    // clear of the value column, so at the panel's narrowest "20Y" ran into "30Y".
+    const auto nameBox = [&](qsizetype i) {
+        return QRectF(std::max(10.0, std::min(double(W - 106), curve[i].x() - 22)), H - 86, 44, 15);
+    };
+    QList<bool> named(n, true);
+    {
+        const QFontMetricsF nameMetrics(uiFont(8));
+        const auto clash = [&](qsizetype a, qsizetype b) {
+            const double reachA = nameMetrics.horizontalAdvance(m_points[a].label) / 2,
+                         reachB = nameMetrics.horizontalAdvance(m_points[b].label) / 2;
+            return nameBox(b).center().x() - reachB < nameBox(a).center().x() + reachA + 3;
+        };
+        QList<qsizetype> kept;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i == n - 1)
+                while (kept.size() > 1 && clash(kept.last(), i)) {
+                    named[kept.last()] = false;
+                    kept.removeLast();
+                }
+            if (!kept.isEmpty() && clash(kept.last(), i)) {
+                named[i] = false;
+                continue;
+            }
+            kept.append(i);
+        }
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const double x = curve[i].x();
         const double r = reveal(780 + 620 * (x - 10) / plotW, 150);
@@ -761,10 +818,11 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setBrush(kLong);
         p.drawEllipse(curve[i], 2 * r, 2 * r);
         p.setBrush(Qt::NoBrush);
+        if (!named[i])
+            continue;
         p.setFont(uiFont(8));
         p.setPen(kTextDimmed);
-        p.drawText(QRectF(std::max(10.0, std::min(double(W - 106), x - 22)), H - 86, 44, 15), Qt::AlignCenter,
-                   m_points[i].label);
+        p.drawText(nameBox(i), Qt::AlignCenter, m_points[i].label);
     }
 
     graph::drawSpine(p, plot);
@@ -878,7 +936,9 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(opaque(c));
             // At its tenor's bar, on every desk.
             const TextPlaceScope atBar(p, TextPlaceKind::Axis);
-            p.drawText(QRectF(x - 20, v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter, numtext::asprintf("%+.0f", v));
+            // Held inside the panel: at the first tenor's bar the panel's edge cut the sign off.
+            p.drawText(QRectF(std::max(1.0, x - 20), v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter,
+                       numtext::asprintf("%+.0f", v));
         }
     }
 

@@ -48,7 +48,11 @@ void header(QPainter& p, const QRect& panel, const QString& title, const QString
     const int statusRight = W - look.statusPad - 1;
     // Where the two do not fit side by side (a narrow column, a long language) the title gives
     // way to the status, which says what the panel's data is doing: it is elided, never run into.
-    const int statusWidth = shownStatus.isEmpty() ? 0 : QFontMetrics(statusFont).horizontalAdvance(shownStatus);
+    // A status wider than the whole band keeps its start, cut at its end: right-aligned whole, a
+    // failure's long reason (an address, the server's words) pushed its own "STALE" off the edge.
+    const int statusWidth = shownStatus.isEmpty() ? 0
+                                                  : std::min(QFontMetrics(statusFont).horizontalAdvance(shownStatus),
+                                                             statusRight - band.left() + 1);
     const int titleRoom = std::max(0, statusRight - statusWidth - (statusWidth > 0 ? 12 : 0) - band.left());
     p.setFont(titleFont);
     p.setPen(kAccent);
@@ -56,8 +60,8 @@ void header(QPainter& p, const QRect& panel, const QString& title, const QString
                QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom));
     p.setFont(statusFont);
     p.setPen(statusColour);
-    p.drawText(side.box(box(0, 0, statusRight, look.bandHeight - 1)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               shownStatus);
+    dense::fittedCaption(p, side.box(box(band.left(), 0, statusRight, look.bandHeight - 1)),
+                         side.align(Qt::AlignRight | Qt::AlignVCenter), shownStatus, 1.0);
 }
 
 QRect rowBand(int index, int width) {

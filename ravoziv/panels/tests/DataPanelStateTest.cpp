@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "DataPanelTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "panels/economy/BrazilFocusWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
@@ -276,6 +277,17 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
             EXPECT_TRUE(shows(row, panel.get(), QLatin1String(row.staleWord)))
                 << paintedTexts(panel.get()).join('|').toStdString();
             EXPECT_FALSE(shows(row, panel.get(), row.waitingNote));
+            // The status with the failure's words (an address, the server's reason) stays in its
+            // place, at the panel's smallest size too: painted over the title it hid the word
+            // STALE itself.
+            for (const QSize size : {panel->size(), panel->minimumSize()}) {
+                panel->resize(size);
+                const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()))
+                                                .filter(QLatin1String(row.staleWord));
+                EXPECT_TRUE(misfits.isEmpty()) << size.width() << "x" << size.height() << "\n"
+                                               << misfits.join('\n').toStdString();
+            }
+            panel->resize(900, 520);
         }
 
         // Malformed bodies: the last good rows with the notice.

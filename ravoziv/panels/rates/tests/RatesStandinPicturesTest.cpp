@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "PaintedCaptionFit.h"
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
 #include "core/Translation.h"
@@ -141,6 +142,8 @@ TEST_F(RatesStandinPictures, EveryPanelReadsItsStandinDocument) {
                     EXPECT_TRUE(texts.join('|').contains(text)) << text.toStdString() << "\n"
                                                                 << texts.join('|').toStdString();
                 EXPECT_FALSE(texts.join('|').contains("Awaiting"));
+                const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+                EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
                 const QImage image = picture(panel.get());
                 image.save(shotPath(QStringLiteral("rates-%1-%2x%3-%4.png")
                                         .arg(QLatin1String(row.key))

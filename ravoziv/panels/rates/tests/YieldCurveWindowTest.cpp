@@ -663,6 +663,110 @@ TEST_F(YieldCurve, SpreadTilesSayInvertedAndTheDaysChange) {
     EXPECT_FALSE(texts.contains("INVERTED"));
 }
 
+// A deeply inverted curve (3M10Y near -130 bps as in 2023) or a steep one: each tile's mark
+// ("INVERTED", the 2s10s day's change) is read whole inside its tile, apart from the figure it
+// stands by and clear of the 2s10s history, at the panel's smallest size and at a wide one. Laid
+// at a fixed offset, "-130 bps" ran into "INV" cut short, and the 2s10s "INVERTED" lay under the
+// history's red area and its "18M".
+TEST_F(YieldCurve, EachSpreadTilesMarkStandsWholeBesideItsFigure) {
+    const QJsonArray curve{pt("M3", 5.5), pt("Y2", 4.9), pt("Y10", 4.2), pt("Y30", 4.4)};
+    QJsonArray history;
+    for (int i = 0; i < 30; ++i)
+        history.append(-80 + 3 * i);
+    struct Case {
+        const char* name;
+        QJsonObject spreads;
+        QStringList marks;
+    };
+    const Case cases[] = {
+        {"deeply inverted",
+         {{"three_month_ten", -130}, {"two_ten", -108}, {"five_thirty", -45}},
+         {"INVERTED", "INVERTED", "INVERTED"}},
+        {"steep, with the day's change", {{"two_ten", 128}, {"two_ten_change_1d", 12}}, {"+12 1d"}},
+    };
+    for (const int width : {560, 900}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at width " << width);
+            YieldCurveWindow panel(nullptr);
+            panel.resize(width, 380);
+            panel.onFetched(doc(QJsonObject{{"points", curve}, {"spreads", c.spreads}, {"spread_history", history}}));
+            panel.pinTraceForTest(1.0);
+            const testing_support::RecordedTexts texts = recordedTexts(&panel);
+            // The strip's texts, each with its extent.
+            QList<std::pair<QString, QRectF>> strip;
+            for (const testing_support::RecordedText& t : texts.texts()) {
+                const QFontMetricsF fm(t.font);
+                const QRectF extent(t.pos.x(), t.pos.y() - fm.ascent(), t.width, fm.ascent() + fm.descent());
+                if (extent.top() >= 38 && extent.bottom() <= 84)
+                    strip.append({t.text, extent});
+            }
+            const double inner = width - 20;
+            const double tileLeft[4] = {10, 10 + std::trunc(0.21 * inner),
+                                        10 + std::trunc(0.21 * inner) + std::trunc(0.34 * inner),
+                                        10 + std::trunc(0.21 * inner) + std::trunc(0.34 * inner) +
+                                            std::trunc(0.21 * inner)};
+            const double history2s10s = tileLeft[1] + 128;
+            const bool historyShown = std::trunc(0.34 * inner) >= 179;
+            int marksSeen = 0;
+            for (const auto& [text, extent] : strip) {
+                if (!c.marks.contains(text))
+                    continue;
+                ++marksSeen;
+                const int tile = int(std::upper_bound(std::begin(tileLeft), std::end(tileLeft), extent.left()) -
+                                     std::begin(tileLeft)) - 1;
+                const double tileRight = tile < 3 ? tileLeft[tile + 1] : width - 10;
+                EXPECT_GE(extent.left(), tileLeft[tile]) << text.toStdString();
+                EXPECT_LE(extent.right(), tileRight - 1) << text.toStdString() << " runs out of its tile";
+                if (tile == 1 && historyShown)
+                    EXPECT_LE(extent.right(), history2s10s - 2) << text.toStdString() << " lies under the history";
+                for (const auto& [other, otherExtent] : strip)
+                    if (&other != &text && other != QLatin1String("18M") && extent.intersects(otherExtent.adjusted(-3, 0, 3, 0)))
+                        ADD_FAILURE() << text.toStdString() << " runs into " << other.toStdString();
+            }
+            EXPECT_EQ(marksSeen, c.marks.size());
+        }
+    }
+}
+
+// Curves a desk meets (a deep inversion, double-digit forwards, negative yields, one tenor), at
+// the panel's smallest width and a wide one, in both panes: no text is cut by its room or runs
+// into another. A 5y5y of 10.50% ran into its "5y5y   1y1y" line, and the first tenor's bar
+// number lost its sign to the panel's edge ("+10" read "10").
+TEST_F(YieldCurve, NoTextIsCutOrRunsIntoAnotherWhateverTheCurve) {
+    const QJsonArray curve{pt("M1", 5.4, 2, 10),   pt("M3", 5.5, 1, 8),     pt("Y2", 4.9, -3, -12),
+                           pt("Y5", 4.3, -4, -15), pt("Y10", 4.2, -5, -20), pt("Y30", 4.4, -2, -9)};
+    const QJsonArray negative{pt("M3", -0.6, -1, -12), pt("Y2", -0.7, -1, -3), pt("Y10", 0.1, 2, 4),
+                              pt("Y30", 0.5, 1, 3)};
+    const struct {
+        const char* name;
+        QJsonObject document;
+    } cases[] = {
+        {"deep inversion",
+         {{"points", curve},
+          {"spreads", QJsonObject{{"three_month_ten", -189}, {"two_ten", -108}, {"five_thirty", -45}}}}},
+        {"double-digit forwards",
+         {{"points", curve},
+          {"spreads", QJsonObject{{"two_ten", 250}, {"two_ten_change_1d", -22}}},
+          {"forwards", QJsonObject{{"one_one", 12.34}, {"five_five", 10.5}}}}},
+        {"negative yields", {{"country", "JP"}, {"points", negative}}},
+        {"one tenor", {{"points", QJsonArray{pt("Y10", 4.2, -3, -12)}}}},
+    };
+    for (const int width : {560, 900}) {
+        for (const auto& c : cases) {
+            YieldCurveWindow panel(nullptr);
+            panel.resize(width, 380);
+            panel.onFetched(doc(c.document));
+            for (const char* pane : {"1-week", "1-day"}) {
+                SCOPED_TRACE(testing::Message() << c.name << " at width " << width << ", " << pane);
+                panel.pinTraceForTest(1.0);
+                const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&panel));
+                EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+                press(&panel);
+            }
+        }
+    }
+}
+
 // The reveal keeps the parts of its picture that stopped moving (and the lines and fades still
 // moving draw most of themselves from what they kept): every frame of the trace, played in order,
 // is pixel for pixel the frame drawn whole, on screens of pixel ratio 1 and 2, in both panes,
