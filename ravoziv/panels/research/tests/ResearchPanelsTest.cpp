@@ -329,6 +329,43 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
 }
 
+// Rating changes without a consensus (no "consensus", or none of its counts a count) say
+// nothing of how many analysts cover the stock: read as 0 the header said "N 0" and the
+// caption "0 analysts" over five firms' changes. A bucket the service leaves out beside others
+// is a bucket of none.
+TEST_F(ResearchPanels, RatingsWithoutAConsensusCountShowNoAnalystCount) {
+    QJsonArray changes;
+    for (const char* firm : {"Morgan Stanley", "Goldman Sachs", "JPMorgan", "UBS", "Barclays"})
+        changes.append(QJsonObject{{"firm", firm}, {"date", "2026-12-31"}, {"action", "Upgrade"}});
+    const QJsonObject nothing{{"n_buy", QJsonValue()}, {"n_hold", "4"}, {"n_sell", 1.5}};
+    for (const QJsonObject& consensus : {QJsonObject(), nothing}) {
+        AnalystRatingsWindow ratings(nullptr);
+        ratings.resize(900, 560);
+        ratings.setSymbol(QStringLiteral("AAPL"));
+        QJsonObject reply{{"changes", changes}};
+        if (!consensus.isEmpty())
+            reply.insert("consensus", consensus);
+        ratings.onFetched(bytes(reply));
+        ASSERT_TRUE(ratings.live());
+        EXPECT_FALSE(ratings.countsKnown());
+        const auto texts = recordedTexts(&ratings);
+        const QString all = texts.all().join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.says(QStringLiteral("CONSENSUS \u2014 \u2014 analysts"))) << all.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Buy ("))) << "no consensus bar of nobody";
+    }
+
+    AnalystRatingsWindow ratings(nullptr);
+    ratings.resize(900, 560);
+    ratings.setSymbol(QStringLiteral("AAPL"));
+    ratings.onFetched(bytes({{"changes", changes}, {"consensus", QJsonObject{{"n_buy", 4}, {"n_hold", 1}}}}));
+    EXPECT_TRUE(ratings.countsKnown());
+    EXPECT_EQ(ratings.analysts(), 5);
+    const auto texts = recordedTexts(&ratings);
+    EXPECT_TRUE(texts.says(QStringLiteral("CONSENSUS \u2014 5 analysts")));
+    EXPECT_TRUE(texts.says(QStringLiteral("0 Sell (0 strong)"))) << "the buckets left out hold none";
+}
+
 // A 10-K diff whose paragraph counts did not come through (missing, null or "n/a") reads them as
 // missing over the paragraphs it lists: "0 new · 0 dropped" over two new risk factors said the
 // section had not changed, and a restructured section "0% of this section changed".
