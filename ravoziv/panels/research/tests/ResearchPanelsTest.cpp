@@ -329,6 +329,44 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
 }
 
+// A holder the service sent without its value, shares or prior shares (absent, null, a number
+// written as text) shows the missing mark: read as 0 it painted "$0" and "0" shares, and its
+// missing prior "no prior", a position opened this quarter. It sorts after every known holder.
+TEST_F(ResearchPanels, AHolderFigureTheReplyLacksIsMissingNotZero) {
+    sandbox.setEnv("QUORVANE_OWNERSHIP_VIEW", {});
+    const std::pair<const char*, QJsonValue> lacks[] = {
+        {"absent", QJsonValue(QJsonValue::Undefined)}, {"null", QJsonValue()}, {"text", QJsonValue("900")}};
+    for (const auto& [form, lack] : lacks) {
+        SCOPED_TRACE(form);
+        QJsonObject gap{{"manager_name", "Gap Capital"}, {"quarter", "2026-Q4"}};
+        if (!lack.isUndefined())
+            for (const char* key : {"shares", "shares_prior", "market_value_usd"})
+                gap.insert(key, lack);
+        const QJsonObject known{{"manager_name", "Known Advisors"}, {"quarter", "2026-Q4"}, {"shares", 1000000},
+                                {"shares_prior", 800000}, {"market_value_usd", 2.5e8}};
+        InstitutionalOwnershipWindow panel(nullptr);
+        panel.resize(1000, 600);
+        panel.setSymbol(QStringLiteral("AAPL"));
+        panel.onFetched(bytes({{"quarter", "2026-Q4"}, {"holders", QJsonArray{gap, known}}}));
+        ASSERT_EQ(panel.holders().size(), 2);
+        EXPECT_EQ(panel.holders().first().managerName, QStringLiteral("Known Advisors")) << "unknown value last";
+        for (int view : {0, 1}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_1 + view, Qt::NoModifier);
+            QCoreApplication::sendEvent(&panel, &key);
+            ASSERT_EQ(panel.view(), view);
+            ASSERT_EQ(panel.rowsForView().size(), 2);
+            EXPECT_EQ(panel.rowsForView().last()->managerName, QStringLiteral("Gap Capital")) << view;
+            const auto texts = recordedTexts(&panel);
+            const QString all = texts.all().join(QLatin1Char('|'));
+            EXPECT_FALSE(texts.contains(QStringLiteral("$0"))) << all.toStdString();
+            EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << all.toStdString();
+            EXPECT_FALSE(texts.contains(tr_("no prior"))) << all.toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("$250M")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("+200K")));
+        }
+    }
+}
+
 // Rating changes without a consensus (no "consensus", or none of its counts a count) say
 // nothing of how many analysts cover the stock: read as 0 the header said "N 0" and the
 // caption "0 analysts" over five firms' changes. A bucket the service leaves out beside others
