@@ -329,6 +329,45 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
 }
 
+// The insider and peer tables have a fixed width whatever the panel's: at the panel's smallest
+// size every cell stays inside it (the insider table cut its dates to "2026-08-1", the peer
+// table lost its last three columns), and a long insider name is elided, not cut mid-letter.
+TEST_F(ResearchPanels, FixedTablesFitThePanelAtItsSmallestSize) {
+    const QString longName = QStringLiteral("Morgan Alexandra Holdings International Consolidated");
+    QJsonArray events;
+    for (int i = 0; i < 3; ++i)
+        events.append(QJsonObject{{"insider_name", i == 0 ? longName : QStringLiteral("Chen Wei")},
+                                  {"relationship", "Officer"}, {"tx_type", "Sell"}, {"tx_date", "2026-12-31"},
+                                  {"shares", -37700}, {"value_usd", 1.3e6}});
+    InsiderActivityWindow insider(nullptr);
+    PeerComparisonWindow peer(nullptr, nullptr);
+    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL&limit=10"))};
+    const std::pair<PerfPanel*, QByteArray> tables[] = {{&insider, bytes({{"events", events}})},
+                                                        {&peer, standin::peerComparisonJson(clock)}};
+    for (const auto& [panel, reply] : tables) {
+        SCOPED_TRACE(panel->metaObject()->className());
+        panel->resize(panel->minimumSize());
+        setSymbol(panel, QStringLiteral("AAPL"));
+        QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, reply));
+        const auto texts = recordedTexts(panel);
+        int cells = 0;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (t.pos.y() < 40 || t.pos.y() > panel->height() - 24)
+                continue; // the header and the footer have their own rules
+            ++cells;
+            EXPECT_LE(t.pos.x() + t.width, panel->width() + 0.5) << t.text.toStdString() << " runs out of the panel";
+        }
+        EXPECT_GT(cells, 10) << texts.all().join('|').toStdString();
+    }
+    const auto texts = recordedTexts(&insider);
+    EXPECT_TRUE(texts.contains(QStringLiteral("2026-12-31")));
+    const auto name = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                   [](const auto& t) { return t.text.startsWith(QLatin1String("Morgan")); });
+    ASSERT_NE(name, texts.texts().cend());
+    EXPECT_TRUE(name->text.endsWith(QChar(0x2026))) << name->text.toStdString();
+    EXPECT_LE(name->pos.x() + name->width, 204 + 1.0);
+}
+
 // A holder the service sent without its value, shares or prior shares (absent, null, a number
 // written as text) shows the missing mark: read as 0 it painted "$0" and "0" shares, and its
 // missing prior "no prior", a position opened this quarter. It sorts after every known holder.
