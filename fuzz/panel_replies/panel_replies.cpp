@@ -566,7 +566,9 @@ struct PanelReplyWorld {
             const auto& h = ownership->holders();
             for (qsizetype i = 0; i < h.size(); ++i) {
                 replyCheck(!h[i].managerName.isEmpty(), "a holder without a name");
-                replyCheck(i == 0 || h[i - 1].marketValueUsd >= h[i].marketValueUsd, "holders out of order");
+                // A value not known (NaN) sorts after every known one.
+                replyCheck(i == 0 || std::isnan(h[i].marketValueUsd) || h[i - 1].marketValueUsd >= h[i].marketValueUsd,
+                           "holders out of order");
             }
             replyCheck(ownership->rowsForView().size() <= h.size(), "a view with more rows than holders");
         });

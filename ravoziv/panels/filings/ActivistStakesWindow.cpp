@@ -5,7 +5,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/TranslationPlurals.h"
 #include "panels/research/research.h"
 #include "render/dense.h"
 
@@ -25,9 +24,11 @@ bool ActivistStakesWindow::readDocument(const QJsonObject& root) {
         if (!f.company.isEmpty() || !f.ticker.isEmpty())
             m_filings.append(std::move(f));
     }
-    // The total is the service's count over its window, never the rows it happened to send.
-    m_newCount = research::wholeNumber(root.value(QLatin1String("new_count")));
-    m_totalCount = research::wholeNumber(root.value(QLatin1String("total_count")));
+    // The total is the service's count over its window, never the rows it happened to send; a
+    // count it did not send is not known, and read as 0 it headed a list of new stakes with
+    // "0 NEW 5%+ STAKES".
+    m_newCount = research::countOf(root.value(QLatin1String("new_count")));
+    m_totalCount = research::countOf(root.value(QLatin1String("total_count")));
     return !m_filings.isEmpty();
 }
 
@@ -37,9 +38,10 @@ QString ActivistStakesWindow::emptyNote(bool offline) const {
 }
 
 HeroTapePanel::Hero ActivistStakesWindow::hero() const {
-    return {QString::number(m_newCount), m_newCount > 0 ? kLong : kTextPrimary, tr_("NEW 5%+ STAKES"), 140,
-            trCountArg("activist 13D filings \u00b7 last 21 days \u00b7 %1 total",
-                       "activist 13D filings \u00b7 last 21 days \u00b7 %1 total", m_totalCount)};
+    return {research::countText(m_newCount), m_newCount.value_or(0) > 0 ? kLong : kTextPrimary,
+            tr_("NEW 5%+ STAKES"), 140,
+            research::countArg("activist 13D filings \u00b7 last 21 days \u00b7 %1 total",
+                               "activist 13D filings \u00b7 last 21 days \u00b7 %1 total", m_totalCount)};
 }
 
 QString ActivistStakesWindow::bannerText() const { return QStringLiteral("RECENT 13D FILINGS"); }

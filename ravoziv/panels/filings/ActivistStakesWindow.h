@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "panels/filings/HeroTapePanel.h"
 
 namespace quorvane {
@@ -26,8 +28,9 @@ public:
     explicit ActivistStakesWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
     const QList<Filing>& filings() const { return m_filings; }
-    int newCount() const { return m_newCount; }
-    int totalCount() const { return m_totalCount; }
+    // None where the reply lacks the count (missing, null, text): it paints as the missing mark.
+    const std::optional<int>& newCount() const { return m_newCount; }
+    const std::optional<int>& totalCount() const { return m_totalCount; }
 
 protected:
     bool readDocument(const QJsonObject& root) override;
@@ -40,8 +43,8 @@ protected:
 
 private:
     QList<Filing> m_filings;
-    int m_newCount = 0;
-    int m_totalCount = 0;
+    std::optional<int> m_newCount;
+    std::optional<int> m_totalCount;
 };
 
 } // namespace quorvane

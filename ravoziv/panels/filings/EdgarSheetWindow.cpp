@@ -88,9 +88,10 @@ void EdgarSheetWindow::onSourceFetched(int index, const QByteArray& body) {
         row.source = index;
         state.rows.append(std::move(row));
     }
+    // A count sent as null or text is not known; read as 0 it said a tape of filings had none.
     state.totalCount = root->contains(QLatin1String("total_count"))
-                           ? research::wholeNumber(root->value(QLatin1String("total_count")))
-                           : int(state.rows.size());
+                           ? research::countOf(root->value(QLatin1String("total_count")))
+                           : std::optional<int>(int(state.rows.size()));
     state.answered = true;
     state.failed = false;
     state.fetchedAtMs = fixedOrWallNowMs();
@@ -156,7 +157,7 @@ QString EdgarSheetWindow::countsLine() const {
     for (int i = 0; i < m_sources.size(); ++i) {
         const SourceState& s = m_states.at(i);
         pieces << tr_(m_sources.at(i).label) + QLatin1Char(' ') +
-                      (s.answered ? QString::number(s.totalCount) : QStringLiteral("-"));
+                      (s.answered ? research::countText(s.totalCount) : QStringLiteral("-"));
     }
     return pieces.join(QStringLiteral(" \u00b7 "));
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 #include "panels/CatalogEntries.h"
 #include "panels/filings/FilingRows.h"
@@ -33,7 +34,7 @@ public:
         bool answered = false; // set by the first good reply, never cleared
         bool failed = false;   // set by a failure or an unreadable reply, cleared by a good one
         int64_t fetchedAtMs = 0;
-        int totalCount = 0;
+        std::optional<int> totalCount; // none where the tape sent a count that is no count
         QList<Row> rows; // the last good reply's, kept through failures
     };
     static constexpr int kRefreshMs = 600000;

@@ -15,7 +15,7 @@ EdgarTapeWindow::EdgarTapeWindow(EngineHandle* engine, const QString& endpoint, 
 
 bool EdgarTapeWindow::readDocument(const QJsonObject& root) {
     m_filings = filings::readFilingRows(root.value(QLatin1String("rows")).toArray(), filings::FilingText::AsSent);
-    m_newCount = research::wholeNumber(root.value(QLatin1String("new_count")));
+    m_newCount = research::countOf(root.value(QLatin1String("new_count")));
     m_heroLabel = root.value(QLatin1String("hero_label")).toString();
     m_subLine = root.value(QLatin1String("sub")).toString();
     m_footer = root.value(QLatin1String("footer")).toString();
@@ -29,7 +29,7 @@ QString EdgarTapeWindow::emptyNote(bool offline) const {
 }
 
 HeroTapePanel::Hero EdgarTapeWindow::hero() const {
-    return {QString::number(m_newCount), m_newCount > 0 ? kLong : kTextPrimary, serviceText(m_heroLabel), -1,
+    return {research::countText(m_newCount), m_newCount.value_or(0) > 0 ? kLong : kTextPrimary, serviceText(m_heroLabel), -1,
             serviceText(m_subLine)};
 }
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "panels/filings/FilingRows.h"
 #include "panels/filings/HeroTapePanel.h"
 
@@ -22,7 +24,8 @@ public:
     EdgarTapeWindow(EngineHandle* engine, const QString& endpoint, const QString& title, QWidget* parent = nullptr);
 
     const QList<Filing>& filings() const { return m_filings; }
-    int newCount() const { return m_newCount; }
+    // None where the reply lacks the count (missing, null, text): it paints as the missing mark.
+    const std::optional<int>& newCount() const { return m_newCount; }
     const QString& heroLabel() const { return m_heroLabel; }
     const QString& subLine() const { return m_subLine; }
     const QString& footer() const { return m_footer; }
@@ -38,7 +41,7 @@ protected:
 
 private:
     QList<Filing> m_filings;
-    int m_newCount = 0;
+    std::optional<int> m_newCount;
     QString m_heroLabel;
     QString m_subLine;
     QString m_footer;

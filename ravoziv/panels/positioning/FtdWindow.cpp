@@ -6,11 +6,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/filings/filings.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -28,7 +30,9 @@ FtdWindow::FtdWindow(EngineHandle* engine, QWidget* parent)
     : FlashingListPanel(engine, kPath, kRefreshMs, kFlashShares, parent) {}
 
 FlashingListPanel::Keyed FtdWindow::readDocument(const QJsonObject& root) {
-    using research::number;
+    // Read as 0, a symbol the service sent without its fails or days painted "0" shares failing
+    // for "0" days, a settled name, in a list of the largest fails.
+    const auto number = [](const QJsonValue& v) { return feed::figureOrGap(v); };
     m_period = root.value(QLatin1String("period")).toString();
     m_rows.clear();
     Keyed keyed;
@@ -39,7 +43,7 @@ FlashingListPanel::Keyed FtdWindow::readDocument(const QJsonObject& root) {
             continue;
         m_rows.append({symbol, o.value(QLatin1String("last_date")).toString(), number(o.value(QLatin1String("fails"))),
                        number(o.value(QLatin1String("dollar_fails"))),
-                       research::wholeNumber(o.value(QLatin1String("days")))});
+                       research::countOf(o.value(QLatin1String("days")))});
         keyed.append({symbol, m_rows.last().fails});
     }
     return keyed;
@@ -92,6 +96,8 @@ void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
     QList<double> pile;
     pile.reserve(m_rows.size());
     for (const Row& r : m_rows) {
+        if (std::isnan(r.fails))
+            continue;
         largest = std::max(largest, r.fails);
         pile.append(r.fails);
     }
@@ -109,15 +115,16 @@ void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
         p.setFont(bold);
         p.setPen(kTextPrimary);
         p.drawText(cell(10, y, 69, y1), left, r.symbol);
-        side.paintTurned(p, span(74, y, 147, y1),
-                         [&](const QRect& bar) { dense::dataBar(p, bar, r.fails / divisor, kShort); });
+        if (!std::isnan(r.fails))
+            side.paintTurned(p, span(74, y, 147, y1),
+                             [&](const QRect& bar) { dense::dataBar(p, bar, r.fails / divisor, kShort); });
         p.setFont(body);
         p.drawText(cell(74, y, 147, y1), right, dense::fmtCompactCount(r.fails));
         p.setPen(kTextMuted);
         p.drawText(cell(152, y, 211, y1), right,
                    r.dollarFails > 0 ? dense::fmtCompactDollars(r.dollarFails) : QStringLiteral("-"));
-        p.setPen(r.days > 4 ? kAccent : kTextMuted);
-        p.drawText(cell(216, y, 251, y1), right, QString::number(r.days));
+        p.setPen(r.days.value_or(0) > 4 ? kAccent : kTextMuted);
+        p.drawText(cell(216, y, 251, y1), right, research::countText(r.days));
         p.setPen(kTextMuted);
         p.drawText(cell(256, y, w - 15, y1), right, displayDate(r.lastDate));
     }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "panels/positioning/FlashingListPanel.h"
 
 namespace quorvane {
@@ -14,12 +16,14 @@ namespace quorvane {
 class FtdWindow : public FlashingListPanel {
     Q_OBJECT
 public:
+    // A figure the reply lacks (missing, null, text) is NaN, a day count none: each paints as
+    // the missing mark.
     struct Row {
         QString symbol;
         QString lastDate;
         double fails = 0;
         double dollarFails = 0;
-        int days = 0;
+        std::optional<int> days;
     };
     static constexpr const char* kPath = "/api/panels/ftd";
     static constexpr int kRefreshMs = 1800000;

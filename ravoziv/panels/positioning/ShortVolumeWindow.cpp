@@ -5,11 +5,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/filings/filings.h"
-#include "panels/research/research.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -21,7 +22,9 @@ ShortVolumeWindow::ShortVolumeWindow(EngineHandle* engine, QWidget* parent)
     : FlashingListPanel(engine, kPath, kRefreshMs, kFlashPoints, parent) {}
 
 FlashingListPanel::Keyed ShortVolumeWindow::readDocument(const QJsonObject& root) {
-    using research::number;
+    // Read as 0, a symbol the service sent without its share painted "0.0%" in the low-short
+    // colour and pulled the heat scale's floor down to 0 for every other row.
+    const auto number = [](const QJsonValue& v) { return feed::figureOrGap(v); };
     m_date = root.value(QLatin1String("date")).toString();
     m_rows.clear();
     Keyed keyed;
@@ -77,6 +80,8 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
     double lo = 100;
     double hi = 0;
     for (const Row& r : m_rows) {
+        if (std::isnan(r.shortPct))
+            continue;
         lo = std::min(lo, r.shortPct);
         hi = std::max(hi, r.shortPct);
     }
@@ -94,10 +99,12 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
         p.setFont(bold);
         p.setPen(kTextPrimary);
         p.drawText(cell(10, y, 69, y1), left, r.symbol);
-        dense::heatCell(p, cell(75, y + 1, 136, y + 16), std::clamp((r.shortPct - lo) / heatSpan, 0.0, 1.0));
+        const bool known = !std::isnan(r.shortPct);
+        if (known)
+            dense::heatCell(p, cell(75, y + 1, 136, y + 16), std::clamp((r.shortPct - lo) / heatSpan, 0.0, 1.0));
         const bool heavy = r.shortPct >= 50;
         p.setFont(heavy ? bold : body);
-        p.setPen(heavy ? kShort : r.shortPct <= 35 ? kLong : kTextPrimary);
+        p.setPen(!known ? kTextMuted : heavy ? kShort : r.shortPct <= 35 ? kLong : kTextPrimary);
         p.drawText(cell(74, y, 133, y1), right, numtext::asprintf("%.1f%%", r.shortPct));
         side.paintTurned(p, span(138, y + 1, 203, y + 16), [&](const QRect& bar) {
             dense::dataBar(p, bar, r.totalVolume > 0 ? r.shortVolume / r.totalVolume : 0.0, kShort);

@@ -14,6 +14,7 @@ namespace quorvane {
 class ShortVolumeWindow : public FlashingListPanel {
     Q_OBJECT
 public:
+    // A figure the reply lacks (missing, null, text) is NaN and paints as the missing mark.
     struct Row {
         QString symbol;
         double shortPct = 0;

@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/TranslationPlurals.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -113,6 +113,12 @@ void AnalystRatingsWindow::onFetched(const QByteArray& body) {
     m_hold = count(c, "n_hold");
     m_sell = count(c, "n_sell");
     m_strongSell = count(c, "n_strong_sell");
+    // A count the service leaves out is a bucket of none, but a consensus of which it sent no
+    // count at all (no "consensus" beside the rating changes) is not known: read as 0 it said
+    // "0 analysts" cover a stock whose changes list five firms.
+    m_countsKnown = false;
+    for (const char* key : {"n_strong_buy", "n_buy", "n_hold", "n_sell", "n_strong_sell"})
+        m_countsKnown = m_countsKnown || research::countOf(c.value(QLatin1String(key))).has_value();
     const QJsonValue mean = c.value(QLatin1String("target_mean"));
     m_hasTargetMean = mean.isDouble();
     if (m_hasTargetMean)
@@ -179,16 +185,17 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int N = analysts();
     const int buySide = m_strongBuy + m_buy;
     const int sellSide = m_sell + m_strongSell;
+    const auto known = [this](int n) { return m_countsKnown ? QString::number(n) : numtext::missing(); };
 
     QList<dense::HeaderField> fields;
     if (m_live) {
         const bool upside = m_hasTargetMean && m_hasLastPrice && m_lastPrice > 0;
         const double up = upside ? 100.0 * (m_targetMean / m_lastPrice - 1.0) : 0;
         fields = {
-            {QStringLiteral("N"), QString::number(N), QColor()},
-            {QStringLiteral("BUY"), QString::number(buySide), kLong},
-            {QStringLiteral("HOLD"), QString::number(m_hold), QColor()},
-            {QStringLiteral("SELL"), QString::number(sellSide), kShort},
+            {QStringLiteral("N"), known(N), QColor()},
+            {QStringLiteral("BUY"), known(buySide), kLong},
+            {QStringLiteral("HOLD"), known(m_hold), QColor()},
+            {QStringLiteral("SELL"), known(sellSide), kShort},
             {QStringLiteral("TGT"), m_hasTargetMean ? numtext::asprintf("%.2f", m_targetMean) : QString(), QColor()},
             {QStringLiteral("UPSIDE"), upside ? numtext::asprintf("%+.1f%%", up) : QString(),
              upside ? (up >= 0 ? kLong : kShort) : QColor()},
@@ -218,7 +225,8 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     const QRect captionBox = filings::span(14, top + 6, W - 15, top + 21);
     p.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter,
-               trCountArg("CONSENSUS \u2014 %1 analyst", "CONSENSUS \u2014 %1 analysts", N));
+               research::countArg("CONSENSUS \u2014 %1 analyst", "CONSENSUS \u2014 %1 analysts",
+                                  m_countsKnown ? std::optional<int>(N) : std::nullopt));
     const TrendPeriod* ago = nullptr;
     for (const TrendPeriod& t : m_trend)
         if (t.period == QLatin1String("-3m")) {

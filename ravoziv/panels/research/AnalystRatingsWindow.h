@@ -47,6 +47,8 @@ public:
     const QList<Change>& changes() const { return m_changes; }
     const QList<TrendPeriod>& trend() const { return m_trend; }
     int analysts() const { return m_strongBuy + m_buy + m_hold + m_sell + m_strongSell; }
+    // False when the reply sent none of the five counts as a count: its consensus is not known.
+    bool countsKnown() const { return m_countsKnown; }
     // The short form of a rating ("STRONGBUY" reads "Str Buy"); any other word through ratingWord.
     static QString ratingShort(const QString& rating);
     // A rating word outside the short forms in the trader's language where it has a row (its key
@@ -71,7 +73,7 @@ private:
     QString m_status = QStringLiteral("No symbol");
     int m_strongBuy = 0, m_buy = 0, m_hold = 0, m_sell = 0, m_strongSell = 0;
     double m_targetMean = 0, m_targetHigh = 0, m_targetLow = 0, m_lastPrice = 0;
-    bool m_hasTargetMean = false, m_hasLastPrice = false;
+    bool m_hasTargetMean = false, m_hasLastPrice = false, m_countsKnown = false;
     QList<Change> m_changes;
     QList<TrendPeriod> m_trend;
     bool m_live = false;

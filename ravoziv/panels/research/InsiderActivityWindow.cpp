@@ -1,6 +1,7 @@
 // The insider activity panel; see InsiderActivityWindow.h.
 #include "panels/research/InsiderActivityWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -58,7 +59,9 @@ QPair<QString, QColor> typeLabel(const QString& type) {
 
 InsiderActivityWindow::InsiderActivityWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, insider_panel::insiderRules())) {
-    setMinimumSize(740, 320);
+    // The table is 740 pixels wide from x 10 whatever the panel's width: the panel is never
+    // narrower than the table and its margins, so the dates are never cut.
+    setMinimumSize(760, 320);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_follow, &company::CompanyFollow::replied, this, &InsiderActivityWindow::onFetched);
     connect(m_follow, &company::CompanyFollow::failed, this, &InsiderActivityWindow::onFetchFailed);
@@ -212,7 +215,8 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(colour);
             p.drawText(side.box(filings::span(x1, top, x2, top + 22)), side.align(a | Qt::AlignVCenter), t);
         };
-        text(16, 204, Qt::AlignLeft, e.insiderName, kTextPrimary);
+        text(16, 204, Qt::AlignLeft, QFontMetrics(rowFont).elidedText(e.insiderName, Qt::ElideRight, 204 - 16 + 1),
+             kTextPrimary);
         text(205, 296, Qt::AlignHCenter, insider_panel::roleLabel(e.relationship), kTextMuted);
         const auto [typeText, typeColour] = insider_panel::typeLabel(e.txType);
         text(297, 378, Qt::AlignHCenter, typeText, typeColour);

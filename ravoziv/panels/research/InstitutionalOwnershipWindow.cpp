@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -26,6 +27,10 @@ namespace quorvane {
 namespace ownership_panel {
 
 double absChange(const InstitutionalOwnershipWindow::Holder& h) { return std::fabs(h.shares - h.sharesPrior); }
+
+// A sort key that puts a figure not known after every known one: NaN compares false both ways
+// and would break the sort's order.
+double knownFirst(double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; }
 
 company::FollowRules followRules() {
     company::FollowRules rules;
@@ -86,16 +91,19 @@ void InstitutionalOwnershipWindow::onFetched(const QByteArray& body) {
             continue;
         h.managerKind = e.value(QLatin1String("manager_kind")).toString();
         h.quarter = e.value(QLatin1String("quarter")).toString();
-        h.shares = research::number(e.value(QLatin1String("shares")));
-        h.sharesPrior = research::number(e.value(QLatin1String("shares_prior")));
-        h.marketValueUsd = research::number(e.value(QLatin1String("market_value_usd")));
+        // Read as 0, a holder the service sent without its value or shares painted "$0" and "0"
+        // shares, and one without its prior shares "no prior", a position opened this quarter.
+        h.shares = research::number(e.value(QLatin1String("shares")), filings::kNaN);
+        h.sharesPrior = research::number(e.value(QLatin1String("shares_prior")), filings::kNaN);
+        h.marketValueUsd = research::number(e.value(QLatin1String("market_value_usd")), filings::kNaN);
         h.portfolioPct = research::number(e.value(QLatin1String("portfolio_pct")), -1.0);
         h.floatPct = research::number(e.value(QLatin1String("float_pct")), -1.0);
         holders.append(h);
     }
     // Stable, so equal values keep the service's order from one reply to the next.
-    std::stable_sort(holders.begin(), holders.end(),
-                     [](const Holder& a, const Holder& b) { return a.marketValueUsd > b.marketValueUsd; });
+    std::stable_sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
+        return ownership_panel::knownFirst(a.marketValueUsd) > ownership_panel::knownFirst(b.marketValueUsd);
+    });
     m_holders = holders;
 
     m_excluded.clear();
@@ -175,13 +183,13 @@ QList<const InstitutionalOwnershipWindow::Holder*> InstitutionalOwnershipWindow:
     };
     switch (m_view) {
     case Movers:
-        by([](const Holder& h) { return ownership_panel::absChange(h); });
+        by([](const Holder& h) { return ownership_panel::knownFirst(ownership_panel::absChange(h)); });
         break;
     case Conviction:
         by([](const Holder& h) { return h.portfolioPct < 0 ? -1.0 : h.portfolioPct; });
         break;
     default:
-        by([](const Holder& h) { return h.marketValueUsd; });
+        by([](const Holder& h) { return ownership_panel::knownFirst(h.marketValueUsd); });
         break;
     }
     return rows;
@@ -364,8 +372,9 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
     double valueScale = 0;
     double changeScale = 0;
     for (const Holder* r : rows) {
-        valueScale = std::max(valueScale, r->marketValueUsd);
-        if (r->sharesPrior > 0)
+        if (std::isfinite(r->marketValueUsd))
+            valueScale = std::max(valueScale, r->marketValueUsd);
+        if (r->sharesPrior > 0 && std::isfinite(ownership_panel::absChange(*r)))
             changeScale = std::max(changeScale, ownership_panel::absChange(*r));
     }
     if (valueScale <= 0)
@@ -392,10 +401,11 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
             break;
         const Holder& r = *rows.at(i);
         dense::zebraRow(p, side.box(filings::span(10, y, w - 11, y + 19)), i);
-        side.paintTurned(p, filings::span(colX[2] + 2, y + 2, colX[2] + widths[2] - 3, y + 17),
-                         [&](const QRect& bar) { dense::dataBar(p, bar, r.marketValueUsd / valueScale, kLong); });
+        if (std::isfinite(r.marketValueUsd))
+            side.paintTurned(p, filings::span(colX[2] + 2, y + 2, colX[2] + widths[2] - 3, y + 17),
+                             [&](const QRect& bar) { dense::dataBar(p, bar, r.marketValueUsd / valueScale, kLong); });
         const double d = r.shares - r.sharesPrior;
-        if (r.sharesPrior > 0)
+        if (r.sharesPrior > 0 && std::isfinite(d))
             side.paintTurned(p, filings::span(colX[6] + 2, y + 3, colX[6] + widths[6] - 3, y + 16),
                              [&](const QRect& bar) { dense::divergingBar(p, bar, d / changeScale); });
 
@@ -438,6 +448,9 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
                   : pc < 0 ? kShort
                            : kTextMuted,
                   rowFont);
+        } else if (std::isnan(r.sharesPrior)) {
+            right(6, numtext::missing(), kTextDimmed, boldFont);
+            right(7, numtext::missing(), kTextDimmed, rowFont);
         } else {
             right(6, tr_("no prior"), kTextDimmed, boldFont);
             right(7, QStringLiteral("\u2014"), kTextDimmed, rowFont);

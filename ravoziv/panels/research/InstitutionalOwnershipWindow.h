@@ -25,6 +25,8 @@ class CompanyFollow;
 class InstitutionalOwnershipWindow : public PerfPanel {
     Q_OBJECT
 public:
+    // Shares, prior shares and value the reply lacks (missing, null, text) are NaN and paint as
+    // the missing mark; a holder of unknown value or change sorts last in its view.
     struct Holder {
         QString managerName;
         QString managerKind;

@@ -59,7 +59,9 @@ PeerComparisonWindow::PeerComparisonWindow(EngineHandle* engine, SymbolBus* bus,
     : PerfPanel(parent), m_engine(engine), m_bus(bus),
       m_follow(new company::CompanyFollow(this, peer_comparison_panel::peerRules())),
       m_errorText(feed::connectingText()) {
-    setMinimumSize(560, 220);
+    // The table is 692 pixels wide from x 8 whatever the panel's width: at 560 its last three
+    // columns (cash conversion, F-score, Z'') lay outside the panel.
+    setMinimumSize(708, 220);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_follow, &company::CompanyFollow::replied, this, &PeerComparisonWindow::onFetched);
     connect(m_follow, &company::CompanyFollow::failed, this, &PeerComparisonWindow::onFetchFailed);

@@ -177,6 +177,10 @@ TEST_F(EdgarSheet, TheCountIsTheTapesOwnAndRowsAreTrimmedAndKeptByName) {
     EXPECT_TRUE(s->countsLine().startsWith(QStringLiteral("BUYBACKS 41 \u00b7"))) << "total_count as sent";
     s->onSourceFetched(1, R"({"rows":[{"date":"2026-09-05","ticker":"Z"}]})");
     EXPECT_TRUE(s->countsLine().contains(QStringLiteral("SPIN-OFFS 1"))) << "without total_count, the rows kept";
+    s->onSourceFetched(1, R"({"rows":[{"date":"2026-09-05","ticker":"Z"}],"total_count":null})");
+    EXPECT_TRUE(s->countsLine().contains(QStringLiteral("SPIN-OFFS \u2014"))) << "a count that is no count, not 0";
+    s->onSourceFetched(1, R"({"rows":[{"date":"2026-09-05","ticker":"Z"}],"total_count":"12"})");
+    EXPECT_TRUE(s->countsLine().contains(QStringLiteral("SPIN-OFFS \u2014"))) << s->countsLine().toStdString();
     const auto texts = recordedTexts(s.get());
     EXPECT_TRUE(texts.contains(QStringLiteral("2026-9-1"))) << "a short date whole";
     EXPECT_TRUE(texts.contains(QStringLiteral("09-03")));

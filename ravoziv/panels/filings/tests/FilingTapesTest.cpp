@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "LocaleScope.h"
 #include "FilingsTestKit.h"
@@ -350,12 +352,12 @@ TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent
                                                QJsonObject{{"date", "2026-09-20"}, {"activist", "Elliott"}}}},
                            {"new_count", 0}}));
     ASSERT_EQ(panel->filings().size(), 1) << "an activist alone names no company";
-    EXPECT_EQ(panel->totalCount(), 0) << "the total is the service's, never the rows'";
+    EXPECT_EQ(panel->totalCount(), std::nullopt) << "the total is the service's, never the rows'";
     const auto texts = recordedTexts(panel.get());
     EXPECT_TRUE(texts.contains(QStringLiteral("\u2014")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Starboard Value")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Holdco"))) << "the company only decides whether the row is kept";
-    EXPECT_TRUE(texts.says(QStringLiteral("last 21 days \u00b7 0 total")));
+    EXPECT_TRUE(texts.says(QStringLiteral("last 21 days \u00b7 \u2014 total"))) << "a total not sent is not known";
     ASSERT_NE(texts.find(QStringLiteral("0")), nullptr);
     EXPECT_EQ(texts.find(QStringLiteral("0"))->colour, kTextPrimary);
     EXPECT_TRUE(texts.contains(QStringLiteral("NEW 5%+ STAKES")));
@@ -365,6 +367,39 @@ TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent
     EXPECT_TRUE(paints(panel.get(), QStringLiteral("Awaiting activist 13D filings\u2026")));
     panel->onFetchFailed(QStringLiteral("refused"));
     EXPECT_TRUE(paints(panel.get(), QStringLiteral("Couldn't reach the 13D-filings feed")));
+}
+
+// A count the service did not send (absent, null, a number written as text) is not known: read
+// as 0 it headed a tape of new filings with "0" and an activist list with "0 total".
+TEST_F(FilingTapes, AHeroCountTheReplyLacksIsMissingNotZero) {
+    const std::pair<const char*, QJsonValue> lacks[] = {
+        {"absent", QJsonValue(QJsonValue::Undefined)}, {"null", QJsonValue()}, {"text", QJsonValue("4")}};
+    const QJsonArray rows{QJsonObject{{"date", "2026-12-31"}, {"ticker", "AAPL"}, {"company", "Apple"},
+                                      {"activist", "Elliott"}, {"is_new", true}}};
+    const auto with = [&rows](const QStringList& keys, const QJsonValue& lack) {
+        QJsonObject o{{"rows", rows}, {"hero_label", "NEW 13D"}};
+        if (!lack.isUndefined())
+            for (const QString& key : keys)
+                o.insert(key, lack);
+        return json(o);
+    };
+    for (const auto& [form, lack] : lacks) {
+        SCOPED_TRACE(form);
+        auto tape = make<EdgarTapeWindow>(QStringLiteral("/api/panels/activist-filings"), QStringLiteral("13D"));
+        tape->onFetched(with({"new_count"}, lack));
+        auto texts = recordedTexts(tape.get());
+        EXPECT_FALSE(texts.contains(QStringLiteral("0")));
+        const auto* figure = textOf(texts, QStringLiteral("\u2014"));
+        ASSERT_NE(figure, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_EQ(figure->colour, kTextPrimary) << "not the colour of new filings";
+
+        auto stakes = make<ActivistStakesWindow>();
+        stakes->onFetched(with({"new_count", "total_count"}, lack));
+        texts = recordedTexts(stakes.get());
+        EXPECT_FALSE(texts.contains(QStringLiteral("0")));
+        EXPECT_TRUE(texts.says(QStringLiteral("last 21 days \u00b7 \u2014 total"))) << texts.all().join('|').toStdString();
+        ASSERT_NE(textOf(texts, QStringLiteral("\u2014")), nullptr);
+    }
 }
 
 // The hero's sub line counts the filings in the trader's language: the German singular, the

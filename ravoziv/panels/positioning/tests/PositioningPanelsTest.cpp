@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
@@ -436,6 +437,63 @@ TEST_F(PositioningPanels, ShortVolumeAndFailsFormatTheirDatesPeriodsAndShares) {
     EXPECT_TRUE(texts.contains(QStringLiteral("FAIL-PILE PROFILE")));
     EXPECT_TRUE(texts.says(QStringLiteral("fails-to-deliver - - - click to chart")));
     EXPECT_TRUE(flat->hitRegions().isEmpty());
+}
+
+
+// A figure the service did not send (absent, null, or a number written as text) paints as the
+// missing mark in the lists of short-sale volume and of fails, never as a measured 0: a "0.0%"
+// short share in the low-short colour, or "0" shares failing for "0" days, reads as a fact.
+TEST_F(PositioningPanels, AFigureTheReplyLacksIsMissingNotZero) {
+    const std::pair<const char*, QJsonValue> lacks[] = {
+        {"absent", QJsonValue(QJsonValue::Undefined)}, {"null", QJsonValue()}, {"text", QJsonValue("12")}};
+    const auto lacking = [](QJsonObject o, const QStringList& keys, const QJsonValue& lack) {
+        for (const QString& key : keys)
+            if (lack.isUndefined())
+                o.remove(key);
+            else
+                o.insert(key, lack);
+        return o;
+    };
+    const QString missing = QStringLiteral("\u2014");
+    const auto marks = [&missing](const testing_support::RecordedTexts& texts) {
+        QList<const testing_support::RecordedText*> found;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (t.text == missing)
+                found.append(&t);
+        return found;
+    };
+    for (const auto& [form, lack] : lacks) {
+        SCOPED_TRACE(form);
+        auto sv = make<ShortVolumeWindow>(600, 400);
+        const QJsonObject full{{"symbol", "FULL"}, {"short_pct", 48.0}, {"exempt_pct", 2.0},
+                               {"short_vol", 4800}, {"total_vol", 10000}};
+        sv->onFetched(researchtest::bytes(
+            {{"date", "20261231"},
+             {"rows", QJsonArray{full, lacking(QJsonObject{{"symbol", "GAP"}, {"short_pct", 1}, {"exempt_pct", 1},
+                                                           {"short_vol", 1}, {"total_vol", 1}},
+                                               {"short_pct", "exempt_pct", "short_vol", "total_vol"}, lack)}}}));
+        auto texts = recordedTexts(sv.get());
+        EXPECT_TRUE(texts.contains(QStringLiteral("48.0%")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("0.0%"))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("0")));
+        const auto svMarks = marks(texts);
+        ASSERT_EQ(svMarks.size(), 4) << "share, short and total volume, exempt share";
+        for (const auto* mark : svMarks)
+            EXPECT_EQ(mark->colour, kTextMuted) << "a share not known is neither low nor high";
+
+        auto ftd = make<FtdWindow>(600, 400);
+        ftd->onFetched(researchtest::bytes(
+            {{"period", "202612 b"},
+             {"rows", QJsonArray{QJsonObject{{"symbol", "FULL"}, {"fails", 250000}, {"dollar_fails", 5e6},
+                                             {"days", 7}, {"last_date", "20261231"}},
+                                 lacking(QJsonObject{{"symbol", "GAP"}, {"fails", 1}, {"days", 1},
+                                                     {"last_date", "20261230"}},
+                                         {"fails", "days"}, lack)}}}));
+        texts = recordedTexts(ftd.get());
+        EXPECT_TRUE(texts.contains(QStringLiteral("250K")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << texts.all().join('|').toStdString();
+        EXPECT_EQ(marks(texts).size(), 2) << "shares failed and days on the list";
+    }
 }
 
 } // namespace

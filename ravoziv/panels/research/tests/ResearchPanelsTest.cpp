@@ -329,6 +329,120 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
 }
 
+// The insider and peer tables have a fixed width whatever the panel's: at the panel's smallest
+// size every cell stays inside it (the insider table cut its dates to "2026-08-1", the peer
+// table lost its last three columns), and a long insider name is elided, not cut mid-letter.
+TEST_F(ResearchPanels, FixedTablesFitThePanelAtItsSmallestSize) {
+    const QString longName = QStringLiteral("Morgan Alexandra Holdings International Consolidated");
+    QJsonArray events;
+    for (int i = 0; i < 3; ++i)
+        events.append(QJsonObject{{"insider_name", i == 0 ? longName : QStringLiteral("Chen Wei")},
+                                  {"relationship", "Officer"}, {"tx_type", "Sell"}, {"tx_date", "2026-12-31"},
+                                  {"shares", -37700}, {"value_usd", 1.3e6}});
+    InsiderActivityWindow insider(nullptr);
+    PeerComparisonWindow peer(nullptr, nullptr);
+    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL&limit=10"))};
+    const std::pair<PerfPanel*, QByteArray> tables[] = {{&insider, bytes({{"events", events}})},
+                                                        {&peer, standin::peerComparisonJson(clock)}};
+    for (const auto& [panel, reply] : tables) {
+        SCOPED_TRACE(panel->metaObject()->className());
+        panel->resize(panel->minimumSize());
+        setSymbol(panel, QStringLiteral("AAPL"));
+        QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, reply));
+        const auto texts = recordedTexts(panel);
+        int cells = 0;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (t.pos.y() < 40 || t.pos.y() > panel->height() - 24)
+                continue; // the header and the footer have their own rules
+            ++cells;
+            EXPECT_LE(t.pos.x() + t.width, panel->width() + 0.5) << t.text.toStdString() << " runs out of the panel";
+        }
+        EXPECT_GT(cells, 10) << texts.all().join('|').toStdString();
+    }
+    const auto texts = recordedTexts(&insider);
+    EXPECT_TRUE(texts.contains(QStringLiteral("2026-12-31")));
+    const auto name = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                   [](const auto& t) { return t.text.startsWith(QLatin1String("Morgan")); });
+    ASSERT_NE(name, texts.texts().cend());
+    EXPECT_TRUE(name->text.endsWith(QChar(0x2026))) << name->text.toStdString();
+    EXPECT_LE(name->pos.x() + name->width, 204 + 1.0);
+}
+
+// A holder the service sent without its value, shares or prior shares (absent, null, a number
+// written as text) shows the missing mark: read as 0 it painted "$0" and "0" shares, and its
+// missing prior "no prior", a position opened this quarter. It sorts after every known holder.
+TEST_F(ResearchPanels, AHolderFigureTheReplyLacksIsMissingNotZero) {
+    sandbox.setEnv("QUORVANE_OWNERSHIP_VIEW", {});
+    const std::pair<const char*, QJsonValue> lacks[] = {
+        {"absent", QJsonValue(QJsonValue::Undefined)}, {"null", QJsonValue()}, {"text", QJsonValue("900")}};
+    for (const auto& [form, lack] : lacks) {
+        SCOPED_TRACE(form);
+        QJsonObject gap{{"manager_name", "Gap Capital"}, {"quarter", "2026-Q4"}};
+        if (!lack.isUndefined())
+            for (const char* key : {"shares", "shares_prior", "market_value_usd"})
+                gap.insert(key, lack);
+        const QJsonObject known{{"manager_name", "Known Advisors"}, {"quarter", "2026-Q4"}, {"shares", 1000000},
+                                {"shares_prior", 800000}, {"market_value_usd", 2.5e8}};
+        InstitutionalOwnershipWindow panel(nullptr);
+        panel.resize(1000, 600);
+        panel.setSymbol(QStringLiteral("AAPL"));
+        panel.onFetched(bytes({{"quarter", "2026-Q4"}, {"holders", QJsonArray{gap, known}}}));
+        ASSERT_EQ(panel.holders().size(), 2);
+        EXPECT_EQ(panel.holders().first().managerName, QStringLiteral("Known Advisors")) << "unknown value last";
+        for (int view : {0, 1}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_1 + view, Qt::NoModifier);
+            QCoreApplication::sendEvent(&panel, &key);
+            ASSERT_EQ(panel.view(), view);
+            ASSERT_EQ(panel.rowsForView().size(), 2);
+            EXPECT_EQ(panel.rowsForView().last()->managerName, QStringLiteral("Gap Capital")) << view;
+            const auto texts = recordedTexts(&panel);
+            const QString all = texts.all().join(QLatin1Char('|'));
+            EXPECT_FALSE(texts.contains(QStringLiteral("$0"))) << all.toStdString();
+            EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << all.toStdString();
+            EXPECT_FALSE(texts.contains(tr_("no prior"))) << all.toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("$250M")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("+200K")));
+        }
+    }
+}
+
+// Rating changes without a consensus (no "consensus", or none of its counts a count) say
+// nothing of how many analysts cover the stock: read as 0 the header said "N 0" and the
+// caption "0 analysts" over five firms' changes. A bucket the service leaves out beside others
+// is a bucket of none.
+TEST_F(ResearchPanels, RatingsWithoutAConsensusCountShowNoAnalystCount) {
+    QJsonArray changes;
+    for (const char* firm : {"Morgan Stanley", "Goldman Sachs", "JPMorgan", "UBS", "Barclays"})
+        changes.append(QJsonObject{{"firm", firm}, {"date", "2026-12-31"}, {"action", "Upgrade"}});
+    const QJsonObject nothing{{"n_buy", QJsonValue()}, {"n_hold", "4"}, {"n_sell", 1.5}};
+    for (const QJsonObject& consensus : {QJsonObject(), nothing}) {
+        AnalystRatingsWindow ratings(nullptr);
+        ratings.resize(900, 560);
+        ratings.setSymbol(QStringLiteral("AAPL"));
+        QJsonObject reply{{"changes", changes}};
+        if (!consensus.isEmpty())
+            reply.insert("consensus", consensus);
+        ratings.onFetched(bytes(reply));
+        ASSERT_TRUE(ratings.live());
+        EXPECT_FALSE(ratings.countsKnown());
+        const auto texts = recordedTexts(&ratings);
+        const QString all = texts.all().join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.says(QStringLiteral("CONSENSUS \u2014 \u2014 analysts"))) << all.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Buy ("))) << "no consensus bar of nobody";
+    }
+
+    AnalystRatingsWindow ratings(nullptr);
+    ratings.resize(900, 560);
+    ratings.setSymbol(QStringLiteral("AAPL"));
+    ratings.onFetched(bytes({{"changes", changes}, {"consensus", QJsonObject{{"n_buy", 4}, {"n_hold", 1}}}}));
+    EXPECT_TRUE(ratings.countsKnown());
+    EXPECT_EQ(ratings.analysts(), 5);
+    const auto texts = recordedTexts(&ratings);
+    EXPECT_TRUE(texts.says(QStringLiteral("CONSENSUS \u2014 5 analysts")));
+    EXPECT_TRUE(texts.says(QStringLiteral("0 Sell (0 strong)"))) << "the buckets left out hold none";
+}
+
 // A 10-K diff whose paragraph counts did not come through (missing, null or "n/a") reads them as
 // missing over the paragraphs it lists: "0 new · 0 dropped" over two new risk factors said the
 // section had not changed, and a restructured section "0% of this section changed".
