@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1487,12 +1486,9 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         const QStringList cells = opened.firstCells();
         ASSERT_FALSE(cells.isEmpty());
         int found = 0;
-        // A head of mixed scripts ("% من ATS") sets its Latin run a fraction of a pixel lower than
-        // the first head: it is still the heads' row, not a cell under them.
-        const double headsRow = QFontMetricsF(first->font).height() / 2;
         for (const RecordedText& t : texts.texts()) {
             const double below = t.pos.y() - first->pos.y();
-            if (below <= headsRow || (row.bodyHeight > 0 && below > row.bodyHeight) || !partOfCell(cells, t.text, arabic))
+            if (below <= 0 || (row.bodyHeight > 0 && below > row.bodyHeight) || !partOfCell(cells, t.text, arabic))
                 continue;
             ++found;
             const double c = centre(t);
