@@ -337,6 +337,7 @@ void WsStreamClient::onConnected() {
     m_connectedAtMs = m_lastRecvSteadyMs;
     m_connectionCarriedData = false;
     m_refusalsSaid.clear();
+    m_pingSentMs = 0;
     m_pingTimer->start();
     if (m_timings.wsPingMs > 0)
         m_wsPingTimer->start();
@@ -397,6 +398,7 @@ void WsStreamClient::doReconnect() {
 
 void WsStreamClient::onPong(quint64 elapsedMs, const QByteArray&) {
     m_lastPongMs = steadyNowMs();
+    m_pingSentMs = 0;
     emit rttMeasured(static_cast<double>(elapsedMs));
 }
 
@@ -405,9 +407,17 @@ void WsStreamClient::onPingTick() {
         sendFrame(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}});
 }
 
+// One ping at a time: a pong carries no word of which ping it answers, and the socket times it
+// from the ping sent last, so a ping sent while another waits on a slow link would show a round
+// trip of 1.5 s as 0.5 s. A pong that never comes frees the next ping once pongs count as stale.
 void WsStreamClient::onWsPingTick() {
-    if (m_connected)
-        m_socket->ping(QByteArray());
+    if (!m_connected)
+        return;
+    const int64_t now = steadyNowMs();
+    if (m_pingSentMs != 0 && now - m_pingSentMs <= m_timings.pongFreshMs)
+        return;
+    m_pingSentMs = now;
+    m_socket->ping(QByteArray());
 }
 
 void WsStreamClient::onStaleCheck() {

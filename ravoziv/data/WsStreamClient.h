@@ -187,6 +187,7 @@ private:
     uint64_t m_arrivalTicks = 0;
     bool m_reuseArrival = false;
     int64_t m_lastPongMs = 0;
+    int64_t m_pingSentMs = 0; // the WebSocket ping waiting for its pong, 0 when none
     int64_t m_lastTradeMs = 0;
     int64_t m_lastDepthMs = 0;
     bool m_connected = false;

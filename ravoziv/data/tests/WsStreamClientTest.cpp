@@ -368,6 +368,30 @@ TEST_F(StreamClientTest, AuthRecoveryIsLimitedAndRearmedByData) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); }, 5000));
 }
 
+// On a slow link a pong comes back after the next ping was due: the round trip the latency
+// monitor shows is the whole wait for a ping's own pong, not the time since the ping sent last.
+TEST(StreamClientKeepAlive, ARoundTripLongerThanThePingPeriodIsMeasuredWhole) {
+    constexpr int kPongDelayMs = 400;
+    testkit::Sandbox sandbox;
+    testkit::LatePongGateway gateway(kPongDelayMs);
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    WsStreamClient client(nullptr);
+    auto t = fastTimings();
+    t.wsPingMs = 50;
+    t.silentMs = 600000; // the gateway sends no frames of its own; its pongs keep it fresh
+    t.pongFreshMs = 600000;
+    client.setTimings(t);
+    QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
+    QSignalSpy stale(&client, &WsStreamClient::staleDetected);
+    client.start();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= 3; }, testkit::kMustHappenMs));
+    for (const QList<QVariant>& r : std::as_const(rtt))
+        EXPECT_GE(r.at(0).toDouble(), kPongDelayMs);
+    EXPECT_EQ(stale.count(), 0);
+    client.stop();
+}
+
 // The machine's clock is set while the feed runs (a time service stepping it, a trader fixing
 // it, a laptop waking): set back an hour, a feed that went silent still counts as stale and the
 // lamp leaves LIVE; set forward, a feed that keeps talking is not torn down for it.
