@@ -394,17 +394,17 @@ TEST(StreamClientKeepAlive, ARoundTripLongerThanThePingPeriodIsMeasuredWhole) {
 
 // The machine's clock is set while the feed runs (a time service stepping it, a trader fixing
 // it, a laptop waking): set back an hour, a feed that went silent still counts as stale and the
-// lamp leaves LIVE; set forward, a feed that keeps talking is not torn down for it.
+// lamp leaves LIVE; set forward an hour, a quiet feed whose pongs keep coming is not torn down.
 TEST(StreamClientClock, AStepOfTheWallClockNeitherHidesNorInventsASilence) {
     struct Case {
         const char* name;
         int64_t stepMs;
-        bool gatewayTalks; // pongs and prints keep coming after the step
+        bool pongs;
         bool stale;
     };
     const Case cases[] = {
         {"clock set back, gateway silent", -3600000, false, true},
-        {"clock set forward, gateway talking", 3600000, true, false},
+        {"clock set forward, quiet feed with pongs", 3600000, true, false},
     };
     const QString print =
         QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":1,"side":"buy"}})");
@@ -417,7 +417,7 @@ TEST(StreamClientClock, AStepOfTheWallClockNeitherHidesNorInventsASilence) {
         WsStreamClient client(nullptr);
         client.setClock([&stepMs] { return QDateTime::currentMSecsSinceEpoch() + stepMs.load(); });
         auto t = fastTimings();
-        t.wsPingMs = c.gatewayTalks ? 20 : 0;
+        t.wsPingMs = c.pongs ? 20 : 0;
         t.tradeQuietMs = 150;
         t.silentMs = 250;
         t.pongFreshMs = 250;
@@ -439,16 +439,10 @@ TEST(StreamClientClock, AStepOfTheWallClockNeitherHidesNorInventsASilence) {
         } else {
             // Fifteen round trips after the step are some eight stall checks.
             const int seen = rtt.count();
-            EXPECT_TRUE(WsGateway::waitFor(
-                [&] {
-                    gateway.sendToAll(print);
-                    return rtt.count() >= seen + 15;
-                },
-                testkit::kMustHappenMs))
+            EXPECT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= seen + 15; }, testkit::kMustHappenMs))
                 << c.name;
             EXPECT_EQ(stale.count(), 0) << c.name;
             EXPECT_EQ(gateway.connectionCount(), 1) << c.name;
-            EXPECT_TRUE(client.isFlowing()) << c.name;
         }
         client.stop();
     }
