@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -245,6 +246,28 @@ QString SilentGateway::baseUrl(bool tls) const {
     return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(m_server->serverPort());
 }
 
+namespace {
+
+// Reads a WebSocket upgrade request into `head` and answers it once it is whole; true from then on.
+bool answerUpgrade(QTcpSocket* s, QByteArray& head, const QByteArray& bytes) {
+    head += bytes;
+    if (!head.contains("\r\n\r\n"))
+        return false;
+    QByteArray key;
+    for (const QByteArray& line : head.split('\n'))
+        if (line.toLower().startsWith("sec-websocket-key:"))
+            key = line.mid(line.indexOf(':') + 1).trimmed();
+    const QByteArray accept =
+        QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
+    s->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+             "Sec-WebSocket-Accept: " +
+             accept + "\r\n\r\n");
+    head.clear();
+    return true;
+}
+
+} // namespace
+
 MuteAfterUpgradeGateway::MuteAfterUpgradeGateway(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this]() {
         while (QTcpSocket* s = m_server->nextPendingConnection()) {
@@ -258,26 +281,77 @@ MuteAfterUpgradeGateway::MuteAfterUpgradeGateway(QObject* parent) : QObject(pare
                 const QByteArray bytes = s->readAll();
                 if (up->done)
                     return; // upgraded: everything after it goes unanswered
-                up->head += bytes;
-                if (!up->head.contains("\r\n\r\n"))
-                    return;
-                QByteArray key;
-                for (const QByteArray& line : up->head.split('\n'))
-                    if (line.toLower().startsWith("sec-websocket-key:"))
-                        key = line.mid(line.indexOf(':') + 1).trimmed();
-                const QByteArray accept =
-                    QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
-                        .toBase64();
-                s->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                         "Sec-WebSocket-Accept: " +
-                         accept + "\r\n\r\n");
-                up->done = true;
-                up->head.clear();
-                ++m_upgraded;
+                if (answerUpgrade(s, up->head, bytes)) {
+                    up->done = true;
+                    ++m_upgraded;
+                }
             });
         }
     });
 }
+
+LatePongGateway::LatePongGateway(int pongDelayMs, QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)), m_pongDelayMs(pongDelayMs) {
+    connect(m_server, &QTcpServer::newConnection, this, [this]() {
+        while (QTcpSocket* s = m_server->nextPendingConnection()) {
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            struct Link {
+                QByteArray head;
+                QByteArray in;
+                bool upgraded = false;
+            };
+            auto link = std::make_shared<Link>();
+            connect(s, &QTcpSocket::readyRead, s, [this, s, link] {
+                const QByteArray bytes = s->readAll();
+                if (!link->upgraded) {
+                    link->upgraded = answerUpgrade(s, link->head, bytes);
+                    return;
+                }
+                link->in += bytes;
+                // Client frames are masked (RFC 6455, 5.3): opcode, length, mask, payload.
+                for (;;) {
+                    const auto* p = reinterpret_cast<const uchar*>(link->in.constData());
+                    const qsizetype avail = link->in.size();
+                    if (avail < 2)
+                        return;
+                    quint64 length = p[1] & 0x7F;
+                    qsizetype header = 2;
+                    if (length == 126) {
+                        if (avail < 4)
+                            return;
+                        length = (quint64(p[2]) << 8) | p[3];
+                        header = 4;
+                    } else if (length == 127) {
+                        if (avail < 10)
+                            return;
+                        length = 0;
+                        for (int i = 0; i < 8; ++i)
+                            length = (length << 8) | p[2 + i];
+                        header = 10;
+                    }
+                    const qsizetype whole = header + 4 + qsizetype(length);
+                    if (avail < whole)
+                        return;
+                    const int opcode = p[0] & 0x0F;
+                    QByteArray payload = link->in.mid(header + 4, qsizetype(length));
+                    for (qsizetype i = 0; i < payload.size(); ++i)
+                        payload[i] = char(payload[i] ^ link->in[header + (i & 3)]);
+                    link->in.remove(0, whole);
+                    if (opcode != 0x9)
+                        continue;
+                    ++m_pings;
+                    QTimer::singleShot(m_pongDelayMs, s, [s, payload] {
+                        s->write(QByteArray(1, char(0x8A)) + char(payload.size()) + payload);
+                    });
+                }
+            });
+        }
+    });
+}
+
+bool LatePongGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+
+QString LatePongGateway::baseUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(m_server->serverPort()); }
 
 bool MuteAfterUpgradeGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
 

@@ -150,4 +150,20 @@ private:
     int m_upgraded = 0;
 };
 
+// A gateway on a slow link: it answers the WebSocket upgrade, says nothing of its own, and answers
+// each ping with its pong `pongDelayMs` later, each ping its own pong. Counts the pings.
+class LatePongGateway : public QObject {
+    Q_OBJECT
+public:
+    explicit LatePongGateway(int pongDelayMs, QObject* parent = nullptr);
+    bool listen();
+    QString baseUrl() const; // "ws://127.0.0.1:<port>"
+    int pings() const { return m_pings; }
+
+private:
+    QTcpServer* m_server;
+    int m_pongDelayMs;
+    int m_pings = 0;
+};
+
 } // namespace quorvane::testkit

@@ -14,6 +14,7 @@
 #include <QUtf8StringView>
 #include <QUrlQuery>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -147,26 +148,40 @@ void WsStreamClient::setTimings(const Timings& timings) {
 
 int64_t WsStreamClient::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-// Frames come in bursts, handled back to back microseconds apart, and a wall-clock call costs a
+int64_t WsStreamClient::steadyNowMs() const {
+    if (m_steadyClock)
+        return m_steadyClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Frames come in bursts, handled back to back microseconds apart, and a clock call costs a
 // fifth of a short trade frame. A reading taken less than kArrivalReuseTicks of the processor's
 // time-stamp counter ago (at most a tenth of a millisecond at the 1 GHz and more such counters
-// run at) stands for the frames after it; the stamp is in milliseconds. A counter that went
-// back (another core's) or far ahead asks the clock again.
-int64_t WsStreamClient::frameArrivalMs() {
-    if (m_clock)
-        return m_clock();
+// run at) stands for the frames after it; the stamps are in milliseconds. A counter that went
+// back (another core's) or far ahead asks the clocks again.
+void WsStreamClient::noteFrameArrival() {
+    if (m_clock || m_steadyClock) {
+        m_lastRecvMs = nowMs();
+        m_lastRecvSteadyMs = steadyNowMs();
+        return;
+    }
 #if QUORVANE_WS_TSC
     if (m_reuseArrival) {
         constexpr uint64_t kArrivalReuseTicks = 100000;
         const uint64_t ticks = __rdtsc();
-        if (ticks - m_arrivalTicks < kArrivalReuseTicks)
-            return m_arrivalMs;
-        m_arrivalTicks = ticks;
-        m_arrivalMs = QDateTime::currentMSecsSinceEpoch();
-        return m_arrivalMs;
+        if (ticks - m_arrivalTicks >= kArrivalReuseTicks) {
+            m_arrivalTicks = ticks;
+            m_arrivalMs = QDateTime::currentMSecsSinceEpoch();
+            m_arrivalSteadyMs = steadyNowMs();
+        }
+        m_lastRecvMs = m_arrivalMs;
+        m_lastRecvSteadyMs = m_arrivalSteadyMs;
+        return;
     }
 #endif
-    return QDateTime::currentMSecsSinceEpoch();
+    m_lastRecvMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastRecvSteadyMs = steadyNowMs();
 }
 
 QString WsStreamClient::gatewayBaseUrl() {
@@ -318,9 +333,11 @@ void WsStreamClient::onConnected() {
     m_delayBeforeConnect = m_reconnectDelayMs;
     m_reconnectDelayMs = m_timings.reconnectInitialMs;
     m_lastRecvMs = nowMs();
-    m_connectedAtMs = m_lastRecvMs;
+    m_lastRecvSteadyMs = steadyNowMs();
+    m_connectedAtMs = m_lastRecvSteadyMs;
     m_connectionCarriedData = false;
     m_refusalsSaid.clear();
+    m_pingSentMs = 0;
     m_pingTimer->start();
     if (m_timings.wsPingMs > 0)
         m_wsPingTimer->start();
@@ -359,7 +376,7 @@ void WsStreamClient::onDisconnected() {
     // A gateway that takes the upgrade and closes at once (full, refusing the session, restarting
     // in a loop) would otherwise be asked again every second, each time re-subscribing and
     // refetching every symbol's bars.
-    if (wasConnected && !m_connectionCarriedData && nowMs() - m_connectedAtMs < m_timings.reconnectMaxMs)
+    if (wasConnected && !m_connectionCarriedData && steadyNowMs() - m_connectedAtMs < m_timings.reconnectMaxMs)
         m_reconnectDelayMs = std::max(m_reconnectDelayMs, m_delayBeforeConnect);
     if (wasConnected) {
         if (const quint16 code = m_socket ? m_socket->peerCloseCode() : 0; code != 0)
@@ -380,7 +397,8 @@ void WsStreamClient::doReconnect() {
 }
 
 void WsStreamClient::onPong(quint64 elapsedMs, const QByteArray&) {
-    m_lastPongMs = nowMs();
+    m_lastPongMs = steadyNowMs();
+    m_pingSentMs = 0;
     emit rttMeasured(static_cast<double>(elapsedMs));
 }
 
@@ -389,20 +407,28 @@ void WsStreamClient::onPingTick() {
         sendFrame(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}});
 }
 
+// One ping at a time: a pong carries no word of which ping it answers, and the socket times it
+// from the ping sent last, so a ping sent while another waits on a slow link would show a round
+// trip of 1.5 s as 0.5 s. A pong that never comes frees the next ping once pongs count as stale.
 void WsStreamClient::onWsPingTick() {
-    if (m_connected)
-        m_socket->ping(QByteArray());
+    if (!m_connected)
+        return;
+    const int64_t now = steadyNowMs();
+    if (m_pingSentMs != 0 && now - m_pingSentMs <= m_timings.pongFreshMs)
+        return;
+    m_pingSentMs = now;
+    m_socket->ping(QByteArray());
 }
 
 void WsStreamClient::onStaleCheck() {
     if (!m_connected)
         return;
-    const int64_t now = nowMs();
+    const int64_t now = steadyNowMs();
     if (m_flowing && now - m_lastTradeMs > m_timings.tradeQuietMs) {
         m_flowing = false;
         emit dataFlowing(false);
     }
-    const int64_t sinceData = now - m_lastRecvMs;
+    const int64_t sinceData = now - m_lastRecvSteadyMs;
     const bool pongFresh = m_lastPongMs != 0 && now - m_lastPongMs <= m_timings.pongFreshMs;
     if (sinceData > m_timings.hardSilentMs || (!pongFresh && sinceData > m_timings.silentMs)) {
         logFormatted(LogLevel::Info, "WsStreamClient: stale ({}ms no data, pongFresh={}) — reconnecting", sinceData,
@@ -416,7 +442,7 @@ void WsStreamClient::onStaleCheck() {
     bool allFutures = true;
     for (auto it = m_depthRefs.cbegin(); it != m_depthRefs.cend() && allFutures; ++it)
         allFutures = contractMultiplier(it.key()) != 1.0;
-    if (allFutures && cmeSessionClosed(now)) {
+    if (allFutures && cmeSessionClosed(nowMs())) {
         if (!m_depthQuietLogged) {
             m_depthQuietLogged = true;
             logFormatted(LogLevel::Info, "WsStreamClient: depth quiet gated — market closed ({} subs)",
@@ -563,8 +589,9 @@ void WsStreamClient::maybeRecoverAuth(bool sessionExpiredEvent) {
         m_sessionExpiredSeen = true;
         emit sessionExpired();
     }
-    const int64_t now = nowMs();
-    if (!shouldRecover(now, m_lastRecoverMs, m_timings.recoverCooldownMs, m_recoverAttempts, kMaxAuthRecover))
+    const int64_t now = steadyNowMs();
+    const int64_t lastRecover = m_lastRecoverMs != 0 ? m_lastRecoverMs : now - m_timings.recoverCooldownMs;
+    if (!shouldRecover(now, lastRecover, m_timings.recoverCooldownMs, m_recoverAttempts, kMaxAuthRecover))
         return;
     m_lastRecoverMs = now;
     ++m_recoverAttempts;
@@ -580,7 +607,7 @@ void WsStreamClient::maybeRecoverAuth(bool sessionExpiredEvent) {
 // Frames
 
 void WsStreamClient::onTextMessage(const QString& text) {
-    m_lastRecvMs = frameArrivalMs();
+    noteFrameArrival();
     if (m_referenceOnly || !m_reader || !m_reader->read(QStringView(text), m_frame)) {
         ++m_referenceReads;
         if (!GatewayFrameReader::readReference(text, m_frame))
@@ -592,7 +619,7 @@ void WsStreamClient::onTextMessage(const QString& text) {
 // The socket's bytes go to the reader as they are: decoded to UTF-16 on the way, as Qt's own
 // socket hands a message over, they were only narrowed back for simdjson.
 void WsStreamClient::onTextFrame(const QByteArray& utf8) {
-    m_lastRecvMs = frameArrivalMs();
+    noteFrameArrival();
     if (m_referenceOnly || !m_reader || !m_reader->read(QByteArrayView(utf8), m_frame)) {
         ++m_referenceReads;
         if (!GatewayFrameReader::readReference(utf8, m_frame))
@@ -656,7 +683,7 @@ const WsStreamClient::InternedSymbol& WsStreamClient::internSymbol(std::string_v
 }
 
 void WsStreamClient::handleDepth(GatewayFrame& frame, QAnyStringView text) {
-    m_lastDepthMs = m_lastRecvMs;
+    m_lastDepthMs = m_lastRecvSteadyMs;
     m_depthQuietLogged = false;
     if (frame.symbol.empty())
         return;
@@ -757,7 +784,7 @@ void WsStreamClient::handleTrade(const GatewayFrame& frame) {
     } else {
         emit tradeReceived(interned ? interned->text : frame.symbolText, price, size, buy);
     }
-    m_lastTradeMs = m_lastRecvMs;
+    m_lastTradeMs = m_lastRecvSteadyMs;
     if (!m_flowing) {
         m_flowing = true;
         logFormatted(LogLevel::Info, "WsStreamClient: live trades flowing ({} @ {})",

@@ -63,6 +63,10 @@ public:
     const Timings& timings() const { return m_timings; }
     // Wall clock in ms since the epoch; tests pin it to reach market-hours branches.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The clock every wait is measured on (ms, never set back: the machine's own steady clock by
+    // default). The wall clock stamps frames and tells market hours only: set back an hour, it
+    // would hold a dead feed live for that hour; set forward, it would end a live one.
+    void setSteadyClock(std::function<int64_t()> clock) { m_steadyClock = std::move(clock); }
 
     static QString gatewayBaseUrl();
     QUrl connectUrl() const;
@@ -126,7 +130,10 @@ private slots:
 
 private:
     int64_t nowMs() const;
-    int64_t frameArrivalMs();
+    int64_t steadyNowMs() const;
+    // Stamps a frame as it arrives: m_lastRecvMs on the wall clock, m_lastRecvSteadyMs on the
+    // steady one.
+    void noteFrameArrival();
     QString effectiveToken() const;
     void sendFrame(const QJsonObject& frame);
     void sendChannel(const char* type, const QString& channel);
@@ -161,6 +168,7 @@ private:
     QTimer* m_reconnectTimer = nullptr;
     Timings m_timings;
     std::function<int64_t()> m_clock;
+    std::function<int64_t()> m_steadyClock;
 
     QStringList m_symbols;
     QString m_depthSymbol;
@@ -168,13 +176,18 @@ private:
     QMap<QString, int> m_tradeRefs;
     QString m_authToken;
 
+    // The last frame on the wall clock (its prints' arrival stamp). Every other time below is on
+    // the steady clock, 0 until the first.
     int64_t m_lastRecvMs = 0;
-    // The wall clock as last read for a frame, the time-stamp counter read just before it, and
-    // whether a reading may stand for the frames right after it (see frameArrivalMs).
+    int64_t m_lastRecvSteadyMs = 0;
+    // The two clocks as last read for a frame, the time-stamp counter read just before them, and
+    // whether a reading may stand for the frames right after it (see noteFrameArrival).
     int64_t m_arrivalMs = 0;
+    int64_t m_arrivalSteadyMs = 0;
     uint64_t m_arrivalTicks = 0;
     bool m_reuseArrival = false;
     int64_t m_lastPongMs = 0;
+    int64_t m_pingSentMs = 0; // the WebSocket ping waiting for its pong, 0 when none
     int64_t m_lastTradeMs = 0;
     int64_t m_lastDepthMs = 0;
     bool m_connected = false;
@@ -195,7 +208,7 @@ private:
     QStringList m_refusalsSaid;
 
     int32_t m_recoverAttempts = 0;
-    int64_t m_lastRecoverMs = 0;
+    int64_t m_lastRecoverMs = 0; // 0: no recovery yet
     bool m_authRecoveryPending = false;
     bool m_sessionExpiredSeen = false;
 

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <chrono>
 #include <vector>
 
 namespace quorvane {
@@ -50,6 +51,13 @@ bool BarFeed::isQuoteOnly(const QString& symbol) {
 
 int64_t BarFeed::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
+int64_t BarFeed::steadyNowMs() const {
+    if (m_steadyClock)
+        return m_steadyClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void BarFeed::setTiming(const Timing& timing) {
     m_timing = timing;
     if (m_refreshTimer->isActive())
@@ -58,7 +66,7 @@ void BarFeed::setTiming(const Timing& timing) {
 
 bool BarFeed::isCoolingDown(const QString& symbol) const {
     const auto it = m_coolDownUntil.constFind(symbol);
-    return it != m_coolDownUntil.constEnd() && nowMs() < *it;
+    return it != m_coolDownUntil.constEnd() && steadyNowMs() < *it;
 }
 
 void BarFeed::setUniverse(const QStringList& symbols) {
@@ -146,7 +154,7 @@ void BarFeed::enqueue(const QString& symbol) {
         return;
     const auto it = m_coolDownUntil.find(symbol);
     if (it != m_coolDownUntil.end()) {
-        if (nowMs() < *it)
+        if (steadyNowMs() < *it)
             return;
         m_coolDownUntil.erase(it);
     }
@@ -238,7 +246,7 @@ void BarFeed::recordFailure(const QString& symbol, const QString& reason) {
     const int n = m_failureCounts.value(symbol, 0) + 1;
     if (n >= 3) {
         m_failureCounts.remove(symbol);
-        m_coolDownUntil.insert(symbol, nowMs() + m_timing.coolDownMs);
+        m_coolDownUntil.insert(symbol, steadyNowMs() + m_timing.coolDownMs);
         logFormatted(LogLevel::Warn, "BarFeed: {} failed {} attempts ({}) — cooling down 5m", symbol.toStdString(), n,
                      reason.toStdString());
         emit fetchFailed(symbol, reason);

@@ -60,6 +60,9 @@ public:
     const Timing& timing() const { return m_timing; }
     // Milliseconds since the epoch; the wall clock unless set. Quote seeds use it in seconds.
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
+    // The clock a symbol's rest is measured on (ms, never set back; the machine's steady clock
+    // unless set): the wall clock set back an hour would rest a failing symbol an hour longer.
+    void setSteadyClock(std::function<int64_t()> clockMs) { m_steadyClock = std::move(clockMs); }
 
 signals:
     void barsIngested(const QString& symbol, int count);
@@ -75,6 +78,7 @@ private:
     void onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes);
     void onDailyBars(const QString& symbol, const ReplyEnd& end, const DailyBars& daily);
     int64_t nowMs() const;
+    int64_t steadyNowMs() const;
     void prepare(QNetworkRequest& request) const;
     void sendBatchQuotes();
     void enqueue(const QString& symbol);
@@ -89,13 +93,14 @@ private:
     QStringList m_queue;
     QSet<QString> m_inFlight;
     QHash<QString, int> m_failureCounts;
-    QHash<QString, int64_t> m_coolDownUntil;
+    QHash<QString, int64_t> m_coolDownUntil; // on the steady clock
     // The print of the last body ingested per symbol: an unchanged answer is not parsed again,
     // and the bodies themselves (hundreds of kilobytes each) are not kept for the comparison.
     AnswerPrinter m_printOf;
     QHash<QString, AnswerPrint> m_lastBodyPrints;
     Timing m_timing;
     std::function<int64_t()> m_clock;
+    std::function<int64_t()> m_steadyClock;
 };
 
 } // namespace quorvane

@@ -3,6 +3,8 @@
 // trade path from a loopback frame to TradeBus::tradesReceived on a real "ws-stream" thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -366,6 +368,114 @@ TEST_F(StreamClientTest, AuthRecoveryIsLimitedAndRearmedByData) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); }, 5000));
 }
 
+// On a slow link a pong comes back after the next ping was due: the round trip the latency
+// monitor shows is the whole wait for a ping's own pong, not the time since the ping sent last.
+TEST(StreamClientKeepAlive, ARoundTripLongerThanThePingPeriodIsMeasuredWhole) {
+    constexpr int kPongDelayMs = 400;
+    testkit::Sandbox sandbox;
+    testkit::LatePongGateway gateway(kPongDelayMs);
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    WsStreamClient client(nullptr);
+    auto t = fastTimings();
+    t.wsPingMs = 50;
+    t.silentMs = 600000; // the gateway sends no frames of its own; its pongs keep it fresh
+    t.pongFreshMs = 600000;
+    client.setTimings(t);
+    QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
+    QSignalSpy stale(&client, &WsStreamClient::staleDetected);
+    client.start();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= 3; }, testkit::kMustHappenMs));
+    for (const QList<QVariant>& r : std::as_const(rtt))
+        EXPECT_GE(r.at(0).toDouble(), kPongDelayMs);
+    EXPECT_EQ(stale.count(), 0);
+    client.stop();
+}
+
+// The machine's clock is set while the feed runs (a time service stepping it, a trader fixing
+// it, a laptop waking): set back an hour, a feed that went silent still counts as stale and the
+// lamp leaves LIVE; set forward an hour, a quiet feed whose pongs keep coming is not torn down.
+TEST(StreamClientClock, AStepOfTheWallClockNeitherHidesNorInventsASilence) {
+    struct Case {
+        const char* name;
+        int64_t stepMs;
+        bool pongs;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"clock set back, gateway silent", -3600000, false, true},
+        {"clock set forward, quiet feed with pongs", 3600000, true, false},
+    };
+    const QString print =
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":1,"side":"buy"}})");
+    for (const Case& c : cases) {
+        testkit::Sandbox sandbox;
+        WsGateway gateway;
+        ASSERT_TRUE(gateway.listen());
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        std::atomic<int64_t> stepMs{0};
+        WsStreamClient client(nullptr);
+        client.setClock([&stepMs] { return QDateTime::currentMSecsSinceEpoch() + stepMs.load(); });
+        auto t = fastTimings();
+        t.wsPingMs = c.pongs ? 20 : 0;
+        t.tradeQuietMs = 150;
+        t.silentMs = 250;
+        t.pongFreshMs = 250;
+        client.setTimings(t);
+        QSignalSpy stale(&client, &WsStreamClient::staleDetected);
+        QSignalSpy flowing(&client, &WsStreamClient::dataFlowing);
+        QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
+        client.start();
+        ASSERT_TRUE(WsGateway::waitFor([&] { return client.isConnected(); }, testkit::kMustHappenMs)) << c.name;
+        gateway.sendToAll(print);
+        ASSERT_TRUE(WsGateway::waitFor([&] { return client.isFlowing(); }, testkit::kMustHappenMs)) << c.name;
+
+        stepMs = c.stepMs;
+        if (c.stale) {
+            EXPECT_TRUE(WsGateway::waitFor([&] { return stale.count() > 0; }, testkit::kMustHappenMs)) << c.name;
+            EXPECT_FALSE(flowing.last().at(0).toBool()) << c.name << ": the lamp leaves LIVE";
+            EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, testkit::kMustHappenMs))
+                << c.name << ": reopened";
+        } else {
+            // Fifteen round trips after the step are some eight stall checks.
+            const int seen = rtt.count();
+            EXPECT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= seen + 15; }, testkit::kMustHappenMs))
+                << c.name;
+            EXPECT_EQ(stale.count(), 0) << c.name;
+            EXPECT_EQ(gateway.connectionCount(), 1) << c.name;
+        }
+        client.stop();
+    }
+}
+
+// A refused session after the clock was set back is recovered once the cooldown has passed on
+// the steady clock, not an hour later.
+TEST_F(StreamClientTest, AuthRecoveryCooldownIsNotStretchedByAClockSetBack) {
+    std::atomic<int64_t> stepMs{0};
+    client.setClock([&stepMs] { return QDateTime::currentMSecsSinceEpoch() + stepMs.load(); });
+    auto t = fastTimings();
+    t.recoverCooldownMs = 100;
+    client.setTimings(t);
+    QSignalSpy rejected(&client, &WsStreamClient::authRejected);
+    QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
+    startAndConnect();
+    const QString refusal = QStringLiteral(R"({"type":"error","message":"Invalid or expired token"})");
+    gateway.sendToAll(refusal);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rejected.count() == 1; }, testkit::kMustHappenMs));
+
+    stepMs = -3600000;
+    // Refused again at each round trip until the second recovery starts.
+    EXPECT_TRUE(WsGateway::waitFor(
+        [&] {
+            if (rtt.count() > 0) {
+                rtt.clear();
+                gateway.sendToAll(refusal);
+            }
+            return rejected.count() == 2;
+        },
+        testkit::kMustHappenMs));
+}
+
 // Instants the futures are closed at, in UTC.
 struct ClosedSpell {
     const char* what;
@@ -391,6 +501,7 @@ TEST_P(QuietDepthGate, QuietDepthIsGatedWhileFuturesAreClosed) {
     const int64_t closed = QDateTime(GetParam().date, GetParam().utc, QTimeZone::utc()).toMSecsSinceEpoch();
     int64_t now = closed;
     client.setClock([&now] { return now; });
+    client.setSteadyClock([&now] { return now; });
     // The pinned clock jumps 40 s at a time; a pong stays fresh across one jump.
     auto t = fastTimings();
     t.pongFreshMs = 60000;

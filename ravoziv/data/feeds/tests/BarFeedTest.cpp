@@ -5,6 +5,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "services/AuthToken.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "PostedAfter.h"
 #include "RequestsOut.h"
@@ -46,7 +47,8 @@ protected:
         BarFeed::Timing fast;
         fast.retryBaseMs = 40;
         feed.setTiming(fast);
-        feed.setClock([this] { return now; });
+        feed.setClock([this] { return now + wallStep; });
+        feed.setSteadyClock([this] { return now; });
     }
     void TearDown() override { setCurrentAuthToken({}); }
     QStringList chartSymbols() const {
@@ -58,6 +60,7 @@ protected:
     void refresh() { QMetaObject::invokeMethod(&feed, "refreshTick"); }
 
     int64_t now = 1'800'000'000'000;
+    int64_t wallStep = 0; // the machine's clock set back or forward by this much
     Sandbox sandbox;
     HttpService service;
     EngineHandle engine;
@@ -228,6 +231,47 @@ TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
         QTest::qWaitFor([&] { return (service.requestsFor(QStringLiteral("/api/chart")).size()) == (4); }, 5000))
         << "service.requestsFor(QStringLiteral('/api/chart')).size()";
     EXPECT_FALSE(feed.isCoolingDown(sym));
+}
+
+// The machine's clock set during a failing symbol's rest neither stretches the rest by the step
+// nor cuts it short: set back an hour, its bars are asked again five minutes on; set forward
+// an hour, not before.
+TEST_F(BarFeedTest, AClockSetDuringARestLeavesItFiveMinutes) {
+    struct Case {
+        const char* name;
+        int64_t stepMs;
+        int64_t passedMs;
+        bool askedAgain;
+    };
+    const Case cases[] = {
+        {"set back an hour, five minutes passed", -3600000, 300000, true},
+        {"set forward an hour, no time passed", 3600000, 0, false},
+    };
+    service.setReply(QStringLiteral("/api/chart"), HttpReply::json("[1,2,3]")); // not an object
+    for (const Case& c : cases) {
+        const QString sym = QStringLiteral("BFCLK") + QString::number(&c - cases);
+        const int failedBefore = failed.size();
+        feed.ensureSymbol(sym);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == failedBefore + 1; }, testkit::kMustHappenMs))
+            << c.name;
+        ASSERT_TRUE(testkit::ranPostedAfter(&feed)) << c.name;
+        ASSERT_TRUE(feed.isCoolingDown(sym)) << c.name;
+        const auto asked = [&] { return int(service.requestsFor(QStringLiteral("/api/chart")).size()); };
+        const int before = asked();
+        wallStep += c.stepMs;
+        now += c.passedMs;
+        refresh();
+        EXPECT_EQ(feed.isCoolingDown(sym), !c.askedAgain) << c.name;
+        if (c.askedAgain) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked() == before + 1; }, testkit::kMustHappenMs)) << c.name;
+            // It fails on and rests again before the next case begins.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return failed.size() == failedBefore + 2; }, testkit::kMustHappenMs))
+                << c.name;
+            EXPECT_TRUE(testkit::ranPostedAfter(&feed)) << c.name;
+        } else
+            EXPECT_EQ(testkit::requestsOut(feed, QStringLiteral("/api/chart")), 0) << c.name;
+        wallStep = 0;
+    }
 }
 
 TEST_F(BarFeedTest, EmptyHistoryIsAFailureReason) {
