@@ -304,6 +304,18 @@ TEST(JournalDb, AStepThatFailsLeavesItsVersionAndTheFileUnchanged) {
     QSqlDatabase::removeDatabase(QStringLiteral("look"));
 }
 
+// The trips and fills tables of a least-form "trading.sqlite".
+const char* const kLeastFormTrips =
+    "CREATE TABLE trips (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL, symbol TEXT NOT NULL, tag TEXT "
+    "NOT NULL DEFAULT '', direction INTEGER, position INTEGER, avg_price REAL, max_qty INTEGER, gross REAL DEFAULT 0, "
+    "fees REAL DEFAULT 0, open_ms INTEGER, close_ms INTEGER DEFAULT 0, closed INTEGER DEFAULT 0, entry_context TEXT, "
+    "entry_lost INTEGER DEFAULT 0, black_box TEXT, screenshots TEXT, planned_stop REAL DEFAULT 0, planned_target REAL "
+    "DEFAULT 0)";
+const char* const kLeastFormFills =
+    "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trip_id INTEGER, symbol TEXT, side TEXT, qty INTEGER, "
+    "price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, source TEXT, time_ms "
+    "INTEGER, import_key TEXT UNIQUE, entry INTEGER)";
+
 TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
     testkit::Sandbox box;
     const QString legacy = box.path(QStringLiteral("data/trading.sqlite"));
@@ -315,20 +327,8 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
         jdtExec(
             db,
             {
-                "CREATE TABLE trips (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL, symbol TEXT NOT "
-                "NULL, "
-                "tag TEXT NOT NULL DEFAULT '', direction INTEGER, position INTEGER, avg_price REAL, max_qty INTEGER, "
-                "gross "
-                "REAL DEFAULT 0, fees REAL DEFAULT 0, open_ms INTEGER, close_ms INTEGER DEFAULT 0, closed INTEGER "
-                "DEFAULT "
-                "0, entry_context TEXT, entry_lost INTEGER DEFAULT 0, black_box TEXT, screenshots TEXT, planned_stop "
-                "REAL "
-                "DEFAULT 0, planned_target REAL DEFAULT 0)",
-                "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trip_id INTEGER, symbol TEXT, side TEXT, "
-                "qty "
-                "INTEGER, price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, "
-                "source "
-                "TEXT, time_ms INTEGER, import_key TEXT UNIQUE, entry INTEGER)",
+                kLeastFormTrips,
+                kLeastFormFills,
                 "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
                 "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT "
                 "'', "
@@ -419,6 +419,56 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
     JournalDb db(path);
     TradeStore store(db);
     EXPECT_EQ(store.trades({}).size(), 4);
+}
+
+// A least-form file's trips of a spread of two roots (CLM6-HOM6), whose point value nobody
+// knows: the old build took a dollar a point, so its gross of 0.25 was points shown as dollars.
+// Each comes across unpriced, as one booked here is: its result unknown and out of every sum,
+// its fills kept, and the open one's points taken so far read from its fills.
+TEST(JournalDb, ALeastFormSpreadOfTwoRootsComesAcrossUnpriced) {
+    testkit::Sandbox box;
+    const QString legacy = box.path(QStringLiteral("data/trading.sqlite"));
+    {
+        QDir().mkpath(QFileInfo(legacy).absolutePath());
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
+        db.setDatabaseName(legacy);
+        ASSERT_TRUE(db.open());
+        jdtExec(db, {
+                        kLeastFormTrips,
+                        kLeastFormFills,
+                        "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
+                        "open_ms, close_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 0, 1.50, 1, 0.25, 4, 1, 2, 1)",
+                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                        "entry) VALUES(1, 'BUY', 1, 1.50, 2, 1, 'LIVE', 1, 'FIX:S1@S1', 1)",
+                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                        "entry) VALUES(1, 'SELL', 1, 1.75, 2, 1, 'LIVE', 2, 'FIX:S2@S1', 0)",
+                        // Bought two at 1.50, sold one at 1.60: 0.10 taken, one still open.
+                        "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
+                        "open_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 1, 1.50, 2, 0.10, 3, 3, 0)",
+                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                        "entry) VALUES(2, 'BUY', 2, 1.50, 2, 1, 'LIVE', 3, 'FIX:S3@S2', 1)",
+                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                        "entry) VALUES(2, 'SELL', 1, 1.60, 1, 1, 'LIVE', 4, 'FIX:S4@S2', 0)",
+                    });
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("least"));
+    }
+    JournalDb db(box.path(QStringLiteral("data/journal.db")));
+    TradeStore store(db);
+    TradeFilter closedOnly;
+    closedOnly.includeOpen = false;
+    const QList<RoundTripTrade> closed = store.trades(closedOnly);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_FALSE(tripMoneyKnown(closed[0])) << "multiplier " << closed[0].multiplier;
+    EXPECT_DOUBLE_EQ(closed[0].grossPnl, 0) << "no dollar figure from points";
+    EXPECT_EQ(closed[0].entryFills.size() + closed[0].exitFills.size(), 2);
+    EXPECT_TRUE(tripsWithKnownMoney(closed).isEmpty()) << "no result figure counts it";
+
+    const TradeStore::OpenTrade open = store.openTrips().value(TradeStore::key("LIVE", "CLM6-HOM6"));
+    EXPECT_EQ(open.posQty, 1) << "the open spread trip came across";
+    EXPECT_EQ(open.trade.multiplier, 0);
+    EXPECT_NEAR(open.realizedPts, 0.10, 1e-9);
 }
 
 TEST(JournalDb, SnapshotsAndRowOperations) {
