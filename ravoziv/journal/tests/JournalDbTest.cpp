@@ -316,59 +316,64 @@ const char* const kLeastFormFills =
     "price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, source TEXT, time_ms "
     "INTEGER, import_key TEXT UNIQUE, entry INTEGER)";
 
+// A least-form "trading.sqlite" at `path`: its trips and fills tables, then `rows` (other tables
+// and rows), as an older build left it.
+void writeLeastFormFile(const QString& path, QStringList rows) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        rows.prepend(QString::fromLatin1(kLeastFormFills));
+        rows.prepend(QString::fromLatin1(kLeastFormTrips));
+        jdtExec(db, rows);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("least"));
+}
+
 TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
     testkit::Sandbox box;
     const QString legacy = box.path(QStringLiteral("data/trading.sqlite"));
-    {
-        QDir().mkpath(QFileInfo(legacy).absolutePath());
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
-        db.setDatabaseName(legacy);
-        ASSERT_TRUE(db.open());
-        jdtExec(
-            db,
-            {
-                kLeastFormTrips,
-                kLeastFormFills,
-                "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
-                "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT "
-                "'', "
-                "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))",
-                "INSERT INTO route_execs(exec_id, clordid, symbol, buy, qty, price, order_key) VALUES('E1', 'C1', "
-                "'ES', 1, "
-                "1, 5000, 'C1')",
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
-                "close_ms, closed, black_box, planned_stop) VALUES('LIVE', 'ES', 1, 0, 5000, 1, 50, 2, 1, 2, 1, "
-                "'{\"v\":2}', "
-                "0)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(1, "
-                "'BUY', 1, 5000, 1, 1, 'LIVE', 1, 'FIX:E1@C1', 1)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(1, "
-                "'SELL', 1, 5001, 1, 1, 'LIVE', 2, 'FIX:E2@C1', 0)",
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed) "
-                "VALUES('PAPER', 'NQ', -1, -2, 20000, 2, 0, 3, 0)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(2, "
-                "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
-                // Crude below zero in April 2020: a closed trip bought at -37.63 and sold at -10.00
-                // under a stop at -40.00, and one still open from -5.00 under a stop at -8.00.
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
-                "close_ms, closed, planned_stop, planned_target) VALUES('LIVE', 'CL', 1, 0, -37.63, 1, 27630, 4, 10, "
-                "20, 1, -40, 0)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(3, 'BUY', 1, -37.63, 2, 1, 'LIVE', 10, 'FIX:C1@C9', 1)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(3, 'SELL', 1, -10.00, 2, 1, 'LIVE', 20, 'FIX:C2@C9', 0)",
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed, "
-                "planned_stop) VALUES('LIVE', 'CL', 1, 1, -5.00, 1, 2, 30, 0, -8)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(4, 'BUY', 1, -5.00, 2, 1, 'LIVE', 30, 'FIX:C3@C8', 1)",
-            });
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("least"));
-    }
+    writeLeastFormFile(
+        legacy,
+        {
+            "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
+            "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT "
+            "'', "
+            "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))",
+            "INSERT INTO route_execs(exec_id, clordid, symbol, buy, qty, price, order_key) VALUES('E1', 'C1', "
+            "'ES', 1, "
+            "1, 5000, 'C1')",
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
+            "close_ms, closed, black_box, planned_stop) VALUES('LIVE', 'ES', 1, 0, 5000, 1, 50, 2, 1, 2, 1, "
+            "'{\"v\":2}', "
+            "0)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(1, "
+            "'BUY', 1, 5000, 1, 1, 'LIVE', 1, 'FIX:E1@C1', 1)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(1, "
+            "'SELL', 1, 5001, 1, 1, 'LIVE', 2, 'FIX:E2@C1', 0)",
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed) "
+            "VALUES('PAPER', 'NQ', -1, -2, 20000, 2, 0, 3, 0)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(2, "
+            "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
+            // Crude below zero in April 2020: a closed trip bought at -37.63 and sold at -10.00
+            // under a stop at -40.00, and one still open from -5.00 under a stop at -8.00.
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
+            "close_ms, closed, planned_stop, planned_target) VALUES('LIVE', 'CL', 1, 0, -37.63, 1, 27630, 4, 10, "
+            "20, 1, -40, 0)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(3, 'BUY', 1, -37.63, 2, 1, 'LIVE', 10, 'FIX:C1@C9', 1)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(3, 'SELL', 1, -10.00, 2, 1, 'LIVE', 20, 'FIX:C2@C9', 0)",
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed, "
+            "planned_stop) VALUES('LIVE', 'CL', 1, 1, -5.00, 1, 2, 30, 0, -8)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(4, 'BUY', 1, -5.00, 2, 1, 'LIVE', 30, 'FIX:C3@C8', 1)",
+        });
     const QString path = box.path(QStringLiteral("data/journal.db"));
     {
         JournalDb db(path);
@@ -427,33 +432,22 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
 // its fills kept, and the open one's points taken so far read from its fills.
 TEST(JournalDb, ALeastFormSpreadOfTwoRootsComesAcrossUnpriced) {
     testkit::Sandbox box;
-    const QString legacy = box.path(QStringLiteral("data/trading.sqlite"));
-    {
-        QDir().mkpath(QFileInfo(legacy).absolutePath());
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
-        db.setDatabaseName(legacy);
-        ASSERT_TRUE(db.open());
-        jdtExec(db, {
-                        kLeastFormTrips,
-                        kLeastFormFills,
-                        "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
-                        "open_ms, close_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 0, 1.50, 1, 0.25, 4, 1, 2, 1)",
-                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
-                        "entry) VALUES(1, 'BUY', 1, 1.50, 2, 1, 'LIVE', 1, 'FIX:S1@S1', 1)",
-                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
-                        "entry) VALUES(1, 'SELL', 1, 1.75, 2, 1, 'LIVE', 2, 'FIX:S2@S1', 0)",
-                        // Bought two at 1.50, sold one at 1.60: 0.10 taken, one still open.
-                        "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
-                        "open_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 1, 1.50, 2, 0.10, 3, 3, 0)",
-                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
-                        "entry) VALUES(2, 'BUY', 2, 1.50, 2, 1, 'LIVE', 3, 'FIX:S3@S2', 1)",
-                        "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
-                        "entry) VALUES(2, 'SELL', 1, 1.60, 1, 1, 'LIVE', 4, 'FIX:S4@S2', 0)",
-                    });
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("least"));
-    }
+    writeLeastFormFile(box.path(QStringLiteral("data/trading.sqlite")),
+                       {
+                           "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
+                           "open_ms, close_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 0, 1.50, 1, 0.25, 4, 1, 2, 1)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(1, 'BUY', 1, 1.50, 2, 1, 'LIVE', 1, 'FIX:S1@S1', 1)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(1, 'SELL', 1, 1.75, 2, 1, 'LIVE', 2, 'FIX:S2@S1', 0)",
+                           // Bought two at 1.50, sold one at 1.60: 0.10 taken, one still open.
+                           "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
+                           "open_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 1, 1.50, 2, 0.10, 3, 3, 0)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(2, 'BUY', 2, 1.50, 2, 1, 'LIVE', 3, 'FIX:S3@S2', 1)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(2, 'SELL', 1, 1.60, 1, 1, 'LIVE', 4, 'FIX:S4@S2', 0)",
+                       });
     JournalDb db(box.path(QStringLiteral("data/journal.db")));
     TradeStore store(db);
     TradeFilter closedOnly;
