@@ -55,9 +55,7 @@ QString cuLoginNamePattern(const QString& name) { return QRegularExpression::esc
 // reason is masked here by the same rule, which leaves the writer's own marks as they stand.
 // Whether a reason was masked is never guessed from its text: an old build's reason may quote
 // a mark-like text beside a secret in the clear.
-QString cuMaskedReason(const QString& reason) {
-    return QString::fromStdString(crash::redact(reason.toStdString()));
-}
+QString cuMaskedReason(const QString& reason) { return QString::fromStdString(crash::redact(reason.toStdString())); }
 
 } // namespace
 

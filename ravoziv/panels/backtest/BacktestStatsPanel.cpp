@@ -35,7 +35,9 @@ QString ratioText(double v) {
 }
 
 // A percentage tile's text; the panel's "-" for a figure the runner did not send.
-QString percentText(const char* format, double v) { return std::isnan(v) ? QStringLiteral("-") : numtext::asprintf(format, v); }
+QString percentText(const char* format, double v) {
+    return std::isnan(v) ? QStringLiteral("-") : numtext::asprintf(format, v);
+}
 
 QColor ratioColour(double v) {
     if (std::isnan(v))
@@ -156,7 +158,9 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         {"SHARPE", ratioText(r.sharpe), ratioColour(r.sharpe)},
         {"SORTINO", ratioText(r.sortino), ratioColour(r.sortino)},
         {"CALMAR", ratioText(calmar), ratioColour(calmar)},
-        {"MAX DD", r.maxDrawdownPct > 0 ? numtext::asprintf("-%.2f%%", r.maxDrawdownPct) : percentText("%.2f%%", r.maxDrawdownPct),
+        {"MAX DD",
+         r.maxDrawdownPct > 0 ? numtext::asprintf("-%.2f%%", r.maxDrawdownPct)
+                              : percentText("%.2f%%", r.maxDrawdownPct),
          std::isnan(r.maxDrawdownPct) ? kTextMuted : kShort},
         // A run without trades has no win rate: its 0 % would read as a run of losers.
         {"WIN RATE", r.trades > 0 ? percentText("%.1f%%", r.winRatePct) : QStringLiteral("-"),

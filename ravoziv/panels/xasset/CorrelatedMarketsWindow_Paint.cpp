@@ -381,9 +381,7 @@ bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
 
 // Whether the painter's fills of whole rectangles cover whole pixels of its device: moved and
 // scaled by whole pixels only.
-bool fillsWholePixels(const QPainter& p) {
-    return mapsToWholePixels(p.deviceTransform());
-}
+bool fillsWholePixels(const QPainter& p) { return mapsToWholePixels(p.deviceTransform()); }
 } // namespace
 
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:

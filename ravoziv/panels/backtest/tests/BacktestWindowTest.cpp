@@ -321,7 +321,6 @@ TEST(BacktestWindow, ARunWithoutTradesOrVarianceShowsNoRatiosOrRates) {
     EXPECT_EQ(tileValue(results, "WIN RATE"), "50.0%");
 }
 
-
 // A runner that sends trades but leaves its return, win rate and drawdown out (or sends them as
 // no number) measured none of them: the table, the status line and the results panel show a
 // gap for each, never a 0.00 % that reads as a flat, loss-free run.
