@@ -219,6 +219,25 @@ Gap scanGap(std::string_view s, std::size_t after) {
     return g;
 }
 
+// The length of a mark this redaction writes ("<redacted>", "<redacted:12>", "<jwt:120>") when
+// one starts at `at`, else 0. A mark is left as it stands: redacted again, text redacted once
+// reads the same, and a text that holds one is still redacted everywhere else.
+std::size_t markAt(std::string_view s, std::size_t at) {
+    if (s.compare(at, 10, "<redacted>") == 0)
+        return 10;
+    std::size_t digits = at;
+    if (s.compare(at, 10, "<redacted:") == 0)
+        digits += 10;
+    else if (s.compare(at, 5, "<jwt:") == 0)
+        digits += 5;
+    else
+        return 0;
+    std::size_t end = digits;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9')
+        ++end;
+    return end > digits && end < s.size() && s[end] == '>' ? end + 1 - at : 0;
+}
+
 // Masks the value behind a key's gap; returns where to continue.
 std::size_t maskValue(Out& out, std::string_view s, Gap g) {
     const std::size_t j = g.valueStart;
@@ -228,6 +247,10 @@ std::size_t maskValue(Out& out, std::string_view s, Gap g) {
     while (end > j && isTrim(static_cast<unsigned char>(s[end - 1])))
         --end;
     out.put(g.separator ? g.separator : ' ');
+    if (end > j && markAt(s, j) == end - j) {
+        out.text(s.substr(j, end - j));
+        return end;
+    }
     if (end > j) {
         out.marker(end - j);
         return end;
@@ -454,6 +477,13 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
     Out out{dest, capacity};
     std::size_t i = 0;
     while (i < s.size()) {
+        if (s[i] == '<') {
+            if (const std::size_t mark = markAt(s, i)) {
+                out.text(s.substr(i, mark));
+                i += mark;
+                continue;
+            }
+        }
         if (s[i] == ':') {
             const std::size_t afterUserInfo = userInfoRule(out, u, s, i);
             if (afterUserInfo != std::string_view::npos) {
@@ -496,12 +526,6 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
         return capacity;
     }
     return out.n;
-}
-
-bool carriesMasks(std::string_view text) {
-    // The marks Out::marker, the empty value's mark and the token mark write.
-    return text.find("<redacted:") != std::string_view::npos || text.find("<redacted>") != std::string_view::npos ||
-           text.find("<jwt:") != std::string_view::npos;
 }
 
 std::string redact(std::string_view source) {

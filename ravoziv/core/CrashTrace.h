@@ -19,12 +19,9 @@ void trace(std::string_view message) noexcept;
 std::size_t redactInto(char* dest, std::size_t capacity, std::string_view source) noexcept;
 
 // The whole of `source` redacted exactly as the ring redacts a record, without the ring's
-// length limit. Allocates: for the log file, not for the crash paths.
+// length limit. Allocates: for the log file, not for the crash paths. The marks it writes are
+// left as they stand, so a text redacted once reads the same redacted again.
 std::string redact(std::string_view source);
-
-// Whether `text` holds a mark the redaction writes: a text that does was redacted already, and
-// redacting it again would count a mark's own letters as a secret's.
-bool carriesMasks(std::string_view text);
 
 // All complete records, oldest first, one line each. `lost` receives the slots caught
 // mid-write, `records` the number of records rendered. Allocates; crash paths only.

@@ -439,9 +439,12 @@ void WsStreamClient::onStaleCheck() {
     }
     if (!pongFresh || m_depthRefs.isEmpty() || m_lastDepthMs == 0 || now - m_lastDepthMs <= m_timings.depthQuietMs)
         return;
+    // Whether every book is of a futures exchange, asked of the symbol itself: a point value
+    // tells nothing (a spread of two roots and FDXS have one of 1, as a share has), and an
+    // option, a share's too, is not open while the futures are closed.
     bool allFutures = true;
     for (auto it = m_depthRefs.cbegin(); it != m_depthRefs.cend() && allFutures; ++it)
-        allFutures = contractMultiplier(it.key()) != 1.0;
+        allFutures = tradesOnAFuturesExchange(it.key()) || optionUnderlyingSymbol(it.key()) != it.key();
     if (allFutures && cmeSessionClosed(nowMs())) {
         if (!m_depthQuietLogged) {
             m_depthQuietLogged = true;

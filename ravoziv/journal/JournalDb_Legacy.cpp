@@ -116,9 +116,12 @@ void JournalDb::convertLeastFormFile() {
                 t.direction = trips.value(4).toInt();
                 const int position = trips.value(5).toInt();
                 t.qtyMax = trips.value(7).toDouble();
-                const double m = contractMultiplier(t.symbol);
-                t.multiplier = m > 0 ? m : 1.0;
-                t.grossPnl = trips.value(8).toDouble();
+                // A future the contract table cannot price (a spread of two roots) has no point
+                // value: 0 keeps it out of every result figure, as a trip booked here is kept.
+                t.multiplier = pricedMultiplier(t.symbol).value_or(0.0);
+                // The old file's gross of such a trip counted a dollar a point: it is booked as
+                // a trip booked here is, 0 in every sum, its points kept in its fills.
+                t.grossPnl = t.multiplier > 0 ? trips.value(8).toDouble() : 0.0;
                 t.fees = trips.value(9).toDouble();
                 t.netPnl = t.grossPnl - t.fees;
                 t.openMs = trips.value(10).toLongLong();
@@ -174,7 +177,15 @@ void JournalDb::convertLeastFormFile() {
                 row.tripKey = checkpointTripKey(t.account, t.symbol, scope);
                 row.posQty = position;
                 row.avgOpenPx = trips.value(6).toDouble();
-                row.realizedPts = t.grossPnl / t.multiplier;
+                // The points already taken off the table. Without a point value the old gross
+                // tells none; the fills do: all they paid and took, less what the open rest cost.
+                if (t.multiplier > 0) {
+                    row.realizedPts = t.grossPnl / t.multiplier;
+                } else {
+                    row.realizedPts = row.posQty * row.avgOpenPx;
+                    for (const TradeFill& f : t.entryFills + t.exitFills)
+                        row.realizedPts -= f.qty * f.price;
+                }
                 row.fillsJson = checkpointFillsJson(t.entryFills, t.exitFills);
                 row.entryJson = trips.value(13).toString();
                 if (!saveOpenTrip(row))

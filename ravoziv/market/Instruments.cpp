@@ -233,6 +233,10 @@ bool canTradeBelowZero(const QString& symbol) {
     return isFuture(s);
 }
 
+bool tradesOnAFuturesExchange(const QString& symbol) {
+    return canTradeBelowZero(optionUnderlyingSymbol(symbol.trimmed().toUpper()));
+}
+
 const FuturesContract* spreadRootContract(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();
     const qsizetype dash = s.indexOf(QLatin1Char('-'));

@@ -96,6 +96,11 @@ QString foreignCurrencyOf(const QString& symbol);
 // future, tabled or only written as a dated contract (CL printed -37.63), and a spread of two
 // futures written "leg-leg" (CLM6-CLN6). Shares, coins and options stay at zero and above.
 bool canTradeBelowZero(const QString& symbol);
+// Whether the symbol trades on a futures exchange: a future or a spread of futures (what
+// canTradeBelowZero takes), or an option on a future (ES_CALL_7450), which the exchange margins
+// as it does its future and which keeps its hours, though its own price stays at zero and above.
+// A share's option is no such symbol.
+bool tradesOnAFuturesExchange(const QString& symbol);
 // The tabled contract both legs of a futures spread written "leg-leg" belong to (CL for
 // CLM6-CLN6): a spread of two months of one root is worth the root's point value a point. Null
 // for a spread of two roots (CLM6-HOM6) or of a root the table does not hold, and for anything

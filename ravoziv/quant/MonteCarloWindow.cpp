@@ -24,6 +24,7 @@
 #include "market/PriceText.h"
 #include "quant/QuantStrip.h"
 #include "render/TextPlace.h"
+#include "render/WholePixels.h"
 #include "render/dense.h"
 #include "ui/graph.h"
 
@@ -186,11 +187,8 @@ void MonteCarloWindow::drawPathsInto(QPainter& p, const QRectF& plotRect, double
 void MonteCarloWindow::paintPaths(QPainter& p, const QRectF& plot, double lo, double hi) {
     const QTransform& t = p.deviceTransform();
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QPointF origin = t.map(plot.topLeft());
-    const bool whole = t.type() <= QTransform::TxScale && t.m11() == dpr && t.m22() == dpr &&
-                       origin == QPointF(std::round(origin.x()), std::round(origin.y())) &&
-                       plot.width() * dpr == std::round(plot.width() * dpr) &&
-                       plot.height() * dpr == std::round(plot.height() * dpr);
+    // The kept image is drawn one to one: at the device's ratio, over the plot's whole pixels.
+    const bool whole = t.m11() == dpr && t.m22() == dpr && mapsToWholePixels(t, plot);
     if (!whole) {
         p.save();
         p.setClipRect(plot);

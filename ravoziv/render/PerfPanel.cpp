@@ -13,6 +13,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "render/WholePixels.h"
 
 namespace quorvane {
 
@@ -46,13 +47,6 @@ void PerfPanel::paintDamage(QPainter& painter, const QRegion&) {
 }
 
 void PerfPanel::ensureContentCache(qreal dpr) { ensureCacheOver(dpr, rect()); }
-
-namespace {
-bool mapsToWholePixels(const QTransform& t) {
-    const auto whole = [](qreal v) { return v == std::round(v); };
-    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) && whole(t.dy());
-}
-} // namespace
 
 // As the whole paint starts: the damaged part cleared, then drawn over. At a pixel ratio that
 // puts the damage's edges inside device pixels (1.25, 1.5), such a pixel holds what both sides

@@ -51,15 +51,11 @@ QFileInfoList cuCrashLogs() {
 QString cuLoginNamePattern(const QString& name) { return QRegularExpression::escape(name); }
 
 // The writer masks the secrets of a reason as it writes it. A log left by a build that did not
-// holds them in the clear, and would send them, unasked when automatic sending is on: its
-// reason is masked here by the same rule. A reason that carries the writer's masks is read as
-// written (masking a mask again would count the mask's own letters as the secret's).
-QString cuMaskedReason(const QString& reason) {
-    const std::string text = reason.toStdString();
-    if (crash::carriesMasks(text))
-        return reason;
-    return QString::fromStdString(crash::redact(text));
-}
+// holds them in the clear, and would send them, unasked when automatic sending is on: every
+// reason is masked here by the same rule, which leaves the writer's own marks as they stand.
+// Whether a reason was masked is never guessed from its text: an old build's reason may quote
+// a mark-like text beside a secret in the clear.
+QString cuMaskedReason(const QString& reason) { return QString::fromStdString(crash::redact(reason.toStdString())); }
 
 } // namespace
 

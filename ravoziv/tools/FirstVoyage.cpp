@@ -46,11 +46,6 @@ QPointer<WelcomeChooser>& fvSharedChooser() {
     return chooser;
 }
 
-bool fvForcedCached() {
-    static const bool forced = FirstVoyage::forcedByEnvironment();
-    return forced;
-}
-
 std::optional<bool>& fvHarnessOverride() {
     static std::optional<bool> harness;
     return harness;
@@ -352,7 +347,9 @@ QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize&
 FirstVoyage* FirstVoyage::maybeStart(QWidget* parent, const FirstVoyageHooks& hooks) {
     if (!parent)
         return nullptr;
-    if (fvForcedCached()) {
+    // Read at each start, as the sentinel is: a tour is started once a window, and a remembered
+    // first answer would hold every later window of the process to it.
+    if (forcedByEnvironment()) {
         logFormatted(
             LogLevel::Info,
             "first voyage: forced by QUORVANE_FIRST_VOYAGE - running the arc, profile sentinel left untouched");

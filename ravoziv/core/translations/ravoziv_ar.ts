@@ -42952,6 +42952,18 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>تم — %1 صفقة، لم يُرسل العائد. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقة، لم يُرسل العائد. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقتان، لم يُرسل العائد. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقات، لم يُرسل العائد. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقةً، لم يُرسل العائد. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقة، لم يُرسل العائد. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>

@@ -40185,6 +40185,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Fertig — %1 Trade, keine Rendite gemeldet. Echter Lauf auf aufgezeichneten Daten.</numerusform>
+            <numerusform>Fertig — %1 Trades, keine Rendite gemeldet. Echter Lauf auf aufgezeichneten Daten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>

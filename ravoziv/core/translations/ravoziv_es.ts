@@ -40036,6 +40036,14 @@ cubre empresas cotizadas — solo acciones</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Terminado — %1 operación, sin retorno enviado. Ejecución real sobre datos grabados.</numerusform>
+            <numerusform>Terminado — %1 operaciones, sin retorno enviado. Ejecución real sobre datos grabados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>

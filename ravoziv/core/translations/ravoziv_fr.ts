@@ -41259,6 +41259,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Terminé — %1 trade, aucun rendement transmis. Exécution réelle sur données enregistrées.</numerusform>
+            <numerusform>Terminé — %1 trades, aucun rendement transmis. Exécution réelle sur données enregistrées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>

@@ -40200,6 +40200,14 @@ copre società quotate — solo azioni</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Fatto — %1 trade, nessun rendimento inviato. Esecuzione reale su dati registrati.</numerusform>
+            <numerusform>Fatto — %1 trade, nessun rendimento inviato. Esecuzione reale su dati registrati.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>

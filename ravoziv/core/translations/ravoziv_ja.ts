@@ -40262,6 +40262,13 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>完了 — %1 トレード、リターン未送信。記録データでの実際の実行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
         <translation>
             <numerusform>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</numerusform>

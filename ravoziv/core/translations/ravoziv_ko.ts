@@ -40098,6 +40098,13 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>완료 — 매매 %1건, 수익률 미전송. 기록 데이터로 실제 실행.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
         <translation>
             <numerusform>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</numerusform>

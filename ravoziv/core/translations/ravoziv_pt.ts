@@ -41259,6 +41259,14 @@ cobre empresas listadas — apenas ações</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Done — %1 trades, no return sent. Real run on recorded data.</source>
+        <comment>Done — %1 trade, no return sent. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Concluído — %1 operação, nenhum retorno enviado. Execução real sobre dados gravados.</numerusform>
+            <numerusform>Concluído — %1 operações, nenhum retorno enviado. Execução real sobre dados gravados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>

@@ -509,6 +509,10 @@ TEST_P(QuietDepthGate, QuietDepthIsGatedWhileFuturesAreClosed) {
     QSignalSpy stale(&client, &WsStreamClient::staleDetected);
     QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
     client.subscribeDepth(QStringLiteral("ESZ6"));
+    // Futures whose point value the table does not hold (a spread of two roots, an untabled
+    // root's contract, a Eurex micro at a euro a point) and an option on one close with the rest.
+    for (const char* future : {"CLM6-HOM6", "ZRH6", "FDXSZ6", "ES_CALL_6800"})
+        client.subscribeDepth(QString::fromLatin1(future));
     startAndConnect();
     gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6"}})"));
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().size() >= 2 && rtt.count() >= 1; }, 3000));

@@ -3,6 +3,7 @@
 // journal_import.h.
 #include "journal/import/journal_import.h"
 
+#include "core/DeskDay.h"
 #include "journal/SharedTexts.h"
 
 #include "market/Instruments.h"
@@ -50,10 +51,8 @@ bool readDigits(QStringView text, qsizetype* at, int width, int* value) {
     return true;
 }
 
-// The local calendar date of an instant, asked of the zone rules once per local day: a file's
-// rows run through few days, and each fresh question costs a read of the zone data.
-// An export names a handful of symbols over and over: each is read once per local day (the day
-// decides a contract's month).
+// An export names a handful of symbols over and over: each is read once per desk day (the day
+// decides a contract's year, as it decides every other day of the journal).
 class DaySymbols {
 public:
     const NormalizedSymbol& of(const QString& text, SourcePlatform platform, const QDate& asOf) {
@@ -70,28 +69,6 @@ public:
 private:
     QDate day_;
     QHash<QString, NormalizedSymbol> read_;
-};
-
-class LocalDates {
-public:
-    QDate dateOf(qint64 ms) {
-        if (ms < from_ || ms >= to_) {
-            date_ = QDateTime::fromMSecsSinceEpoch(ms).date();
-            from_ = date_.startOfDay().toMSecsSinceEpoch();
-            to_ = date_.addDays(1).startOfDay().toMSecsSinceEpoch();
-            // A day whose bounds the rules cannot place is asked row by row.
-            if (!(from_ <= ms && ms < to_)) {
-                from_ = 1;
-                to_ = 0;
-            }
-        }
-        return date_;
-    }
-
-private:
-    qint64 from_ = 1;
-    qint64 to_ = 0;
-    QDate date_;
 };
 
 } // namespace
@@ -401,7 +378,7 @@ struct PresetRowParser::State {
     bool decimalCommaHint = false;
     // The few accounts of a file, each held once for all of its fills.
     SharedTexts accounts{kSharedAccountsAtMost};
-    LocalDates localDates;
+    DeskDayCursor deskDays;
     DaySymbols symbols;
     // The day-first reading of the preset's dates, for a time cell no format reads.
     std::optional<std::optional<ImportPreset>> twin;
@@ -495,7 +472,7 @@ void PresetRowParser::add(const QStringList& row, int r) {
     f.orderId = cell(row, c.orderId).trimmed();
 
     const QString rawSymbol = cell(row, c.symbol).trimmed();
-    const QDate asOf = f.timeMs > 0 ? s_->localDates.dateOf(f.timeMs) : QDate();
+    const QDate asOf = f.timeMs > 0 ? s_->deskDays.dateOf(f.timeMs) : QDate();
     const NormalizedSymbol& n = s_->symbols.of(rawSymbol, preset.platform, asOf);
     f.symbol = !n.contract.isEmpty() ? n.contract : !n.root.isEmpty() ? n.root : rawSymbol.toUpper();
 

@@ -304,71 +304,76 @@ TEST(JournalDb, AStepThatFailsLeavesItsVersionAndTheFileUnchanged) {
     QSqlDatabase::removeDatabase(QStringLiteral("look"));
 }
 
+// The trips and fills tables of a least-form "trading.sqlite".
+const char* const kLeastFormTrips =
+    "CREATE TABLE trips (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL, symbol TEXT NOT NULL, tag TEXT "
+    "NOT NULL DEFAULT '', direction INTEGER, position INTEGER, avg_price REAL, max_qty INTEGER, gross REAL DEFAULT 0, "
+    "fees REAL DEFAULT 0, open_ms INTEGER, close_ms INTEGER DEFAULT 0, closed INTEGER DEFAULT 0, entry_context TEXT, "
+    "entry_lost INTEGER DEFAULT 0, black_box TEXT, screenshots TEXT, planned_stop REAL DEFAULT 0, planned_target REAL "
+    "DEFAULT 0)";
+const char* const kLeastFormFills =
+    "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trip_id INTEGER, symbol TEXT, side TEXT, qty INTEGER, "
+    "price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, source TEXT, time_ms "
+    "INTEGER, import_key TEXT UNIQUE, entry INTEGER)";
+
+// A least-form "trading.sqlite" at `path`: its trips and fills tables, then `rows` (other tables
+// and rows), as an older build left it.
+void writeLeastFormFile(const QString& path, QStringList rows) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        rows.prepend(QString::fromLatin1(kLeastFormFills));
+        rows.prepend(QString::fromLatin1(kLeastFormTrips));
+        jdtExec(db, rows);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("least"));
+}
+
 TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
     testkit::Sandbox box;
     const QString legacy = box.path(QStringLiteral("data/trading.sqlite"));
-    {
-        QDir().mkpath(QFileInfo(legacy).absolutePath());
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
-        db.setDatabaseName(legacy);
-        ASSERT_TRUE(db.open());
-        jdtExec(
-            db,
-            {
-                "CREATE TABLE trips (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL, symbol TEXT NOT "
-                "NULL, "
-                "tag TEXT NOT NULL DEFAULT '', direction INTEGER, position INTEGER, avg_price REAL, max_qty INTEGER, "
-                "gross "
-                "REAL DEFAULT 0, fees REAL DEFAULT 0, open_ms INTEGER, close_ms INTEGER DEFAULT 0, closed INTEGER "
-                "DEFAULT "
-                "0, entry_context TEXT, entry_lost INTEGER DEFAULT 0, black_box TEXT, screenshots TEXT, planned_stop "
-                "REAL "
-                "DEFAULT 0, planned_target REAL DEFAULT 0)",
-                "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trip_id INTEGER, symbol TEXT, side TEXT, "
-                "qty "
-                "INTEGER, price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, "
-                "source "
-                "TEXT, time_ms INTEGER, import_key TEXT UNIQUE, entry INTEGER)",
-                "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
-                "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT "
-                "'', "
-                "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))",
-                "INSERT INTO route_execs(exec_id, clordid, symbol, buy, qty, price, order_key) VALUES('E1', 'C1', "
-                "'ES', 1, "
-                "1, 5000, 'C1')",
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
-                "close_ms, closed, black_box, planned_stop) VALUES('LIVE', 'ES', 1, 0, 5000, 1, 50, 2, 1, 2, 1, "
-                "'{\"v\":2}', "
-                "0)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(1, "
-                "'BUY', 1, 5000, 1, 1, 'LIVE', 1, 'FIX:E1@C1', 1)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(1, "
-                "'SELL', 1, 5001, 1, 1, 'LIVE', 2, 'FIX:E2@C1', 0)",
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed) "
-                "VALUES('PAPER', 'NQ', -1, -2, 20000, 2, 0, 3, 0)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(2, "
-                "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
-                // Crude below zero in April 2020: a closed trip bought at -37.63 and sold at -10.00
-                // under a stop at -40.00, and one still open from -5.00 under a stop at -8.00.
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
-                "close_ms, closed, planned_stop, planned_target) VALUES('LIVE', 'CL', 1, 0, -37.63, 1, 27630, 4, 10, "
-                "20, 1, -40, 0)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(3, 'BUY', 1, -37.63, 2, 1, 'LIVE', 10, 'FIX:C1@C9', 1)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(3, 'SELL', 1, -10.00, 2, 1, 'LIVE', 20, 'FIX:C2@C9', 0)",
-                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed, "
-                "planned_stop) VALUES('LIVE', 'CL', 1, 1, -5.00, 1, 2, 30, 0, -8)",
-                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
-                "VALUES(4, 'BUY', 1, -5.00, 2, 1, 'LIVE', 30, 'FIX:C3@C8', 1)",
-            });
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("least"));
-    }
+    writeLeastFormFile(
+        legacy,
+        {
+            "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
+            "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT "
+            "'', "
+            "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))",
+            "INSERT INTO route_execs(exec_id, clordid, symbol, buy, qty, price, order_key) VALUES('E1', 'C1', "
+            "'ES', 1, "
+            "1, 5000, 'C1')",
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
+            "close_ms, closed, black_box, planned_stop) VALUES('LIVE', 'ES', 1, 0, 5000, 1, 50, 2, 1, 2, 1, "
+            "'{\"v\":2}', "
+            "0)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(1, "
+            "'BUY', 1, 5000, 1, 1, 'LIVE', 1, 'FIX:E1@C1', 1)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(1, "
+            "'SELL', 1, 5001, 1, 1, 'LIVE', 2, 'FIX:E2@C1', 0)",
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed) "
+            "VALUES('PAPER', 'NQ', -1, -2, 20000, 2, 0, 3, 0)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(2, "
+            "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
+            // Crude below zero in April 2020: a closed trip bought at -37.63 and sold at -10.00
+            // under a stop at -40.00, and one still open from -5.00 under a stop at -8.00.
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
+            "close_ms, closed, planned_stop, planned_target) VALUES('LIVE', 'CL', 1, 0, -37.63, 1, 27630, 4, 10, "
+            "20, 1, -40, 0)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(3, 'BUY', 1, -37.63, 2, 1, 'LIVE', 10, 'FIX:C1@C9', 1)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(3, 'SELL', 1, -10.00, 2, 1, 'LIVE', 20, 'FIX:C2@C9', 0)",
+            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed, "
+            "planned_stop) VALUES('LIVE', 'CL', 1, 1, -5.00, 1, 2, 30, 0, -8)",
+            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+            "VALUES(4, 'BUY', 1, -5.00, 2, 1, 'LIVE', 30, 'FIX:C3@C8', 1)",
+        });
     const QString path = box.path(QStringLiteral("data/journal.db"));
     {
         JournalDb db(path);
@@ -419,6 +424,45 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
     JournalDb db(path);
     TradeStore store(db);
     EXPECT_EQ(store.trades({}).size(), 4);
+}
+
+// A least-form file's trips of a spread of two roots (CLM6-HOM6), whose point value nobody
+// knows: the old build took a dollar a point, so its gross of 0.25 was points shown as dollars.
+// Each comes across unpriced, as one booked here is: its result unknown and out of every sum,
+// its fills kept, and the open one's points taken so far read from its fills.
+TEST(JournalDb, ALeastFormSpreadOfTwoRootsComesAcrossUnpriced) {
+    testkit::Sandbox box;
+    writeLeastFormFile(box.path(QStringLiteral("data/trading.sqlite")),
+                       {
+                           "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
+                           "open_ms, close_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 0, 1.50, 1, 0.25, 4, 1, 2, 1)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(1, 'BUY', 1, 1.50, 2, 1, 'LIVE', 1, 'FIX:S1@S1', 1)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(1, 'SELL', 1, 1.75, 2, 1, 'LIVE', 2, 'FIX:S2@S1', 0)",
+                           // Bought two at 1.50, sold one at 1.60: 0.10 taken, one still open.
+                           "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, "
+                           "open_ms, closed) VALUES('LIVE', 'CLM6-HOM6', 1, 1, 1.50, 2, 0.10, 3, 3, 0)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(2, 'BUY', 2, 1.50, 2, 1, 'LIVE', 3, 'FIX:S3@S2', 1)",
+                           "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, "
+                           "entry) VALUES(2, 'SELL', 1, 1.60, 1, 1, 'LIVE', 4, 'FIX:S4@S2', 0)",
+                       });
+    JournalDb db(box.path(QStringLiteral("data/journal.db")));
+    TradeStore store(db);
+    TradeFilter closedOnly;
+    closedOnly.includeOpen = false;
+    const QList<RoundTripTrade> closed = store.trades(closedOnly);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_FALSE(tripMoneyKnown(closed[0])) << "multiplier " << closed[0].multiplier;
+    EXPECT_DOUBLE_EQ(closed[0].grossPnl, 0) << "no dollar figure from points";
+    EXPECT_EQ(closed[0].entryFills.size() + closed[0].exitFills.size(), 2);
+    EXPECT_TRUE(tripsWithKnownMoney(closed).isEmpty()) << "no result figure counts it";
+
+    const TradeStore::OpenTrade open = store.openTrips().value(TradeStore::key("LIVE", "CLM6-HOM6"));
+    EXPECT_EQ(open.posQty, 1) << "the open spread trip came across";
+    EXPECT_EQ(open.trade.multiplier, 0);
+    EXPECT_NEAR(open.realizedPts, 0.10, 1e-9);
 }
 
 TEST(JournalDb, SnapshotsAndRowOperations) {

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/WholePixels.h"
+
 namespace quorvane {
 
 namespace {
-
-bool isWhole(double v) { return v == std::floor(v); }
 
 void strokeRun(QPainter& p, const GexSessionPathLayer::Run& run, const QPen& pen) {
     p.setPen(pen);
@@ -31,8 +31,7 @@ bool GexSessionPathLayer::keepable(const QPainter& p) {
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
         return false;
     const QTransform t = p.deviceTransform();
-    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() >= 1 && isWhole(t.m11()) &&
-           isWhole(t.dx()) && isWhole(t.dy());
+    return mapsToWholePixels(t) && t.m11() == t.m22() && t.m11() >= 1;
 }
 
 void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens,

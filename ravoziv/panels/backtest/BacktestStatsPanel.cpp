@@ -34,6 +34,11 @@ QString ratioText(double v) {
     return numtext::asprintf("%.2f", v);
 }
 
+// A percentage tile's text; the panel's "-" for a figure the runner did not send.
+QString percentText(const char* format, double v) {
+    return std::isnan(v) ? QStringLiteral("-") : numtext::asprintf(format, v);
+}
+
 QColor ratioColour(double v) {
     if (std::isnan(v))
         return kTextMuted;
@@ -148,15 +153,18 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         QColor colour;
     };
     const Tile tiles[8] = {
-        {"TOTAL RET", numtext::asprintf("%.2f%%", r.totalReturnPct), r.totalReturnPct >= 0 ? kLong : kShort},
+        {"TOTAL RET", percentText("%.2f%%", r.totalReturnPct),
+         std::isnan(r.totalReturnPct) ? kTextMuted : r.totalReturnPct >= 0 ? kLong : kShort},
         {"SHARPE", ratioText(r.sharpe), ratioColour(r.sharpe)},
         {"SORTINO", ratioText(r.sortino), ratioColour(r.sortino)},
         {"CALMAR", ratioText(calmar), ratioColour(calmar)},
-        {"MAX DD", r.maxDrawdownPct > 0 ? numtext::asprintf("-%.2f%%", r.maxDrawdownPct) : QStringLiteral("0.00%"),
-         kShort},
+        {"MAX DD",
+         r.maxDrawdownPct > 0 ? numtext::asprintf("-%.2f%%", r.maxDrawdownPct)
+                              : percentText("%.2f%%", r.maxDrawdownPct),
+         std::isnan(r.maxDrawdownPct) ? kTextMuted : kShort},
         // A run without trades has no win rate: its 0 % would read as a run of losers.
-        {"WIN RATE", r.trades > 0 ? numtext::asprintf("%.1f%%", r.winRatePct) : QStringLiteral("-"),
-         r.trades <= 0 ? kTextMuted : r.winRatePct >= 50 ? kLong : kShort},
+        {"WIN RATE", r.trades > 0 ? percentText("%.1f%%", r.winRatePct) : QStringLiteral("-"),
+         r.trades <= 0 || std::isnan(r.winRatePct) ? kTextMuted : r.winRatePct >= 50 ? kLong : kShort},
         {"PROF FAC", ratioText(r.profitFactor),
          std::isnan(r.profitFactor) ? kTextMuted : r.profitFactor >= 1 ? kLong : kShort},
         {"# TRADES", QString::number(r.trades), kTextPrimary},

@@ -331,10 +331,15 @@ void BacktestWindow::applyRunResult(const backtests::ReplyRead& r) {
     const double profitFactor = backtests::profitFactorOf(r);
     populateStatsTable(r.finalEquity - r.initialEquity, r.trades, r.winRate, r.maxDrawdownPct, r.sharpe, profitFactor,
                        r.totalReturnPct, r.expectancy);
-    statusLabel->setText(trCount("Done \u2014 %1 trade, %2% return. Real run on recorded data.",
-                                 "Done \u2014 %1 trades, %2% return. Real run on recorded data.", r.trades)
-                             .arg(r.trades)
-                             .arg(numtext::number(r.totalReturnPct, 'f', 1)));
+    if (std::isnan(r.totalReturnPct))
+        statusLabel->setText(trCount("Done \u2014 %1 trade, no return sent. Real run on recorded data.",
+                                     "Done \u2014 %1 trades, no return sent. Real run on recorded data.", r.trades)
+                                 .arg(r.trades));
+    else
+        statusLabel->setText(trCount("Done \u2014 %1 trade, %2% return. Real run on recorded data.",
+                                     "Done \u2014 %1 trades, %2% return. Real run on recorded data.", r.trades)
+                                 .arg(r.trades)
+                                 .arg(numtext::number(r.totalReturnPct, 'f', 1)));
 
     BacktestRunSnapshot snapshot;
     snapshot.symbol = symbolBox->currentText();
@@ -403,13 +408,12 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
     const Row rows[8] = {
         {"Total P&L", numtext::dollars(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
         {"# Trades", QString::number(trades), none},
-        {"Win Rate", traded ? QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)) : noFigure, none},
-        {"Max Drawdown %", QStringLiteral("%1%").arg(numtext::number(maxDrawdownPct, 'f', 2)), none},
+        {"Win Rate", traded ? backtests::percentText(winRate * 100.0, 1) : noFigure, none},
+        {"Max Drawdown %", backtests::percentText(maxDrawdownPct, 2), none},
         {"Sharpe (annualized)", numtext::number(sharpe, 'f', 2), none},
         // No losing trade, no finite factor.
         {"Profit Factor", traded ? backtests::profitFactorText(profitFactor) : noFigure, none},
-        {"Total Return %", QStringLiteral("%1%").arg(numtext::number(totalReturnPct, 'f', 2)),
-         signedColour(totalReturnPct)},
+        {"Total Return %", backtests::percentText(totalReturnPct, 2), signedColour(totalReturnPct)},
         {"Expectancy", numtext::number(expectancy, 'f', 3), signedColour(expectancy)},
     };
     for (int i = 0; i < 8; ++i) {

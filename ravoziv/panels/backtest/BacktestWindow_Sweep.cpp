@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <cmath>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -139,22 +141,23 @@ void BacktestWindow::finalizeSweep() {
         ++okCount;
         // A point that never traded is shown but never ranked: its 0 % is no result. Only a
         // strictly greater return replaces the best, so equal returns keep the smaller period.
+        // A point whose runner sent no return has nothing to rank by either.
         if (p.trades > 0) {
             ++tradedCount;
-            if (best < 0 || p.returnPct > sweepPoints[size_t(best)].returnPct)
+            if (!std::isnan(p.returnPct) && (best < 0 || p.returnPct > sweepPoints[size_t(best)].returnPct))
                 best = i;
         }
         const QString cells[5] = {
-            QStringLiteral("%1%").arg(numtext::number(p.returnPct, 'f', 2)),
+            backtests::percentText(p.returnPct, 2),
             numtext::number(p.sharpe, 'f', 2),
             QString::number(p.trades),
-            p.trades > 0 ? QStringLiteral("%1%").arg(numtext::number(p.winRate * 100.0, 'f', 1)) : numtext::missing(),
-            QStringLiteral("%1%").arg(numtext::number(p.maxDrawdownPct, 'f', 2)),
+            p.trades > 0 ? backtests::percentText(p.winRate * 100.0, 1) : numtext::missing(),
+            backtests::percentText(p.maxDrawdownPct, 2),
         };
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 0)
+            if (c == 0 && !std::isnan(p.returnPct))
                 item->setForeground(p.returnPct >= 0 ? kLong : kShort);
             statsTable->setItem(i, c + 1, item);
         }

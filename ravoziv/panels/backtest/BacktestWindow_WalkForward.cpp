@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <cmath>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -135,9 +137,11 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         }
         const bool success = failure.isEmpty();
         if (candidate < int(wfCandidates.size())) {
-            // A failed candidate is dropped; an unreadable reply, or a run that never traded, is no winner.
+            // A failed candidate is dropped; an unreadable reply, a run that never traded or one
+            // whose runner sent no return is no winner.
             p.inSampleRan = p.inSampleRan || success;
-            if (success && r.trades > 0 && (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
+            if (success && r.trades > 0 && !std::isnan(r.totalReturnPct) &&
+                (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
                 p.bestSlow = wfCandidates[size_t(candidate)];
                 p.bestIsReturnPct = r.totalReturnPct;
             }
@@ -191,8 +195,8 @@ void BacktestWindow::finalizeWalkForward() {
                  p.bestIsReturnPct >= 0 ? kLong : kShort);
         }
         if (p.oosOk) {
-            cell(i, 5, QStringLiteral("%1%").arg(numtext::number(p.oosReturnPct, 'f', 2)),
-                 p.oosReturnPct >= 0 ? kLong : kShort);
+            cell(i, 5, backtests::percentText(p.oosReturnPct, 2),
+                 std::isnan(p.oosReturnPct) ? QColor() : p.oosReturnPct >= 0 ? kLong : kShort);
             cell(i, 6, QString::number(p.oosTrades));
             // The curve adds up the money results; the headline compounds the returns.
             for (const double v : p.oosEquity)

@@ -115,20 +115,21 @@ ReplyRead readReply(const QByteArray& body) {
     r.kind = ReplyRead::Result;
     const QJsonObject s = summaryValue.toObject();
     auto number = [&](const char* key, double fallback = 0) { return s.value(QLatin1String(key)).toDouble(fallback); };
+    // A figure the runner left out (or sent as no number) is no figure: a 0 would read as measured.
+    const auto figure = [&](const char* key) {
+        const QJsonValue v = s.value(QLatin1String(key));
+        return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
+    };
     r.initialEquity = number("initial_equity", 100000);
     r.finalEquity = number("final_equity", r.initialEquity);
-    r.totalReturnPct = number("total_return_pct");
+    r.totalReturnPct = figure("total_return_pct");
     // Held to what an int counts: a count past it (or below zero) from a broken runner would
     // otherwise wrap to -2147483648 trades.
     const double tradeCount = number("n_trades");
     r.trades =
         std::isfinite(tradeCount) ? int(std::clamp(tradeCount, 0.0, double(std::numeric_limits<int>::max()))) : 0;
-    r.winRate = number("win_rate");
-    r.maxDrawdownPct = number("max_drawdown_pct");
-    const auto figure = [&](const char* key) {
-        const QJsonValue v = s.value(QLatin1String(key));
-        return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-    };
+    r.winRate = figure("win_rate");
+    r.maxDrawdownPct = figure("max_drawdown_pct");
     r.sharpe = figure("sharpe");
     r.sortino = figure("sortino");
     r.profitFactor = figure("profit_factor");
@@ -207,6 +208,10 @@ double profitFactorOf(const ReplyRead& r) {
         return r.grossWin > 0 ? std::numeric_limits<double>::infinity() : kNone;
     }
     return r.winRate >= 1 && r.totalReturnPct > 0 ? std::numeric_limits<double>::infinity() : kNone;
+}
+
+QString percentText(double percent, int decimals) {
+    return numtext::orMissing(percent, [&] { return numtext::number(percent, 'f', decimals) + QLatin1Char('%'); });
 }
 
 QString profitFactorText(double profitFactor) {

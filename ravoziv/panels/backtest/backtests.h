@@ -45,6 +45,8 @@ struct ReplyRead {
     QString scriptMessage; // empty when the first entry had no "message"
     double initialEquity = 100000;
     double finalEquity = 100000;
+    // The summary's figures as sent; NaN when the runner left one out or sent no number: a
+    // missing return, win rate or drawdown is a gap, never a measured-looking 0.
     double totalReturnPct = 0;
     int trades = 0;
     double winRate = 0; // fraction
@@ -80,6 +82,9 @@ std::vector<double> drawnCurve(const std::vector<double>& values, int columns);
 double profitFactorOf(const ReplyRead& r);
 // "—" for NaN, "∞" for an infinite factor, else the number to 2 decimals.
 QString profitFactorText(double profitFactor);
+// A percentage figure with its decimals and "%" ("12.50%"), or the missing figure's mark alone
+// when it is no number.
+QString percentText(double percent, int decimals);
 
 // The text of a failure that is not a script's own.
 inline const char* const kUnreadableReply = "Backtest reply unreadable.";

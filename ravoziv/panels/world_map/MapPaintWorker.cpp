@@ -3,15 +3,9 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <chrono>
-
 #include "render/canvas/OnePoolThread.h"
 
 namespace quorvane {
-
-namespace {
-constexpr std::chrono::seconds kIdleRelease{5};
-} // namespace
 
 MapPaintWorker::~MapPaintWorker() {
     std::unique_lock lock(m_mutex);
@@ -51,7 +45,7 @@ void MapPaintWorker::loop() {
     for (;;) {
         // A map left alone (hidden, or no longer repainted) gives its thread back, so the pool
         // can wind down at exit even when the window is never freed; the next frame takes one.
-        if (!m_cv.wait_for(lock, kIdleRelease, [this] { return m_stop || m_pass; })) {
+        if (!m_cv.wait_for(lock, m_idleRelease, [this] { return m_stop || m_pass; })) {
             QThreadPool* pool = QThreadPool::globalInstance();
             pool->setMaxThreadCount(pool->maxThreadCount() - 1);
             m_held = false;

@@ -8,6 +8,7 @@
 // keeps the threads it had.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -18,7 +19,10 @@ namespace quorvane {
 
 class MapPaintWorker {
 public:
-    MapPaintWorker() = default;
+    // How long a map that stopped repainting keeps its thread before it goes back to the pool.
+    static constexpr std::chrono::milliseconds kIdleRelease{5000};
+
+    explicit MapPaintWorker(std::chrono::milliseconds idleRelease = kIdleRelease) : m_idleRelease(idleRelease) {}
     ~MapPaintWorker();
     MapPaintWorker(const MapPaintWorker&) = delete;
     MapPaintWorker& operator=(const MapPaintWorker&) = delete;
@@ -36,6 +40,7 @@ private:
     bool start();
     void loop();
 
+    const std::chrono::milliseconds m_idleRelease;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     const std::function<void()>* m_pass = nullptr;

@@ -24,6 +24,7 @@
 #include "core/Translation.h"
 #include "render/dense.h"
 #include "render/trace.h"
+#include "render/WholePixels.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
 #include "market/Instruments.h"
@@ -380,11 +381,7 @@ bool holdsWhole(const QRegion& region, const QRect& rect, const QRect& kept) {
 
 // Whether the painter's fills of whole rectangles cover whole pixels of its device: moved and
 // scaled by whole pixels only.
-bool fillsWholePixels(const QPainter& p) {
-    const QTransform& t = p.deviceTransform();
-    const auto whole = [](qreal v) { return v == std::round(v); };
-    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) && whole(t.dy());
-}
+bool fillsWholePixels(const QPainter& p) { return mapsToWholePixels(p.deviceTransform()); }
 } // namespace
 
 // Each damaged band is a band above the rows, a row, or a row's REL cell, and nothing else's:

@@ -184,6 +184,11 @@ TEST(CrashUpload, ReportReadingTable) {
         {"qFatal: proxy http://desk7:Tr4der!@10.0.0.5:8080 unreachable", "Tr4der!"},
         // A key sent with no value is masked with no length; read again, it is no 10-letter secret.
         {"qFatal: broker login password= ; retry", "password=;"},
+        // A token standing alone is masked by its kind and length; read again, the mark stays.
+        {"qFatal: stream refused eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIx.SflKxwRJSMeKKF2QT4", "eyJhbGciOiJIUzI1NiJ9"},
+        // An old build that masked nothing quoted a mark-like text beside a secret in the clear.
+        {"qFatal: cookie jar <redacted> kept, broker login password=hunter22 rejected", "hunter22"},
+        {"qFatal: <jwt:12> cached, then api_key=sk9Q2xLmP4vR7tW1 refused", "sk9Q2xLmP4vR7tW1"},
     };
     for (const auto& c : secrets) {
         const auto r = CrashUploader::readReportText(QByteArray("reason: ") + c.reason + "\n  #00 a\n");

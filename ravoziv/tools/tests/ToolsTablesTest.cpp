@@ -790,7 +790,9 @@ TEST(CommanderProfile, APriceTickReadsNothingOfTheHistoryAFillDoes) {
     history.symbol = QStringLiteral("XYZ");
     history.firstCloseMs = now - qint64(400) * 86400000;
     QString error;
-    ASSERT_TRUE(testkit::writeJournalOfTrips(store.database().dbPath(), history, &error)) << error.toStdString();
+    // Into the file the process journal has open: it may have been opened under an earlier
+    // test's folder, gone since, where a write by its path makes a file nobody reads.
+    ASSERT_TRUE(testkit::writeJournalOfTrips(store.database(), history, &error)) << error.toStdString();
     const QString key = QStringLiteral("commander-tick-%1").arg(now);
     ASSERT_TRUE(store.recordFillAt(QStringLiteral("NQ"), QStringLiteral("BUY"), 1, 20000, 0, QString(), 0,
                                    QStringLiteral("PAPER"), now - 60000, QString(), key + QStringLiteral(":in"), 0));

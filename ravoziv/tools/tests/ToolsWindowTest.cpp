@@ -893,7 +893,7 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     hooks.deskSymbol = [] { return QStringLiteral("ES"); };
     {
         qputenv("QUORVANE_FIRST_VOYAGE", "1");
-        // The forced rule is read once per process; the tour's own flag is what counts here.
+        // The forced rule is read at each start, whatever tours the process started before it.
         FirstVoyage* tour = FirstVoyage::maybeStart(&w, hooks);
         qunsetenv("QUORVANE_FIRST_VOYAGE");
         ASSERT_NE(tour, nullptr);
@@ -935,7 +935,7 @@ TEST_F(ToolsWindowTest, TheTourWaitsBehindTheMenusWelcomeHoweverLongItIsRead) {
     ShellHost& w = launch();
     FirstVoyageHooks hooks;
     hooks.applyDeskPreset = [](const QString&) {};
-    // Forced, as the other tours here: the rule is read once per process.
+    // Forced, as the other tours here.
     qputenv("QUORVANE_FIRST_VOYAGE", "1");
     QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&w, hooks));
     qunsetenv("QUORVANE_FIRST_VOYAGE");

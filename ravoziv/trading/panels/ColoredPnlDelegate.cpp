@@ -31,6 +31,7 @@
 #include "core/FrameClock.h"
 #include "core/Theme.h"
 #include "render/KeptBoxText.h"
+#include "render/WholePixels.h"
 
 namespace quorvane {
 
@@ -444,8 +445,7 @@ bool ColoredPnlDelegate::composedGround(QPainter* painter, const QStyleOptionVie
     if (painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1.0)
         return false;
     const QTransform& t = painter->deviceTransform();
-    const auto whole = [](qreal v) { return v == qreal(qRound(v)); };
-    if (t.type() > QTransform::TxScale || !whole(t.m11()) || !whole(t.m22()) || !whole(t.dx()) || !whole(t.dy()))
+    if (!mapsToWholePixels(t))
         return false;
     if ((tint && !eightBit(*tint)) || (wash && !eightBit(*wash)))
         return false;

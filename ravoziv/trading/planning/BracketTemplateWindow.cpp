@@ -179,8 +179,16 @@ void BracketTemplateWindow::selectName(const QString& name) {
         }
 }
 
-void BracketTemplateWindow::loadFromSettings(const QString& name) {
+void BracketTemplateWindow::showName(const QString& name) {
+    // A template an older build stored under a longer name is shown and saved under that name
+    // whole: cut to the box's length, its Save would store a second template under the cut name.
+    // A name typed here is held to the box's length.
+    m_name->setMaxLength(std::max(kNameLength, int(name.size())));
     m_name->setText(name);
+}
+
+void BracketTemplateWindow::loadFromSettings(const QString& name) {
+    showName(name);
     QSettings s;
     s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kBracketsGroup), name));
     m_qty->setValue(s.value(QStringLiteral("qty"), 100).toInt());
@@ -202,7 +210,7 @@ void BracketTemplateWindow::saveToSettings(const QString& name) {
 
 void BracketTemplateWindow::onSelected(int row) {
     if (row < 0 || row >= m_list->count()) {
-        m_name->clear();
+        showName(QString());
         return;
     }
     loadFromSettings(m_list->item(row)->text());
@@ -217,7 +225,7 @@ void BracketTemplateWindow::onNew() {
         m_prompts.alert(this, tr_("Bracket"), problem);
         return;
     }
-    m_name->setText(name);
+    showName(name);
     saveToSettings(name);
     refreshList();
     selectName(name);
@@ -225,7 +233,9 @@ void BracketTemplateWindow::onNew() {
 
 void BracketTemplateWindow::onSave() {
     const QString name = m_name->text().trimmed();
-    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+    // The template's own stored name, however long, is the template's.
+    const bool storedLong = name.size() > kNameLength && allTemplateNames().contains(name);
+    if (const QString problem = storedLong ? QString() : nameProblem(name); !problem.isEmpty()) {
         m_prompts.alert(this, tr_("Bracket"), problem);
         return;
     }
@@ -247,7 +257,7 @@ void BracketTemplateWindow::onDelete() {
         s.remove(name);
     }
     refreshList();
-    m_name->clear();
+    showName(QString());
 }
 
 void BracketTemplateWindow::onApply() {

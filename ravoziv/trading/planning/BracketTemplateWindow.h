@@ -56,6 +56,7 @@ private:
     void buildUi();
     void refreshList();
     void selectName(const QString& name);
+    void showName(const QString& name);
     void loadFromSettings(const QString& name);
     void saveToSettings(const QString& name);
 

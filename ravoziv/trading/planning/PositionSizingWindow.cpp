@@ -316,9 +316,8 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
     // Every coin the price rule counts as one (SHIBUSDT as BTC-PERP) trades in fractions.
     in.fractional = isCoinSymbol(m_symbol);
     in.priceStep = std::pow(10.0, -m_inputs[1]->decimals());
-    // Futures and spreads of them (the symbols whose price can go below zero) are margined by
-    // their exchange.
-    in.securitiesMargin = !canTradeBelowZero(m_symbol);
+    // Futures, spreads of them and options on them are margined by their exchange.
+    in.securitiesMargin = !tradesOnAFuturesExchange(m_symbol);
     return in;
 }
 

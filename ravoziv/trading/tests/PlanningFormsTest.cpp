@@ -245,9 +245,10 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
 // The 4x notional headroom is a share's margin rule: five ES contracts at 6800 over a 2-point stop
 // (1700000 of notional on 100000) are what 500 dollars of risk buys, sent as such, and so are 50
 // crude calendars at 9 over 8.99 (450000); five thousand AAPL shares at 1000 over a 10-cent stop
-// still warn and send nothing. A crude calendar is sized at crude's 1000 dollars a point, where a
-// dollar a point sized 5000 of them over a 10-cent stop (500000 dollars of risk); a spread of two
-// roots has no point value to size by.
+// still warn and send nothing, as do fifty AAPL calls, while twenty ES calls at 900 send. A crude
+// calendar is sized at crude's 1000 dollars a point, where a dollar a point sized 5000 of them
+// over a 10-cent stop (500000 dollars of risk); a spread of two roots has no point value to size
+// by.
 TEST(PositionSizing, ASpreadIsSizedAtItsRootsPointAndAFutureHasNoSharesMarginRule) {
     testkit::Sandbox box;
     clearGroup("position_sizing");
@@ -264,6 +265,10 @@ TEST(PositionSizing, ASpreadIsSizedAtItsRootsPointAndAFutureHasNoSharesMarginRul
         {"CLM6-CLN6", "1.5", "1.4", 5, nullptr},
         {"CLM6-HOM6", "1.5", "1.4", 0, "Contract unknown — no point value to size it by."},
         {"AAPL", "1000", "999.9", 5000, "Notional > 4× account — exceeds Reg-T margin headroom."},
+        // An option on ES is margined by the exchange as ES is (900000 of notional); one on a
+        // share is a security (1000000 of notional at 100 shares a contract).
+        {"ES_CALL_6800", "900", "899.5", 20, nullptr},
+        {"AAPL_CALL_200", "200", "199.9", 50, "Notional > 4× account — exceeds Reg-T margin headroom."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " " + c.entry);
@@ -706,6 +711,42 @@ TEST(BracketTemplates, ANameIsKeptWholeThroughAnEditAndANewStart) {
     again.onSave();
     EXPECT_EQ(again.allTemplateNames(), names) << "the same template, no second one";
     EXPECT_EQ(QSettings().value(QStringLiteral("brackets/%1/qty").arg(fits)).toInt(), 4);
+}
+
+// A template an older build stored under a name longer than the box takes today loads whole, is
+// applied under that name and saves into itself: a box that cut it stored a second template
+// under the cut name at the next Save, leaving the trader two of them.
+TEST(BracketTemplates, ALongerNameAnOlderBuildStoredLoadsWholeAndSavesIntoItself) {
+    testkit::Sandbox box;
+    clearGroup("brackets");
+    const QString stored = QStringLiteral("NQ London open fade, 3 ticks through the Asia high");
+    ASSERT_GT(stored.size(), 40);
+    {
+        // As the older build wrote it.
+        QSettings s;
+        s.setValue(QStringLiteral("brackets/%1/qty").arg(stored), 6);
+        s.setValue(QStringLiteral("brackets/%1/tp_r").arg(stored), 2.5);
+    }
+    BracketTemplateWindow w;
+    const QStringList names = w.allTemplateNames();
+    ASSERT_EQ(names, QStringList{stored});
+    w.list()->setCurrentRow(0);
+    EXPECT_EQ(w.nameEdit()->text(), stored);
+    EXPECT_EQ(w.quantityBox()->value(), 6);
+    QSignalSpy applied(&w, &BracketTemplateWindow::templateApplied);
+    w.onApply();
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.at(0).at(0).toString(), stored);
+    w.quantityBox()->setValue(8);
+    w.onSave();
+    EXPECT_EQ(w.allTemplateNames(), names) << "the same template, no copy under a cut name";
+    EXPECT_EQ(QSettings().value(QStringLiteral("brackets/%1/qty").arg(stored)).toInt(), 8);
+    EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("brackets/%1/tp_r").arg(stored)).toDouble(), 2.5);
+
+    // A name typed here is still held to the box's length.
+    w.list()->setCurrentRow(-1);
+    w.nameEdit()->setText(stored + QStringLiteral(" again"));
+    EXPECT_EQ(w.nameEdit()->text().size(), 40);
 }
 
 // A bracket template typed on a German desk and applied to the ticket with its button: the count

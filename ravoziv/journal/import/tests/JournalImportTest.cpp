@@ -3,6 +3,8 @@
 // round-trip preview.
 #include <gtest/gtest.h>
 
+#include "LocalZone.h"
+#include "Sandbox.h"
 #include "journal/import/journal_import.h"
 #include "market/WallClockZone.h"
 
@@ -647,6 +649,24 @@ TEST(PresetRows, AFuturesFillBelowZeroIsItsPriceAShareOrAZeroIsNone) {
             EXPECT_EQ(read->fills.first().side, QStringLiteral("SELL"));
         }
     }
+}
+
+// A contract written with one year digit takes the decade its fill's day gives it, and that day
+// is the desk's, as every other day of the journal: a fill on the evening of 1 February 2027 in
+// New York (already 2 February on a Tokyo machine) of CLG6 is the February 2026 contract, still
+// within the year a contract is looked back over, where the machine's date made it CLG36.
+TEST(PresetRows, AContractsYearIsReadOnTheDesksDayNotTheMachines) {
+    testkit::Sandbox box;
+    const testkit::LocalZone tokyo("Asia/Tokyo");
+    const ImportPreset& mw = preset("mw-executions");
+    const CsvRows rows = parseCsvText(QStringLiteral("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n"
+                                                     "SIMU,T1,CLG6,02/01/2027 20:00:00,BOT,1,70.10,2.10\n"),
+                                      QLatin1Char(','));
+    const ParsedRows p =
+        parsePresetRows(rows, 1, mw, resolveColumns(mw, rows.first()), QTimeZone("America/New_York"), false);
+    ASSERT_EQ(p.fills.size(), 1);
+    EXPECT_EQ(p.fills.first().timeMs, utc(2027, 2, 2, 1, 0));
+    EXPECT_EQ(p.fills.first().symbol, QStringLiteral("CLG26"));
 }
 
 TEST(ImportKeys, SyntheticKeysAndTheNthIdenticalFill) {

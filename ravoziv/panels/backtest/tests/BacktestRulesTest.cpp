@@ -97,12 +97,16 @@ TEST(BacktestRules, ReadingReplies) {
         EXPECT_EQ(r.kind, c.kind) << c.what;
         EXPECT_EQ(r.scriptMessage, QString::fromLatin1(c.message)) << c.what;
     }
-    // Missing counts and percentages read as 0, missing ratios and expectancy as no number; the
-    // equities default to 100000 and the initial one.
+    // A missing count reads as 0; missing percentages, ratios and expectancy as no number (a
+    // return, win rate or drawdown nobody sent is no 0); the equities default to 100000 and the
+    // initial one.
     const R empty = backtests::readReply(R"({"summary":{}})");
     EXPECT_DOUBLE_EQ(empty.initialEquity, 100000);
     EXPECT_DOUBLE_EQ(empty.finalEquity, 100000);
-    EXPECT_DOUBLE_EQ(empty.totalReturnPct, 0);
+    EXPECT_EQ(empty.trades, 0);
+    EXPECT_TRUE(std::isnan(empty.totalReturnPct));
+    EXPECT_TRUE(std::isnan(empty.winRate));
+    EXPECT_TRUE(std::isnan(empty.maxDrawdownPct));
     EXPECT_TRUE(std::isnan(empty.sharpe));
     EXPECT_TRUE(std::isnan(empty.sortino));
     EXPECT_TRUE(std::isnan(empty.expectancy));

@@ -321,6 +321,35 @@ TEST(BacktestWindow, ARunWithoutTradesOrVarianceShowsNoRatiosOrRates) {
     EXPECT_EQ(tileValue(results, "WIN RATE"), "50.0%");
 }
 
+// A runner that sends trades but leaves its return, win rate and drawdown out (or sends them as
+// no number) measured none of them: the table, the status line and the results panel show a
+// gap for each, never a 0.00 % that reads as a flat, loss-free run.
+TEST(BacktestWindow, AFigureTheRunnerLeftOutReadsAsAGapNeverZero) {
+    ScriptedService service;
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    for (const QJsonValue sent : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null), QJsonValue("n/a")}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact).toStdString());
+        service.answer = [sent](const QJsonObject&) {
+            QJsonObject summary{{"initial_equity", 100000}, {"final_equity", 100250}, {"n_trades", 2}};
+            if (!sent.isUndefined())
+                for (const char* key : {"total_return_pct", "win_rate", "max_drawdown_pct"})
+                    summary.insert(key, sent);
+            return testkit::HttpReply::json(QJsonDocument(QJsonObject{{"summary", summary}}).toJson());
+        };
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        for (const auto& [row, metric] : {std::pair{2, "Win Rate"}, {3, "Max Drawdown %"}, {6, "Total Return %"}}) {
+            EXPECT_EQ(cell(window, row, 0), metric);
+            EXPECT_EQ(cell(window, row, 1), QStringLiteral("\u2014")) << metric;
+        }
+        EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(6, 1)->foreground().style(), Qt::NoBrush);
+        EXPECT_FALSE(window.statusText().contains(QLatin1String("0.0"))) << window.statusText().toStdString();
+        for (const char* tile : {"TOTAL RET", "MAX DD", "WIN RATE"})
+            EXPECT_EQ(tileValue(results, tile), "-") << tile;
+    }
+}
 
 TEST(BacktestWindow, TheRequestItPosts) {
     ScriptedService service;

@@ -5,12 +5,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
 
 #include <functional>
 #include <set>
 
+#include "Deadlines.h"
 #include "panels/world_map/MapPaintWorker.h"
 
 using quorvane::MapPaintWorker;
@@ -20,7 +22,9 @@ TEST(MapPaintWorker, EveryFrameOnOnePoolThreadAndThePoolLeftAsItWas) {
     const int width = pool->maxThreadCount();
     QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
     {
-        MapPaintWorker worker;
+        // Held however long a loaded machine stalls between two frames: what is checked is that
+        // a map repainting keeps one thread, not how soon it stops counting as repainting.
+        MapPaintWorker worker{std::chrono::milliseconds(quorvane::testkit::kMustHappenMs)};
         std::set<QThread*> threads;
         bool onPool = true;
         // Other work on the pool between frames takes its threads and hands them back, as the
@@ -44,6 +48,23 @@ TEST(MapPaintWorker, EveryFrameOnOnePoolThreadAndThePoolLeftAsItWas) {
         EXPECT_EQ(pool->maxThreadCount(), width + 1);
     }
     EXPECT_EQ(pool->maxThreadCount(), width);
+}
+
+// A map that stopped repainting gives its thread back and the pool its width; the next frame
+// takes a thread again.
+TEST(MapPaintWorker, AMapLeftAloneGivesItsThreadBack) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int width = pool->maxThreadCount();
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    MapPaintWorker worker{std::chrono::milliseconds(1)};
+    for (int frame = 0; frame < 2; ++frame) {
+        QPainter painter(&image);
+        bool painted = false;
+        worker.run(&painter, [&] { painted = true; });
+        EXPECT_TRUE(painted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.holdsThread(); }, quorvane::testkit::kMustHappenMs));
+        EXPECT_EQ(pool->maxThreadCount(), width);
+    }
 }
 
 TEST(MapPaintWorker, APainterOffTheRasterIsPaintedHere) {
