@@ -709,8 +709,10 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
     const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
-    drawCaption(p, QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
-                leading | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
+    // A label longer than its tile (a German "GESAMTRENDITE" in a quarter of a narrow dock) is set
+    // smaller, then elided: cut by the tile's edge it read as another word ("GESAMTREI").
+    fittedCaption(p, QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
+                  leading | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
     const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);

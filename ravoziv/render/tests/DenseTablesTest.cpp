@@ -844,6 +844,40 @@ TEST(DenseTiles, TheLabelAndValueStandAtTheEdgeTheDeskReadsFrom) {
     setCurrentLocale(QStringLiteral("en"));
 }
 
+// A tile's label longer than its tile (a German backtest's "GESAMTRENDITE" in a quarter of a
+// 340-pixel dock) stays inside the tile, set smaller or elided, never cut by its edge into another
+// word; a label with room keeps its size.
+TEST(DenseTiles, ALabelLongerThanItsTileIsSetSmallerOrElidedWithinIt) {
+    const struct {
+        const char* label;
+        int width;
+        bool whole; // the label fits at its own size
+    } cases[] = {
+        {"GESAMTRENDITE", 78, false}, {"TREFFERQUOTE", 78, false}, {"PROFITFAKTOR", 62, false},
+        {"TOTAL RET", 62, false},     {"SHARPE", 78, true},        {"GESAMTSCHULD", 160, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " in " + std::to_string(c.width));
+        const QRect tile(20, 10, c.width, 38);
+        TextRecorder recorder(300, 80);
+        {
+            QPainter p(&recorder);
+            dense::statTile(p, tile, QString::fromLatin1(c.label), QStringLiteral("-0.51%"), Qt::white, true);
+        }
+        const auto texts = recorder.snapshot();
+        ASSERT_EQ(texts.texts().size(), 2) << texts.all().join('|').toStdString();
+        const auto& label = texts.texts().at(0);
+        EXPECT_NEAR(label.pos.x(), tile.left() + 8, 1.5);
+        EXPECT_LE(label.pos.x() + label.width, tile.right() - 8 + 1.5) << label.text.toStdString();
+        EXPECT_TRUE(label.text == QLatin1String(c.label) || label.text.endsWith(QChar(0x2026)))
+            << label.text.toStdString();
+        if (c.whole) {
+            EXPECT_EQ(label.text, QLatin1String(c.label));
+            EXPECT_DOUBLE_EQ(label.font.pointSizeF(), 8.0);
+        }
+    }
+}
+
 TEST(DenseParamStrip, SheetCarriesThemeColours) {
     DarkTheme dark;
     dense::applyParamStrip(nullptr);
