@@ -449,7 +449,9 @@ int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int
     p.setPen(kSpark);
     // A right-to-left desk reads the banner from the right, as it reads the rows under it.
     const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
-    drawCaption(p, QRect(x + 8, y, width - 16, height), leading | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
+    // Set smaller, then elided, in a narrow dock: cut by the band's end, "(last 20 closed)" read "(:".
+    fittedCaption(p, QRect(x + 8, y, width - 16, height), leading | Qt::AlignVCenter, textIsFinal ? text : tr_(text),
+                  0.85);
     rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
     p.restore();
     return y + height;

@@ -844,38 +844,64 @@ TEST(DenseTiles, TheLabelAndValueStandAtTheEdgeTheDeskReadsFrom) {
     setCurrentLocale(QStringLiteral("en"));
 }
 
-// A tile's label longer than its tile (a German backtest's "GESAMTRENDITE" in a quarter of a
-// 340-pixel dock) stays inside the tile, set smaller or elided, never cut by its edge into another
-// word; a label with room keeps its size.
-TEST(DenseTiles, ALabelLongerThanItsTileIsSetSmallerOrElidedWithinIt) {
+// A caption longer than its box stays inside it, set smaller or elided, never cut by the box's
+// edge into another word: a German backtest's "GESAMTRENDITE" in a tile a quarter of a 340-pixel
+// dock wide, the risk board's "R-MULTIPLE DISTRIBUTION  (last 20 closed)" on a banner of a
+// 220-pixel dock. A caption with room keeps its size.
+TEST(DenseCaptions, ALabelLongerThanItsBoxIsSetSmallerOrElidedWithinIt) {
     const struct {
-        const char* label;
-        int width;
-        bool whole; // the label fits at its own size
-    } cases[] = {
-        {"GESAMTRENDITE", 78, false}, {"TREFFERQUOTE", 78, false}, {"PROFITFAKTOR", 62, false},
-        {"TOTAL RET", 62, false},     {"SHARPE", 78, true},        {"GESAMTSCHULD", 160, true},
+        const char* painter;
+        std::function<QRect(QPainter&, const QString&, int)> paint; // the caption's box
+        double points;                                              // the caption's own size
+    } painters[] = {
+        {"statTile",
+         [](QPainter& p, const QString& t, int width) {
+             const QRect tile(20, 10, width, 38);
+             dense::statTile(p, tile, t, QStringLiteral("-0.51%"), Qt::white, true);
+             return QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18));
+         },
+         8.0},
+        {"sectionBanner",
+         [](QPainter& p, const QString& t, int width) {
+             dense::sectionBanner(p, 20, 10, width, t, 15, true);
+             return QRect(28, 10, width - 16, 15);
+         },
+         7.0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.label) + " in " + std::to_string(c.width));
-        const QRect tile(20, 10, c.width, 38);
-        TextRecorder recorder(300, 80);
-        {
-            QPainter p(&recorder);
-            dense::statTile(p, tile, QString::fromLatin1(c.label), QStringLiteral("-0.51%"), Qt::white, true);
+    const struct {
+        const char* text;
+        int width;
+        bool whole; // the caption fits at its own size
+    } cases[] = {
+        {"GESAMTRENDITE", 78, false},
+        {"TREFFERQUOTE", 78, false},
+        {"PROFITFAKTOR", 62, false},
+        {"TOTAL RET", 62, false},
+        {"R-MULTIPLE DISTRIBUTION  (last 20 closed)", 200, false},
+        {"SHARPE", 78, true},
+        {"GESAMTSCHULD", 160, true},
+    };
+    for (const auto& painter : painters)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(painter.painter) + ": " + c.text + " in " + std::to_string(c.width));
+            TextRecorder recorder(300, 80);
+            QRect box;
+            {
+                QPainter p(&recorder);
+                box = painter.paint(p, QString::fromLatin1(c.text), c.width);
+            }
+            const auto texts = recorder.snapshot();
+            ASSERT_FALSE(texts.texts().isEmpty());
+            const auto& caption = texts.texts().at(0);
+            EXPECT_NEAR(caption.pos.x(), box.left(), 1.5);
+            EXPECT_LE(caption.pos.x() + caption.width, box.right() + 1.5) << caption.text.toStdString();
+            EXPECT_TRUE(caption.text == QLatin1String(c.text) || caption.text.endsWith(QChar(0x2026)))
+                << caption.text.toStdString();
+            if (c.whole) {
+                EXPECT_EQ(caption.text, QLatin1String(c.text));
+                EXPECT_DOUBLE_EQ(caption.font.pointSizeF(), painter.points);
+            }
         }
-        const auto texts = recorder.snapshot();
-        ASSERT_EQ(texts.texts().size(), 2) << texts.all().join('|').toStdString();
-        const auto& label = texts.texts().at(0);
-        EXPECT_NEAR(label.pos.x(), tile.left() + 8, 1.5);
-        EXPECT_LE(label.pos.x() + label.width, tile.right() - 8 + 1.5) << label.text.toStdString();
-        EXPECT_TRUE(label.text == QLatin1String(c.label) || label.text.endsWith(QChar(0x2026)))
-            << label.text.toStdString();
-        if (c.whole) {
-            EXPECT_EQ(label.text, QLatin1String(c.label));
-            EXPECT_DOUBLE_EQ(label.font.pointSizeF(), 8.0);
-        }
-    }
 }
 
 TEST(DenseParamStrip, SheetCarriesThemeColours) {
