@@ -91,6 +91,16 @@ void drawCaption(QPainter& p, const QRect& box, int flags, const QString& given)
     p.drawText(box, flags, text);
 }
 
+// The font at `scale` of its size, in points or in pixels as it is given.
+QFont scaledFont(const QFont& font, double scale) {
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(font.pointSizeF() * scale);
+    else
+        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return f;
+}
+
 void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -722,9 +732,17 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
         p.setPen(valueColour);
         // A figure is set smaller or shown missing; a word that is too long is elided as before.
         const bool figure = std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
-        if (figure)
-            fittedFigure(p, valueBox, leading | Qt::AlignVCenter, value, 0.6);
-        else
+        if (figure) {
+            // At a tile's narrowest its padding gives way, and then its size a little further,
+            // before its figure is shown missing: a 200-pixel backtest showed the mark in every tile.
+            const bool padded = QFontMetricsF(scaledFont(vf, 0.6)).horizontalAdvance(value) <= valueBox.width() - 1;
+            if (padded)
+                fittedFigure(p, valueBox, leading | Qt::AlignVCenter, value, 0.6);
+            else
+                fittedFigure(
+                    p, QRect(QPoint(tile.left() + 2, valueBox.top()), QPoint(tile.right() - 2, valueBox.bottom())),
+                    leading | Qt::AlignVCenter, value, 0.5);
+        } else
             p.drawText(valueBox, leading | Qt::AlignVCenter,
                        QFontMetrics(vf).elidedText(value, Qt::ElideRight, valueBox.width()));
     }
@@ -841,20 +859,6 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
     drawCaption(p, rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : noteTranslation(text));
     p.restore();
 }
-
-namespace {
-
-// The font at `scale` of its size, in points or in pixels as it is given.
-QFont scaledFont(const QFont& font, double scale) {
-    QFont f = font;
-    if (font.pointSizeF() > 0)
-        f.setPointSizeF(font.pointSizeF() * scale);
-    else
-        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-    return f;
-}
-
-} // namespace
 
 bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
     const QFont font = p.font();

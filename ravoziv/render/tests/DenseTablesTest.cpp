@@ -904,6 +904,25 @@ TEST(DenseCaptions, ALabelLongerThanItsBoxIsSetSmallerOrElidedWithinIt) {
         }
 }
 
+// A tile's figure in a tile too narrow for it at its padding (a 200-pixel backtest's quarter
+// tiles): the padding gives way, and the figure is set smaller rather than shown missing.
+TEST(DenseTiles, AFigureTakesTheTilesPaddingBeforeItIsShownMissing) {
+    for (const QString& value : {QStringLiteral("-0.51%"), QStringLiteral("38.2%"), QStringLiteral("-8.48%")}) {
+        SCOPED_TRACE(value.toStdString());
+        const QRect tile(10, 10, 41, 38);
+        TextRecorder recorder(100, 60);
+        {
+            QPainter p(&recorder);
+            dense::statTile(p, tile, QStringLiteral("TOTAL RET"), value, Qt::white, true);
+        }
+        const auto texts = recorder.snapshot();
+        const auto* figure = texts.find(value);
+        ASSERT_NE(figure, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_GE(figure->pos.x(), tile.left() + 2 - 0.5);
+        EXPECT_LE(figure->pos.x() + figure->width, tile.right() - 2 + 1.5);
+    }
+}
+
 TEST(DenseParamStrip, SheetCarriesThemeColours) {
     DarkTheme dark;
     dense::applyParamStrip(nullptr);
