@@ -314,7 +314,24 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         double widest = 0;
         for (double t : ticks)
             widest = std::max(widest, afm.horizontalAdvance(fmt(t)));
-        labelCol = std::min(widest + 10, std::trunc(0.34 * W));
+        double column = widest + 10;
+        // The end pills stand in the same column: a last print wider than the ticks ("225.2K"
+        // beside "240K") found no room there and read as missing.
+        if (o.endPill) {
+            const QFontMetricsF pfm(sized(base, 8.5, 700));
+            const auto widen = [&](double value) {
+                if (std::isfinite(value))
+                    column = std::max(column, pfm.horizontalAdvance(fmt(value)) + 12);
+            };
+            widen(last);
+            for (const auto& ser : o.series)
+                for (qsizetype i = std::min<qsizetype>(n, ser.values.size()) - 1; i >= 0; --i)
+                    if (std::isfinite(ser.values.at(i))) {
+                        widen(ser.values.at(i));
+                        break;
+                    }
+        }
+        labelCol = std::min(column, std::trunc(0.34 * W));
     }
     const bool xLabelsOn = !o.labels.isEmpty() && W >= 150 && Ht >= 64;
     const double bottomMargin = xLabelsOn ? 14 : 3;

@@ -91,6 +91,16 @@ void drawCaption(QPainter& p, const QRect& box, int flags, const QString& given)
     p.drawText(box, flags, text);
 }
 
+// The font at `scale` of its size, in points or in pixels as it is given.
+QFont scaledFont(const QFont& font, double scale) {
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(font.pointSizeF() * scale);
+    else
+        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return f;
+}
+
 void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -449,7 +459,9 @@ int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int
     p.setPen(kSpark);
     // A right-to-left desk reads the banner from the right, as it reads the rows under it.
     const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
-    drawCaption(p, QRect(x + 8, y, width - 16, height), leading | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
+    // Set smaller, then elided, in a narrow dock: cut by the band's end, "(last 20 closed)" read "(:".
+    fittedCaption(p, QRect(x + 8, y, width - 16, height), leading | Qt::AlignVCenter, textIsFinal ? text : tr_(text),
+                  0.85);
     rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
     p.restore();
     return y + height;
@@ -709,8 +721,10 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
     const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
-    drawCaption(p, QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
-                leading | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
+    // A label longer than its tile (a German "GESAMTRENDITE" in a quarter of a narrow dock) is set
+    // smaller, then elided: cut by the tile's edge it read as another word ("GESAMTREI").
+    fittedCaption(p, QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
+                  leading | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
     const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
@@ -718,9 +732,17 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
         p.setPen(valueColour);
         // A figure is set smaller or shown missing; a word that is too long is elided as before.
         const bool figure = std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
-        if (figure)
-            fittedFigure(p, valueBox, leading | Qt::AlignVCenter, value, 0.6);
-        else
+        if (figure) {
+            // At a tile's narrowest its padding gives way, and then its size a little further,
+            // before its figure is shown missing: a 200-pixel backtest showed the mark in every tile.
+            const bool padded = QFontMetricsF(scaledFont(vf, 0.6)).horizontalAdvance(value) <= valueBox.width() - 1;
+            if (padded)
+                fittedFigure(p, valueBox, leading | Qt::AlignVCenter, value, 0.6);
+            else
+                fittedFigure(
+                    p, QRect(QPoint(tile.left() + 2, valueBox.top()), QPoint(tile.right() - 2, valueBox.bottom())),
+                    leading | Qt::AlignVCenter, value, 0.5);
+        } else
             p.drawText(valueBox, leading | Qt::AlignVCenter,
                        QFontMetrics(vf).elidedText(value, Qt::ElideRight, valueBox.width()));
     }
@@ -837,20 +859,6 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
     drawCaption(p, rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : noteTranslation(text));
     p.restore();
 }
-
-namespace {
-
-// The font at `scale` of its size, in points or in pixels as it is given.
-QFont scaledFont(const QFont& font, double scale) {
-    QFont f = font;
-    if (font.pointSizeF() > 0)
-        f.setPointSizeF(font.pointSizeF() * scale);
-    else
-        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-    return f;
-}
-
-} // namespace
 
 bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
     const QFont font = p.font();

@@ -155,16 +155,20 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const int D = W - 94;
     const int u = int(0.30 * D), v = int(0.22 * D), w = int(0.26 * D);
-    QFont head = body;
-    head.setWeight(QFont::Bold);
-    p.setFont(head);
+    QFont headFont = body;
+    headFont.setWeight(QFont::Bold);
+    p.setFont(headFont);
     p.setPen(kColHeaderAmber);
-    p.drawText(box(12, 77, 50, 62), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Perp"));
-    p.drawText(box(82, u + 77, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OI (USD)"));
-    p.drawText(box(u + 82, u + v + 77, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OI (coin)"));
-    p.drawText(box(u + v + 82, u + v + w + 77, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Last"));
-    p.drawText(box(u + v + w + 82, W - 17, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               QStringLiteral("24h"));
+    // A head wider than its column (a German "OI (Coin)" at the panel's narrowest) is set smaller,
+    // then elided, in it: cut by its box, it read "DI (Coin)" against the column before.
+    const auto head = [&](int from, int to, Qt::Alignment align, const QString& text) {
+        dense::fittedCaption(p, box(from, to, 50, 62), side.align(align | Qt::AlignVCenter), text);
+    };
+    head(12, 77, Qt::AlignLeft, tr_("Perp"));
+    head(82, u + 77, Qt::AlignRight, tr_("OI (USD)"));
+    head(u + 82, u + v + 77, Qt::AlignRight, tr_("OI (coin)"));
+    head(u + v + 82, u + v + w + 77, Qt::AlignRight, tr_("Last"));
+    head(u + v + w + 82, W - 17, Qt::AlignRight, QStringLiteral("24h"));
     p.setPen(kBorder);
     p.drawLine(box(12, W - 12, 64, 64).topLeft(), box(12, W - 12, 64, 64).topRight());
 

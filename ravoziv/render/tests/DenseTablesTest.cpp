@@ -844,6 +844,85 @@ TEST(DenseTiles, TheLabelAndValueStandAtTheEdgeTheDeskReadsFrom) {
     setCurrentLocale(QStringLiteral("en"));
 }
 
+// A caption longer than its box stays inside it, set smaller or elided, never cut by the box's
+// edge into another word: a German backtest's "GESAMTRENDITE" in a tile a quarter of a 340-pixel
+// dock wide, the risk board's "R-MULTIPLE DISTRIBUTION  (last 20 closed)" on a banner of a
+// 220-pixel dock. A caption with room keeps its size.
+TEST(DenseCaptions, ALabelLongerThanItsBoxIsSetSmallerOrElidedWithinIt) {
+    const struct {
+        const char* painter;
+        std::function<QRect(QPainter&, const QString&, int)> paint; // the caption's box
+        double points;                                              // the caption's own size
+    } painters[] = {
+        {"statTile",
+         [](QPainter& p, const QString& t, int width) {
+             const QRect tile(20, 10, width, 38);
+             dense::statTile(p, tile, t, QStringLiteral("-0.51%"), Qt::white, true);
+             return QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18));
+         },
+         8.0},
+        {"sectionBanner",
+         [](QPainter& p, const QString& t, int width) {
+             dense::sectionBanner(p, 20, 10, width, t, 15, true);
+             return QRect(28, 10, width - 16, 15);
+         },
+         7.0},
+    };
+    const struct {
+        const char* text;
+        int width;
+        bool whole; // the caption fits at its own size
+    } cases[] = {
+        {"GESAMTRENDITE", 78, false},
+        {"TREFFERQUOTE", 78, false},
+        {"PROFITFAKTOR", 62, false},
+        {"TOTAL RET", 62, false},
+        {"R-MULTIPLE DISTRIBUTION  (last 20 closed)", 200, false},
+        {"SHARPE", 78, true},
+        {"GESAMTSCHULD", 160, true},
+    };
+    for (const auto& painter : painters)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(painter.painter) + ": " + c.text + " in " + std::to_string(c.width));
+            TextRecorder recorder(300, 80);
+            QRect box;
+            {
+                QPainter p(&recorder);
+                box = painter.paint(p, QString::fromLatin1(c.text), c.width);
+            }
+            const auto texts = recorder.snapshot();
+            ASSERT_FALSE(texts.texts().isEmpty());
+            const auto& caption = texts.texts().at(0);
+            EXPECT_NEAR(caption.pos.x(), box.left(), 1.5);
+            EXPECT_LE(caption.pos.x() + caption.width, box.right() + 1.5) << caption.text.toStdString();
+            EXPECT_TRUE(caption.text == QLatin1String(c.text) || caption.text.endsWith(QChar(0x2026)))
+                << caption.text.toStdString();
+            if (c.whole) {
+                EXPECT_EQ(caption.text, QLatin1String(c.text));
+                EXPECT_DOUBLE_EQ(caption.font.pointSizeF(), painter.points);
+            }
+        }
+}
+
+// A tile's figure in a tile too narrow for it at its padding (a 200-pixel backtest's quarter
+// tiles): the padding gives way, and the figure is set smaller rather than shown missing.
+TEST(DenseTiles, AFigureTakesTheTilesPaddingBeforeItIsShownMissing) {
+    for (const QString& value : {QStringLiteral("-0.51%"), QStringLiteral("38.2%"), QStringLiteral("-8.48%")}) {
+        SCOPED_TRACE(value.toStdString());
+        const QRect tile(10, 10, 41, 38);
+        TextRecorder recorder(100, 60);
+        {
+            QPainter p(&recorder);
+            dense::statTile(p, tile, QStringLiteral("TOTAL RET"), value, Qt::white, true);
+        }
+        const auto texts = recorder.snapshot();
+        const auto* figure = texts.find(value);
+        ASSERT_NE(figure, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_GE(figure->pos.x(), tile.left() + 2 - 0.5);
+        EXPECT_LE(figure->pos.x() + figure->width, tile.right() - 2 + 1.5);
+    }
+}
+
 TEST(DenseParamStrip, SheetCarriesThemeColours) {
     DarkTheme dark;
     dense::applyParamStrip(nullptr);

@@ -706,3 +706,35 @@ TEST(ProChart, AnArabicForecastKeyKeepsItsSignInFront) {
     setCurrentLocale(QStringLiteral("en"));
     QSettings().remove(QStringLiteral("prefs/language"));
 }
+
+// The weekly jobless claims at 225.2K under an axis of round thousands ("200K", "250K"): the end
+// pill stands in the axis's column, which must hold the last print whole; one cut to the ticks'
+// width showed the missing mark in place of the latest figure. A compare line's pill too.
+TEST(ProChart, TheEndPillShowsALastPrintWiderThanTheAxisTicks) {
+    applyTheme(Theme::Dark);
+    dense::ProChartOpts o = opts();
+    o.format = [](double v) {
+        return std::fabs(v - std::round(v / 10000) * 10000) < 1 ? numtext::asprintf("%.0fK", v / 1000)
+                                                                  : numtext::asprintf("%.1fK", v / 1000);
+    };
+    QList<double> claims;
+    for (int i = 0; i < 52; ++i)
+        claims << 218000 + 25000 * std::sin(i / 8.0) + (i % 5) * 700;
+    claims.last() = 225200;
+    const struct {
+        const char* name;
+        QList<dense::ProChartOpts::ProSeries> series;
+        QString pill;
+    } cases[] = {
+        {"the main line", {}, QStringLiteral("225.2K")},
+        {"a compare line", {{QList<double>(52, 231700), Qt::red, QStringLiteral("4-wk")}}, QStringLiteral("231.7K")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        o.series = c.series;
+        const RecordedTexts rec = record(QRectF(10, 40, 340, 180), claims, o);
+        ASSERT_TRUE(rec.contains(QStringLiteral("200K"))) << rec.all().join('|').toStdString();
+        EXPECT_TRUE(rec.contains(c.pill)) << rec.all().join('|').toStdString();
+        EXPECT_FALSE(rec.contains(numtext::missing())) << "a figure shown as missing";
+    }
+}

@@ -3,8 +3,10 @@
 // change and price cells, and their health.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
 #include "StandinOutsideSources.h"
+#include "TraderLook.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/xasset/CryptoOiWindow.h"
@@ -268,3 +271,38 @@ TEST_F(PegAndOiTest, ACoinUnderACentAndAnUnreadAmountReadAsTheyAre) {
 }
 
 } // namespace
+
+// The open-interest table at the narrowest its dock gives it: each column head reads whole or set
+// smaller or elided inside its own column, never cut by its box ("OI (Coin)" read "DI (Coin)"
+// against "OI (USD)" on a German desk), and never over the head before it.
+TEST_F(PegAndOiTest, EachColumnHeadStaysInItsColumnAtThePanelsNarrowest) {
+    const testkit::TraderLook look; // the terminal's own face, wider than the test process's
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "de"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        CryptoOiWindow oi(nullptr);
+        oi.resize(oi.minimumSize());
+        oi.onFetched(QStringLiteral("OI"),
+                     R"({"data":[{"instId":"BTC-USDT-SWAP","oiUsd":"9000000","oiCcy":"900000"}]})");
+        ASSERT_EQ(oi.rows().size(), 1);
+        testkit::keepPicture(paneltest::picture(&oi),
+                             QStringLiteral("crypto-oi-heads-%1.png").arg(QLatin1String(locale)));
+        const int W = oi.width(), D = W - 94;
+        const int u = int(0.30 * D), v = int(0.22 * D), w = int(0.26 * D);
+        // The columns the heads are laid in, as the rows below them are.
+        const std::pair<int, int> columns[] = {
+            {12, 77}, {82, u + 77}, {u + 82, u + v + 77}, {u + v + 82, u + v + w + 77}, {u + v + w + 82, W - 17}};
+        QList<testing_support::RecordedText> heads;
+        for (const testing_support::RecordedText& t : paneltest::recordedTexts(&oi).texts())
+            if (t.pos.y() > 50 && t.pos.y() < 63)
+                heads << t;
+        ASSERT_EQ(heads.size(), 5) << paneltest::recordedTexts(&oi).all().join('|').toStdString();
+        std::sort(heads.begin(), heads.end(), [](const auto& a, const auto& b) { return a.pos.x() < b.pos.x(); });
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(heads[i].text.toStdString());
+            EXPECT_GE(heads[i].pos.x(), columns[i].first - 0.5);
+            EXPECT_LE(heads[i].pos.x() + heads[i].width, columns[i].second + 1.5);
+        }
+    }
+}
