@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "market/CryptoSymbols.h"
 #include "shell/SymbolBus.h"
+#include "shell/docks/TitleBarActions.h"
 
 #include <DockWidget.h>
 #include <DockWidgetTab.h>
@@ -154,9 +155,7 @@ void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock)
     auto* button = new QAction(linkSwatch(current), QString(), dock);
     button->setToolTip(QStringLiteral("Link group — sync this panel's symbol with a colored channel"));
     button->setMenu(menu);
-    QList<QAction*> actions = dock->titleBarActions();
-    actions.append(button);
-    dock->setTitleBarActions(actions);
+    appendTitleBarAction(dock, button);
     QObject::connect(manager, &LinkGroupManager::dockGroupChanged, button,
                      [button, name](const QString& objectName, int group) {
                          if (objectName == name)

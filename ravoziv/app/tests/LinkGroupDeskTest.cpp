@@ -1,0 +1,136 @@
+// Colour link groups on the desk a trader opens: every linkable panel offers the link menu in
+// its title bar, also one built only when first shown; and across a quit and a new start on the
+// same settings the docks put in a group come back in it, and so does the symbol the group was
+// on, so the panels of the group show that symbol again rather than each its own start-up one.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <DockAreaTitleBar.h>
+#include <DockAreaWidget.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Deadlines.h"
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
+#include "TraderChoices.h"
+#include "app/Subsystems.h"
+#include "shell/AppCore.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/ShellHost.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
+
+using namespace quorvane;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+class LinkGroupDeskTest : public TerminalFixture {};
+
+struct Terminal {
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<ShellHost> window;
+    Terminal(EngineHandle* engine, EventDispatcher* dispatcher) : core(std::make_unique<AppCore>(engine, dispatcher)) {
+        installSubsystems(*core);
+        window = testkit::makeShellWindow(core.get());
+        window->show();
+        QApplication::processEvents();
+    }
+    ~Terminal() {
+        window.reset();
+        core.reset();
+    }
+    ads::CDockWidget* dock(const char* stem) const { return window->keyedDocks()->dockByStem(stem); }
+};
+
+// The link button the dock's area shows in its title bar while the dock is the current tab.
+QToolButton* linkButton(ads::CDockWidget* dock) {
+    ads::CDockAreaWidget* area = dock ? dock->dockAreaWidget() : nullptr;
+    if (!area || area->currentDockWidget() != dock)
+        return nullptr;
+    for (QToolButton* b : area->titleBar()->findChildren<QToolButton*>())
+        if (b->isVisible() && b->defaultAction() && b->defaultAction()->menu() &&
+            b->defaultAction()->toolTip().startsWith(QStringLiteral("Link group")))
+            return b;
+    return nullptr;
+}
+
+// The group picked from the dock's title-bar link menu, as the trader picks it.
+bool pickGroupFromTitleBar(ads::CDockWidget* dock, int group) {
+    QToolButton* button = linkButton(dock);
+    if (!button)
+        return false;
+    QMenu* menu = button->defaultAction()->menu();
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+        if (a->data().isValid() && a->data().toInt() == group) {
+            a->trigger();
+            return true;
+        }
+    return false;
+}
+
+bool titleShows(ads::CDockWidget* dock, const char* symbol) {
+    return dock && dock->windowTitle().endsWith(QStringLiteral(" \u00B7 ") + QLatin1String(symbol));
+}
+
+} // namespace
+
+TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ads::CDockWidget* chart = first.dock("ChartCanvasV3");
+        ASSERT_NE(chart, nullptr);
+        first.core->symbolBus()->setSymbol(QStringLiteral("SPY"));
+        ASSERT_TRUE(pickGroupFromTitleBar(chart, 4)) << "the chart's title bar offers the link menu";
+        // A row clicked in a Blue feed publishes to Blue, as publishRowClicks does.
+        first.core->linkGroups()->publish(4, QStringLiteral(" nvda "));
+        ASSERT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
+        first.core->symbolBus()->setSymbol(QStringLiteral("QQQ"));
+        ASSERT_TRUE(titleShows(chart, "NVDA")) << "Blue does not follow the global symbol";
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    LinkGroupManager* groups = second.core->linkGroups();
+    ads::CDockWidget* chart = second.dock("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(groups->groupOf(chart->objectName()), 4);
+    EXPECT_EQ(second.core->symbolBus()->symbol(), QStringLiteral("QQQ"));
+    EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("NVDA")) << "the group's symbol was lost";
+    EXPECT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
+}
+
+// The footprint and the TPO are built when first shown, after their dock already stands in its
+// area: the link menu they add then shows in the title bar at once, not only after the trader
+// happens to switch tabs (a panel alone in its area never would).
+TEST_F(LinkGroupDeskTest, APanelBuiltWhenFirstShownOffersTheLinkMenuInItsTitleBar) {
+    Terminal desk(&engine, &dispatcher);
+    ASSERT_NE(linkButton(desk.dock("ChartCanvasV3")), nullptr) << "the chart, built at the start";
+    struct Lazy {
+        const char* stem;
+        const char* window;
+    };
+    for (const Lazy& lazy : {Lazy{"FootprintV2", "quorvane::FootprintV2Window"}, Lazy{"TpoV2", "quorvane::TpoV2Window"}}) {
+        const char* stem = lazy.stem;
+        SCOPED_TRACE(stem);
+        desk.window->keyedDocks()->openByStem(stem);
+        ads::CDockWidget* dock = desk.dock(stem);
+        ASSERT_NE(dock, nullptr);
+        dock->toggleView(true);
+        dock->setAsCurrentTab();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dock->widget() && dock->widget()->inherits(lazy.window); },
+                                    testkit::kMustHappenMs))
+            << "the panel is built on being shown";
+        QApplication::processEvents();
+        ASSERT_TRUE(pickGroupFromTitleBar(dock, 5)) << "no link button in the title bar";
+        EXPECT_EQ(desk.core->linkGroups()->groupOf(dock->objectName()), 5);
+    }
+}
