@@ -4,7 +4,10 @@
 // on, so the panels of the group show that symbol again rather than each its own start-up one.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,10 +20,12 @@
 #include <memory>
 
 #include "Deadlines.h"
+#include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
+#include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/ShellHost.h"
@@ -48,6 +53,19 @@ struct Terminal {
         core.reset();
     }
     ads::CDockWidget* dock(const char* stem) const { return window->keyedDocks()->dockByStem(stem); }
+    // The dock of a panel built when first shown, opened and shown as the trader opens it.
+    ads::CDockWidget* shown(const char* stem, const char* windowClass) const {
+        window->keyedDocks()->openByStem(stem);
+        ads::CDockWidget* d = dock(stem);
+        if (!d)
+            return nullptr;
+        d->toggleView(true);
+        d->setAsCurrentTab();
+        if (!QTest::qWaitFor([&] { return d->widget() && d->widget()->inherits(windowClass); }, testkit::kMustHappenMs))
+            return nullptr;
+        QApplication::processEvents();
+        return d;
+    }
 };
 
 // The link button the dock's area shows in its title bar while the dock is the current tab.
@@ -119,18 +137,42 @@ TEST_F(LinkGroupDeskTest, APanelBuiltWhenFirstShownOffersTheLinkMenuInItsTitleBa
         const char* window;
     };
     for (const Lazy& lazy : {Lazy{"FootprintV2", "quorvane::FootprintV2Window"}, Lazy{"TpoV2", "quorvane::TpoV2Window"}}) {
-        const char* stem = lazy.stem;
-        SCOPED_TRACE(stem);
-        desk.window->keyedDocks()->openByStem(stem);
-        ads::CDockWidget* dock = desk.dock(stem);
-        ASSERT_NE(dock, nullptr);
-        dock->toggleView(true);
-        dock->setAsCurrentTab();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dock->widget() && dock->widget()->inherits(lazy.window); },
-                                    testkit::kMustHappenMs))
-            << "the panel is built on being shown";
-        QApplication::processEvents();
+        SCOPED_TRACE(lazy.stem);
+        ads::CDockWidget* dock = desk.shown(lazy.stem, lazy.window);
+        ASSERT_NE(dock, nullptr) << "the panel is built on being shown";
         ASSERT_TRUE(pickGroupFromTitleBar(dock, 5)) << "no link button in the title bar";
         EXPECT_EQ(desk.core->linkGroups()->groupOf(dock->objectName()), 5);
     }
+}
+
+// A symbol picked in a panel's own symbol picker is the market the same words pick for the whole
+// window: "btc" is the perpetual the desk streams, whether typed into the window's switcher or
+// into the footprint's, never a bare "BTC" no feed carries.
+TEST_F(LinkGroupDeskTest, APanelsOwnPickerPicksTheMarketTheWindowsSwitcherPicks) {
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* dock = desk.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(dock, nullptr);
+    auto* footprint = qobject_cast<FootprintV2Window*>(dock->widget());
+    ASSERT_NE(footprint, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->symbolRect().isEmpty(); }, testkit::kMustHappenMs));
+
+    const auto typeAndReturn = [](const char* typed) {
+        return [typed](QDialog* dialog) {
+            QLineEdit* input = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(input, nullptr);
+            QTest::keyClicks(input, QLatin1String(typed));
+            QTest::keyClick(input, Qt::Key_Return);
+        };
+    };
+    apptest::ModalAnswers answers({typeAndReturn(" btc ")});
+    const QPointF at = footprint->symbolRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, footprint->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(footprint, &press);
+    ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+
+    SymbolBus typedForTheWindow;
+    typedForTheWindow.setSymbol(QStringLiteral(" btc "));
+    EXPECT_EQ(footprint->symbol(), typedForTheWindow.symbol());
+    EXPECT_TRUE(titleShows(dock, "BTC-PERP")) << dock->windowTitle().toStdString();
 }
