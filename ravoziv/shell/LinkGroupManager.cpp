@@ -139,7 +139,7 @@ void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock)
         QObject::connect(action, &QAction::triggered, dock, [manager, dock, g] { applyLinkGroup(manager, dock, g); });
     }
     menu->addSeparator();
-    QAction* sync = menu->addAction(QStringLiteral("Sync timeframe within group"));
+    QAction* sync = menu->addAction(tr_("Sync timeframe within group"));
     sync->setCheckable(true);
     sync->setChecked(manager->syncTfOf(name));
     QObject::connect(sync, &QAction::toggled, dock, [manager, name](bool on) { manager->setSyncTf(name, on); });
@@ -153,7 +153,7 @@ void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock)
     });
 
     auto* button = new QAction(linkSwatch(current), QString(), dock);
-    button->setToolTip(QStringLiteral("Link group — sync this panel's symbol with a colored channel"));
+    button->setToolTip(tr_("Link group — sync this panel's symbol with a colored channel"));
     button->setMenu(menu);
     appendTitleBarAction(dock, button);
     QObject::connect(manager, &LinkGroupManager::dockGroupChanged, button,

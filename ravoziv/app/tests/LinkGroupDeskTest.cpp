@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QVariant>
 
 #include <DockAreaTitleBar.h>
 #include <DockAreaWidget.h>
@@ -25,6 +26,7 @@
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
+#include "core/Translation.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
@@ -37,7 +39,13 @@ using quorvane::testkit::TerminalFixture;
 
 namespace {
 
-class LinkGroupDeskTest : public TerminalFixture {};
+class LinkGroupDeskTest : public TerminalFixture {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        TerminalFixture::TearDown();
+    }
+};
 
 struct Terminal {
     std::unique_ptr<AppCore> core;
@@ -75,7 +83,8 @@ QToolButton* linkButton(ads::CDockWidget* dock) {
         return nullptr;
     for (QToolButton* b : area->titleBar()->findChildren<QToolButton*>())
         if (b->isVisible() && b->defaultAction() && b->defaultAction()->menu() &&
-            b->defaultAction()->toolTip().startsWith(QStringLiteral("Link group")))
+            !b->defaultAction()->menu()->actions().isEmpty() &&
+            b->defaultAction()->menu()->actions().constFirst()->data() == QVariant(0)) // "None" first
             return b;
     return nullptr;
 }
@@ -175,4 +184,23 @@ TEST_F(LinkGroupDeskTest, APanelsOwnPickerPicksTheMarketTheWindowsSwitcherPicks)
     typedForTheWindow.setSymbol(QStringLiteral(" btc "));
     EXPECT_EQ(footprint->symbol(), typedForTheWindow.symbol());
     EXPECT_TRUE(titleShows(dock, "BTC-PERP")) << dock->windowTitle().toStdString();
+}
+
+// On a German desk the link button says what it does in German, on the chart built at the start
+// and on a panel built when first shown alike.
+TEST_F(LinkGroupDeskTest, TheLinkButtonSpeaksTheDesksLanguage) {
+    setCurrentLocale(QStringLiteral("de"));
+    const QString tip = tr_("Link group — sync this panel's symbol with a colored channel");
+    ASSERT_NE(tip, QStringLiteral("Link group — sync this panel's symbol with a colored channel"))
+        << "the German catalog has the text";
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* footprint = desk.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(footprint, nullptr);
+    for (ads::CDockWidget* dock : {desk.dock("ChartCanvasV3"), footprint}) {
+        dock->setAsCurrentTab();
+        QApplication::processEvents();
+        QToolButton* button = linkButton(dock);
+        ASSERT_NE(button, nullptr) << dock->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), tip) << dock->objectName().toStdString();
+    }
 }
