@@ -204,3 +204,33 @@ TEST_F(LinkGroupDeskTest, TheLinkButtonSpeaksTheDesksLanguage) {
         EXPECT_EQ(button->toolTip(), tip) << dock->objectName().toStdString();
     }
 }
+
+// "Sync timeframe within group" is offered where the panel takes its group's timeframe (the
+// chart) and not where ticking it would change nothing (the footprint follows the window's
+// timeframe, not its group's).
+TEST_F(LinkGroupDeskTest, TheTimeframeSyncIsOfferedOnlyWhereThePanelCanFollowIt) {
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* footprint = desk.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(footprint, nullptr);
+    struct Offer {
+        ads::CDockWidget* dock;
+        bool offered;
+    };
+    for (const Offer& offer : {Offer{desk.dock("ChartCanvasV3"), true}, Offer{footprint, false}}) {
+        SCOPED_TRACE(offer.dock->objectName().toStdString());
+        offer.dock->setAsCurrentTab();
+        QApplication::processEvents();
+        QToolButton* button = linkButton(offer.dock);
+        ASSERT_NE(button, nullptr);
+        QMenu* menu = button->defaultAction()->menu();
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* sync = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable() && !a->data().isValid())
+                sync = a;
+        ASSERT_NE(sync, nullptr);
+        EXPECT_EQ(sync->isEnabled(), offer.offered);
+        menu->hide();
+    }
+}
