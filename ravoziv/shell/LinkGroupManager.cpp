@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "market/CryptoSymbols.h"
 #include "shell/SymbolBus.h"
+#include "shell/docks/TitleBarActions.h"
 
 #include <DockWidget.h>
 #include <DockWidgetTab.h>
@@ -17,8 +18,15 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <QVariant>
 
 namespace quorvane {
+namespace {
+
+// Set on a dock whose panel takes its group's timeframe (relayIntervalToPanel).
+constexpr const char* kIntervalRelayProperty = "linkIntervalRelay";
+
+} // namespace
 
 // English; the menu shows each translated.
 const char* const kLinkGroupName[8] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
@@ -138,25 +146,26 @@ void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock)
         QObject::connect(action, &QAction::triggered, dock, [manager, dock, g] { applyLinkGroup(manager, dock, g); });
     }
     menu->addSeparator();
-    QAction* sync = menu->addAction(QStringLiteral("Sync timeframe within group"));
+    QAction* sync = menu->addAction(tr_("Sync timeframe within group"));
     sync->setCheckable(true);
     sync->setChecked(manager->syncTfOf(name));
     QObject::connect(sync, &QAction::toggled, dock, [manager, name](bool on) { manager->setSyncTf(name, on); });
-    QObject::connect(menu, &QMenu::aboutToShow, dock, [manager, menu, sync, name] {
+    QObject::connect(menu, &QMenu::aboutToShow, dock, [manager, menu, sync, name, dock] {
         const int group = manager->groupOf(name);
         for (QAction* a : menu->actions()) {
             if (a->data().isValid())
                 a->setChecked(a->data().toInt() == group);
         }
         sync->setChecked(manager->syncTfOf(name));
+        // Only a panel that takes its group's timeframe can sync it; on any other the choice
+        // would be ticked and do nothing.
+        sync->setEnabled(dock->property(kIntervalRelayProperty).toBool());
     });
 
     auto* button = new QAction(linkSwatch(current), QString(), dock);
-    button->setToolTip(QStringLiteral("Link group — sync this panel's symbol with a colored channel"));
+    button->setToolTip(tr_("Link group — sync this panel's symbol with a colored channel"));
     button->setMenu(menu);
-    QList<QAction*> actions = dock->titleBarActions();
-    actions.append(button);
-    dock->setTitleBarActions(actions);
+    appendTitleBarAction(dock, button);
     QObject::connect(manager, &LinkGroupManager::dockGroupChanged, button,
                      [button, name](const QString& objectName, int group) {
                          if (objectName == name)
@@ -209,6 +218,7 @@ void relayIntervalToPanel(LinkGroupManager* manager, ads::CDockWidget* dock,
                           std::function<void(const QString&)> setInterval) {
     if (!manager || !dock || !setInterval)
         return;
+    dock->setProperty(kIntervalRelayProperty, true);
     const QString name = dock->objectName();
     QObject::connect(manager, &LinkGroupManager::intervalChanged, dock,
                      [manager, name, setInterval](int group, const QString& interval) {

@@ -6,6 +6,7 @@
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellHost.h"
+#include "shell/docks/TitleBarActions.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkEngine.h"
 
@@ -180,9 +181,7 @@ void installPanelHelpButton(ShellHost& window, ads::CDockWidget* dock) {
         if (guard)
             explainPanelFromButton(window, guard);
     });
-    QList<QAction*> actions = dock->titleBarActions();
-    actions.append(action);
-    dock->setTitleBarActions(actions);
+    appendTitleBarAction(dock, action);
 }
 
 void explainPanelFromButton(ShellHost& window, ads::CDockWidget* dock) {

@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
+#include "market/CryptoSymbols.h"
 #include "market/SymbolUniverse.h"
 #include "shell/SymbolBus.h"
 
@@ -235,7 +236,8 @@ QString SymbolSearchDialog::currentSymbol() const {
     if (!current)
         return {};
     const QVariant data = current->data(Qt::UserRole);
-    return (data.isValid() ? data.toString() : current->text()).trimmed().toUpper();
+    // As the bus would take it, for a pick-only opener (a chart's own symbol) too.
+    return canonicalUserSymbol(data.isValid() ? data.toString() : current->text());
 }
 
 void SymbolSearchDialog::onPickCurrent() {

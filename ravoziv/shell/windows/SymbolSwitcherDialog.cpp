@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
+#include "market/CryptoSymbols.h"
 #include "market/SymbolUniverse.h"
 #include "shell/SymbolBus.h"
 #include "shell/windows/SymbolSearchDialog.h"
@@ -87,8 +88,10 @@ void SymbolSwitcherDialog::refilter() {
 }
 
 QString SymbolSwitcherDialog::chosenSymbol() const {
+    // The market the bus would make of it: a panel picking for itself ("btc" in the footprint)
+    // lands on the same instrument as the window's switcher, not on a name no feed carries.
     const QListWidgetItem* current = m_list->currentItem();
-    return current ? current->data(Qt::UserRole).toString().trimmed().toUpper() : typedSymbol(m_input->text());
+    return canonicalUserSymbol(current ? current->data(Qt::UserRole).toString() : typedSymbol(m_input->text()));
 }
 
 void SymbolSwitcherDialog::onActivate() {

@@ -197,6 +197,14 @@ QMap<QString, QVariant> buildWorkspaceMap(const ShellHost& window) {
                 sync.append(it.key());
         }
         map.insert(QStringLiteral("workspace/linkGroups"), wsCompactJson(QJsonDocument(members)));
+        // The colour groups' own symbols: a dock put back in Blue has nothing to follow
+        // otherwise, and shows its start-up symbol instead of the one the group was on.
+        // Amber is the global symbol, saved as the bus symbol.
+        QJsonObject symbols;
+        for (int group = 2; group < 8; ++group)
+            if (const QString symbol = groups->symbolForGroup(group); !symbol.isEmpty())
+                symbols.insert(QString::number(group), symbol);
+        map.insert(QStringLiteral("workspace/linkGroupSymbols"), wsCompactJson(QJsonDocument(symbols)));
         // Written even when empty: a list the trader cleared must stay cleared.
         map.insert(QStringLiteral("workspace/linkGroupSyncTf"), wsCompactJson(QJsonDocument(sync)));
     }
@@ -753,6 +761,16 @@ void restoreWorkspaceFinalize(ShellHost& window) {
     }
     QSettings store;
     if (LinkGroupManager* groups = window.linkGroups(); groups && manager) {
+        // The groups' symbols first, so each dock joining its group below is handed the symbol.
+        const QJsonObject symbols =
+            QJsonDocument::fromJson(store.value(QStringLiteral("workspace/linkGroupSymbols")).toString().toUtf8())
+                .object();
+        for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+            bool ok = false;
+            const int group = it.key().toInt(&ok);
+            if (ok && group >= 2 && group < 8 && it.value().isString())
+                groups->publish(group, it.value().toString());
+        }
         const QJsonObject members =
             QJsonDocument::fromJson(store.value(QStringLiteral("workspace/linkGroups")).toString().toUtf8()).object();
         for (auto it = members.begin(); it != members.end(); ++it)

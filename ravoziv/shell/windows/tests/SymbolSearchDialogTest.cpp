@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "market/CryptoSymbols.h"
 #include "shell/SymbolBus.h"
 #include "market/SymbolUniverse.h"
 #include "shell/windows/SymbolSearchDialog.h"
@@ -32,7 +33,10 @@ TEST(SymbolSearchDialog, EnterTakesTheBestHitAndPublishesOnlyWhenAsked) {
         bool pickOnly;
         const char* picked;
     };
-    const PickCase cases[] = {{"nq", true, "NQ"}, {"nq", false, "NQ"}, {" es ", true, "ES"}, {"qqqz9", true, "QQQZ9"}};
+    // A pick-only opener (a chart picking for itself) gets the market the bus would make of the
+    // pick: "btc" is the perpetual the desk streams.
+    const PickCase cases[] = {{"nq", true, "NQ"},       {"nq", false, "NQ"},        {" es ", true, "ES"},
+                              {"qqqz9", true, "QQQZ9"}, {"btc", true, "BTC-PERP"}, {"btc", false, "BTC-PERP"}};
     for (const PickCase& c : cases) {
         SymbolBus bus;
         QSignalSpy published(&bus, &SymbolBus::symbolChanged);
@@ -41,7 +45,7 @@ TEST(SymbolSearchDialog, EnterTakesTheBestHitAndPublishesOnlyWhenAsked) {
         dialog.show();
         QTest::keyClicks(dialog.inputField(), QString::fromLatin1(c.typed));
         if (QString::fromLatin1(c.picked) != "QQQZ9")
-            EXPECT_EQ(ssFirstSymbol(dialog).toStdString(), c.picked) << c.typed;
+            EXPECT_EQ(canonicalUserSymbol(ssFirstSymbol(dialog)).toStdString(), c.picked) << c.typed;
         else
             dialog.list()->setCurrentRow(dialog.list()->count() - 1); // the as-typed row comes last
         QTest::keyClick(dialog.inputField(), Qt::Key_Return);

@@ -1,0 +1,236 @@
+// Colour link groups on the desk a trader opens: every linkable panel offers the link menu in
+// its title bar, also one built only when first shown; and across a quit and a new start on the
+// same settings the docks put in a group come back in it, and so does the symbol the group was
+// on, so the panels of the group show that symbol again rather than each its own start-up one.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+#include <QVariant>
+
+#include <DockAreaTitleBar.h>
+#include <DockAreaWidget.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Deadlines.h"
+#include "ModalAnswers.h"
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
+#include "TraderChoices.h"
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "orderflow/footprint/FootprintV2Window.h"
+#include "shell/AppCore.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/ShellHost.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
+
+using namespace quorvane;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+class LinkGroupDeskTest : public TerminalFixture {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        TerminalFixture::TearDown();
+    }
+};
+
+struct Terminal {
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<ShellHost> window;
+    Terminal(EngineHandle* engine, EventDispatcher* dispatcher) : core(std::make_unique<AppCore>(engine, dispatcher)) {
+        installSubsystems(*core);
+        window = testkit::makeShellWindow(core.get());
+        window->show();
+        QApplication::processEvents();
+    }
+    ~Terminal() {
+        window.reset();
+        core.reset();
+    }
+    ads::CDockWidget* dock(const char* stem) const { return window->keyedDocks()->dockByStem(stem); }
+    // The dock of a panel built when first shown, opened and shown as the trader opens it.
+    ads::CDockWidget* shown(const char* stem, const char* windowClass) const {
+        window->keyedDocks()->openByStem(stem);
+        ads::CDockWidget* d = dock(stem);
+        if (!d)
+            return nullptr;
+        d->toggleView(true);
+        d->setAsCurrentTab();
+        if (!QTest::qWaitFor([&] { return d->widget() && d->widget()->inherits(windowClass); }, testkit::kMustHappenMs))
+            return nullptr;
+        QApplication::processEvents();
+        return d;
+    }
+};
+
+// The link button the dock's area shows in its title bar while the dock is the current tab.
+QToolButton* linkButton(ads::CDockWidget* dock) {
+    ads::CDockAreaWidget* area = dock ? dock->dockAreaWidget() : nullptr;
+    if (!area || area->currentDockWidget() != dock)
+        return nullptr;
+    for (QToolButton* b : area->titleBar()->findChildren<QToolButton*>())
+        if (b->isVisible() && b->defaultAction() && b->defaultAction()->menu() &&
+            !b->defaultAction()->menu()->actions().isEmpty() &&
+            b->defaultAction()->menu()->actions().constFirst()->data() == QVariant(0)) // "None" first
+            return b;
+    return nullptr;
+}
+
+// The group picked from the dock's title-bar link menu, as the trader picks it.
+bool pickGroupFromTitleBar(ads::CDockWidget* dock, int group) {
+    QToolButton* button = linkButton(dock);
+    if (!button)
+        return false;
+    QMenu* menu = button->defaultAction()->menu();
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+        if (a->data().isValid() && a->data().toInt() == group) {
+            a->trigger();
+            return true;
+        }
+    return false;
+}
+
+bool titleShows(ads::CDockWidget* dock, const char* symbol) {
+    return dock && dock->windowTitle().endsWith(QStringLiteral(" \u00B7 ") + QLatin1String(symbol));
+}
+
+} // namespace
+
+TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ads::CDockWidget* chart = first.dock("ChartCanvasV3");
+        ASSERT_NE(chart, nullptr);
+        first.core->symbolBus()->setSymbol(QStringLiteral("SPY"));
+        ASSERT_TRUE(pickGroupFromTitleBar(chart, 4)) << "the chart's title bar offers the link menu";
+        // A row clicked in a Blue feed publishes to Blue, as publishRowClicks does.
+        first.core->linkGroups()->publish(4, QStringLiteral(" nvda "));
+        ASSERT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
+        first.core->symbolBus()->setSymbol(QStringLiteral("QQQ"));
+        ASSERT_TRUE(titleShows(chart, "NVDA")) << "Blue does not follow the global symbol";
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    LinkGroupManager* groups = second.core->linkGroups();
+    ads::CDockWidget* chart = second.dock("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(groups->groupOf(chart->objectName()), 4);
+    EXPECT_EQ(second.core->symbolBus()->symbol(), QStringLiteral("QQQ"));
+    EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("NVDA")) << "the group's symbol was lost";
+    EXPECT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
+}
+
+// The footprint and the TPO are built when first shown, after their dock already stands in its
+// area: the link menu they add then shows in the title bar at once, not only after the trader
+// happens to switch tabs (a panel alone in its area never would).
+TEST_F(LinkGroupDeskTest, APanelBuiltWhenFirstShownOffersTheLinkMenuInItsTitleBar) {
+    Terminal desk(&engine, &dispatcher);
+    ASSERT_NE(linkButton(desk.dock("ChartCanvasV3")), nullptr) << "the chart, built at the start";
+    struct Lazy {
+        const char* stem;
+        const char* window;
+    };
+    for (const Lazy& lazy : {Lazy{"FootprintV2", "quorvane::FootprintV2Window"}, Lazy{"TpoV2", "quorvane::TpoV2Window"}}) {
+        SCOPED_TRACE(lazy.stem);
+        ads::CDockWidget* dock = desk.shown(lazy.stem, lazy.window);
+        ASSERT_NE(dock, nullptr) << "the panel is built on being shown";
+        ASSERT_TRUE(pickGroupFromTitleBar(dock, 5)) << "no link button in the title bar";
+        EXPECT_EQ(desk.core->linkGroups()->groupOf(dock->objectName()), 5);
+    }
+}
+
+// A symbol picked in a panel's own symbol picker is the market the same words pick for the whole
+// window: "btc" is the perpetual the desk streams, whether typed into the window's switcher or
+// into the footprint's, never a bare "BTC" no feed carries.
+TEST_F(LinkGroupDeskTest, APanelsOwnPickerPicksTheMarketTheWindowsSwitcherPicks) {
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* dock = desk.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(dock, nullptr);
+    auto* footprint = qobject_cast<FootprintV2Window*>(dock->widget());
+    ASSERT_NE(footprint, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->symbolRect().isEmpty(); }, testkit::kMustHappenMs));
+
+    const auto typeAndReturn = [](const char* typed) {
+        return [typed](QDialog* dialog) {
+            QLineEdit* input = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(input, nullptr);
+            QTest::keyClicks(input, QLatin1String(typed));
+            QTest::keyClick(input, Qt::Key_Return);
+        };
+    };
+    apptest::ModalAnswers answers({typeAndReturn(" btc ")});
+    const QPointF at = footprint->symbolRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, footprint->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(footprint, &press);
+    ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+
+    SymbolBus typedForTheWindow;
+    typedForTheWindow.setSymbol(QStringLiteral(" btc "));
+    EXPECT_EQ(footprint->symbol(), typedForTheWindow.symbol());
+    EXPECT_TRUE(titleShows(dock, "BTC-PERP")) << dock->windowTitle().toStdString();
+}
+
+// On a German desk the link button says what it does in German, on the chart built at the start
+// and on a panel built when first shown alike.
+TEST_F(LinkGroupDeskTest, TheLinkButtonSpeaksTheDesksLanguage) {
+    setCurrentLocale(QStringLiteral("de"));
+    const QString tip = tr_("Link group — sync this panel's symbol with a colored channel");
+    ASSERT_NE(tip, QStringLiteral("Link group — sync this panel's symbol with a colored channel"))
+        << "the German catalog has the text";
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* footprint = desk.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(footprint, nullptr);
+    for (ads::CDockWidget* dock : {desk.dock("ChartCanvasV3"), footprint}) {
+        dock->setAsCurrentTab();
+        QApplication::processEvents();
+        QToolButton* button = linkButton(dock);
+        ASSERT_NE(button, nullptr) << dock->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), tip) << dock->objectName().toStdString();
+    }
+}
+
+// "Sync timeframe within group" is offered where the panel takes its group's timeframe (the
+// chart) and not where ticking it would change nothing (the footprint follows the window's
+// timeframe, not its group's).
+TEST_F(LinkGroupDeskTest, TheTimeframeSyncIsOfferedOnlyWhereThePanelCanFollowIt) {
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* footprint = desk.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(footprint, nullptr);
+    struct Offer {
+        ads::CDockWidget* dock;
+        bool offered;
+    };
+    for (const Offer& offer : {Offer{desk.dock("ChartCanvasV3"), true}, Offer{footprint, false}}) {
+        SCOPED_TRACE(offer.dock->objectName().toStdString());
+        offer.dock->setAsCurrentTab();
+        QApplication::processEvents();
+        QToolButton* button = linkButton(offer.dock);
+        ASSERT_NE(button, nullptr);
+        QMenu* menu = button->defaultAction()->menu();
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* sync = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable() && !a->data().isValid())
+                sync = a;
+        ASSERT_NE(sync, nullptr);
+        EXPECT_EQ(sync->isEnabled(), offer.offered);
+        menu->hide();
+    }
+}
