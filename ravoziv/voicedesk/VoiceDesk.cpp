@@ -412,6 +412,8 @@ bool VoiceDesk::askAboutWhatWasNotSure(const QString& text) {
     logFormatted(LogLevel::Info, "Voice: not sure of '{}' (free speech heard '{}')", notSure.toStdString(),
                  text.toStdString());
     const AskedLadder asked = askedLadderFor(heard.commandId);
+    if (refusedForWantOfALadder(asked))
+        return true;
     QString request = spokenRequest(heard.commandId, heard.args);
     if (asked.named)
         request += QStringLiteral(" on ") + asked.symbol;
@@ -531,14 +533,24 @@ VoiceDesk::AskedLadder VoiceDesk::askedLadderFor(const QString& id) const {
     const ActionTargets* targets = ActionTargets::find(m_window.core());
     if (!targets || !targets->ladderActions.contains(id))
         return asked;
+    asked.ladderAction = true;
     asked.ladder = ladderInFocusChain();
     asked.symbol = asked.ladder ? asked.ladder->property("symbol").toString() : QString();
     asked.named = asked.ladder && !asked.symbol.isEmpty();
     return asked;
 }
 
+bool VoiceDesk::refusedForWantOfALadder(const AskedLadder& asked) const {
+    if (!asked.ladderAction || asked.ladder)
+        return false;
+    logFormatted(LogLevel::Info, "Voice: a trade on the focused ladder with no ladder in focus — not asked");
+    ToastManager::instance().push(ToastManager::Warn, tr_("Trade"),
+                                  tr_("Keyboard trading acts on the FOCUSED DOM ladder — click a ladder first."));
+    return true;
+}
+
 bool VoiceDesk::askedLadderStands(const AskedLadder& asked, const QString& id) const {
-    if (!asked.named)
+    if (!asked.ladderAction)
         return true;
     // Another ladder took the focus before the yes (a click on it), or this one moved to another
     // symbol: the yes was given to an order on the ladder asked about, not to one on the ladder
@@ -657,6 +669,8 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
         // yes to quit."), another desk's the command as its menus name it.
         // A trade on the focused ladder names the ladder's symbol, which its yes holds it to.
         const AskedLadder asked = askedLadderFor(id);
+        if (refusedForWantOfALadder(asked))
+            return;
         QString request = spokenCommandName(id, action);
         QString shown = commandShown(id, args);
         if (asked.named) {

@@ -183,16 +183,20 @@ private:
     bool takeYesAnswer(const QString& text);
     void endYesWait(bool spokenOff);
     // The ladder a trade on the focused ladder ("buy market") is asked about, and its symbol
-    // then; empty for any other command, or when no ladder has the focus (the command itself then
-    // says to click one).
+    // then; empty for any other command. A trade asked with no ladder in focus is not asked at
+    // all: a yes to it would go to whichever ladder had the focus by then.
     struct AskedLadder {
         QPointer<QWidget> ladder;
         QString symbol;
         bool named = false;
+        bool ladderAction = false;
     };
     AskedLadder askedLadderFor(const QString& id) const;
     // Whether the yes may run the trade: the ladder asked about still has the focus and shows the
     // same symbol. Else it says why nothing was done.
+    // A trade on the focused ladder with no ladder in focus: says to click one, as the keyboard's
+    // trade does, and asks nothing. True when it was said.
+    bool refusedForWantOfALadder(const AskedLadder& asked) const;
     bool askedLadderStands(const AskedLadder& asked, const QString& id) const;
     QString spokenCommandName(const QString& id, const QString& action) const;
     // The request as the yes prompt says it back ("open dollar on ES").

@@ -379,6 +379,25 @@ TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout)
     EXPECT_TRUE(bought.isEmpty()) << "asked about ES, sent: " << bought.join(", ").toStdString();
     EXPECT_TRUE(toldWhyNotSent()) << "why nothing was sent";
 
+    // Asked with no ladder in focus, a yes would go to whichever ladder had the focus by then:
+    // nothing is asked, the desk says to click a ladder, and a click on the NQ ladder and a yes
+    // send nothing.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
+    if (QWidget* had = QApplication::focusWidget())
+        had->clearFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !es->hasFocus() && !nq->hasFocus(); }, testkit::kMustHappenMs));
+    MessageLog::instance().clear();
+    hear(*desk, "buy market");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty()) << "asked: " << desk->awaitingYes().toStdString();
+    bool toldToClick = false;
+    for (const MessageLog::Entry& e : MessageLog::instance().entries())
+        toldToClick = toldToClick || e.text.contains("click a ladder first");
+    EXPECT_TRUE(toldToClick);
+    ASSERT_TRUE(focus(nq));
+    hear(*desk, "yes");
+    EXPECT_TRUE(bought.isEmpty()) << "asked of no ladder, sent: " << bought.join(", ").toStdString();
+
     ASSERT_TRUE(focus(es));
     hear(*desk, "buy market");
     ASSERT_EQ(desk->awaitingYes().toStdString(), "buy market on ES");
