@@ -206,6 +206,12 @@ QString CopilotDesk::toolAnalyzeSymbol(const QString& symbol) {
             false);
         return VoiceDesk::yesPromptLine(QStringLiteral("change the layout"));
     }
+    // Typed, but the trader moved to another symbol while the model worked: a board laid out now
+    // would take the desk back to the one asked about.
+    if (m_movedOnSinceAsked)
+        return QStringLiteral("You've moved on since you asked, so I've left the desk as it is — ask again for the "
+                              "pre-market board for %1.")
+            .arg(instrument);
     applyPresetAndLink(board, instrument);
     return laidOut;
 }

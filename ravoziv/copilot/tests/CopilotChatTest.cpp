@@ -493,3 +493,26 @@ TEST_F(CopilotChatTest, ALateAnswerLeavesTheDeskWhereTheTraderMovedOn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
     EXPECT_EQ(window->symbolBus()->symbol(), "ES") << "a read asked and waited for points the desk at it";
 }
+
+// The same for a board: typed, the model's board comes at once, but not once the trader has moved
+// on to another symbol while it worked — it would lay the desk out anew on the old one.
+TEST_F(CopilotChatTest, ALateBoardLeavesTheDeskAsTheTraderHasItNow) {
+    makeWindow();
+    const QByteArray board = "final\t{\"tool\":\"analyze_symbol\",\"symbol\":\"NQ\"}\n";
+    ASSERT_TRUE(useScriptedModel(board + board));
+    window->openChatWindow();
+    window->symbolBus()->setSymbol("ES");
+
+    type("where do you think NQ is headed");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    window->symbolBus()->setSymbol("CL"); // the trader clicks CL meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_EQ(window->symbolBus()->symbol(), "CL") << "the late board pulled the desk to NQ";
+    EXPECT_EQ(copilot->overviewPanel(), nullptr) << "the late board laid the desk out anew";
+    EXPECT_TRUE(transcript().contains("NQ")) << transcript().toStdString();
+
+    type("where do you think NQ is headed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    EXPECT_NE(copilot->overviewPanel(), nullptr) << "a board asked and waited for is laid out";
+    EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
+}
