@@ -201,11 +201,21 @@ void VoiceHud::paintEvent(QPaintEvent*) {
     textFont.setWeight(QFont::Normal);
     const QRectF textBox = card.adjusted(18, 12, -18, -12);
     if (!m_text.isEmpty()) {
-        const QString text = (m_ticks / 15) % 2 == 0 ? m_text + QLatin1Char('|') : m_text;
-        const QString fitted = fittedText(text, textBox, textFont, p.device());
+        const QString withCursor = m_text + QLatin1Char('|');
+        QPaintDevice* device = p.device();
+        if (m_fitted.text != withCursor || m_fitted.box != textBox || m_fitted.pixelRatio != device->devicePixelRatioF() ||
+            m_fitted.dpi != device->logicalDpiY()) {
+            QFont fitFont = textFont;
+            m_fitted = {withCursor, textBox, device->devicePixelRatioF(), device->logicalDpiY(),
+                        fittedText(withCursor, textBox, fitFont, device), fitFont.pointSizeF()};
+        }
+        textFont.setPointSizeF(m_fitted.pointSize);
+        QString shown = m_fitted.shown;
+        if ((m_ticks / 15) % 2 != 0 && shown.endsWith(QLatin1Char('|')))
+            shown.chop(1);
         p.setFont(textFont);
         p.setPen(kHudText);
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, fitted);
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
     } else {
         p.setFont(textFont);
         p.setPen(kHudPlaceholder);

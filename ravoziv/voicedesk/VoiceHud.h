@@ -37,6 +37,9 @@ public:
     int closeTimerIntervalForTest() const;
     bool closeTimerActiveForTest() const;
 
+    // The text as the card holds it, and the font it is set in (made smaller where needed).
+    static QString fittedText(const QString& text, const QRectF& box, QFont& font, QPaintDevice* device);
+
 public slots:
     void pushLevel(float level) { m_levels.push(level); }
     void setPartial(const QString& text);
@@ -48,13 +51,21 @@ protected:
 private:
     void onTick();
     void showAndRaise();
-    // The text as the card holds it, and the font it is set in (made smaller where needed).
-    static QString fittedText(const QString& text, const QRectF& box, QFont& font, QPaintDevice* device);
 
     QTimer* m_tick;
     QTimer* m_close;
     VoiceLevelModel m_levels{46};
     QString m_text;
+    // The text as last fitted to the card, with its cursor: fitted once per text and card, not
+    // on every frame, and with the cursor always counted so its blink never changes the size.
+    struct Fitted {
+        QString text;
+        QRectF box;
+        qreal pixelRatio = 0;
+        int dpi = 0;
+        QString shown;
+        double pointSize = 0;
+    } m_fitted;
     QString m_status = QStringLiteral("Listening...");
     int m_ticks = 0;
 };

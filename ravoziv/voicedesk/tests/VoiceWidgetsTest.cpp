@@ -1,6 +1,8 @@
 // The voice display, the dock's waveform and the MIC LIVE card as a trader sees them: states,
 // timers and placement, and their pictures checked by pixels (kept for a look in QUORVANE_TEST_PNG_DIR when it is set).
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
@@ -251,6 +253,20 @@ TEST(VoiceHud, ALongAnswerIsShownToItsLastWord) {
     QString endless;
     for (int i = 0; i < 40; ++i)
         endless += answer + QLatin1Char(' ');
+    // The card's text box as the display lays it out, on the device it is painted on.
+    QImage device(560, 180, QImage::Format_ARGB32_Premultiplied);
+    const QRectF box(38, 84, 484, 72);
+    constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    QFont font;
+    font.setPointSizeF(13);
+    EXPECT_EQ(VoiceHud::fittedText(answer, box, font, &device), answer) << "the whole answer, smaller";
+    EXPECT_GE(font.pointSizeF(), 9.0);
+    EXPECT_LE(QFontMetricsF(font, &device).boundingRect(box, kFlags, answer).height(), box.height());
+    font.setPointSizeF(13);
+    const QString held = VoiceHud::fittedText(endless, box, font, &device);
+    EXPECT_TRUE(held.endsWith(QStringLiteral("\u2026"))) << held.right(40).toStdString();
+    EXPECT_LE(QFontMetricsF(font, &device).boundingRect(box, kFlags, held).height(), box.height())
+        << "a line cut through at the card's foot";
     const QImage cut = shown(endless);
-    EXPECT_EQ(near(cut, QRect(21, 162, 518, 5), QColor(238, 238, 240), 30), 0) << "text below the card's padding";
+    EXPECT_GT(near(cut, QRect(20, 72, 520, 96), QColor(238, 238, 240), 30), 40) << "the endless answer's text";
 }
