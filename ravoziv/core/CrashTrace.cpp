@@ -179,10 +179,15 @@ bool userNameAt(const UserCache& u, std::string_view s, std::size_t at) {
     return end == s.size() || !isWord(static_cast<unsigned char>(s[end]));
 }
 
+std::size_t markAt(std::string_view s, std::size_t at);
+
 // Copies s[from, to) sanitised, masking the login name wherever it stands as a name.
 void copyMasked(Out& out, const UserCache& u, std::string_view s, std::size_t from, std::size_t to) {
     for (std::size_t j = from; j < to;) {
-        if (userNameAt(u, s, j) && j + u.length <= to) {
+        if (const std::size_t mark = s[j] == '<' ? markAt(s, j) : 0; mark && j + mark <= to) {
+            out.text(s.substr(j, mark));
+            j += mark;
+        } else if (userNameAt(u, s, j) && j + u.length <= to) {
             out.text("<user>");
             j += u.length;
         } else {
@@ -219,12 +224,15 @@ Gap scanGap(std::string_view s, std::size_t after) {
     return g;
 }
 
-// The length of a mark this redaction writes ("<redacted>", "<redacted:12>", "<jwt:120>") when
-// one starts at `at`, else 0. A mark is left as it stands: redacted again, text redacted once
-// reads the same, and a text that holds one is still redacted everywhere else.
+// The length of a mark this redaction writes ("<redacted>", "<redacted:12>", "<jwt:120>",
+// "<user>") when one starts at `at`, else 0. A mark is left as it stands: redacted again, text
+// redacted once reads the same (also for a trader whose login is "user"), and a text that holds
+// one is still redacted everywhere else.
 std::size_t markAt(std::string_view s, std::size_t at) {
     if (s.compare(at, 10, "<redacted>") == 0)
         return 10;
+    if (s.compare(at, 6, "<user>") == 0)
+        return 6;
     std::size_t digits = at;
     if (s.compare(at, 10, "<redacted:") == 0)
         digits += 10;

@@ -77,6 +77,27 @@ TEST_F(CrashTraceTest, RedactionTable) {
         EXPECT_EQ(redact(in), expected) << "input: " << in;
 }
 
+// Masked text masked again reads the same, whatever the login name: a login that is one of the
+// marks' own words ("user", "redacted", "jwt") leaves the marks as they stand.
+TEST_F(CrashTraceTest, MaskedTextReadsTheSameMaskedAgain) {
+    const std::string texts[] = {
+        "hello user there, password=abcdefg",
+        "path=/home/user/.config/x token=xyz",
+        "user=user; auth eyJhbGciOiJI.eyJzdWIiOiIx.SflKxwRJ done",
+        "GET https://user:hunter22@broker.example/api",
+        "login failed password",
+        "redacted jwt k aB3dE5gH7jK9mN1pQ2rS4tU6",
+    };
+    for (const char* login : {"user", "redacted", "jwt", "qlm"}) {
+        sandbox.setEnv("USER", login);
+        crash::resetUserCacheForTesting();
+        for (const std::string& text : texts) {
+            const std::string once = redact(text);
+            EXPECT_EQ(redact(once), once) << "login " << login << ", input: " << text;
+        }
+    }
+}
+
 // Secrets as they reach a log: behind a key that names one, in a signed address, in a header.
 TEST_F(CrashTraceTest, SecretsAreMaskedByWhatTheyAre) {
     const std::pair<std::string, std::string> cases[] = {
