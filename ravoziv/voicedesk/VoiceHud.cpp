@@ -203,11 +203,15 @@ void VoiceHud::paintEvent(QPaintEvent*) {
     if (!m_text.isEmpty()) {
         const QString withCursor = m_text + QLatin1Char('|');
         QPaintDevice* device = p.device();
-        if (m_fitted.text != withCursor || m_fitted.box != textBox || m_fitted.pixelRatio != device->devicePixelRatioF() ||
-            m_fitted.dpi != device->logicalDpiY()) {
+        if (m_fitted.text != withCursor || m_fitted.box != textBox ||
+            m_fitted.pixelRatio != device->devicePixelRatioF() || m_fitted.dpi != device->logicalDpiY()) {
             QFont fitFont = textFont;
-            m_fitted = {withCursor, textBox, device->devicePixelRatioF(), device->logicalDpiY(),
-                        fittedText(withCursor, textBox, fitFont, device), fitFont.pointSizeF()};
+            m_fitted = {withCursor,
+                        textBox,
+                        device->devicePixelRatioF(),
+                        device->logicalDpiY(),
+                        fittedText(withCursor, textBox, fitFont, device),
+                        fitFont.pointSizeF()};
         }
         textFont.setPointSizeF(m_fitted.pointSize);
         QString shown = m_fitted.shown;

@@ -145,7 +145,8 @@ TEST_F(LinkGroupDeskTest, APanelBuiltWhenFirstShownOffersTheLinkMenuInItsTitleBa
         const char* stem;
         const char* window;
     };
-    for (const Lazy& lazy : {Lazy{"FootprintV2", "quorvane::FootprintV2Window"}, Lazy{"TpoV2", "quorvane::TpoV2Window"}}) {
+    for (const Lazy& lazy :
+         {Lazy{"FootprintV2", "quorvane::FootprintV2Window"}, Lazy{"TpoV2", "quorvane::TpoV2Window"}}) {
         SCOPED_TRACE(lazy.stem);
         ads::CDockWidget* dock = desk.shown(lazy.stem, lazy.window);
         ASSERT_NE(dock, nullptr) << "the panel is built on being shown";

@@ -347,8 +347,8 @@ TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout)
     for (LadderWidget* l : {es, nq}) {
         l->resize(520, 700);
         // The switch is laid out with the ladder's first frame at its new size.
-        ASSERT_TRUE(QTest::qWaitFor([l] { return !l->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
-                                    testkit::kMustHappenMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([l] { return !l->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); }, testkit::kMustHappenMs));
         clickArm(l);
         ASSERT_TRUE(l->armed()) << l->symbol().toStdString();
     }

@@ -439,8 +439,7 @@ TEST(StreamClientClock, AStepOfTheWallClockNeitherHidesNorInventsASilence) {
         } else {
             // Fifteen round trips after the step are some eight stall checks.
             const int seen = rtt.count();
-            EXPECT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= seen + 15; }, testkit::kMustHappenMs))
-                << c.name;
+            EXPECT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= seen + 15; }, testkit::kMustHappenMs)) << c.name;
             EXPECT_EQ(stale.count(), 0) << c.name;
             EXPECT_EQ(gateway.connectionCount(), 1) << c.name;
         }

@@ -154,7 +154,9 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     };
     const Tile tiles[8] = {
         {"TOTAL RET", percentText("%.2f%%", r.totalReturnPct),
-         std::isnan(r.totalReturnPct) ? kTextMuted : r.totalReturnPct >= 0 ? kLong : kShort},
+         std::isnan(r.totalReturnPct) ? kTextMuted
+         : r.totalReturnPct >= 0      ? kLong
+                                      : kShort},
         {"SHARPE", ratioText(r.sharpe), ratioColour(r.sharpe)},
         {"SORTINO", ratioText(r.sortino), ratioColour(r.sortino)},
         {"CALMAR", ratioText(calmar), ratioColour(calmar)},
@@ -164,9 +166,13 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
          std::isnan(r.maxDrawdownPct) ? kTextMuted : kShort},
         // A run without trades has no win rate: its 0 % would read as a run of losers.
         {"WIN RATE", r.trades > 0 ? percentText("%.1f%%", r.winRatePct) : QStringLiteral("-"),
-         r.trades <= 0 || std::isnan(r.winRatePct) ? kTextMuted : r.winRatePct >= 50 ? kLong : kShort},
+         r.trades <= 0 || std::isnan(r.winRatePct) ? kTextMuted
+         : r.winRatePct >= 50                      ? kLong
+                                                   : kShort},
         {"PROF FAC", ratioText(r.profitFactor),
-         std::isnan(r.profitFactor) ? kTextMuted : r.profitFactor >= 1 ? kLong : kShort},
+         std::isnan(r.profitFactor) ? kTextMuted
+         : r.profitFactor >= 1      ? kLong
+                                    : kShort},
         {"# TRADES", QString::number(r.trades), kTextPrimary},
     };
     const int tileWidth = (W - 35) / 4;

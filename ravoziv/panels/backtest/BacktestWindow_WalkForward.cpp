@@ -196,7 +196,9 @@ void BacktestWindow::finalizeWalkForward() {
         }
         if (p.oosOk) {
             cell(i, 5, backtests::percentText(p.oosReturnPct, 2),
-                 std::isnan(p.oosReturnPct) ? QColor() : p.oosReturnPct >= 0 ? kLong : kShort);
+                 std::isnan(p.oosReturnPct) ? QColor()
+                 : p.oosReturnPct >= 0      ? kLong
+                                            : kShort);
             cell(i, 6, QString::number(p.oosTrades));
             // The curve adds up the money results; the headline compounds the returns.
             for (const double v : p.oosEquity)

@@ -38,8 +38,8 @@ QString ActivistStakesWindow::emptyNote(bool offline) const {
 }
 
 HeroTapePanel::Hero ActivistStakesWindow::hero() const {
-    return {research::countText(m_newCount), m_newCount.value_or(0) > 0 ? kLong : kTextPrimary,
-            tr_("NEW 5%+ STAKES"), 140,
+    return {research::countText(m_newCount), m_newCount.value_or(0) > 0 ? kLong : kTextPrimary, tr_("NEW 5%+ STAKES"),
+            140,
             research::countArg("activist 13D filings \u00b7 last 21 days \u00b7 %1 total",
                                "activist 13D filings \u00b7 last 21 days \u00b7 %1 total", m_totalCount)};
 }

@@ -29,8 +29,8 @@ QString EdgarTapeWindow::emptyNote(bool offline) const {
 }
 
 HeroTapePanel::Hero EdgarTapeWindow::hero() const {
-    return {research::countText(m_newCount), m_newCount.value_or(0) > 0 ? kLong : kTextPrimary, serviceText(m_heroLabel), -1,
-            serviceText(m_subLine)};
+    return {research::countText(m_newCount), m_newCount.value_or(0) > 0 ? kLong : kTextPrimary,
+            serviceText(m_heroLabel), -1, serviceText(m_subLine)};
 }
 
 QString EdgarTapeWindow::bannerText() const { return QStringLiteral("RECENT FILINGS"); }

@@ -167,8 +167,8 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         const int figureLeft = figureRight - QFontMetrics(figureFont).horizontalAdvance(tiles[i].value);
         p.setFont(labelFont);
         p.setPen(kTextMuted);
-        dense::fittedCaption(p, cell(tileLeft + 6, y, std::min(tileLeft + widths[i] - 3, figureLeft - 5), y + 17),
-                             left, tiles[i].label);
+        dense::fittedCaption(p, cell(tileLeft + 6, y, std::min(tileLeft + widths[i] - 3, figureLeft - 5), y + 17), left,
+                             tiles[i].label);
         p.setFont(figureFont);
         p.setPen(tiles[i].colour);
         figure(cell(tileLeft, y, figureRight, y + 17), right, tiles[i].value);

@@ -391,8 +391,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                       : (std::isnan(m_fiveFive) ? QStringLiteral("--") : numtext::asprintf("%.2f%%", m_fiveFive));
             p.drawText(side.box(QRect(x + 10, 55, w - 12, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
             const auto known = [&](qsizetype i) { return !std::isnan(m_spreadHistory[i]); };
-            const bool anyKnown = std::any_of(m_spreadHistory.cbegin(), m_spreadHistory.cend(),
-                                              [](double v) { return !std::isnan(v); });
+            const bool anyKnown =
+                std::any_of(m_spreadHistory.cbegin(), m_spreadHistory.cend(), [](double v) { return !std::isnan(v); });
             const bool historyShown = j == 1 && m_spreadHistory.size() >= 4 && anyKnown && w >= 179;
             // A tile's mark stands beside its figure where it fits whole, before the tile's end or
             // the 2s10s history; else on the caption row after the caption, set smaller when it
@@ -421,8 +421,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             if (j == 3) {
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
-                const QString line = std::isnan(m_oneOne) ? QStringLiteral("5y5y")
-                                                          : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne);
+                const QString line =
+                    std::isnan(m_oneOne) ? QStringLiteral("5y5y") : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne);
                 const Qt::Alignment leftAligned = side.align(Qt::AlignLeft | Qt::AlignVCenter);
                 // After the figure however wide it is: a 5y5y of 10.50% ran into the line.
                 const int from = x + 10 + QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 6;

@@ -282,8 +282,8 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
             // STALE itself.
             for (const QSize size : {panel->size(), panel->minimumSize()}) {
                 panel->resize(size);
-                const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()))
-                                                .filter(QLatin1String(row.staleWord));
+                const QStringList misfits =
+                    testkit::misfitRuns(testkit::paintedPage(panel.get())).filter(QLatin1String(row.staleWord));
                 EXPECT_TRUE(misfits.isEmpty()) << size.width() << "x" << size.height() << "\n"
                                                << misfits.join('\n').toStdString();
             }

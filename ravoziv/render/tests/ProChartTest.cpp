@@ -715,7 +715,7 @@ TEST(ProChart, TheEndPillShowsALastPrintWiderThanTheAxisTicks) {
     dense::ProChartOpts o = opts();
     o.format = [](double v) {
         return std::fabs(v - std::round(v / 10000) * 10000) < 1 ? numtext::asprintf("%.0fK", v / 1000)
-                                                                  : numtext::asprintf("%.1fK", v / 1000);
+                                                                : numtext::asprintf("%.1fK", v / 1000);
     };
     QList<double> claims;
     for (int i = 0; i < 52; ++i)

@@ -374,8 +374,8 @@ TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent
 TEST_F(FilingTapes, AHeroCountTheReplyLacksIsMissingNotZero) {
     const std::pair<const char*, QJsonValue> lacks[] = {
         {"absent", QJsonValue(QJsonValue::Undefined)}, {"null", QJsonValue()}, {"text", QJsonValue("4")}};
-    const QJsonArray rows{QJsonObject{{"date", "2026-12-31"}, {"ticker", "AAPL"}, {"company", "Apple"},
-                                      {"activist", "Elliott"}, {"is_new", true}}};
+    const QJsonArray rows{QJsonObject{
+        {"date", "2026-12-31"}, {"ticker", "AAPL"}, {"company", "Apple"}, {"activist", "Elliott"}, {"is_new", true}}};
     const auto with = [&rows](const QStringList& keys, const QJsonValue& lack) {
         QJsonObject o{{"rows", rows}, {"hero_label", "NEW 13D"}};
         if (!lack.isUndefined())
@@ -397,7 +397,8 @@ TEST_F(FilingTapes, AHeroCountTheReplyLacksIsMissingNotZero) {
         stakes->onFetched(with({"new_count", "total_count"}, lack));
         texts = recordedTexts(stakes.get());
         EXPECT_FALSE(texts.contains(QStringLiteral("0")));
-        EXPECT_TRUE(texts.says(QStringLiteral("last 21 days \u00b7 \u2014 total"))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.says(QStringLiteral("last 21 days \u00b7 \u2014 total")))
+            << texts.all().join('|').toStdString();
         ASSERT_NE(textOf(texts, QStringLiteral("\u2014")), nullptr);
     }
 }

@@ -439,7 +439,6 @@ TEST_F(PositioningPanels, ShortVolumeAndFailsFormatTheirDatesPeriodsAndShares) {
     EXPECT_TRUE(flat->hitRegions().isEmpty());
 }
 
-
 // A figure the service did not send (absent, null, or a number written as text) paints as the
 // missing mark in the lists of short-sale volume and of fails, never as a measured 0: a "0.0%"
 // short share in the low-short colour, or "0" shares failing for "0" days, reads as a fact.
@@ -465,12 +464,15 @@ TEST_F(PositioningPanels, AFigureTheReplyLacksIsMissingNotZero) {
     for (const auto& [form, lack] : lacks) {
         SCOPED_TRACE(form);
         auto sv = make<ShortVolumeWindow>(600, 400);
-        const QJsonObject full{{"symbol", "FULL"}, {"short_pct", 48.0}, {"exempt_pct", 2.0},
-                               {"short_vol", 4800}, {"total_vol", 10000}};
+        const QJsonObject full{
+            {"symbol", "FULL"}, {"short_pct", 48.0}, {"exempt_pct", 2.0}, {"short_vol", 4800}, {"total_vol", 10000}};
         sv->onFetched(researchtest::bytes(
             {{"date", "20261231"},
-             {"rows", QJsonArray{full, lacking(QJsonObject{{"symbol", "GAP"}, {"short_pct", 1}, {"exempt_pct", 1},
-                                                           {"short_vol", 1}, {"total_vol", 1}},
+             {"rows", QJsonArray{full, lacking(QJsonObject{{"symbol", "GAP"},
+                                                           {"short_pct", 1},
+                                                           {"exempt_pct", 1},
+                                                           {"short_vol", 1},
+                                                           {"total_vol", 1}},
                                                {"short_pct", "exempt_pct", "short_vol", "total_vol"}, lack)}}}));
         auto texts = recordedTexts(sv.get());
         EXPECT_TRUE(texts.contains(QStringLiteral("48.0%")));
@@ -484,11 +486,14 @@ TEST_F(PositioningPanels, AFigureTheReplyLacksIsMissingNotZero) {
         auto ftd = make<FtdWindow>(600, 400);
         ftd->onFetched(researchtest::bytes(
             {{"period", "202612 b"},
-             {"rows", QJsonArray{QJsonObject{{"symbol", "FULL"}, {"fails", 250000}, {"dollar_fails", 5e6},
-                                             {"days", 7}, {"last_date", "20261231"}},
-                                 lacking(QJsonObject{{"symbol", "GAP"}, {"fails", 1}, {"days", 1},
-                                                     {"last_date", "20261230"}},
-                                         {"fails", "days"}, lack)}}}));
+             {"rows",
+              QJsonArray{QJsonObject{{"symbol", "FULL"},
+                                     {"fails", 250000},
+                                     {"dollar_fails", 5e6},
+                                     {"days", 7},
+                                     {"last_date", "20261231"}},
+                         lacking(QJsonObject{{"symbol", "GAP"}, {"fails", 1}, {"days", 1}, {"last_date", "20261230"}},
+                                 {"fails", "days"}, lack)}}}));
         texts = recordedTexts(ftd.get());
         EXPECT_TRUE(texts.contains(QStringLiteral("250K")));
         EXPECT_FALSE(texts.contains(QStringLiteral("0"))) << texts.all().join('|').toStdString();

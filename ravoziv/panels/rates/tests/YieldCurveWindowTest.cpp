@@ -701,10 +701,9 @@ TEST_F(YieldCurve, EachSpreadTilesMarkStandsWholeBesideItsFigure) {
                     strip.append({t.text, extent});
             }
             const double inner = width - 20;
-            const double tileLeft[4] = {10, 10 + std::trunc(0.21 * inner),
-                                        10 + std::trunc(0.21 * inner) + std::trunc(0.34 * inner),
-                                        10 + std::trunc(0.21 * inner) + std::trunc(0.34 * inner) +
-                                            std::trunc(0.21 * inner)};
+            const double tileLeft[4] = {
+                10, 10 + std::trunc(0.21 * inner), 10 + std::trunc(0.21 * inner) + std::trunc(0.34 * inner),
+                10 + std::trunc(0.21 * inner) + std::trunc(0.34 * inner) + std::trunc(0.21 * inner)};
             const double history2s10s = tileLeft[1] + 128;
             const bool historyShown = std::trunc(0.34 * inner) >= 179;
             int marksSeen = 0;
@@ -713,14 +712,16 @@ TEST_F(YieldCurve, EachSpreadTilesMarkStandsWholeBesideItsFigure) {
                     continue;
                 ++marksSeen;
                 const int tile = int(std::upper_bound(std::begin(tileLeft), std::end(tileLeft), extent.left()) -
-                                     std::begin(tileLeft)) - 1;
+                                     std::begin(tileLeft)) -
+                                 1;
                 const double tileRight = tile < 3 ? tileLeft[tile + 1] : width - 10;
                 EXPECT_GE(extent.left(), tileLeft[tile]) << text.toStdString();
                 EXPECT_LE(extent.right(), tileRight - 1) << text.toStdString() << " runs out of its tile";
                 if (tile == 1 && historyShown)
                     EXPECT_LE(extent.right(), history2s10s - 2) << text.toStdString() << " lies under the history";
                 for (const auto& [other, otherExtent] : strip)
-                    if (&other != &text && other != QLatin1String("18M") && extent.intersects(otherExtent.adjusted(-3, 0, 3, 0)))
+                    if (&other != &text && other != QLatin1String("18M") &&
+                        extent.intersects(otherExtent.adjusted(-3, 0, 3, 0)))
                         ADD_FAILURE() << text.toStdString() << " runs into " << other.toStdString();
             }
             EXPECT_EQ(marksSeen, c.marks.size());

@@ -337,8 +337,11 @@ TEST_F(ResearchPanels, FixedTablesFitThePanelAtItsSmallestSize) {
     QJsonArray events;
     for (int i = 0; i < 3; ++i)
         events.append(QJsonObject{{"insider_name", i == 0 ? longName : QStringLiteral("Chen Wei")},
-                                  {"relationship", "Officer"}, {"tx_type", "Sell"}, {"tx_date", "2026-12-31"},
-                                  {"shares", -37700}, {"value_usd", 1.3e6}});
+                                  {"relationship", "Officer"},
+                                  {"tx_type", "Sell"},
+                                  {"tx_date", "2026-12-31"},
+                                  {"shares", -37700},
+                                  {"value_usd", 1.3e6}});
     InsiderActivityWindow insider(nullptr);
     PeerComparisonWindow peer(nullptr, nullptr);
     const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL&limit=10"))};
@@ -381,8 +384,11 @@ TEST_F(ResearchPanels, AHolderFigureTheReplyLacksIsMissingNotZero) {
         if (!lack.isUndefined())
             for (const char* key : {"shares", "shares_prior", "market_value_usd"})
                 gap.insert(key, lack);
-        const QJsonObject known{{"manager_name", "Known Advisors"}, {"quarter", "2026-Q4"}, {"shares", 1000000},
-                                {"shares_prior", 800000}, {"market_value_usd", 2.5e8}};
+        const QJsonObject known{{"manager_name", "Known Advisors"},
+                                {"quarter", "2026-Q4"},
+                                {"shares", 1000000},
+                                {"shares_prior", 800000},
+                                {"market_value_usd", 2.5e8}};
         InstitutionalOwnershipWindow panel(nullptr);
         panel.resize(1000, 600);
         panel.setSymbol(QStringLiteral("AAPL"));

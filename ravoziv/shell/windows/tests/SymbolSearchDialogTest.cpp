@@ -35,7 +35,7 @@ TEST(SymbolSearchDialog, EnterTakesTheBestHitAndPublishesOnlyWhenAsked) {
     };
     // A pick-only opener (a chart picking for itself) gets the market the bus would make of the
     // pick: "btc" is the perpetual the desk streams.
-    const PickCase cases[] = {{"nq", true, "NQ"},       {"nq", false, "NQ"},        {" es ", true, "ES"},
+    const PickCase cases[] = {{"nq", true, "NQ"},       {"nq", false, "NQ"},       {" es ", true, "ES"},
                               {"qqqz9", true, "QQQZ9"}, {"btc", true, "BTC-PERP"}, {"btc", false, "BTC-PERP"}};
     for (const PickCase& c : cases) {
         SymbolBus bus;
