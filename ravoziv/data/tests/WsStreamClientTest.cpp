@@ -419,8 +419,11 @@ TEST(StreamClientClock, AStepOfTheWallClockNeitherHidesNorInventsASilence) {
         auto t = fastTimings();
         t.wsPingMs = c.pongs ? 20 : 0;
         t.tradeQuietMs = 150;
-        t.silentMs = 250;
-        t.pongFreshMs = 250;
+        // Set back, the silence is found within a quarter of a second; set forward, the pongs
+        // count as fresh for a minute, so a loaded machine's stall of the pongs is no silence
+        // and only the hour the clock jumped could make one (past the hard limit of ten minutes).
+        t.silentMs = c.pongs ? 60000 : 250;
+        t.pongFreshMs = t.silentMs;
         client.setTimings(t);
         QSignalSpy stale(&client, &WsStreamClient::staleDetected);
         QSignalSpy flowing(&client, &WsStreamClient::dataFlowing);
@@ -515,9 +518,10 @@ TEST_P(QuietDepthGate, QuietDepthIsGatedWhileFuturesAreClosed) {
     startAndConnect();
     gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6"}})"));
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().size() >= 2 && rtt.count() >= 1; }, 3000));
-    QTest::qWait(100);
     now = closed + 40000; // 40 s of quiet depth; pongs keep arriving
-    QTest::qWait(300);
+    // Ten round trips after the jump are some five stall checks, however loaded the machine.
+    const qsizetype seen = rtt.count();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= seen + 10; }, testkit::kMustHappenMs));
     EXPECT_EQ(stale.count(), 0);
     EXPECT_EQ(gateway.connectionCount(), 1);
 
