@@ -52,6 +52,19 @@ std::function<testkit::HttpReply(const QJsonObject&)> twoPairsOutOfSample(double
     };
 }
 
+// The walk-forward of those two pairs: 90 days in 3 folds (01-01, 01-31, 03-02, 04-01) over slow
+// 30 and 40, started from its button.
+struct TwoPairsRun {
+    ScriptedService service;
+    WindowWorld world;
+    BacktestWindow window;
+    TwoPairsRun(double first, double second) : world(service.http.baseUrl()), window(nullptr) {
+        service.answer = twoPairsOutOfSample(first, second);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+    }
+};
+
 } // namespace
 
 TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
@@ -89,14 +102,10 @@ TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
 }
 
 TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
-    ScriptedService service;
     // Two pairs of two candidates; out of sample +10 % on the first pair, −10 % on the second.
-    service.answer = twoPairsOutOfSample(10.0, -10.0);
-    WindowWorld world(service.http.baseUrl());
-    BacktestWindow window(nullptr);
-    // 90 days in 3 folds: 01-01, 01-31, 03-02, 04-01.
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-    child<QPushButton>(window, "walkForwardButton")->click();
+    TwoPairsRun run(10.0, -10.0);
+    BacktestWindow& window = run.window;
+    ScriptedService& service = run.service;
     ASSERT_TRUE(waitIdle(window));
     ASSERT_EQ(window.walkForwardPairs().size(), 2u);
     EXPECT_EQ(service.bodies().size(), 6);
@@ -130,16 +139,11 @@ TEST(BacktestWalkForward, AFoldThatLosesTheWholeAccountEndsTheCompounding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
-        ScriptedService service;
-        service.answer = twoPairsOutOfSample(c.first, c.second);
-        WindowWorld world(service.http.baseUrl());
-        BacktestWindow window(nullptr);
-        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-        child<QPushButton>(window, "walkForwardButton")->click();
-        ASSERT_TRUE(waitIdle(window));
-        EXPECT_TRUE(window.statusText().startsWith(
+        TwoPairsRun run(c.first, c.second);
+        ASSERT_TRUE(waitIdle(run.window));
+        EXPECT_TRUE(run.window.statusText().startsWith(
             QStringLiteral("Walk-forward done: %1 total OUT-OF-SAMPLE across 2 folds").arg(QLatin1String(c.total))))
-            << window.statusText().toStdString();
+            << run.window.statusText().toStdString();
     }
 }
 
@@ -162,12 +166,8 @@ TEST(BacktestWalkForward, AFoldWithoutAReturnLeavesTheTotalUnknown) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         setCurrentLocale(QString::fromLatin1(c.locale));
-        ScriptedService service;
-        service.answer = twoPairsOutOfSample(std::numeric_limits<double>::quiet_NaN(), 10.0);
-        WindowWorld world(service.http.baseUrl());
-        BacktestWindow window(nullptr);
-        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-        child<QPushButton>(window, "walkForwardButton")->click();
+        TwoPairsRun run(std::numeric_limits<double>::quiet_NaN(), 10.0);
+        BacktestWindow& window = run.window;
         ASSERT_TRUE(waitIdle(window));
         ASSERT_EQ(window.walkForwardPairs().size(), 2u);
         EXPECT_TRUE(window.walkForwardPairs()[0].oosOk);
