@@ -309,17 +309,26 @@ private:
 
     // A kind whose answer is its status is answered once the status is in: the post ends there,
     // and a body held open after it holds nothing up. A redirect the network layer goes on to
-    // follow is not the answer yet.
+    // follow is not the answer yet. The end comes on the next turn: a short body that came with
+    // the status has ended the reply by then (an error status cut off inside its own signal has
+    // the network layer warn in the log that its error was set twice).
     void endOnStatus() {
-        if (m_refused || m_finished || m_answeredStatus != 0)
+        if (m_refused || m_finished)
             return;
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status <= 0)
             return;
         if (status >= 300 && status < 400 && followsRedirects())
             return;
-        m_answeredStatus = status;
-        m_reply->abort();
+        QMetaObject::invokeMethod(
+            this,
+            [this, status] {
+                if (m_refused || m_finished)
+                    return;
+                m_answeredStatus = status;
+                m_reply->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     bool followsRedirects() const {
