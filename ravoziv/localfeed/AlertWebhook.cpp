@@ -286,17 +286,15 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
         reply->abort();
     });
     timer->start(kPostTimeoutMs);
-    // Only the answer's status counts: past a few kilobytes the reader ends the post, and the
-    // status it came with stands as the answer. An endless body costs neither memory nor time.
-    replyreader::read(
-        reply, ReplyKind::WebhookAnswer, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
-        ReplyBounds{kReplyBodyCap});
+    // Only the answer's status counts: the reader ends the post once it is in, so a body sent
+    // without end, or held open, costs neither memory nor the alerts queued behind it.
+    replyreader::read(reply, ReplyKind::WebhookAnswer, this, [this](const ReplyEnd& end) { onReplyEnded(end); });
 }
 
 void AlertWebhook::onReplyEnded(const ReplyEnd& end) {
     m_inFlight.remove(end.reply);
-    // The status is the receiver's answer: a 2xx has taken the alert, whatever became of the
-    // body after it (cut at the cap, held back past the 2 s, the connection dropped).
+    // The status is the receiver's answer: a 2xx has taken the alert, whatever the body would
+    // have done after it.
     const int status = end.httpStatus;
     if (status < 200 || status > 299) {
         ++m_failed;

@@ -2,6 +2,8 @@
 // one "alert.fired" JSON document to a receiver the trader runs on this machine. Loopback and
 // plain http only, no proxy, no redirect, no credentials; a queue of 32 with the oldest dropped,
 // one post open at a time (so a receiver meets them in firing order), 2 s each, never retried.
+// The receiver's answer is its status: the post ends as soon as the status is in, whatever the
+// body then does, and the next alert goes at once.
 // GUI thread; nothing here blocks it.
 #pragma once
 
@@ -33,9 +35,6 @@ public:
     static constexpr int kMaxInFlight = 1;
     static constexpr int kPostTimeoutMs = 2000;
     static constexpr int kBookStaleAfterMs = 5000;
-    // The receiver's answer is its status; of a body no more than this is ever read (and it is
-    // thrown away). A receiver that sends more has answered: the post ends there.
-    static constexpr qint64 kReplyBodyCap = 4096;
 
     static AlertWebhook& instance();
 

@@ -40,6 +40,10 @@ struct ReplyLimits {
     // The address is the trader's, not the terminal's service: a receiver's key may sit in its
     // path, so log lines name the host alone.
     bool privateAddress = false;
+    // Only the answer's status is read: the reply ends the moment its status is in, whatever
+    // the body then does (a receiver that holds it open would otherwise hold the post, and
+    // everything queued behind it, until the deadline).
+    bool answerIsStatus = false;
 };
 
 // The limits of a kind, from the one table of them.

@@ -35,8 +35,8 @@ constexpr std::array<ReplyLimits, std::size_t(ReplyKind::Count)> kLimits{{
     // A backtest is computed while the request waits: its answer may be long in coming.
     {ReplyKind::ServiceDocument, "service document", 32 * kMiB, 600000},
     {ReplyKind::BrokerRest, "broker REST", 8 * kMiB, 60000},
-    {ReplyKind::Acknowledgement, "acknowledgement", 64 * kKiB, 60000},
-    {ReplyKind::WebhookAnswer, "alert webhook answer", 64 * kKiB, 60000, true},
+    {ReplyKind::Acknowledgement, "acknowledgement", 64 * kKiB, 60000, false, true},
+    {ReplyKind::WebhookAnswer, "alert webhook answer", 64 * kKiB, 60000, true, true},
 }};
 
 constexpr bool tableInKindOrder() {

@@ -155,7 +155,11 @@ public:
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, upload] {
             if (upload)
                 m_reply->setReadBufferSize(kReadAheadBytes);
-            checkAnnounced();
+            // A status-only answer is not read, so its announced length costs nothing.
+            if (replyLimits(m_kind).answerIsStatus)
+                endOnStatus();
+            else
+                checkAnnounced();
         });
         connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& to) { onRedirected(to); });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
@@ -303,6 +307,50 @@ private:
                             .toString()));
     }
 
+    // A kind whose answer is its status is answered once the status is in: the post ends there,
+    // and a body held open after it holds nothing up. A redirect the network layer goes on to
+    // follow is not the answer yet. The end comes on the next turn: a short body that came with
+    // the status has ended the reply by then (an error status cut off inside its own signal has
+    // the network layer warn in the log that its error was set twice).
+    void endOnStatus() {
+        if (m_refused || m_finished)
+            return;
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status <= 0)
+            return;
+        if (status >= 300 && status < 400 && followsRedirects())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, status] {
+                if (m_refused || m_finished)
+                    return;
+                m_answeredStatus = status;
+                m_reply->abort();
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool followsRedirects() const {
+        const QVariant asked = m_reply->request().attribute(QNetworkRequest::RedirectPolicyAttribute);
+        const int policy = asked.isValid() ? asked.toInt()
+                           : m_reply->manager() ? int(m_reply->manager()->redirectPolicy())
+                                                : int(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return policy != QNetworkRequest::ManualRedirectPolicy;
+    }
+
+    // What the network layer would have failed an answer of this status with, had it ended by
+    // itself: a taker that checks `ok()` reads a refusal as one.
+    static QNetworkReply::NetworkError errorOfStatus(int status) {
+        if (status >= 200 && status < 400)
+            return QNetworkReply::NoError;
+        if (status >= 400 && status < 500)
+            return QNetworkReply::UnknownContentError;
+        if (status >= 500 && status < 600)
+            return QNetworkReply::UnknownServerError;
+        return QNetworkReply::ProtocolUnknownError;
+    }
+
     void refuse(const QString& reason) {
         if (m_refused || m_finished)
             return;
@@ -343,9 +391,17 @@ private:
         end.errorText = m_refused                             ? m_refusal
                         : end.error != QNetworkReply::NoError ? m_reply->errorString()
                                                               : QString();
-        if (m_refused) {
-            // Refused from inside the reply's own signals: the handler, which may delete the
-            // reply's owner, runs after they are over.
+        if (m_answeredStatus != 0) {
+            // Ended by the reader on the status, not cancelled: the status is the answer.
+            end.httpStatus = m_answeredStatus;
+            end.error = errorOfStatus(m_answeredStatus);
+            end.errorText = end.error == QNetworkReply::NoError
+                                ? QString()
+                                : QStringLiteral("the server answered %1").arg(m_answeredStatus);
+        }
+        if (m_refused || m_answeredStatus != 0) {
+            // Refused, or answered by its status, from inside the reply's own signals: the
+            // handler, which may delete the reply's owner, runs after they are over.
             QMetaObject::invokeMethod(
                 this, [this, end] { complete(end, nullptr); }, Qt::QueuedConnection);
             return;
@@ -411,6 +467,7 @@ private:
     bool m_shared = true;
     qint64 m_sharedCounted = 0;
     int m_statusAtRefusal = 0;
+    int m_answeredStatus = 0;
     QString m_refusal;
     bool m_refused = false;
     bool m_finished = false;

@@ -43000,6 +43000,18 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>اكتمل السير للأمام عبر %1 طيّة، لكن إحداها لم تُرسل العائد: لا إجمالي خارج العينة (متوسط فائزي داخل العينة %2%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام عبر %1 طيّة، لكنها لم تُرسل العائد: لا إجمالي خارج العينة (متوسط فائزي داخل العينة %2%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام عبر %1 طيّتين، لكن إحداها لم تُرسل العائد: لا إجمالي خارج العينة (متوسط فائزي داخل العينة %2%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام عبر %1 طيّات، لكن إحداها لم تُرسل العائد: لا إجمالي خارج العينة (متوسط فائزي داخل العينة %2%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام عبر %1 طيّةً، لكن إحداها لم تُرسل العائد: لا إجمالي خارج العينة (متوسط فائزي داخل العينة %2%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام عبر %1 طيّة، لكن إحداها لم تُرسل العائد: لا إجمالي خارج العينة (متوسط فائزي داخل العينة %2%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
         <translation>

@@ -40217,6 +40217,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-Forward fertig über %1 Fold, aber er meldete keine Rendite: keine Gesamtrendite OUT-OF-SAMPLE (In-Sample-Gewinner im Schnitt %2%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</numerusform>
+            <numerusform>Walk-Forward fertig über %1 Folds, aber ein Fold meldete keine Rendite: keine Gesamtrendite OUT-OF-SAMPLE (In-Sample-Gewinner im Schnitt %2%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
         <translation>

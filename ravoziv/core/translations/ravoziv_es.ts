@@ -40068,6 +40068,14 @@ cubre empresas cotizadas — solo acciones</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward terminado en %1 fold, pero no envió rendimiento: no hay total OUT-OF-SAMPLE (los ganadores in-sample promediaron %2%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
+            <numerusform>Walk-forward terminado en %1 folds, pero un fold no envió rendimiento: no hay total OUT-OF-SAMPLE (los ganadores in-sample promediaron %2%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
         <translation>

@@ -41291,6 +41291,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward terminé sur %1 fold, mais il n&apos;a envoyé aucun rendement : pas de total OUT-OF-SAMPLE (gagnants in-sample en moyenne %2%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
+            <numerusform>Walk-forward terminé sur %1 folds, mais un fold n&apos;a envoyé aucun rendement : pas de total OUT-OF-SAMPLE (gagnants in-sample en moyenne %2%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
         <translation>

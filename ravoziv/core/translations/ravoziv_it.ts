@@ -40232,6 +40232,14 @@ copre società quotate — solo azioni</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward completato su %1 fold, ma non ha inviato alcun rendimento: nessun totale OUT-OF-SAMPLE (i vincitori in-sample in media %2%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
+            <numerusform>Walk-forward completato su %1 fold, ma un fold non ha inviato alcun rendimento: nessun totale OUT-OF-SAMPLE (i vincitori in-sample in media %2%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
         <translation>

@@ -40303,6 +40303,13 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>ウォークフォワード完了: %1 フォールドのうちリターンが届かなかったものがあり、アウトオブサンプル合計は出せません (インサンプル勝者の平均 %2%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
         <translation>

@@ -40139,6 +40139,13 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>워크포워드 완료: %1개 폴드 중 수익률이 오지 않은 폴드가 있어 아웃오브샘플 합계를 낼 수 없습니다 (인샘플 승자 평균 %2%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
         <translation>

@@ -41291,6 +41291,14 @@ cobre empresas listadas — apenas ações</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward concluído em %1 fold, mas ele não enviou retorno: sem total OUT-OF-SAMPLE (vencedores in-sample tiveram média de %2%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
+            <numerusform>Walk-forward concluído em %1 folds, mas um fold não enviou retorno: sem total OUT-OF-SAMPLE (vencedores in-sample tiveram média de %2%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
         <translation>

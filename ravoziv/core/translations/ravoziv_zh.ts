@@ -40143,6 +40143,13 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
+        <source>Walk-forward done across %1 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>滚动前推完成: %1 折中有一折未返回收益，无法给出样本外合计 (样本内胜出者平均 %2%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
         <translation>

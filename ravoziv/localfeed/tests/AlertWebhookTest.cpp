@@ -24,10 +24,12 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quorvane;
 using testkit::HttpReply;
@@ -186,10 +188,9 @@ qint64 residentBytes() {
 
 } // namespace
 
-// A receiver that answers 200 and then streams without end: the answer counts, the body is
-// thrown away past a few kilobytes and the post ends at once, so the terminal's memory does not
-// pay for what the receiver sends. What its GUI thread pays is bench_localfeed's figure
-// (BM_WebhookToAReceiver_LongestGuiGap).
+// A receiver that answers 200 and then streams without end: the answer counts, the post ends
+// as its status is in, so the terminal's memory does not pay for what the receiver sends. What
+// its GUI thread pays is bench_localfeed's figure (BM_WebhookToAReceiver_LongestGuiGap).
 TEST_F(AlertWebhookTest, AReceiverStreamingAnEndlessBodyIsCutOffAndCostsNoMemory) {
     testkit::EndlessHttpReceiver endless;
     ASSERT_TRUE(endless.listen());
@@ -218,6 +219,10 @@ namespace {
 struct HeldBodyReceiver {
     QTcpServer server;
     QByteArray statusLine;
+    // Called as each request's head is in, before it is answered.
+    std::function<void()> onRequest;
+    // Connections the terminal hung up on.
+    int closedByPeer = 0;
 
     HeldBodyReceiver() {
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
@@ -227,9 +232,14 @@ struct HeldBodyReceiver {
                 if (socket->property("answered").toBool() || !socket->property("got").toByteArray().contains("\r\n\r\n"))
                     return;
                 socket->setProperty("answered", true);
+                if (onRequest)
+                    onRequest();
                 socket->write("HTTP/1.1 " + statusLine + "\r\nContent-Type: text/plain\r\nContent-Length: 64\r\n\r\nok");
             });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                ++closedByPeer;
+                socket->deleteLater();
+            });
         });
     }
     bool listen() { return server.listen(QHostAddress::LocalHost); }
@@ -267,6 +277,43 @@ TEST_F(AlertWebhookTest, AnAnswerWhoseBodyIsHeldBackCountsByItsStatus) {
         EXPECT_EQ(hook.failedCount(), failed + (c.delivered ? 0 : 1)) << c.statusLine.constData();
         EXPECT_EQ(hook.lastError().toStdString(), c.lastError) << c.statusLine.constData();
     }
+}
+
+// Two alerts fired together at a receiver that says 200 and never finishes its body: the first
+// post ends as its status comes in, and the second reaches the receiver before the first post's
+// own 2 s time-out has fired, never queued behind it. The terminal hangs up on the held body
+// rather than keeping the connection.
+TEST_F(AlertWebhookTest, ABodyHeldOpenAfterA2xxHoldsNoLaterAlertBack) {
+    HeldBodyReceiver held;
+    held.statusLine = "200 OK";
+    ASSERT_TRUE(held.listen());
+    AlertWebhook::setPrefUrl(held.url(QStringLiteral("/hook")));
+    hook.applyPreferences();
+    int requests = 0;
+    bool firstTimerSeen = false, firstTimedOut = false, secondBeforeFirstTimedOut = false;
+    held.onRequest = [&] {
+        if (++requests == 1) {
+            // The first post's own time-out, running while its request is in.
+            for (QTimer* timer : hook.findChildren<QTimer*>()) {
+                if (!timer->isActive() || timer->interval() != AlertWebhook::kPostTimeoutMs)
+                    continue;
+                firstTimerSeen = true;
+                QObject::connect(timer, &QTimer::timeout, &held.server, [&] { firstTimedOut = true; });
+            }
+        } else if (requests == 2) {
+            secondBeforeFirstTimedOut = !firstTimedOut;
+        }
+    };
+    const uint64_t sent = hook.sentCount();
+    hook.postAlertFired(priceAlert("first", 5000), 5000);
+    hook.postAlertFired(priceAlert("second", 5000), 5000);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return requests == 2; }, testkit::kMustHappenMs));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(firstTimerSeen);
+    EXPECT_TRUE(secondBeforeFirstTimedOut) << "the second alert waited out the first post's time-out";
+    EXPECT_EQ(hook.sentCount(), sent + 2) << hook.lastError().toStdString();
+    EXPECT_TRUE(WsGateway::waitFor([&] { return held.closedByPeer == 2; }, testkit::kMustHappenMs))
+        << "the terminal kept a held connection open";
 }
 
 TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndLeaveOneAtATimeInOrder) {
@@ -321,8 +368,7 @@ TEST_F(AlertWebhookTest, EachPostOfABurstLeavesOnlyOnceTheOneBeforeIsAnswered) {
 }
 
 // A receiver may take a key in its address, in the path or the query. Whatever it answers (an
-// error page over the few kilobytes read, a refusal, a hang), the key is in no log line and in
-// no sentence the webhook shows.
+// error page, a refusal, a hang), the key is in no log line and in no sentence the webhook shows.
 TEST_F(AlertWebhookTest, AKeyInTheReceiversAddressIsNeverLoggedNorShown) {
     initLogging();
     const auto logged = [] {
@@ -348,9 +394,9 @@ TEST_F(AlertWebhookTest, AKeyInTheReceiversAddressIsNeverLoggedNorShown) {
     }
     ASSERT_EQ(receiver.requestCount(), 4);
     const QByteArray log = logged().mid(before);
-    // The page past the few kilobytes read is still told, by the receiver's host.
-    EXPECT_TRUE(log.contains("ReplyReader: alert webhook answer from 127.0.0.1 refused: reply too large"))
-        << log.constData();
+    // Each answer is told by its status alone.
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("Your receiver answered 500."), QString(),
+                                            QStringLiteral("Your receiver answered 401.")}));
     for (const char* key : {"pathkey7", "querykey7"}) {
         EXPECT_FALSE(log.contains(key)) << key << " in the log:\n" << log.constData();
         EXPECT_FALSE(shown.join('\n').contains(QLatin1String(key))) << shown.join('\n').toStdString();

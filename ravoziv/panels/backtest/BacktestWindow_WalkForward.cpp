@@ -173,6 +173,9 @@ void BacktestWindow::finalizeWalkForward() {
     equityPoints.clear();
     double offset = 0, growth = 1, inSampleSum = 0;
     int completed = 0;
+    // A fold whose runner sent no return leaves the compounded total unknown, not 0 % or a
+    // total of the others.
+    bool totalKnown = true;
     const QString dayFormat = QStringLiteral("MM-dd");
     auto cell = [this](int row, int column, const QString& text, const QColor& colour = QColor(), bool right = true) {
         auto* item = new QTableWidgetItem(text);
@@ -208,7 +211,9 @@ void BacktestWindow::finalizeWalkForward() {
             // A fold that lost the whole account (or more, a leveraged one that went below
             // zero) ends the compounding: nothing is left to grow, and a second loss times a
             // negative account would read as a gain.
-            if (growth > 0)
+            if (std::isnan(p.oosReturnPct))
+                totalKnown = false;
+            else if (growth > 0)
                 growth *= 1 + p.oosReturnPct / 100.0;
             if (!p.oosEquity.empty())
                 offset += p.oosEquity.back();
@@ -217,7 +222,17 @@ void BacktestWindow::finalizeWalkForward() {
         }
     }
     renderEquityCurve();
-    if (completed > 0)
+    if (completed > 0 && !totalKnown)
+        statusLabel->setText(trCount("Walk-forward done across %1 fold, but it sent no return: no total OUT-OF-SAMPLE "
+                                     "return to show (in-sample winners averaged %2%). The curve only shows windows "
+                                     "the optimizer never saw. Real data, no fabrication.",
+                                     "Walk-forward done across %1 folds, but a fold sent no return: no total "
+                                     "OUT-OF-SAMPLE return to show (in-sample winners averaged %2%). The curve only "
+                                     "shows windows the optimizer never saw. Real data, no fabrication.",
+                                     completed)
+                                 .arg(completed)
+                                 .arg(numtext::number(inSampleSum / completed, 'f', 2)));
+    else if (completed > 0)
         statusLabel->setText(trCount("Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners "
                                      "averaged %3%). The curve only shows windows the optimizer never saw. Real data, "
                                      "no fabrication.",

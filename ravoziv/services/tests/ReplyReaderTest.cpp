@@ -226,7 +226,7 @@ TEST_F(ReplyReaderTest, AnUploadsAnswerIsReadNoFurtherAheadThanAFetchs) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         std::optional<ReplyEnd> heard;
         replyreader::read(
-            verb.send(request), ReplyKind::Acknowledgement, &context, [&heard](const ReplyEnd& end) { heard = end; },
+            verb.send(request), ReplyKind::ServiceDocument, &context, [&heard](const ReplyEnd& end) { heard = end; },
             {24 * kCap, 0});
         // The answer's first bytes are in; then the window is busy for a while and takes nothing.
         const qint64 before = flood.generatedBytesSent();
@@ -244,6 +244,42 @@ TEST_F(ReplyReaderTest, AnUploadsAnswerIsReadNoFurtherAheadThanAFetchs) {
                                         << bound / kCap << " MB)";
         ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 60000));
         EXPECT_TRUE(heard->refused);
+    }
+}
+
+// An answer only its status is read of (a crash upload's, a bug report's, an alert webhook's)
+// ends as its status comes in, with that status and the success or failure it means, however
+// long the service then holds its body open: with no deadline of its own it would never end.
+TEST_F(ReplyReaderTest, AnAnswerReadForItsStatusEndsAsTheStatusIsIn) {
+    struct Case {
+        ReplyKind kind;
+        int status;
+        bool ok;
+    };
+    const Case cases[] = {
+        {ReplyKind::Acknowledgement, 200, true},
+        {ReplyKind::Acknowledgement, 500, false},
+        {ReplyKind::Acknowledgement, 404, false},
+        {ReplyKind::WebhookAnswer, 202, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        // The head, a first slice of the body, and then nothing for as long as the connection lasts.
+        HttpReply held = HttpReply::generated("ok", kPattern, -1);
+        held.status = c.status;
+        held.trickleMs = 24 * 3600 * 1000;
+        held.sliceBytes = kPattern.size();
+        service.setReply("/held", held);
+        QNetworkRequest request(QUrl(service.baseUrl() + "/held"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        std::optional<ReplyEnd> heard;
+        replyreader::read(
+            manager.post(request, QByteArray(R"({"kind":"crash"})")), c.kind, &context, [&heard](const ReplyEnd& end) { heard = end; }, {0, 0});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 20000)) << "the answer waited for its body";
+        EXPECT_EQ(heard->httpStatus, c.status);
+        EXPECT_EQ(heard->ok(), c.ok) << heard->errorText.toStdString();
+        EXPECT_FALSE(heard->refused);
+        EXPECT_TRUE(heard->body.isEmpty());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,19 @@ std::function<testkit::HttpReply(const QJsonObject&)> twoPairsOutOfSample(double
     };
 }
 
+// The walk-forward of those two pairs: 90 days in 3 folds (01-01, 01-31, 03-02, 04-01) over slow
+// 30 and 40, started from its button.
+struct TwoPairsRun {
+    ScriptedService service;
+    WindowWorld world;
+    BacktestWindow window;
+    TwoPairsRun(double first, double second) : world(service.http.baseUrl()), window(nullptr) {
+        service.answer = twoPairsOutOfSample(first, second);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+    }
+};
+
 } // namespace
 
 TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
@@ -88,14 +102,10 @@ TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
 }
 
 TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
-    ScriptedService service;
     // Two pairs of two candidates; out of sample +10 % on the first pair, −10 % on the second.
-    service.answer = twoPairsOutOfSample(10.0, -10.0);
-    WindowWorld world(service.http.baseUrl());
-    BacktestWindow window(nullptr);
-    // 90 days in 3 folds: 01-01, 01-31, 03-02, 04-01.
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-    child<QPushButton>(window, "walkForwardButton")->click();
+    TwoPairsRun run(10.0, -10.0);
+    BacktestWindow& window = run.window;
+    ScriptedService& service = run.service;
     ASSERT_TRUE(waitIdle(window));
     ASSERT_EQ(window.walkForwardPairs().size(), 2u);
     EXPECT_EQ(service.bodies().size(), 6);
@@ -129,16 +139,41 @@ TEST(BacktestWalkForward, AFoldThatLosesTheWholeAccountEndsTheCompounding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
-        ScriptedService service;
-        service.answer = twoPairsOutOfSample(c.first, c.second);
-        WindowWorld world(service.http.baseUrl());
-        BacktestWindow window(nullptr);
-        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-        child<QPushButton>(window, "walkForwardButton")->click();
-        ASSERT_TRUE(waitIdle(window));
-        EXPECT_TRUE(window.statusText().startsWith(
+        TwoPairsRun run(c.first, c.second);
+        ASSERT_TRUE(waitIdle(run.window));
+        EXPECT_TRUE(run.window.statusText().startsWith(
             QStringLiteral("Walk-forward done: %1 total OUT-OF-SAMPLE across 2 folds").arg(QLatin1String(c.total))))
-            << window.statusText().toStdString();
+            << run.window.statusText().toStdString();
+    }
+}
+
+// An out-of-sample run whose runner sent no return leaves the fold's cell a gap and the compounded
+// total unknown: the headline says a fold sent none, never "nan%", "—%" or the other folds'
+// total as the analysis's; in German too.
+TEST(BacktestWalkForward, AFoldWithoutAReturnLeavesTheTotalUnknown) {
+    const struct {
+        const char* locale;
+        const char* status;
+    } cases[] = {
+        {"en", "Walk-forward done across 2 folds, but a fold sent no return: no total OUT-OF-SAMPLE return to show "
+               "(in-sample winners averaged 3.00%). The curve only shows windows the optimizer never saw. Real data, "
+               "no fabrication."},
+        {"de", "Walk-Forward fertig \u00fcber 2 Folds, aber ein Fold meldete keine Rendite: keine Gesamtrendite "
+               "OUT-OF-SAMPLE (In-Sample-Gewinner im Schnitt 3.00%). Die Kurve zeigt nur Fenster, die der Optimierer "
+               "nie gesehen hat. Echte Daten, nichts erfunden."},
+    };
+    const i18n_testing::EnglishAfterScope english;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        TwoPairsRun run(std::numeric_limits<double>::quiet_NaN(), 10.0);
+        BacktestWindow& window = run.window;
+        ASSERT_TRUE(waitIdle(window));
+        ASSERT_EQ(window.walkForwardPairs().size(), 2u);
+        EXPECT_TRUE(window.walkForwardPairs()[0].oosOk);
+        EXPECT_EQ(cell(window, 0, 5), QStringLiteral("\u2014"));
+        EXPECT_EQ(cell(window, 1, 5), QStringLiteral("10.00%"));
+        EXPECT_EQ(window.statusText().toStdString(), std::string(c.status));
     }
 }
 
