@@ -449,7 +449,8 @@ int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int
     p.setPen(kSpark);
     // A right-to-left desk reads the banner from the right, as it reads the rows under it.
     const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
-    drawCaption(p, QRect(x + 8, y, width - 16, height), leading | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
+    // A title longer than a narrow banner is set smaller, then elided, never cut at the edge.
+    fittedCaption(p, QRect(x + 8, y, width - 16, height), leading | Qt::AlignVCenter, textIsFinal ? text : tr_(text));
     rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
     p.restore();
     return y + height;
