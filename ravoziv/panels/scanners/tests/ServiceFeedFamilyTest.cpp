@@ -147,6 +147,19 @@ int bodyInk(const QImage& picture, const PanelCase& panel) {
     return ink;
 }
 
+// Every text the panel paints at its present size, in painting order.
+QStringList paintedTexts(const Face& face) {
+    testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
+    {
+        QPainter p(&recorder);
+        if (FeedPanel* cached = face.feedPanel())
+            cached->paintContentOnto(p);
+        else
+            face.widget()->render(&p);
+    }
+    return recorder.snapshot().all();
+}
+
 QImage bodyOf(const QImage& picture, const PanelCase& panel) {
     return picture.copy(0, panel.bodyTop, picture.width(), picture.height() - panel.bodyTop);
 }
@@ -340,15 +353,7 @@ TEST_F(ServiceFeedFamilyTest, TextsWithLineBreaksAndControlCharactersStayOnTheir
             EXPECT_EQ(face.status(), kFeedLive);
             EXPECT_EQ(face.rows(), kGoodRows * (face.penny() ? PennyScannerWindow::kListCount : 1));
             face.widget()->resize(spec.minWidth * 2, spec.minHeight * 2);
-            testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
-            {
-                QPainter p(&recorder);
-                if (FeedPanel* cached = face.feedPanel())
-                    cached->paintContentOnto(p);
-                else
-                    face.widget()->render(&p);
-            }
-            const QStringList painted = recorder.snapshot().all();
+            const QStringList painted = paintedTexts(face);
             bool sawWords = false;
             for (const QString& text : painted) {
                 EXPECT_FALSE(controlled(text)) << text.toStdString();
@@ -374,15 +379,7 @@ TEST_F(ServiceFeedFamilyTest, AFigureARowLacksReadsAsADashNotZero) {
     const auto zerosPainted = [&zeros](const Face& face, const FeedSpec& spec, const QJsonObject& root) {
         face.fetched(json(root));
         face.widget()->resize(spec.minWidth, spec.minHeight);
-        testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
-        {
-            QPainter p(&recorder);
-            if (FeedPanel* cached = face.feedPanel())
-                cached->paintContentOnto(p);
-            else
-                face.widget()->render(&p);
-        }
-        const QStringList painted = recorder.snapshot().all();
+        const QStringList painted = paintedTexts(face);
         int n = 0;
         for (const QString& text : painted)
             n += zeros.contains(text) ? 1 : 0;
