@@ -159,7 +159,7 @@ struct PanelReplyWorld {
             for (const QList<double>& row : corr->rho()) {
                 replyCheck(row.size() == n, "matrix columns");
                 for (double r : row)
-                    replyCheck(r >= -1.0 && r <= 1.0, "an unclamped coefficient");
+                    replyCheck(std::isnan(r) || (r >= -1.0 && r <= 1.0), "an unclamped coefficient"); // NaN: none
             }
             replyCheck(feedWord(corr->statusText()), "correlation status");
         });
@@ -425,7 +425,12 @@ struct PanelReplyWorld {
         auto* confidence = add(new ConfidenceHeatmapWindow(nullptr));
         checks.push_back([confidence] {
             replyCheck(confidence->hasData() == !confidence->rows().isEmpty(), "confidence data without rows");
-            replyCheck(std::isfinite(confidence->averageBusinessConfidence()),
+            // No number only when no country sent a business reading: then it is unknown.
+            bool anyReading = false;
+            for (const auto& row : confidence->rows())
+                anyReading = anyReading || row.hasBci;
+            const double average = confidence->averageBusinessConfidence();
+            replyCheck(anyReading ? std::isfinite(average) : std::isnan(average),
                        "a confidence average that is no number");
         });
         auto* surprise = add(new EconSurpriseWindow(nullptr));

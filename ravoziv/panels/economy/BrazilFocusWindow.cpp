@@ -1,6 +1,7 @@
 // The Brazil consensus forecast panel; see BrazilFocusWindow.h.
 #include "panels/economy/BrazilFocusWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTimer>
@@ -52,9 +53,12 @@ void BrazilFocusWindow::onFetched(const QByteArray& body) {
     m_years.clear();
     for (const QJsonValue& v : root->value(QLatin1String("years")).toArray())
         m_years.append(v.toString());
-    // A count with a fraction is no count.
-    const qint64 count = root->value(QLatin1String("n")).toInteger(0);
-    m_forecasterCount = count >= INT_MIN && count <= INT_MAX ? int(count) : 0;
+    // A count with a fraction, or one the reply lacks (missing, null, a text), is no count.
+    const QJsonValue n = root->value(QLatin1String("n"));
+    const qint64 count = n.toInteger(-1);
+    m_forecasterCount.reset();
+    if (n.isDouble() && count >= 0 && count <= INT_MAX && double(count) == n.toDouble())
+        m_forecasterCount = int(count);
     m_asOf = root->value(QLatin1String("as_of")).toString();
 
     QList<Row> rows;
@@ -116,6 +120,21 @@ double BrazilFocusWindow::heatPosition(const Row& row, const Scale& scale, doubl
     // A higher GDP forecast is the favourable one; for prices, rates and the currency a lower one.
     return row.label == QLatin1String("GDP") ? t : 1 - t;
 }
+
+namespace {
+
+// A cell's figure with its unit ("70.66% GDP"); where the column is too narrow for the unit's
+// words even set smaller, the figure keeps the unit's sign alone ("70.66%"), so the column cuts
+// no digit off its front.
+QString cellFigure(const QFontMetrics& metrics, int width, double value, const QString& unit) {
+    const QString figure = numtext::asprintf("%.2f", value);
+    const QString whole = figure + unit;
+    if (metrics.horizontalAdvance(whole) * 0.75 <= width || !unit.contains(QLatin1Char(' ')))
+        return whole;
+    return figure + unit.section(QLatin1Char(' '), 0, 0);
+}
+
+} // namespace
 
 void BrazilFocusWindow::paintEvent(QPaintEvent*) {
     using rates::span;
@@ -191,8 +210,12 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
                 p.fillRect(box, wash);
             }
             p.setPen(present ? kTextPrimary : kTextMuted);
-            p.drawText(side.box(QRect(96 + k * colW, y, colW - 6, 22)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                       present ? numtext::asprintf("%.2f", row.values.at(k)) + row.unit : QStringLiteral("-"));
+            const QRect figureBox = side.box(QRect(96 + k * colW, y, colW - 6, 22));
+            if (present)
+                dense::fittedFigure(p, figureBox, side.align(Qt::AlignRight | Qt::AlignVCenter),
+                                    cellFigure(p.fontMetrics(), figureBox.width(), row.values.at(k), row.unit));
+            else
+                p.drawText(figureBox, side.align(Qt::AlignRight | Qt::AlignVCenter), QStringLiteral("-"));
         }
         if (spread && cells > 0 && row.present.at(0)) {
             const double s = heatPosition(row, scale, row.values.at(0)) - 0.5;
@@ -209,9 +232,10 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(desk);
     p.setFont(base);
 
-    const QString footer = trCount("~%1 forecaster%2", "~%1 forecasters%2", m_forecasterCount)
-                               .arg(m_forecasterCount)
-                               .arg(m_asOf.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_asOf));
+    const QString footer =
+        trCountArg("~%1 forecaster%2", "~%1 forecasters%2", m_forecasterCount.value_or(0),
+                   m_forecasterCount ? QString() : numtext::missing())
+            .arg(m_asOf.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_asOf));
     // The footer is a translation with its count filled in: painted as it is.
     dense::legendFooter(p, rect(), footer, {{tr_("favourable"), kLong}, {tr_("adverse"), kShort}}, true);
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 #include "panels/kit/FlashTable.h"
 
@@ -45,7 +46,8 @@ public:
     EngineHandle* engine() const { return m_engine; }
     const QStringList& years() const { return m_years; }
     const QList<Row>& rows() const { return m_rows; }
-    int forecasterCount() const { return m_forecasterCount; }
+    // None where the reply gave no whole count.
+    std::optional<int> forecasterCount() const { return m_forecasterCount; }
     const QString& asOf() const { return m_asOf; }
     const QString& statusText() const { return m_statusText; }
     const QString& lastError() const { return m_lastError; }
@@ -71,7 +73,7 @@ private:
     QTimer* m_refreshTimer;
     QStringList m_years;
     QList<Row> m_rows;
-    int m_forecasterCount = 0;
+    std::optional<int> m_forecasterCount;
     QString m_asOf;
     QString m_statusText;
     int64_t m_fetchedAtMs = 0;

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
+
 #include "core/RunningMean.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -81,7 +84,8 @@ double ConfidenceHeatmapWindow::averageBusinessConfidence() const {
         if (row.hasBci)
             mean.add(row.bci);
     }
-    return mean.value;
+    // With no country's business reading the average is unknown, never a reading of 0.
+    return mean.count > 0 ? mean.value : std::numeric_limits<double>::quiet_NaN();
 }
 
 void ConfidenceHeatmapWindow::paintCell(QPainter& p, const QRect& cell, bool present, double value, bool changePresent,
@@ -127,7 +131,7 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString averageText = numtext::asprintf("%.1f", average);
     const QFont big = pulse::fontOf(base, 700, 12);
     p.setFont(big);
-    p.setPen(average >= 100 ? kLong : kShort);
+    p.setPen(std::isnan(average) ? kTextMuted : average >= 100 ? kLong : kShort);
     p.drawText(span(10, J + 8, R - 10, J + 39), Qt::AlignLeft | Qt::AlignVCenter, averageText);
     const int A = QFontMetrics(big).horizontalAdvance(averageText);
     p.setFont(pulse::fontOf(base, 700, 10));

@@ -79,14 +79,18 @@ void PulsePanel::paintStrip(QPainter& p, int W, int y) {
     const Qt::LayoutDirection direction = p.layoutDirection();
     p.setLayoutDirection(Qt::LayoutDirectionAuto);
     for (int i = 0; i < 3; ++i) {
+        const QFont valueFont = pulse::fontOf(base, 700, 8.5);
+        const QRect valueBox(i * c + 10, y, c - 8, 18);
+        p.setFont(valueFont);
+        p.setPen(strip[i].colour);
+        p.drawText(side.box(valueBox), side.align(Qt::AlignRight | Qt::AlignVCenter), strip[i].value);
+        // The label has what the figure leaves of the tile, set smaller there if it must: at a
+        // narrow width "PRIOR ACTUAL" ran into its "+2.6%".
+        const int labelRight = valueBox.right() - QFontMetrics(valueFont).horizontalAdvance(strip[i].value) - 6;
         p.setFont(pulse::fontOf(base, 400, tileLabelPt()));
         p.setPen(kTextMuted);
-        p.drawText(side.box(QRect(i * c + 16, y, c - 8, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   strip[i].label);
-        p.setFont(pulse::fontOf(base, 700, 8.5));
-        p.setPen(strip[i].colour);
-        p.drawText(side.box(QRect(i * c + 10, y, c - 8, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   strip[i].value);
+        dense::fittedCaption(p, side.box(QRect(QPoint(i * c + 16, y), QPoint(std::max(i * c + 16, labelRight), y + 17))),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter), strip[i].label);
     }
     p.setLayoutDirection(direction);
     p.setFont(base);

@@ -192,8 +192,10 @@ void HousingWindow::paintEvent(QPaintEvent*) {
             }
             p.setFont(labelFont);
             p.setPen(kTextMuted);
-            p.drawText(cell(14, y, R - 204, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                       trShown(m.label));
+            // A long name ("Case-Shiller Index (20-city)") is set smaller, then elided, in a
+            // narrow dock, never cut at the change column.
+            dense::fittedCaption(p, cell(14, y, R - 204, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                                 trShown(m.label));
             if (m.changeValid)
                 side.paintTurned(p, QRect(QPoint(R - 199, y + 3), QPoint(R - 110, y + 13)), [&](const QRect& bar) {
                     dense::divergingBar(

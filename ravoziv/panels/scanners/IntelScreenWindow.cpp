@@ -5,9 +5,12 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <cmath>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "data/PanelDataFetcher.h"
@@ -47,8 +50,12 @@ std::optional<IntelScreenWindow::Reply> IntelScreenWindow::read(const QByteArray
         r.symbol = o.value(QLatin1String("symbol")).toString();
         if (r.symbol.isEmpty())
             continue;
-        r.confluence = o.value(QLatin1String("confluence")).toInt();
-        r.close = o.value(QLatin1String("close")).toDouble();
+        // A score the screen did not send (missing, null, a text, a fraction) is none, never a
+        // score of 0; a close it lacks is a gap (painted as the dash).
+        const QJsonValue score = o.value(QLatin1String("confluence"));
+        if (score.isDouble() && score.toDouble() == std::trunc(score.toDouble()) && std::fabs(score.toDouble()) < 1e9)
+            r.confluence = int(score.toDouble());
+        r.close = feed::figureOrGap(o.value(QLatin1String("close")));
         r.rating = o.value(QLatin1String("rating")).toString();
         r.why = o.value(QLatin1String("why")).toString();
         reply.rows.append(r);
@@ -117,8 +124,8 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         const QRect band = wire::box(0, top, W - 1, bottom);
         if (i % 2 == 1)
             p.fillRect(band, kZebra);
-        wire::cell(p, side, wire::box(10, top, 47, bottom), QString::number(r.confluence),
-                   intelScoreColour(r.confluence), bold);
+        wire::cell(p, side, wire::box(10, top, 47, bottom), r.confluence ? QString::number(*r.confluence) : wire::dash(),
+                   r.confluence ? intelScoreColour(*r.confluence) : kTextMuted, bold);
         wire::cell(p, side, wire::box(54, top, 109, bottom), r.symbol, kTextPrimary, bold);
         wire::cell(p, side, wire::box(116, top, 175, bottom),
                    r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(), kTextMuted, regular);

@@ -20,7 +20,7 @@ public:
         QString rating;
         QString why;
         double close = 0.0;
-        int confluence = 0;
+        std::optional<int> confluence; // none where the screen sent no whole score
     };
     struct Reply {
         QString day;

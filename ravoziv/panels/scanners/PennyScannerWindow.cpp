@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "panels/kit/FeedStatus.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/scanners/FeedPanel.h"
@@ -100,8 +101,10 @@ std::optional<PennyScannerWindow::Row> PennyScannerWindow::readRow(const QJsonOb
     r.symbol = o.value(QLatin1String("symbol")).toString();
     if (r.symbol.isEmpty())
         return std::nullopt;
-    r.price = o.value(QLatin1String("price")).toDouble();
-    r.chgPct = o.value(QLatin1String("chg_pct")).toDouble();
+    // A price or change the list lacks (missing, null, a text) is a gap, never a quote of 0.00
+    // or a flat day.
+    r.price = feed::figureOrGap(o.value(QLatin1String("price")));
+    r.chgPct = feed::figureOrGap(o.value(QLatin1String("chg_pct")));
     if (const std::optional<double> v = pennyNumber(o, "rvol")) {
         r.rvol = *v;
         r.hasRvol = true;

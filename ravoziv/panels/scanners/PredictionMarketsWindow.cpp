@@ -6,9 +6,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -40,13 +43,16 @@ std::optional<PredictionMarketsWindow::Reply> PredictionMarketsWindow::read(cons
             continue;
         r.venue = o.value(QLatin1String("venue")).toString();
         r.category = o.value(QLatin1String("category")).toString();
-        r.yesMid = o.value(QLatin1String("yes_mid")).toDouble();
-        r.volume24h = o.value(QLatin1String("volume_24h_usd")).toDouble();
-        r.liquidity = o.value(QLatin1String("liquidity_usd")).toDouble();
+        // A price, volume or depth the venue did not send is a gap, never 0% or $0.
+        r.yesMid = feed::figureOrGap(o.value(QLatin1String("yes_mid")));
+        r.volume24h = feed::figureOrGap(o.value(QLatin1String("volume_24h_usd")));
+        r.liquidity = feed::figureOrGap(o.value(QLatin1String("liquidity_usd")));
         reply.rows.append(r);
     }
-    std::sort(reply.rows.begin(), reply.rows.end(),
-              [](const Row& a, const Row& b) { return a.volume24h > b.volume24h; });
+    // Largest volume first; a contract without one after every one with it, in the reply's order.
+    std::stable_sort(reply.rows.begin(), reply.rows.end(), [](const Row& a, const Row& b) {
+        return !std::isnan(a.volume24h) && (std::isnan(b.volume24h) || a.volume24h > b.volume24h);
+    });
     reply.liveCount = root.value(QLatin1String("live_count")).toInt();
     reply.dataState = root.value(QLatin1String("data_state")).toString();
     return reply;
@@ -97,12 +103,13 @@ void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {
         dense::honestEmpty(p, wire::box(16, H, W - 17, PH - 1), emptyStateText());
         return;
     }
-    double largest = m_reply.rows.front().volume24h;
-    double smallest = largest;
-    for (const Row& r : m_reply.rows) {
-        largest = std::max(largest, r.volume24h);
-        smallest = std::min(smallest, r.volume24h);
-    }
+    double largest = -std::numeric_limits<double>::infinity();
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const Row& r : m_reply.rows)
+        if (!std::isnan(r.volume24h)) {
+            largest = std::max(largest, r.volume24h);
+            smallest = std::min(smallest, r.volume24h);
+        }
     const double range = largest - smallest > 1e-9 ? largest - smallest : 1.0;
     const int J = W - 20;
     const int K = int(0.45 * J);
@@ -126,7 +133,7 @@ void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {
                 continue;
             if (y + 18 > PH - 18)
                 break;
-            const QColor colour = r.yesMid * 100.0 >= 50.0 ? kLong : kShort;
+            const QColor colour = std::isnan(r.yesMid) ? kTextMuted : r.yesMid * 100.0 >= 50.0 ? kLong : kShort;
             const QRect row = wire::box(10, y, W - 11, y + 18);
             dense::zebraRow(p, row, painted);
             side.paintTurned(p, row.adjusted(2, 2, -2, -2), [&](const QRect& bar) {

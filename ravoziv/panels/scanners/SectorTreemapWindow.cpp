@@ -122,10 +122,14 @@ std::vector<int> SectorTreemapWindow::sortedOrder() const {
 
 double SectorTreemapWindow::indexMove() const {
     double sum = 0;
+    bool any = false;
     for (const Sector& s : m_sectors)
-        if (s.hasData && std::isfinite(s.change1d))
+        if (s.hasData && std::isfinite(s.change1d)) {
             sum += s.weight * s.change1d;
-    return sum;
+            any = true;
+        }
+    // With no sector's day to weigh the index's move is unknown, never a flat +0.00%.
+    return any ? sum : kNoValue;
 }
 
 void SectorTreemapWindow::onFetched(const QByteArray& bytes) {
@@ -253,7 +257,7 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
         return;
     }
     const double index = indexMove();
-    const QColor indexColour = index >= 0 ? kLong : kShort;
+    const QColor indexColour = std::isnan(index) ? kTextMuted : index >= 0 ? kLong : kShort;
     QString banner = tr_("TODAY");
     if (!m_regime.isEmpty()) {
         const QString probed = trProbe(m_regime);

@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <cmath>
+#include <optional>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -16,6 +19,19 @@
 #include "data/PanelDataFetcher.h"
 
 namespace quorvane {
+
+namespace {
+
+// A count the reply gives as a whole number of 0 or more; none for one it lacks (missing, null, a
+// text, a fraction), which reads as the dash and never as a count of 0.
+std::optional<int> wholeCount(const QJsonValue& v) {
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d < 0 || d > 1e9 || d != std::floor(d))
+        return std::nullopt;
+    return int(d);
+}
+
+} // namespace
 
 TrialSetbacksWindow::TrialSetbacksWindow(EngineHandle* engine, QWidget* parent)
     : FeedPanel(*feedSpec("trialSetbacks"), engine, parent) {
@@ -43,8 +59,8 @@ std::optional<TrialSetbacksWindow::Reply> TrialSetbacksWindow::read(const QByteA
         if (!t.sponsor.isEmpty() || !t.title.isEmpty())
             reply.trials.append(t);
     }
-    reply.count = root.value(QLatin1String("count")).toInt();
-    reply.phaseLate = root.value(QLatin1String("phase_late")).toInt();
+    reply.count = wholeCount(root.value(QLatin1String("count")));
+    reply.phaseLate = wholeCount(root.value(QLatin1String("phase_late")));
     return reply;
 }
 
@@ -100,10 +116,10 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
     const auto box = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont big = wire::font(base, 12, 700);
-    const QString countText = QString::number(m_reply.count);
+    const QString countText = m_reply.count ? QString::number(*m_reply.count) : wire::dash();
     const int n = QFontMetrics(big).horizontalAdvance(countText);
     p.setFont(big);
-    p.setPen(kShort);
+    p.setPen(m_reply.count ? kShort : kTextMuted);
     p.drawText(box(10, h + 8, W - 11, h + 39), left, countText);
     p.setFont(wire::font(base, 10, 700));
     p.setPen(kTextMuted);
@@ -112,7 +128,8 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     p.drawText(box(10, h + 40, W - 11, h + 51), left,
                trCountArg("terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase",
-                          "terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase", m_reply.phaseLate));
+                          "terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase",
+                          m_reply.phaseLate.value_or(0), m_reply.phaseLate ? QString() : wire::dash()));
     p.setFont(base);
     dense::sectionBanner(p, 10, h + 58, W - 20, QStringLiteral("RECENT SETBACKS"), 15);
 

@@ -25,8 +25,9 @@ public:
     };
     struct Reply {
         QList<Trial> trials;
-        int count = 0;
-        int phaseLate = 0;
+        // None where the reply gave no whole count.
+        std::optional<int> count;
+        std::optional<int> phaseLate;
     };
 
     TrialSetbacksWindow(EngineHandle* engine, QWidget* parent = nullptr);
@@ -38,8 +39,8 @@ public:
     static bool isMidOrLatePhase(const QString& phase);
 
     const QList<Trial>& trials() const { return m_reply.trials; }
-    int count() const { return m_reply.count; }
-    int phaseLate() const { return m_reply.phaseLate; }
+    std::optional<int> count() const { return m_reply.count; }
+    std::optional<int> phaseLate() const { return m_reply.phaseLate; }
     int rowCount() const override { return int(m_reply.trials.size()); }
     QString emptyStateText() const override;
     QString headerStatus() const override;

@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -75,9 +76,10 @@ void CorrelationMatrixWindow::onFetched(const QByteArray& bytes) {
         for (qsizetype k = 0; k < cells.size(); ++k) {
             const QJsonObject cell = cells.at(k).toObject();
             // A pair the service could not correlate (too few common points, a series that never
-            // moved) comes with a null: it is no coefficient, never one of 0.
-            const QJsonValue r = cell.value(QLatin1String("rho"));
-            rho[k / n][k % n] = r.isNull() ? kNoCoefficient : std::clamp(r.toDouble(), -1.0, 1.0);
+            // moved) comes with a null; a coefficient left out or sent as a text is as unknown:
+            // it is no coefficient, never one of 0.
+            const double r = feed::figureOrGap(cell.value(QLatin1String("rho")));
+            rho[k / n][k % n] = std::isnan(r) ? kNoCoefficient : std::clamp(r, -1.0, 1.0);
             obs[k / n][k % n] = cell.value(QLatin1String("n_obs")).toInt();
         }
         m_symbols = symbols;
@@ -87,10 +89,10 @@ void CorrelationMatrixWindow::onFetched(const QByteArray& bytes) {
         m_avgAbsRho = summary.value(QLatin1String("avg_abs_rho")).toDouble(-1);
         m_posA = summary.value(QLatin1String("strongest_pos_a")).toString();
         m_posB = summary.value(QLatin1String("strongest_pos_b")).toString();
-        m_posRho = summary.value(QLatin1String("strongest_pos_rho")).toDouble();
+        m_posRho = feed::figureOrGap(summary.value(QLatin1String("strongest_pos_rho")));
         m_negA = summary.value(QLatin1String("strongest_neg_a")).toString();
         m_negB = summary.value(QLatin1String("strongest_neg_b")).toString();
-        m_negRho = summary.value(QLatin1String("strongest_neg_rho")).toDouble();
+        m_negRho = feed::figureOrGap(summary.value(QLatin1String("strongest_neg_rho")));
         m_status = QStringLiteral("LIVE");
     } else {
         m_symbols.clear();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -118,8 +119,12 @@ void CryptoFundingWindow::onFetched(const QString& tag, const QByteArray& body) 
         const QString inst = o.value(QLatin1String("instId")).toString();
         bool ok = false;
         const qlonglong next = o.value(QLatin1String("nextFundingTime")).toString().toLongLong(&ok);
-        if (!inst.isEmpty()) {
-            m_funding.insert(inst, {outside::okxNumber(o.value(QLatin1String("fundingRate"))), ok ? int64_t(next) : 0});
+        // A rate the answer left empty or unreadable is no rate, never one of 0: the answer is
+        // then as one that carried none, and a rate shown before stays until it goes stale.
+        const double rate =
+            outside::okxNumber(o.value(QLatin1String("fundingRate")), std::numeric_limits<double>::quiet_NaN());
+        if (!inst.isEmpty() && !std::isnan(rate)) {
+            m_funding.insert(inst, {rate, ok ? int64_t(next) : 0});
             // Only a reply that gave a rate makes the source usable: a failure or a tickers
             // answer never refreshes the freshness of rates already shown.
             m_fetcher->markUsable(QLatin1String(kHealthTag));

@@ -92,6 +92,7 @@ void CryptoOiWindow::rebuild(bool openInterestReply) {
         return;
     QList<Row> rows;
     double total = 0;
+    bool anyAmount = false;
     for (const OiRaw& raw : m_raw) {
         Row r;
         r.symbol = outside::instrumentCoin(raw.instId);
@@ -103,8 +104,10 @@ void CryptoOiWindow::rebuild(bool openInterestReply) {
             if (t->open24h > 0)
                 r.change24hPct = (t->last / t->open24h - 1.0) * 100.0;
         }
-        if (std::isfinite(r.oiUsd))
+        if (std::isfinite(r.oiUsd)) {
             total += r.oiUsd;
+            anyAmount = true;
+        }
         rows.append(r);
     }
     // Largest first; a swap whose amount did not read goes after every one that did.
@@ -112,7 +115,8 @@ void CryptoOiWindow::rebuild(bool openInterestReply) {
         return std::isfinite(a.oiUsd) && (!std::isfinite(b.oiUsd) || a.oiUsd > b.oiUsd);
     });
     m_rows = rows;
-    m_totalOiUsd = total;
+    // A total of no amount that read is unknown, never an open interest of $0.
+    m_totalOiUsd = anyAmount ? total : kUnread;
     // Only an open-interest answer speaks for the source's health: fresh prices never make
     // open interest that failed to arrive look current.
     if (!openInterestReply) {

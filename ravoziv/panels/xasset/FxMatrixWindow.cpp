@@ -44,8 +44,11 @@ void FxMatrixWindow::showEvent(QShowEvent* event) {
 
 QList<FxMatrixWindow::Strength> FxMatrixWindow::chipOrder() const {
     QList<Strength> chips = m_strengths;
-    // Equal ranks keep the reply's order.
-    std::stable_sort(chips.begin(), chips.end(), [](const Strength& a, const Strength& b) { return a.rank < b.rank; });
+    // Equal ranks keep the reply's order; a currency the service did not rank comes after the
+    // ranked ones.
+    const auto order = [](const Strength& s) { return s.rank > 0 ? s.rank : std::numeric_limits<int>::max(); };
+    std::stable_sort(chips.begin(), chips.end(),
+                     [&](const Strength& a, const Strength& b) { return order(a) < order(b); });
     return chips;
 }
 
@@ -63,8 +66,9 @@ void FxMatrixWindow::onFetched(const QByteArray& bytes) {
         s.currency = o.value(QLatin1String("currency")).toString();
         if (s.currency.isEmpty())
             continue;
-        s.strength = o.value(QLatin1String("strength")).toDouble();
-        s.rank = o.value(QLatin1String("rank")).toInt();
+        // A strength or rank the service did not send is unknown, never a measured 0 or a rank.
+        s.strength = feed::figureOrGap(o.value(QLatin1String("strength")));
+        s.rank = o.value(QLatin1String("rank")).isDouble() ? o.value(QLatin1String("rank")).toInt() : 0;
         m_strengths.append(s);
     }
     const QJsonArray cells = root->value(QLatin1String("cells")).toArray();
@@ -84,9 +88,8 @@ void FxMatrixWindow::onFetched(const QByteArray& bytes) {
                 names[r] = base;
             if (!quote.isEmpty() && names[c].isEmpty())
                 names[c] = quote;
-            const QJsonValue change = cell.value(QLatin1String("change_pct"));
-            if (!change.isNull())
-                m_matrix[i] = change.toDouble();
+            // A change left out, null or sent as a text stays a gap, never a change of 0.
+            m_matrix[i] = feed::figureOrGap(cell.value(QLatin1String("change_pct")));
         }
         m_currencies = names;
     }
@@ -219,13 +222,14 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
         for (int i = 0; i < chips.size(); ++i) {
             const Strength& s = chips.at(i);
             const QRect chip = side.box(QRect(10 + i * chipW, y1, chipW - 2, 30));
-            side.paintTurned(p, QRect(10 + i * chipW, y1, chipW - 2, 30), [&](const QRect& bar) {
-                dense::divergingBar(p, bar, std::clamp(s.strength / strengthScale, -1.0, 1.0));
-            });
+            if (!std::isnan(s.strength))
+                side.paintTurned(p, QRect(10 + i * chipW, y1, chipW - 2, 30), [&](const QRect& bar) {
+                    dense::divergingBar(p, bar, std::clamp(s.strength / strengthScale, -1.0, 1.0));
+                });
             p.setFont(headFont);
             p.setPen(kAccentDim);
             p.drawText(QRect(chip.x(), chip.y(), chip.width(), 15), Qt::AlignCenter,
-                       QStringLiteral("%1 %2").arg(s.rank).arg(s.currency));
+                       s.rank > 0 ? QStringLiteral("%1 %2").arg(s.rank).arg(s.currency) : s.currency);
             p.setFont(cellFont);
             p.setPen(s.strength > 0 ? kLong : s.strength < 0 ? kShort : kTextMuted);
             p.drawText(QRect(chip.x(), y1 + 14, chipW - 2, 16), Qt::AlignCenter,

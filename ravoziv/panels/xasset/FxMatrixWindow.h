@@ -27,8 +27,8 @@ class FxMatrixWindow : public QWidget {
 public:
     struct Strength {
         QString currency;
-        double strength = 0;
-        int rank = 0; // 1 is the strongest
+        double strength = 0; // NaN when the service did not send one
+        int rank = 0; // 1 is the strongest; 0 when the service gave none
     };
 
     static constexpr const char* kPath = "/api/panels/fx-matrix";

@@ -5,6 +5,7 @@
 // (no flash on the first reply, the direction of a change, the flash timer stopping; the GDP row's
 // heat reversed).
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "panels/economy/pulse.h"
 #include "EconomyTestKit.h"
 #include "LocalZone.h"
+#include "PaintedCaptionFit.h"
 #include "core/DeskDay.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
@@ -170,10 +172,12 @@ TEST_F(EconomyBoards, ConfidenceReadsItsCellsAndRefusesAnEmptyObject) {
     EXPECT_EQ(panel.statusText(), "STALE");
     EXPECT_TRUE(paints(&panel, "Germany"));
     EXPECT_TRUE(paints(&panel, "STALE"));
-    // No numeric bci at all: the headline is 0.0, below trend.
+    // No numeric bci at all: the headline is unknown, the missing mark in the muted colour, never
+    // a reading of 0.0 below trend.
     panel.onFetched(rowsDoc("rows", {QJsonObject{{"country", "Spain"}, {"bci", "x"}}}, {{"as_of", "2026-07"}}));
     const RecordedTexts none = recordedTexts(&panel);
-    EXPECT_TRUE(sameColour(colourOf(none, "0.0"), kShort));
+    EXPECT_FALSE(none.contains(QStringLiteral("0.0")));
+    EXPECT_TRUE(sameColour(colourOf(none, "\u2014"), kTextMuted));
     EXPECT_TRUE(none.says(QStringLiteral("below red \u00b7 2026-07")));
 }
 
@@ -369,6 +373,11 @@ TEST_F(EconomyBoards, AFigureTheFeedLacksIsADashNotZero) {
          rowsDoc("rows", {unforecast}, {{"aggregate_z", 0.4}, {"regime", "HOT"}}), "0.00", "1.20%"},
         {"leading indicators", [] { return new OecdCliWindow(nullptr); }, OecdCliWindow::kPath,
          rowsDoc("rows", {cliRow("DE", QStringLiteral("n/a"), 0.12), cliRow("US", 100.4, 0.1)}), "0.0", "+0.12"},
+        // No country's business reading: the headline average is unknown, not 0.0.
+        {"confidence", [] { return new ConfidenceHeatmapWindow(nullptr); }, ConfidenceHeatmapWindow::kPath,
+         rowsDoc("rows", {QJsonObject{{"country", "Germany"}, {"bci", "n/a"}, {"cci", 101}},
+                          QJsonObject{{"country", "France"}, {"bci", QJsonValue::Null}, {"cci", 99.5}}}),
+         "0.0", "101.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,7 +488,7 @@ TEST_F(EconomyBoards, BrazilCellsFlashAndGdpIsShadedTheOtherWay) {
     bare.insert("n", 35.5);
     bare.remove("as_of");
     noYears.onFetched(doc(bare));
-    EXPECT_EQ(noYears.forecasterCount(), 0) << "a count with a fraction is none";
+    EXPECT_FALSE(noYears.forecasterCount().has_value()) << "a count with a fraction is none";
     EXPECT_TRUE(paints(&noYears, "Awaiting EM consensus..."));
     EXPECT_TRUE(paints(&noYears, QStringLiteral("LIVE \u00b7 0s")));
 
@@ -488,4 +497,36 @@ TEST_F(EconomyBoards, BrazilCellsFlashAndGdpIsShadedTheOtherWay) {
     failed.onFetchFailed("refused");
     EXPECT_EQ(failed.statusText(), "OFFLINE - refused");
     EXPECT_TRUE(paints(&failed, "OFFLINE - refused"));
+}
+
+// The Brazil survey at its smallest size: every median stands whole in its column (a Selic of
+// 14.15% was cut to "4.15%", a net debt of 70.66% GDP to "% GDP"), and a forecaster count the
+// reply lacks (left out, null, a text, a fraction) reads the missing mark, never "~0 forecasters".
+TEST_F(EconomyBoards, BrazilAtItsSmallestSizeShowsWholeMediansAndNoCountAsMissing) {
+    for (const QJsonValue& n : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null),
+                                QJsonValue(QStringLiteral("n/a")), QJsonValue(35.5)}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{n}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonObject body = focus({focusRow("Selic", {14.15, 13.23, 12.12, 11.13}),
+                                  focusRow("Net debt", {70.66, 73.1, 75.84, 77.9}, "% GDP")},
+                                 4);
+        body.remove("n");
+        if (!n.isUndefined())
+            body.insert("n", n);
+        BrazilFocusWindow panel(nullptr);
+        panel.resize(panel.minimumSize());
+        panel.onFetched(doc(body));
+        const RecordedTexts texts = recordedTexts(&panel);
+        for (const char* whole : {"14.15%", "11.13%", "70.66%"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(whole)) ||
+                        texts.contains(QString::fromLatin1(whole) + QStringLiteral(" GDP")))
+                << whole << " in " << texts.all().join('|').toStdString();
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&panel));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("~\u2014 forecasters - 2026-08-07"))) << texts.all().join('|').toStdString();
+    }
+    BrazilFocusWindow counted(nullptr);
+    counted.resize(counted.minimumSize());
+    counted.onFetched(doc(focus({focusRow("Selic", {14.15, 13.23})}, 2)));
+    EXPECT_EQ(counted.forecasterCount(), 35);
+    EXPECT_TRUE(paints(&counted, QStringLiteral("~35 forecasters - 2026-08-07")));
 }

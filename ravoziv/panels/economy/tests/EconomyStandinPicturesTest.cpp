@@ -1,9 +1,11 @@
 // Each economy panel painted from the stand-in's own document, at the dock's default size and at
-// its minimum, light and dark: the figures a trader reads are there (no waiting note, no failure),
-// and the pictures are kept in QUORVANE_TEST_PNG_DIR for a look when it is set.
+// its minimum, light and dark: the figures a trader reads are there (no waiting note, no failure)
+// and stand whole in their room, and the pictures are kept in QUORVANE_TEST_PNG_DIR for a look
+// when it is set.
 #include <functional>
 #include <memory>
 
+#include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BrazilFocusWindow.h"
@@ -142,6 +144,10 @@ TEST_F(EconomyStandinPictures, EveryPanelReadsItsStandinDocument) {
                                                                 << texts.join('|').toStdString();
                 EXPECT_FALSE(texts.join('|').contains("Awaiting"));
                 EXPECT_FALSE(texts.join('|').contains("OFFLINE"));
+                // Every text stands whole in its room, at the minimum size too: no figure or
+                // label cut by its cell or run into the next.
+                const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+                EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
                 const QImage image = picture(panel.get());
                 image.save(shotPath(QStringLiteral("economy-%1-%2x%3-%4.png")
                                         .arg(QLatin1String(row.key))

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "PaintedCaptionFit.h"
+#include "StandinDocuments.h"
 #include "core/Theme.h"
 #include "panels/macro/HousingWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
@@ -212,4 +214,16 @@ TEST_F(MacroLists, HousingAsksAgainOnTheThirtySixHundredthTick) {
     ASSERT_TRUE(answered(&housing));
     EXPECT_EQ(backend.service.requests().size(), 2);
     EXPECT_TRUE(paints(&housing, QStringLiteral("Awaiting housing data...")));
+}
+
+// The housing dashboard at its smallest size with the service's own names: every name, change and
+// reading stands whole in its room ("Case-Shiller Index (20-city)" and "Mortgage Spread (30Y vs
+// 10Y)" were cut at the change column).
+TEST_F(MacroLists, HousingAtItsSmallestSizeCutsNoText) {
+    HousingWindow housing(nullptr);
+    housing.resize(housing.minimumSize());
+    housing.onFetched(standin::housingJson({1, kNowMs}));
+    ASSERT_GE(housing.metrics().size(), 8);
+    const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&housing));
+    EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
 }

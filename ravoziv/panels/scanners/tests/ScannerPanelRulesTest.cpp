@@ -755,3 +755,35 @@ TEST_F(ScannerPanelRulesTest, ExpirationDaysTurnAtNewYorkMidnight) {
     const int firstRowTop = 22 + 4 + 15; // below the header and the banner
     EXPECT_GT(pixelsOf(picture, QRect(10, firstRowTop, 88, 19), kAccent, 60), 2);
 }
+
+// The trial setbacks' headline counts what the reply counted: a count or mid/late-phase count it
+// lacks (left out, null, a text, a fraction) reads as the dash, never "0 TRIALS HALTED" over a
+// list of halted trials.
+TEST_F(ScannerPanelRulesTest, TrialCountsTheReplyLacksReadAsDashes) {
+    const QJsonObject trial{{"date", "2026-12-10"}, {"phase", "P3"}, {"status", "TERMINATED"}, {"sponsor", "Acme Bio"}};
+    for (const QJsonValue& gap : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null),
+                                  QJsonValue(QStringLiteral("n/a")), QJsonValue(2.5)}) {
+        QJsonObject root{{"rows", QJsonArray{trial, trial}}};
+        if (!gap.isUndefined()) {
+            root.insert("count", gap);
+            root.insert("phase_late", gap);
+        }
+        TrialSetbacksWindow panel(nullptr);
+        panel.resize(360, 260);
+        panel.onFetched(json(root));
+        EXPECT_FALSE(panel.count().has_value());
+        testing_support::TextRecorder recorder(panel.width(), panel.height());
+        {
+            QPainter p(&recorder);
+            panel.paintContentOnto(p);
+        }
+        const QStringList all = recorder.snapshot().all();
+        EXPECT_FALSE(all.contains(QStringLiteral("0"))) << all.join('|').toStdString();
+        EXPECT_TRUE(all.contains(wire::dash())) << all.join('|').toStdString();
+        EXPECT_TRUE(all.join('|').contains(QStringLiteral("\u2014 mid/late-phase"))) << all.join('|').toStdString();
+    }
+    TrialSetbacksWindow counted(nullptr);
+    counted.onFetched(json(QJsonObject{{"rows", QJsonArray{trial}}, {"count", 3}, {"phase_late", 0}}));
+    EXPECT_EQ(counted.count(), 3);
+    EXPECT_EQ(counted.phaseLate(), 0) << "a count of 0 sent is a count";
+}

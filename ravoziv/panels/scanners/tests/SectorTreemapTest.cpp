@@ -19,6 +19,7 @@
 #include "StandinService.h"
 #include "core/Theme.h"
 #include "panels/scanners/SectorTreemapWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
 #include "shell/SymbolBus.h"
@@ -132,6 +133,27 @@ TEST_F(SectorTreemapTest, AsOfTimeIsRangeCheckedBeforeItBecomesAnInteger) {
 
 // Only XLK (0.3) at +1.00 % and XLE (0.04) at -2.00 %: the index move is +0.22 %; the rows are
 // painted in order, a click selects a row's fund, and a short panel's hidden rows take no click.
+// The index's move is the weighted day of the sectors that sent one; when none did (left out,
+// null, a text) it is unknown and reads the missing mark, never "INDEX +0.00%".
+TEST_F(SectorTreemapTest, AnIndexWithNoSectorsDayReadsMissing) {
+    for (const QJsonValue& gap : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null),
+                                  QJsonValue(QStringLiteral("n/a"))}) {
+        SectorTreemapWindow w(nullptr);
+        w.resize(640, 300);
+        QJsonObject xlk = sector("XLK", gap), xle = sector("XLE", gap);
+        if (gap.isUndefined()) {
+            xlk.remove("change_1d_pct");
+            xle.remove("change_1d_pct");
+        }
+        w.onFetched(reply({xlk, xle}));
+        w.pinTraceForTest(1);
+        EXPECT_TRUE(std::isnan(w.indexMove()));
+        const QStringList texts = paneltest::paintedTexts(&w);
+        EXPECT_TRUE(texts.contains(QStringLiteral("INDEX \u2014"))) << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("INDEX +0.00%")));
+    }
+}
+
 TEST_F(SectorTreemapTest, ThePaintedTableAndItsClicks) {
     SymbolBus bus;
     SectorTreemapWindow w(&bus);

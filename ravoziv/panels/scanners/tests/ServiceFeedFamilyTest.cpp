@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <memory>
 
 #include "ScannerTestKit.h"
@@ -144,6 +145,19 @@ int bodyInk(const QImage& picture, const PanelCase& panel) {
         for (int x = body.left(); x <= body.right(); ++x)
             ink += colourDistance(picture.pixel(x, y), QColor(ground)) > 90 ? 1 : 0;
     return ink;
+}
+
+// Every text the panel paints at its present size, in painting order.
+QStringList paintedTexts(const Face& face) {
+    testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
+    {
+        QPainter p(&recorder);
+        if (FeedPanel* cached = face.feedPanel())
+            cached->paintContentOnto(p);
+        else
+            face.widget()->render(&p);
+    }
+    return recorder.snapshot().all();
 }
 
 QImage bodyOf(const QImage& picture, const PanelCase& panel) {
@@ -339,15 +353,7 @@ TEST_F(ServiceFeedFamilyTest, TextsWithLineBreaksAndControlCharactersStayOnTheir
             EXPECT_EQ(face.status(), kFeedLive);
             EXPECT_EQ(face.rows(), kGoodRows * (face.penny() ? PennyScannerWindow::kListCount : 1));
             face.widget()->resize(spec.minWidth * 2, spec.minHeight * 2);
-            testing_support::TextRecorder recorder(face.widget()->width(), face.widget()->height());
-            {
-                QPainter p(&recorder);
-                if (FeedPanel* cached = face.feedPanel())
-                    cached->paintContentOnto(p);
-                else
-                    face.widget()->render(&p);
-            }
-            const QStringList painted = recorder.snapshot().all();
+            const QStringList painted = paintedTexts(face);
             bool sawWords = false;
             for (const QString& text : painted) {
                 EXPECT_FALSE(controlled(text)) << text.toStdString();
@@ -359,5 +365,50 @@ TEST_F(ServiceFeedFamilyTest, TextsWithLineBreaksAndControlCharactersStayOnTheir
                     QLatin1String(panel.key));
             EXPECT_EQ(sawWords, showsText) << "the sent text is painted, its words in their order: "
                                            << painted.join(QLatin1Char('|')).toStdString();
+        }
+}
+
+// A figure a list's row lacks (left out, null, a text) reads as the dash on every panel of the
+// table, never as a measured-looking zero: a last of 0.00, a flat +0% day, a 0% chance, $0 of
+// volume or a confluence score of 0. The zeros the good reply itself paints (a gap of 0.05% read
+// "+0%") are counted first; the reply with the gaps may paint no more of them.
+TEST_F(ServiceFeedFamilyTest, AFigureARowLacksReadsAsADashNotZero) {
+    const char* const figures[] = {"price",  "chg_pct",        "close",         "confluence", "yes_mid",
+                                   "volume_24h_usd", "liquidity_usd", "last_price", "change_pct"};
+    const QStringList zeros{"0", "0.00", "+0%", "0%", "$0", "+0.00%", "0.00%"};
+    const auto zerosPainted = [&zeros](const Face& face, const FeedSpec& spec, const QJsonObject& root) {
+        face.fetched(json(root));
+        face.widget()->resize(spec.minWidth, spec.minHeight);
+        const QStringList painted = paintedTexts(face);
+        int n = 0;
+        for (const QString& text : painted)
+            n += zeros.contains(text) ? 1 : 0;
+        return std::make_pair(n, painted.join(QLatin1Char('|')));
+    };
+    const QJsonValue gaps[] = {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null),
+                               QJsonValue(QStringLiteral("n/a"))};
+    for (const QJsonValue& gap : gaps)
+        for (const PanelCase& panel : kPanels) {
+            SCOPED_TRACE(panel.key);
+            SCOPED_TRACE(QJsonDocument(QJsonArray{gap}).toJson(QJsonDocument::Compact).toStdString());
+            const FeedSpec& spec = *feedSpec(panel.key);
+            const QJsonObject good = QJsonDocument::fromJson(goodReply(spec, kGoodRows)).object();
+            const int measured = zerosPainted(Face(panel.make()), spec, good).first;
+            QJsonObject root = good;
+            for (auto list = root.begin(); list != root.end(); ++list) {
+                QJsonArray rows = list.value().toArray();
+                for (int i = 0; i < rows.size(); ++i) {
+                    QJsonObject o = rows[i].toObject();
+                    for (const char* key : figures)
+                        if (gap.isUndefined())
+                            o.remove(QLatin1String(key));
+                        else
+                            o.insert(QLatin1String(key), gap);
+                    rows[i] = o;
+                }
+                list.value() = rows;
+            }
+            const auto [lacking, painted] = zerosPainted(Face(panel.make()), spec, root);
+            EXPECT_LE(lacking, measured) << painted.toStdString();
         }
 }

@@ -240,17 +240,21 @@ TEST_F(CorrelationMatrix, AFailureAfterAMatrixKeepsTheGridUnderStale) {
 } // namespace
 
 // A pair the service could not correlate (too few common points, a series that never moved)
-// comes with a rho of null: its cell reads the missing mark on a neutral cell, never "+0.00" as
-// if the two were measured unrelated; a rho left out still reads 0, and measured pairs as sent.
+// comes with a rho of null, left out or as a text: its cell reads the missing mark on a neutral
+// cell, never "+0.00" as if the two were measured unrelated; a measured 0 and the other measured
+// pairs read as sent.
 TEST_F(CorrelationMatrix, APairWithNoCoefficientReadsMissingNotZero) {
-    // ES, NQ, CL, GC: ES against NQ and CL null, GC against CL left out, the rest measured.
-    const char* const given[] = {"1",    "null", "null", "0.1", "null", "1",  "0.42", "0.2",
-                                 "null", "0.42", "1",    "",    "0.1",  "0.2", "",    "1"};
+    // ES, NQ, CL, GC: NQ against ES null, CL against ES a text, GC against CL left out, GC
+    // against ES a measured 0, the rest measured.
+    const char* const given[] = {"1",   "null", "n/a", "0",   "null", "1",   "0.42", "0.2",
+                                 "n/a", "0.42", "1",   "",    "0",    "0.2", "",     "1"};
     QJsonArray cells;
     for (const char* rho : given) {
         QJsonObject cell{{"n_obs", 60}};
         if (QByteArray(rho) == "null")
             cell.insert("rho", QJsonValue(QJsonValue::Null));
+        else if (QByteArray(rho) == "n/a")
+            cell.insert("rho", QString::fromLatin1(rho));
         else if (*rho)
             cell.insert("rho", QByteArray(rho).toDouble());
         cells.append(cell);
@@ -269,6 +273,30 @@ TEST_F(CorrelationMatrix, APairWithNoCoefficientReadsMissingNotZero) {
         missing += t.text == QStringLiteral("\u2014");
         zeros += t.text == QStringLiteral("+0.00");
     }
-    EXPECT_EQ(missing, 2) << "NQ and CL against ES";
-    EXPECT_EQ(zeros, 1) << "only the coefficient left out, GC against CL";
+    EXPECT_EQ(missing, 3) << "NQ and CL against ES, GC against CL";
+    EXPECT_EQ(zeros, 1) << "only the measured 0, GC against ES";
+}
+
+// The summary's tightest and most inverse pairs without their coefficients (left out, or a
+// text) name the pairs with the missing mark, never "+0.00".
+TEST_F(CorrelationMatrix, ASummaryPairWithoutItsCoefficientReadsMissing) {
+    for (const QJsonValue& rho : {QJsonValue(QJsonValue::Undefined), QJsonValue(QStringLiteral("n/a"))}) {
+        QJsonObject summary{{"avg_abs_rho", 0.35}, {"strongest_pos_a", "ES"}, {"strongest_pos_b", "NQ"},
+                            {"strongest_neg_a", "ES"}, {"strongest_neg_b", "ZN"}};
+        if (!rho.isUndefined()) {
+            summary.insert("strongest_pos_rho", rho);
+            summary.insert("strongest_neg_rho", rho);
+        }
+        QJsonArray cells;
+        for (double r : {1.0, 0.9, 0.9, 1.0})
+            cells.append(QJsonObject{{"rho", r}, {"n_obs", 60}});
+        const QJsonObject root{{"symbols", QJsonArray{QJsonObject{{"symbol", "ES"}}, QJsonObject{{"symbol", "NQ"}}}},
+                               {"cells", cells},
+                               {"summary", summary}};
+        CorrelationMatrixWindow panel(nullptr, nullptr);
+        panel.resize(900, 560);
+        panel.onFetched(QJsonDocument(root).toJson(QJsonDocument::Compact));
+        const QString painted = paintedTexts(&panel).join(QLatin1Char('|'));
+        EXPECT_TRUE(painted.contains(QStringLiteral("tightest ES+NQ \u2014 - inverse ES+ZN \u2014"))) << painted.toStdString();
+    }
 }

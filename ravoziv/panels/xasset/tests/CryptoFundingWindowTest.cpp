@@ -155,6 +155,32 @@ TEST_F(CryptoFundingTest, OnlyAStoredRateMakesTheSourceFresh) {
     EXPECT_EQ(panel->fetcher()->staleReason(tag, 300000), QString());
 }
 
+// A rate OKX left empty or sent unreadable is no rate: a first cycle of them waits for rates
+// instead of listing every coin at +0.0000% under a NEUTRAL bias, and after rates were shown such
+// a cycle keeps them, gone stale, as a cycle without rates does.
+TEST_F(CryptoFundingTest, AnUnreadableRateIsNoRate) {
+    for (const char* unread : {"", "n/a"}) {
+        SCOPED_TRACE(unread);
+        answerRates(unread);
+        auto panel = makePanel();
+        EXPECT_TRUE(panel->rows().isEmpty());
+        EXPECT_TRUE(panel->fundingTable().isEmpty());
+        EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("Awaiting OKX funding...")));
+        EXPECT_FALSE(paneltest::paints(panel.get(), QStringLiteral("+0.0000%")));
+
+        answerRates("0.0001");
+        ASSERT_TRUE(cycle(*panel));
+        ASSERT_EQ(panel->rows().size(), 12);
+        fixedNowMsRef() = kFundNowMs + 90000;
+        answerRates(unread);
+        ASSERT_TRUE(cycle(*panel));
+        ASSERT_EQ(panel->rows().size(), 12);
+        EXPECT_DOUBLE_EQ(panel->rows().first().fund8h, 0.0001) << "the last rate read, not 0";
+        EXPECT_EQ(panel->statusText(), QStringLiteral("STALE"));
+        fixedNowMsRef() = kFundNowMs;
+    }
+}
+
 TEST_F(CryptoFundingTest, AFirstCycleWithoutRatesWaitsAndOneOfFailuresIsUnreachable) {
     outside.service.setReply(QStringLiteral("/api/v5/public/funding-rate"), HttpReply::json(R"({"data":[]})"));
     auto quiet = makePanel();

@@ -93,7 +93,9 @@ TEST_F(FxPanels, TheGridNeedsASquareOfCells) {
     EXPECT_DOUBLE_EQ(matrix.matrix().at(63), 0.73);
 }
 
-TEST_F(FxPanels, NullIsNoValueAndAMissingChangeIsZero) {
+// A change the service did not send (null, the key left out, a text) is no change: its cell reads
+// the gap as the strength panel leaves it out of its mean, never a measured +0.00.
+TEST_F(FxPanels, NullMissingOrTextChangeIsNoValue) {
     std::vector<FxCell> cells = g8Cells(64);
     cells[1].change = QJsonValue(QJsonValue::Null);      // USD/EUR: no print
     cells[2].change = QJsonValue(QJsonValue::Undefined); // USD/JPY: no key
@@ -102,16 +104,16 @@ TEST_F(FxPanels, NullIsNoValueAndAMissingChangeIsZero) {
     matrix.resize(900, 520);
     matrix.onFetched(fxDocument(cells));
     EXPECT_TRUE(std::isnan(matrix.matrix().at(1)));
-    EXPECT_DOUBLE_EQ(matrix.matrix().at(2), 0.0);
-    EXPECT_DOUBLE_EQ(matrix.matrix().at(3), 0.0);
+    EXPECT_TRUE(std::isnan(matrix.matrix().at(2)));
+    EXPECT_TRUE(std::isnan(matrix.matrix().at(3)));
     const testing_support::RecordedTexts texts = recordedTexts(&matrix);
     int dashes = 0, zeros = 0;
     for (const testing_support::RecordedText& t : texts.texts()) {
         dashes += t.text == QLatin1String("-") ? 1 : 0;
         zeros += t.text == QLatin1String("+0.00") ? 1 : 0;
     }
-    EXPECT_EQ(dashes, 1) << "only the null cell";
-    EXPECT_EQ(zeros, 2) << "the missing key and the text read as 0; the diagonal shows nothing";
+    EXPECT_EQ(dashes, 3) << "the null, the missing key and the text";
+    EXPECT_EQ(zeros, 0) << "no cell was measured at 0; the diagonal shows nothing";
 
     // The strength panel counts a cell only when its change is a number.
     CurrencyStrengthWindow strength(nullptr);
@@ -262,6 +264,39 @@ TEST_F(FxPanels, ChipsOfEqualRankKeepTheReplysOrder) {
     for (const FxMatrixWindow::Strength& s : matrix.chipOrder())
         order << s.currency;
     EXPECT_EQ(order, QStringList({"AUD", "EUR", "NZD", "USD", "CAD"}));
+}
+
+// A strength chip whose strength the service did not send (left out, null, a text) shows the
+// missing mark and no bar, never "+0.00"; one without a rank shows its currency alone after the
+// ranked chips, never as rank "0" ahead of the strongest.
+TEST_F(FxPanels, AChipWithoutItsStrengthOrRankReadsMissing) {
+    const QJsonValue gaps[] = {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null),
+                               QJsonValue(QStringLiteral("n/a"))};
+    for (const QJsonValue& gap : gaps) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{gap}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonObject doc = QJsonDocument::fromJson(fxDocument(g8Cells(64))).object();
+        QJsonArray strengths = doc.value("strengths").toArray();
+        QJsonObject usd = strengths.at(0).toObject();
+        QJsonObject nzd = strengths.at(7).toObject();
+        usd.remove("strength");
+        nzd.remove("rank");
+        if (!gap.isUndefined()) {
+            usd.insert("strength", gap);
+            nzd.insert("rank", gap);
+        }
+        strengths.replace(0, usd);
+        strengths.replace(7, nzd);
+        doc.insert("strengths", strengths);
+        FxMatrixWindow matrix(nullptr);
+        matrix.resize(720, 440);
+        matrix.onFetched(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+        const QStringList texts = paintedTexts(&matrix);
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("+0.00"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("NZD")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("0 NZD")));
+        EXPECT_EQ(matrix.chipOrder().constLast().currency, QStringLiteral("NZD"));
+    }
 }
 
 TEST_F(FxPanels, OnlyTheStrengthPanelAsksWhileHidden) {

@@ -270,6 +270,27 @@ TEST_F(PegAndOiTest, ACoinUnderACentAndAnUnreadAmountReadAsTheyAre) {
     EXPECT_EQ(missing, 3) << "SOL's two amounts and NEW's day";
 }
 
+// When no swap's amount reads, the total open interest is unknown: the missing mark, never "$0".
+TEST_F(PegAndOiTest, ATotalOfNoAmountThatReadIsMissing) {
+    outside.service.setReply(QStringLiteral("/api/v5/public/open-interest"), HttpReply::json(R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","oiUsd":"","oiCcy":""},
+        {"instId":"ETH-USDT-SWAP","oiCcy":"n/a"}]})"));
+    outside.service.setReply(QStringLiteral("/api/v5/market/tickers"), HttpReply::json(R"({"code":"0","data":[
+        {"instId":"BTC-USDT-SWAP","last":"98000.5","open24h":"96000"},
+        {"instId":"ETH-USDT-SWAP","last":"3100","open24h":"3000"}]})"));
+    CryptoOiWindow oi(nullptr);
+    oi.resize(380, 280);
+    ASSERT_TRUE(answersAfter(&oi, 2, [] {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return oi.rows().size() == 2 && oi.rows()[0].last > 0; }, 5000));
+    EXPECT_TRUE(std::isnan(oi.totalOiUsd()));
+    const auto texts = paneltest::recordedTexts(&oi);
+    EXPECT_FALSE(texts.contains(QStringLiteral("$0")));
+    int missing = 0;
+    for (const QString& t : texts.all())
+        missing += t == QStringLiteral("\u2014") ? 1 : 0;
+    EXPECT_EQ(missing, 5) << "two amounts a swap, and the total";
+}
+
 } // namespace
 
 // The open-interest table at the narrowest its dock gives it: each column head reads whole or set
