@@ -385,3 +385,47 @@ TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout)
     hear(*desk, "yes");
     EXPECT_EQ(bought, QStringList{"buy ES"});
 }
+
+// The five quantity presets of the focused ladder differ only by their figures, which a phrase
+// drops: with trades spoken, each is reached by its own words ("quantity preset three"), asks
+// for its yes and sets the armed ladder's quantity; no phrase of the terminal names two commands.
+TEST_F(VoiceEndToEndTest, EachQuantityPresetIsReachedByItsOwnWords) {
+    ShellHost* shown = openTerminal();
+    ASSERT_NE(shown, nullptr);
+    ShellHost& window = *shown;
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    hear(*desk, "open ES dom");
+    LadderWidget* ladder = primaryLadder(window);
+    ASSERT_NE(ladder, nullptr);
+    ladder->resize(520, 700);
+    ASSERT_TRUE(QTest::qWaitFor([ladder] { return !ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
+                                testkit::kMustHappenMs));
+    clickArm(ladder);
+    ASSERT_TRUE(ladder->armed());
+    ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
+    VoiceEngine* phrases = desk->voiceEngine();
+    phrases->ensurePhraseTableBuilt();
+    EXPECT_TRUE(phrases->collisions().isEmpty())
+        << phrases->collisions().size() << " collisions: " << phrases->collisions().join("\n").toStdString();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
+    ladder->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([ladder] { return ladder->hasFocus(); }, testkit::kMustHappenMs));
+
+    const struct {
+        const char* said;
+        int qty;
+    } presets[] = {{"quantity preset three", 3},
+                   {"qty preset four", 5},
+                   {"quantity preset five", 10},
+                   {"quantity preset two", 2},
+                   {"quantity preset one", 1}};
+    for (const auto& p : presets) {
+        SCOPED_TRACE(p.said);
+        hear(*desk, QString::fromUtf8(p.said));
+        ASSERT_FALSE(desk->awaitingYes().isEmpty()) << "a trade waits for its yes";
+        hear(*desk, "yes");
+        EXPECT_EQ(ladder->tradeQty(), p.qty);
+    }
+}
