@@ -540,3 +540,35 @@ TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
         dialog->close();
     }
 }
+
+// On a German desk the chat shows the ship's lines in German, as the voice says them: an
+// intent's reply ("ES-Chart geöffnet.") and a line the terminal composes for an answer (the alert
+// dialog's), in the transcript and on the voice dock's line. What the trader typed stays as
+// typed.
+TEST_F(CopilotChatTest, ShipLinesReadInTheDesksLanguage) {
+    makeWindow();
+    VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+    ASSERT_TRUE(useScriptedModel("final\t{\"tool\":\"set_alert\",\"symbol\":\"6E\"}\n"));
+    window->openChatWindow();
+    QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
+    setCurrentLocale(QStringLiteral("de"));
+    type("open the ES chart");
+    type("Alarm für 6E bei 18.500");
+    const bool answered = QTest::qWaitFor([&] { return !answers.isEmpty(); }, testkit::kMustHappenMs);
+    setCurrentLocale(QStringLiteral("en"));
+    ASSERT_TRUE(answered);
+    const QString said = transcript();
+    EXPECT_TRUE(said.contains("> open the ES chart")) << said.toStdString();
+    EXPECT_TRUE(said.contains("ES-Chart geöffnet.")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Opened the ES chart.")) << said.toStdString();
+    const QString alert = "Ich habe den Alarmdialog geöffnet, aber nicht erkannt, welche Marke Sie meinen — setzen Sie "
+                          "sie dort und bestätigen Sie, um ihn scharf zu schalten.";
+    EXPECT_TRUE(said.contains(alert)) << said.toStdString();
+    EXPECT_FALSE(said.contains("I've opened the alert dialog")) << said.toStdString();
+    EXPECT_EQ(VoiceDesk::of(*window)->transcriptLabel()->text(), alert);
+    if (const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR"); !shots.isEmpty()) {
+        copilot->chatWindow()->resize(560, 520);
+        QApplication::processEvents();
+        copilot->chatWindow()->grab().save(shots + QStringLiteral("/chat-window-de.png"));
+    }
+}
