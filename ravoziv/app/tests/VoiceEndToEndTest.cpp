@@ -78,6 +78,16 @@ protected:
         QApplication::sendEvent(ladder, &press);
         QApplication::sendEvent(ladder, &release);
     }
+    // The trader arms the ladder at a ladder's size: the switch is laid out with its first frame
+    // there.
+    static bool arm(LadderWidget* ladder) {
+        ladder->resize(520, 700);
+        if (!QTest::qWaitFor([ladder] { return !ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
+                             testkit::kMustHappenMs))
+            return false;
+        clickArm(ladder);
+        return ladder->armed();
+    }
     static bool toldWhyNotSent() {
         for (const MessageLog::Entry& e : MessageLog::instance().entries())
             if (e.text.contains("\"Trade: Buy MARKET (focused ladder)\" not done — the ladder it was asked about is "
@@ -344,14 +354,8 @@ TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout)
     nqDock->setFloating();
     if (QWidget* floating = nqDock->window(); floating != &window)
         floating->resize(560, 760);
-    for (LadderWidget* l : {es, nq}) {
-        l->resize(520, 700);
-        // The switch is laid out with the ladder's first frame at its new size.
-        ASSERT_TRUE(QTest::qWaitFor([l] { return !l->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
-                                    testkit::kMustHappenMs));
-        clickArm(l);
-        ASSERT_TRUE(l->armed()) << l->symbol().toStdString();
-    }
+    for (LadderWidget* l : {es, nq})
+        ASSERT_TRUE(arm(l)) << l->symbol().toStdString();
     ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
@@ -398,11 +402,7 @@ TEST_F(VoiceEndToEndTest, EachQuantityPresetIsReachedByItsOwnWords) {
     hear(*desk, "open ES dom");
     LadderWidget* ladder = primaryLadder(window);
     ASSERT_NE(ladder, nullptr);
-    ladder->resize(520, 700);
-    ASSERT_TRUE(QTest::qWaitFor([ladder] { return !ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
-                                testkit::kMustHappenMs));
-    clickArm(ladder);
-    ASSERT_TRUE(ladder->armed());
+    ASSERT_TRUE(arm(ladder));
     ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
     VoiceEngine* phrases = desk->voiceEngine();
     phrases->ensurePhraseTableBuilt();

@@ -108,6 +108,12 @@ protected:
             squawk->pumpForTest();
         }
     }
+    // A frame of the recogniser's helper for the utterance under way, and what the desk says to it.
+    void heard(VoiceDesk& desk, quint32 type, const QString& text) {
+        desk.asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, type, desk.asr()->utteranceId(), text.toUtf8()));
+        speakAll();
+    }
     static void key(QWidget* target, QEvent::Type type, int k, Qt::KeyboardModifiers mods, bool repeat = false) {
         QKeyEvent e(type, k, mods, QString(), repeat);
         QApplication::sendEvent(target, &e);
@@ -745,11 +751,7 @@ TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
 TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
-    const auto frame = [&](quint32 type, const QString& text) {
-        desk->asr()->feedHelperBytesForTest(
-            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
-        speakAll();
-    };
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
     enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest, NoHeardAsCommand };
     const struct {
         const char* name;
@@ -882,11 +884,7 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
                  {"ar", "لم يُنفَّذ", "الإعدادات"}};
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
-    const auto frame = [&](quint32 type, const QString& text) {
-        desk->asr()->feedHelperBytesForTest(
-            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
-        speakAll();
-    };
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
     const auto ask = [&] {
         frame(AsrEngine::NotSure, "open probe list");
         frame(AsrEngine::Final, "open pro bliss");
@@ -1323,11 +1321,7 @@ TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
     voice = slow;
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
-    const auto frame = [&](quint32 type, const QString& text) {
-        desk->asr()->feedHelperBytesForTest(
-            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
-        speakAll();
-    };
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
     const QString callOut = "Heads up. CPI in 2 minutes, the desk is thin and the tape is fast.";
     squawk->announceShipWatch("narrate", "ES", callOut, SquawkEngine::P1);
     speakAll();
