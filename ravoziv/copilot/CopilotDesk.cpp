@@ -28,6 +28,7 @@
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/WatchlistWindow.h"
 #include "voice/LlmEngine.h"
+#include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/VoiceEngine.h"
 #include "voicedesk/VoiceDesk.h"
@@ -177,12 +178,15 @@ void CopilotDesk::onAssistantState(int state) {
 }
 
 void CopilotDesk::onAssistantAnswer(VoiceDesk& desk, const QString& text) {
+    // Shown as the squawk says it: a line the terminal composes in English ("I've opened the
+    // alert dialog for 6E …") in the desk's words, a line the model wrote in them as it is.
+    const QString shown = shipLineShown(text);
     if (desk.captureMode() == VoiceDesk::NoCapture && desk.hud())
-        desk.hud()->showResultThenClose(text, 6500);
+        desk.hud()->showResultThenClose(shown, 6500);
     if (!text.isEmpty()) {
         if (QLabel* label = desk.transcriptLabel())
-            label->setText(text);
-        deliverToChat(text);
+            label->setText(shown);
+        deliverToChat(shown);
     }
     if (m_statusLabel)
         m_statusLabel->clear();
@@ -199,6 +203,8 @@ void CopilotDesk::onAssistantUnavailable(VoiceDesk& desk, const QString& reason)
     deliverToChat(why.isEmpty() ? tr_("I couldn't answer that just now.")
                                 : tr_("I couldn't answer that just now (%1).").arg(LlmEngine::shownReason(why)));
 }
+
+QString CopilotDesk::shipLineShown(const QString& line) { return SquawkEngine::translateLineForDesk(line); }
 
 void CopilotDesk::deliverToChat(const QString& text) {
     if (m_pendingShipBubble >= 0) {

@@ -139,6 +139,8 @@ private:
     void onAssistantAnswer(VoiceDesk& desk, const QString& text);
     void onAssistantUnavailable(VoiceDesk& desk, const QString& reason);
     void deliverToChat(const QString& text);
+    // A ship line as the desk reads it: in the desk's language, as the squawk says it.
+    static QString shipLineShown(const QString& line);
     // Takes the pending "..." out of the transcript: its turn will bring no answer.
     void dropPendingShipBubble();
     void speakChatReply(const QString& text);

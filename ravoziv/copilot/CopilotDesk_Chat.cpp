@@ -152,7 +152,7 @@ bool CopilotDesk::routeChatIntent(const QString& text) {
     QString reply;
     if (!tryOpenChartIntent(text, &reply) && !tryPresetRouteIntent(text, &reply))
         return false;
-    appendChatBubble(true, reply);
+    appendChatBubble(true, shipLineShown(reply));
     if (m_statusLabel)
         m_statusLabel->clear();
     speakChatReply(reply);

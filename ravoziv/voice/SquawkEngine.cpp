@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
@@ -145,6 +146,7 @@ void SquawkEngine::reloadConfig() {
 }
 
 void SquawkEngine::dropVoice() {
+    endShipLine(speakingShipLine);
     if (currentVoice) {
         currentVoice->stop();
         currentVoice->deleteLater();
@@ -297,6 +299,7 @@ void SquawkEngine::pump() {
     if (!shipSpeakLine.isEmpty()) {
         if (sound.muted()) {
             shipSpeakLine.clear();
+            endShipLine(waitingShipLine);
         } else {
             TtsVoice* v = voice();
             if (v && v->speaking()) {
@@ -308,7 +311,13 @@ void SquawkEngine::pump() {
             }
             const QString line = shipSpeakLine;
             shipSpeakLine.clear();
+            quint64 serial = std::exchange(waitingShipLine, 0);
+            const int spokenBefore = linesSpoken;
             dispatch(0, [line] { return line; }, ShipSpeak);
+            if (linesSpoken != spokenBefore)
+                speakingShipLine = serial;
+            else
+                endShipLine(serial); // no voice took it
             if (!pendingP0.isEmpty())
                 schedulePump(250);
             else if (!queue.isEmpty())
@@ -446,6 +455,8 @@ void SquawkEngine::dispatch(int tier, const TextProvider& provider, Type type) {
         handleMemos.insert(pendingMemoKey, pendingMemo);
         memoPending = false;
     }
+    // The voice says one line at a time: a ship line it was saying is over.
+    endShipLine(speakingShipLine);
     ++linesSpoken;
     lastLine = text;
     lastLineWallMs = QDateTime::currentMSecsSinceEpoch();
@@ -466,6 +477,8 @@ void SquawkEngine::hardStop() {
     pendingP0.clear();
     tradeLineSpeaking = false;
     shipSpeakLine.clear();
+    endShipLine(waitingShipLine);
+    endShipLine(speakingShipLine);
     pumpTimer->stop();
     pumpDueMs = -1;
     if (currentVoice)
@@ -474,7 +487,13 @@ void SquawkEngine::hardStop() {
     TtsVoice::sound().setSpeechDucked(false);
 }
 
+void SquawkEngine::endShipLine(quint64& line) {
+    if (const quint64 ended = std::exchange(line, 0))
+        emit shipLineEnded(ended);
+}
+
 void SquawkEngine::onSpeechFinished() {
+    endShipLine(speakingShipLine);
     if (tradeLineSpeaking) {
         tradeLineSpeaking = false;
         lastTradeFinishedMs = nowMs();

@@ -98,7 +98,12 @@ public:
     void announceSessionMark(const QString& markId, const QString& fallbackLine);
     void announceMilestone(const QString& milestoneId, const QString& line);
     void announceShipWatch(const QString& category, const QString& symbol, const QString& line, Tier tier);
-    void announceShipSpeak(const QString& line);
+    // The ship's own line, said before any queued call-out once the voice is free; a newer one
+    // takes the place of one not yet said. Its number (counting up from 1), which shipLineEnded
+    // reports once it is said, cut short or dropped unsaid; 0 when it is not taken at all.
+    quint64 announceShipSpeak(const QString& line);
+    // The number of the latest ship line taken (0 for none yet).
+    quint64 lastShipLine() const { return shipSerial; }
     // Why a line handed to announceShipSpeak now would not be heard (sound muted, minimal mode,
     // no voice that can speak here); empty when it would be.
     QString speechUnavailableReason();
@@ -159,6 +164,9 @@ public:
 
 signals:
     void sessionMarkReached(const QString& markId);
+    // A ship line of announceShipSpeak is over: said to its end, cut short by another line or a
+    // stop, or dropped unsaid (replaced, muted, no voice).
+    void shipLineEnded(quint64 line);
 
 private:
     qint64 nowMs() const;
@@ -180,6 +188,10 @@ private:
     QList<QueueItem> queue;
     QList<PendingP0> pendingP0;
     QString shipSpeakLine;
+    quint64 shipSerial = 0;
+    quint64 waitingShipLine = 0;  // the number of shipSpeakLine
+    quint64 speakingShipLine = 0; // the ship line the voice is saying
+    void endShipLine(quint64& line);
     QTimer* pumpTimer = nullptr;
     qint64 pumpDueMs = -1;
     QElapsedTimer clock;

@@ -257,15 +257,18 @@ void SquawkEngine::announceShipWatch(const QString& category, const QString& sym
     submit(Narration, tier, QStringLiteral("watch:%1:%2").arg(category, symbol.toUpper()), [line] { return line; });
 }
 
-void SquawkEngine::announceShipSpeak(const QString& line) {
+quint64 SquawkEngine::announceShipSpeak(const QString& line) {
     const QString l = line.trimmed();
     if (l.isEmpty())
-        return;
+        return 0;
     if (TtsVoice::sound().muted() || minimalMode())
-        return;
+        return 0;
     ensureConfig();
+    endShipLine(waitingShipLine);
     shipSpeakLine = l;
+    waitingShipLine = ++shipSerial;
     schedulePump(0);
+    return waitingShipLine;
 }
 
 QString SquawkEngine::speechUnavailableReason() {

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -252,8 +253,18 @@ constexpr char kAnswerRules[] =
 
 // The lines the co-pilot says in its own words, in one table so that each has its spoken row
 // in every desk language (the translation check walks `fixedReplies`).
-enum FixedReply { NoDataYet, PanelOpenedNoFact, WhichInstrument, AlertDialogOpened, BoardLaidOut, PanelOpened,
-                  NoCleanRead, MindStalled, MindLoading };
+enum FixedReply {
+    NoDataYet,
+    PanelOpenedNoFact,
+    WhichInstrument,
+    AlertDialogOpened,
+    BoardLaidOut,
+    PanelOpened,
+    NoCleanRead,
+    MindStalled,
+    MindLoading,
+    AlertLevelUnclear
+};
 const char* const kFixedReplies[] = {
     "I don't have that yet.",
     "I've opened that panel.",
@@ -264,6 +275,7 @@ const char* const kFixedReplies[] = {
     "I don't have a clean read on that right now.",
     "The ship's mind stalled on that one — say it again.",
     "The ship's mind is still loading — say it again in a moment.",
+    "I've opened the alert dialog, but I couldn't tell which level you meant — set it there and confirm to arm it.",
 };
 
 QString fixedReply(FixedReply which) { return QString::fromUtf8(kFixedReplies[which]); }
@@ -377,28 +389,101 @@ void VoiceAssistant::recordTurn(QList<Turn>& turns, const Turn& turn) {
         turns.removeFirst();
 }
 
-double VoiceAssistant::parseAlertLevel(const QString& text) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    // A coin under a cent is said with its own figures (SHIB at 0.00001234): up to eight
-    // decimals read, or the number after it would be taken for the level.
-    static const QRegularExpression number(QStringLiteral("^\\$?(\\d{1,7}(?:\\.\\d{1,8})?)$"));
-    const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
-    double last = 0;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        QString token = tokens.at(i);
-        token.remove(QLatin1Char(','));
-        const QRegularExpressionMatch m = number.match(token);
-        if (!m.hasMatch())
-            continue;
-        const double value = m.captured(1).toDouble();
-        if (!(value > 0))
-            continue;
-        if (i > 0 && alertCueWords().contains(tokens.at(i - 1).toLower()))
-            return value;
-        last = value;
+namespace {
+
+// One token of an alert request as a number: its value, none (a word, "5300." whose trailing
+// point keeps it from being a number, eight digits), or unclear (figures that read two ways
+// on this desk, or no way).
+struct LevelToken {
+    enum Kind { NotANumber, Value, Unclear } kind = NotANumber;
+    double value = 0;
+};
+
+LevelToken readLevelToken(QString token, bool decimalComma) {
+    if (token.startsWith(QLatin1Char('$')))
+        token.remove(0, 1);
+    static const QRegularExpression figures(QStringLiteral("^\\d[\\d.,]*$"));
+    if (!figures.match(token).hasMatch() || !token.back().isDigit())
+        return {};
+    // Whole figures, up to seven, with up to eight decimals (a coin's 0.00001234).
+    const auto number = [](const QString& whole, const QString& decimals) -> LevelToken {
+        if (whole.size() > 7 || decimals.size() > 8)
+            return {};
+        return {LevelToken::Value, (decimals.isEmpty() ? whole : whole + QLatin1Char('.') + decimals).toDouble()};
+    };
+    const qsizetype points = token.count(QLatin1Char('.'));
+    const qsizetype commas = token.count(QLatin1Char(','));
+    if (points + commas == 0)
+        return number(token, {});
+    // Groups of three after a first group of one to three, with separator `group`.
+    const auto grouped = [](const QString& whole, QChar group) {
+        const QStringList parts = whole.split(group);
+        if (parts.first().isEmpty() || parts.first().size() > 3)
+            return false;
+        return std::all_of(parts.cbegin() + 1, parts.cend(), [](const QString& p) { return p.size() == 3; });
+    };
+    if (points && commas) {
+        // Both marks: the last one is the decimal mark, said once, and the other groups
+        // thousands before it ("18.500,25" and "18,500.25" alike).
+        const qsizetype at = std::max(token.lastIndexOf(QLatin1Char('.')), token.lastIndexOf(QLatin1Char(',')));
+        const QChar decimal = token.at(at);
+        const QChar group = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        const QString whole = token.left(at);
+        if (token.count(decimal) != 1 || !grouped(whole, group))
+            return {LevelToken::Unclear};
+        return number(QString(whole).remove(group), token.mid(at + 1));
     }
+    const QChar mark = points ? QLatin1Char('.') : QLatin1Char(',');
+    if (points + commas > 1) // only a thousands mark comes more than once
+        return grouped(token, mark) ? number(QString(token).remove(mark), {}) : LevelToken{LevelToken::Unclear};
+    const qsizetype at = token.indexOf(mark);
+    const QString whole = token.left(at);
+    const QString decimals = token.mid(at + 1);
+    if (mark == QLatin1Char(',')) {
+        // A desk that writes decimals with a comma means one ("1,0850"); elsewhere a comma only
+        // groups thousands ("18,500"), and any other comma is not read as a level.
+        if (decimalComma)
+            return number(whole, decimals);
+        return grouped(token, mark) ? number(whole + decimals, {}) : LevelToken{LevelToken::Unclear};
+    }
+    // A point is the decimal mark the terminal writes prices with on every desk. On a desk that
+    // groups thousands with points, three figures after one ("18.500") may be either.
+    if (decimalComma && grouped(token, mark))
+        return {LevelToken::Unclear};
+    return number(whole, decimals);
+}
+
+} // namespace
+
+VoiceAssistant::AlertLevel VoiceAssistant::readAlertLevel(const QString& text, const QString& locale) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const bool decimalComma = QLocale(locale).decimalPoint() == QLatin1String(",");
+    const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
+    AlertLevel last;
+    QString unclear;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const LevelToken t = readLevelToken(tokens.at(i), decimalComma);
+        const bool cued = i > 0 && alertCueWords().contains(tokens.at(i - 1).toLower());
+        if (t.kind == LevelToken::Unclear) {
+            if (cued)
+                return {0, tokens.at(i)};
+            unclear = tokens.at(i);
+            continue;
+        }
+        if (t.kind != LevelToken::Value || !(t.value > 0))
+            continue;
+        if (cued)
+            return {t.value, {}};
+        last = {t.value, {}};
+    }
+    // A level the trader may not have meant is never put in the dialog: figures that read two
+    // ways take the place of any other number said without a cue ("1.085 by 3").
+    if (!unclear.isEmpty())
+        return {0, unclear};
     return last;
 }
+
+double VoiceAssistant::parseAlertLevel(const QString& text) { return readAlertLevel(text, currentLocale()).level; }
 
 QString VoiceAssistant::alertLevelArgument(double level) {
     // Four decimals as the tool reads a level (5300.0000), more only where the level has them.
@@ -611,9 +696,11 @@ void VoiceAssistant::onActReply(const QString& text) {
     m_tool = call.tool;
     m_symbol = call.symbol;
     m_metric = call.metric;
+    bool levelUnclear = false;
     if (m_tool == QLatin1String("set_alert")) {
-        const double level = parseAlertLevel(m_question);
-        m_metric = level > 0 ? alertLevelArgument(level) : QString();
+        const AlertLevel read = readAlertLevel(m_question, currentLocale());
+        m_metric = read.level > 0 ? alertLevelArgument(read.level) : QString();
+        levelUnclear = !read.unclear.isEmpty();
     }
     const QString reply = toolHandler(m_tool, m_symbol, m_metric);
 
@@ -640,8 +727,10 @@ void VoiceAssistant::onActReply(const QString& text) {
     }
     const bool blank = reply.trimmed().isEmpty();
     if (m_tool == QLatin1String("set_alert")) {
-        const QString line =
-            blank ? fixedReply(AlertDialogOpened) : reply;
+        // The dialog opened without a level: the trader hears why, not that none was said.
+        const QString line = levelUnclear ? fixedReply(AlertLevelUnclear)
+                             : blank      ? fixedReply(AlertDialogOpened)
+                                          : reply;
         deliver(line, line, true, false);
         return;
     }

@@ -1,11 +1,14 @@
 // The voice command phrase table, the spoken aliases and timeframes; see VoiceEngine.h.
 #include "voice/VoiceEngine.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 #include "core/Translation.h"
@@ -122,6 +125,44 @@ const QVariantMap& baseArgs(bool panel) { return panel ? argForms().open : argFo
 bool aliasHasASpokenWord(const QString& alias) {
     const QStringList words = alias.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return std::any_of(words.cbegin(), words.cend(), [](const QString& w) { return w.size() >= 2; });
+}
+
+// Commands told apart only by their figures ("Trade: Qty preset 3 — 3 lots (focused ladder)"):
+// cleaning drops figures, which are no name in most titles ("DOM V2"), and leaves the five
+// presets one phrase that only the first could keep. Each such command is named instead by what
+// its title says before the dash that describes it, the figures said as words ("qty preset
+// three"), and with a written short form said whole ("quantity preset three"). Empty for a
+// title without figures there, or with one no trader says as a word.
+QStringList numberedNames(const QString& title) {
+    static const char* const kNumbers[] = {"zero",     "one",      "two",      "three",   "four",    "five",
+                                           "six",      "seven",    "eight",    "nine",    "ten",     "eleven",
+                                           "twelve",   "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
+                                           "eighteen", "nineteen", "twenty"};
+    static const QHash<QString, QString> kSaidWhole = {{QStringLiteral("qty"), QStringLiteral("quantity")}};
+    QString name = title;
+    if (const qsizetype colon = name.indexOf(QLatin1String(": ")); colon >= 0)
+        name = name.mid(colon + 2);
+    name = name.left(name.indexOf(QLatin1Char('('))).section(QStringLiteral(" \u2014 "), 0, 0);
+    QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool figures = false;
+    for (QString& word : words)
+        if (allDigits(word)) {
+            const int n = word.size() <= 2 ? word.toInt() : -1;
+            if (n < 0 || n >= int(std::size(kNumbers)))
+                return {};
+            word = QLatin1String(kNumbers[n]);
+            figures = true;
+        }
+    if (!figures)
+        return {};
+    const QString written = VoiceEngine::cleanPhrase(words.join(QLatin1Char(' ')));
+    QStringList said = written.split(QLatin1Char(' '));
+    for (QString& word : said)
+        word = kSaidWhole.value(word, word);
+    QStringList out{written};
+    if (const QString whole = said.join(QLatin1Char(' ')); whole != written)
+        out << whole;
+    return out;
 }
 
 } // namespace
@@ -286,6 +327,12 @@ void VoiceEngine::rebuildPhraseTable() {
                                 panel ? QString() : cleaned, lead});
         };
         if (!panel) {
+            // Without its figures the title names none of its kind ("qty preset lots").
+            if (const QStringList numbered = numberedNames(command.title); !numbered.isEmpty()) {
+                for (const QString& name : numbered)
+                    offer(name, base);
+                continue;
+            }
             QString qualified;
             if (!category.isEmpty() && !title.startsWith(category + QLatin1Char(' ')))
                 qualified = category + QLatin1Char(' ') + title;

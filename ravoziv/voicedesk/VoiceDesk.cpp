@@ -185,6 +185,18 @@ void VoiceDesk::setupVoiceEngine() {
     m_yesTimer->setSingleShot(true);
     m_yesTimer->setInterval(kYesWaitMs);
     connect(m_yesTimer, &QTimer::timeout, this, [this] { endYesWait(true); });
+    m_questionSaidBound = new QTimer(this);
+    m_questionSaidBound->setSingleShot(true);
+    // On time, not up to a twentieth late as a coarse timer of this length may run.
+    m_questionSaidBound->setTimerType(Qt::PreciseTimer);
+    m_questionSaidBound->setInterval(kQuestionSaidBoundMs);
+    connect(m_questionSaidBound, &QTimer::timeout, this, &VoiceDesk::startYesCountdown);
+    connect(SquawkEngine::instance(), &SquawkEngine::shipLineEnded, this, [this](quint64 line) {
+        // The first ship line taken after the question was asked is the question (said by the
+        // desk, or by the co-pilot's answer that carries it); one that ends later is over too.
+        if (m_questionSaidBound->isActive() && line > m_questionAfterShipLine)
+            startYesCountdown();
+    });
     if (m_talkButton) {
         connect(m_talkButton, &QPushButton::clicked, this, &VoiceDesk::onTalkClicked);
         connect(m_talkButton, &QWidget::customContextMenuRequested, this, &VoiceDesk::showVoiceMenu);
@@ -600,18 +612,40 @@ void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<
     m_awaiting = what;
     m_awaitingShown = shown;
     m_onYes = std::move(run);
-    m_yesTimer->start();
+    m_yesTimer->stop();
+    SquawkEngine* squawk = SquawkEngine::instance();
+    m_questionAfterShipLine = squawk->lastShipLine();
+    m_questionSaidBound->start();
     // The recogniser hears what comes next as the answer too: a yes said into a room's noise
     // is read among the answers, not among the whole table's commands.
     if (m_asr)
         m_asr->setAwaitedAnswer(what);
     // Shown, toasted and said alike, in the desk's words.
     const QString line = questionInDesk(what, shown);
-    logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
-    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kYesWaitMs);
+    logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}' once it is said", kYesWaitMs,
+                 what.toStdString());
+    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kQuestionSaidBoundMs + kYesWaitMs);
     ToastManager::instance().push(ToastManager::Info, tr_("Voice"), line);
-    if (sayIt)
-        SquawkEngine::instance()->announceShipSpeak(line);
+    // A question no voice will say (sound muted, minimal mode, no voice) waits from now.
+    if (sayIt ? squawk->announceShipSpeak(line) == 0 : !squawk->speechUnavailableReason().isEmpty())
+        startYesCountdown();
+}
+
+void VoiceDesk::startYesCountdown() {
+    m_questionSaidBound->stop();
+    if (m_awaiting.isEmpty())
+        return;
+    m_yesTimer->start();
+    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(questionInDesk(m_awaiting, m_awaitingShown)),
+                                      kYesWaitMs);
+}
+
+bool VoiceDesk::yesWaitCounting() const { return m_yesTimer->isActive(); }
+
+int VoiceDesk::yesWaitLeftMs() const {
+    if (m_yesTimer->isActive())
+        return m_yesTimer->remainingTime();
+    return m_questionSaidBound->isActive() ? m_questionSaidBound->remainingTime() + kYesWaitMs : 0;
 }
 
 void VoiceDesk::endYesWait(bool spokenOff) {
@@ -623,6 +657,7 @@ void VoiceDesk::endYesWait(bool spokenOff) {
     m_awaitingShown.clear();
     m_onYes = nullptr;
     m_yesTimer->stop();
+    m_questionSaidBound->stop();
     if (m_asr)
         m_asr->setAwaitedAnswer(QString());
 }

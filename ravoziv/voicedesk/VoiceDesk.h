@@ -110,7 +110,15 @@ public:
     // (empty when nothing waits). It runs on a "yes" within the wait, and is dropped on anything
     // else, on "no" or when the wait ends.
     QString awaitingYes() const { return m_awaiting; }
+    // The wait counts from the end of the question's speech, not from the moment it was asked:
+    // a trader behind a call-out still being said gets the whole wait. A voice that never says
+    // the question to its end starts the wait kQuestionSaidBoundMs after it was asked.
     static constexpr int kYesWaitMs = 8000;
+    static constexpr int kQuestionSaidBoundMs = 20000;
+    // Whether the wait for the yes is counting (the question has been said), and the most it has
+    // left: while the question is still to be said, up to its bound and then the whole wait.
+    bool yesWaitCounting() const;
+    int yesWaitLeftMs() const;
     // A layout heard by voice lays the desk out anew only on a yes: "Say yes to change the
     // layout." is asked (shown and toasted, and said unless `sayIt` is false because the caller
     // says it), and `run` runs on the yes.
@@ -238,6 +246,10 @@ private:
     QString m_awaitingShown;
     std::function<void()> m_onYes;
     QTimer* m_yesTimer = nullptr;
+    // Until the question has been said: the ship lines up to this one were said before it.
+    QTimer* m_questionSaidBound = nullptr;
+    quint64 m_questionAfterShipLine = 0;
+    void startYesCountdown();
     bool m_saidYes = false; // the command running now is the one the trader said yes to
 };
 

@@ -519,9 +519,13 @@ int runChatTest(const SelfTestRun& run) {
         {"alertlevel-comma-stripped", "alert at 5,300", 5300},
         {"alertlevel-cue-beats-leading-number", "5 lots at 5300", 5300},
     };
+    // Read with an English desk's marks whatever the desk: "5,300" is a decimal on a German one.
+    const auto level = [](const char* text) {
+        return VoiceAssistant::readAlertLevel(QLatin1String(text), QStringLiteral("en")).level;
+    };
     for (const auto& a : alerts)
-        c(same(VoiceAssistant::parseAlertLevel(QLatin1String(a.text)), a.level), a.label);
-    c(VoiceAssistant::parseAlertLevel(QStringLiteral("set an alert on ES")) == 0.0, "alertlevel-none");
+        c(same(level(a.text), a.level), a.label);
+    c(level("set an alert on ES") == 0.0, "alertlevel-none");
     c(voicetools::isKnownTool(QStringLiteral("set_alert")), "set_alert-in-catalog");
 
     // 15. Forecast intents.

@@ -78,6 +78,16 @@ protected:
         QApplication::sendEvent(ladder, &press);
         QApplication::sendEvent(ladder, &release);
     }
+    // The trader arms the ladder at a ladder's size: the switch is laid out with its first frame
+    // there.
+    static bool arm(LadderWidget* ladder) {
+        ladder->resize(520, 700);
+        if (!QTest::qWaitFor([ladder] { return !ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); },
+                             testkit::kMustHappenMs))
+            return false;
+        clickArm(ladder);
+        return ladder->armed();
+    }
     static bool toldWhyNotSent() {
         for (const MessageLog::Entry& e : MessageLog::instance().entries())
             if (e.text.contains("\"Trade: Buy MARKET (focused ladder)\" not done — the ladder it was asked about is "
@@ -344,14 +354,8 @@ TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout)
     nqDock->setFloating();
     if (QWidget* floating = nqDock->window(); floating != &window)
         floating->resize(560, 760);
-    for (LadderWidget* l : {es, nq}) {
-        l->resize(520, 700);
-        // The switch is laid out with the ladder's first frame at its new size.
-        ASSERT_TRUE(
-            QTest::qWaitFor([l] { return !l->hitRect(DomLadderTypes::Hit::Arm).isEmpty(); }, testkit::kMustHappenMs));
-        clickArm(l);
-        ASSERT_TRUE(l->armed()) << l->symbol().toStdString();
-    }
+    for (LadderWidget* l : {es, nq})
+        ASSERT_TRUE(arm(l)) << l->symbol().toStdString();
     ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
@@ -403,4 +407,44 @@ TEST_F(VoiceEndToEndTest, AFocusedLadderTradeRunsOnlyOnTheLadderItWasAskedAbout)
     ASSERT_EQ(desk->awaitingYes().toStdString(), "buy market on ES");
     hear(*desk, "yes");
     EXPECT_EQ(bought, QStringList{"buy ES"});
+}
+
+// The five quantity presets of the focused ladder differ only by their figures, which a phrase
+// drops: with trades spoken, each is reached by its own words ("quantity preset three"), asks
+// for its yes and sets the armed ladder's quantity; no phrase of the terminal names two commands.
+TEST_F(VoiceEndToEndTest, EachQuantityPresetIsReachedByItsOwnWords) {
+    ShellHost* shown = openTerminal();
+    ASSERT_NE(shown, nullptr);
+    ShellHost& window = *shown;
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    hear(*desk, "open ES dom");
+    LadderWidget* ladder = primaryLadder(window);
+    ASSERT_NE(ladder, nullptr);
+    ASSERT_TRUE(arm(ladder));
+    ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
+    VoiceEngine* phrases = desk->voiceEngine();
+    phrases->ensurePhraseTableBuilt();
+    EXPECT_TRUE(phrases->collisions().isEmpty())
+        << phrases->collisions().size() << " collisions: " << phrases->collisions().join("\n").toStdString();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testkit::kMustHappenMs));
+    ladder->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([ladder] { return ladder->hasFocus(); }, testkit::kMustHappenMs));
+
+    const struct {
+        const char* said;
+        int qty;
+    } presets[] = {{"quantity preset three", 3},
+                   {"qty preset four", 5},
+                   {"quantity preset five", 10},
+                   {"quantity preset two", 2},
+                   {"quantity preset one", 1}};
+    for (const auto& p : presets) {
+        SCOPED_TRACE(p.said);
+        hear(*desk, QString::fromUtf8(p.said));
+        ASSERT_FALSE(desk->awaitingYes().isEmpty()) << "a trade waits for its yes";
+        hear(*desk, "yes");
+        EXPECT_EQ(ladder->tradeQty(), p.qty);
+    }
 }

@@ -6,6 +6,7 @@
 // picture in both themes.
 #include <QBoxLayout>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
 #include "journal/gallery/JournalDictationDialog.h"
+#include "levels/alerts/AddAlertDialog.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
 #include "core/Translation.h"
@@ -515,4 +517,81 @@ TEST_F(CopilotChatTest, ALateBoardLeavesTheDeskAsTheTraderHasItNow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
     EXPECT_NE(copilot->overviewPanel(), nullptr) << "a board asked and waited for is laid out";
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
+}
+
+// An alert typed to the co-pilot is read by the desk's decimal mark: on a German desk "1,0850"
+// is 1.085 (not 10850), and the point the terminal writes prices with reads as well. Figures that
+// could be two levels there ("18.500": eighteen and a half or eighteen thousand five hundred), or
+// a comma that groups no thousands on an English desk, put no level in the dialog: the co-pilot
+// says it could not tell which level was meant.
+TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
+    makeWindow();
+    VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+    ASSERT_TRUE(useScriptedModel("final\t{\"tool\":\"set_alert\",\"symbol\":\"6E\"}\n"));
+    window->openChatWindow();
+    QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
+    const QString unclear = "I've opened the alert dialog, but I couldn't tell which level you meant — set it there "
+                            "and confirm to arm it.";
+    const struct {
+        const char* desk;
+        const char* typed;
+        double level; // 0: the dialog holds none
+    } cases[] = {
+        {"de", "Alarm für 6E bei 1,0850", 1.085},      {"de", "Alarm für 6E bei 1.0850", 1.085},
+        {"de", "Alarm für 6E bei 1.234,5", 1234.5},    {"de", "Alarm für 6E bei 18.500", 0},
+        {"de", "alert 6E at 18.500 by 3", 0},          {"en", "alert 6E at 1,0850", 0},
+        {"en", "alert me when 6E hits 18,500", 18500}, {"en", "alert 6E at 1.0850", 1.085},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setCurrentLocale(QString::fromLatin1(c.desk));
+        const qsizetype before = answers.size();
+        type(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() > before; }, testkit::kMustHappenMs));
+        setCurrentLocale(QStringLiteral("en"));
+        AddAlertDialog* dialog = nullptr;
+        for (AddAlertDialog* d : window->findChildren<AddAlertDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr) << "no alert dialog opened";
+        EXPECT_DOUBLE_EQ(dialog->thresholdSpin()->value(), c.level);
+        const QString answer = answers.last().at(0).toString();
+        if (c.level > 0)
+            EXPECT_TRUE(answer.startsWith("I've opened the alert dialog for 6E at ")) << answer.toStdString();
+        else
+            EXPECT_EQ(answer, unclear);
+        dialog->close();
+    }
+}
+
+// On a German desk the chat shows the ship's lines in German, as the voice says them: an
+// intent's reply ("ES-Chart geöffnet.") and a line the terminal composes for an answer (the alert
+// dialog's), in the transcript and on the voice dock's line. What the trader typed stays as
+// typed.
+TEST_F(CopilotChatTest, ShipLinesReadInTheDesksLanguage) {
+    makeWindow();
+    VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
+    ASSERT_TRUE(useScriptedModel("final\t{\"tool\":\"set_alert\",\"symbol\":\"6E\"}\n"));
+    window->openChatWindow();
+    QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
+    setCurrentLocale(QStringLiteral("de"));
+    type("open the ES chart");
+    type("Alarm für 6E bei 18.500");
+    const bool answered = QTest::qWaitFor([&] { return !answers.isEmpty(); }, testkit::kMustHappenMs);
+    setCurrentLocale(QStringLiteral("en"));
+    ASSERT_TRUE(answered);
+    const QString said = transcript();
+    EXPECT_TRUE(said.contains("> open the ES chart")) << said.toStdString();
+    EXPECT_TRUE(said.contains("ES-Chart geöffnet.")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Opened the ES chart.")) << said.toStdString();
+    const QString alert = "Ich habe den Alarmdialog geöffnet, aber nicht erkannt, welche Marke Sie meinen — setzen Sie "
+                          "sie dort und bestätigen Sie, um ihn scharf zu schalten.";
+    EXPECT_TRUE(said.contains(alert)) << said.toStdString();
+    EXPECT_FALSE(said.contains("I've opened the alert dialog")) << said.toStdString();
+    EXPECT_EQ(VoiceDesk::of(*window)->transcriptLabel()->text(), alert);
+    if (const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR"); !shots.isEmpty()) {
+        copilot->chatWindow()->resize(560, 520);
+        QApplication::processEvents();
+        copilot->chatWindow()->grab().save(shots + QStringLiteral("/chat-window-de.png"));
+    }
 }

@@ -2576,6 +2576,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI متاح على Windows فقط</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>فتحت نافذة التنبيه، لكنني لم أفهم أي مستوى تقصد — حدده هناك وأكّد لتفعيله.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2500,6 +2500,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI gibt es nur unter Windows</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>Ich habe den Alarmdialog geöffnet, aber nicht erkannt, welche Marke Sie meinen — setzen Sie sie dort und bestätigen Sie, um ihn scharf zu schalten.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2500,6 +2500,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI solo existe en Windows</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>He abierto el diálogo de alerta, pero no sé qué nivel quería decir — fíjelo allí y confirme para activarla.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2504,6 +2504,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI n&apos;existe que sous Windows</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte, mais je n&apos;ai pas compris quel niveau vous vouliez — fixez-le là et confirmez pour l&apos;armer.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2500,6 +2500,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI è disponibile solo su Windows</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>Ho aperto la finestra dell&apos;alert, ma non ho capito quale livello intendevi — impostalo lì e conferma per armarlo.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

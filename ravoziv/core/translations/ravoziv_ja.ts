@@ -2481,6 +2481,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI は Windows 専用です</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>アラート画面を開きましたが、どの水準のことか分かりませんでした — 画面で水準を設定し、確定して有効にしてください。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

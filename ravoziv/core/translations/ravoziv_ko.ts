@@ -2481,6 +2481,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI는 Windows 전용임</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>알림 창을 열었지만 어느 레벨을 말씀하신 건지 알 수 없습니다 — 창에서 레벨을 정하고 확인하면 활성화됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2504,6 +2504,10 @@
         <source>SAPI is Windows-only</source>
         <translation>o SAPI só existe no Windows</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>Abri a janela de alerta, mas não entendi qual nível você quis dizer — defina-o lá e confirme para armá-lo.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2485,6 +2485,10 @@
         <source>SAPI is Windows-only</source>
         <translation>SAPI 仅适用于 Windows</translation>
     </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
+        <translation>已打开预警窗口，但我没听清您指的是哪个价位 — 请在窗口里设好价位并确认即可启用。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -64,7 +64,7 @@ protected:
         std::unique_ptr<ShellHost> window;
         VoiceDesk* desk = nullptr;
     };
-    bool open(Desk& d) {
+    bool open(Desk& d, bool tradeVerbs = false) {
         d.core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerVoice(*d.core);
         d.window = testkit::makeShellWindow(d.core.get(), nullptr, false);
@@ -73,7 +73,7 @@ protected:
         if (!d.desk)
             return false;
         d.desk->voiceEngine()->setSymbolUniverse(table.universe);
-        d.desk->voiceEngine()->setTradeVerbsEnabled(table.tradeVerbs);
+        d.desk->voiceEngine()->setTradeVerbsEnabled(table.tradeVerbs || tradeVerbs);
         d.desk->asr()->setHelperForTest(QStringLiteral(QUORVANE_ASR_HELPER), {}, QStringLiteral(QUORVANE_ASR_MODEL));
         d.desk->handPhrasesToRecogniser(true);
         return d.desk->asr()->warmUp() && QTest::qWaitFor([&] { return d.desk->asr()->helperReady(); }, 60000);
@@ -186,6 +186,22 @@ TEST_F(VoiceDeskSpeakingTest, AnOrdinarySentenceUnderNoiseRunsNothing) {
             EXPECT_TRUE(d.desk->awaitingYes().isEmpty());
             EXPECT_TRUE(ran.isEmpty()) << "the answer was heard as \"" << heard.toStdString() << "\"";
         }
+    }
+}
+
+// With trades spoken, the recogniser's grammar holds each quantity preset's own words: said
+// plainly, "quantity preset three" comes back as those words, not as another preset's.
+TEST_F(VoiceDeskSpeakingTest, AQuantityPresetIsHeardByItsOwnWords) {
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+    } presets[] = {{"quantity preset three", {"en-us", 160}}, {"quantity preset one", {"en-gb-scotland", 180}}};
+    for (const auto& p : presets) {
+        SCOPED_TRACE(p.said);
+        Desk d;
+        ASSERT_TRUE(open(d, true)) << "the model loads";
+        ASSERT_TRUE(say(d, QString::fromUtf8(p.said), p.voice, Noise::Clean));
+        EXPECT_EQ(heard.toStdString(), p.said);
     }
 }
 

@@ -108,6 +108,12 @@ protected:
             squawk->pumpForTest();
         }
     }
+    // A frame of the recogniser's helper for the utterance under way, and what the desk says to it.
+    void heard(VoiceDesk& desk, quint32 type, const QString& text) {
+        desk.asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, type, desk.asr()->utteranceId(), text.toUtf8()));
+        speakAll();
+    }
     static void key(QWidget* target, QEvent::Type type, int k, Qt::KeyboardModifiers mods, bool repeat = false) {
         QKeyEvent e(type, k, mods, QString(), repeat);
         QApplication::sendEvent(target, &e);
@@ -745,11 +751,7 @@ TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
 TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
-    const auto frame = [&](quint32 type, const QString& text) {
-        desk->asr()->feedHelperBytesForTest(
-            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
-        speakAll();
-    };
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
     enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest, NoHeardAsCommand };
     const struct {
         const char* name;
@@ -882,11 +884,7 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
                  {"ar", "لم يُنفَّذ", "الإعدادات"}};
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
-    const auto frame = [&](quint32 type, const QString& text) {
-        desk->asr()->feedHelperBytesForTest(
-            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
-        speakAll();
-    };
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
     const auto ask = [&] {
         frame(AsrEngine::NotSure, "open probe list");
         frame(AsrEngine::Final, "open pro bliss");
@@ -1299,4 +1297,62 @@ TEST_F(VoiceDeskTest, AFilmNoteIsSavedToTheSession) {
     info.start(soxi, {"-c", wav});
     ASSERT_TRUE(info.waitForFinished(10000));
     EXPECT_EQ(info.readAllStandardOutput().trimmed(), "1");
+}
+
+// The wait for a yes counts from the end of the question's speech: a trader whose question is
+// said behind a long call-out still has the whole wait to answer, and a voice that never ends
+// cannot hold the question open past its bound.
+TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
+    // A voice that says each line until it is told the line ended, as a real one takes seconds.
+    struct SlowVoice : testkit::RecordingVoice {
+        bool speak(const QString& text, int tier) override {
+            busy = RecordingVoice::speak(text, tier);
+            return busy;
+        }
+        bool speaking() const override { return busy; }
+        void finish() {
+            busy = false;
+            emit speechFinished();
+        }
+        bool busy = false;
+    };
+    auto* slow = new SlowVoice;
+    squawk->setVoice(slow);
+    voice = slow;
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
+    const QString callOut = "Heads up. CPI in 2 minutes, the desk is thin and the tape is fast.";
+    squawk->announceShipWatch("narrate", "ES", callOut, SquawkEngine::P1);
+    speakAll();
+    ASSERT_EQ(slow->said.value(slow->said.size() - 1), callOut);
+    ASSERT_TRUE(slow->busy);
+
+    frame(AsrEngine::NotSure, "open probe list");
+    frame(AsrEngine::Final, "open pro bliss");
+    ASSERT_EQ(desk->awaitingYes(), "open probe list");
+    EXPECT_EQ(slow->said.last(), callOut) << "the question waits for the call-out";
+    EXPECT_FALSE(desk->yesWaitCounting()) << "the wait ran while the question was not yet said";
+    EXPECT_GT(desk->yesWaitLeftMs(), VoiceDesk::kYesWaitMs);
+    EXPECT_LE(desk->yesWaitLeftMs(), VoiceDesk::kQuestionSaidBoundMs + VoiceDesk::kYesWaitMs) << "bounded";
+
+    slow->finish();
+    speakAll();
+    EXPECT_EQ(slow->said.last(), "Say yes to open probe list.");
+    EXPECT_FALSE(desk->yesWaitCounting()) << "the wait ran while the question was being said";
+    slow->finish();
+    EXPECT_TRUE(desk->yesWaitCounting());
+    EXPECT_GT(desk->yesWaitLeftMs(), VoiceDesk::kYesWaitMs - 2000) << "the whole wait once it was said";
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(opened, 1);
+
+    // Cut short by a stop, the question was said as far as it goes: the wait counts from then.
+    frame(AsrEngine::NotSure, "open probe list");
+    frame(AsrEngine::Final, "open pro bliss");
+    ASSERT_EQ(desk->awaitingYes(), "open probe list");
+    EXPECT_FALSE(desk->yesWaitCounting());
+    squawk->hardStop();
+    EXPECT_TRUE(desk->yesWaitCounting());
+    desk->endYesWaitForTest();
+    EXPECT_EQ(opened, 1);
 }
