@@ -156,6 +156,7 @@ bool ActivationServer::serve(const ActivationRequest& request) {
     case ActivationAction::Quit:
         logFormatted(LogLevel::Info,
                      "activation channel: graceful quit requested (deploy/update) — flushing state + closing");
+        m_quitRequested = true;
         if (m_window)
             m_window->close();
         QCoreApplication::quit();

@@ -51,6 +51,9 @@ public:
     // Removes a socket left by a dead instance and listens; false (and silence) on failure.
     bool listen(const QString& name);
     bool isListening() const;
+    // Whether a "quit" was served. One served before the event loop runs (from a wait of the
+    // start that turns events) quits nothing by itself: the entry asks again once its loop runs.
+    bool quitRequested() const { return m_quitRequested; }
 
 private slots:
     void handlePendingConnections();
@@ -62,6 +65,7 @@ private:
     QWidget* m_window = nullptr;
     QLocalServer* m_server;
     QList<ActivationRequest> m_waiting;
+    bool m_quitRequested = false;
 };
 
 } // namespace quorvane

@@ -121,8 +121,12 @@ void logFirstEventLoopTurn(QCoreApplication* app) {
 }
 
 bool startSplashChild(const QString& sentinel) {
-    if (!sentinel.isEmpty())
-        QFile::remove(sentinel);
+    // The child learns that the window is up only from its sentinel: without one (no private
+    // temporary folder) it would stay on top of the desk for its full 30 s, so the in-process
+    // splash, which leaves once the window shows, stands in.
+    if (sentinel.isEmpty())
+        return false;
+    QFile::remove(sentinel);
     return QProcess::startDetached(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--splash"), sentinel, QString::number(QCoreApplication::applicationPid())});
@@ -188,8 +192,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // The stored sign-in is read while the window is built, which restores it from the answers.
     AuthManager::readStoredSessionAhead();
 
-    // In this user's private temporary folder (empty when there is none: the child then ends
-    // on its own when this process does).
+    // In this user's private temporary folder; empty when there is none.
     const QString sentinel = UpdateChecker::splashSentinelPath(QCoreApplication::applicationPid());
     bool splashChild = false;
     startupprofile::timed("entry", "splashChild", [&] { splashChild = startSplashChild(sentinel); });
@@ -270,9 +273,9 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     if (quitAfterMs >= 0)
         QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);
     armQuitDrillFromEnvironment(window.get());
-    // A signal (or a limit that ran out) while the window was being built asked for a quit no
-    // loop could run.
-    if (terminationRequested() || earlyQuit->ranOut())
+    // A signal, a limit that ran out or a "quit" on the channel while the window was being
+    // built (or the in-process splash waited for it to show) asked for a quit no loop could run.
+    if (terminationRequested() || earlyQuit->ranOut() || (activationServer && activationServer->quitRequested()))
         QTimer::singleShot(0, &app, &quitThroughWindows);
     logFirstEventLoopTurn(&app);
     const int code = TimedApplication::exec();

@@ -15,9 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <utility>
 
+#include <unistd.h>
+
+#include "ChildSignal.h"
 #include "Sandbox.h"
 #include "app/SingleInstance.h"
 #include "core/workspace.h"
@@ -44,6 +48,31 @@ void markOneStartDied(QSettings& settings) {
     settings.setValue(QStringLiteral("boot/in_progress"), true);
     settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
     settings.sync();
+}
+
+// Another writer of the settings file (this test) holds its lock: a start waits at its first
+// write after taking the instance lock, before any window. The lock names this process as Qt's
+// lock files do, so the terminal sees a live owner and waits. Returns the lock's path, for the
+// test to remove; empty when it could not be taken.
+QString holdTerminalSettings() {
+    const QString settingsLock = terminalSettingsPath() + QStringLiteral(".lock");
+    QFile held(settingsLock);
+    if (!held.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    held.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+               QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', -1).toUtf8() + '\n' +
+               QSysInfo::machineHostName().toUtf8() + '\n');
+    return settingsLock;
+}
+
+// Waits until the started terminal listens on its activation channel; well within the 30 s after
+// which a held settings lock counts as stale and the start would go on.
+bool waitForChannel(const QProcess& terminal) {
+    const QString channel = QDir::tempPath() + QStringLiteral("/quorvane-desktop-activate");
+    QDeadlineTimer deadline(15000);
+    while (!QFileInfo::exists(channel) && !deadline.hasExpired() && terminal.state() == QProcess::Running)
+        QThread::msleep(20);
+    return QFileInfo::exists(channel);
 }
 
 // A start that gets its window up and quits at once.
@@ -113,25 +142,12 @@ TEST(EntryProcess, ASecondLaunchWhileTheFirstStartsOpensItsPanelOnceTheWindowIsU
     const QString channel = QDir::tempPath() + QStringLiteral("/quorvane-desktop-activate");
     ASSERT_FALSE(QFileInfo::exists(channel));
 
-    // Another writer of the settings file (this test) holds its lock: the start waits at its first
-    // write after taking the instance lock, before any window. The lock names this process as
-    // Qt's lock files do, so the terminal sees a live owner and waits.
-    const QString settingsLock = terminalSettingsPath() + QStringLiteral(".lock");
-    {
-        QFile held(settingsLock);
-        ASSERT_TRUE(held.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        held.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                   QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', -1).toUtf8() + '\n' +
-                   QSysInfo::machineHostName().toUtf8() + '\n');
-    }
+    const QString settingsLock = holdTerminalSettings();
+    ASSERT_FALSE(settingsLock.isEmpty());
     QProcess first;
     startTerminal(first, env);
     ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
-    // Well within the 30 s after which a lock file counts as stale and the start would go on.
-    QDeadlineTimer deadline(15000);
-    while (!QFileInfo::exists(channel) && !deadline.hasExpired() && first.state() == QProcess::Running)
-        QThread::msleep(20);
-    EXPECT_TRUE(QFileInfo::exists(channel)) << "the first start does not listen before its window";
+    EXPECT_TRUE(waitForChannel(first)) << "the first start does not listen before its window";
     EXPECT_EQ(terminalLog().count("Startup: first event-loop turn"), 1) << "the first start is held before its window";
 
     const ProcessResult second = runTerminal(env, {QStringLiteral("--panel=journal")});
@@ -570,4 +586,86 @@ TEST(EntryProcess, TwoUsersOnOneMachineEachRunTheirOwnTerminal) {
         EXPECT_TRUE(quorvane::SingleInstance::sendToRunningInstance("quit\n", u->channel())) << u->home.toStdString();
         EXPECT_EQ(finishTerminal(u->terminal).exitCode, 0) << u->home.toStdString();
     }
+}
+
+namespace {
+
+// The splash children started for the terminal of `pid`: processes whose arguments are
+// "--splash", a sentinel path and that process id.
+int splashChildrenOf(qint64 pid) {
+    int found = 0;
+    const QByteArray parent = QByteArray::number(pid);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        // The arguments end in a NUL, so the last piece is empty.
+        if (args.size() == 5 && args[1] == "--splash" && args[3] == parent)
+            ++found;
+    }
+    return found;
+}
+
+// A start whose private temporary folder cannot be made: missing, or its name taken by a plain file.
+using TemporaryFolder = std::function<QString(const Sandbox&)>;
+
+QString missingTemporaryFolder(const Sandbox& sandbox) { return sandbox.path(QStringLiteral("tmp/gone")); }
+
+QString temporaryFolderWithItsNameTaken(const Sandbox& sandbox) {
+    const QString folder = sandbox.path(QStringLiteral("tmp/shared"));
+    QDir().mkpath(folder);
+    sandbox.writeFile(QStringLiteral("tmp/shared/quorvane-ravoziv-%1").arg(::getuid()), "not a folder");
+    return folder;
+}
+
+QProcessEnvironment environmentWithTemporaryFolder(const QString& folder) {
+    QProcessEnvironment env = terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}});
+    env.insert(QStringLiteral("TMPDIR"), folder);
+    return env;
+}
+
+} // namespace
+
+// The splash child leaves when its sentinel appears; with no private temporary folder to put
+// one in, a child would stay on top of the trader's desk for its full 30 s after the window is
+// up. The in-process splash stands in and leaves with the window's first show.
+TEST(EntryProcess, NoPlaceForTheSplashSentinelMeansNoSplashChildOverTheDesk) {
+    for (const TemporaryFolder& folder :
+         {TemporaryFolder(missingTemporaryFolder), TemporaryFolder(temporaryFolderWithItsNameTaken)}) {
+        Sandbox sandbox;
+        QProcess terminal;
+        startTerminal(terminal, environmentWithTemporaryFolder(folder(sandbox)));
+        ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
+        ASSERT_TRUE(waitForLog("clean boot: dirty-boot sentinel cleared")) << terminalLog().constData();
+        EXPECT_TRUE(terminalLog().contains("video splash process started: false")) << terminalLog().constData();
+        EXPECT_EQ(splashChildrenOf(terminal.processId()), 0) << "a splash that nothing can tell to leave";
+        ASSERT_TRUE(quorvane::testkit::signalChild(terminal, SIGTERM));
+        EXPECT_EQ(finishTerminal(terminal).exitCode, 0) << terminalLog().constData();
+    }
+}
+
+// A deployment tool asks for a quit while the terminal still starts: the request waits for the
+// window and is served as the start finishes, here while the in-process splash (no private
+// temporary folder for the splash child's sentinel) waits for the window to show. That wait
+// turns events before the event loop runs, so the quit closed the window and ended no loop:
+// the terminal stayed running with no window, holding the instance lock.
+TEST(EntryProcess, AQuitWhileTheStartFinishesEndsTheTerminal) {
+    Sandbox sandbox;
+    // A trader's first start ever, which accepts the agreement and quits.
+    ASSERT_EQ(startAndQuitAtOnce().exitCode, 0);
+    const QString settingsLock = holdTerminalSettings();
+    ASSERT_FALSE(settingsLock.isEmpty());
+    QProcess terminal;
+    startTerminal(terminal, environmentWithTemporaryFolder(missingTemporaryFolder(sandbox)));
+    ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
+    ASSERT_TRUE(waitForChannel(terminal)) << terminalLog().constData();
+    ASSERT_TRUE(askTerminalToQuit());
+    ASSERT_TRUE(QFile::remove(settingsLock));
+
+    EXPECT_EQ(finishTerminal(terminal).exitCode, 0) << terminalLog().constData();
+    const QByteArray log = terminalLog();
+    EXPECT_TRUE(log.contains("activation channel: graceful quit requested (deploy/update)")) << log.constData();
+    EXPECT_TRUE(log.contains("video splash process started: false")) << "the start used the in-process splash";
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
 }
