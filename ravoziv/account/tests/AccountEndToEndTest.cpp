@@ -33,6 +33,7 @@
 #include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
+#include "core/SteadyClock.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
@@ -209,6 +210,7 @@ TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefu
     server.signIn().forgetSessions();
     const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
     auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 5 * 60 * 1000; });
     auth->refreshNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !auth->refreshInFlight(); }, 5000));
     EXPECT_TRUE(auth->isSignedIn()) << "one refusal is asked again first";
@@ -403,6 +405,7 @@ TEST(AccountEndToEnd, ARefreshWhileTheBrowserSignInWaitsLeavesTheAttemptListenin
     const QUrlQuery waiting(pages.last());
     const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
     auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 5 * 60 * 1000; });
     QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
     auth->refreshNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000)) << "the session was renewed";
@@ -474,6 +477,7 @@ TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTh
         keys.refuses = false;
         const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
         auth->setClockForTesting([later] { return later; });
+        auth->setSteadyClockForTesting([] { return steadyClockMs() + 5 * 60 * 1000; });
         QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
         auth->refreshNow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000));
