@@ -6,7 +6,7 @@
 #include "data/ChartIngestWorker.h"
 
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "core/StoredFile.h"
 #include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"

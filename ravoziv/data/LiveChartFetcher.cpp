@@ -2,7 +2,7 @@
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 
 #include "data/ChartIngestWorker.h"
 #include "data/ServiceRequest.h"

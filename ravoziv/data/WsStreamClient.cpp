@@ -26,7 +26,7 @@
 #endif
 
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "services/AuthToken.h"
 #include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"

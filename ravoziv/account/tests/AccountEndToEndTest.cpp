@@ -33,7 +33,7 @@
 #include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"

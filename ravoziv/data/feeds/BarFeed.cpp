@@ -2,7 +2,7 @@
 #include "data/feeds/BarFeed.h"
 
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "data/ServiceRequest.h"
 #include "data/feeds/DailyBars.h"
 #include "engine_bridge/EngineError.h"

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "services/ReplyReader.h"
 
 namespace quorvane {

@@ -3,7 +3,7 @@
 
 #include "core/FrameClock.h"
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/StoredFile.h"

@@ -1,7 +1,7 @@
 // The order path of the broker session: sending, the unanswered-order ledger and its
 // watchdog, ExecutionReports and business rejects.
 #include "core/Logging.h"
-#include "core/SteadyClock.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "trading/fix/FixSession.h"
