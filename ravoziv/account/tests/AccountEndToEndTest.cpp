@@ -251,8 +251,10 @@ TEST(AccountEndToEnd, PanelsTheServiceRefusesGetTheirAnswersWithOneRefreshedToke
     ASSERT_NE(auth, nullptr);
     // Signed in an hour ago; the token's refresh was due while the machine slept.
     auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 3600 * 1000; });
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 3600 * 1000; });
     auth->signInWithTokens(lapsed, QStringLiteral("refresh-one"), 900);
     auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 2 * 3600 * 1000; });
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 2 * 3600 * 1000; });
     ASSERT_EQ(currentAuthToken(), lapsed);
 
     std::vector<std::unique_ptr<PanelDataFetcher>> panels;
