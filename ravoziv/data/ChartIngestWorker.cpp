@@ -6,12 +6,12 @@
 #include "data/ChartIngestWorker.h"
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "core/StoredFile.h"
 #include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
 
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -654,8 +654,11 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
 
 void ChartIngestWorker::persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload) {
     const QString key = keyFor(symbol, timeframe);
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastWrite.value(key, 0) < m_persistIntervalMs)
+    // On the steady clock: set back an hour, the wall clock would leave the file unwritten for
+    // that hour, and a restart would draw the chart from bars an hour old.
+    const int64_t now = m_steadyClock ? m_steadyClock() : steadyClockMs();
+    if (const auto last = m_lastWrite.constFind(key);
+        last != m_lastWrite.constEnd() && now - *last < m_persistIntervalMs)
         return;
     m_lastWrite.insert(key, now);
     // Written through a save file: a failed write leaves the previous cache as it was.

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "data/AnswerPrint.h"
@@ -55,6 +57,8 @@ public:
 
     // Shortest gap between two cache writes of one chart (60 s; tests shorten it).
     void setPersistIntervalMs(int64_t ms) { m_persistIntervalMs = ms; }
+    // The steady clock (ms) that gap is measured on; the machine's own unless a test sets one.
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steadyClock = std::move(clock); }
     int olderBarCount(const QString& symbol, const QString& timeframe) const;
     // Histories read as JSON so far, for the checks that an answer is read once.
     qint64 documentsRead() const { return m_documentsRead; }
@@ -134,7 +138,8 @@ private:
     static constexpr qsizetype kKeptReaderBytes = 4 << 20;
     QHash<QString, KeptText> m_keptText;
     std::vector<ChartHistoryReader::BarKey> m_keys; // the answer's, reused
-    QHash<QString, int64_t> m_lastWrite;
+    QHash<QString, int64_t> m_lastWrite; // per chart, its last cache write on the steady clock
+    std::function<int64_t()> m_steadyClock;
     QHash<QString, BarScreen> m_saidScreens; // per chart, what the log last said was mended
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;

@@ -2,6 +2,7 @@
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 
 #include "data/ChartIngestWorker.h"
 #include "data/ServiceRequest.h"
@@ -12,7 +13,6 @@
 #include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
-#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -132,7 +132,7 @@ LiveChartFetcher::ChartQuery LiveChartFetcher::classifyTimeframe(const QString& 
 
 LiveChartFetcher::LiveChartFetcher(QObject* parent)
     : QObject(parent), m_manager(sharedNetworkAccess()), m_thread(new QThread(this)),
-      m_worker(new ChartIngestWorker), m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+      m_worker(new ChartIngestWorker), m_nowMs(&steadyClockMs) {
     m_thread->setObjectName(QStringLiteral("chart-ingest"));
     m_worker->moveToThread(m_thread);
     // Queued from the one thread, a refusal comes before its `done`.

@@ -42,7 +42,8 @@ public:
 
     ChartIngestWorker* worker() const { return m_worker; }
     QThread* ingestThread() const { return m_thread; }
-    // Replaces the wall clock behind the auth-stale throttle (tests only).
+    // Replaces the steady clock (ms) the auth-stale throttle measures its 30 s on (tests only):
+    // on the wall clock, set back an hour, a refused session would go unsaid for that hour.
     void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
 
 public slots:

@@ -14,7 +14,6 @@
 #include <QUtf8StringView>
 #include <QUrlQuery>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,6 +26,7 @@
 #endif
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -151,8 +151,7 @@ int64_t WsStreamClient::nowMs() const { return m_clock ? m_clock() : QDateTime::
 int64_t WsStreamClient::steadyNowMs() const {
     if (m_steadyClock)
         return m_steadyClock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return steadyClockMs();
 }
 
 // Frames come in bursts, handled back to back microseconds apart, and a clock call costs a

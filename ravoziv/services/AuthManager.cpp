@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "services/AuthToken.h"
 #include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
@@ -64,6 +65,8 @@ AuthManager::AuthManager(QObject* parent) : QObject(parent) {}
 AuthManager::~AuthManager() { abandonInFlight(); }
 
 qint64 AuthManager::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 AuthManager::steadyNowMs() const { return m_steadyClock ? m_steadyClock() : steadyClockMs(); }
 
 QString AuthManager::refreshUrl() {
     return serviceAddressFrom("QUORVANE_API_URL") + QStringLiteral("/api/auth/refresh");
@@ -188,7 +191,7 @@ void AuthManager::signInWithTokens(const QString& accessToken, const QString& re
     // The new session is the one to restore, whatever an earlier sign-out left in the keychain.
     setSignOutPending(false);
     m_refresh = refreshToken.trimmed();
-    m_lastTokenMs = nowMs();
+    m_lastTokenMs = steadyNowMs();
     m_forceNext = false;
     persistRefreshToken();
     setToken(accessToken);
@@ -316,7 +319,7 @@ void AuthManager::refreshNow() {
         return;
     if (amLiveRefreshOff())
         return;
-    const qint64 now = nowMs();
+    const qint64 now = steadyNowMs();
     if (!m_forceNext && m_lastTokenMs != 0 && now - m_lastTokenMs < kThrottleMs) {
         // Asked again for the time left, unless something sooner is already set: a refresh
         // the throttle turns away must still happen, or the session lapses unseen.
@@ -403,7 +406,7 @@ void AuthManager::onRefreshEnded(const ReplyEnd& end, const std::optional<QStrin
             }
         }
         if (!access.trimmed().isEmpty()) {
-            m_lastTokenMs = nowMs();
+            m_lastTokenMs = steadyNowMs();
             setToken(access);
             emit signedInChanged(true);
             m_settled = true;

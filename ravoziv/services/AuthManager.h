@@ -62,8 +62,11 @@ public:
 
     // The refresh address: QUORVANE_API_URL, else the service base, + "/api/auth/refresh".
     static QString refreshUrl();
-    // Tests set the wall clock (ms since the epoch) the schedule and the throttle read.
+    // Tests set the wall clock (ms since the epoch) the schedule reads against a token's expiry...
     void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // ...and the steady clock (ms, never set back) the throttle measures two minutes on: a wall
+    // clock set back an hour would hold a due refresh an hour, and the session lapse meanwhile.
+    void setSteadyClockForTesting(std::function<qint64()> clock) { m_steadyClock = std::move(clock); }
 
 signals:
     void tokenChanged(const QString& token);
@@ -84,6 +87,7 @@ public slots:
 private:
     void onRefreshEnded(const ReplyEnd& end, const std::optional<QString>& parsedAccess);
     qint64 nowMs() const;
+    qint64 steadyNowMs() const;
     void ensureTimer();
     void armTimer(int ms);
     void abandonInFlight();
@@ -101,10 +105,11 @@ private:
     QTimer* m_timer = nullptr;
     QPointer<QNetworkReply> m_inFlight;
     bool m_settled = false;
-    qint64 m_lastTokenMs = 0;
+    qint64 m_lastTokenMs = 0; // on the steady clock, 0 before the first token
     int m_rejections = 0;
     bool m_forceNext = false;
     std::function<qint64()> m_clock;
+    std::function<qint64()> m_steadyClock;
     // Null while the keychain holds the session (or there is none); else why it did not take it.
     QString m_accessRefused; // the reason per entry, null when that entry is in the keychain
     QString m_refreshRefused;

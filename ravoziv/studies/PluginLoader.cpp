@@ -5,6 +5,8 @@
 // start instead of dying again.
 #include "studies/PluginLoader.h"
 
+#include "market/SteadyClock.h"
+
 #include "studies/PluginGuard.h"
 #include "studies/PluginSink.h"
 #include "studies/Study.h"
@@ -14,7 +16,6 @@
 #include "studies/StudyTrust.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +181,7 @@ void PluginStudy::compute(const BarSeries& series, size_t index, StudyOutput& ou
     PluginHealth& health = *m_shared->health;
     if (health.faulted.load())
         return;
-    health.computeStartMs.store(QDateTime::currentMSecsSinceEpoch());
+    health.computeStartMs.store(steadyClockMs());
     health.computeFrame.store(guard::currentFrame());
     guard::setCallTag(&health);
     struct PluginComputeEnd {

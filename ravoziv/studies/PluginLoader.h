@@ -38,6 +38,8 @@ struct LoadedPlugin {
 // Shared by a loaded study type and every study made from it.
 struct PluginHealth {
     std::atomic<uint32_t> faulted{0};
+    // On the steady clock (0: idle): set back an hour, the wall clock would let a wedged compute
+    // hold the chart for that hour; set forward, it would switch off a healthy one mid-compute.
     std::atomic<int64_t> computeStartMs{0};
     std::string typeId;
     // The guard frame of the thread computing right now (null when idle), so the watchdog can

@@ -2,10 +2,10 @@
 // compute cannot stall the watchdog that is meant to end it.
 #include "studies/PluginWatchdog.h"
 
+#include "market/SteadyClock.h"
 #include "studies/PluginGuard.h"
 #include "studies/PluginLoader.h"
 
-#include <QDateTime>
 
 namespace quorvane::studies {
 
@@ -63,7 +63,7 @@ void PluginWatchdog::run() {
         if (m_wake.wait_for(lock, m_period, [this] { return m_stop; }))
             break;
         lock.unlock();
-        sweep(QDateTime::currentMSecsSinceEpoch());
+        sweep(steadyClockMs());
         lock.lock();
     }
 }

@@ -24,7 +24,7 @@ public:
     PluginWatchdog(const PluginWatchdog&) = delete;
     PluginWatchdog& operator=(const PluginWatchdog&) = delete;
 
-    // One sweep at `nowMs`; returns how many types it switched off. The thread calls it every
+    // One sweep at `nowMs` (on the steady clock); returns how many types it switched off. The thread calls it every
     // period; tests may call it directly.
     int sweep(int64_t nowMs);
 

@@ -1,7 +1,6 @@
 // The hands-free wake word: gate, probes, matcher and cost; see WakeWord.h.
 #include "voice/WakeWord.h"
 
-#include <QDateTime>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "core/LiveSettings.h"
+#include "market/SteadyClock.h"
 #include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -141,7 +141,10 @@ void WakeWord::setIndicatorFactory(IndicatorFactory factory) { indicatorFactory(
 
 void WakeWord::setAnchor(QWidget* anchor) { m_anchor = anchor; }
 
-qint64 WakeWord::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+// Every time read here is a wait (a dictation's settling, the probes' spacing and per-minute
+// budget), so it is the steady clock: set back an hour, the wall clock would keep hands-free deaf
+// for that hour.
+qint64 WakeWord::now() const { return m_clock ? m_clock() : steadyClockMs(); }
 
 bool WakeWord::enabledInSettings() {
     return livesettings::flag(QLatin1String(kWakeWordEnabledKey), false);

@@ -98,6 +98,7 @@ public:
     const WakeWordStats& stats() const { return m_stats; }
 
     // ---- Test seam -------------------------------------------------------------------------
+    // The steady clock (ms) its waits are measured on.
     void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
     // Arming starts the capture without a device; the test hands chunks to onChunk.
     void setSyntheticCaptureForTest(bool synthetic) { m_syntheticCapture = synthetic; }

@@ -33,6 +33,7 @@
 #include "StandinService.h"
 #include "WsGateway.h"
 #include "account/AccountWiring.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
@@ -209,6 +210,7 @@ TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefu
     server.signIn().forgetSessions();
     const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
     auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 5 * 60 * 1000; });
     auth->refreshNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !auth->refreshInFlight(); }, 5000));
     EXPECT_TRUE(auth->isSignedIn()) << "one refusal is asked again first";
@@ -249,8 +251,10 @@ TEST(AccountEndToEnd, PanelsTheServiceRefusesGetTheirAnswersWithOneRefreshedToke
     ASSERT_NE(auth, nullptr);
     // Signed in an hour ago; the token's refresh was due while the machine slept.
     auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 3600 * 1000; });
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 3600 * 1000; });
     auth->signInWithTokens(lapsed, QStringLiteral("refresh-one"), 900);
     auth->setClockForTesting([] { return QDateTime::currentMSecsSinceEpoch() + 2 * 3600 * 1000; });
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 2 * 3600 * 1000; });
     ASSERT_EQ(currentAuthToken(), lapsed);
 
     std::vector<std::unique_ptr<PanelDataFetcher>> panels;
@@ -403,6 +407,7 @@ TEST(AccountEndToEnd, ARefreshWhileTheBrowserSignInWaitsLeavesTheAttemptListenin
     const QUrlQuery waiting(pages.last());
     const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
     auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    auth->setSteadyClockForTesting([] { return steadyClockMs() + 5 * 60 * 1000; });
     QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
     auth->refreshNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000)) << "the session was renewed";
@@ -474,6 +479,7 @@ TEST(AccountEndToEnd, AKeychainThatRefusesTheSessionIsSaidAndNothingIsStoredInTh
         keys.refuses = false;
         const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
         auth->setClockForTesting([later] { return later; });
+        auth->setSteadyClockForTesting([] { return steadyClockMs() + 5 * 60 * 1000; });
         QSignalSpy refreshed(auth, &AuthManager::accessTokenRefreshed);
         auth->refreshNow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, 5000));

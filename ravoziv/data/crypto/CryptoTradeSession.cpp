@@ -2,6 +2,7 @@
 #include "data/crypto/CryptoTradeSession.h"
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "data/crypto/CryptoAccountReplies.h"
 #include "data/crypto/CryptoRestCall.h"
 #include "services/ReplyReader.h"
@@ -69,6 +70,8 @@ CryptoTradeSession::~CryptoTradeSession() {
 
 qint64 CryptoTradeSession::nowMs() const { return m_now ? m_now() : QDateTime::currentMSecsSinceEpoch(); }
 
+qint64 CryptoTradeSession::steadyNowMs() const { return m_steadyNow ? m_steadyNow() : steadyClockMs(); }
+
 QNetworkAccessManager* CryptoTradeSession::network() {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
@@ -132,10 +135,10 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
     m_keyRefused = false;
     network();
     emit statusChanged(QStringLiteral("Connecting…"));
-    if (m_pausedUntilMs > nowMs())
+    if (m_pausedUntilMs > steadyNowMs())
         reportError(QStringLiteral("%1 asked for fewer requests; the next one goes in %2 s")
                         .arg(info.displayName)
-                        .arg((m_pausedUntilMs - nowMs() + 999) / 1000));
+                        .arg((m_pausedUntilMs - steadyNowMs() + 999) / 1000));
     if (venue == CryptoVenue::Bybit)
         readVenueClock([this] { pollOnce(); });
     else
@@ -178,7 +181,7 @@ void CryptoTradeSession::readVenueClock(std::function<void()> then) {
 }
 
 void CryptoTradeSession::pollOnce() {
-    if (m_keyRefused || m_pausedUntilMs > nowMs())
+    if (m_keyRefused || m_pausedUntilMs > steadyNowMs())
         return;
     if (!m_balanceOut)
         fetchBalance();
@@ -227,8 +230,10 @@ QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAft
         m_limitPauseMs = m_limitPauseMs > 0 ? qMin(m_limitPauseMs * 2, kLongestLimitPauseMs) : kFirstLimitPauseMs;
         wait = m_limitPauseMs;
     }
-    m_pausedUntilMs = qMax(m_pausedUntilMs, nowMs() + wait);
-    return fewerRequestsText(name, m_pausedUntilMs - nowMs());
+    // The wait is read against the wall clock (a venue names a ban's end as a time); it is kept
+    // on the steady clock, so a clock set back after it neither stretches nor ends it.
+    m_pausedUntilMs = qMax(m_pausedUntilMs, steadyNowMs() + wait);
+    return fewerRequestsText(name, m_pausedUntilMs - steadyNowMs());
 }
 
 void CryptoTradeSession::fetchBalance() {

@@ -54,13 +54,15 @@ public:
     bool usesTestnet() const { return m_testnet; }
     qint64 clockOffsetMs() const { return m_clockOffsetMs; }
     qint64 lastNonce() const { return m_lastNonce; }
-    // Local ms until which the venue asked for no request (0 when it asked for none).
+    // Steady-clock ms until which the venue asked for no request (0 when it asked for none).
     qint64 pausedUntilMs() const { return m_pausedUntilMs; }
     const QList<QString>& symbols() const { return m_symbols; }
     const CryptoSecret& secretForTests() const { return m_secret; }
 
     // Seams for tests: the local clock, the transfer time-out and the poll interval.
     void setClock(std::function<qint64()> nowMs) { m_now = std::move(nowMs); }
+    // The steady clock (ms) a venue's pause is kept on; the machine's own unless set.
+    void setSteadyClock(std::function<qint64()> nowMs) { m_steadyNow = std::move(nowMs); }
     void setTransferTimeoutMs(int ms) { m_timeoutMs = ms; }
     void setPollIntervalMs(int ms) { m_pollMs = ms; }
 
@@ -92,6 +94,7 @@ private:
     QString masked(QString text) const;
     QNetworkAccessManager* network();
     qint64 nowMs() const;
+    qint64 steadyNowMs() const;
 
     CryptoVenue m_venue = CryptoVenue::Bybit;
     QString m_apiKey;
@@ -121,6 +124,7 @@ private:
     bool m_balanceOut = false;
     bool m_positionsOut = false;
     std::function<qint64()> m_now;
+    std::function<qint64()> m_steadyNow;
     int m_timeoutMs = kTransferTimeoutMs;
     int m_pollMs = kPollMs;
 };

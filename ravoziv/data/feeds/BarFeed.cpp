@@ -2,6 +2,7 @@
 #include "data/feeds/BarFeed.h"
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "data/ServiceRequest.h"
 #include "data/feeds/DailyBars.h"
 #include "engine_bridge/EngineError.h"
@@ -21,7 +22,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <chrono>
 #include <vector>
 
 namespace quorvane {
@@ -54,8 +54,7 @@ int64_t BarFeed::nowMs() const { return m_clock ? m_clock() : QDateTime::current
 int64_t BarFeed::steadyNowMs() const {
     if (m_steadyClock)
         return m_steadyClock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return steadyClockMs();
 }
 
 void BarFeed::setTiming(const Timing& timing) {

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "market/SteadyClock.h"
 #include "services/ReplyReader.h"
 
 namespace quorvane {
@@ -44,6 +45,8 @@ QString ByodFetcher::fixturePathFor(const QString& fixtureDir, const QString& ta
 }
 
 int64_t ByodFetcher::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+int64_t ByodFetcher::steadyNowMs() const { return m_steadyClock ? m_steadyClock() : steadyClockMs(); }
 
 void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& headers) {
     const QString fixtureDir = byodFixtureDir();
@@ -100,6 +103,7 @@ void ByodFetcher::onReplyEnded(const QString& tag, const ReplyEnd& end) {
 void ByodFetcher::markUsable(const QString& tag) {
     Source& s = m_sources[tag];
     s.lastOkMs = nowMs();
+    s.lastOkSteadyMs = steadyNowMs();
     s.problem.clear();
 }
 
@@ -113,7 +117,7 @@ QString ByodFetcher::staleReason(const QString& tag, int64_t maxAgeMs) const {
         return s.problem;
     if (s.lastOkMs < 1 || maxAgeMs < 1)
         return {};
-    const int64_t age = nowMs() - s.lastOkMs;
+    const int64_t age = steadyNowMs() - s.lastOkSteadyMs;
     if (age <= maxAgeMs)
         return {};
     QString span;

@@ -25,7 +25,8 @@ public:
     using Header = std::pair<QByteArray, QByteArray>;
 
     struct Source {
-        int64_t lastOkMs = 0;
+        int64_t lastOkMs = 0;       // on the wall clock, 0 before the first
+        int64_t lastOkSteadyMs = 0; // the same moment on the steady clock, which the silence is measured on
         QString problem;
     };
 
@@ -45,6 +46,9 @@ public:
     static QString fixturePathFor(const QString& fixtureDir, const QString& tag);
     // Milliseconds since the epoch; the wall clock unless set.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The clock a source's silence is measured on (ms, never set back; the machine's steady clock
+    // unless set): the wall clock set back an hour would show an hour-silent source as fresh.
+    void setSteadyClock(std::function<int64_t()> clock) { m_steadyClock = std::move(clock); }
     // The transfer timeout of later requests (kTransferTimeoutMs unless set; tests shorten it).
     void setTransferTimeoutMs(int ms) { m_transferTimeoutMs = ms; }
     int transferTimeoutMs() const { return m_transferTimeoutMs; }
@@ -58,10 +62,12 @@ signals:
 private:
     void onReplyEnded(const QString& tag, const ReplyEnd& end);
     int64_t nowMs() const;
+    int64_t steadyNowMs() const;
 
     QNetworkAccessManager* m_manager;
     QHash<QString, Source> m_sources;
     std::function<int64_t()> m_clock;
+    std::function<int64_t()> m_steadyClock;
     int m_transferTimeoutMs = kTransferTimeoutMs;
     int m_pending = 0;
 };

@@ -5,6 +5,7 @@
 #include "data/SnapshotStore.h"
 
 #include "ChartTestData.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 
 #include <QDir>
@@ -326,6 +327,31 @@ TEST_F(ChartIngestWorkerTest, CacheWrittenAtMostOnceAMinuteAndSeedsTheNextStart)
     worker.setPersistIntervalMs(0);
     worker.ingest("BRK.B", "1m", second);
     EXPECT_EQ(storedBars(cachePayload("BRK.B", "1m")).size(), 4);
+}
+
+// The machine's clock set between two answers moves neither end of the minute: set back an
+// hour, the answer a minute on is still written (a restart draws it, not bars an hour old); set
+// forward an hour, the answer a second on still waits for the minute.
+TEST_F(ChartIngestWorkerTest, AClockSetLeavesTheCacheWrittenOnceAMinute) {
+    struct Case {
+        const char* symbol;
+        int64_t stepMs;
+        int64_t passedMs;
+        bool written;
+    };
+    const Case cases[] = {{"CLKB", -3600000, 61000, true}, {"CLKF", 3600000, 1000, false}};
+    int64_t steady = 1'000'000;
+    worker.setSteadyClockForTest([&steady] { return steady; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        worker.ingest(c.symbol, "1m", payload(bars(3, kNow)));
+        ASSERT_EQ(storedBars(cachePayload(c.symbol, "1m")).size(), 3);
+        testkit::MachineClockStep step(c.stepMs);
+        steady += c.passedMs;
+        worker.ingest(c.symbol, "1m", payload(bars(4, kNow + 60)));
+        EXPECT_EQ(storedBars(cachePayload(c.symbol, "1m")).size(), c.written ? 4 : 3);
+        steady += 60000; // the next chart's first answer is a minute on
+    }
 }
 
 TEST_F(ChartIngestWorkerTest, ACacheFileOfAnotherChartIsNotShown) {

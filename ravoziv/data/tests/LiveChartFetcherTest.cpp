@@ -10,6 +10,7 @@
 #include "ChartTestData.h"
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "MachineClock.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
 
@@ -265,6 +266,22 @@ TEST_F(LiveChartFetcherTest, AuthStaleAtMostOnceIn30Seconds) {
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(stale.count(), 3);
     EXPECT_TRUE(SnapshotStore::instance().rawChartJson("NQ", "1m").isEmpty());
+}
+
+// The machine's clock set forward an hour between two refused answers is no half minute passed:
+// the refusal is said once, as without the step.
+TEST_F(LiveChartFetcherTest, AClockSetForwardDoesNotEndTheAuthStaleQuiet) {
+    service.setReply("/api/chart", HttpReply::withStatus(401));
+    LiveChartFetcher fetcher;
+    QSignalSpy stale(&fetcher, &LiveChartFetcher::authStale);
+    QSignalSpy failed(&fetcher, &LiveChartFetcher::historyFailed);
+    fetcher.fetchHistory("ES", "1m");
+    ASSERT_TRUE(failed.wait(testkit::kMustHappenMs));
+    ASSERT_EQ(stale.count(), 1);
+    testkit::MachineClockStep forward(3600000);
+    fetcher.fetchHistory("NQ", "1m");
+    ASSERT_TRUE(failed.wait(testkit::kMustHappenMs));
+    EXPECT_EQ(stale.count(), 1);
 }
 
 TEST_F(LiveChartFetcherTest, CachedHistoryShowsBeforeTheNetworkAnswers) {

@@ -2,6 +2,7 @@
 #include "orderflow/flowkit/OrderflowPill.h"
 
 #include "core/Theme.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "market/SessionClock.h"
@@ -42,9 +43,9 @@ uint32_t skFromQColor(const QColor& c, int alpha) {
 
 } // namespace
 
-bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData, bool livePollEnabled,
-                              qint64 lastPollMs, bool pollFailed, char* buffer, unsigned long bufferSize,
-                              uint32_t* colour) {
+bool orderflowDataTruthPillAt(qint64 nowMs, qint64 steadyNowMs, const QString& symbol, bool hasData,
+                              bool livePollEnabled, qint64 lastPollMs, bool pollFailed, char* buffer,
+                              unsigned long bufferSize, uint32_t* colour) {
     bool delayed = false;
     int delaySeconds = 0;
     bool stale = false;
@@ -54,7 +55,7 @@ bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData,
     if (!hasData) {
         pillWrite(pollFailed ? tr_("STALE") : tr_("LOADING..."), buffer, bufferSize);
         c = pollFailed ? kPillRed : kPillOrange;
-    } else if (pollFailed || (livePollEnabled && (lastPollMs < 1 || nowMs - lastPollMs > kPillStaleMs)) || stale) {
+    } else if (pollFailed || (livePollEnabled && (lastPollMs < 1 || steadyNowMs - lastPollMs > kPillStaleMs)) || stale) {
         pillWrite(tr_("STALE"), buffer, bufferSize);
         // Quiet weekends are expected to be stale: orange then, red on a trading weekday.
         c = isStandardTimeWeekend(nowMs) ? kPillOrange : kPillRed;
@@ -72,8 +73,8 @@ bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData,
 
 bool orderflowDataTruthPill(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs,
                             bool pollFailed, char* buffer, unsigned long bufferSize, uint32_t* colour) {
-    return orderflowDataTruthPillAt(QDateTime::currentMSecsSinceEpoch(), symbol, hasData, livePollEnabled, lastPollMs,
-                                    pollFailed, buffer, bufferSize, colour);
+    return orderflowDataTruthPillAt(QDateTime::currentMSecsSinceEpoch(), steadyClockMs(), symbol, hasData,
+                                    livePollEnabled, lastPollMs, pollFailed, buffer, bufferSize, colour);
 }
 
 bool orderflowPillChanged(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs, bool pollFailed,

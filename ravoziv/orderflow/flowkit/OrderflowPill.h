@@ -14,12 +14,14 @@ namespace quorvane {
 
 // Writes the pill text (NUL-terminated UTF-8, at most bufferSize - 1 bytes) and its colour;
 // false when the data is live and fresh and no pill is shown.
+// `lastPollMs` is on the steady clock.
 bool orderflowDataTruthPill(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs,
                             bool pollFailed, char* buffer, unsigned long bufferSize, uint32_t* colour);
-// The same against a given wall clock (ms since the epoch).
-bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData, bool livePollEnabled,
-                              qint64 lastPollMs, bool pollFailed, char* buffer, unsigned long bufferSize,
-                              uint32_t* colour);
+// The same at a given moment: `nowMs` on the wall clock (ms since the epoch), which tells a
+// weekend, and `steadyNowMs` on the steady clock, which the last poll's age is measured on.
+bool orderflowDataTruthPillAt(qint64 nowMs, qint64 steadyNowMs, const QString& symbol, bool hasData,
+                              bool livePollEnabled, qint64 lastPollMs, bool pollFailed, char* buffer,
+                              unsigned long bufferSize, uint32_t* colour);
 
 // The pill's text and colour now, as one signature: true when it differs from `signature`,
 // which then holds the new one (empty while no pill shows).

@@ -4,6 +4,7 @@
 #include "orderflow/footprint/FootprintV2Window.h"
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
@@ -17,7 +18,6 @@
 #include "orderflow/tpo/TpoBuildResult.h"
 #include "render/canvas/SkSurface.h"
 
-#include <QDateTime>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QShowEvent>
@@ -64,7 +64,7 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
     m_livePollTimer->setInterval(5000);
     connect(m_livePollTimer, &QTimer::timeout, this, [this] {
         if (m_livePollEnabled && !m_symbol.isEmpty() && isVisible() &&
-            (m_lastPollMs < 1 || QDateTime::currentMSecsSinceEpoch() - m_lastPollMs >= 4000))
+            (m_lastPollMs < 1 || steadyClockMs() - m_lastPollMs >= 4000))
             requestHistory();
     });
     LiveChartFetcher* poller = tpoSharedPoller();
@@ -113,7 +113,7 @@ void FootprintV2Window::setLivePollEnabled(bool enabled) {
 void FootprintV2Window::onPollHeartbeat(const QString& symbol) {
     if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
         return;
-    m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastPollMs = steadyClockMs();
     if (m_pollFailed) {
         m_pollFailed = false;
         m_dirty = true;
@@ -180,7 +180,7 @@ void FootprintV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> re
         m_builtJson = m_pendingJson;
         m_buildError.clear();
         m_live.clear();
-        m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
+        m_lastPollMs = steadyClockMs();
         logFormatted(LogLevel::Info, "FootprintV2Window off-thread build — sym={} bars={}", m_symbol.toStdString(),
                      m_workspace->bars().size());
     } else {
@@ -368,7 +368,7 @@ void FootprintV2Window::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_dirty = true;
     if (m_livePollEnabled && !m_symbol.isEmpty() &&
-        (m_lastPollMs < 1 || QDateTime::currentMSecsSinceEpoch() - m_lastPollMs >= 4000))
+        (m_lastPollMs < 1 || steadyClockMs() - m_lastPollMs >= 4000))
         requestHistory();
 }
 

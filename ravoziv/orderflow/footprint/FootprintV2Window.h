@@ -147,6 +147,8 @@ private:
     QByteArray m_builtJson;
     QTimer* m_livePollTimer = nullptr;
     bool m_livePollEnabled = true;
+    // The last answer or heartbeat, on the steady clock (0: none yet): on the wall clock, set back
+    // an hour, the profile would be neither polled nor marked stale for that hour.
     qint64 m_lastPollMs = 0;
     bool m_pollFailed = false;
     int m_refreshTicks = 0;

@@ -3,6 +3,7 @@
 #include "orderflow/tpo/TpoV2Window.h"
 
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
@@ -17,7 +18,6 @@
 #include "orderflow/tpo/TpoBuildResult.h"
 #include "render/canvas/SkSurface.h"
 
-#include <QDateTime>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QShowEvent>
@@ -104,7 +104,7 @@ bool TpoV2Window::hasProfile() const { return m_workspace && !m_workspace->isEmp
 void TpoV2Window::requestHistory() { tpoSharedPoller()->fetchTpoHistory(m_symbol, kTpoHistoryBars, kTpoHistoryDays); }
 
 bool TpoV2Window::historyIsOld() const {
-    return m_lastPollMs < 1 || QDateTime::currentMSecsSinceEpoch() - m_lastPollMs > kTpoOldMs;
+    return m_lastPollMs < 1 || steadyClockMs() - m_lastPollMs > kTpoOldMs;
 }
 
 void TpoV2Window::coalescerTick() {
@@ -130,7 +130,7 @@ void TpoV2Window::coalescerTickForTest() {
 void TpoV2Window::onPollHeartbeat(const QString& symbol) {
     if (symbol.toUpper() != m_symbol.toUpper())
         return;
-    m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastPollMs = steadyClockMs();
     if (m_pollFailed) {
         m_pollFailed = false;
         m_dirty = true;
@@ -265,7 +265,7 @@ void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) 
         m_liveRangeValid = true;
     }
     if (!m_pendingSameJson || m_lastPollMs == 0)
-        m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
+        m_lastPollMs = steadyClockMs();
     m_stashValid = false;
     m_stashBuy.clear();
     m_stashSell.clear();

@@ -172,6 +172,8 @@ private:
     quint64 m_pendingMultiplier = 1;
     QTimer* m_pollTimer = nullptr;
     bool m_livePollEnabled = true;
+    // The last answer or heartbeat, on the steady clock (0: none yet): on the wall clock, set back
+    // an hour, the profile would be neither polled nor marked stale for that hour.
     qint64 m_lastPollMs = 0;
     bool m_pollFailed = false;
     int m_tickCount = 0;

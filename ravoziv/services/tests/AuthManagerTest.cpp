@@ -107,7 +107,12 @@ protected:
         ASSERT_TRUE(service.start());
         sandbox.setEnv("QUORVANE_API_URL", service.baseUrl().toUtf8());
         sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
-        auth.setClockForTesting([this] { return nowMs; });
+        pinClocks(auth);
+    }
+    // Time passes on both clocks as nowMs moves; the machine's clock is set by wallStepMs alone.
+    void pinClocks(AuthManager& a) {
+        a.setClockForTesting([this] { return nowMs + wallStepMs; });
+        a.setSteadyClockForTesting([this] { return nowMs; });
     }
     void TearDown() override {
         keychain::setStoreForTesting(nullptr);
@@ -128,6 +133,7 @@ protected:
     HttpService service;
     AuthManager auth;
     qint64 nowMs = kNowSec * 1000;
+    qint64 wallStepMs = 0;
 };
 
 TEST_F(AuthManagerTest, TheRefreshTimerFollowsTheTokensExpiry) {
@@ -256,7 +262,7 @@ TEST_F(AuthManagerTest, ASignOutTheKeychainRefusedIsCarriedOutByALaterStart) {
         keychain::forgetThisRunForTesting();
         keyring.setRefusingRemovals(start.keyringLocked);
         AuthManager next;
-        next.setClockForTesting([this] { return nowMs; });
+        pinClocks(next);
         next.loadFromKeychain();
         EXPECT_FALSE(next.isSignedIn());
         EXPECT_TRUE(currentAuthToken().isEmpty());
@@ -270,7 +276,7 @@ TEST_F(AuthManagerTest, ASignOutTheKeychainRefusedIsCarriedOutByALaterStart) {
     auth.signInWithTokens(token, QStringLiteral("refresh-two"), 900);
     keychain::forgetThisRunForTesting();
     AuthManager afterSignIn;
-    afterSignIn.setClockForTesting([this] { return nowMs; });
+    pinClocks(afterSignIn);
     afterSignIn.loadFromKeychain();
     EXPECT_EQ(afterSignIn.accessToken(), token);
 }
@@ -325,6 +331,39 @@ TEST_F(AuthManagerTest, AThrottledRefreshIsArmedForTheTimeLeft) {
     auth.refreshTimer()->start(1000);
     auth.refreshNow();
     EXPECT_EQ(auth.refreshTimer()->interval(), 1000);
+}
+
+// The machine's clock set after a refresh (a time service, a trader fixing it, a laptop waking)
+// moves neither end of the two minutes: set back an hour, a refresh asked three minutes on is
+// posted, not held till the clock comes round again while the session lapses; set forward an
+// hour, one asked half a minute on still waits out the rest of the two minutes.
+TEST_F(AuthManagerTest, AClockSetAfterARefreshLeavesTheThrottleTwoMinutes) {
+    struct Case {
+        const char* name;
+        qint64 stepMs;
+        qint64 passedMs;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"set back an hour, three minutes on", -3600000, 180000, true},
+        {"set forward an hour, half a minute on", 3600000, 30000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auth.signInWithTokens(jwtExpiringAt(nowMs / 1000 + 3600), QStringLiteral("refresh"), 3600);
+        const int before = service.requestCount();
+        wallStepMs += c.stepMs;
+        nowMs += c.passedMs;
+        auth.refreshNow();
+        EXPECT_EQ(auth.refreshInFlight(), c.posted);
+        if (c.posted) {
+            ASSERT_TRUE(waitForRefreshes(before + 1));
+        } else {
+            ASSERT_TRUE(auth.refreshTimer()->isActive());
+            EXPECT_EQ(auth.refreshTimer()->interval(), 120000 - c.passedMs) << "asked again once the two minutes are up";
+        }
+        wallStepMs = 0;
+    }
 }
 
 TEST_F(AuthManagerTest, SigningOutWhileARefreshIsOutStaysSignedOut) {

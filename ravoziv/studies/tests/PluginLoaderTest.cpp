@@ -10,11 +10,13 @@
 #include "studies/StudyRegistry.h"
 #include "studies/StudyTrust.h"
 
+#include "market/SteadyClock.h"
+
 #include "Deadlines.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "StudyTestKit.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -378,6 +381,37 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     EXPECT_FALSE(mgr.find(ok)->output.subgraphs.empty());
 }
 
+// The machine's clock set back an hour while a compute is wedged: the watchdog still ends it once
+// past its limit, not an hour later with the chart held meanwhile.
+TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
+    ASSERT_TRUE(r.loaded);
+    const std::shared_ptr<PluginHealth> health = loaderHealthOf(r.typeId);
+    ASSERT_TRUE(health);
+    std::atomic<int> told{0};
+    PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
+                       [&](const std::string&) { ++told; });
+    std::atomic<bool> endedWhileSetBack{false};
+    // Sets the clock back once the compute has begun, and puts it right again once the watchdog
+    // has spoken or the deadline has passed, so a watchdog that waits for the clock fails the
+    // test instead of hanging it.
+    std::thread machine([&] {
+        while (health->computeStartMs.load() == 0 && told.load() == 0)
+            std::this_thread::yield();
+        const quorvane::testkit::MachineClockStep back(-3600000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(quorvane::testkit::kMustHappenMs);
+        while (told.load() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        endedWhileSetBack = told.load() > 0;
+    });
+    StudyManager mgr;
+    const uint64_t id = mgr.add(r.typeId.toStdString());
+    mgr.computeAll(testkit::seriesOf(loaderBars(50)), true); // spins until the watchdog ends it
+    machine.join();
+    EXPECT_TRUE(endedWhileSetBack);
+    EXPECT_TRUE(mgr.find(id)->output.subgraphs.empty());
+}
+
 // A compute the interrupt cannot reach (it holds no guarded frame) stays past the limit sweep
 // after sweep: its type is switched off and its owner told at the first, and never again. A
 // compute that ended leaves nothing for a sweep, however long after.
@@ -420,7 +454,7 @@ TEST_F(PluginLoaderTest, AComputeStillWedgedAtTheNextSweepIsReportedOnceAndOneTh
     const uint64_t id = mgr.add(healthy.typeId.toStdString());
     mgr.computeAll(testkit::seriesOf(loaderBars()), true);
     ASSERT_FALSE(mgr.find(id)->output.subgraphs.empty());
-    EXPECT_EQ(dog.sweep(QDateTime::currentMSecsSinceEpoch() + 3600000), 0);
+    EXPECT_EQ(dog.sweep(steadyClockMs() + 3600000), 0);
     EXPECT_EQ(loaderHealthOf(healthy.typeId)->faulted.load(), 0u);
     EXPECT_EQ(told.load(), 1);
 }

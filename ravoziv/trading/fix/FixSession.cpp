@@ -3,6 +3,7 @@
 
 #include "core/FrameClock.h"
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/StoredFile.h"
@@ -35,7 +36,10 @@ namespace {
 
 void (*g_fixAfterPersistHook)(uint64_t) = nullptr;
 
-int64_t fixNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// What every wait of the session is measured on (an order's answer, a status request's, the
+// circuit breaker's window): set back an hour, the wall clock would leave an unanswered order
+// unflagged for that hour; set forward, it would flag every order in flight at once.
+int64_t fixNowMs() { return steadyClockMs(); }
 
 std::string fixStd(const QByteArray& b) { return b.toStdString(); }
 std::string fixStd(const QString& s) { return s.toStdString(); }
@@ -657,8 +661,8 @@ uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId,
     const uint64_t seq = nextOutSeq_;
     ++nextOutSeq_;
     if (!orderClOrdId.isEmpty()) {
-        pendingAcks_.append(PendingAck{orderClOrdId, seq, fixNowMs(), false, false, false,
-                                       requestId == orderClOrdId ? QByteArray() : requestId});
+        pendingAcks_.append(PendingAck{orderClOrdId, seq, QDateTime::currentMSecsSinceEpoch(), false, false, false,
+                                       requestId == orderClOrdId ? QByteArray() : requestId, fixNowMs()});
         while (pendingAcks_.size() > 512) {
             logFormatted(LogLevel::Error, "fix_session: un-acked order ledger overflowed, stopped watching clOrdId={}",
                          fixStd(pendingAcks_.first().clOrdId));

@@ -75,6 +75,9 @@ public:
         // A cancel's or a change's own ClOrdID(11), when it is not the order's: a confirmation
         // that leaves out OrigClOrdID(41) names only this one.
         QByteArray requestId;
+        // sentAtMs is on the wall clock (the ledger file keeps it); the wait for the answer is
+        // measured from this, the same moment on the steady clock (0 for an earlier run's).
+        int64_t sentSteadyMs = 0;
     };
     struct BrokerWorkingOrder {
         QByteArray clOrdId;

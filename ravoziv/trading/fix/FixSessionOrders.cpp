@@ -1,11 +1,11 @@
 // The order path of the broker session: sending, the unanswered-order ledger and its
 // watchdog, ExecutionReports and business rejects.
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "trading/fix/FixSession.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 namespace quorvane {
@@ -105,11 +105,11 @@ void FixSession::onAckWatchdogTick() {
     checkStatusDeadlines();
     if (config_.orderAckTimeoutSecs <= 0 || pendingAcks_.isEmpty())
         return;
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = steadyClockMs();
     for (PendingAck& p : pendingAcks_) {
         if (p.overdueAlarmed)
             continue;
-        const int64_t elapsed = now - p.sentAtMs;
+        const int64_t elapsed = now - p.sentSteadyMs;
         if (elapsed < static_cast<int64_t>(config_.orderAckTimeoutSecs) * 1000)
             continue;
         p.overdueAlarmed = true;

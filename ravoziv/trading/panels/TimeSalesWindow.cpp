@@ -1,9 +1,9 @@
 #include "trading/panels/TimeSalesWindow.h"
 #include "trading/panels/PanelTable.h"
+#include "market/SteadyClock.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -86,7 +86,7 @@ TimeSalesWindow::TimeSalesWindow(QWidget* parent) : QWidget(parent) {
     connect(&SnapshotStore::instance(), &SnapshotStore::timeSalesIngested, this, &TimeSalesWindow::onTimeSalesIngested);
     m_meter = new QTimer(this);
     connect(m_meter, &QTimer::timeout, this, [this] {
-        prunePrintTimes(QDateTime::currentMSecsSinceEpoch());
+        prunePrintTimes(steadyClockMs());
         refreshChrome();
     });
     m_meter->start(500);
@@ -206,8 +206,9 @@ void TimeSalesWindow::addTrade(const QString& symbol, double price, double size,
         return;
     m_model->addTrade(symbol, price, size, side, timeMs);
     ++m_livePrints;
-    // The meter counts arrivals, whatever time the prints carry.
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    // The meter counts arrivals, whatever time the prints carry, on the steady clock: set back an
+    // hour, the wall clock would count the last three seconds' prints for that hour.
+    const int64_t now = steadyClockMs();
     notePrintTime(now);
     prunePrintTimes(now);
     if (m_overlay->isVisible() && m_model->rowCount() > 0)

@@ -2,6 +2,7 @@
 // on the wire, acknowledgements, duplicates and reports that cannot be trusted.
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
+#include "MachineClock.h"
 
 #include "trading/fix/FixFrame.h"
 
@@ -150,6 +151,31 @@ TEST(FixSessionOrders, UnansweredOrdersAreNamedAtTheDrop) {
     EXPECT_TRUE(w.textOf(Alarm::OrderInFlightAtDisconnect).contains(QStringLiteral("ORD-A")));
     QTest::qWait(1100);
     EXPECT_EQ(w.count(Alarm::OrderAckOverdue), 1) << "one overdue alarm per order";
+}
+
+// The machine's clock set while an order waits for its answer moves neither end of the wait: set
+// forward an hour, an order sent a moment ago is not called an hour unanswered; set back an
+// hour, one the broker leaves unanswered is still called overdue when its second is up.
+TEST(FixSessionOrders, AClockSetWhileAnOrderWaitsLeavesItsWait) {
+    {
+        FixWorld w; // the ten seconds a new desk waits
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(s->sendOrder(engineOrder("ORD-F"), "ORD-F"));
+        testkit::MachineClockStep forward(3600000);
+        FixSessionProbe::fireAckWatchdog(*s);
+        EXPECT_EQ(w.count(Alarm::OrderAckOverdue), 0) << w.textOf(Alarm::OrderAckOverdue).toStdString();
+    }
+    {
+        FixWorld w;
+        w.config.orderAckTimeoutSecs = 1;
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(s->sendOrder(engineOrder("ORD-B"), "ORD-B"));
+        testkit::MachineClockStep back(-3600000);
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderAckOverdue) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::OrderAckOverdue).contains(QStringLiteral("ORD-B")));
+    }
 }
 
 // Orders left unanswered when the link drops, and again at the logon that follows, are counted in

@@ -37,6 +37,7 @@ struct FixSessionProbe {
     static uint64_t gapHigh(const FixSession& s) { return s.gapHighWater_; }
     static int resendAttempts(const FixSession& s) { return s.resendAttempts_; }
     static bool reconcileRunning(const FixSession& s) { return s.reconcileInProgress_; }
+    static void fireAckWatchdog(FixSession& s) { s.onAckWatchdogTick(); }
 };
 
 namespace fixtest {

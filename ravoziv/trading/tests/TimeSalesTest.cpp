@@ -3,6 +3,7 @@
 // prints per second, symbol switches, keys, seeding from a stored snapshot; a picture in both
 // themes; the side words as the tape paints them in the trader's language.
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "trading/panels/TimeSalesWindow.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Deadlines.h"
 #include "KeptScreen.h"
 #include "PaintedCaptionFit.h"
 #include "PanelShots.h"
@@ -216,6 +218,18 @@ TEST(TimeSalesWindow, FilterMeterSymbolSwitchKeysAndPictures) {
 // the table's items a box of their own) in either theme and direction as in Qt's own: each cell's
 // ground is the row's tint laid over the ground a small print's row of the same shade shows, and
 // what the screen keeps is the tape drawn whole.
+// The machine's clock set back an hour after a burst does not hold the burst on the meter: three
+// seconds on, the tape reads no prints a second, as without the step.
+TEST(TimeSalesWindow, AClockSetBackLetsTheMeterFallAfterThreeSeconds) {
+    TimeSalesWindow meter;
+    meter.setSymbol(QStringLiteral("ES"));
+    for (int i = 0; i < 4; ++i)
+        meter.addTrade("ES", 5000.0, 1, TradeSide::Buy);
+    ASSERT_NEAR(meter.printsPerSecond(), 4.0 / 3.0, 1e-9);
+    const testkit::MachineClockStep back(-3600000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meter.printsPerSecond() == 0.0; }, testkit::kMustHappenMs));
+}
+
 TEST(TimeSalesWindow, ALargePrintsRowIsTintedInEveryColumnInEitherLook) {
     SnapshotStore::instance().clear();
     const auto tintsEveryColumn = [](const char* look) {

@@ -52,6 +52,7 @@ struct TradeWorld {
             hosts.set(QStringLiteral("cryptoTrade/%1_rest_test").arg(QLatin1String(slug)), http.baseUrl() + "/test");
         }
         session.setClock([] { return kNow; });
+        session.setSteadyClock([] { return kNow; });
         session.setPollIntervalMs(60000);
         QObject::connect(&session, &CryptoTradeSession::statusChanged, [this](const QString& s) { statuses << s; });
         QObject::connect(&session, &CryptoTradeSession::errorOccurred, [this](const QString& s) { errors << s; });
@@ -250,6 +251,7 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
         TradeWorld w;
         qint64 now = kNow;
         w.session.setClock([&now] { return now; });
+        w.session.setSteadyClock([&now] { return now; });
         w.session.setPollIntervalMs(20);
         w.http.setReply("/test/v5/market/time", HttpReply::json(R"({"result":{"timeNano":"1700000001000000000"}})"));
         w.http.queueReplies(row.balancePath, {row.limited, row.limited, row.good});
@@ -286,6 +288,28 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
         EXPECT_EQ(askedAtGoodAnswer, 3);
         EXPECT_EQ(w.errors.size(), 2);
     }
+}
+
+// The machine's clock set back an hour during a venue's pause does not hold the account's
+// balances an hour longer: the next poll goes out when the thirty seconds are up.
+TEST(CryptoTradeSession, AClockSetBackDuringAPauseLeavesItsLength) {
+    TradeWorld w;
+    qint64 now = kNow;
+    qint64 wallStep = 0;
+    w.session.setClock([&] { return now + wallStep; });
+    w.session.setSteadyClock([&now] { return now; });
+    w.session.setPollIntervalMs(20);
+    const HttpReply good = HttpReply::json(R"({"code":"0"})");
+    w.http.queueReplies("/api/v5/account/balance",
+                        {HttpReply::json(R"({"code":"50011","msg":"Rate limit reached"})", 429), good});
+    w.http.setDefaultReply(good);
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", true, {});
+    ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
+    ASSERT_TRUE(w.wait([&] { return testkit::requestsOwed(w.session) == 0; }));
+    wallStep = -3600000;
+    now += 30000;
+    ASSERT_TRUE(w.wait([&] { return !w.wallets.isEmpty(); })) << "the pause outlasted its thirty seconds";
+    EXPECT_EQ(w.http.requestsFor("/api/v5/account/balance").size(), 2);
 }
 
 TEST(CryptoTradeSession, ARateLimitOfTheVenueLeftSinceDoesNotPauseTheNextOne) {

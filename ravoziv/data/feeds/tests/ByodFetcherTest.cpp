@@ -104,8 +104,11 @@ TEST_F(ByodFetcherTest, NetworkAnswersHeadersAndReasons) {
 }
 
 TEST_F(ByodFetcherTest, StaleReasonThresholds) {
+    // Time passes on both clocks as `now` moves; the machine's clock is set by `wallStep` alone.
     int64_t now = 10'000'000'000;
-    fetcher.setClock([&now] { return now; });
+    int64_t wallStep = 0;
+    fetcher.setClock([&] { return now + wallStep; });
+    fetcher.setSteadyClock([&now] { return now; });
     const QString tag = QStringLiteral("T");
     EXPECT_TRUE(fetcher.staleReason(tag, 60000).isEmpty()); // never marked
     fetcher.markUsable(tag);
@@ -115,6 +118,7 @@ TEST_F(ByodFetcherTest, StaleReasonThresholds) {
         int64_t age;
         int64_t maxAge;
         const char* expected;
+        int64_t wallStep = 0; // the machine's clock set since the last good parse
     };
     const Row rows[] = {
         {60000, 60000, ""},
@@ -127,11 +131,17 @@ TEST_F(ByodFetcherTest, StaleReasonThresholds) {
         {7200000, 60000, "silent 2h"},
         {10800000, 60000, "silent 3h"},
         {10800000, 0, ""},
+        // A clock set back an hour neither hides the silence nor shortens it; one set forward
+        // an hour does not make a fresh source silent.
+        {750000, 60000, "silent 12m", -3600000},
+        {1000, 60000, "", 3600000},
     };
     for (const Row& r : rows) {
         now = okAt + r.age;
-        EXPECT_EQ(fetcher.staleReason(tag, r.maxAge), QString::fromLatin1(r.expected)) << r.age;
+        wallStep = r.wallStep;
+        EXPECT_EQ(fetcher.staleReason(tag, r.maxAge), QString::fromLatin1(r.expected)) << r.age << " " << r.wallStep;
     }
+    wallStep = 0;
     fetcher.markProblem(tag, QStringLiteral("bad csv"));
     EXPECT_EQ(fetcher.staleReason(tag, 0), QStringLiteral("bad csv"));
     EXPECT_EQ(fetcher.lastOkMs(tag), okAt);

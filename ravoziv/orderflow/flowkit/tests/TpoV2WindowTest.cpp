@@ -331,6 +331,7 @@ TEST(OrderflowPill, TruthTableOnAnInjectedClock) {
         bool shown;
         const char* text;
         uint32_t colour;
+        qint64 wallStep = 0; // the machine's clock set since the last poll
     } cases[] = {
         {wednesday, "ES", false, true, -1, false, true, "LOADING...", 0xFFFF6B35},
         {wednesday, "ES", false, true, -1, true, true, "STALE", 0xFFFF4D6E},
@@ -344,20 +345,25 @@ TEST(OrderflowPill, TruthTableOnAnInjectedClock) {
         {wednesday, "DLY", true, true, 1000, false, true, "15 MIN DELAYED", 0xFFFF6B35},
         {wednesday, "DL1", true, true, 1000, false, true, "1 MIN DELAYED", 0xFFFF6B35},
         {wednesday, "OLD", true, false, 1000, false, true, "STALE", 0xFFFF4D6E},
+        // Set back an hour, a profile half a minute old still reads stale; set forward, a fresh
+        // one still reads live.
+        {wednesday, "ES", true, true, 31000, false, true, "STALE", 0xFFFF4D6E, -3600000},
+        {wednesday, "ES", true, true, 1000, false, false, "", 0xFFFF6B35, 3600000},
     };
     for (const auto& c : cases) {
         char text[40];
         uint32_t colour = 0;
         const qint64 last = c.age < 0 ? 0 : c.now - c.age;
         const bool shown =
-            orderflowDataTruthPillAt(c.now, c.symbol, c.hasData, c.poll, last, c.failed, text, sizeof text, &colour);
-        EXPECT_EQ(shown, c.shown) << c.symbol << " " << c.text;
+            orderflowDataTruthPillAt(c.now + c.wallStep, c.now, c.symbol, c.hasData, c.poll, last, c.failed, text,
+                                     sizeof text, &colour);
+        EXPECT_EQ(shown, c.shown) << c.symbol << " " << c.text << " " << c.wallStep;
         EXPECT_STREQ(text, c.text);
         EXPECT_EQ(colour, c.colour) << c.text;
     }
     char tiny[4];
     uint32_t colour = 0;
-    orderflowDataTruthPillAt(wednesday, "ES", false, true, 0, false, tiny, sizeof tiny, &colour);
+    orderflowDataTruthPillAt(wednesday, wednesday, "ES", false, true, 0, false, tiny, sizeof tiny, &colour);
     EXPECT_STREQ(tiny, "LOA"); // cut to the buffer, always terminated
     store.clear();
 }

@@ -4,12 +4,15 @@
 // that marks its own command's utterance, not a stretch of time.
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "AsrKit.h"
+#include "Deadlines.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "voice/WakeWord.h"
 
@@ -150,6 +153,24 @@ TEST(WakeWordProbes, BudgetAndSpacing) {
     const QString summary = rig.wake->stats().summary();
     EXPECT_TRUE(summary.contains("11 probes, 11 returned at")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("; 2 candidates refused by the per-minute budget")) << summary.toStdString();
+}
+
+// The machine's clock set back an hour after a probe leaves hands-free listening: a burst once
+// the 1.2 s spacing is up on the machine's own clocks is probed, not one an hour later.
+TEST(WakeWordProbes, AClockSetBackAfterAProbeLeavesTheSpacing) {
+    Rig rig({"--script", "normal", "--say", "not the phrase"});
+    rig.wake->setClockForTest({});
+    ASSERT_TRUE(rig.wake->arm());
+    rig.burst();
+    ASSERT_EQ(rig.wake->stats().probesSent, 1);
+    ASSERT_TRUE(rig.settled());
+    const testkit::MachineClockStep back(-3600000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rig.burst();
+            return rig.wake->stats().probesSent == 2;
+        },
+        testkit::kMustHappenMs));
 }
 
 TEST(WakeWordProbes, HeldWhileDictationDecodesAndFreedPastItsDeadline) {
