@@ -6,11 +6,15 @@
 
 #include <atomic>
 
+#if defined(__linux__)
 #include <dlfcn.h>
 #include <sys/time.h>
 #include <time.h>
+#endif
 
 namespace quorvane::testkit {
+
+#if defined(__linux__)
 namespace {
 
 std::atomic<int64_t> g_stepMs{0};
@@ -41,6 +45,7 @@ void shift(timespec* ts, int64_t stepMs) {
 
 } // namespace
 
+bool machineClockCanStep() { return true; }
 void setMachineClockStepMs(int64_t stepMs) { g_stepMs.store(stepMs); }
 int64_t machineClockStepMs() { return g_stepMs.load(); }
 
@@ -69,3 +74,13 @@ extern "C" int gettimeofday(struct timeval* tv, void* zone) noexcept {
     }
     return result;
 }
+
+#else
+
+bool machineClockCanStep() { return false; }
+void setMachineClockStepMs(int64_t) {}
+int64_t machineClockStepMs() { return 0; }
+
+} // namespace quorvane::testkit
+
+#endif

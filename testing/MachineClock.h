@@ -8,6 +8,11 @@
 
 namespace quorvane::testkit {
 
+// Whether a test program's wall-clock readings can be moved here: a program's own
+// gettimeofday/clock_gettime stand before the C library's on Linux; elsewhere (macOS's
+// two-level namespaces) they would not, and a test that needs a step skips.
+bool machineClockCanStep();
+
 // The step the process's wall clock reads now, in ms (0: the machine's own).
 void setMachineClockStepMs(int64_t stepMs);
 int64_t machineClockStepMs();

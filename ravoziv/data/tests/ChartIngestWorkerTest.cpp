@@ -333,6 +333,8 @@ TEST_F(ChartIngestWorkerTest, CacheWrittenAtMostOnceAMinuteAndSeedsTheNextStart)
 // hour, the answer a minute on is still written (a restart draws it, not bars an hour old); set
 // forward an hour, the answer a second on still waits for the minute.
 TEST_F(ChartIngestWorkerTest, AClockSetLeavesTheCacheWrittenOnceAMinute) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
     struct Case {
         const char* symbol;
         int64_t stepMs;

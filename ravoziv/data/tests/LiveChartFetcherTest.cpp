@@ -271,6 +271,8 @@ TEST_F(LiveChartFetcherTest, AuthStaleAtMostOnceIn30Seconds) {
 // The machine's clock set forward an hour between two refused answers is no half minute passed:
 // the refusal is said once, as without the step.
 TEST_F(LiveChartFetcherTest, AClockSetForwardDoesNotEndTheAuthStaleQuiet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
     service.setReply("/api/chart", HttpReply::withStatus(401));
     LiveChartFetcher fetcher;
     QSignalSpy stale(&fetcher, &LiveChartFetcher::authStale);

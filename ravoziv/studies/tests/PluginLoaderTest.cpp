@@ -384,6 +384,8 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
 // The machine's clock set back an hour while a compute is wedged: the watchdog still ends it once
 // past its limit, not an hour later with the chart held meanwhile.
 TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
+    if (!quorvane::testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
     const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
     ASSERT_TRUE(r.loaded);
     const std::shared_ptr<PluginHealth> health = loaderHealthOf(r.typeId);

@@ -157,6 +157,8 @@ TEST(FixSessionOrders, UnansweredOrdersAreNamedAtTheDrop) {
 // forward an hour, an order sent a moment ago is not called an hour unanswered; set back an
 // hour, one the broker leaves unanswered is still called overdue when its second is up.
 TEST(FixSessionOrders, AClockSetWhileAnOrderWaitsLeavesItsWait) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
     {
         FixWorld w; // the ten seconds a new desk waits
         auto s = w.make();

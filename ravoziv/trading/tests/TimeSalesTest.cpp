@@ -221,6 +221,8 @@ TEST(TimeSalesWindow, FilterMeterSymbolSwitchKeysAndPictures) {
 // The machine's clock set back an hour after a burst does not hold the burst on the meter: three
 // seconds on, the tape reads no prints a second, as without the step.
 TEST(TimeSalesWindow, AClockSetBackLetsTheMeterFallAfterThreeSeconds) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
     TimeSalesWindow meter;
     meter.setSymbol(QStringLiteral("ES"));
     for (int i = 0; i < 4; ++i)

@@ -158,6 +158,8 @@ TEST(WakeWordProbes, BudgetAndSpacing) {
 // The machine's clock set back an hour after a probe leaves hands-free listening: a burst once
 // the 1.2 s spacing is up on the machine's own clocks is probed, not one an hour later.
 TEST(WakeWordProbes, AClockSetBackAfterAProbeLeavesTheSpacing) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
     Rig rig({"--script", "normal", "--say", "not the phrase"});
     rig.wake->setClockForTest({});
     ASSERT_TRUE(rig.wake->arm());
