@@ -91,7 +91,9 @@ inline QStringList failureWordFaults(QWidget* panel, const char* english = "STAL
     for (const char* language : {"en", "de"}) {
         setCurrentLocale(QLatin1String(language));
         const QString word = trShown(QString::fromLatin1(english));
-        for (const QSize size : {QSize(900, std::max(was.height(), panel->minimumHeight())), panel->minimumSize()}) {
+        // A panel with no least size of its own goes as narrow as a dock beside the chart.
+        const QSize least = panel->minimumSize().isEmpty() ? QSize(300, 200) : panel->minimumSize();
+        for (const QSize size : {QSize(900, std::max(was.height(), panel->minimumHeight())), least}) {
             panel->resize(size);
             const testkit::PaintedPage page = testkit::paintedPage(panel);
             QStringList faults = testkit::wordNotWhole(page, word);
