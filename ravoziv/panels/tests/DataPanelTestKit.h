@@ -96,6 +96,11 @@ inline QStringList failureWordFaults(QWidget* panel, const char* english = "STAL
         for (const QSize size : {QSize(900, std::max(was.height(), panel->minimumHeight())), least}) {
             panel->resize(size);
             const testkit::PaintedPage page = testkit::paintedPage(panel);
+            testkit::keepPicture(picture(panel), QStringLiteral("failure-word-%1-%2-%3x%4.png")
+                                                     .arg(QString::fromLatin1(panel->metaObject()->className()).section(QLatin1Char(':'), -1),
+                                                          QLatin1String(language))
+                                                     .arg(panel->width())
+                                                     .arg(panel->height()));
             QStringList faults = testkit::wordNotWhole(page, word);
             // A status of the " - " form keeps its word as sent on every desk: whole all the same.
             if (!faults.isEmpty() && testkit::wordNotWhole(page, QString::fromLatin1(english)).isEmpty())
