@@ -157,6 +157,13 @@ QRect mirroredBox(const QRect& box, int width, bool mirrored) {
 
 namespace {
 
+// Where a status's tail (a failure's reason) starts: its first " — " or " - "; -1 without one.
+qsizetype statusTailAt(const QString& status) {
+    const qsizetype dash = status.indexOf(QStringLiteral(" \u2014 "));
+    const qsizetype hyphen = status.indexOf(QStringLiteral(" - "));
+    return dash < 0 || (hyphen >= 0 && hyphen < dash) ? hyphen : dash;
+}
+
 // Where panelHeader lays its texts out, from the painter's font: the status as shown and the
 // width of its slot, and the title as it fits beside it. One layout for the paint and for what a
 // new status changes.
@@ -187,9 +194,10 @@ HeaderLayout headerLayout(const QFont& base, bool mirrored, int width, const QSt
             l.shownStatus = isolatedPieces(l.shownStatus);
         // At most half the band, however short the title: the status slot keeps one width across
         // panels, so a state or a price reads at the same place on every panel of a desk.
+        l.statusW = std::min(QFontMetrics(l.statusFont).horizontalAdvance(l.shownStatus) + 4, width / 2);
         // A failure's long reason is cut after its word, never through it, in a narrow dock too.
-        l.statusW = std::max(std::min(QFontMetrics(l.statusFont).horizontalAdvance(l.shownStatus) + 4, width / 2),
-                             std::min(statusKeptWidth(l.statusFont, l.shownStatus), std::max(0, width - 18)));
+        if (statusTailAt(l.shownStatus) >= 0)
+            l.statusW = std::max(l.statusW, std::min(statusKeptWidth(l.statusFont, l.shownStatus), std::max(0, width - 18)));
     }
     l.titleW = width - 18 - l.codeW - (status.isEmpty() ? 0 : l.statusW + 8);
     l.elidedTitle = elidedWithin(QFontMetrics(l.titleFont), l.head, std::max(l.titleW, 0));
@@ -891,10 +899,7 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
 int statusKeptWidth(const QFont& font, const QString& shownStatus) {
     const QFontMetricsF fm(font);
     const int whole = int(std::ceil(fm.horizontalAdvance(shownStatus)));
-    qsizetype at = shownStatus.indexOf(QStringLiteral(" \u2014 "));
-    const qsizetype hyphen = shownStatus.indexOf(QStringLiteral(" - "));
-    if (at < 0 || (hyphen >= 0 && hyphen < at))
-        at = hyphen;
+    const qsizetype at = statusTailAt(shownStatus);
     if (at < 0)
         return whole;
     // fittedCaption elides a pixel clear of each edge; one more for the rounding of the runs.
