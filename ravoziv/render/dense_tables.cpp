@@ -925,9 +925,11 @@ QRect titleWithStatus(QPainter& p, const TableSpan& side, const QRect& band, con
     if (titleRoom > 0 && !texts.title.isEmpty()) {
         p.setFont(texts.titleFont);
         p.setPen(texts.titleColour);
+        // Whole where its advance fits: a letter-spaced title asked to elide within its own
+        // advance comes back cut ("REGULIERUNGS-WI…").
         drawCaption(p, side.box(QRect(band.left(), band.top(), titleRoom, band.height())),
                     int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
-                    elidedWithin(titleMetrics, texts.title, titleRoom));
+                    titleWidth <= titleRoom ? texts.title : elidedWithin(titleMetrics, texts.title, titleRoom));
     }
     if (statusWidth > 0) {
         p.setFont(texts.statusFont);
