@@ -364,4 +364,29 @@ QStringList misfitCaptions(QWidget* root) {
     return out;
 }
 
+QStringList wordNotWhole(const PaintedPage& page, const QString& word) {
+    const auto showsWhole = [](const PaintedRun& r) {
+        return r.box.width() - overlapOf(r.box.left(), r.box.right(), r.room.left(), r.room.right()) <= kSlackPx &&
+               overlapOf(r.box.top(), r.box.bottom(), r.room.top(), r.room.bottom()) > 0;
+    };
+    const auto at = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                 [&](const PaintedRun& r) { return r.text.contains(word) && showsWhole(r); });
+    if (at == page.runs.cend()) {
+        QStringList near;
+        for (const PaintedRun& r : page.runs)
+            if (!r.text.isEmpty() && (word.startsWith(r.text.left(2)) || r.text.contains(word)))
+                near << quoted(r.text) + (showsWhole(r) ? QString() : QStringLiteral(" (cut)"));
+        return {QStringLiteral("no run shows %1 whole; runs like it: %2")
+                    .arg(quoted(word), near.isEmpty() ? QStringLiteral("none") : near.join(QStringLiteral(", ")))};
+    }
+    // The word's line: every run that shares half its height with the word's.
+    PaintedPage line;
+    line.fills = page.fills;
+    for (const PaintedRun& r : page.runs)
+        if (overlapOf(r.box.top(), r.box.bottom(), at->box.top(), at->box.bottom()) >
+            0.5 * std::min(r.box.height(), at->box.height()))
+            line.runs << r;
+    return misfitRuns(line);
+}
+
 } // namespace quorvane::testkit

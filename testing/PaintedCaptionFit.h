@@ -46,6 +46,13 @@ PaintedPage paintedPage(QWidget* widget);
 // "\"買気配 582\" drawn with 3 empty boxes".
 QStringList misfitRuns(const PaintedPage& page);
 
+// What keeps a word a status begins with ("STALE", "OFFLINE" in the trader's language) from
+// reading whole in the widget's paint: nothing when a run holds the word and shows it whole in
+// its room, and no run on the word's line is cut or runs into another there; else one line per
+// fault ("no run shows \"STALE\" whole: \"STA…\" …", or the misfits of that line). An ellipsis
+// that ate the word is caught, where a search of the misfits for the word would miss it.
+QStringList wordNotWhole(const PaintedPage& page, const QString& word);
+
 // The painted misfits of every widget under `root` (root included) that this terminal paints
 // itself, each line led by the widget's class.
 QStringList misfitCaptions(QWidget* root);

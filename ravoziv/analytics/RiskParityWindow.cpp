@@ -247,7 +247,9 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
                            m_leftOut.isEmpty() ? tr_("Enter symbols above...") : m_leftOut.text());
         return;
     }
-    dense::sectionBanner(p, 12, 122, width - 24, tr_("PORTFOLIO RISK"));
+    // The banner's band, its words painted with the status beside them: painted over the banner, a
+    // failure's long reason ran over "PORTFOLIO RISK" and lost its own word off the edge.
+    dense::sectionBanner(p, 12, 122, width - 24, QString(), 15, true);
     // Placed left to right once; an Arabic desk reads the tiles and the allocation from the right,
     // the symbol first, each bar growing the way its row reads.
     const dense::TableSpan side = dense::tableSpan(p, 0, width);
@@ -255,10 +257,10 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont status = p.font();
     status.setPointSizeF(8.5);
     status.setWeight(QFont::Normal);
+    dense::titleWithStatus(p, side, edges(20, width - 13, 122, 136),
+                           {tr_("PORTFOLIO RISK"), dense::sectionBannerFont(p.font()), kSpark,
+                            dense::statusTranslation(fresh.text), status, fresh.colour});
     p.setFont(status);
-    p.setPen(fresh.colour);
-    p.drawText(side.box(edges(12, width - 13, 122, 136)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               dense::statusTranslation(fresh.text));
 
     const int tile = (width - 36) / 3;
     const double d = diversification();

@@ -144,6 +144,30 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
 // smaller, down to `minScale` of the size, and elided past that, so it never runs out of the
 // box or loses its first letters to the clip. Says whether it was cut, for a tip with the whole text.
 bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
+// The least width a status in the font shows its head in whole: the word before its first " — "
+// or " - " ("STALE", "OFFLINE" in the trader's language) and the ellipsis of a cut, or the whole
+// status when it has no such tail. A failure's reason may be as long as the service's address
+// and its words; the word that says the rows are old must never be what is cut.
+int statusKeptWidth(const QFont& font, const QString& shownStatus);
+// The width a status takes where `room` is what its neighbours leave it: its own width when that
+// fits, else the room, but never less than statusKeptWidth (and never more than `most`).
+int statusWidthWithin(const QFont& font, const QString& shownStatus, int room, int most);
+// A title at the leading end of a band and a status at its trailing end, both already in the
+// trader's language. The status has what the title leaves, at least its head whole (see
+// statusKeptWidth), and is cut at its end past that; where even so the two do not fit the title
+// gives way with an ellipsis. `band` is laid out left to right and placed through `side`, so a
+// right-to-left desk reads the title at the right. Returns the status's box as laid out.
+struct BandTexts {
+    QString title;
+    QFont titleFont;
+    QColor titleColour;
+    QString status;
+    QFont statusFont;
+    QColor statusColour;
+};
+QRect titleWithStatus(QPainter& p, const TableSpan& side, const QRect& band, const BandTexts& texts, int gap = 12);
+// The font sectionBanner paints its text in, from the painter's font.
+QFont sectionBannerFont(const QFont& base);
 // A figure in a fixed box in the painter's font: set smaller down to `minScale` of the size when
 // it is wider than the box, and the missing mark when it still is, never cut or elided (a cut
 // "+1e30" or "12…" would read as another number).

@@ -157,6 +157,13 @@ QRect mirroredBox(const QRect& box, int width, bool mirrored) {
 
 namespace {
 
+// Where a status's tail (a failure's reason) starts: its first " — " or " - "; -1 without one.
+qsizetype statusTailAt(const QString& status) {
+    const qsizetype dash = status.indexOf(QStringLiteral(" \u2014 "));
+    const qsizetype hyphen = status.indexOf(QStringLiteral(" - "));
+    return dash < 0 || (hyphen >= 0 && hyphen < dash) ? hyphen : dash;
+}
+
 // Where panelHeader lays its texts out, from the painter's font: the status as shown and the
 // width of its slot, and the title as it fits beside it. One layout for the paint and for what a
 // new status changes.
@@ -188,6 +195,9 @@ HeaderLayout headerLayout(const QFont& base, bool mirrored, int width, const QSt
         // At most half the band, however short the title: the status slot keeps one width across
         // panels, so a state or a price reads at the same place on every panel of a desk.
         l.statusW = std::min(QFontMetrics(l.statusFont).horizontalAdvance(l.shownStatus) + 4, width / 2);
+        // A failure's long reason is cut after its word, never through it, in a narrow dock too.
+        if (statusTailAt(l.shownStatus) >= 0)
+            l.statusW = std::max(l.statusW, std::min(statusKeptWidth(l.statusFont, l.shownStatus), std::max(0, width - 18)));
     }
     l.titleW = width - 18 - l.codeW - (status.isEmpty() ? 0 : l.statusW + 8);
     l.elidedTitle = elidedWithin(QFontMetrics(l.titleFont), l.head, std::max(l.titleW, 0));
@@ -455,7 +465,7 @@ void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& wi
 int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height, bool textIsFinal) {
     p.save();
     p.fillRect(QRect(x, y, width, height), bandColour());
-    p.setFont(derivedFont(p.font(), 700, 7.0, 130));
+    p.setFont(sectionBannerFont(p.font()));
     p.setPen(kSpark);
     // A right-to-left desk reads the banner from the right, as it reads the rows under it.
     const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
@@ -885,6 +895,52 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     p.setFont(font);
     return shown != text;
 }
+
+int statusKeptWidth(const QFont& font, const QString& shownStatus) {
+    const QFontMetricsF fm(font);
+    const int whole = int(std::ceil(fm.horizontalAdvance(shownStatus)));
+    const qsizetype at = statusTailAt(shownStatus);
+    if (at < 0)
+        return whole;
+    // fittedCaption elides a pixel clear of each edge; one more for the rounding of the runs.
+    const int head = int(std::ceil(fm.horizontalAdvance(shownStatus.left(at) + QChar(0x2026)))) + 3;
+    return std::min(whole, head);
+}
+
+int statusWidthWithin(const QFont& font, const QString& shownStatus, int room, int most) {
+    if (shownStatus.isEmpty())
+        return 0;
+    const int whole = int(std::ceil(QFontMetricsF(font).horizontalAdvance(shownStatus)));
+    return std::max(0, std::min(most, std::max(statusKeptWidth(font, shownStatus), std::min(whole, room))));
+}
+
+QRect titleWithStatus(QPainter& p, const TableSpan& side, const QRect& band, const BandTexts& texts, int gap) {
+    p.save();
+    const QFontMetrics titleMetrics(texts.titleFont);
+    const int titleWidth = texts.title.isEmpty() ? 0 : titleMetrics.horizontalAdvance(texts.title);
+    const int statusWidth = statusWidthWithin(texts.statusFont, texts.status,
+                                              band.width() - (titleWidth > 0 ? titleWidth + gap : 0), band.width());
+    const int titleRoom = std::max(0, band.width() - statusWidth - (statusWidth > 0 ? gap : 0));
+    const QRect statusBox(band.right() + 1 - statusWidth, band.top(), statusWidth, band.height());
+    if (titleRoom > 0 && !texts.title.isEmpty()) {
+        p.setFont(texts.titleFont);
+        p.setPen(texts.titleColour);
+        // Whole where its advance fits: a letter-spaced title asked to elide within its own
+        // advance comes back cut ("REGULIERUNGS-WI…").
+        drawCaption(p, side.box(QRect(band.left(), band.top(), titleRoom, band.height())),
+                    int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
+                    titleWidth <= titleRoom ? texts.title : elidedWithin(titleMetrics, texts.title, titleRoom));
+    }
+    if (statusWidth > 0) {
+        p.setFont(texts.statusFont);
+        p.setPen(texts.statusColour);
+        fittedCaption(p, side.box(statusBox), side.align(Qt::AlignRight | Qt::AlignVCenter), texts.status, 1.0);
+    }
+    p.restore();
+    return statusBox;
+}
+
+QFont sectionBannerFont(const QFont& base) { return derivedFont(base, 700, 7.0, 130); }
 
 void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
     // A figure reads left to right on either desk: in a right-to-left paragraph its sign or its

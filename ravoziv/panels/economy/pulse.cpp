@@ -58,17 +58,9 @@ void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const
     const QFont base = p.font();
     QFont titleFont = fontOf(base, 700, 10);
     quorvane::setTracking(titleFont, QFont::PercentageSpacing, 108);
-    p.setFont(titleFont);
-    p.setPen(kAccent);
-    p.drawText(side.box(rates::span(10, 0, R - 10, 25)), side.align(Qt::AlignLeft | Qt::AlignVCenter), title);
-    // The status has what the title leaves of the band, cut at its end: a failure's reason ran
-    // over the title and pushed its own "STALE" off the edge.
-    const int statusFrom = 10 + QFontMetrics(titleFont).horizontalAdvance(title) + 12;
-    p.setFont(fontOf(base, 400, 8.5));
-    p.setPen(status == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    dense::fittedCaption(p, side.box(rates::span(std::min(statusFrom, R - 10), 0, R - 10, 25)),
-                         side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(status), 1.0);
-    p.setFont(base);
+    dense::titleWithStatus(p, side, rates::span(10, 0, R - 10, 25),
+                           {title, titleFont, kAccent, trStatus(status), fontOf(base, 400, 8.5),
+                            status == QLatin1String("LIVE") ? kLedLive : kTextMuted});
 }
 
 void paintCentredNote(QPainter& p, const QRect& rect, const QString& status, const QString& waitingNote) {

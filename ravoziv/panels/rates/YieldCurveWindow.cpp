@@ -284,21 +284,14 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
 
         QFont title = uiFont(12, QFont::Bold);
         quorvane::setTracking(title, QFont::PercentageSpacing, 106);
-        p.setFont(title);
-        p.setPen(kAccent);
         const QString titleText = m_country.isEmpty()
                                       ? tr_("TREASURY YIELD CURVE")
                                       : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), trCountry(m_country).toUpper());
         // An Arabic desk reads the band from the right: the title there, the status at the left.
         const dense::TableSpan band = dense::tableSpan(p, 0, W);
-        p.drawText(QRect(10, 0, W - 20, 36), band.align(Qt::AlignLeft | Qt::AlignVCenter), titleText);
-        p.setFont(uiFont(9));
-        p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-        // The status has what the title leaves of the band, cut at its end: a failure's reason (an
-        // address and the server's words) ran over the title and pushed its own "STALE" off the edge.
-        const int statusFrom = 10 + QFontMetrics(title).horizontalAdvance(titleText) + 12;
-        dense::fittedCaption(p, band.box(QRect(statusFrom, 0, std::max(0, W - 12 - statusFrom), 36)),
-                             band.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_statusText), 1.0);
+        dense::titleWithStatus(p, band, QRect(10, 0, std::max(0, W - 22), 36),
+                               {titleText, title, kAccent, trStatus(m_statusText), uiFont(9),
+                                m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted});
     };
     if (m_points.isEmpty()) {
         paintHeader(p);

@@ -156,14 +156,11 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(place(0, 0, W - 1, 31), kBgInput);
     QFont title = filing_diff_panel::styled(p.font(), 10, true);
     quorvane::setTracking(title, QFont::PercentageSpacing, 108);
-    p.setFont(title);
-    p.setPen(kAccent);
-    p.drawText(place(10, 0, W - 11, 31), leading,
-               sym.isEmpty() ? tr_("10-K DIFF") : tr_("10-K DIFF \u00b7 %1").arg(sym));
     const QFont base = title; // every font keeps the title's letter spacing
-    p.setFont(filing_diff_panel::styled(base, 9, false));
-    p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    p.drawText(place(0, 0, W - 13, 31), side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_statusText));
+    dense::titleWithStatus(p, side, filings::span(10, 0, W - 13, 31),
+                           {sym.isEmpty() ? tr_("10-K DIFF") : tr_("10-K DIFF \u00b7 %1").arg(sym), title, kAccent,
+                            trStatus(m_statusText), filing_diff_panel::styled(base, 9, false),
+                            m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted});
 
     if (!m_hasData) {
         QString note;

@@ -253,15 +253,21 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     // Header band.
     p.fillRect(QRect(0, 0, w, 30), kBgInput);
     p.setFont(breadthFont(this, 400, 9, 100));
-    p.setPen(kTextMuted);
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs());
-    const QString clock = displayDateTime(now).toString(QStringLiteral("hh:mm:ss AP"));
-    const int clockLeft = w - 97 - p.fontMetrics().horizontalAdvance(clock);
-    p.drawText(place(0, 0, w - 97, 29), side.align(Qt::AlignRight | Qt::AlignVCenter), clock);
+    // The status has its slot after the clock, cut after its word where a failure's reason is
+    // longer: painted whole, the reason ran over the clock and the pill.
+    const QString shownStatus = trStatus(m_status);
+    const int statusWidth = dense::statusWidthWithin(p.font(), shownStatus, 76, w / 2);
+    const int clockRight = std::min(w - 97, w - 13 - statusWidth - 8);
     p.setPen(m_status == QLatin1String("LIVE") ? kLedLive
              : m_status.startsWith(QLatin1String("OFFLINE")) ? kShort
                                                              : kAccent);
-    p.drawText(place(0, 0, w - 13, 29), side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_status));
+    dense::fittedCaption(p, place(w - 12 - statusWidth, 0, w - 13, 29), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                         shownStatus, 1.0);
+    p.setPen(kTextMuted);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs());
+    const QString clock = displayDateTime(now).toString(QStringLiteral("hh:mm:ss AP"));
+    const int clockLeft = clockRight - p.fontMetrics().horizontalAdvance(clock);
+    p.drawText(place(0, 0, clockRight, 29), side.align(Qt::AlignRight | Qt::AlignVCenter), clock);
 
     // Regime pill.
     const QString regime = regimeOf(H, L);

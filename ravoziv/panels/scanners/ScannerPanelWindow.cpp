@@ -65,12 +65,9 @@ void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
     const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
     p.fillRect(rect, kBgCard);
     p.fillRect(wire::box(0, 0, W - 1, 23), kBgInput);
-    p.setFont(wire::font(base, 9.5, 700, 106));
-    p.setPen(kAccent);
-    p.drawText(place(8, 0, W - 9, 23), side.align(Qt::AlignLeft | Qt::AlignVCenter), m_title.toUpper());
-    p.setFont(wire::font(base, 8, 400));
-    p.setPen(headerStatusColour());
-    p.drawText(place(0, 0, W - 9, 23), side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(headerStatus()));
+    dense::titleWithStatus(p, side, wire::box(8, 0, W - 9, 23),
+                           {m_title.toUpper(), wire::font(base, 9.5, 700, 106), kAccent, trStatus(headerStatus()),
+                            wire::font(base, 8, 400), headerStatusColour()});
     if (m_rows.isEmpty()) {
         wire::centredText(p, rect, emptyStateText(), 9);
         return;

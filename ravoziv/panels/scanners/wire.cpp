@@ -41,27 +41,11 @@ void header(QPainter& p, const QRect& panel, const QString& title, const QString
     p.fillRect(panel, kBgCard);
     p.fillRect(QRect(0, 0, W, look.bandHeight), kBgInput);
     const QFont base = baseFont();
-    const QRect band = box(10, 0, W - 11, look.bandHeight - 1);
-    const QFont titleFont = font(base, 10, 700, 108);
-    const QFont statusFont = font(base, look.statusPoint, 400);
-    const QString shownStatus = trStatus(status);
-    const int statusRight = W - look.statusPad - 1;
     // Where the two do not fit side by side (a narrow column, a long language) the title gives
-    // way to the status, which says what the panel's data is doing: it is elided, never run into.
-    // A status wider than the whole band keeps its start, cut at its end: right-aligned whole, a
-    // failure's long reason (an address, the server's words) pushed its own "STALE" off the edge.
-    const int statusWidth = shownStatus.isEmpty() ? 0
-                                                  : std::min(QFontMetrics(statusFont).horizontalAdvance(shownStatus),
-                                                             statusRight - band.left() + 1);
-    const int titleRoom = std::max(0, statusRight - statusWidth - (statusWidth > 0 ? 12 : 0) - band.left());
-    p.setFont(titleFont);
-    p.setPen(kAccent);
-    p.drawText(side.box(band), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom));
-    p.setFont(statusFont);
-    p.setPen(statusColour);
-    dense::fittedCaption(p, side.box(box(band.left(), 0, statusRight, look.bandHeight - 1)),
-                         side.align(Qt::AlignRight | Qt::AlignVCenter), shownStatus, 1.0);
+    // way to the status's word, which says what the panel's data is doing.
+    dense::titleWithStatus(p, side, box(10, 0, W - look.statusPad - 1, look.bandHeight - 1),
+                           {title, font(base, 10, 700, 108), kAccent, trStatus(status),
+                            font(base, look.statusPoint, 400), statusColour});
 }
 
 QRect rowBand(int index, int width) {

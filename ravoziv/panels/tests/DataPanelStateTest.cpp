@@ -8,8 +8,10 @@
 // document a failure keep their rows through it too, and show their note when it comes first.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -278,16 +280,15 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
                 << paintedTexts(panel.get()).join('|').toStdString();
             EXPECT_FALSE(shows(row, panel.get(), row.waitingNote));
             // The status with the failure's words (an address, the server's reason) stays in its
-            // place, at the panel's smallest size too: painted over the title it hid the word
-            // STALE itself.
-            for (const QSize size : {panel->size(), panel->minimumSize()}) {
-                panel->resize(size);
-                const QStringList misfits =
-                    testkit::misfitRuns(testkit::paintedPage(panel.get())).filter(QLatin1String(row.staleWord));
-                EXPECT_TRUE(misfits.isEmpty()) << size.width() << "x" << size.height() << "\n"
-                                               << misfits.join('\n').toStdString();
+            // place, at the panel's smallest size and in a long language too: painted over the
+            // title it hid the word STALE itself, or pushed it off the edge.
+            // (A status in a label of its own is a widget's caption, measured as such elsewhere.)
+            const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+            if (std::none_of(labels.cbegin(), labels.cend(),
+                             [&](const QLabel* l) { return l->text().contains(QLatin1String(row.staleWord)); })) {
+                const QStringList faults = failureWordFaults(panel.get(), row.staleWord);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
             }
-            panel->resize(900, 520);
         }
 
         // Malformed bodies: the last good rows with the notice.

@@ -30,6 +30,8 @@
 #include "render/tests/TextRecorder.h"
 #include "services/AuthToken.h"
 #include "KeptPictures.h"
+#include "PaintedCaptionFit.h"
+#include "core/Translation.h"
 
 namespace quorvane::paneltest {
 
@@ -77,6 +79,43 @@ inline QImage picture(QWidget* panel) {
         return cached->contentCache().toImage().convertToFormat(QImage::Format_RGB32);
     }
     return panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What keeps the panel's failure word (its translation of `english`) from reading whole where
+// the panel paints it beside its title, in English and in German, at 900 wide and at its
+// smallest size: one line per fault, led by the language and the size. The panel is left in
+// English at the size it had.
+inline QStringList failureWordFaults(QWidget* panel, const char* english = "STALE") {
+    QStringList out;
+    const QSize was = panel->size();
+    for (const char* language : {"en", "de"}) {
+        setCurrentLocale(QLatin1String(language));
+        const QString word = trShown(QString::fromLatin1(english));
+        // A panel with no least size of its own goes as narrow as a dock beside the chart.
+        const QSize least = panel->minimumSize().isEmpty() ? QSize(300, 200) : panel->minimumSize();
+        for (const QSize size : {QSize(900, std::max(was.height(), panel->minimumHeight())), least}) {
+            panel->resize(size);
+            const testkit::PaintedPage page = testkit::paintedPage(panel);
+            testkit::keepPicture(picture(panel), QStringLiteral("failure-word-%1-%2-%3x%4.png")
+                                                     .arg(QString::fromLatin1(panel->metaObject()->className()).section(QLatin1Char(':'), -1),
+                                                          QLatin1String(language))
+                                                     .arg(panel->width())
+                                                     .arg(panel->height()));
+            QStringList faults = testkit::wordNotWhole(page, word);
+            // A status of the " - " form keeps its word as sent on every desk: whole all the same.
+            if (!faults.isEmpty() && testkit::wordNotWhole(page, QString::fromLatin1(english)).isEmpty())
+                faults.clear();
+            for (const QString& fault : faults)
+                out << QStringLiteral("%1 %2x%3: %4")
+                           .arg(QLatin1String(language))
+                           .arg(panel->width())
+                           .arg(panel->height())
+                           .arg(fault);
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    panel->resize(was);
+    return out;
 }
 
 // Where a panel's picture is kept for a look: in QUORVANE_TEST_PNG_DIR, else nowhere.

@@ -24,18 +24,14 @@ QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, cons
     titleFont.setWeight(QFont::Bold);
     titleFont.setPointSizeF(10);
     quorvane::setTracking(titleFont, QFont::PercentageSpacing, 108);
-    p.setFont(titleFont);
-    p.setPen(kAccent);
-    p.drawText(side.box(QRect(QPoint(10, 0), QPoint(W - 11, band.bottom))),
-               side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(title));
-    QFont statusFont = p.font();
+    QFont statusFont = titleFont;
     statusFont.setWeight(QFont::Normal);
     quorvane::setTracking(statusFont, QFont::PercentageSpacing, 100);
     statusFont.setPointSizeF(band.statusPoints);
+    dense::titleWithStatus(p, side, QRect(QPoint(10, 0), QPoint(W - band.statusInset, band.bottom)),
+                           {tr_(title), titleFont, kAccent, dense::statusTranslation(status.text), statusFont,
+                            status.colour});
     p.setFont(statusFont);
-    p.setPen(status.colour);
-    p.drawText(side.box(QRect(QPoint(0, 0), QPoint(W - band.statusInset, band.bottom))),
-               side.align(Qt::AlignRight | Qt::AlignVCenter), dense::statusTranslation(status.text));
     return statusFont;
 }
 

@@ -133,6 +133,47 @@ TEST(DensePanelHeader, StatusWithAnAgeOrATailIsPaintedTranslated) {
     EXPECT_TRUE(painted.at(3).contains(QStringLiteral("NO DATA"))) << "a status without a row is painted as given";
 }
 
+// One band for a title and a status: a failure's long reason is cut after its word and the
+// title gives way only where the two do not fit; a letter-spaced title that fits is never cut.
+TEST(DenseTitleWithStatus, TheFailureWordStaysWholeAndTheTitleGivesWayOnlyWhenShort) {
+    // The terminal's own face, as the wire panels set their band in it.
+    QFont titleFont = uiFont(9);
+    titleFont.setPointSizeF(10);
+    titleFont.setWeight(QFont::Bold);
+    setTracking(titleFont, QFont::PercentageSpacing, 108);
+    QFont statusFont = uiFont(9);
+    statusFont.setPointSizeF(8.5);
+    const QString title = QStringLiteral("REGULIERUNGS-WIRE");
+    const QString status = QStringLiteral("VERALTET \u2014 Error transferring http://127.0.0.1:40411/api/panels/"
+                                          "regulatory - server replied: Internal Server Error");
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+    const int keptWidth = dense::statusKeptWidth(statusFont, status);
+    struct Case {
+        int band;
+        bool titleWhole;
+    };
+    for (const Case c : {Case{900, true}, Case{titleWidth + 12 + keptWidth, true}, Case{keptWidth + 12 + 40, false}}) {
+        SCOPED_TRACE(c.band);
+        TextRecorder rec(c.band + 20, 30);
+        {
+            QPainter p(&rec);
+            dense::titleWithStatus(p, dense::tableSpan(p, 0, c.band + 20), QRect(10, 0, c.band, 26),
+                                   {title, titleFont, kAccent, status, statusFont, kTextMuted});
+        }
+        const auto texts = rec.texts();
+        const auto shownTitle = std::find_if(texts.cbegin(), texts.cend(),
+                                             [](const RecordedText& t) { return t.text.startsWith(QLatin1Char('R')); });
+        const auto shownStatus = std::find_if(texts.cbegin(), texts.cend(),
+                                              [](const RecordedText& t) { return t.text.startsWith(QLatin1String("VER")); });
+        ASSERT_NE(shownTitle, texts.cend());
+        ASSERT_NE(shownStatus, texts.cend());
+        EXPECT_TRUE(shownStatus->text.startsWith(QLatin1String("VERALTET"))) << shownStatus->text.toStdString();
+        EXPECT_EQ(shownTitle->text == title, c.titleWhole) << shownTitle->text.toStdString();
+        EXPECT_LE(shownTitle->pos.x() + shownTitle->width, shownStatus->pos.x()) << "the title runs into the status";
+        EXPECT_LE(shownStatus->pos.x() + shownStatus->width, 10 + c.band + 0.5) << "the status runs off the band";
+    }
+}
+
 TEST(DensePanelHeader, LongStatusIsCutToHalfTheWidth) {
     TextRecorder rec(200, 40);
     const QString longStatus(80, QLatin1Char('W'));

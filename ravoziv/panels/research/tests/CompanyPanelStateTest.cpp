@@ -136,6 +136,12 @@ TEST_F(CompanyPanelState, EachPanelAgainstItsStatusForm) {
         EXPECT_TRUE(paintsSoon(panel.get(), row.stale)) << painted(panel.get()).toStdString();
         EXPECT_TRUE(paints(panel.get(), row.dataText)) << "the data stays on screen";
         EXPECT_FALSE(picture(panel.get()).isNull());
+        // The server's long reason beside the title leaves the failure word whole, in a long
+        // language and at the panel's smallest size too.
+        if (row.stale.startsWith(QLatin1String("STALE"))) {
+            const QStringList faults = failureWordFaults(panel.get());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
@@ -31,6 +32,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/scanners/BreadthScannerWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
 #include "render/tests/TextRecorder.h"
 #include "services/AuthToken.h"
 #include "shell/SymbolBus.h"
@@ -428,6 +430,23 @@ TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {
     if (const QByteArray out = qgetenv("QUORVANE_BREADTH_PNG"); !out.isEmpty())
         picture.save(QString::fromLocal8Bit(out) + "-standin.png");
     EXPECT_GT(pixelsOf(picture, QRect(0, 0, w->width(), 30), kLedLive, 40), 10) << "LIVE in the live colour";
+}
+
+// A 500 after a good reply: the server's long reason goes after the clock and is cut there,
+// the failure word whole, in English and German, at the panel's least size and at 900 wide.
+TEST_F(BreadthScannerTest, AFailuresLongReasonLeavesItsWordWholeBesideTheClock) {
+    service.setReply(QStringLiteral("/api/stocks/screener"),
+                     HttpReply::json(screener({{"AAA", "Energy", 99, 100, 50, 1}, {"BBB", "Energy", 51, 100, 50, -1}})));
+    auto w = makeWindow(nullptr);
+    paneltest::shortRetries(w.get());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->status() == "LIVE"; }, testkit::kMustHappenMs));
+    service.setReply(QStringLiteral("/api/stocks/screener"), HttpReply::json(R"({"error":"down"})", 500));
+    w->refreshScreener();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->status().startsWith("STALE"); }, testkit::kMustHappenMs));
+    ASSERT_GT(w->status().size(), 40) << w->status().toStdString();
+    const QStringList faults = paneltest::failureWordFaults(w.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 // The 1 s tick asks for the indices every 30th tick and the screener every 60th, only while the

@@ -222,6 +222,7 @@ TEST_P(OutsidePanelsState, KeepsItsPlaceThroughFailuresAndWrongShapes) {
             "<!DOCTYPE html><html><head><title>Just a moment...</title></head><body>Checking your browser</body></html>"));
         webPage.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=UTF-8")});
         const Failure failures[] = {{"404", HttpReply::json(R"({"error":"not found"})", 404)},
+                                    {"500", HttpReply::json(R"({"error":"down"})", 500)},
                                     {"empty body", HttpReply::json({})},
                                     {"timeout", late},
                                     {"429", throttled},
@@ -238,6 +239,10 @@ TEST_P(OutsidePanelsState, KeepsItsPlaceThroughFailuresAndWrongShapes) {
                 EXPECT_TRUE(outsideShows(row, panel.get(), row.dataText)) << "the last good data stays";
                 EXPECT_TRUE(outsideShows(row, panel.get(), row.staleText))
                     << paintedTexts(panel.get()).join('|').toStdString();
+                // The source's long reason beside the title leaves the failure word whole, in a
+                // long language and at the panel's smallest size too.
+                const QStringList faults = paneltest::failureWordFaults(panel.get(), "STALE");
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
             } else {
                 EXPECT_TRUE(outsideShows(row, panel.get(), row.dropNote))
                     << paintedTexts(panel.get()).join('|').toStdString();
