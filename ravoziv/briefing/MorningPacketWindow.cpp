@@ -474,28 +474,37 @@ void MorningPacketWindow::onCalendarFailed(const QString& message) {
     redrawChanges();
 }
 
-void MorningPacketWindow::onIntradayFetched(const QString& symbol, const QByteArray& body) {
-    if (!m_engine)
-        return;
+std::vector<QuorvaneBar> MorningPacketWindow::intradayBars(const QByteArray& body) {
+    std::vector<QuorvaneBar> bars;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
-        return;
-    std::vector<QuorvaneBar> bars;
+        return bars;
     for (const QJsonValue& v : doc.object().value(QLatin1String("ohlc")).toArray()) {
         const QJsonObject o = v.toObject();
-        const double time = o.value(QLatin1String("time")).toDouble(0);
+        // A bar needs its time and its four prices: one the service sent as null or left out is
+        // no price of 0 (an overnight low of 0 reads as every level below the market broken), and a time
+        // that does not fit the bar's integer is no bar time.
+        const auto number = [&o](const char* name, double* out) {
+            const QJsonValue value = o.value(QLatin1String(name));
+            *out = value.toDouble();
+            return value.isDouble() && std::isfinite(*out);
+        };
         QuorvaneBar b{};
-        // A time that does not fit the bar's integer is no bar time.
-        if (!std::isfinite(time) || std::fabs(time) > 9.0e18)
+        double time = 0;
+        if (!number("time", &time) || !(time >= 1) || time > 9.0e18 || !number("open", &b.open) ||
+            !number("high", &b.high) || !number("low", &b.low) || !number("close", &b.close))
             continue;
         b.time = int64_t(time);
-        b.open = o.value(QLatin1String("open")).toDouble(0);
-        b.high = o.value(QLatin1String("high")).toDouble(0);
-        b.low = o.value(QLatin1String("low")).toDouble(0);
-        b.close = o.value(QLatin1String("close")).toDouble(0);
         b.volume = o.value(QLatin1String("volume")).toDouble(0);
         bars.push_back(b);
     }
+    return bars;
+}
+
+void MorningPacketWindow::onIntradayFetched(const QString& symbol, const QByteArray& body) {
+    if (!m_engine)
+        return;
+    const std::vector<QuorvaneBar> bars = intradayBars(body);
     if (bars.size() < 3)
         return;
     try {

@@ -5,12 +5,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -106,12 +108,24 @@ void MultiChartWindow::ingestCell(int index, const QByteArray& body) {
     c.highs.clear();
     c.lows.clear();
     c.closes.clear();
-    for (qsizetype i = ohlc.size() >= 61 ? ohlc.size() - 60 : 0; i < ohlc.size(); ++i) {
+    // The last sixty bars with all four prices: a price the service sent as null or left out is
+    // no price of 0, which stretched the pane's scale down to zero and flattened every candle.
+    std::vector<QJsonObject> kept;
+    for (qsizetype i = ohlc.size() - 1; i >= 0 && kept.size() < 60; --i) {
         const QJsonObject o = ohlc.at(i).toObject();
-        c.opens.push_back(o.value(QLatin1String("open")).toDouble());
-        c.highs.push_back(o.value(QLatin1String("high")).toDouble());
-        c.lows.push_back(o.value(QLatin1String("low")).toDouble());
-        c.closes.push_back(o.value(QLatin1String("close")).toDouble());
+        const auto sound = [&o](const char* name) {
+            const QJsonValue v = o.value(QLatin1String(name));
+            return v.isDouble() && std::isfinite(v.toDouble());
+        };
+        if (sound("open") && sound("high") && sound("low") && sound("close") &&
+            o.value(QLatin1String("high")).toDouble() >= o.value(QLatin1String("low")).toDouble())
+            kept.push_back(o);
+    }
+    for (auto o = kept.rbegin(); o != kept.rend(); ++o) {
+        c.opens.push_back(o->value(QLatin1String("open")).toDouble());
+        c.highs.push_back(o->value(QLatin1String("high")).toDouble());
+        c.lows.push_back(o->value(QLatin1String("low")).toDouble());
+        c.closes.push_back(o->value(QLatin1String("close")).toDouble());
     }
     c.status = LocaleText::fromEnglish(c.closes.empty() ? "NO LIVE FEED" : "LIVE");
     update();

@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Sandbox.h"
@@ -91,6 +92,33 @@ TEST(MorningPacketRecap, SymmetricDaysGiveAVolumeMultipleOfOne) {
 
 // A stamp in milliseconds is the same bar: the day, the window and the multiple come out as
 // from seconds (read as seconds, a millisecond stamp lands thousands of years away).
+// An intraday answer's bar without its time or one of its four prices (null, a text, left out)
+// is left out, never recapped at a price of 0; a whole bar without its volume stays.
+TEST(MorningPacketRecap, AnIntradayBarWithoutItsPricesIsLeftOut) {
+    const auto bar = [](double time, QJsonValue low, QJsonValue close) {
+        QJsonObject o{{"time", time}, {"open", 5000}, {"high", 5004}, {"volume", 10}};
+        for (const auto& [name, value] : {std::pair{"low", low}, std::pair{"close", close}})
+            if (!value.isUndefined())
+                o.insert(QLatin1String(name), value);
+        return o;
+    };
+    const QJsonArray rows{bar(1786440000, 4998, 5001),
+                          bar(1786440060, QJsonValue::Null, 5002),
+                          bar(1786440120, 4999, QJsonValue(QJsonValue::Undefined)),
+                          bar(1786440180, QStringLiteral("4997"), 5003),
+                          bar(0, 4996, 5004),
+                          QJsonObject{{"time", 1786440240}, {"open", 5001}, {"high", 5005}, {"low", 5000}, {"close", 5004}}};
+    const std::vector<QuorvaneBar> bars =
+        MorningPacketWindow::intradayBars(QJsonDocument(QJsonObject{{"ohlc", rows}}).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].time, 1786440000);
+    EXPECT_DOUBLE_EQ(bars[0].low, 4998);
+    EXPECT_EQ(bars[1].time, 1786440240);
+    EXPECT_DOUBLE_EQ(bars[1].close, 5004);
+    EXPECT_DOUBLE_EQ(bars[1].volume, 0);
+    EXPECT_TRUE(MorningPacketWindow::intradayBars("<html>").empty());
+}
+
 TEST(MorningPacketRecap, MillisecondStampsReadAsTheSameBars) {
     const int64_t day = dayOf(2026, 7, 15);
     std::vector<QuorvaneBar> seconds = threeSessions(day, 25);

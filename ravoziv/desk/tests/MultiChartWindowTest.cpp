@@ -22,6 +22,7 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -76,6 +77,26 @@ TEST_F(QuadChart, KeepsTheLastSixtyAndFailsPerCell) {
     quad.onSymbolChanged(QStringLiteral("NQ"));
     EXPECT_TRUE(quad.cell(1).closes.empty());
     EXPECT_EQ(quad.cell(1).status, QStringLiteral("Connecting\u2026"));
+}
+
+// A bar whose price the service sent as null, as a text or not at all is left out, never drawn
+// as a price of 0: the pane's range stays the market's own, and the last close tag is the last
+// whole bar's.
+TEST_F(QuadChart, ABarWithoutAllItsPricesIsLeftOut) {
+    MultiChartWindow quad(nullptr, nullptr);
+    QJsonArray rows;
+    for (int i = 0; i < 30; ++i)
+        rows.append(QJsonObject{{"open", 5000 + i}, {"high", 5002 + i}, {"low", 4999 + i}, {"close", 5001 + i}});
+    rows[10] = QJsonObject{{"open", 5010}, {"high", 5012}, {"low", QJsonValue::Null}, {"close", 5011}};
+    rows[20] = QJsonObject{{"open", 5020}, {"high", "5022"}, {"low", 5019}, {"close", 5021}};
+    rows.append(QJsonObject{{"open", 5030}, {"high", 5032}, {"low", 5029}});
+    quad.ingestCell(0, QJsonDocument(QJsonObject{{"ohlc", rows}}).toJson(QJsonDocument::Compact));
+    const MultiChartWindow::Cell& cell = quad.cell(0);
+    ASSERT_EQ(cell.closes.size(), 28u);
+    EXPECT_DOUBLE_EQ(*std::min_element(cell.lows.begin(), cell.lows.end()), 4999);
+    EXPECT_DOUBLE_EQ(*std::max_element(cell.highs.begin(), cell.highs.end()), 5031);
+    EXPECT_DOUBLE_EQ(cell.closes.back(), 5030);
+    EXPECT_DOUBLE_EQ(cell.opens[10], 5011) << "the bar after the one left out";
 }
 
 // On an Arabic desk the grid reads from the right: the first resolution's pane at the top right,

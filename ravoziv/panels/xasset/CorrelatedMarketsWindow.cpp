@@ -5,12 +5,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QMetaObject>
 #include <QRegion>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -174,8 +176,10 @@ void CorrelatedMarketsWindow::applyQuote(Row& row, const QJsonObject& q, int64_t
     const bool hasLast = isMarketPrice(last, row.belowZero);
     if (hasLast && !row.live)
         row.last = last;
-    row.changePct = q.value(QLatin1String("change_pct")).toDouble();
-    row.hasChange = q.contains(QLatin1String("change_pct"));
+    // A change sent as null or as a text is no change of the day, never a flat +0.00%.
+    const QJsonValue change = q.value(QLatin1String("change_pct"));
+    row.hasChange = change.isDouble() && std::isfinite(change.toDouble());
+    row.changePct = row.hasChange ? change.toDouble() : 0;
     row.high = q.value(QLatin1String("high")).toDouble();
     row.low = q.value(QLatin1String("low")).toDouble();
     row.volume = q.value(QLatin1String("volume")).toDouble();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -32,10 +33,17 @@ QStringList gridLines(const QByteArray& body) {
     return QString::fromUtf8(body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+
 bool gridNumber(const QString& text, double* out) {
     bool ok = false;
     *out = text.toDouble(&ok);
-    return ok;
+    return ok && std::isfinite(*out);
+}
+
+// A component the file did not give reads as the dash, muted, never as a measured +0.00.
+QString gridComponent(double value) {
+    return std::isfinite(value) ? numtext::asprintf("%+.2f", value) : QStringLiteral("\u2014");
 }
 
 struct GridFeedHealth {
@@ -138,11 +146,11 @@ void GridLmpWindow::parseNyiso(const QByteArray& body) {
         double lmp = 0;
         if (name.isEmpty() || !gridNumber(f[3].trimmed(), &lmp))
             continue;
-        double losses = 0, congestion = 0;
+        double losses = kNoFigure, congestion = kNoFigure;
         if (!gridNumber(f[4].trimmed(), &losses))
-            losses = 0;
+            losses = kNoFigure;
         if (!gridNumber(f[5].trimmed(), &congestion))
-            congestion = 0;
+            congestion = kNoFigure;
         const auto known = stamps.constFind(name);
         if (known == stamps.cend() || !(stamp < *known)) {
             zones.insert(name, {name, lmp, congestion, losses});
@@ -218,7 +226,7 @@ void GridLmpWindow::parseCaiso(const QByteArray& body) {
         if (known == starts.cend() || start > *known) {
             if (known == starts.cend())
                 order.append(node);
-            hubs.insert(node, {caHubLabel(node), 0, 0, 0});
+            hubs.insert(node, {caHubLabel(node)});
             starts.insert(node, start);
         }
         Zone& z = hubs[node];
@@ -240,7 +248,10 @@ void GridLmpWindow::parseCaiso(const QByteArray& body) {
 
 void GridLmpWindow::rebuild() {
     QList<Zone> rows = m_nyiso + m_caiso;
-    std::stable_sort(rows.begin(), rows.end(), [](const Zone& a, const Zone& b) { return a.lmp > b.lmp; });
+    // Dearest first; a hub whose price the file left out goes after every priced one.
+    std::stable_sort(rows.begin(), rows.end(), [](const Zone& a, const Zone& b) {
+        return std::isfinite(a.lmp) && (!std::isfinite(b.lmp) || a.lmp > b.lmp);
+    });
     m_rows = rows;
     markContentDirty();
 }
@@ -334,15 +345,16 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
             p.fillRect(box(12, W - 13, y, y + 15), kZebra);
         p.setPen(kTextPrimary);
         p.drawText(box(12, 103, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), z.name);
-        p.setPen(z.lmp > 60 ? kShort : z.lmp < 20 ? kLong : kTextPrimary);
+        const bool priced = std::isfinite(z.lmp);
+        p.setPen(!priced ? kTextMuted : z.lmp > 60 ? kShort : z.lmp < 20 ? kLong : kTextPrimary);
         p.drawText(box(108, a + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::dollars(numtext::asprintf("%.2f", z.lmp)));
+                   priced ? numtext::dollars(numtext::asprintf("%.2f", z.lmp)) : QStringLiteral("\u2014"));
         p.setPen(std::fabs(z.congestion) > 1 ? kWarning : kTextMuted);
         p.drawText(box(a + 108, a + b + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f", z.congestion));
+                   gridComponent(z.congestion));
         p.setPen(kTextMuted);
         p.drawText(box(a + b + 108, W - 17, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f", z.losses));
+                   gridComponent(z.losses));
     }
     QFont foot = body;
     foot.setPointSizeF(8);

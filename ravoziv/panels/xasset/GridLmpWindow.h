@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
 
 #include "render/PerfPanel.h"
 
@@ -23,11 +24,12 @@ class EngineHandle;
 class GridLmpWindow : public PerfPanel {
     Q_OBJECT
 public:
+    // A component the file leaves empty or unreadable is unknown (NaN), never a price of 0.
     struct Zone {
         QString name;
-        double lmp = 0;
-        double congestion = 0;
-        double losses = 0;
+        double lmp = std::numeric_limits<double>::quiet_NaN();
+        double congestion = std::numeric_limits<double>::quiet_NaN();
+        double losses = std::numeric_limits<double>::quiet_NaN();
     };
 
     static constexpr const char* kNyisoTag = "NYISO";

@@ -8,11 +8,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "core/DisplayClock.h"
 #include "core/InlineStyleSheets.h"
@@ -187,6 +191,24 @@ void NewsFeedWindow::changeEvent(QEvent* event) {
     m_retinting = false;
 }
 
+namespace {
+
+// What a read mark is kept under: the headline's id, written as text or as a number. One the
+// wire sent without an id is known by its time and title, so marking it read never marks every
+// later headline that also lacks one (nor does a numeric id read as no id at all).
+QString headlineReadKey(const QJsonObject& o) {
+    const QJsonValue id = o.value(QLatin1String("id"));
+    if (id.isString() && !id.toString().isEmpty())
+        return id.toString();
+    if (id.isDouble() && std::isfinite(id.toDouble()))
+        return id.toDouble() == double(id.toInteger()) ? QString::number(id.toInteger())
+                                                       : QString::number(id.toDouble(), 'g', 17);
+    return QStringLiteral("\u0001%1\u0001%2")
+        .arg(o.value(QLatin1String("time")).toString(), o.value(QLatin1String("title")).toString());
+}
+
+} // namespace
+
 void NewsFeedWindow::onFetched(const QByteArray& bytes) {
     const auto root = feed::replyObject(bytes);
     if (!root) {
@@ -197,10 +219,10 @@ void NewsFeedWindow::onFetched(const QByteArray& bytes) {
     for (const QJsonValue& value : root->value(QLatin1String("headlines")).toArray()) {
         const QJsonObject o = value.toObject();
         NewsEntry entry;
-        entry.id = o.value(QLatin1String("id")).toString();
         entry.title = shownHeadline(o.value(QLatin1String("title")).toString());
         if (entry.title.isEmpty())
             continue;
+        entry.id = headlineReadKey(o);
         const QDateTime at = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODate);
         entry.time =
             at.isValid() ? displayDateTime(at).toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("--:--:--");

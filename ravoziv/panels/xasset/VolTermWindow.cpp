@@ -78,7 +78,7 @@ VolTermWindow::Val VolTermWindow::readHistory(const QByteArray& body) {
             continue;
         bool ok = false;
         const double v = fields.last().trimmed().toDouble(&ok);
-        if (ok && v > 0)
+        if (ok && std::isfinite(v) && v > 0)
             return {v, fields.first().trimmed(), true};
     }
     return {};

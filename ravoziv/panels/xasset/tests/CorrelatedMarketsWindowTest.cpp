@@ -118,6 +118,34 @@ TEST_F(CorrelatedTest, ALastFarOutsideItsRangeStandsAtTheRangesEdge) {
     }
 }
 
+// A day's change the quote sends as null or as a text is no change, never a flat +0.00%: the
+// row reads the dash, as when the field is left out; a change of exactly 0 is measured flat.
+TEST_F(CorrelatedTest, AChangeTheQuoteLacksIsNoFlatDay) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    struct Case {
+        const char* name;
+        QJsonValue change;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"null", QJsonValue(QJsonValue::Null), false},
+        {"a text", QJsonValue(QStringLiteral("0.5")), false},
+        {"left out", QJsonValue(QJsonValue::Undefined), false},
+        {"flat", QJsonValue(0.0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject quote{{"symbol", "ES"}, {"last", 5000.25}};
+        if (!c.change.isUndefined())
+            quote.insert(QStringLiteral("change_pct"), c.change);
+        panel.onQuotes(QJsonDocument(QJsonObject{{"quotes", QJsonArray{quote}}}).toJson(QJsonDocument::Compact));
+        EXPECT_EQ(panel.anchor().hasChange, c.measured);
+        const QString all = paneltest::paintedTexts(&panel).join(QLatin1Char('|'));
+        EXPECT_EQ(all.contains(QLatin1String("+0.00%")), c.measured) << all.toStdString();
+    }
+}
+
 TEST_F(CorrelatedTest, TheComplexOfASymbol) {
     struct ComplexCase {
         const char* symbol;

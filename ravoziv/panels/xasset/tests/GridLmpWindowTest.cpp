@@ -207,6 +207,36 @@ TEST_F(GridLmpTest, PriceAndCongestionColours) {
     EXPECT_EQ(texts.find(QStringLiteral("+1.01"))->colour, kWarning);
 }
 
+// A component the file leaves empty or unreadable, or a hub with no price line, is not a
+// measured zero: its cell reads the dash, muted, and an unpriced hub sorts after the priced.
+TEST_F(GridLmpTest, AComponentTheFileLacksReadsAsTheDash) {
+    auto panel = makePanel();
+    panel->onFetched(QLatin1String(GridLmpWindow::kNyisoTag),
+                     "h\n\"t\",\"WEST\",1,30.5,,n/a\n\"t\",\"N.Y.C.\",1,45,inf,\n");
+    const QByteArray csv = kCaisoHeader + caisoLine("2026-08-12T00:05:00-00:00", "TH_SP15_GEN-APND", "MCC", "2.25") +
+                           caisoLine("2026-08-12T00:05:00-00:00", "TH_NP15_GEN-APND", "LMP", "12.5");
+    panel->onFetched(QLatin1String(GridLmpWindow::kCaisoTag), gridZip({{QStringLiteral("p.csv"), csv}}));
+    ASSERT_EQ(panel->rows().size(), 4);
+    QStringList order;
+    for (const GridLmpWindow::Zone& z : panel->rows())
+        order << z.name;
+    EXPECT_EQ(order, (QStringList{"N.Y.C.", "WEST", "CA NP15", "CA SP15"}));
+    const auto texts = paneltest::recordedTexts(panel.get());
+    for (const char* measured : {"$0.00", "+0.00", "-0.00", "+inf", "$nan"})
+        EXPECT_FALSE(texts.contains(QLatin1String(measured))) << measured;
+    EXPECT_TRUE(texts.contains(QStringLiteral("$30.50")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("+2.25"))) << "the hub's congestion still stands";
+    int dashes = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QStringLiteral("\u2014")) {
+            ++dashes;
+            EXPECT_EQ(t.colour, kTextMuted);
+        }
+    // WEST's loss and congestion, N.Y.C.'s loss and congestion, NP15's two, SP15's price and loss.
+    EXPECT_EQ(dashes, 8);
+    panel->grab().save(paneltest::shotPath(QStringLiteral("grid-lmp-gaps.png")));
+}
+
 // The request of an instant: CAISO's two hours in UTC, NYISO's file of New York's day. Run a
 // second time in a process whose zone is Los Angeles (CMakeLists.txt), where 23:30 is already
 // the next day in New York.

@@ -212,6 +212,25 @@ TEST_F(NewsFeed, ReadMarksOutliveReplies) {
     EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 3 entries \u00b7 1 unread"));
 }
 
+// A headline's read mark is its own: one sent with a numeric id or with none is marked read
+// alone, and a later headline, fresh, with another number or no id of its own comes back unread.
+TEST_F(NewsFeed, AReadMarkWithoutATextIdMarksOnlyItsHeadline) {
+    NewsFeedWindow news(nullptr);
+    QJsonArray first{QJsonObject{{"id", 101}, {"title", "numbered"}, {"time", "2026-08-11T14:30:05Z"}},
+                     QJsonObject{{"title", "no id"}, {"time", "2026-08-11T14:30:06Z"}}};
+    news.onFetched(QJsonDocument(QJsonObject{{"headlines", first}}).toJson(QJsonDocument::Compact));
+    news.onMarkRead();
+    QJsonArray later{QJsonObject{{"id", 102}, {"title", "next number"}, {"time", "2026-08-11T14:31:00Z"}},
+                     QJsonObject{{"title", "another without id"}, {"time", "2026-08-11T14:31:01Z"}},
+                     QJsonObject{{"id", 101}, {"title", "numbered"}, {"time", "2026-08-11T14:30:05Z"}},
+                     QJsonObject{{"title", "no id"}, {"time", "2026-08-11T14:30:06Z"}}};
+    news.onFetched(QJsonDocument(QJsonObject{{"headlines", later}}).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(news.table()->rowCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(news.table()->item(r, 2)->font().bold(), r < 2) << news.table()->item(r, 2)->text().toStdString();
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 4 entries \u00b7 2 unread"));
+}
+
 TEST_F(NewsFeed, TheWorkspaceSymbolFiltersAndHighlights) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("NVDA"));

@@ -69,6 +69,9 @@ TEST(VolTermFiles, TheLastUsableCloseIsTheReading) {
         {"14.5,14.5\n", 0, "", false},
         {"DATE,OPEN,HIGH,LOW,CLOSE\r\n 01/05/2026 ,1,2,3, 16.25 \r\n", 16.25, "01/05/2026", true},
         {"", 0, "", false},
+        // A close that reads as no finite number is passed over like an empty one.
+        {"DATE,CLOSE\n01/02/2026,14.1\n01/03/2026,inf\n", 14.1, "01/02/2026", true},
+        {"DATE,CLOSE\n01/02/2026,1e999\n", 0, "", false},
     };
     for (const FileCase& c : cases) {
         const VolTermWindow::Val v = VolTermWindow::readHistory(c.body);
