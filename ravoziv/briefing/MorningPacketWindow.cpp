@@ -3,6 +3,8 @@
 // MorningPacketWindow_Paint.cpp.
 #include "briefing/MorningPacketWindow.h"
 
+#include "engine_bridge/ChartReplyBars.h"
+
 #include <QTimeZone>
 #include <QDateTime>
 #include <QJsonArray>
@@ -474,32 +476,7 @@ void MorningPacketWindow::onCalendarFailed(const QString& message) {
     redrawChanges();
 }
 
-std::vector<QuorvaneBar> MorningPacketWindow::intradayBars(const QByteArray& body) {
-    std::vector<QuorvaneBar> bars;
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return bars;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("ohlc")).toArray()) {
-        const QJsonObject o = v.toObject();
-        // A bar needs its time and its four prices: one the service sent as null or left out is
-        // no price of 0 (an overnight low of 0 reads as every level below the market broken), and a time
-        // that does not fit the bar's integer is no bar time.
-        const auto number = [&o](const char* name, double* out) {
-            const QJsonValue value = o.value(QLatin1String(name));
-            *out = value.toDouble();
-            return value.isDouble() && std::isfinite(*out);
-        };
-        QuorvaneBar b{};
-        double time = 0;
-        if (!number("time", &time) || !(time >= 1) || time > 9.0e18 || !number("open", &b.open) ||
-            !number("high", &b.high) || !number("low", &b.low) || !number("close", &b.close))
-            continue;
-        b.time = int64_t(time);
-        b.volume = o.value(QLatin1String("volume")).toDouble(0);
-        bars.push_back(b);
-    }
-    return bars;
-}
+std::vector<QuorvaneBar> MorningPacketWindow::intradayBars(const QByteArray& body) { return chartReplyBars(body); }
 
 void MorningPacketWindow::onIntradayFetched(const QString& symbol, const QByteArray& body) {
     if (!m_engine)

@@ -8,6 +8,7 @@
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/AlertsV2Workspace.h"
+#include "engine_bridge/ChartReplyBars.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "levels/alerts/AlertConditions.h"
@@ -463,26 +464,9 @@ void AlertsWindow::ensureBarSeries(const QString& symbol, const QString& timefra
 void AlertsWindow::onBarSeriesFetched(const QString& symbol, const QString& timeframe, const QByteArray& body) {
     if (!m_engine)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return;
-    std::vector<QuorvaneBar> bars;
-    for (const QJsonValue& v : doc.object().value(QStringLiteral("ohlc")).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QJsonValue time = o.value(QStringLiteral("time"));
-        // A time that is not finite or past 2^53 names no bar: the bar is left out.
-        const double tv = time.toDouble(0.0);
-        if (!std::isfinite(tv) || std::fabs(tv) > 9007199254740992.0)
-            continue;
-        QuorvaneBar b{};
-        b.time = int64_t(tv);
-        b.open = o.value(QStringLiteral("open")).toDouble(0.0);
-        b.high = o.value(QStringLiteral("high")).toDouble(0.0);
-        b.low = o.value(QStringLiteral("low")).toDouble(0.0);
-        b.close = o.value(QStringLiteral("close")).toDouble(0.0);
-        b.volume = o.value(QStringLiteral("volume")).toDouble(0.0);
-        bars.push_back(b);
-    }
+    // A bar the service sent without one of its prices is left out: read as 0, a close of 0 or a
+    // low of 0 would fire a rule below the market on a bar that never traded there.
+    const std::vector<QuorvaneBar> bars = chartReplyBars(body);
     if (bars.empty())
         return;
     try {

@@ -658,11 +658,15 @@ TEST(AlertEvaluationTest, IntradaySeriesAreSharedThrottledAndRefusedWhereThereAr
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    // One bar with a time, two whose times name no instant (left out before conversion).
+    // One whole bar with a time; two whose times name no instant and three without one of their
+    // prices (null, a text, left out) are left out, never read at a price of 0.
     service.setReply(QStringLiteral("/api/chart"),
                      testkit::HttpReply::json(R"({"ohlc":[{"time":1765900500,"open":1,"high":2,"low":1,"close":2},)"
                                               R"({"time":1e300,"open":1,"high":2,"low":1,"close":2},)"
-                                              R"({"time":-1e300,"open":1,"high":2,"low":1,"close":2}]})"));
+                                              R"({"time":-1e300,"open":1,"high":2,"low":1,"close":2},)"
+                                              R"({"time":1765900560,"open":1,"high":2,"low":null,"close":2},)"
+                                              R"({"time":1765900620,"open":1,"high":2,"low":1,"close":"2"},)"
+                                              R"({"time":1765900680,"open":1,"high":2,"low":1}]})"));
     EngineHandle engine;
     AlertsWindow window(&engine, nullptr);
     window.evaluationTimer()->stop();
