@@ -675,6 +675,10 @@ uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId,
     return seq;
 }
 
+bool FixSession::linkWritable() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState && (!tlsSocket_ || tlsReady_);
+}
+
 bool FixSession::writeGuarded(const QByteArray& bytes) {
     if (bytes.isEmpty() || !socket_ || socket_->state() != QAbstractSocket::ConnectedState)
         return false;

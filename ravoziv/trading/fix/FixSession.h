@@ -261,6 +261,8 @@ private:
                        const QByteArray& key);
     void checkStatusDeadlines();
     void alarmUnansweredAtLogon();
+    // The socket is connected and, on an encrypted link, its handshake is done.
+    bool linkWritable() const;
     bool writeGuarded(const QByteArray& bytes);
 
     void sendLogon();
