@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace quorvane {
 
@@ -677,6 +679,10 @@ uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId,
     return seq;
 }
 
+bool FixSession::linkWritable() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState && (!tlsSocket_ || tlsReady_);
+}
+
 bool FixSession::writeGuarded(const QByteArray& bytes) {
     if (bytes.isEmpty() || !socket_ || socket_->state() != QAbstractSocket::ConnectedState)
         return false;
@@ -691,19 +697,14 @@ bool FixSession::writeGuarded(const QByteArray& bytes) {
 }
 
 void FixSession::sendLogon() {
-    bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted);
-    uint8_t* data = nullptr;
-    size_t len = 0;
-    const QByteArray t = fixSendingTimeUtc();
-    const QuorvaneResult rc =
-        quorvane_fix_encode_logon(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
-                                  t.constData(), static_cast<uint32_t>(config_.heartBtIntSecs), &data, &len);
-    QByteArray frame = fixTakeEngineBuffer(rc, data, len);
-    if (rc != 0) {
-        logFormatted(LogLevel::Warn, "fix_session: encode_logon failed code={}", static_cast<int>(rc));
+    const std::optional<QByteArray> encoded =
+        encodeUnderNextSeq("Logon", [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+            return quorvane_fix_encode_logon(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
+                                             sendingTime, static_cast<uint32_t>(config_.heartBtIntSecs), data, len);
+        });
+    if (!encoded)
         return;
-    }
+    QByteArray frame = *encoded;
     // Credentials go only where nobody else can read them: an encrypted link, or this machine.
     const bool credentials = !config_.username.isEmpty() || !config_.password.isEmpty();
     if (credentials && (config_.useTls || fixIsLoopbackHost(config_.host))) {
@@ -714,53 +715,76 @@ void FixSession::sendLogon() {
             extra.append({554, config_.password.toUtf8()});
         frame = fix::appendFields(frame, extra);
     }
+    bool persisted = false;
+    takeOutSeq(&persisted);
     if (persisted)
         writeGuarded(frame);
 }
 
-void FixSession::sendEncoded(const EngineEncode& encode) {
-    bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted);
+std::optional<QByteArray> FixSession::encodeUnderNextSeq(const char* what, const EngineEncode& encode) {
+    // Encoded under the number it will carry before that number is taken: a message the
+    // encoder refuses never leaves, and a number spent on it would be a hole the broker asks
+    // to have sent again. Nothing of the message is logged, only why it was refused.
+    if (nextOutSeq_ >= kMaxSeqNum)
+        return std::nullopt; // takeOutSeq refuses the number past the bound itself
     uint8_t* data = nullptr;
     size_t len = 0;
     const QByteArray t = fixSendingTimeUtc();
-    const QuorvaneResult rc = encode(seq, t.constData(), &data, &len);
-    const QByteArray frame = fixTakeEngineBuffer(rc, data, len);
-    if (persisted)
-        writeGuarded(frame);
+    const QuorvaneResult rc = encode(nextOutSeq_, t.constData(), &data, &len);
+    QByteArray frame = fixTakeEngineBuffer(rc, data, len);
+    if (rc != 0 || frame.isEmpty()) {
+        const char* detail = quorvane_last_error_message();
+        const std::string why = rc == QUORVANE_INVALID_UTF8 ? std::string("a text in it is not valid UTF-8")
+                                : detail && *detail         ? std::string(detail)
+                                                            : std::string("no reason given");
+        logFormatted(LogLevel::Error,
+                     "fix_session: {} not sent and no number used, the encoder refused it (code {}): {}", what,
+                     static_cast<int>(rc), why);
+        return std::nullopt;
+    }
+    return frame;
+}
+
+bool FixSession::sendEncoded(const char* what, const EngineEncode& encode) {
+    const std::optional<QByteArray> frame = encodeUnderNextSeq(what, encode);
+    if (!frame)
+        return false;
+    bool persisted = false;
+    takeOutSeq(&persisted);
+    return persisted && writeGuarded(*frame);
 }
 
 void FixSession::sendLogout(const QByteArray& text) {
-    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+    sendEncoded("Logout", [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
         return quorvane_fix_encode_logout(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
                                           sendingTime, text.isEmpty() ? nullptr : text.constData(), data, len);
     });
 }
 
 void FixSession::sendHeartbeat() {
-    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
-        return quorvane_fix_encode_heartbeat(config_.senderCompId.constData(), config_.targetCompId.constData(),
-                                             seq, sendingTime, data, len);
+    sendEncoded("Heartbeat", [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+        return quorvane_fix_encode_heartbeat(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
+                                             sendingTime, data, len);
     });
 }
 
 void FixSession::sendTestRequest() {
     ++testReqCounter_;
     pendingTestReqId_ = "tr-" + QByteArray::number(testReqCounter_);
-    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
-        return quorvane_fix_encode_test_request(config_.senderCompId.constData(),
-                                                config_.targetCompId.constData(), seq, sendingTime,
-                                                pendingTestReqId_.constData(), data, len);
+    sendEncoded("TestRequest", [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+        return quorvane_fix_encode_test_request(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
+                                                sendingTime, pendingTestReqId_.constData(), data, len);
     });
 }
 
-void FixSession::sendHeartbeatResponse(const QByteArray& testReqId) {
+bool FixSession::sendHeartbeatResponse(const QByteArray& testReqId) {
     const QByteArray id = testReqId; // keeps a NUL terminator for the engine
-    sendEncoded([&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
-        return quorvane_fix_encode_heartbeat_with_test_req_id(config_.senderCompId.constData(),
-                                                              config_.targetCompId.constData(), seq, sendingTime,
-                                                              id.constData(), data, len);
-    });
+    return sendEncoded(
+        "Heartbeat answering a TestRequest", [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+            return quorvane_fix_encode_heartbeat_with_test_req_id(config_.senderCompId.constData(),
+                                                                  config_.targetCompId.constData(), seq, sendingTime,
+                                                                  id.constData(), data, len);
+        });
 }
 
 void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text) {
@@ -862,7 +886,15 @@ void FixSession::handleHeartbeat(const Fields& fields) {
         logFormatted(LogLevel::Info, "fix_session: heartbeat with TestReqID={}", fixStd(id));
 }
 
-void FixSession::handleTestRequest(const Fields& fields) { sendHeartbeatResponse(fields.value(112)); }
+void FixSession::handleTestRequest(const Fields& fields) {
+    if (sendHeartbeatResponse(fields.value(112)))
+        return;
+    // An id that cannot go back on the wire as it came is refused by name, so the broker
+    // hears why instead of waiting for an answer that never comes.
+    if (state_ == State::LoggingIn || state_ == State::Online) {
+        sendSessionReject(fix::fieldAsSeq(fields, 34), "1", 6, "TestReqID(112) cannot be echoed: not plain text");
+    }
+}
 
 void FixSession::handleLogoutFromPeer(const Fields& fields) {
     // The broker's reason ("MsgSeqNum too low, expecting 55") is the one thing that says how to

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTcpSocket;
@@ -263,6 +264,8 @@ private:
                        const QByteArray& key);
     void checkStatusDeadlines();
     void alarmUnansweredAtLogon();
+    // The socket is connected and, on an encrypted link, its handshake is done.
+    bool linkWritable() const;
     bool writeGuarded(const QByteArray& bytes);
 
     void sendLogon();
@@ -275,11 +278,14 @@ private:
     // Takes the next number, has the engine encode a session message under it and the sending
     // time, and writes it once the number is kept.
     using EngineEncode = std::function<int32_t(uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len)>;
-    void sendEncoded(const EngineEncode& encode);
+    // Encodes under the next number without taking it; nullopt (the refusal logged by `what`)
+    // when the engine refuses the message, so a refused message uses up no number.
+    std::optional<QByteArray> encodeUnderNextSeq(const char* what, const EngineEncode& encode);
+    bool sendEncoded(const char* what, const EngineEncode& encode);
     void sendLogout(const QByteArray& text);
     void sendHeartbeat();
     void sendTestRequest();
-    void sendHeartbeatResponse(const QByteArray& testReqId);
+    bool sendHeartbeatResponse(const QByteArray& testReqId);
     void sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text);
     void sendResendRequest(uint64_t beginSeqNo);
     void openInboundGap(uint64_t expected, uint64_t seen);

@@ -69,6 +69,13 @@ uint64_t FixSession::writeOrderBytes(const QByteArray& message, const QByteArray
     const fix::FieldTable fields = fix::parseFixFields(message);
     if (fields.value(35).isEmpty())
         return 0;
+    if (!linkWritable()) {
+        // The link went in the moment before its drop reached this session: the order is
+        // refused before it takes a number, so the trader hears it was not sent.
+        logFormatted(LogLevel::Error, "fix_session: order clOrdId={} not sent, the link is not open; no number used",
+                     fixOrdStd(clOrdId));
+        return 0;
+    }
     bool persisted = false;
     // A cancel or a change carries its own id in 11; its answer may name only that one.
     const uint64_t seq = takeOutSeq(&persisted, clOrdId, fields.value(11));

@@ -2,13 +2,17 @@
 // the connect deadline, the peer's logout, and TLS verification.
 #include "FixTestWorld.h"
 #include "LoopbackPorts.h"
+#include "core/Logging.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -18,6 +22,15 @@ using Alarm = FixSession::Alarm;
 namespace {
 
 quint16 closedPort() { return testkit::portNothingListensOn(); }
+
+// Starts the log in the world's sandbox; the reader returns what it holds so far.
+std::function<QString()> startLog() {
+    initLogging();
+    return [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+}
 
 } // namespace
 
@@ -281,4 +294,49 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
                              true,  true,  false, false, true, true, true,  false};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
+}
+
+// A TestRequest whose id the encoder refuses to echo (a control byte in it) used up a number,
+// sent nothing and said nothing: the broker saw a hole at the next message. Now no number is
+// spent, the log says why, and the broker gets a Reject of that TestRequest instead of silence.
+TEST(FixSessionLink, ATestRequestIdThatCannotBeEchoedSpendsNoNumberAndIsRefused) {
+    FixWorld w;
+    const auto logged = startLog();
+    const auto closeLog = qScopeGuard([] { shutdownLogging(); });
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    const quint64 badSeq = w.acceptor.send("1", {{112, QByteArray("tr") + char(0x02) + "x"}});
+    ASSERT_TRUE(w.caughtUp()) << w.wire();
+    // Every number the session used reached the broker, in order, with no hole.
+    const QList<testkit::FixReceived>& got = w.acceptor.received();
+    for (qsizetype i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].value(34), QByteArray::number(i + 1)) << w.wire();
+    EXPECT_EQ(s->nextOutSeq(), static_cast<uint64_t>(got.size() + 1));
+    const QList<testkit::FixReceived> rejects = w.acceptor.receivedOfType("3");
+    ASSERT_EQ(rejects.size(), 1) << w.wire();
+    EXPECT_EQ(rejects[0].value(45), QByteArray::number(badSeq));
+    EXPECT_EQ(rejects[0].value(372), "1");
+    EXPECT_TRUE(logged().contains(
+        QStringLiteral("fix_session: Heartbeat answering a TestRequest not sent and no number used, the encoder "
+                       "refused it")))
+        << logged().toStdString();
+    EXPECT_EQ(s->state(), State::Online);
+}
+
+// A sender id typed with a tab makes every Logon unencodable: each attempt used up a number
+// and the log said only a code. Now the numbering stays where it was and the log names the field.
+TEST(FixSessionLink, ALogonTheEncoderRefusesSpendsNoNumberAndSaysWhy) {
+    FixWorld w;
+    const auto logged = startLog();
+    const auto closeLog = qScopeGuard([] { shutdownLogging(); });
+    w.config.senderCompId = "QUORVANE\t";
+    w.config.password = "hunter2-secret";
+    auto s = w.make();
+    s->connectToBroker();
+    ASSERT_TRUE(w.waitFor([&] { return logged().contains(QStringLiteral("fix_session: Logon not sent")); }))
+        << logged().toStdString();
+    EXPECT_EQ(s->nextOutSeq(), 1u);
+    EXPECT_TRUE(logged().contains(QStringLiteral("control byte"))) << logged().toStdString();
+    EXPECT_FALSE(logged().contains(QStringLiteral("hunter2-secret")));
+    EXPECT_EQ(w.receivedCount("A"), 0);
 }

@@ -79,6 +79,23 @@ TEST(FixSessionOrders, NothingIsWrittenUnlessOnline) {
     EXPECT_EQ(w.receivedCount("D") + w.receivedCount("F") + w.receivedCount("G"), 0);
 }
 
+// Online by the session's state while its socket is already gone (the drop not yet heard):
+// an order, cancel or change was written into nothing, used up a number, joined the ledger and
+// came back as sent. It is refused before it takes a number, so the trader hears "not sent".
+TEST(FixSessionOrders, AnOrderForALinkThatIsNotOpenIsNotSentAndTakesNoNumber) {
+    FixWorld w;
+    auto s = w.make();
+    FixSessionProbe::setState(*s, State::Online);
+    const uint64_t before = s->nextOutSeq();
+    for (const char* type : {"D", "F", "G"}) {
+        const bool isNew = QByteArray(type) == "D";
+        EXPECT_FALSE(s->sendOrder(isNew ? engineOrder("N1") : cancelFrame(type, "C1", "N1"), isNew ? "N1" : "C1"))
+            << type;
+    }
+    EXPECT_EQ(s->nextOutSeq(), before);
+    EXPECT_EQ(s->pendingAckCount(), 0);
+}
+
 TEST(FixSessionOrders, RefusedCancelAndChangeSayTheOrderIsStillWorking) {
     FixWorld w;
     auto s = w.make();
