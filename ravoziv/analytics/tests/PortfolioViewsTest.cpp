@@ -513,6 +513,27 @@ TEST_F(BetaDelta, AnOptionOfUnknownGreeksShowsTheGapAndLeavesEveryTotal) {
     shoot(greeks, QStringLiteral("aggregateGreeks-all-unknown"), QSize(900, 420));
     GreeksSlideWindow slide(&alone);
     EXPECT_TRUE(slide.pnlText().startsWith(QStringLiteral("— (NVDA P unknown"))) << slide.pnlText().toStdString();
+    ConcentrationRiskWindow concentration(&alone);
+    concentration.resize(900, 420);
+    BetaDeltaWindow beta(&engine, &alone);
+    beta.resize(900, 420);
+    for (QWidget* view : std::initializer_list<QWidget*>{&greeks, &concentration, &beta}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        testing_support::TextRecorder recorder(view->width(), view->height());
+        {
+            QPainter p(&recorder);
+            // The concentration view paints through its cache; its content is read straight.
+            if (view == &concentration)
+                concentration.paintContentOnto(p);
+            else
+                view->render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(texts.says(QStringLiteral("NVDA P unknown")));
+        EXPECT_FALSE(texts.says(QStringLiteral("awaiting positions")));
+        EXPECT_FALSE(texts.says(QStringLiteral("No open option positions")));
+        EXPECT_FALSE(texts.says(QStringLiteral("$0"))) << "no net stated";
+    }
     SnapshotStore::instance().clear();
 }
 
