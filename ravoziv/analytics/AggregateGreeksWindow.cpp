@@ -64,9 +64,12 @@ void AggregateGreeksWindow::recompute() {
 }
 
 QList<dense::HeaderField> AggregateGreeksWindow::headerFields() const {
+    // A book of no leg counted (every one left out) has no net to state, never a flat $0.
+    const bool counted = !m_rows.isEmpty();
+    const auto figure = [counted](double v) { return counted ? signedDollars(v) : numtext::missing(); };
     QList<dense::HeaderField> fields{
-        {tr_("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
-        {tr_("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
+        {tr_("NET $DELTA"), figure(m_netDollarDelta), QColor()},
+        {tr_("NET THETA / DAY"), figure(m_netTheta), !counted ? kTextMuted : m_netTheta >= 0 ? kLong : kShort},
         {tr_("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
     };
     if (!m_unknown.isEmpty())
@@ -80,7 +83,7 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
     const int w = width();
     const int64_t now = fixedOrWallNowMs();
     const QString title = tr_("PORTFOLIO GREEKS - BY UNDERLYING");
-    if (m_rows.isEmpty()) {
+    if (m_rows.isEmpty() && m_unknown.isEmpty()) {
         const int h = dense::securityHeader(p, w, title, QString(), {}, tr_("NO POSITIONS"), kTextMuted);
         dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), tr_("No open option positions"));
         return;

@@ -93,9 +93,10 @@ void BetaDeltaWindow::recompute() {
     for (const PositionLegSnapshot& s : snapshot) {
         if (s.qty == 0)
             continue;
-        // A future of no known point value holds an unknown amount: left out and named.
-        if (s.valueUnknown) {
-            m_unknown.append(s.symbol);
+        // A future of no known point value, or an option whose greeks could not be worked out, holds an
+        // unknown amount: left out and named.
+        if (const QString name = leftOutName(s); !name.isEmpty()) {
+            m_unknown.append(name);
             continue;
         }
         Leg leg;
@@ -127,7 +128,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     analyticspaint::beginPaint(p, rect(), kBg);
     const int w = width();
     const QString title = tr_("Beta-Weighted Delta");
-    if (m_legs.isEmpty()) {
+    if (m_legs.isEmpty() && m_unknown.isEmpty()) {
         const int h = dense::securityHeader(p, w, title, QString(), {}, tr_("NO LIVE FEED"), kTextMuted);
         dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), tr_("No live feed — awaiting positions…"));
         return;
@@ -135,14 +136,17 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     const int64_t now = fixedOrWallNowMs();
     const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
     const double per1 = m_net * 0.01;
-    QList<dense::HeaderField> fields{{tr_("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
-                                     {tr_("GROSS"), money(grossBetaDollars()), QColor()},
-                                     {tr_("PER 1% SPY"), money(per1), betaSignColour(per1)}};
+    // A book of no leg counted (every one left out) has no net to state, never a flat $0.
+    const bool counted = !m_legs.isEmpty();
+    const auto figure = [counted](double v) { return counted ? money(v) : numtext::missing(); };
+    QList<dense::HeaderField> fields{{tr_("NET $DELTA-SPY"), figure(m_net), betaSignColour(m_net)},
+                                     {tr_("GROSS"), figure(grossBetaDollars()), QColor()},
+                                     {tr_("PER 1% SPY"), figure(per1), betaSignColour(per1)}};
     if (!m_unknown.isEmpty())
         fields.append({tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning});
     const int h = dense::securityHeader(p, w, title, QString(), fields, status.text, status.colour);
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
-    if (m_referenceLast > 1e-6) {
+    if (m_referenceLast > 1e-6 && counted) {
         const std::int64_t shares = neutralisingShares();
         dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"),
                      tr_("%1 %2 SPY @ $%3 to neutralize")
@@ -150,6 +154,8 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
                          .arg(std::llabs(shares))
                          .arg(numtext::number(m_referenceLast, 'f', 2)),
                      kAccentMag);
+    } else if (!counted) {
+        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), numtext::missing(), kTextMuted);
     } else {
         dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), tr_("SPY reference unavailable"), kTextMuted);
     }

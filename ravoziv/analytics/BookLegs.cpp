@@ -1,6 +1,7 @@
 // The book's legs for the netting views; see BookLegs.h.
 #include "analytics/BookLegs.h"
 
+#include "analytics/BookFollow.h"
 #include "core/Translation.h"
 #include "market/Instruments.h"
 #include "trading/panels/PositionsModel.h"
@@ -12,8 +13,8 @@ BookLegs bookLegsOf(const QVector<PositionLegSnapshot>& snapshot) {
     for (const PositionLegSnapshot& s : snapshot) {
         if (s.symbol.isEmpty() || s.qty == 0)
             continue;
-        if (s.valueUnknown) {
-            out.unknown.append(s.symbol);
+        if (const QString name = leftOutName(s); !name.isEmpty()) {
+            out.unknown.append(name);
             continue;
         }
         const QString underlying = optionUnderlyingSymbol(s.symbol);
@@ -21,6 +22,12 @@ BookLegs bookLegsOf(const QVector<PositionLegSnapshot>& snapshot) {
                             contractMultiplier(underlying)});
     }
     return out;
+}
+
+QString leftOutName(const PositionLegSnapshot& leg) {
+    if (leg.valueUnknown)
+        return leg.symbol;
+    return leg.greeksKnown ? QString() : legLabel(leg);
 }
 
 QString unknownLegsText(const QStringList& unknown) {

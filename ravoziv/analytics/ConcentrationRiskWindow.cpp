@@ -154,6 +154,12 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     analyticspaint::beginPaint(p, rect, kBgCard);
     const int w = rect.width();
     const QString title = tr_("Concentration Risk");
+    // A book whose every leg was left out is one of unknown weights, never one awaiting positions.
+    if (m_holdings.isEmpty() && !m_unknown.isEmpty()) {
+        dense::securityHeader(p, w, title, QString(), {{tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning}},
+                              verdict(), kTextMuted);
+        return;
+    }
     if (m_holdings.isEmpty()) {
         const int h =
             dense::securityHeader(p, w, title, QString(), {}, tr_("NO LIVE FEED · awaiting positions"), kTextDimmed);

@@ -102,9 +102,10 @@ void GreeksSlideWindow::rebuildBook() {
     for (const PositionLegSnapshot& s : m_model->legSnapshot()) {
         if (s.qty == 0)
             continue;
-        // A future of no known point value slides by an unknown amount: left out and named.
-        if (s.valueUnknown) {
-            m_unknown.append(s.symbol);
+        // A future of no known point value, or an option whose greeks could not be worked out, slides by
+        // an unknown amount: left out and named.
+        if (const QString name = leftOutName(s); !name.isEmpty()) {
+            m_unknown.append(name);
             continue;
         }
         Leg leg;
@@ -141,6 +142,9 @@ void GreeksSlideWindow::recompute() {
     clearCurves();
     if (m_legs.isEmpty()) {
         renderEmpty();
+        // Every leg left out is a book of unknown slide, never one awaiting positions.
+        if (!m_unknown.isEmpty())
+            m_pnlAt->setText(tr_("%1 (%2, left out)").arg(numtext::missing(), unknownLegsText(m_unknown)));
         return;
     }
     const std::vector<portfolio::SlideLeg> legs = slideLegs();

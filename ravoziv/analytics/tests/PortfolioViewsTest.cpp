@@ -437,6 +437,106 @@ TEST_F(BetaDelta, EveryNettingViewLeavesAnUnknownFutureOutAndNamesIt) {
     EXPECT_EQ(beta.unknownLegs(), named);
 }
 
+// An option whose greeks cannot be worked out (the service sent no implied volatility, or a NaN
+// one) has no delta anybody knows: its greeks read "—" in the positions panel, beside a call that
+// prices, and every view that nets the book leaves it out and names it, its figures those of the
+// rest of the book, never the put counted as delta-neutral. A book of nothing else states no net.
+TEST_F(BetaDelta, AnOptionOfUnknownGreeksShowsTheGapAndLeavesEveryTotal) {
+    SnapshotStore::instance().clear();
+    PositionsWindow panel(&engine);
+    PositionsModel* model = panel.model();
+    // One clock for every book here, so the call has the same time left in each.
+    const auto clock = [] { return kNowMs; };
+    model->setClock(clock);
+    ASSERT_TRUE(SnapshotStore::instance().ingestPositionsJson(R"({"positions":[
+        {"symbol":"NVDA","qty":100,"avg":40,"mark":40,"mult":1},
+        {"symbol":"NVDA","qty":5,"avg":2,"mark":2.5,"mult":100,"kind":"call","strike":42,"dte":30,"iv":0.4,"spot":40},
+        {"symbol":"NVDA","qty":-8,"avg":1,"mark":1.5,"mult":100,"kind":"put","strike":38,"dte":30,"spot":40}]})"));
+    panel.resize(900, 320);
+    panel.show();
+    ASSERT_EQ(model->rowCount(), 3);
+    for (int c = 6; c <= 8; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NE(model->data(model->index(1, c)).toString(), QStringLiteral("—")) << "the call prices";
+        EXPECT_TRUE(model->data(model->index(1, c), PositionsModel::kRawRole).isValid());
+        EXPECT_EQ(model->data(model->index(2, c)).toString(), QStringLiteral("—")) << "the put has no volatility";
+        EXPECT_FALSE(model->data(model->index(2, c), PositionsModel::kRawRole).isValid());
+    }
+    EXPECT_EQ(model->data(model->index(2, 6), Qt::ForegroundRole).value<QColor>(), kTextSecondary);
+    EXPECT_EQ(model->data(model->index(0, 6)).toString(), QStringLiteral("100.000")) << "shares are their delta";
+    shoot(panel, QStringLiteral("positions-greeks-unknown"), QSize(900, 320));
+
+    // The same put with a NaN volatility, straight into the model.
+    PositionsModel withNan(&engine);
+    withNan.setClock(clock);
+    withNan.setRows({stock(QStringLiteral("NVDA"), 100, 40.0), option(QStringLiteral("NVDA"), 5, true, 42, 40, 100, 0.4),
+                     option(QStringLiteral("NVDA"), -8, false, 38, 40, 100, std::nan(""))});
+    PositionsModel known(&engine);
+    known.setClock(clock);
+    known.setRows({stock(QStringLiteral("NVDA"), 100, 40.0), option(QStringLiteral("NVDA"), 5, true, 42, 40, 100, 0.4)});
+    EXPECT_EQ(withNan.data(withNan.index(2, 6)).toString(), QStringLiteral("—"));
+    const QStringList named{QStringLiteral("NVDA P")};
+
+    for (PositionsModel* book : {model, &withNan}) {
+        AggregateGreeksWindow greeks(book), greeksKnown(&known);
+        ASSERT_EQ(greeks.rows().size(), 1);
+        EXPECT_EQ(greeks.rows()[0].legs, 2) << "the put is no leg of the sum";
+        EXPECT_DOUBLE_EQ(greeks.rows()[0].delta, greeksKnown.rows()[0].delta);
+        EXPECT_DOUBLE_EQ(greeks.netDollarDelta(), greeksKnown.netDollarDelta());
+        EXPECT_DOUBLE_EQ(greeks.netThetaDollars(), greeksKnown.netThetaDollars());
+        EXPECT_EQ(greeks.unknownLegs(), named);
+        EXPECT_EQ(greeks.headerFields().last().value, QStringLiteral("NVDA P unknown"));
+
+        ConcentrationRiskWindow concentration(book), concentrationKnown(&known);
+        EXPECT_DOUBLE_EQ(concentration.totalNotional(), concentrationKnown.totalNotional());
+        EXPECT_EQ(concentration.unknownLegs(), named);
+
+        GreeksSlideWindow slide(book), slideKnown(&known);
+        EXPECT_EQ(slide.pnlSeries(), slideKnown.pnlSeries());
+        EXPECT_TRUE(slide.pnlText().contains(QStringLiteral("NVDA P unknown"))) << slide.pnlText().toStdString();
+
+        BetaDeltaWindow beta(&engine, book), betaKnown(&engine, &known);
+        EXPECT_EQ(beta.legs().size(), betaKnown.legs().size());
+        EXPECT_NEAR(beta.netBetaDollars(), betaKnown.netBetaDollars(), 1e-6);
+        EXPECT_EQ(beta.unknownLegs(), named);
+    }
+
+    // A book of the put alone: no net is stated, and no view reads it as no positions.
+    PositionsModel alone(&engine);
+    alone.setRows({option(QStringLiteral("NVDA"), -8, false, 38, 40, 100, std::nan(""))});
+    AggregateGreeksWindow greeks(&alone);
+    EXPECT_TRUE(greeks.rows().isEmpty());
+    const QList<dense::HeaderField> fields = greeks.headerFields();
+    EXPECT_EQ(fields[0].value, QStringLiteral("—")) << "net $delta";
+    EXPECT_EQ(fields[1].value, QStringLiteral("—")) << "net theta";
+    EXPECT_EQ(fields.last().value, QStringLiteral("NVDA P unknown"));
+    shoot(greeks, QStringLiteral("aggregateGreeks-all-unknown"), QSize(900, 420));
+    GreeksSlideWindow slide(&alone);
+    EXPECT_TRUE(slide.pnlText().startsWith(QStringLiteral("— (NVDA P unknown"))) << slide.pnlText().toStdString();
+    ConcentrationRiskWindow concentration(&alone);
+    concentration.resize(900, 420);
+    BetaDeltaWindow beta(&engine, &alone);
+    beta.resize(900, 420);
+    for (QWidget* view : std::initializer_list<QWidget*>{&greeks, &concentration, &beta}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        testing_support::TextRecorder recorder(view->width(), view->height());
+        {
+            QPainter p(&recorder);
+            // The concentration view paints through its cache; its content is read straight.
+            if (view == &concentration)
+                concentration.paintContentOnto(p);
+            else
+                view->render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(texts.says(QStringLiteral("NVDA P unknown")));
+        EXPECT_FALSE(texts.says(QStringLiteral("awaiting positions")));
+        EXPECT_FALSE(texts.says(QStringLiteral("No open option positions")));
+        EXPECT_FALSE(texts.says(QStringLiteral("$0"))) << "no net stated";
+    }
+    SnapshotStore::instance().clear();
+}
+
 TEST_F(BetaDelta, BetasFromDailyClosesAndAnOptionReadsItsUnderlying) {
     PositionsModel model(&engine);
     model.setRows({stock(QStringLiteral("NVDA"), 100, 40.0),

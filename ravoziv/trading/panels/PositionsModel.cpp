@@ -79,6 +79,7 @@ QString PositionsModel::fmtPnlPct(double v) {
 }
 
 void PositionsModel::recomputeGreeks(PositionRow& r) const {
+    r.greeksKnown = true;
     if (r.optionKind == 0) {
         r.delta = r.qty;
         r.gamma = 0.0;
@@ -89,16 +90,23 @@ void PositionsModel::recomputeGreeks(PositionRow& r) const {
     // The row names its expiry by a day count; the option lives to that date's close, so a 0DTE
     // position carries its greeks all its last morning and none once the bell has gone.
     const double daysLeft = optionDaysLeftToClose(r.daysToExpiry, m_nowMs());
-    if (!m_engine || r.strike <= 0 || daysLeft <= 0 || r.impliedVol <= 0 || r.underlying <= 0)
+    if (daysLeft <= 0)
+        return;
+    // A live option with no volatility, spot or strike to price it by has greeks nobody knows.
+    r.greeksKnown = false;
+    if (!m_engine || !(r.strike > 0) || !(r.impliedVol > 0) || !(r.underlying > 0) || !std::isfinite(r.impliedVol) ||
+        !std::isfinite(r.underlying) || !std::isfinite(r.strike))
         return;
     try {
         const QuorvaneGreeks g = m_engine->computeGreeks(r.underlying, r.strike, daysLeft / 365.0, r.impliedVol,
                                                          r.rate, r.optionKind == 1);
+        if (!std::isfinite(g.delta) || !std::isfinite(g.gamma) || !std::isfinite(g.theta))
+            return;
         r.delta = g.delta * r.qty;
         r.gamma = g.gamma * r.qty;
         r.thetaPerDay = g.theta * r.qty;
+        r.greeksKnown = true;
     } catch (const EngineError&) {
-        r.delta = r.gamma = r.thetaPerDay = 0.0;
     }
 }
 
@@ -168,9 +176,9 @@ void PositionsModel::onExpiryClose() {
         PositionRow& r = m_rows[i];
         if (r.optionKind == 0)
             continue;
-        const auto before = std::make_tuple(r.delta, r.gamma, r.thetaPerDay);
+        const auto before = std::make_tuple(r.delta, r.gamma, r.thetaPerDay, r.greeksKnown);
         recomputeGreeks(r);
-        if (std::make_tuple(r.delta, r.gamma, r.thetaPerDay) != before)
+        if (std::make_tuple(r.delta, r.gamma, r.thetaPerDay, r.greeksKnown) != before)
             reportRow(i, 6, 8, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
     }
     armExpiryTimer();
@@ -250,7 +258,7 @@ void PositionsModel::setLast(int32_t row, double price) {
     const double old = r.last;
     const auto shown = [](const PositionRow& p) {
         return std::make_tuple(p.openPnl, p.openPnlPct, p.hasMark, p.valueUnknown, p.underlying, p.delta, p.gamma,
-                               p.thetaPerDay);
+                               p.thetaPerDay, p.greeksKnown);
     };
     const auto before = shown(r);
     r.last = price;
@@ -416,6 +424,7 @@ QVector<PositionLegSnapshot> PositionsModel::legSnapshot() const {
         s.delta = r.delta;
         s.gamma = r.gamma;
         s.thetaPerDay = r.thetaPerDay;
+        s.greeksKnown = r.greeksKnown;
         s.underlying = r.underlying;
         s.multiplier = r.multiplier;
         s.last = r.last;
@@ -461,11 +470,11 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 5:
             return r.hasMark ? fmtPnlPct(r.openPnlPct) : QStringLiteral("—");
         case 6:
-            return numtext::number(r.delta, 'f', 3);
+            return r.greeksKnown ? numtext::number(r.delta, 'f', 3) : numtext::missing();
         case 7:
-            return numtext::number(r.gamma, 'f', 4);
+            return r.greeksKnown ? numtext::number(r.gamma, 'f', 4) : numtext::missing();
         case 8:
-            return numtext::number(r.thetaPerDay, 'f', 2);
+            return r.greeksKnown ? numtext::number(r.thetaPerDay, 'f', 2) : numtext::missing();
         default:
             return {};
         }
@@ -482,11 +491,11 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 5:
             return r.hasMark ? QVariant(r.openPnlPct) : QVariant();
         case 6:
-            return r.delta;
+            return r.greeksKnown ? QVariant(r.delta) : QVariant();
         case 7:
-            return r.gamma;
+            return r.greeksKnown ? QVariant(r.gamma) : QVariant();
         case 8:
-            return r.thetaPerDay;
+            return r.greeksKnown ? QVariant(r.thetaPerDay) : QVariant();
         default:
             return {};
         }
@@ -505,7 +514,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 5:
             return r.hasMark ? posBySign(r.openPnlPct) : kTextSecondary;
         case 6:
-            return posBySign(r.delta);
+            return r.greeksKnown ? posBySign(r.delta) : kTextSecondary;
         case 7:
         case 8:
             return QColor(0xb0, 0xb0, 0xb0);

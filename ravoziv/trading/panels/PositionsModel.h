@@ -41,6 +41,9 @@ struct PositionRow {
     double delta = 0.0;
     double gamma = 0.0;
     double thetaPerDay = 0.0;
+    // False for a live option whose greeks could not be worked out (no volatility, no spot, the
+    // engine refused): its figures are unknown, never a flat 0 that reads as delta-neutral.
+    bool greeksKnown = true;
     int64_t flashStartMs = 0;
     int32_t flashDir = 0;
     int flashAlpha = 0; // the wash the row was last reported with
@@ -58,6 +61,7 @@ struct PositionLegSnapshot {
     double delta = 0.0;
     double gamma = 0.0;
     double thetaPerDay = 0.0;
+    bool greeksKnown = true; // false: no greek of this leg holds, so no sum of the book may count it
     double underlying = 0.0;
     double multiplier = 1.0;
     double last = 0.0;
