@@ -239,6 +239,9 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
                 guard->setTimeframe(tf);
         });
         const QString name = dock->objectName();
+        // The chart's own pick too: out of every group, it is what the chart keeps.
+        QObject::connect(&chart->events(), &ChartEvents::symbolChanged, groups,
+                         [groups, name](const QString& symbol) { groups->noteDockSymbol(name, symbol); });
         QObject::connect(&chart->events(), &ChartEvents::crosshairTimeChanged, groups,
                          [groups, name](qint64 ms) { groups->publishCrosshair(groups->groupOf(name), ms); });
         QObject::connect(&chart->events(), &ChartEvents::timeframeChanged, groups, [groups, name](const QString& tf) {

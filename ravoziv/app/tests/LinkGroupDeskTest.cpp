@@ -1,7 +1,8 @@
 // Colour link groups on the desk a trader opens: every linkable panel offers the link menu in
 // its title bar, also one built only when first shown; and across a quit and a new start on the
 // same settings the docks put in a group come back in it, and so does the symbol the group was
-// on, so the panels of the group show that symbol again rather than each its own start-up one.
+// on, so the panels of the group show that symbol again rather than each its own start-up one;
+// what a panel holds of its own, a symbol out of every group, comes back too.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -108,6 +109,22 @@ bool titleShows(ads::CDockWidget* dock, const char* symbol) {
     return dock && dock->windowTitle().endsWith(QStringLiteral(" \u00B7 ") + QLatin1String(symbol));
 }
 
+// Types `typed` into the footprint's own symbol picker, opened from its symbol chip.
+void pickInFootprint(FootprintV2Window* footprint, const char* typed) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->symbolRect().isEmpty(); }, testkit::kMustHappenMs));
+    apptest::ModalAnswers answers({[typed](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QLatin1String(typed));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    const QPointF at = footprint->symbolRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, footprint->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(footprint, &press);
+    ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+}
+
 } // namespace
 
 TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
@@ -133,6 +150,41 @@ TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
     EXPECT_EQ(second.core->symbolBus()->symbol(), QStringLiteral("QQQ"));
     EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("NVDA")) << "the group's symbol was lost";
     EXPECT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
+}
+
+// A panel out of every group ("None") shows a symbol of its own: the footprint the trader
+// picked GC on in its own picker, the chart taken out of Amber while on SPY. Across a quit and
+// a new start each comes back on it, not on its start-up symbol or the window's.
+TEST_F(LinkGroupDeskTest, APanelsOwnSymbolOutOfEveryGroupComesBackAfterAQuitAndANewStart) {
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        first.core->symbolBus()->setSymbol(QStringLiteral("SPY"));
+        ads::CDockWidget* chart = first.dock("ChartCanvasV3");
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(pickGroupFromTitleBar(chart, 0));
+        ads::CDockWidget* dock = first.shown("FootprintV2", "quorvane::FootprintV2Window");
+        ASSERT_NE(dock, nullptr);
+        pickInFootprint(qobject_cast<FootprintV2Window*>(dock->widget()), " gc ");
+        ASSERT_EQ(first.core->linkGroups()->groupOf(dock->objectName()), 0) << "the own pick leaves the group";
+        first.core->symbolBus()->setSymbol(QStringLiteral("QQQ"));
+        ASSERT_TRUE(titleShows(chart, "SPY")) << chart->windowTitle().toStdString();
+        ASSERT_TRUE(titleShows(dock, "GC")) << dock->windowTitle().toStdString();
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    EXPECT_EQ(second.core->symbolBus()->symbol(), QStringLiteral("QQQ"));
+    ads::CDockWidget* chart = second.dock("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(second.core->linkGroups()->groupOf(chart->objectName()), 0);
+    EXPECT_TRUE(titleShows(chart, "SPY")) << chart->windowTitle().toStdString();
+    ads::CDockWidget* dock = second.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(second.core->linkGroups()->groupOf(dock->objectName()), 0);
+    auto* footprint = qobject_cast<FootprintV2Window*>(dock->widget());
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_EQ(footprint->symbol(), QStringLiteral("GC"));
+    EXPECT_TRUE(titleShows(dock, "GC")) << dock->windowTitle().toStdString();
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its
@@ -164,22 +216,9 @@ TEST_F(LinkGroupDeskTest, APanelsOwnPickerPicksTheMarketTheWindowsSwitcherPicks)
     ASSERT_NE(dock, nullptr);
     auto* footprint = qobject_cast<FootprintV2Window*>(dock->widget());
     ASSERT_NE(footprint, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->symbolRect().isEmpty(); }, testkit::kMustHappenMs));
-
-    const auto typeAndReturn = [](const char* typed) {
-        return [typed](QDialog* dialog) {
-            QLineEdit* input = dialog->findChild<QLineEdit*>();
-            ASSERT_NE(input, nullptr);
-            QTest::keyClicks(input, QLatin1String(typed));
-            QTest::keyClick(input, Qt::Key_Return);
-        };
-    };
-    apptest::ModalAnswers answers({typeAndReturn(" btc ")});
-    const QPointF at = footprint->symbolRect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, footprint->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(footprint, &press);
-    ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+    pickInFootprint(footprint, " btc ");
+    if (HasFatalFailure())
+        return;
 
     SymbolBus typedForTheWindow;
     typedForTheWindow.setSymbol(QStringLiteral(" btc "));
