@@ -91,6 +91,10 @@ void applyPrimaryChartSettings(ChartParts* chart) {
     // The saved list is appended to a chart that has no studies yet; a bad or old value adds
     // nothing.
     chart->studies().restoreStudies(s.value(QStringLiteral("studies/chartV3")).toByteArray());
+    // The chart's own timeframe over the window's, which it took at its build; a timeframe the
+    // chart does not know leaves the window's.
+    if (const QString timeframe = s.value(QStringLiteral("chartV3/timeframe")).toString(); !timeframe.isEmpty())
+        chart->setTimeframe(timeframe);
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)

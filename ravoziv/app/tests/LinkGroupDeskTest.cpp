@@ -2,8 +2,10 @@
 // its title bar, also one built only when first shown; and across a quit and a new start on the
 // same settings the docks put in a group come back in it, and so does the symbol the group was
 // on, so the panels of the group show that symbol again rather than each its own start-up one;
-// what a panel holds of its own, a symbol out of every group, comes back too.
+// what a panel holds of its own, a symbol out of every group or the chart's timeframe, comes
+// back too.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -27,12 +29,15 @@
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
 #include "shell/docks/KeyedDocks.h"
 
 using namespace quorvane;
@@ -185,6 +190,46 @@ TEST_F(LinkGroupDeskTest, APanelsOwnSymbolOutOfEveryGroupComesBackAfterAQuitAndA
     ASSERT_NE(footprint, nullptr);
     EXPECT_EQ(footprint->symbol(), QStringLiteral("GC"));
     EXPECT_TRUE(titleShows(dock, "GC")) << dock->windowTitle().toStdString();
+}
+
+// The trader picks 1h from the chart's own menu while the window stays on its timeframe; after a
+// quit and a new start the chart is on 1h still, not on the window's.
+TEST_F(LinkGroupDeskTest, TheChartsOwnTimeframeComesBackAfterAQuitAndANewStart) {
+    const auto canvasOf = [](const Terminal& t) {
+        ads::CDockWidget* dock = t.dock("ChartCanvasV3");
+        return dock ? dock->findChild<ChartCanvasV3*>() : nullptr;
+    };
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ChartCanvasV3* chart = canvasOf(first);
+        ASSERT_NE(chart, nullptr);
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        ASSERT_NE(windowTimeframe, QStringLiteral("1h"));
+        QAction* hour = nullptr;
+        ChartContextMenu::setExecHookForTest([&](QMenu& menu) {
+            for (QAction* a : menu.actions())
+                if (a->menu() && a->text() == QStringLiteral("Timeframe"))
+                    for (QAction* tf : a->menu()->actions())
+                        if (tf->text() == QStringLiteral("1h"))
+                            hour = tf;
+            return hour;
+        });
+        const QPoint at(chart->width() / 2, chart->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
+        QApplication::sendEvent(chart, &event);
+        ChartContextMenu::setExecHookForTest({});
+        ASSERT_NE(hour, nullptr) << "the chart's menu offers its timeframes";
+        ASSERT_EQ(chart->timeframe(), QStringLiteral("1h"));
+        ASSERT_EQ(first.core->timeframeBus()->timeframe(), windowTimeframe) << "the chart's own pick";
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ChartCanvasV3* chart = canvasOf(second);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
+    EXPECT_EQ(chart->timeframe(), QStringLiteral("1h"));
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its
