@@ -44,6 +44,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include <QPointer>
 #include <QSettings>
 
 #include <algorithm>
@@ -246,6 +247,14 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
         // The chart's own pick too: out of every group, it is what the chart keeps.
         QObject::connect(&chart->events(), &ChartEvents::symbolChanged, groups,
                          [groups, name](const QString& symbol) { groups->noteDockSymbol(name, symbol); });
+        // Its own pick takes the chart out of its group, as the footprint's does: left in it, the
+        // swatch claimed a group whose symbol the chart no longer showed, and the group's next
+        // symbol took the pick back.
+        QPointer<ads::CDockWidget> pickDock(dock);
+        QObject::connect(&chart->events(), &ChartEvents::symbolPicked, groups, [groups, pickDock] {
+            if (pickDock)
+                applyLinkGroup(groups, pickDock, 0);
+        });
         QObject::connect(&chart->events(), &ChartEvents::crosshairTimeChanged, groups,
                          [groups, name](qint64 ms) { groups->publishCrosshair(groups->groupOf(name), ms); });
         QObject::connect(&chart->events(), &ChartEvents::timeframeChanged, groups, [groups, name](const QString& tf) {

@@ -18,6 +18,7 @@
 #include <DockAreaTitleBar.h>
 #include <DockAreaWidget.h>
 #include <DockWidget.h>
+#include <DockWidgetTab.h>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,59 @@ TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
     EXPECT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
 }
 
+// Right-clicks the middle of the chart and takes `entry` from its menu, or from its submenu
+// `submenu` when one is named.
+bool pickFromChartMenu(ChartCanvasV3* chart, const char* submenu, const char* entry) {
+    QAction* chosen = nullptr;
+    ChartContextMenu::setExecHookForTest([&](QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            if (!submenu && a->text() == QString::fromUtf8(entry))
+                chosen = a;
+            if (submenu && a->menu() && a->text() == QString::fromUtf8(submenu))
+                for (QAction* inner : a->menu()->actions())
+                    if (inner->text() == QString::fromUtf8(entry))
+                        chosen = inner;
+        }
+        return chosen;
+    });
+    const QPoint at(chart->width() / 2, chart->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
+    QApplication::sendEvent(chart, &event);
+    ChartContextMenu::setExecHookForTest({});
+    return chosen != nullptr;
+}
+
+// The chart in Blue on NVDA: the trader sets another symbol from the chart's own menu. The chart
+// leaves Blue, as the footprint leaves its group on its own pick; its swatch no longer claims
+// Blue, and Blue's next symbol does not take the pick back.
+TEST_F(LinkGroupDeskTest, TheChartsOwnSymbolPickTakesItOutOfItsGroup) {
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* dock = desk.dock("ChartCanvasV3");
+    ASSERT_NE(dock, nullptr);
+    auto* chart = dock->findChild<ChartCanvasV3*>();
+    ASSERT_NE(chart, nullptr);
+    LinkGroupManager* groups = desk.core->linkGroups();
+    ASSERT_TRUE(pickGroupFromTitleBar(dock, 4));
+    groups->publish(4, QStringLiteral("NVDA"));
+    ASSERT_TRUE(titleShows(dock, "NVDA")) << dock->windowTitle().toStdString();
+
+    apptest::ModalAnswers answers({[](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QStringLiteral("gc"));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    ASSERT_TRUE(pickFromChartMenu(chart, nullptr, "Set Symbol\u2026"));
+    ASSERT_EQ(answers.titles.size(), 1) << "the chart's picker opened";
+    const QString picked = chart->symbol();
+    ASSERT_EQ(picked, QStringLiteral("GC")) << "the pick switched the chart";
+    EXPECT_EQ(groups->groupOf(dock->objectName()), 0);
+    EXPECT_EQ(dock->tabWidget()->property("linkGroup"), QVariant(0)) << "the tab's colour still claims Blue";
+    groups->publish(4, QStringLiteral("AMD"));
+    EXPECT_EQ(chart->symbol(), picked) << "Blue took the pick back";
+    EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("AMD")) << "the chart's pick published nothing to Blue";
+}
+
 // A panel out of every group ("None") shows a symbol of its own: the footprint the trader
 // picked GC on in its own picker, the chart taken out of Amber while on SPY. Across a quit and
 // a new start each comes back on it, not on its start-up symbol or the window's.
@@ -207,20 +261,7 @@ TEST_F(LinkGroupDeskTest, TheChartsOwnTimeframeComesBackAfterAQuitAndANewStart) 
         ASSERT_NE(chart, nullptr);
         windowTimeframe = first.core->timeframeBus()->timeframe();
         ASSERT_NE(windowTimeframe, QStringLiteral("1h"));
-        QAction* hour = nullptr;
-        ChartContextMenu::setExecHookForTest([&](QMenu& menu) {
-            for (QAction* a : menu.actions())
-                if (a->menu() && a->text() == QStringLiteral("Timeframe"))
-                    for (QAction* tf : a->menu()->actions())
-                        if (tf->text() == QStringLiteral("1h"))
-                            hour = tf;
-            return hour;
-        });
-        const QPoint at(chart->width() / 2, chart->height() / 2);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
-        QApplication::sendEvent(chart, &event);
-        ChartContextMenu::setExecHookForTest({});
-        ASSERT_NE(hour, nullptr) << "the chart's menu offers its timeframes";
+        ASSERT_TRUE(pickFromChartMenu(chart, "Timeframe", "1h")) << "the chart's menu offers its timeframes";
         ASSERT_EQ(chart->timeframe(), QStringLiteral("1h"));
         ASSERT_EQ(first.core->timeframeBus()->timeframe(), windowTimeframe) << "the chart's own pick";
         first.window->close();
