@@ -46,8 +46,10 @@ void ChartCanvasV3::openSymbolPicker() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString picked = dialog.pickedSymbol().trimmed().toUpper();
-    if (!picked.isEmpty())
-        setSymbol(picked);
+    if (picked.isEmpty())
+        return;
+    setSymbol(picked);
+    emit m_events->symbolPicked(picked);
 }
 
 } // namespace quorvane

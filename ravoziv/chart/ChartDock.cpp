@@ -44,6 +44,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include <QPointer>
 #include <QSettings>
 
 #include <algorithm>
@@ -91,6 +92,10 @@ void applyPrimaryChartSettings(ChartParts* chart) {
     // The saved list is appended to a chart that has no studies yet; a bad or old value adds
     // nothing.
     chart->studies().restoreStudies(s.value(QStringLiteral("studies/chartV3")).toByteArray());
+    // The chart's own timeframe over the window's, which it took at its build; a timeframe the
+    // chart does not know leaves the window's.
+    if (const QString timeframe = s.value(QStringLiteral("chartV3/timeframe")).toString(); !timeframe.isEmpty())
+        chart->setTimeframe(timeframe);
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)
@@ -239,6 +244,17 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
                 guard->setTimeframe(tf);
         });
         const QString name = dock->objectName();
+        // The chart's own pick too: out of every group, it is what the chart keeps.
+        QObject::connect(&chart->events(), &ChartEvents::symbolChanged, groups,
+                         [groups, name](const QString& symbol) { groups->noteDockSymbol(name, symbol); });
+        // Its own pick takes the chart out of its group, as the footprint's does: left in it, the
+        // swatch claimed a group whose symbol the chart no longer showed, and the group's next
+        // symbol took the pick back.
+        QPointer<ads::CDockWidget> pickDock(dock);
+        QObject::connect(&chart->events(), &ChartEvents::symbolPicked, groups, [groups, pickDock] {
+            if (pickDock)
+                applyLinkGroup(groups, pickDock, 0);
+        });
         QObject::connect(&chart->events(), &ChartEvents::crosshairTimeChanged, groups,
                          [groups, name](qint64 ms) { groups->publishCrosshair(groups->groupOf(name), ms); });
         QObject::connect(&chart->events(), &ChartEvents::timeframeChanged, groups, [groups, name](const QString& tf) {

@@ -25,6 +25,8 @@ public:
 signals:
     void activated();
     void symbolChanged(const QString& symbol);
+    // The trader picked a symbol for this chart alone, in its own picker; the chart has switched.
+    void symbolPicked(const QString& symbol);
     void timeframeChanged(const QString& tf);
     void crosshairFractionChanged(double frac);
     void crosshairTimeChanged(qint64 ms);

@@ -22,6 +22,7 @@ void registerChartWorkspaceKeys(AppCore& core) {
         const ChartParts* chart = registry ? partsOf(registry->primary()) : nullptr;
         if (!chart)
             return;
+        map.insert(QStringLiteral("chartV3/timeframe"), chart->timeframe());
         map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
         map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().layout().priceScaleMode));
         map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().layout().priceScaleInverted);

@@ -100,6 +100,19 @@ void LinkGroupManager::assign(const QString& objectName, int group) {
     emit dockGroupChanged(objectName, group);
 }
 
+void LinkGroupManager::noteDockSymbol(const QString& objectName, const QString& symbol) {
+    if (!objectName.isEmpty() && !symbol.isEmpty())
+        dockSymbols.insert(objectName, symbol);
+}
+
+void LinkGroupManager::restoreDockSymbol(const QString& objectName, const QString& symbol) {
+    const QString canonical = canonicalUserSymbol(symbol);
+    if (objectName.isEmpty() || canonical.isEmpty() || groupOf(objectName) != 0)
+        return;
+    dockSymbols.insert(objectName, canonical);
+    emit dockSymbolRestored(objectName, canonical);
+}
+
 QPixmap linkSwatch(int group) {
     QPixmap pixmap(12, 12);
     pixmap.fill(Qt::transparent);
@@ -174,10 +187,15 @@ void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock)
 }
 
 void relaySymbolToPanel(LinkGroupManager* manager, ads::CDockWidget* dock,
-                        std::function<void(const QString&)> setSymbol) {
-    if (!manager || !dock || !setSymbol)
+                        std::function<void(const QString&)> given) {
+    if (!manager || !dock || !given)
         return;
     const QString name = dock->objectName();
+    // Every symbol handed is noted, so a dock later taken out of its group keeps the one it shows.
+    const auto setSymbol = [manager, name, given = std::move(given)](const QString& symbol) {
+        manager->noteDockSymbol(name, symbol);
+        given(symbol);
+    };
     QObject::connect(manager, &LinkGroupManager::groupSymbolChanged, dock,
                      [manager, name, setSymbol](int group, const QString& symbol) {
                          if (group == manager->groupOf(name) && !symbol.isEmpty())
@@ -191,7 +209,13 @@ void relaySymbolToPanel(LinkGroupManager* manager, ads::CDockWidget* dock,
                          if (!symbol.isEmpty())
                              setSymbol(symbol);
                      });
-    const QString symbol = manager->symbolForGroup(manager->groupOf(name));
+    QObject::connect(manager, &LinkGroupManager::dockSymbolRestored, dock,
+                     [manager, name, setSymbol](const QString& objectName, const QString& symbol) {
+                         if (objectName == name && manager->groupOf(name) == 0)
+                             setSymbol(symbol);
+                     });
+    const int group = manager->groupOf(name);
+    const QString symbol = group == 0 ? manager->symbolOfDock(name) : manager->symbolForGroup(group);
     if (!symbol.isEmpty())
         setSymbol(symbol);
 }

@@ -36,6 +36,8 @@ public:
     QString intervalForGroup(int group) const { return groupIntervals.value(group); }
     int groupOf(const QString& objectName) const { return dockGroups.value(objectName, kDefaultGroup); }
     bool syncTfOf(const QString& objectName) const { return dockSyncTf.value(objectName, false); }
+    // The symbol a dock last showed, handed by its group or picked in the panel itself.
+    QString symbolOfDock(const QString& objectName) const { return dockSymbols.value(objectName); }
 
     // Read directly by the dock factories and the workspace persistence (defaults above).
     QHash<int, QString> groupSymbols;
@@ -43,6 +45,8 @@ public:
     QHash<QString, int> dockGroups;
     QHash<int, QString> groupIntervals;
     QHash<QString, bool> dockSyncTf;
+    // What a dock out of every group keeps across a restart: no group hands it a symbol.
+    QHash<QString, QString> dockSymbols;
 
 signals:
     void groupSymbolChanged(int group, const QString& symbol);
@@ -50,6 +54,7 @@ signals:
     void dockGroupChanged(const QString& objectName, int group);
     void intervalChanged(int group, const QString& interval);
     void dockSyncTfChanged(const QString& objectName, bool on);
+    void dockSymbolRestored(const QString& objectName, const QString& symbol);
 
 public slots:
     void publish(int group, const QString& symbol);
@@ -58,6 +63,10 @@ public slots:
     void publishInterval(int group, const QString& interval);
     void setSyncTf(const QString& objectName, bool on);
     void assign(const QString& objectName, int group);
+    void noteDockSymbol(const QString& objectName, const QString& symbol);
+    // A saved symbol of a dock in group 0 ("None"), handed to its panel when it has one and
+    // kept for a panel built later.
+    void restoreDockSymbol(const QString& objectName, const QString& symbol);
 
 private:
     SymbolBus* m_bus = nullptr;

@@ -1,8 +1,11 @@
 // Colour link groups on the desk a trader opens: every linkable panel offers the link menu in
 // its title bar, also one built only when first shown; and across a quit and a new start on the
 // same settings the docks put in a group come back in it, and so does the symbol the group was
-// on, so the panels of the group show that symbol again rather than each its own start-up one.
+// on, so the panels of the group show that symbol again rather than each its own start-up one;
+// what a panel holds of its own, a symbol out of every group or the chart's timeframe, comes
+// back too.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <DockAreaTitleBar.h>
 #include <DockAreaWidget.h>
 #include <DockWidget.h>
+#include <DockWidgetTab.h>
 
 #include <gtest/gtest.h>
 
@@ -26,12 +30,15 @@
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
 #include "shell/docks/KeyedDocks.h"
 
 using namespace quorvane;
@@ -108,6 +115,22 @@ bool titleShows(ads::CDockWidget* dock, const char* symbol) {
     return dock && dock->windowTitle().endsWith(QStringLiteral(" \u00B7 ") + QLatin1String(symbol));
 }
 
+// Types `typed` into the footprint's own symbol picker, opened from its symbol chip.
+void pickInFootprint(FootprintV2Window* footprint, const char* typed) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->symbolRect().isEmpty(); }, testkit::kMustHappenMs));
+    apptest::ModalAnswers answers({[typed](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QLatin1String(typed));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    const QPointF at = footprint->symbolRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, footprint->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(footprint, &press);
+    ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+}
+
 } // namespace
 
 TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
@@ -133,6 +156,121 @@ TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
     EXPECT_EQ(second.core->symbolBus()->symbol(), QStringLiteral("QQQ"));
     EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("NVDA")) << "the group's symbol was lost";
     EXPECT_TRUE(titleShows(chart, "NVDA")) << chart->windowTitle().toStdString();
+}
+
+// Right-clicks the middle of the chart and takes `entry` from its menu, or from its submenu
+// `submenu` when one is named.
+bool pickFromChartMenu(ChartCanvasV3* chart, const char* submenu, const char* entry) {
+    QAction* chosen = nullptr;
+    ChartContextMenu::setExecHookForTest([&](QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            if (!submenu && a->text() == QString::fromUtf8(entry))
+                chosen = a;
+            if (submenu && a->menu() && a->text() == QString::fromUtf8(submenu))
+                for (QAction* inner : a->menu()->actions())
+                    if (inner->text() == QString::fromUtf8(entry))
+                        chosen = inner;
+        }
+        return chosen;
+    });
+    const QPoint at(chart->width() / 2, chart->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
+    QApplication::sendEvent(chart, &event);
+    ChartContextMenu::setExecHookForTest({});
+    return chosen != nullptr;
+}
+
+// The chart in Blue on NVDA: the trader sets another symbol from the chart's own menu. The chart
+// leaves Blue, as the footprint leaves its group on its own pick; its swatch no longer claims
+// Blue, and Blue's next symbol does not take the pick back.
+TEST_F(LinkGroupDeskTest, TheChartsOwnSymbolPickTakesItOutOfItsGroup) {
+    Terminal desk(&engine, &dispatcher);
+    ads::CDockWidget* dock = desk.dock("ChartCanvasV3");
+    ASSERT_NE(dock, nullptr);
+    auto* chart = dock->findChild<ChartCanvasV3*>();
+    ASSERT_NE(chart, nullptr);
+    LinkGroupManager* groups = desk.core->linkGroups();
+    ASSERT_TRUE(pickGroupFromTitleBar(dock, 4));
+    groups->publish(4, QStringLiteral("NVDA"));
+    ASSERT_TRUE(titleShows(dock, "NVDA")) << dock->windowTitle().toStdString();
+
+    apptest::ModalAnswers answers({[](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QStringLiteral("gc"));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    ASSERT_TRUE(pickFromChartMenu(chart, nullptr, "Set Symbol\u2026"));
+    ASSERT_EQ(answers.titles.size(), 1) << "the chart's picker opened";
+    const QString picked = chart->symbol();
+    ASSERT_EQ(picked, QStringLiteral("GC")) << "the pick switched the chart";
+    EXPECT_EQ(groups->groupOf(dock->objectName()), 0);
+    EXPECT_EQ(dock->tabWidget()->property("linkGroup"), QVariant(0)) << "the tab's colour still claims Blue";
+    groups->publish(4, QStringLiteral("AMD"));
+    EXPECT_EQ(chart->symbol(), picked) << "Blue took the pick back";
+    EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("AMD")) << "the chart's pick published nothing to Blue";
+}
+
+// A panel out of every group ("None") shows a symbol of its own: the footprint the trader
+// picked GC on in its own picker, the chart taken out of Amber while on SPY. Across a quit and
+// a new start each comes back on it, not on its start-up symbol or the window's.
+TEST_F(LinkGroupDeskTest, APanelsOwnSymbolOutOfEveryGroupComesBackAfterAQuitAndANewStart) {
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        first.core->symbolBus()->setSymbol(QStringLiteral("SPY"));
+        ads::CDockWidget* chart = first.dock("ChartCanvasV3");
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(pickGroupFromTitleBar(chart, 0));
+        ads::CDockWidget* dock = first.shown("FootprintV2", "quorvane::FootprintV2Window");
+        ASSERT_NE(dock, nullptr);
+        pickInFootprint(qobject_cast<FootprintV2Window*>(dock->widget()), " gc ");
+        ASSERT_EQ(first.core->linkGroups()->groupOf(dock->objectName()), 0) << "the own pick leaves the group";
+        first.core->symbolBus()->setSymbol(QStringLiteral("QQQ"));
+        ASSERT_TRUE(titleShows(chart, "SPY")) << chart->windowTitle().toStdString();
+        ASSERT_TRUE(titleShows(dock, "GC")) << dock->windowTitle().toStdString();
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    EXPECT_EQ(second.core->symbolBus()->symbol(), QStringLiteral("QQQ"));
+    ads::CDockWidget* chart = second.dock("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(second.core->linkGroups()->groupOf(chart->objectName()), 0);
+    EXPECT_TRUE(titleShows(chart, "SPY")) << chart->windowTitle().toStdString();
+    ads::CDockWidget* dock = second.shown("FootprintV2", "quorvane::FootprintV2Window");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(second.core->linkGroups()->groupOf(dock->objectName()), 0);
+    auto* footprint = qobject_cast<FootprintV2Window*>(dock->widget());
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_EQ(footprint->symbol(), QStringLiteral("GC"));
+    EXPECT_TRUE(titleShows(dock, "GC")) << dock->windowTitle().toStdString();
+}
+
+// The trader picks 1h from the chart's own menu while the window stays on its timeframe; after a
+// quit and a new start the chart is on 1h still, not on the window's.
+TEST_F(LinkGroupDeskTest, TheChartsOwnTimeframeComesBackAfterAQuitAndANewStart) {
+    const auto canvasOf = [](const Terminal& t) {
+        ads::CDockWidget* dock = t.dock("ChartCanvasV3");
+        return dock ? dock->findChild<ChartCanvasV3*>() : nullptr;
+    };
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ChartCanvasV3* chart = canvasOf(first);
+        ASSERT_NE(chart, nullptr);
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        ASSERT_NE(windowTimeframe, QStringLiteral("1h"));
+        ASSERT_TRUE(pickFromChartMenu(chart, "Timeframe", "1h")) << "the chart's menu offers its timeframes";
+        ASSERT_EQ(chart->timeframe(), QStringLiteral("1h"));
+        ASSERT_EQ(first.core->timeframeBus()->timeframe(), windowTimeframe) << "the chart's own pick";
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ChartCanvasV3* chart = canvasOf(second);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
+    EXPECT_EQ(chart->timeframe(), QStringLiteral("1h"));
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its
@@ -164,22 +302,9 @@ TEST_F(LinkGroupDeskTest, APanelsOwnPickerPicksTheMarketTheWindowsSwitcherPicks)
     ASSERT_NE(dock, nullptr);
     auto* footprint = qobject_cast<FootprintV2Window*>(dock->widget());
     ASSERT_NE(footprint, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->symbolRect().isEmpty(); }, testkit::kMustHappenMs));
-
-    const auto typeAndReturn = [](const char* typed) {
-        return [typed](QDialog* dialog) {
-            QLineEdit* input = dialog->findChild<QLineEdit*>();
-            ASSERT_NE(input, nullptr);
-            QTest::keyClicks(input, QLatin1String(typed));
-            QTest::keyClick(input, Qt::Key_Return);
-        };
-    };
-    apptest::ModalAnswers answers({typeAndReturn(" btc ")});
-    const QPointF at = footprint->symbolRect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, footprint->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(footprint, &press);
-    ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+    pickInFootprint(footprint, " btc ");
+    if (HasFatalFailure())
+        return;
 
     SymbolBus typedForTheWindow;
     typedForTheWindow.setSymbol(QStringLiteral(" btc "));

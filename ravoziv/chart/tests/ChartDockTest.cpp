@@ -318,6 +318,8 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
          [](const ChartParts& c) { return !c.layers().get<ChartGexData>().ladderEnabled(); }},
         {"overlays/gammaLadderPos", 1,
          [](const ChartParts& c) { return c.layers().get<ChartGexData>().ladderPos() == 1; }},
+        {"chartV3/timeframe", "1h", [](const ChartParts& c) { return c.timeframe() == QStringLiteral("1h"); }},
+        {"chartV3/timeframe", "7 weeks", [](const ChartParts& c) { return !c.timeframe().isEmpty(); }},
         {"chartV3/candleStyle", 3,
          [](const ChartParts& c) { return c.series().candleStyle() == ChartCandleStyle::ClimaxBodies; }},
         {"chartV3/candleStyle", 7,
@@ -596,12 +598,14 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
+    chart->setTimeframe(QStringLiteral("15m"));
     chart->series().setCandleStyle(ChartCandleStyle::ClimaxBodies);
     chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
     chart->view().setPriceScaleInverted(true);
     chart->layers().get<CompareLayer>().compareWith(QStringLiteral("NQ"));
     chart->layers().get<CompareLayer>().showSpread(true);
     const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
+    EXPECT_EQ(map.value(QStringLiteral("chartV3/timeframe")).toString(), QStringLiteral("15m"));
     EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCandleStyle::ClimaxBodies));
     EXPECT_EQ(map.value(QStringLiteral("chartV3/scaleMode")).toInt(), 1);
     EXPECT_TRUE(map.value(QStringLiteral("chartV3/scaleInvert")).toBool());
@@ -617,6 +621,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     again->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartParts* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->timeframe(), QStringLiteral("15m"));
     EXPECT_EQ(restored->series().candleStyle(), ChartCandleStyle::ClimaxBodies);
     EXPECT_EQ(restored->view().layout().priceScaleMode, PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->view().layout().priceScaleInverted);

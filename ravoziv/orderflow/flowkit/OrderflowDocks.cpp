@@ -70,8 +70,10 @@ void orderflowWire(AppCore& core, ads::CDockWidget* dock, Window* w, const QStri
         // A symbol picked by hand takes the dock out of its group, so the group no longer
         // overrides it; the window has already switched itself.
         QObject::connect(w, &Window::userPickedSymbol, dock, [groups, dockGuard, title](const QString& s) {
-            if (dockGuard)
+            if (dockGuard) {
+                groups->noteDockSymbol(dockGuard->objectName(), s);
                 applyLinkGroup(groups, dockGuard, 0);
+            }
             title(s);
         });
     } else if (SymbolBus* bus = core.symbolBus()) {

@@ -207,6 +207,13 @@ QMap<QString, QVariant> buildWorkspaceMap(const ShellHost& window) {
         map.insert(QStringLiteral("workspace/linkGroupSymbols"), wsCompactJson(QJsonDocument(symbols)));
         // Written even when empty: a list the trader cleared must stay cleared.
         map.insert(QStringLiteral("workspace/linkGroupSyncTf"), wsCompactJson(QJsonDocument(sync)));
+        // A dock out of every group has no group to hand it its symbol at the next start.
+        QJsonObject own;
+        for (auto it = docks.cbegin(); it != docks.cend(); ++it)
+            if (const QString symbol = groups->symbolOfDock(it.key());
+                groups->groupOf(it.key()) == 0 && !symbol.isEmpty())
+                own.insert(it.key(), symbol);
+        map.insert(QStringLiteral("workspace/linkGroupOwnSymbols"), wsCompactJson(QJsonDocument(own)));
     }
 
     QList<QString> all, visible;
@@ -781,6 +788,13 @@ void restoreWorkspaceFinalize(ShellHost& window) {
                 .array();
         for (const QJsonValue& v : sync)
             groups->setSyncTf(v.toString(), true);
+        // After the groups: only a dock back in group 0 takes its own symbol.
+        const QJsonObject own =
+            QJsonDocument::fromJson(store.value(QStringLiteral("workspace/linkGroupOwnSymbols")).toString().toUtf8())
+                .object();
+        for (auto it = own.begin(); it != own.end(); ++it)
+            if (it.value().isString())
+                groups->restoreDockSymbol(it.key(), it.value().toString());
     }
     const QString symbol = store.value(QStringLiteral("workspace/bus_symbol")).toString();
     if (!symbol.isEmpty() && window.symbolBus())
