@@ -12,6 +12,7 @@
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/NormalizedSymbol.h"
+#include "market/PriceText.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 #include "voice/VoiceTools.h"
@@ -122,11 +123,12 @@ QString composeQuoteFacts(const QString& instrument, const std::vector<QuorvaneB
 }
 
 QString setAlertReply(const QString& instrument, bool levelRead, double level) {
-    // A coin or a share under a dollar keeps its own figures: two decimals would confirm
-    // SHIB's 0.00001234 as "0.00", a level the dialog does not hold.
+    // The level is written as the dialog and every panel write the instrument's prices: rounded
+    // to two decimals or none, 6E's 1.08455 was confirmed as "1.08" and a coin's 0.00001234 as
+    // "0.00", levels the dialog does not hold.
     if (levelRead && level > 0)
         return QStringLiteral("I've opened the alert dialog for %1 at %2 — confirm it to arm the alert.")
-            .arg(instrument, level < 1 ? voicetools::priceStr(level) : numtext::number(level, 'f', level < 100 ? 2 : 0));
+            .arg(instrument, priceStrForSymbol(level, instrument));
     return QStringLiteral("I've opened the alert dialog for %1 — set your level and confirm to arm it.")
         .arg(instrument);
 }

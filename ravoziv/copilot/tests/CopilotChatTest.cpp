@@ -557,7 +557,9 @@ TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
         EXPECT_DOUBLE_EQ(dialog->thresholdSpin()->value(), c.level);
         const QString answer = answers.last().at(0).toString();
         if (c.level > 0)
-            EXPECT_TRUE(answer.startsWith("I've opened the alert dialog for 6E at ")) << answer.toStdString();
+            EXPECT_EQ(answer, "I've opened the alert dialog for 6E at " + dialog->thresholdSpin()->cleanText() +
+                                  " — confirm it to arm the alert.")
+                << "the level the dialog holds, never a rounded other one";
         else
             EXPECT_EQ(answer, unclear);
         dialog->close();

@@ -139,13 +139,14 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
     EXPECT_TRUE(copilot->handleVoiceTool("my_book", "GC", "").endsWith("You're flat on GC."));
 
     EXPECT_EQ(copilot->handleVoiceTool("set_alert", "ES", "5300.0000"),
-              "I've opened the alert dialog for ES at 5300 — confirm it to arm the alert.");
+              "I've opened the alert dialog for ES at 5300.00 — confirm it to arm the alert.");
     AddAlertDialog* dialog = alertDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->symbolEdit()->text(), "ES");
     dialog->close();
     EXPECT_EQ(copilot->handleVoiceTool("set_alert", "6E", "1.08455"),
-              "I've opened the alert dialog for 6E at 1.08 — confirm it to arm the alert.");
+              "I've opened the alert dialog for 6E at 1.08455 — confirm it to arm the alert.")
+        << "the level the dialog holds, at the contract's own digits";
     EXPECT_EQ(copilot->handleVoiceTool("set_alert", "ES", ""),
               "I've opened the alert dialog for ES — set your level and confirm to arm it.");
     EXPECT_EQ(copilot->handleVoiceTool("set_alert", "BOOK", "5300"), "__QUORVANE_CLARIFY_SYMBOL__");

@@ -108,16 +108,15 @@ TEST(QuoteRead, PanelsAlertsAndAges) {
     EXPECT_EQ(quotePanelKey("symbol_status", "", "VIX"), "volTerm");
     EXPECT_EQ(quotePanelKey("symbol_status", "", "ES"), "symbolQuote");
 
-    EXPECT_EQ(setAlertReply("ES", true, 5300.0),
-              "I've opened the alert dialog for ES at 5300 — confirm it to arm the alert.");
-    EXPECT_EQ(setAlertReply("6E", true, 1.08455),
-              "I've opened the alert dialog for 6E at 1.08 — confirm it to arm the alert.");
-    for (const auto& [symbol, level, said] : {std::tuple{"SHIBUSDT", 0.00001234, "0.00001234"},
-                                              std::tuple{"DOGEUSDT", 0.1234, "0.1234"}, std::tuple{"SNDL", 0.85, "0.85"}})
+    // The level the dialog holds, at the instrument's own digits: never rounded to another level.
+    for (const auto& [symbol, level, said] :
+         {std::tuple{"ES", 5300.0, "5300.00"}, std::tuple{"ES", 5300.25, "5300.25"}, std::tuple{"6E", 1.085, "1.08500"},
+          std::tuple{"6E", 1.08455, "1.08455"}, std::tuple{"SHIBUSDT", 0.00001234, "0.00001234"},
+          std::tuple{"DOGEUSDT", 0.1234, "0.1234"}, std::tuple{"SNDL", 0.85, "0.8500"}})
         EXPECT_EQ(setAlertReply(symbol, true, level).toStdString(),
                   std::string("I've opened the alert dialog for ") + symbol + " at " + said +
                       " — confirm it to arm the alert.")
-            << "a level under a dollar in its own figures";
+            << "the level at the instrument's own digits";
     EXPECT_EQ(setAlertReply("ES", false, 0),
               "I've opened the alert dialog for ES — set your level and confirm to arm it.");
     EXPECT_EQ(setAlertReply("ES", true, 0), setAlertReply("ES", false, 0));
