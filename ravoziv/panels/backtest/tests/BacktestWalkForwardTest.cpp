@@ -52,16 +52,21 @@ std::function<testkit::HttpReply(const QJsonObject&)> twoPairsOutOfSample(double
     };
 }
 
-// The walk-forward of those two pairs: 90 days in 3 folds (01-01, 01-31, 03-02, 04-01) over slow
-// 30 and 40, started from its button.
+// The walk-forward of two pairs: 90 days in 3 folds (01-01, 01-31, 03-02, 04-01) over slow 30 and
+// 40, started from its button.
+void startTwoPairs(BacktestWindow& window) {
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+}
+
+// That walk-forward answered by twoPairsOutOfSample.
 struct TwoPairsRun {
     ScriptedService service;
     WindowWorld world;
     BacktestWindow window;
     TwoPairsRun(double first, double second) : world(service.http.baseUrl()), window(nullptr) {
         service.answer = twoPairsOutOfSample(first, second);
-        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-        child<QPushButton>(window, "walkForwardButton")->click();
+        startTwoPairs(window);
     }
 };
 
@@ -246,8 +251,7 @@ TEST(BacktestWalkForward, ACandidateThatNeverTradedCrownsNoFold) {
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-    child<QPushButton>(window, "walkForwardButton")->click();
+    startTwoPairs(window);
     ASSERT_TRUE(waitIdle(window));
     const auto& pairs = window.walkForwardPairs();
     ASSERT_EQ(pairs.size(), 2u);
@@ -279,8 +283,7 @@ TEST(BacktestWalkForward, CandidatesThatTradedWithoutAReturnAreNotIdle) {
         SCOPED_TRACE(c.locale);
         setCurrentLocale(QString::fromLatin1(c.locale));
         BacktestWindow window(nullptr);
-        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-        child<QPushButton>(window, "walkForwardButton")->click();
+        startTwoPairs(window);
         ASSERT_TRUE(waitIdle(window));
         const auto& pairs = window.walkForwardPairs();
         ASSERT_EQ(pairs.size(), 2u);
