@@ -30728,6 +30728,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>المسح: القيمة الـ %1 التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
     </message>
     <message>
+        <source>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <translation>المسح: تداولت القيمة الـ %1، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</translation>
+    </message>
+    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>المسح: فشلت القيمة الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
     </message>
