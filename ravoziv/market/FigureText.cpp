@@ -27,12 +27,24 @@ QString compact(double value, bool plus) {
     return text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
 }
 
+namespace {
+
+// Zero for a negative value whose fixed-point text at `decimals` holds no digit but zeros.
+double zeroIfRoundsToZero(double value, int decimals) {
+    if (!std::signbit(value) || value <= -1)
+        return value;
+    const QString text = QString::number(value, 'f', decimals);
+    return detail::holdsMinusZero(text) ? 0.0 : value;
+}
+
+} // namespace
+
 QString fixed(double value, int decimals) {
     if (!std::isfinite(value))
         return missing();
     if (!fitsFixed(value))
         return compact(value);
-    return QString::number(value, 'f', decimals);
+    return QString::number(zeroIfRoundsToZero(value, decimals), 'f', decimals);
 }
 
 QString fixed(const QLocale& locale, double value, int decimals) {
@@ -40,7 +52,7 @@ QString fixed(const QLocale& locale, double value, int decimals) {
         return missing();
     if (!fitsFixed(value))
         return compact(value);
-    return locale.toString(value, 'f', decimals);
+    return locale.toString(zeroIfRoundsToZero(value, decimals), 'f', decimals);
 }
 
 QString number(double value, char format, int precision) {
@@ -64,6 +76,44 @@ int writeInto(char* buffer, std::size_t size, const QString& text) {
 }
 
 namespace detail {
+
+namespace {
+
+// A minus whose figure, up to the next character that is no digit or decimal point, is all zeros.
+template <typename Text, typename At>
+bool minusZeroIn(const Text& text, qsizetype size, At at) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (at(text, i) != '-')
+            continue;
+        qsizetype j = i + 1;
+        bool digit = false, nonZero = false;
+        for (; j < size; ++j) {
+            const char c = at(text, j);
+            if (c >= '0' && c <= '9') {
+                digit = true;
+                nonZero = nonZero || c != '0';
+            } else if (c != '.') {
+                break;
+            }
+        }
+        if (digit && !nonZero && !(j < size && (at(text, j) == 'e' || at(text, j) == 'E' || at(text, j) == 'x')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool holdsMinusZero(const QString& text) {
+    return minusZeroIn(text, text.size(), [](const QString& t, qsizetype i) {
+        const QChar c = t.at(i);
+        return c.unicode() < 128 ? char(c.unicode()) : '\x7f';
+    });
+}
+
+bool holdsMinusZero(const char* text) {
+    return minusZeroIn(text, qsizetype(std::strlen(text)), [](const char* t, qsizetype i) { return t[i]; });
+}
 
 namespace {
 
@@ -179,7 +229,11 @@ QString formatCompacting(const char* format, const FormatArg* args, std::size_t 
                     text.prepend(QLatin1Char(' '));
                 out += padded(text, flags, width);
             } else {
-                out += QString::asprintf((spec + conversion).constData(), d);
+                QString text = QString::asprintf((spec + conversion).constData(), d);
+                // A negative value rounded to zero is written as the zero it shows.
+                if (std::signbit(d) && holdsMinusZero(text))
+                    text = QString::asprintf((spec + conversion).constData(), 0.0);
+                out += text;
             }
             break;
         }

@@ -33,7 +33,8 @@ inline bool fitsFixed(double value) { return std::fabs(value) < kLargestFixed; }
 QString compact(double value, bool plus = false);
 
 // The value in fixed point with `decimals` decimals (QString::number with 'f'), compact() from
-// kLargestFixed on, missing() when it is no number.
+// kLargestFixed on, missing() when it is no number; a negative value that rounds to zero reads
+// as zero ("0.00", never "-0.00").
 QString fixed(double value, int decimals);
 // The same in a locale's digits and grouping (QLocale::toString with 'f'): "1,234.50".
 QString fixed(const QLocale& locale, double value, int decimals);
@@ -85,6 +86,21 @@ FormatArg formatArg(const T& value) {
         return {K::Pointer, 0, 0, 0, static_cast<const void*>(value)};
 }
 
+// Whether a floating value carries a minus sign: a small loss or fall that rounds to zero at the
+// format's precision would otherwise be written "-0.00".
+template <typename T>
+bool signedNegative(const T& value) {
+    if constexpr (std::is_floating_point_v<T>)
+        return std::signbit(value);
+    else
+        return false;
+}
+
+// Whether a written text holds a zero behind a minus ("-0.00", "-0"), the only texts a rounded
+// zero gives and so the only ones to write again.
+bool holdsMinusZero(const QString& text);
+bool holdsMinusZero(const char* text);
+
 template <typename T>
 bool fixedWritable(const T& value) {
     if constexpr (std::is_floating_point_v<T>)
@@ -102,7 +118,9 @@ QString formatCompacting(const char* format, const FormatArg* args, std::size_t 
 
 // QString::asprintf, or missing() when a floating value among the arguments is NaN or infinite:
 // the whole text stands for one figure, so none of it is written. A finite value too large for
-// fixed point is written compact where the format writes it in fixed point ("+$1.2e308").
+// fixed point is written compact where the format writes it in fixed point ("+$1.2e308"). A
+// negative value that rounds to zero at its precision is written as a zero is ("0.00", "+0.00"
+// with a plus flag), never "-0.00": no fall reads where none shows.
 template <typename... Args>
 QString asprintf(const char* format, Args... args) {
     if constexpr (sizeof...(Args) > 0) {
@@ -112,6 +130,12 @@ QString asprintf(const char* format, Args... args) {
             const detail::FormatArg kept[] = {detail::formatArg(args)...};
             return detail::formatCompacting(format, kept, sizeof...(Args));
         }
+        QString text = QString::asprintf(format, args...);
+        if ((detail::signedNegative(args) || ...) && detail::holdsMinusZero(text)) {
+            const detail::FormatArg kept[] = {detail::formatArg(args)...};
+            return detail::formatCompacting(format, kept, sizeof...(Args));
+        }
+        return text;
     }
     return QString::asprintf(format, args...);
 }
@@ -126,7 +150,8 @@ int format(char* buffer, std::size_t size, const char* pattern, Args... args) {
         return 0;
     if (finite(args...) && (detail::fixedWritable(args) && ...)) {
         const int n = std::snprintf(buffer, size, pattern, args...);
-        return n < 0 ? 0 : (std::size_t(n) < size ? n : int(size) - 1);
+        if (!((detail::signedNegative(args) || ...) && detail::holdsMinusZero(buffer)))
+            return n < 0 ? 0 : (std::size_t(n) < size ? n : int(size) - 1);
     }
     return writeInto(buffer, size, asprintf(pattern, args...));
 }

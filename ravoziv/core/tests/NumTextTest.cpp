@@ -102,6 +102,37 @@ TEST(NumText, TooLargeForFixedPointWritesCompactInItsPlace) {
         EXPECT_EQ(r.text.toStdString(), r.expected) << r.name;
 }
 
+// A small fall that rounds to zero at its precision reads as the zero it shows, never "-0.00"
+// (a leading indicator's month-on-month change of -0.001 painted as a fall); a fall that still
+// shows a digit keeps its minus, and the texts around the figure are untouched.
+TEST(NumText, ARoundedZeroCarriesNoMinus) {
+    struct Row {
+        const char* name;
+        QString text;
+        const char* expected;
+    };
+    char buf[32];
+    numtext::format(buf, sizeof buf, "%+.2f", -0.001);
+    const QString buffered = QString::fromUtf8(buf);
+    const Row rows[] = {
+        {"a signed change", numtext::asprintf("%+.2f", -0.001), "+0.00"},
+        {"the same as an exact zero", numtext::asprintf("%+.2f", 0.0), "+0.00"},
+        {"no sign flag", numtext::asprintf("%.2f%%", -0.004), "0.00%"},
+        {"no decimals", numtext::asprintf("%.0f", -0.4), "0"},
+        {"minus zero itself", numtext::asprintf("%.1f", -0.0), "0.0"},
+        {"a fall that shows keeps its minus", numtext::asprintf("%+.2f", -0.005001), "-0.01"},
+        {"beside other figures and texts", numtext::asprintf("%s %+.1f / %+.1f %d", "ES-0", -0.04, -1.5, -0),
+         "ES-0 +0.0 / -1.5 0"},
+        {"into a buffer", buffered, "+0.00"},
+        {"fixed", numtext::fixed(-0.0049, 2), "0.00"},
+        {"number in fixed point", numtext::number(-0.0001, 'f', 3), "0.000"},
+        {"a locale's fixed", numtext::fixed(QLocale(QLocale::English, QLocale::UnitedStates), -0.001, 1), "0.0"},
+        {"fixed that shows keeps its minus", numtext::fixed(-0.006, 2), "-0.01"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.text.toStdString(), r.expected) << r.name;
+}
+
 // Painters that keep their texts in character buffers write through the same guard: the same
 // bytes as std::snprintf for a writable figure, else the missing mark or the compact form, always
 // terminated and never cut inside a character.

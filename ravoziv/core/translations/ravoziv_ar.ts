@@ -30728,6 +30728,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>المسح: القيمة الـ %1 التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
     </message>
     <message>
+        <source>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <translation>المسح: تداولت القيمة الـ %1، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</translation>
+    </message>
+    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>المسح: فشلت القيمة الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
     </message>
@@ -31338,6 +31342,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>in-sample: no candidate traded</source>
         <translation>داخل العينة: لم يتداول أي مرشح</translation>
+    </message>
+    <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>داخل العينة: لم يُرسَل أي عائد — لا شيء للترتيب</translation>
     </message>
     <message>
         <source>floor / Camarilla pivots · computed</source>
@@ -42977,6 +42985,18 @@ covers listed companies — equities only</source>
             <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
             <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
             <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>المسح: تداولت %1 من القيم، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: تداولت قيمة واحدة، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: تداولت قيمتان، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: تداولت %1 قيم، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: تداولت %1 قيمة، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: تداولت %1 قيمة، لكن لم يُرسَل أي عائد — لا شيء للترتيب. تحقّق من الاستراتيجية.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

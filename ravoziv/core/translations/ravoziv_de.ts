@@ -30740,6 +30740,10 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>In-Sample: kein Kandidat handelte</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>In-Sample: keine Rendite gemeldet — nichts zu ranken</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>Floor-/Camarilla-Pivots · berechnet</translation>
     </message>
@@ -40202,6 +40206,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</numerusform>
             <numerusform>Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>Sweep: %1 Wert hat gehandelt, aber keine Rendite gemeldet — nichts zu ranken. Die Strategie prüfen.</numerusform>
+            <numerusform>Sweep: %1 Werte haben gehandelt, aber keine Rendite gemeldet — nichts zu ranken. Die Strategie prüfen.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -30568,6 +30568,10 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>dentro de muestra: ningún candidato operó</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>dentro de muestra: no se envió ningún rendimiento — nada que clasificar</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>pivotes floor / Camarilla · calculados</translation>
     </message>
@@ -40053,6 +40057,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
             <numerusform>Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>Barrido: %1 valor operó, pero no se envió ningún rendimiento — nada que clasificar. Revise la estrategia.</numerusform>
+            <numerusform>Barrido: %1 valores operaron, pero no se envió ningún rendimiento — nada que clasificar. Revise la estrategia.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -30756,6 +30756,10 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>en échantillon : aucun candidat n&apos;a tradé</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>en échantillon : aucun rendement envoyé — rien à classer</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>pivots floor / Camarilla · calculés</translation>
     </message>
@@ -41276,6 +41280,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
             <numerusform>Balayage : aucune des %1 valeurs exécutées n&apos;a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>Balayage : %1 valeur a tradé, mais aucun rendement envoyé — rien à classer. Vérifiez la stratégie.</numerusform>
+            <numerusform>Balayage : %1 valeurs ont tradé, mais aucun rendement envoyé — rien à classer. Vérifiez la stratégie.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

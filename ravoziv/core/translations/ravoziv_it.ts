@@ -30720,6 +30720,10 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>in-sample: nessun candidato ha operato</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>in-sample: nessun rendimento inviato — niente da classificare</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>pivot floor / Camarilla · calcolati</translation>
     </message>
@@ -40217,6 +40221,14 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
             <numerusform>Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>Sweep: %1 valore ha operato, ma nessun rendimento inviato — niente da classificare. Controlla la strategia.</numerusform>
+            <numerusform>Sweep: %1 valori hanno operato, ma nessun rendimento inviato — niente da classificare. Controlla la strategia.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

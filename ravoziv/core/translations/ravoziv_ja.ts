@@ -30761,6 +30761,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>インサンプル: 取引した候補なし</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>インサンプル: リターンが送られていません — 順位を付けられません</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>フロア / カマリラ・ピボット · 算出</translation>
     </message>
@@ -40290,6 +40294,13 @@ covers listed companies — equities only</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>
             <numerusform>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>スイープ: %1 個の値が取引しましたが、リターンが送られていません — 順位を付けられません。ストラテジーを確認してください。</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -30613,6 +30613,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>인샘플: 거래한 후보 없음</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>인샘플: 수익률이 전송되지 않음 — 순위를 매길 수 없음</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>플로어 / 카마릴라 피벗 · 계산</translation>
     </message>
@@ -40126,6 +40130,13 @@ covers listed companies — equities only</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>
             <numerusform>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>스윕: %1개 값이 거래했지만 수익률이 전송되지 않았습니다 — 순위를 매길 수 없습니다. 전략을 확인하세요.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

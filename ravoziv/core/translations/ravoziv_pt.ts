@@ -30756,6 +30756,10 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>dentro da amostra: nenhum candidato operou</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>dentro da amostra: nenhum retorno enviado — nada para classificar</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>pivôs floor / Camarilla · calculados</translation>
     </message>
@@ -41276,6 +41280,14 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
             <numerusform>Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>Varredura: %1 valor operou, mas nenhum retorno foi enviado — nada para classificar. Verifique a estratégia.</numerusform>
+            <numerusform>Varredura: %1 valores operaram, mas nenhum retorno foi enviado — nada para classificar. Verifique a estratégia.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -30617,6 +30617,10 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>样本内：没有候选参数产生交易</translation>
     </message>
     <message>
+        <source>in-sample: no return sent — nothing to rank</source>
+        <translation>样本内：未发送收益 — 无法排名</translation>
+    </message>
+    <message>
         <source>floor / Camarilla pivots · computed</source>
         <translation>经典 / Camarilla 枢轴点 · 计算得出</translation>
     </message>
@@ -40130,6 +40134,13 @@ covers listed companies — equities only</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
         <translation>
             <numerusform>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: %1 values traded, but no return sent — nothing to rank. Check the strategy.</source>
+        <comment>Sweep: %1 value traded, but no return sent — nothing to rank. Check the strategy.</comment>
+        <translation>
+            <numerusform>扫描: %1 个值有成交，但未发送收益 — 无法排名。请检查策略。</numerusform>
         </translation>
     </message>
     <message numerus="yes">

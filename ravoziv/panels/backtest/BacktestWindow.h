@@ -49,7 +49,8 @@ public:
         QDate isStart, isEnd, oosStart, oosEnd;
         int bestSlow = -1;
         double bestIsReturnPct = 0;
-        bool inSampleRan = false; // a candidate had a result, traded or not
+        bool inSampleRan = false;    // a candidate had a result, traded or not
+        bool inSampleTraded = false; // a candidate traded, with or without a return
         bool oosOk = false;
         double oosReturnPct = 0;
         int oosTrades = 0;

@@ -186,6 +186,12 @@ void BacktestWindow::finalizeSweep() {
                                  .arg(numtext::number(sweepPoints[size_t(best)].returnPct, 'f', 2))
                                  .arg(okCount)
                                  .arg(trCountArg("of %1 value", "of %1 values", qint64(sweepPoints.size()))));
+    else if (tradedCount > 0)
+        statusLabel->setText(trCountArg("Sweep: %1 value traded, but no return sent \u2014 nothing to rank. Check the "
+                                        "strategy.",
+                                        "Sweep: %1 values traded, but no return sent \u2014 nothing to rank. Check the "
+                                        "strategy.",
+                                        tradedCount));
     else if (okCount > 0)
         statusLabel->setText(trCountArg("Sweep: the %1 value that ran made no trade \u2014 nothing to rank. Try "
                                         "another range or a longer date range.",

@@ -104,8 +104,10 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         if (pair.bestSlow == -1) {
             pair.oosOk = false;
             // Kept English, as the service's reasons are; shown translated in the folds table.
-            pair.error = pair.inSampleRan ? QStringLiteral(QT_TR_NOOP("in-sample: no candidate traded"))
-                                          : QStringLiteral(QT_TR_NOOP("in-sample: no candidate ran"));
+            pair.error = pair.inSampleTraded
+                             ? QStringLiteral(QT_TR_NOOP("in-sample: no return sent \u2014 nothing to rank"))
+                         : pair.inSampleRan ? QStringLiteral(QT_TR_NOOP("in-sample: no candidate traded"))
+                                            : QStringLiteral(QT_TR_NOOP("in-sample: no candidate ran"));
             fireWfRequest(pairIndex + 1, 0);
             return;
         }
@@ -140,6 +142,7 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
             // A failed candidate is dropped; an unreadable reply, a run that never traded or one
             // whose runner sent no return is no winner.
             p.inSampleRan = p.inSampleRan || success;
+            p.inSampleTraded = p.inSampleTraded || (success && r.trades > 0);
             if (success && r.trades > 0 && !std::isnan(r.totalReturnPct) &&
                 (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
                 p.bestSlow = wfCandidates[size_t(candidate)];

@@ -34,10 +34,11 @@ OecdCliWindow::OecdCliWindow(EngineHandle* engine, QWidget* parent)
 
 void OecdCliWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
 
+// Coloured as the change shows at two decimals: one that reads 0.00 is neither a rise nor a fall.
 QColor OecdCliWindow::changeColour(double change) {
-    if (change > 0.001)
+    if (change >= 0.005)
         return kLong;
-    return change < -0.001 ? kShort : kTextMuted;
+    return change <= -0.005 ? kShort : kTextMuted;
 }
 
 void OecdCliWindow::onFetched(const QByteArray& body) {

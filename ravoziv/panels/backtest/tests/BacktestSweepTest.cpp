@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <limits>
+#include <string>
+
 #include "LocaleScope.h"
 #include "BacktestWindowTestKit.h"
 #include "StandinServer.h"
@@ -180,6 +183,41 @@ TEST(BacktestSweep, TheResultCountsTheValuesInTheTradersLanguage) {
         ASSERT_TRUE(waitIdle(window));
         EXPECT_TRUE(window.statusText().contains(QString::fromUtf8(c.ran)))
             << c.code << ": " << window.statusText().toStdString();
+    }
+}
+
+// A point that traded but whose runner sent no return has nothing to rank by: the result says
+// so, never that no value made a trade; in German too.
+TEST(BacktestSweep, TradesWithoutAReturnAreNotNoTrades) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject& r) {
+        return r["params"]["slow_len"].toInt() == 30 ? resultReply(std::numeric_limits<double>::quiet_NaN(), 3)
+                                                     : resultReply(0, 0);
+    };
+    WindowWorld world(service.http.baseUrl());
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* status;
+    } cases[] = {
+        {"en", "Sweep: 1 value traded, but no return sent \u2014 nothing to rank. Check the strategy."},
+        {"de", "Sweep: 1 Wert hat gehandelt, aber keine Rendite gemeldet \u2014 nichts zu ranken. Die Strategie "
+               "pr\u00fcfen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        BacktestWindow window(nullptr);
+        setRange(window, 30, 32, 3);
+        child<QPushButton>(window, "sweepButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        ASSERT_EQ(window.sweepResults().size(), 3u);
+        EXPECT_EQ(cell(window, 0, 1), QStringLiteral("\u2014")) << "no return, no figure";
+        EXPECT_EQ(cell(window, 0, 3), "3");
+        for (int row = 0; row < 3; ++row)
+            EXPECT_FALSE(bold(window, row)) << row;
+        EXPECT_TRUE(window.equityCurve().empty());
+        EXPECT_EQ(window.statusText().toStdString(), std::string(c.status));
     }
 }
 

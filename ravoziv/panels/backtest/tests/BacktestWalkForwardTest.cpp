@@ -52,16 +52,21 @@ std::function<testkit::HttpReply(const QJsonObject&)> twoPairsOutOfSample(double
     };
 }
 
-// The walk-forward of those two pairs: 90 days in 3 folds (01-01, 01-31, 03-02, 04-01) over slow
-// 30 and 40, started from its button.
+// The walk-forward of two pairs: 90 days in 3 folds (01-01, 01-31, 03-02, 04-01) over slow 30 and
+// 40, started from its button.
+void startTwoPairs(BacktestWindow& window) {
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+}
+
+// That walk-forward answered by twoPairsOutOfSample.
 struct TwoPairsRun {
     ScriptedService service;
     WindowWorld world;
     BacktestWindow window;
     TwoPairsRun(double first, double second) : world(service.http.baseUrl()), window(nullptr) {
         service.answer = twoPairsOutOfSample(first, second);
-        setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-        child<QPushButton>(window, "walkForwardButton")->click();
+        startTwoPairs(window);
     }
 };
 
@@ -246,8 +251,7 @@ TEST(BacktestWalkForward, ACandidateThatNeverTradedCrownsNoFold) {
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
-    child<QPushButton>(window, "walkForwardButton")->click();
+    startTwoPairs(window);
     ASSERT_TRUE(waitIdle(window));
     const auto& pairs = window.walkForwardPairs();
     ASSERT_EQ(pairs.size(), 2u);
@@ -255,6 +259,39 @@ TEST(BacktestWalkForward, ACandidateThatNeverTradedCrownsNoFold) {
     EXPECT_EQ(pairs[0].error, "in-sample: no candidate traded");
     EXPECT_EQ(pairs[1].bestSlow, 40) << "the losing candidate that traded, not the idle one at 0 %";
     EXPECT_EQ(sent, 5);
+}
+
+// In-sample candidates that traded but sent no return crown no winner, and the fold says that,
+// not that nothing traded; in French the folds table reads it in French.
+TEST(BacktestWalkForward, CandidatesThatTradedWithoutAReturnAreNotIdle) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject& r) {
+        if (r["start"].toString() == "2026-01-01")
+            return resultReply(std::numeric_limits<double>::quiet_NaN(), 3);
+        return resultReply(2, 1);
+    };
+    WindowWorld world(service.http.baseUrl());
+    const i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* locale;
+        const char* reason;
+    } cases[] = {
+        {"en", "in-sample: no return sent \u2014 nothing to rank"},
+        {"fr", "en \u00e9chantillon : aucun rendement envoy\u00e9 \u2014 rien \u00e0 classer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        BacktestWindow window(nullptr);
+        startTwoPairs(window);
+        ASSERT_TRUE(waitIdle(window));
+        const auto& pairs = window.walkForwardPairs();
+        ASSERT_EQ(pairs.size(), 2u);
+        EXPECT_EQ(pairs[0].bestSlow, -1);
+        EXPECT_EQ(pairs[0].error.toStdString(), "in-sample: no return sent \u2014 nothing to rank");
+        EXPECT_EQ(cell(window, 0, 5).toStdString(), std::string(c.reason));
+        EXPECT_EQ(pairs[1].bestSlow, 30);
+    }
 }
 
 // A range too short for its folds is refused with the folds counted in the trader's language.

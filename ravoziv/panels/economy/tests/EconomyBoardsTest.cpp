@@ -83,8 +83,11 @@ TEST_F(EconomyBoards, LeadingIndicatorsColourTheNumberAndDateEveryReply) {
     };
     const Case cases[] = {
         {cliRow("A", 100, 0.001), "100.0", kLong, "+0.00", kTextMuted},
-        {cliRow("A", 99.96, 0.0011), "100.0", kShort, "+0.00", kLong},
-        {cliRow("A", QJsonValue(), -0.0011), "\u2014", kTextMuted, "-0.00", kShort},
+        // A change that reads 0.00 is no rise or fall, in its sign or its colour.
+        {cliRow("A", 99.96, 0.0011), "100.0", kShort, "+0.00", kTextMuted},
+        {cliRow("A", QJsonValue(), -0.0011), "\u2014", kTextMuted, "+0.00", kTextMuted},
+        {cliRow("A", 100.2, 0.012), "100.2", kLong, "+0.01", kLong},
+        {cliRow("A", 99.8, -0.012), "99.8", kShort, "-0.01", kShort},
     };
     for (const Case& c : cases) {
         OecdCliWindow panel(nullptr);

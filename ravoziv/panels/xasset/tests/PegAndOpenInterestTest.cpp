@@ -187,9 +187,10 @@ TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
     const auto texts = paneltest::recordedTexts(&oi);
     EXPECT_TRUE(texts.contains(QStringLiteral("9.5000")));
     EXPECT_TRUE(texts.contains(QStringLiteral("10.00")));
-    EXPECT_FALSE(texts.contains(QStringLiteral("+0.0%"))) << "BTC's change without an open reads missing";
+    EXPECT_EQ(texts.all().count(QStringLiteral("+0.0%")), 1) << "BTC's change without an open reads missing";
     EXPECT_EQ(texts.find(QStringLiteral("+5.0%"))->colour, kLong);
-    EXPECT_EQ(texts.find(QStringLiteral("-0.0%"))->colour, kTextPrimary) << "a change of -0.05 is not a fall";
+    EXPECT_FALSE(texts.contains(QStringLiteral("-0.0%"))) << "SOL's change of -0.05 reads as the zero it shows";
+    EXPECT_EQ(texts.find(QStringLiteral("+0.0%"))->colour, kTextPrimary) << "a change of -0.05 is not a fall";
     EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "DOGE has no ticker";
     EXPECT_TRUE(texts.contains(QStringLiteral("$11M")));
     const QString tag = QLatin1String(CryptoOiWindow::kTag);
