@@ -135,10 +135,10 @@ public:
     static uint64_t intradaySeed(const QString& symbol);
     // The New York slot a release usually comes out in, by its name.
     static QString typicalReleaseTime(const QString& name);
-    // The overnight range and volume multiple of the last UTC day of the bars; none when the
-    // row's last price (when it has one) lies outside that day's low and high.
     // The bars of an intraday chart answer the packet can recap from, in the answer's order.
     static std::vector<QuorvaneBar> intradayBars(const QByteArray& body);
+    // The overnight range and volume multiple of the last UTC day of the bars; none when the
+    // row's last price (when it has one) lies outside that day's low and high.
     static void computeOvernight(const std::vector<QuorvaneBar>& bars, RecapRow& row);
     // One recap row: the symbol's own series first; the packet's 5-minute series for the
     // overnight when the own series has too little of the prior day, and for everything when

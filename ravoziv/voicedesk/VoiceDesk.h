@@ -200,11 +200,11 @@ private:
         bool ladderAction = false;
     };
     AskedLadder askedLadderFor(const QString& id) const;
-    // Whether the yes may run the trade: the ladder asked about still has the focus and shows the
-    // same symbol. Else it says why nothing was done.
     // A trade on the focused ladder with no ladder in focus: says to click one, as the keyboard's
     // trade does, and asks nothing. True when it was said.
     bool refusedForWantOfALadder(const AskedLadder& asked) const;
+    // Whether the yes may run the trade: the ladder asked about still has the focus and shows the
+    // same symbol. Else it says why nothing was done.
     bool askedLadderStands(const AskedLadder& asked, const QString& id) const;
     QString spokenCommandName(const QString& id, const QString& action) const;
     // The request as the yes prompt says it back ("open dollar on ES").

@@ -206,9 +206,9 @@ TEST_F(LinkGroupDeskTest, TheChartsOwnSymbolPickTakesItOutOfItsGroup) {
     ASSERT_EQ(picked, QStringLiteral("GC")) << "the pick switched the chart";
     EXPECT_EQ(groups->groupOf(dock->objectName()), 0);
     EXPECT_EQ(dock->tabWidget()->property("linkGroup"), QVariant(0)) << "the tab's colour still claims Blue";
+    EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("NVDA")) << "the chart's pick was published to Blue";
     groups->publish(4, QStringLiteral("AMD"));
     EXPECT_EQ(chart->symbol(), picked) << "Blue took the pick back";
-    EXPECT_EQ(groups->symbolForGroup(4), QStringLiteral("AMD")) << "the chart's pick published nothing to Blue";
 }
 
 // A panel out of every group ("None") shows a symbol of its own: the footprint the trader

@@ -547,8 +547,10 @@ TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
         setCurrentLocale(QString::fromLatin1(c.desk));
         const qsizetype before = answers.size();
         type(QString::fromUtf8(c.typed));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() > before; }, testkit::kMustHappenMs));
+        // The desk's language back before any check can end the test: later tests run in English.
+        const bool answered = QTest::qWaitFor([&] { return answers.size() > before; }, testkit::kMustHappenMs);
         setCurrentLocale(QStringLiteral("en"));
+        ASSERT_TRUE(answered);
         AddAlertDialog* dialog = nullptr;
         for (AddAlertDialog* d : window->findChildren<AddAlertDialog*>())
             if (d->isVisible())
