@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "market/PriceKey.h"
+#include "market/SteadyClock.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
@@ -25,8 +26,7 @@ inline void setDomSteadyClockForTest(int64_t (*clock)()) { domSteadyTestClock().
 inline int64_t domSteadyMs() {
     if (const auto clock = domSteadyTestClock().load())
         return clock();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return steadyClockMs();
 }
 
 // The clock the resize gesture reads (two resizes closer than its window are one gesture): ms on

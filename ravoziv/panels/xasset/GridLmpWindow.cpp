@@ -43,7 +43,7 @@ bool gridNumber(const QString& text, double* out) {
 
 // A component the file did not give reads as the dash, muted, never as a measured +0.00.
 QString gridComponent(double value) {
-    return std::isfinite(value) ? numtext::asprintf("%+.2f", value) : QStringLiteral("\u2014");
+    return std::isfinite(value) ? numtext::asprintf("%+.2f", value) : numtext::missing();
 }
 
 struct GridFeedHealth {
@@ -348,7 +348,7 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
         const bool priced = std::isfinite(z.lmp);
         p.setPen(!priced ? kTextMuted : z.lmp > 60 ? kShort : z.lmp < 20 ? kLong : kTextPrimary);
         p.drawText(box(108, a + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   priced ? numtext::dollars(numtext::asprintf("%.2f", z.lmp)) : QStringLiteral("\u2014"));
+                   priced ? numtext::dollars(numtext::asprintf("%.2f", z.lmp)) : numtext::missing());
         p.setPen(std::fabs(z.congestion) > 1 ? kWarning : kTextMuted);
         p.drawText(box(a + 108, a + b + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    gridComponent(z.congestion));
