@@ -556,8 +556,7 @@ bool VoiceDesk::refusedForWantOfALadder(const AskedLadder& asked) const {
     if (!asked.ladderAction || asked.ladder)
         return false;
     logFormatted(LogLevel::Info, "Voice: a trade on the focused ladder with no ladder in focus — not asked");
-    ToastManager::instance().push(ToastManager::Warn, tr_("Trade"),
-                                  tr_("Keyboard trading acts on the FOCUSED DOM ladder — click a ladder first."));
+    toastNoFocusedLadder();
     return true;
 }
 

@@ -327,8 +327,7 @@ void acImportStudies(W& w, const Row&) {
 void acLadder(W& w, const Row& row) {
     QWidget* ladder = ladderInFocusChain();
     if (!ladder) {
-        ToastManager::instance().push(ToastManager::Warn, tr_("Trade"),
-                                      tr_("Keyboard trading acts on the FOCUSED DOM ladder — click a ladder first."));
+        toastNoFocusedLadder();
         return;
     }
     const QString id = QString::fromLatin1(row.id);
@@ -524,6 +523,11 @@ QWidget* ladderInFocusChain() {
         if (w->inherits("quorvane::DomV2Window"))
             return w;
     return nullptr;
+}
+
+void toastNoFocusedLadder() {
+    ToastManager::instance().push(ToastManager::Warn, tr_("Trade"),
+                                  tr_("Keyboard trading acts on the FOCUSED DOM ladder — click a ladder first."));
 }
 
 } // namespace quorvane

@@ -55,5 +55,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 QWidget* mainChartOf(ShellHost& window);
 // The depth ladder at or above the application's focus widget, or null.
 QWidget* ladderInFocusChain();
+// Says a trade on the focused ladder has no ladder to act on (none has the focus).
+void toastNoFocusedLadder();
 
 } // namespace quorvane

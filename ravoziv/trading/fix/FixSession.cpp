@@ -684,10 +684,9 @@ bool FixSession::linkWritable() const {
 }
 
 bool FixSession::writeGuarded(const QByteArray& bytes) {
-    if (bytes.isEmpty() || !socket_ || socket_->state() != QAbstractSocket::ConnectedState)
-        return false;
-    if (tlsSocket_ && !tlsReady_) {
-        logFormatted(LogLevel::Error, "fix_session: refused to write before the encrypted handshake completed");
+    if (bytes.isEmpty() || !linkWritable()) {
+        if (!bytes.isEmpty() && socket_ && socket_->state() == QAbstractSocket::ConnectedState)
+            logFormatted(LogLevel::Error, "fix_session: refused to write before the encrypted handshake completed");
         return false;
     }
     if (isLevelEnabled(LogLevel::Debug))
