@@ -44,7 +44,9 @@ QString fixed(double value, int decimals) {
         return missing();
     if (!fitsFixed(value))
         return compact(value);
-    return QString::number(zeroIfRoundsToZero(value, decimals), 'f', decimals);
+    // Written once; a fall that rounds to nothing is written as a zero is.
+    const QString text = QString::number(value, 'f', decimals);
+    return std::signbit(value) && detail::holdsMinusZero(text) ? QString::number(0.0, 'f', decimals) : text;
 }
 
 QString fixed(const QLocale& locale, double value, int decimals) {

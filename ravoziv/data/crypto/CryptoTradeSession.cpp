@@ -135,10 +135,10 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
     m_keyRefused = false;
     network();
     emit statusChanged(QStringLiteral("Connecting…"));
-    if (m_pausedUntilMs > steadyNowMs())
+    if (const qint64 now = steadyNowMs(); m_pausedUntilMs > now)
         reportError(QStringLiteral("%1 asked for fewer requests; the next one goes in %2 s")
                         .arg(info.displayName)
-                        .arg((m_pausedUntilMs - steadyNowMs() + 999) / 1000));
+                        .arg((m_pausedUntilMs - now + 999) / 1000));
     if (venue == CryptoVenue::Bybit)
         readVenueClock([this] { pollOnce(); });
     else
@@ -232,8 +232,9 @@ QString CryptoTradeSession::onTrouble(int httpStatus, const QByteArray& retryAft
     }
     // The wait is read against the wall clock (a venue names a ban's end as a time); it is kept
     // on the steady clock, so a clock set back after it neither stretches nor ends it.
-    m_pausedUntilMs = qMax(m_pausedUntilMs, steadyNowMs() + wait);
-    return fewerRequestsText(name, m_pausedUntilMs - steadyNowMs());
+    const qint64 now = steadyNowMs();
+    m_pausedUntilMs = qMax(m_pausedUntilMs, now + wait);
+    return fewerRequestsText(name, m_pausedUntilMs - now);
 }
 
 void CryptoTradeSession::fetchBalance() {
