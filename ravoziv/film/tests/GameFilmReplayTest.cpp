@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,11 @@ TEST(GameFilmReplay, ABarWithoutAPriceIsAMinuteWithoutABar) {
         EXPECT_TRUE(bar["low"].isDouble() && bar["close"].isDouble()) << int64_t(bar["time"].toDouble());
         EXPECT_NE(int64_t(bar["time"].toDouble()), nyMs(10, 2) / 1000);
     }
+    // The film's chart draws them.
+    const ChartSeries& series = film.chart()->series();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.rowCount() == 17; }, 5000)) << series.rowCount();
+    for (uint64_t i = 0; i < series.rowCount(); ++i)
+        EXPECT_GT(series.rows()[i].low, 4990.0) << i;
 }
 
 TEST(GameFilmReplay, ABlindDrillCannotScrubAheadAndNamesNoDay) {
