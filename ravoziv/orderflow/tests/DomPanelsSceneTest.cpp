@@ -205,6 +205,15 @@ protected:
         setCurrentAuthToken(QStringLiteral("renko-token"));
     }
     void TearDown() override { setCurrentAuthToken({}); }
+    // A ladder on the ES book switched to one-point bricks, which asks the service for them.
+    static std::unique_ptr<DomV2Window> renkoLadder() {
+        auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1400, 700);
+        dom->show();
+        dom->ingestDepthSnapshot("ES", panelsBook());
+        dom->setFootprintBrick(1.0);
+        return dom;
+    }
 
     testkit::Sandbox sandbox;
     testkit::HttpService service;
@@ -221,11 +230,8 @@ TEST_F(DomRenkoFetchTest, ServerBricksExtendedByLivePrints) {
     const QByteArray body = QJsonDocument(QJsonObject{{"bar_brick", 1}, {"ohlc", ohlc}}).toJson();
     service.setHandler(QStringLiteral("/api/chart"),
                        [body](const HttpRequestRecord&) { return HttpReply::json(body); });
-    DomV2Window dom(nullptr, nullptr);
-    dom.resize(1400, 700);
-    dom.show();
-    dom.ingestDepthSnapshot("ES", panelsBook());
-    dom.setFootprintBrick(1.0);
+    const std::unique_ptr<DomV2Window> ladder = renkoLadder();
+    DomV2Window& dom = *ladder;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dom.renkoBricks().empty(); }, 5000));
     const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/api/chart"));
     ASSERT_FALSE(asked.isEmpty());
@@ -266,11 +272,8 @@ TEST_F(DomRenkoFetchTest, ABrickWithoutItsPricesIsLeftOutNotDrawnFromZero) {
         {HttpReply::json(QJsonDocument(QJsonObject{{"bar_brick", 1}, {"ohlc", ohlc}}).toJson()),
          HttpReply::json(
              QJsonDocument(QJsonObject{{"bar_brick", 1}, {"ohlc", QJsonArray{ohlc[1], ohlc[6]}}}).toJson())});
-    DomV2Window dom(nullptr, nullptr);
-    dom.resize(1400, 700);
-    dom.show();
-    dom.ingestDepthSnapshot("ES", panelsBook());
-    dom.setFootprintBrick(1.0);
+    const std::unique_ptr<DomV2Window> ladder = renkoLadder();
+    DomV2Window& dom = *ladder;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dom.renkoBricks().empty(); }, 5000));
     ASSERT_EQ(dom.renkoBricks().size(), 2u);
     EXPECT_EQ(dom.renkoBricks().front().time, base);
@@ -287,11 +290,8 @@ TEST_F(DomRenkoFetchTest, ABrickWithoutItsPricesIsLeftOutNotDrawnFromZero) {
     dom.rasterImage().save(domTestShotPath("dom_panels_renko_unpriced.png"));
 
     // A ladder opened on a reply of bricks none of which has its prices shows none.
-    DomV2Window fresh(nullptr, nullptr);
-    fresh.resize(1400, 700);
-    fresh.show();
-    fresh.ingestDepthSnapshot("ES", panelsBook());
-    fresh.setFootprintBrick(1.0);
+    const std::unique_ptr<DomV2Window> second = renkoLadder();
+    DomV2Window& fresh = *second;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !fresh.renkoStatus().isEmpty() && fresh.renkoStatus() != QLatin1String("loading"); }, 5000))
         << fresh.renkoStatus().toStdString();
