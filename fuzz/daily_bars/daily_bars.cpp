@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const AnswerPrinter printOf;
     const DailyBars fast = readDailyBars(body, printOf, {});
     const DailyBars reference = readDailyBarsReference(body);
-    dailyBarsCheck(!fast.unchanged && fast.object == reference.object && fast.bars.size() == reference.bars.size());
+    dailyBarsCheck(!fast.unchanged && fast.object == reference.object && fast.unpriced == reference.unpriced &&
+                   fast.bars.size() == reference.bars.size());
     if (!fast.bars.empty())
         dailyBarsCheck(std::memcmp(fast.bars.data(), reference.bars.data(), fast.bars.size() * sizeof(QuorvaneBar)) == 0);
     dailyBarsCheck(readDailyBars(body, printOf, fast.print).unchanged == !body.isEmpty());

@@ -1,3 +1,4 @@
+// The bars of a chart answer as the engine takes them; see ChartReplyBars.h.
 #include "engine_bridge/ChartReplyBars.h"
 
 #include <QJsonArray>
@@ -8,30 +9,42 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace quorvane {
+
+bool chartBarSound(double time, double open, double high, double low, double close) {
+    // Written so that a NaN fails every comparison.
+    return time >= 1 && time <= 9.0e18 && std::isfinite(open) && std::isfinite(high) && std::isfinite(low) &&
+           std::isfinite(close) && high >= low;
+}
+
+double chartBarNumber(const QJsonValue& value) {
+    return value.isDouble() ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<QuorvaneBar> chartReplyBar(const QJsonObject& o) {
+    const double time = chartBarNumber(o.value(QLatin1String("time")));
+    QuorvaneBar b{};
+    b.open = chartBarNumber(o.value(QLatin1String("open")));
+    b.high = chartBarNumber(o.value(QLatin1String("high")));
+    b.low = chartBarNumber(o.value(QLatin1String("low")));
+    b.close = chartBarNumber(o.value(QLatin1String("close")));
+    if (!chartBarSound(time, b.open, b.high, b.low, b.close))
+        return std::nullopt;
+    b.time = int64_t(time);
+    b.volume = o.value(QLatin1String("volume")).toDouble(0);
+    return b;
+}
 
 std::vector<QuorvaneBar> chartReplyBars(const QByteArray& body) {
     std::vector<QuorvaneBar> bars;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
         return bars;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("ohlc")).toArray()) {
-        const QJsonObject o = v.toObject();
-        const auto number = [&o](const char* name, double* out) {
-            const QJsonValue value = o.value(QLatin1String(name));
-            *out = value.toDouble();
-            return value.isDouble() && std::isfinite(*out);
-        };
-        QuorvaneBar b{};
-        double time = 0;
-        if (!number("time", &time) || !(time >= 1) || time > 9.0e18 || !number("open", &b.open) ||
-            !number("high", &b.high) || !number("low", &b.low) || !number("close", &b.close))
-            continue;
-        b.time = int64_t(time);
-        b.volume = o.value(QLatin1String("volume")).toDouble(0);
-        bars.push_back(b);
-    }
+    for (const QJsonValue& v : doc.object().value(QLatin1String("ohlc")).toArray())
+        if (const std::optional<QuorvaneBar> b = chartReplyBar(v.toObject()))
+            bars.push_back(*b);
     return bars;
 }
 

@@ -1,11 +1,16 @@
 // The film room's chips, clock text and service requests; see FilmKit.h.
 #include "film/FilmKit.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QNetworkRequest>
 #include <QPushButton>
 
+#include <optional>
+
 #include "core/Translation.h"
 #include "data/ServiceRequest.h"
+#include "engine_bridge/ChartReplyBars.h"
 
 namespace quorvane::film {
 
@@ -45,6 +50,17 @@ QString fmtMmSs(int64_t ms) {
 
 QNetworkRequest filmRequest(const QString& path, const QUrlQuery& query) {
     return serviceJsonGet(path, query, QStringLiteral("quorvane-ravoziv/gamefilm"), kFilmTransferTimeoutMs);
+}
+
+QList<QJsonObject> filmBars(const QJsonArray& ohlc, int64_t fromSec, int64_t toSec) {
+    QList<QJsonObject> bars;
+    for (const QJsonValue& v : ohlc) {
+        const QJsonObject bar = v.toObject();
+        const std::optional<QuorvaneBar> read = chartReplyBar(bar);
+        if (read && read->time >= fromSec && read->time <= toSec)
+            bars.append(bar);
+    }
+    return bars;
 }
 
 } // namespace quorvane::film

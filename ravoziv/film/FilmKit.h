@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUrlQuery>
 
 #include <cstdint>
+#include <limits>
 
+class QJsonArray;
 class QNetworkRequest;
 class QPushButton;
 class QWidget;
@@ -33,5 +37,9 @@ QString fmtMmSs(int64_t ms);
 // A GET of the service for the film: its User-Agent, JSON, the bearer where it may travel and
 // a 15-second transfer limit.
 QNetworkRequest filmRequest(const QString& path, const QUrlQuery& query);
+// The bars of a chart answer's "ohlc" the film replays, those from `fromSec` to `toSec`: a bar
+// without its time or one of its prices is a minute with no bar, never one drawn from 0.
+QList<QJsonObject> filmBars(const QJsonArray& ohlc, int64_t fromSec = std::numeric_limits<int64_t>::min(),
+                            int64_t toSec = std::numeric_limits<int64_t>::max());
 
 } // namespace quorvane::film

@@ -539,8 +539,7 @@ bool GameFilmWindow::startFromFixture(const QString& symbol, const QByteArray& t
     loadSessionLanes();
     m_filmBars.clear();
     if (!barsJson.isEmpty())
-        for (const QJsonValue& v : QJsonDocument::fromJson(barsJson).object().value(QStringLiteral("ohlc")).toArray())
-            m_filmBars.append(v.toObject());
+        m_filmBars = film::filmBars(QJsonDocument::fromJson(barsJson).object().value(QStringLiteral("ohlc")).toArray());
     revealChartThrough(from);
     const bool accepted = m_feed->loadFromJson(m_symbol, tapeJson);
     if (accepted && !depthJson.isEmpty())

@@ -52,14 +52,8 @@ void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
     const int64_t gen = ++m_chartSeedGen;
     // The window's bars are picked out of the answer on the reader's pool.
     auto parse = [paddedFrom, paddedTo](const QByteArray& body) {
-        QList<QJsonObject> bars;
-        for (const QJsonValue& v : QJsonDocument::fromJson(body).object().value(QStringLiteral("ohlc")).toArray()) {
-            const QJsonObject bar = v.toObject();
-            const int64_t t = barTimeOf(bar);
-            if (t >= paddedFrom && t <= paddedTo)
-                bars.append(bar);
-        }
-        return bars;
+        return film::filmBars(QJsonDocument::fromJson(body).object().value(QStringLiteral("ohlc")).toArray(),
+                              paddedFrom, paddedTo);
     };
     replyreader::readParsed(reply, ReplyKind::FilmBars, this, parse,
                             [this, gen](const ReplyEnd& end, const QList<QJsonObject>& bars) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "data/PanelDataFetcher.h"
+#include "engine_bridge/ChartReplyBars.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderRenkoFeed.h"
@@ -108,17 +109,21 @@ void LadderRenkoFeed::applyReply(const QByteArray& bytes) {
         applyFailure(QStringLiteral("malformed renko reply"));
         return;
     }
-    m_delayed = root.value(QStringLiteral("delayed")).toBool(false);
-    m_replyBrick = replyBrick;
     const double tick = tickOrDefault();
     const QJsonArray ohlc = ohlcValue.toArray();
+    // The last bricks that have their time, open and close: a brick the service sent with one of
+    // them null, as a text or left out is left out, never drawn from a price of 0 up to the market.
     std::vector<FpCandle> bricks;
-    for (qsizetype i = std::max<qsizetype>(0, ohlc.size() - qsizetype(kDomRenkoBrickCap)); i < ohlc.size(); ++i) {
+    double lastClose = 0.0;
+    for (qsizetype i = ohlc.size() - 1; i >= 0 && bricks.size() < kDomRenkoBrickCap; --i) {
         const QJsonObject o = ohlc[i].toObject();
+        const double time = chartBarNumber(o.value(QStringLiteral("time")));
+        const double open = chartBarNumber(o.value(QStringLiteral("open")));
+        const double close = chartBarNumber(o.value(QStringLiteral("close")));
+        if (!chartBarSound(time, open, std::max(open, close), std::min(open, close), close))
+            continue;
         FpCandle c;
-        c.time = int64_t(o.value(QStringLiteral("time")).toDouble());
-        const double open = o.value(QStringLiteral("open")).toDouble();
-        const double close = o.value(QStringLiteral("close")).toDouble();
+        c.time = int64_t(time);
         c.high = std::max(open, close);
         c.low = std::min(open, close);
         c.tick = tick;
@@ -134,19 +139,29 @@ void LadderRenkoFeed::applyReply(const QByteArray& bytes) {
             c.low = std::min(c.low, p);
         }
         domRenkoPoc(c);
+        if (bricks.empty())
+            lastClose = close;
         bricks.push_back(std::move(c));
     }
-    m_bricks = std::move(bricks);
-    if (ohlc.isEmpty()) {
+    if (bricks.empty() && !ohlc.isEmpty()) {
+        // Bricks, none of them with its prices: the ones shown stay, and the column says why
+        // when it has none.
+        applyFailure(QStringLiteral("renko reply without prices"));
+        return;
+    }
+    std::reverse(bricks.begin(), bricks.end());
+    m_delayed = root.value(QStringLiteral("delayed")).toBool(false);
+    m_replyBrick = replyBrick;
+    if (bricks.empty()) {
         m_lastBrickMs = 0;
         m_lastClose = 0.0;
         m_status = QStringLiteral(QT_TR_NOOP("no bricks yet"));
     } else {
-        const QJsonObject last = ohlc.last().toObject();
-        m_lastBrickMs = int64_t(last.value(QStringLiteral("time")).toDouble()) * 1000;
-        m_lastClose = last.value(QStringLiteral("close")).toDouble();
+        m_lastBrickMs = bricks.back().time * 1000;
+        m_lastClose = lastClose;
         m_status.clear();
     }
+    m_bricks = std::move(bricks);
     while (!m_prints.empty() && m_prints.front().atMs < m_lastBrickMs)
         m_prints.pop_front();
     emit changed();

@@ -54,7 +54,7 @@ bool readPage(const QByteArray& body, const Page& page, std::vector<PendingBar>&
         b.high = e.value(QLatin1String("high")).toDouble(0);
         b.low = e.value(QLatin1String("low")).toDouble(0);
         b.close = e.value(QLatin1String("close")).toDouble(0);
-        if (!(b.open > 0 && b.high > 0 && b.low > 0 && b.close > 0))
+        if (!(b.open > 0 && b.high > 0 && b.low > 0 && b.close > 0 && b.high >= b.low))
             continue;
         b.rawClose = b.close;
         b.volume = e.value(QLatin1String("volume")).toDouble(0);

@@ -92,8 +92,9 @@ TEST(MorningPacketRecap, SymmetricDaysGiveAVolumeMultipleOfOne) {
 
 // A stamp in milliseconds is the same bar: the day, the window and the multiple come out as
 // from seconds (read as seconds, a millisecond stamp lands thousands of years away).
-// An intraday answer's bar without its time or one of its four prices (null, a text, left out)
-// is left out, never recapped at a price of 0; a whole bar without its volume stays.
+// An intraday answer's bar without its time or one of its four prices (null, a text, left out),
+// or whose high is under its low, is left out, never recapped at a price of 0 or a low above the
+// high; a whole bar without its volume stays.
 TEST(MorningPacketRecap, AnIntradayBarWithoutItsPricesIsLeftOut) {
     const auto bar = [](double time, QJsonValue low, QJsonValue close) {
         QJsonObject o{{"time", time}, {"open", 5000}, {"high", 5004}, {"volume", 10}};
@@ -107,6 +108,7 @@ TEST(MorningPacketRecap, AnIntradayBarWithoutItsPricesIsLeftOut) {
                           bar(1786440120, 4999, QJsonValue(QJsonValue::Undefined)),
                           bar(1786440180, QStringLiteral("4997"), 5003),
                           bar(0, 4996, 5004),
+                          bar(1786440200, 5006, 5004), // a high under its low: no range holds it
                           QJsonObject{{"time", 1786440240}, {"open", 5001}, {"high", 5005}, {"low", 5000}, {"close", 5004}}};
     const std::vector<QuorvaneBar> bars =
         MorningPacketWindow::intradayBars(QJsonDocument(QJsonObject{{"ohlc", rows}}).toJson(QJsonDocument::Compact));

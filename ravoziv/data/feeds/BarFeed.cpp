@@ -235,6 +235,10 @@ void BarFeed::onDailyBars(const QString& symbol, const ReplyEnd& end, const Dail
     }
     m_lastBodyPrints.insert(symbol, daily.print);
     m_failureCounts.remove(symbol);
+    // The days the service sent without a price are a gap in the history, not days at 0.
+    if (daily.unpriced > 0)
+        logFormatted(LogLevel::Warn, "BarFeed: {} bars of {} left out (a price or the time missing, or high under low)",
+                     daily.unpriced, symbol.toStdString());
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);
     emit barsIngested(symbol, int(bars.size()));

@@ -2,6 +2,7 @@
 #include "data/feeds/DailyBars.h"
 
 #include "data/ChartHistoryReader.h"
+#include "engine_bridge/ChartReplyBars.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,9 +11,12 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace quorvane {
@@ -25,16 +29,23 @@ namespace dom = simdjson::dom;
 constexpr std::string_view kBarMembers[8] = {"time", "open", "high", "low", "close", "volume", "buy_volume",
                                              "sell_volume"};
 
-QuorvaneBar dailyBar(double time, double open, double high, double low, double close, double volume,
-                     double buyVolume, double sellVolume) {
-    // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
-    // converted with undefined behaviour.
-    const int64_t at = std::isfinite(time) && std::fabs(time) < 9.2e18 ? static_cast<int64_t>(time) : 0;
-    return feedBar(at, open, high, low, close, volume, buyVolume, sellVolume);
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// The bar of these numbers (kBarMembers' order, NaN for a member that was no number), or none: a
+// bar without its time or one of its prices is left out (a low read as 0 broke every level below
+// the market). Its volumes are 0 where none was a number: a bar without the aggressor split keeps
+// 0 in both, which the volume delta reads as "no split".
+bool dailyBar(const double (&v)[8], std::vector<QuorvaneBar>& bars) {
+    if (!chartBarSound(v[0], v[1], v[2], v[3], v[4]))
+        return false;
+    const auto volume = [](double d) { return std::isnan(d) ? 0.0 : d; };
+    bars.push_back(
+        feedBar(static_cast<int64_t>(v[0]), v[1], v[2], v[3], v[4], volume(v[5]), volume(v[6]), volume(v[7])));
+    return true;
 }
 
-// A JSON number as QJsonValue::toDouble(0.0) reads it; anything else is 0. QJsonDocument keeps a
-// whole double as an integer, so a negative zero ("-0", "-0.0", "-0e3") comes out as 0.
+// A JSON number as QJsonValue::toDouble reads it; anything else is none (NaN). QJsonDocument keeps
+// a whole double as an integer, so a negative zero ("-0", "-0.0", "-0e3") comes out as 0.
 double barNumber(dom::element v) {
     switch (v.type()) {
     case dom::element_type::INT64:
@@ -46,7 +57,7 @@ double barNumber(dom::element v) {
         return d == 0.0 ? 0.0 : d;
     }
     default:
-        return 0.0;
+        return kNone;
     }
 }
 
@@ -76,13 +87,11 @@ DailyBars readDailyBarsReference(const QByteArray& body) {
     out.bars.reserve(size_t(ohlc.size()));
     for (const QJsonValue& v : ohlc) {
         const QJsonObject o = v.toObject();
-        out.bars.push_back(dailyBar(
-            o.value(QLatin1String("time")).toDouble(0.0), o.value(QLatin1String("open")).toDouble(0.0),
-            o.value(QLatin1String("high")).toDouble(0.0), o.value(QLatin1String("low")).toDouble(0.0),
-            o.value(QLatin1String("close")).toDouble(0.0), o.value(QLatin1String("volume")).toDouble(0.0),
-            // The aggressor split, where the service has one: the volume delta reads it, and a bar
-            // without it keeps 0 in both, which readers take as "no split".
-            o.value(QLatin1String("buy_volume")).toDouble(0.0), o.value(QLatin1String("sell_volume")).toDouble(0.0)));
+        double n[8];
+        for (int k = 0; k < 8; ++k)
+            n[k] = chartBarNumber(o.value(QLatin1String(kBarMembers[k].data(), qsizetype(kBarMembers[k].size()))));
+        if (!dailyBar(n, out.bars))
+            ++out.unpriced;
     }
     return out;
 }
@@ -128,7 +137,8 @@ DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, co
         return out;
     out.bars.reserve(list.size());
     for (const dom::element item : list) {
-        double v[8] = {};
+        double v[8];
+        std::fill(std::begin(v), std::end(v), kNone);
         dom::object fields;
         if (item.get_object().get(fields) == simdjson::SUCCESS) {
             for (const dom::key_value_pair field : fields) {
@@ -140,7 +150,8 @@ DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, co
                     v[k] = barNumber(field.value);
             }
         }
-        out.bars.push_back(dailyBar(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+        if (!dailyBar(v, out.bars))
+            ++out.unpriced;
     }
     return out;
 }

@@ -3,8 +3,9 @@
 // asked for its 800 days once a minute, and the answer differs from the last nearly always (the
 // day's bar moves), so it is read with simdjson; a body simdjson refuses, or one whose numbers
 // QJsonDocument might read otherwise, goes to QJsonDocument, the reference for what an answer
-// means. The two readings agree on every body (the last of a repeated member wins, a value that
-// is no number reads as 0, an element that is no object as a bar of zeros).
+// means. The two readings agree on every body (the last of a repeated member wins; a bar whose
+// time or one of whose prices is no number, or whose high is under its low, is left out, as is an
+// element that is no object; a volume that is no number reads as 0).
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ struct DailyBars {
     bool unchanged = false; // the print of the last body ingested: not read
     bool object = false;    // the document is an object
     std::vector<QuorvaneBar> bars;
+    int64_t unpriced = 0; // elements of the history left out as no bar
 };
 
 // A bar of the feed's: what a daily answer's bar and a quote's made-up bars are built with.

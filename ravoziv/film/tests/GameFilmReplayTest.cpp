@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,45 @@ TEST(GameFilmReplay, ATapelessWindowReplaysItsBarsOnTheBarClock) {
     };
     for (const Speed s : {Speed{0.1, 4000}, Speed{1, 1000}, Speed{4, 250}, Speed{16, 62}, Speed{64, 30}})
         EXPECT_EQ(GameFilmWindow::barStepIntervalMs(s.speed), s.ms) << s.speed;
+}
+
+// A minute the service sent without one of its prices is a minute with no bar: read as 0 it was
+// a candle from 0 up to the market on the film's chart and a step of the bar clock. The clock
+// steps over it and the chart holds the bars that have their prices.
+TEST(GameFilmReplay, ABarWithoutAPriceIsAMinuteWithoutABar) {
+    FilmWorld world;
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    QJsonObject doc = QJsonDocument::fromJson(barsJson(nyMs(9, 57), 21)).object();
+    QJsonArray ohlc = doc.value("ohlc").toArray();
+    QJsonObject lowless = ohlc[5].toObject(); // 10:02
+    lowless.insert("low", QJsonValue::Null);
+    ohlc[5] = lowless;
+    QJsonObject texted = ohlc[9].toObject(); // 10:06
+    texted.insert("close", "5002.5");
+    ohlc[9] = texted;
+    doc.insert("ohlc", ohlc);
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, {}), QJsonDocument(doc).toJson(QJsonDocument::Compact),
+                                      QByteArray()));
+    ASSERT_TRUE(film.barReplayActive());
+    EXPECT_EQ(film.barCount(), 14) << "10:00 to 10:15 but for the two minutes without a price";
+    for (int i = 1; i <= 14; ++i)
+        film.stepBar();
+    const QJsonArray stored =
+        QJsonDocument::fromJson(SnapshotStore::instance().rawChartJson(film.chartKeySymbol(), "1m"))
+            .object()["ohlc"]
+            .toArray();
+    ASSERT_EQ(stored.size(), 17) << "09:57 to 10:15 less two";
+    for (const QJsonValue& v : stored) {
+        const QJsonObject bar = v.toObject();
+        EXPECT_TRUE(bar["low"].isDouble() && bar["close"].isDouble()) << int64_t(bar["time"].toDouble());
+        EXPECT_NE(int64_t(bar["time"].toDouble()), nyMs(10, 2) / 1000);
+    }
+    // The film's chart draws them.
+    const ChartSeries& series = film.chart()->series();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.rowCount() == 17; }, 5000)) << series.rowCount();
+    for (uint64_t i = 0; i < series.rowCount(); ++i)
+        EXPECT_GT(series.rows()[i].low, 4990.0) << i;
 }
 
 TEST(GameFilmReplay, ABlindDrillCannotScrubAheadAndNamesNoDay) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "engine_bridge/ChartReplyBars.h"
 #include "market/Instruments.h"
 
 namespace quorvane {
@@ -119,14 +121,17 @@ std::vector<MinuteBar> parseMinuteBars(const QByteArray& body) {
     const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
     bars.reserve(size_t(ohlc.size()));
     for (const QJsonValue& v : ohlc) {
-        const QJsonObject o = v.toObject();
-        const double time = o.value(QLatin1String("time")).toDouble(0);
+        // A minute without one of its prices is a minute of no tape, never a price of 0: an open of
+        // 0 took a long's stop as gapped through to 0, a close of 0 left an open bracket at 0.
+        const std::optional<QuorvaneBar> bar = chartReplyBar(v.toObject());
+        if (!bar)
+            continue;
         MinuteBar b;
-        b.timeMs = static_cast<qint64>(time > 1e12 ? time : time * 1000);
-        b.open = o.value(QLatin1String("open")).toDouble(0);
-        b.high = o.value(QLatin1String("high")).toDouble(0);
-        b.low = o.value(QLatin1String("low")).toDouble(0);
-        b.close = o.value(QLatin1String("close")).toDouble(0);
+        b.timeMs = bar->time > 1'000'000'000'000LL ? bar->time : bar->time * 1000;
+        b.open = bar->open;
+        b.high = bar->high;
+        b.low = bar->low;
+        b.close = bar->close;
         bars.push_back(b);
     }
     std::stable_sort(bars.begin(), bars.end(),

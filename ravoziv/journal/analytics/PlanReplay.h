@@ -54,7 +54,8 @@ PlanReplay replayPlan(const RoundTripTrade& trade, const std::vector<MinuteBar>&
 // Plan and actual are summed over the same resolved replays of a known result only.
 PlanSummary summarizePlans(const QList<PlanReplay>& replays);
 // The bars of a service chart reply ({"ohlc": [...]}, times in seconds or milliseconds), in
-// time order; anything unreadable gives no bars.
+// time order; anything unreadable gives no bars, and a bar without its time or one of its prices,
+// or with its high under its low, is left out (a minute of no tape).
 std::vector<MinuteBar> parseMinuteBars(const QByteArray& body);
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "data/SnapshotStore.h"
+#include "data/feeds/BarFeed.h"
 #include "engine_bridge/AlertsV2Workspace.h"
 #include "engine_bridge/EngineError.h"
 #include "core/fnv1a.h"
@@ -26,6 +27,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -508,6 +510,46 @@ TEST(AlertEvaluationTest, AHistoryThatEndsEarlierThanTheLastReadingFiresNothing)
     ingestClose(engine, quiet, 1765900800, 4995); // today's bar again, below the line
     window.evaluateAlerts();
     EXPECT_EQ(fired.count(), 1);
+}
+
+// The bar feed's daily history is what a quiet symbol's price rule is polled from. A day the
+// service sent without its close (the day's bar before its first trade) read as a close of 0 and
+// fired "price below" on a market far above the line; it is a day left out, and the rule fires on
+// the close a later answer brings.
+TEST(AlertEvaluationTest, ADailyBarWithoutItsCloseFiresNoPriceRule) {
+    Sandbox sandbox;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const auto answer = [](const QByteArray& todayClose) {
+        return testkit::HttpReply::json(
+            R"({"symbol":"ZQDAY","ohlc":[{"time":1765814400,"open":5020,"high":5030,"low":5012,"close":5020,"volume":900},)"
+            R"({"time":1765900800,"open":5015,"high":5018,"low":5008,"close":)" +
+            todayClose + R"(,"volume":40}]})");
+    };
+    service.queueReplies(QStringLiteral("/api/chart"), {answer("5010"), answer("null"), answer("4990")});
+    EngineHandle engine;
+    BarFeed feed(&engine);
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    window.model()->addAlert(rule("ZQDAY", AlertEntry::Below, 5000, "below"));
+    QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+    const QString symbol = QStringLiteral("ZQDAY");
+    for (int minute = 1; minute <= 3; ++minute) {
+        SCOPED_TRACE(minute);
+        feed.ensureSymbol(symbol);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return service.requestsFor(QStringLiteral("/api/chart")).size() == minute && feed.inFlight().isEmpty();
+            },
+            5000));
+        window.evaluateAlerts();
+        if (minute < 3)
+            EXPECT_EQ(fired.count(), 0) << "a day without its close fired the rule";
+    }
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).value<AlertEntry>().id, "below");
 }
 
 // A price alert on a symbol that never trades here (mistyped, renamed, a contract past its

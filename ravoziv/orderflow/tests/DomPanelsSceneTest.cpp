@@ -205,6 +205,15 @@ protected:
         setCurrentAuthToken(QStringLiteral("renko-token"));
     }
     void TearDown() override { setCurrentAuthToken({}); }
+    // A ladder on the ES book switched to one-point bricks, which asks the service for them.
+    static std::unique_ptr<DomV2Window> renkoLadder() {
+        auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1400, 700);
+        dom->show();
+        dom->ingestDepthSnapshot("ES", panelsBook());
+        dom->setFootprintBrick(1.0);
+        return dom;
+    }
 
     testkit::Sandbox sandbox;
     testkit::HttpService service;
@@ -221,11 +230,8 @@ TEST_F(DomRenkoFetchTest, ServerBricksExtendedByLivePrints) {
     const QByteArray body = QJsonDocument(QJsonObject{{"bar_brick", 1}, {"ohlc", ohlc}}).toJson();
     service.setHandler(QStringLiteral("/api/chart"),
                        [body](const HttpRequestRecord&) { return HttpReply::json(body); });
-    DomV2Window dom(nullptr, nullptr);
-    dom.resize(1400, 700);
-    dom.show();
-    dom.ingestDepthSnapshot("ES", panelsBook());
-    dom.setFootprintBrick(1.0);
+    const std::unique_ptr<DomV2Window> ladder = renkoLadder();
+    DomV2Window& dom = *ladder;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dom.renkoBricks().empty(); }, 5000));
     const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/api/chart"));
     ASSERT_FALSE(asked.isEmpty());
@@ -241,6 +247,56 @@ TEST_F(DomRenkoFetchTest, ServerBricksExtendedByLivePrints) {
     ASSERT_EQ(band.size(), 40u);
     EXPECT_TRUE(band.back().forming);
     EXPECT_DOUBLE_EQ(band.back().pocVolume, 7.0);
+}
+
+// A brick the service sent without its open, its close or its time is left out: read as 0, it was
+// a brick from 0 up to the market; the live bricks go on from the last brick that has its close,
+// and a reply whose every brick lacks its prices shows none and says so.
+TEST_F(DomRenkoFetchTest, ABrickWithoutItsPricesIsLeftOutNotDrawnFromZero) {
+    const int64_t base = QDateTime::currentMSecsSinceEpoch() / 1000 - 3600;
+    const auto brick = [base](int i, const QJsonValue& open, const QJsonValue& close) {
+        return QJsonObject{{"time", double(base + i * 60)},
+                           {"open", open},
+                           {"close", close},
+                           {"levels", QJsonArray{QJsonObject{{"p", 5000.5 + i}, {"bv", 3}, {"sv", 1}}}}};
+    };
+    QJsonObject noTime = brick(5, 5005.0, 5006.0);
+    noTime.remove("time");
+    const QJsonArray ohlc{brick(0, 5000.0, 5001.0),          brick(1, QJsonValue::Null, 5002.0),
+                          brick(2, 5002.0, 5003.0),          brick(3, 5003.0, "5004"),
+                          brick(4, 5004.0, QJsonValue()),    noTime,
+                          brick(6, 5003.0, QJsonValue::Null)};
+    // The first answer, then (repeated) one whose every brick lacks a price.
+    service.queueReplies(
+        QStringLiteral("/api/chart"),
+        {HttpReply::json(QJsonDocument(QJsonObject{{"bar_brick", 1}, {"ohlc", ohlc}}).toJson()),
+         HttpReply::json(
+             QJsonDocument(QJsonObject{{"bar_brick", 1}, {"ohlc", QJsonArray{ohlc[1], ohlc[6]}}}).toJson())});
+    const std::unique_ptr<DomV2Window> ladder = renkoLadder();
+    DomV2Window& dom = *ladder;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dom.renkoBricks().empty(); }, 5000));
+    ASSERT_EQ(dom.renkoBricks().size(), 2u);
+    EXPECT_EQ(dom.renkoBricks().front().time, base);
+    EXPECT_EQ(dom.renkoBricks().back().time, base + 120);
+    for (const DomV2Window::FpCandle& c : dom.renkoBricks())
+        EXPECT_GE(c.low, 5000.0) << "a brick drawn from a price of 0";
+    EXPECT_TRUE(dom.renkoStatus().isEmpty());
+    // The next brick forms from the close of the last brick kept.
+    dom.ingestTrade("ES", 5003.50, 7, true);
+    const std::deque<DomV2Window::FpCandle> band = dom.renkoBandCandles();
+    ASSERT_EQ(band.size(), 3u);
+    EXPECT_TRUE(band.back().forming);
+    ASSERT_TRUE(dom.renderRasterFrame());
+    dom.rasterImage().save(domTestShotPath("dom_panels_renko_unpriced.png"));
+
+    // A ladder opened on a reply of bricks none of which has its prices shows none.
+    const std::unique_ptr<DomV2Window> second = renkoLadder();
+    DomV2Window& fresh = *second;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !fresh.renkoStatus().isEmpty() && fresh.renkoStatus() != QLatin1String("loading"); }, 5000))
+        << fresh.renkoStatus().toStdString();
+    EXPECT_TRUE(fresh.renkoBricks().empty());
+    EXPECT_EQ(fresh.renkoStatus(), QStringLiteral("unavailable"));
 }
 
 TEST_F(DomRenkoFetchTest, RefusedBrickShowsWhyInTheColumnHeader) {

@@ -123,10 +123,14 @@ TEST(WindTunnelTape, ReadsSecondsOrMillisAndKeepsTheFirstOfADuplicate) {
         {"time":1790000020,"open":20,"high":21,"low":19,"close":20.5,"source":"trades"},
         {"time":1790000080,"open":10,"high":11,"low":9,"close":10.25,"source":"trades","buy_volume":3,"sell_volume":2},
         {"time":1790000140,"open":0,"high":11,"low":9,"close":10.25},
+        {"time":1790000150,"open":10,"high":null,"low":9,"close":10.25},
+        {"time":1790000160,"open":10,"high":"11","low":9,"close":10.25},
+        {"time":1790000170,"open":10,"high":9,"low":11,"close":10.25},
         {"time":1790000200,"open":10,"high":11,"low":9,"close":10.25}],
         "provenance":{"first_hand":true}})";
     ASSERT_TRUE(windtunnel::readPage(page, {1790000000, 1790000200}, pending, firstHand));
-    ASSERT_EQ(pending.size(), 3u) << "a bar with a zero price and one at the page's end are not read";
+    ASSERT_EQ(pending.size(), 3u) << "a bar with a zero price, a price null or a text, a high under its low, and one "
+                                     "at the page's end are not read";
     EXPECT_EQ(pending[0].first.time, 1790000020) << "ms times read as seconds";
     EXPECT_EQ(pending[2].first.buyVolume, 3);
     EXPECT_TRUE(firstHand);

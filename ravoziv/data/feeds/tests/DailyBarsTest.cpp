@@ -20,6 +20,8 @@ namespace {
 ::testing::AssertionResult sameReading(const DailyBars& got, const DailyBars& want) {
     if (got.object != want.object)
         return ::testing::AssertionFailure() << "object " << got.object << " against " << want.object;
+    if (got.unpriced != want.unpriced)
+        return ::testing::AssertionFailure() << got.unpriced << " left out against " << want.unpriced;
     if (got.bars.size() != want.bars.size())
         return ::testing::AssertionFailure() << got.bars.size() << " bars against " << want.bars.size();
     for (size_t i = 0; i < got.bars.size(); ++i) {
@@ -68,7 +70,7 @@ TEST(DailyBars, TheFastReadingIsTheReferenceReadingOnEveryBody) {
         // Repeated members, values of the wrong kind, members the feed does not keep.
         R"({"ohlc":[{"time":1,"time":2,"open":"7","high":null,"low":true,"close":[1],"volume":{},"x":3}]})",
         R"({"ohlc":[42,"text",[1],{},null,false]})",
-        R"({"ohlc":[{"time":5}],"ohlc":[{"time":6,"close":7}]})",
+        R"({"ohlc":[{"time":5}],"ohlc":[{"time":6,"time":8,"open":7,"high":7,"low":7,"close":7}]})",
         R"({"ohlc":{"time":1}})",
         R"({"bars":[{"time":1}]})",
         R"({"ohlc":[]})",
@@ -115,15 +117,77 @@ TEST(DailyBars, TheFastReadingIsTheReferenceReadingOnEveryBody) {
         EXPECT_TRUE(sameReading(fast, readDailyBarsReference(body)));
         EXPECT_FALSE(fast.unchanged);
         EXPECT_EQ(fast.print, printOf(body));
+        // The same bars with every price first given (the members written after win), so that a
+        // value at an edge is read into a bar both readings keep.
+        QByteArray priced = body;
+        priced.replace("{\"time\":", "{\"open\":1,\"high\":1e308,\"low\":-1e308,\"close\":1,\"time\":");
+        EXPECT_TRUE(sameReading(readDailyBars(priced, printOf, {}), readDailyBarsReference(priced)));
     }
     const DailyBars answer = readDailyBars(bodies[0], printOf, {});
     ASSERT_EQ(answer.bars.size(), 801u);
     EXPECT_EQ(answer.bars.back().close, 21371.25);
     EXPECT_EQ(answer.bars[1].buy_volume, 136242.6);
     EXPECT_EQ(answer.bars[0].buy_volume, 0.0) << "a bar without a split keeps zeros";
-    EXPECT_EQ(readDailyBars(bodies[2], printOf, {}).bars.at(0).time, 2) << "the last of a repeated member";
-    EXPECT_EQ(readDailyBars(bodies[3], printOf, {}).bars.size(), 6u) << "an element that is no object is a bar of zeros";
+    EXPECT_EQ(readDailyBars(bodies[4], printOf, {}).bars.at(0).time, 8) << "the last of a repeated member";
     EXPECT_EQ(readDailyBars(bodies[4], printOf, {}).bars.at(0).close, 7.0) << "the last of a repeated history";
+    EXPECT_EQ(readDailyBars(bodies[3], printOf, {}).bars.size(), 0u) << "an element that is no object is no bar";
+    EXPECT_EQ(readDailyBars(bodies[3], printOf, {}).unpriced, 6);
+}
+
+// A day the service sent without one of its prices is left out of the history, never kept as a
+// price of 0: a low of 0 fired every "below" rule on the symbol's daily series, a close of 0 every
+// "price below" rule on its polled close. Both readings leave it out, and the days around it stay.
+TEST(DailyBars, ADayWithoutAPriceIsLeftOutAndTheDaysAroundItStay) {
+    const QByteArray sound = R"("time":1700086400,"open":21400,"high":21450.5,"low":21380.25,"close":21420)";
+    struct Case {
+        const char* what;
+        QByteArray middle; // the members of the day between two sound days
+        bool kept;
+    };
+    const auto without = [&sound](const char* member, const QByteArray& as) {
+        QByteArray day = sound;
+        const QByteArray key = '"' + QByteArray(member) + "\":";
+        const qsizetype at = day.indexOf(key);
+        const qsizetype end = day.indexOf(',', at);
+        day.replace(at, (end < 0 ? day.size() : end) - at, as.isEmpty() ? QByteArray("\"note\":1") : key + as);
+        return day;
+    };
+    const Case cases[] = {
+        {"a sound day", sound, true},
+        {"the low left out", without("low", {}), false},
+        {"the low null", without("low", "null"), false},
+        {"the low a text", without("low", "\"21380.25\""), false},
+        {"the high null", without("high", "null"), false},
+        {"the open left out", without("open", {}), false},
+        {"the close null", without("close", "null"), false},
+        {"the close a text", without("close", "\"NaN\""), false},
+        {"the time null", without("time", "null"), false},
+        {"the time 0", without("time", "0"), false},
+        {"the high under the low", without("high", "21370"), false},
+        {"the high at the low", without("high", "21380.25"), true},
+        {"the volume null", sound + R"(,"volume":null)", true},
+        {"a repeated low, the last null", sound + R"(,"low":null)", false},
+        {"a repeated low, the last a number", without("low", "null") + R"(,"low":21380.25)", true},
+    };
+    const AnswerPrinter printOf;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray body =
+            R"({"ohlc":[{"time":1700000000,"open":21390,"high":21410,"low":21385,"close":21400},{)" + c.middle +
+            R"(},{"time":1700172800,"open":21420,"high":21440,"low":21415,"close":21430}]})";
+        const DailyBars fast = readDailyBars(body, printOf, {});
+        ASSERT_TRUE(sameReading(fast, readDailyBarsReference(body)));
+        ASSERT_EQ(fast.bars.size(), c.kept ? 3u : 2u);
+        EXPECT_EQ(fast.unpriced, c.kept ? 0 : 1);
+        EXPECT_EQ(fast.bars.front().time, 1700000000);
+        EXPECT_EQ(fast.bars.back().time, 1700172800);
+        for (const QuorvaneBar& b : fast.bars) {
+            EXPECT_GE(b.low, 21380.0) << "a missing price reached the history as a number";
+            EXPECT_GE(b.high, b.low);
+        }
+        if (c.kept)
+            EXPECT_EQ(fast.bars[1].volume, 0.0);
+    }
 }
 
 TEST(DailyBars, AnAnswerMovedByOneByteIsReadAndAnUnchangedOneIsNot) {

@@ -192,10 +192,58 @@ TEST(PlanReplay, BarsOfAChartReplyInSecondsOrMilliseconds) {
     EXPECT_EQ(ra.planPnl, rb.planPnl);
     for (const char* bad : {"", "[]", "{}", "{\"ohlc\":5}", "not json"})
         EXPECT_TRUE(parseMinuteBars(QByteArray(bad)).empty()) << bad;
-    const std::vector<MinuteBar> odd = parseMinuteBars("{\"ohlc\":[{\"time\":\"x\",\"high\":\"y\"}]}");
-    ASSERT_EQ(odd.size(), 1u);
-    EXPECT_EQ(odd[0].timeMs, 0);
-    EXPECT_EQ(odd[0].high, 0) << "a value that is not a number reads as 0";
+    EXPECT_TRUE(parseMinuteBars("{\"ohlc\":[{\"time\":\"x\",\"high\":\"y\"}]}").empty())
+        << "a bar of values that are no numbers is no bar";
     EXPECT_EQ(planOutcomeText(Ambiguous), QStringLiteral("AMBIGUOUS"));
     EXPECT_EQ(planOutcomeText(9), QString());
+}
+
+// A minute the service sent without one of its prices is a minute of no tape. Read as 0, an open
+// of 0 took a long's stop as gapped through to 0 (a plan loss of 250 000 on a 2-point stop), a
+// close of 0 marked an open bracket at 0.
+TEST(PlanReplay, AMinuteWithoutAPriceIsNoTapeNotAPriceOfZero) {
+    const auto reply = [](std::initializer_list<const char*> minutes) {
+        QByteArray ohlc;
+        qint64 t = kM0 / 1000;
+        for (const char* m : minutes) {
+            ohlc += QByteArray(ohlc.isEmpty() ? "" : ",") + "{\"time\":" + QByteArray::number(t) + "," + m + "}";
+            t += 60;
+        }
+        return "{\"ohlc\":[" + ohlc + "]}";
+    };
+    const char* entry = R"("open":5000,"high":5000.5,"low":4999.5,"close":5000)";
+    const struct {
+        const char* name;
+        QByteArray body;
+        int outcome;
+        qint64 exitMs;
+        double exitPrice, planPnl;
+    } cases[] = {
+        {"the stop minute's open null",
+         reply({entry, R"("open":null,"high":4998.5,"low":4997,"close":4997.75)",
+                R"("open":4999,"high":4999.5,"low":4998,"close":4998.5)"}),
+         Stop, kM0 + 120000, 4998, -100},
+        {"the stop minute's open a text",
+         reply({entry, R"("open":"4997.5","high":4998.5,"low":4997,"close":4997.75)",
+                R"("open":4999,"high":4999.5,"low":4998,"close":4998.5)"}),
+         Stop, kM0 + 120000, 4998, -100},
+        {"the last minute's close null",
+         reply({entry, R"("open":5000,"high":5001,"low":4999.5,"close":5000.5)",
+                R"("open":5000.5,"high":5001,"low":5000,"close":null)"}),
+         Open, kM0 + 120000, 5000.5, 25},
+        {"the last minute's close left out",
+         reply({entry, R"("open":5000,"high":5001,"low":4999.5,"close":5000.5)",
+                R"("open":5000.5,"high":5001,"low":5000)"}),
+         Open, kM0 + 120000, 5000.5, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<MinuteBar> bars = parseMinuteBars(c.body);
+        EXPECT_EQ(bars.size(), 2u);
+        const PlanReplay r = replayPlan(kPrLong, bars, 0.25);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.exitMs, c.exitMs);
+        EXPECT_DOUBLE_EQ(r.exitPrice, c.exitPrice);
+        EXPECT_NEAR(r.planPnl, c.planPnl, 1e-9);
+    }
 }
