@@ -34,6 +34,7 @@
 #include "TerminalVoiceTable.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
+#include "voice/helper/AsrGrammar.h"
 #include "voice/helper/Listening.h"
 
 using namespace quorvane;
@@ -142,6 +143,13 @@ Decoders& decoders() {
     return d;
 }
 
+// Whether the decoders and the audio were made; the benchmark is skipped, saying why, where not.
+bool loaded(benchmark::State& state, const Decoders& d) {
+    if (!d.error.empty())
+        state.SkipWithError(d.error.c_str());
+    return d.error.empty();
+}
+
 // What was heard in each iteration, each text once with how often: "chart es one minute x7, ...".
 class HeardTally {
 public:
@@ -167,10 +175,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 template <typename Start, typename Feed, typename End>
 void fromEndOfSpeech(benchmark::State& state, Start start, Feed feed, End end) {
     Decoders& d = decoders();
-    if (!d.error.empty()) {
-        state.SkipWithError(d.error.c_str());
+    if (!loaded(state, d))
         return;
-    }
     const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
     const size_t last = (a.size() - 1) / kChunk * kChunk;
     HeardTally heard;
@@ -249,10 +255,8 @@ BENCHMARK(BM_Peer_AsrGeneralModelFromEndOfSpeech)
 // utterance stays below the audio's length (audio_s).
 void BM_AsrHelperWholeUtterance(benchmark::State& state) {
     Decoders& d = decoders();
-    if (!d.error.empty()) {
-        state.SkipWithError(d.error.c_str());
+    if (!loaded(state, d))
         return;
-    }
     const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
     HeardTally heard;
     for (auto _ : state)
@@ -287,14 +291,44 @@ BENCHMARK(BM_AsrHelperFirstUtteranceFromEndOfSpeech)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
+// What the end of a burst that the wake grammar reads spends on making that grammar the search:
+// the helper switches to the search it built with the command search; the peer parses the grammar
+// and builds its search again, as the helper did for every such burst. ("commands" and "wake" are
+// the helper's names for the two searches.)
+void BM_AsrWakeSearchSwitchedTo(benchmark::State& state) {
+    Decoders& d = decoders();
+    if (!loaded(state, d))
+        return;
+    if (!d.commands.hasWakeSearch) {
+        state.SkipWithError("the command search has no wake grammar");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ps_set_search(d.commands.ps, "wake"));
+        ps_set_search(d.commands.ps, "commands");
+    }
+}
+BENCHMARK(BM_AsrWakeSearchSwitchedTo)->Unit(benchmark::kMicrosecond);
+
+void BM_Peer_AsrWakeSearchBuiltForTheBurst(benchmark::State& state) {
+    Decoders& d = decoders();
+    if (!loaded(state, d))
+        return;
+    const std::string grammar = asrgrammar::wakeGrammar(d.commands.search.grammar, std::string());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(asrgrammar::setGrammarSearch(d.commands.ps, "wake for the burst", grammar));
+        ps_set_search(d.commands.ps, "wake for the burst");
+        ps_set_search(d.commands.ps, "commands");
+    }
+}
+BENCHMARK(BM_Peer_AsrWakeSearchBuiltForTheBurst)->Unit(benchmark::kMicrosecond);
+
 // The command search built from the whole terminal's hot words: what the helper loads in the
 // background after its ready frame.
 void BM_AsrCommandSearchLoad(benchmark::State& state) {
     Decoders& d = decoders();
-    if (!d.error.empty()) {
-        state.SkipWithError(d.error.c_str());
+    if (!loaded(state, d))
         return;
-    }
     for (auto _ : state) {
         asrgrammar::CommandDecoder c =
             asrgrammar::loadCommandDecoder(d.files, d.whole->lookup(), d.phrases, 2.0, d.freeSpeech);
