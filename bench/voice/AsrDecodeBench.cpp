@@ -5,9 +5,15 @@
 // their last 100 ms chunk, as a microphone hands them over while the trader speaks; what is timed
 // is the rest, from the end of speech: the last chunk and everything the helper does to end the
 // utterance (both searches' end, the wake grammar's reading of a short burst, the choice of
-// words). The peer is the general model alone on the same audio from the same point. Beside
-// them: a whole utterance through both searches (which must keep up with speech on one core) and
-// the command search's load, which the helper does in the background. One decoder each, one thread.
+// words), each also given apart (last_chunk_ms, end_ms). The helper's utterance lives as long as
+// the helper does and has heard the room before, as a helper that has served a session has; its
+// very first utterance, which is read again once the room's cepstral mean is known, is timed on
+// its own (the trader's first command after the helper starts pays it). The peer is the general
+// model alone, configured as the helper configures it, on the same audio from the same point.
+// Beside them: a whole utterance through both searches (which must keep up with speech on one
+// core) and the command search's load, which the helper does in the background. One decoder
+// each, one thread. Each label says what the helper heard in every iteration, for the decoders'
+// running means carry on from one reading to the next and a phrase may be heard otherwise.
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -19,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +34,7 @@
 #include "TerminalVoiceTable.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
+#include "voice/helper/AsrGrammar.h"
 #include "voice/helper/Listening.h"
 
 using namespace quorvane;
@@ -60,6 +68,8 @@ struct Decoders {
     std::vector<std::string> phrases;
     std::vector<std::string> freeSpeech; // the command search's free-speech words, as the helper takes them
     std::unique_ptr<asrgrammar::DictionaryFile> whole; // the dictionary the command search is pronounced from
+    // The helper's one utterance, which has heard the room before (warmUp()).
+    std::unique_ptr<asrgrammar::Utterance> session;
 
     Decoders() {
         const std::string m = QUORVANE_ASR_MODEL;
@@ -92,11 +102,34 @@ struct Decoders {
                 return;
             }
         }
+        session = std::make_unique<asrgrammar::Utterance>(general);
+        warmUp();
     }
     ~Decoders() {
+        session.reset();
         asrgrammar::release(commands);
         if (general)
             ps_free(general);
+    }
+
+    // One utterance, whole, through `u` with the command search, settled as the helper settles it
+    // once the final is out.
+    asrgrammar::Utterance::Result hearWhole(asrgrammar::Utterance& u, const std::vector<float>& a) {
+        u.begin();
+        for (size_t at = 0; at < a.size(); at += kChunk)
+            u.hear(a.data() + at, std::min(kChunk, a.size() - at), &commands);
+        asrgrammar::Utterance::Result r = u.finish(&commands);
+        u.settle();
+        return r;
+    }
+
+private:
+    // What the helper has heard before a trader's command in a session: its first utterance, read
+    // again in the room, and a few more, so that the decoders' running means are the room's.
+    void warmUp() {
+        for (int round = 0; round < 2; ++round)
+            for (const std::vector<float>& a : audio)
+                hearWhole(*session, a);
     }
 };
 
@@ -110,40 +143,78 @@ Decoders& decoders() {
     return d;
 }
 
-// The audio's chunks up to the last, then the last one and the utterance's end, timed.
-template <typename Feed, typename End>
-void fromEndOfSpeech(benchmark::State& state, Feed feed, End end, std::string& heard) {
-    Decoders& d = decoders();
-    if (!d.error.empty()) {
+// Whether the decoders and the audio were made; the benchmark is skipped, saying why, where not.
+bool loaded(benchmark::State& state, const Decoders& d) {
+    if (!d.error.empty())
         state.SkipWithError(d.error.c_str());
-        return;
-    }
-    const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
-    const size_t last = (a.size() - 1) / kChunk * kChunk;
-    for (auto _ : state) {
-        for (size_t at = 0; at < last; at += kChunk)
-            feed(a.data() + at, std::min(kChunk, last - at), true);
-        const auto start = std::chrono::steady_clock::now();
-        feed(a.data() + last, a.size() - last, false);
-        heard = end();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetLabel(std::string(kSaid[state.range(0)].text) + " -> " + heard);
-    state.counters["audio_s"] = double(a.size()) / 16000.0;
+    return d.error.empty();
 }
 
+// What was heard in each iteration, each text once with how often: "chart es one minute x7, ...".
+class HeardTally {
+public:
+    void add(const std::string& heard) { ++m_counts[heard]; }
+    std::string label() const {
+        std::string out;
+        for (const auto& [text, n] : m_counts)
+            out += (out.empty() ? "" : ", ") + (text.empty() ? std::string("(nothing)") : text) + " x" +
+                   std::to_string(n);
+        return out;
+    }
+
+private:
+    std::map<std::string, int> m_counts;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The audio's chunks up to the last, then the last one and the utterance's end, timed; `start`
+// opens the utterance before its first chunk.
+template <typename Start, typename Feed, typename End>
+void fromEndOfSpeech(benchmark::State& state, Start start, Feed feed, End end) {
+    Decoders& d = decoders();
+    if (!loaded(state, d))
+        return;
+    const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
+    const size_t last = (a.size() - 1) / kChunk * kChunk;
+    HeardTally heard;
+    double lastChunk = 0, ending = 0;
+    for (auto _ : state) {
+        start();
+        for (size_t at = 0; at < last; at += kChunk)
+            feed(a.data() + at, std::min(kChunk, last - at));
+        const auto spoken = std::chrono::steady_clock::now();
+        feed(a.data() + last, a.size() - last);
+        const double chunk = secondsSince(spoken);
+        const auto ended = std::chrono::steady_clock::now();
+        heard.add(end());
+        const double end = secondsSince(ended);
+        state.SetIterationTime(chunk + end);
+        lastChunk += chunk;
+        ending += end;
+    }
+    state.SetLabel(std::string(kSaid[state.range(0)].text) + " -> " + heard.label());
+    state.counters["audio_s"] = double(a.size()) / 16000.0;
+    state.counters["last_chunk_ms"] = benchmark::Counter(lastChunk * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["end_ms"] = benchmark::Counter(ending * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+// The helper's long-lived utterance, settled after each final as the helper settles it once the
+// final is out (not timed: the trader already has the command).
 void BM_AsrHelperFromEndOfSpeech(benchmark::State& state) {
     Decoders& d = decoders();
-    asrgrammar::Utterance u(d.general);
-    std::string heard;
+    asrgrammar::Utterance* u = d.session.get();
     fromEndOfSpeech(
         state,
-        [&](const float* s, size_t n, bool before) {
-            if (before && !u.isOpen())
-                u.begin();
-            u.hear(s, n, &d.commands);
-        },
-        [&] { return u.finish(&d.commands).text; }, heard);
+        [&] {
+            u->settle();
+            u->begin();
+        }, [&](const float* s, size_t n) { u->hear(s, n, &d.commands); },
+        [&] { return u->finish(&d.commands).text; });
+    if (u)
+        u->settle();
 }
 BENCHMARK(BM_AsrHelperFromEndOfSpeech)
     ->DenseRange(0, kLastSaid)
@@ -154,17 +225,14 @@ BENCHMARK(BM_AsrHelperFromEndOfSpeech)
 void BM_Peer_AsrGeneralModelFromEndOfSpeech(benchmark::State& state) {
     Decoders& d = decoders();
     std::vector<short> pcm;
-    bool open = false;
-    std::string heard;
     asrgrammar::Dither dither;
     fromEndOfSpeech(
         state,
-        [&](const float* s, size_t n, bool) {
-            if (!open) {
-                ps_start_utt(d.general);
-                dither = asrgrammar::Dither();
-                open = true;
-            }
+        [&] {
+            ps_start_utt(d.general);
+            dither = asrgrammar::Dither();
+        },
+        [&](const float* s, size_t n) {
             pcm.resize(n);
             for (size_t i = 0; i < n; ++i)
                 pcm[i] = dither(short(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s[i])) * 32767.0f)));
@@ -172,12 +240,10 @@ void BM_Peer_AsrGeneralModelFromEndOfSpeech(benchmark::State& state) {
         },
         [&] {
             ps_end_utt(d.general);
-            open = false;
             int32 score = 0;
             const char* hyp = ps_get_hyp(d.general, &score);
             return std::string(hyp ? hyp : "");
-        },
-        heard);
+        });
 }
 BENCHMARK(BM_Peer_AsrGeneralModelFromEndOfSpeech)
     ->DenseRange(0, kLastSaid)
@@ -189,32 +255,80 @@ BENCHMARK(BM_Peer_AsrGeneralModelFromEndOfSpeech)
 // utterance stays below the audio's length (audio_s).
 void BM_AsrHelperWholeUtterance(benchmark::State& state) {
     Decoders& d = decoders();
-    if (!d.error.empty()) {
-        state.SkipWithError(d.error.c_str());
+    if (!loaded(state, d))
         return;
-    }
     const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
-    asrgrammar::Utterance u(d.general);
-    std::string heard;
-    for (auto _ : state) {
-        u.begin();
-        for (size_t at = 0; at < a.size(); at += kChunk)
-            u.hear(a.data() + at, std::min(kChunk, a.size() - at), &d.commands);
-        heard = u.finish(&d.commands).text;
-    }
-    state.SetLabel(heard);
+    HeardTally heard;
+    for (auto _ : state)
+        heard.add(d.hearWhole(*d.session, a).text);
+    state.SetLabel(heard.label());
     state.counters["audio_s"] = double(a.size()) / 16000.0;
 }
 BENCHMARK(BM_AsrHelperWholeUtterance)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The first utterance of a helper just started: a new utterance each iteration, whose end also
+// reads the whole utterance again by both decoders once the room's cepstral mean is known. It
+// sets the decoders' means to that utterance's own, as a helper's first utterance does, so it
+// runs after the benchmarks of a session that has heard the room.
+void BM_AsrHelperFirstUtteranceFromEndOfSpeech(benchmark::State& state) {
+    Decoders& d = decoders();
+    std::unique_ptr<asrgrammar::Utterance> u;
+    fromEndOfSpeech(
+        state,
+        [&] {
+            if (u)
+                u->settle();
+            u = std::make_unique<asrgrammar::Utterance>(d.general);
+            u->begin();
+        },
+        [&](const float* s, size_t n) { u->hear(s, n, &d.commands); }, [&] { return u->finish(&d.commands).text; });
+    if (u)
+        u->settle();
+}
+BENCHMARK(BM_AsrHelperFirstUtteranceFromEndOfSpeech)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// What the end of a burst that the wake grammar reads spends on making that grammar the search:
+// the helper switches to the search it built with the command search; the peer parses the grammar
+// and builds its search again, as the helper did for every such burst. ("commands" and "wake" are
+// the helper's names for the two searches.)
+void BM_AsrWakeSearchSwitchedTo(benchmark::State& state) {
+    Decoders& d = decoders();
+    if (!loaded(state, d))
+        return;
+    if (!d.commands.hasWakeSearch) {
+        state.SkipWithError("the command search has no wake grammar");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ps_set_search(d.commands.ps, "wake"));
+        ps_set_search(d.commands.ps, "commands");
+    }
+}
+BENCHMARK(BM_AsrWakeSearchSwitchedTo)->Unit(benchmark::kMicrosecond);
+
+void BM_Peer_AsrWakeSearchBuiltForTheBurst(benchmark::State& state) {
+    Decoders& d = decoders();
+    if (!loaded(state, d))
+        return;
+    const std::string grammar = asrgrammar::wakeGrammar(d.commands.search.grammar, std::string());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(asrgrammar::setGrammarSearch(d.commands.ps, "wake for the burst", grammar));
+        ps_set_search(d.commands.ps, "wake for the burst");
+        ps_set_search(d.commands.ps, "commands");
+    }
+}
+BENCHMARK(BM_Peer_AsrWakeSearchBuiltForTheBurst)->Unit(benchmark::kMicrosecond);
 
 // The command search built from the whole terminal's hot words: what the helper loads in the
 // background after its ready frame.
 void BM_AsrCommandSearchLoad(benchmark::State& state) {
     Decoders& d = decoders();
-    if (!d.error.empty()) {
-        state.SkipWithError(d.error.c_str());
+    if (!loaded(state, d))
         return;
-    }
     for (auto _ : state) {
         asrgrammar::CommandDecoder c =
             asrgrammar::loadCommandDecoder(d.files, d.whole->lookup(), d.phrases, 2.0, d.freeSpeech);

@@ -515,6 +515,9 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
         d.warpedFrontEnd = warpedFrontEnd(d.ps, kNameWarp);
         d.plainFrontEnd = fe_init_auto_r(cmd_ln_retain(ps_get_config(d.ps)));
     }
+    // Built last, on the dictionary (the phone words in) that every burst is read with.
+    if (const std::string wake = wakeGrammar(d.search.grammar, std::string()); !wake.empty() && d.search.ok)
+        d.hasWakeSearch = setGrammarSearch(d.ps, kWake, wake) == 0 && ps_set_search(d.ps, kCommands) == 0;
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -535,6 +538,7 @@ void release(CommandDecoder& d) {
     d.againFrontEnd = nullptr;
     d.warpedFrontEnd = nullptr;
     d.plainFrontEnd = nullptr;
+    d.hasWakeSearch = false;
     d.search = CommandSearch();
 }
 
@@ -780,10 +784,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         // A burst as short as the wake word's probes that the search could not place is read by
         // the wake grammar too: the search alone may hear the name as anything. A command it
         // heard whole is read again only when it calls the terminal by its name.
-        const std::string grammar =
-            calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
-        if (!grammar.empty() && setGrammarSearch(m_commands, kWake, grammar) == 0 &&
-            ps_set_search(m_commands, kWake) == 0) {
+        if ((calls || (probeSized && !r.command)) && commands->hasWakeSearch && ps_set_search(m_commands, kWake) == 0) {
             // This reading still adds the burst to the running mean a second time, and takes it
             // into the decoder's front end again, as the answer's no longer does: the wake's
             // verdicts and the command search's were fixed in a mean that leans twice on the

@@ -124,6 +124,11 @@ struct CommandDecoder {
     // An unwarped front end that reads the same bursts as the warped one, so that a warped
     // reading's score is weighed against a reading in the same state without the warp.
     fe_t* plainFrontEnd = nullptr;
+    // The wake grammar (wakeGrammar()) as a search of `ps`, built with the command search: it is
+    // the same for every burst, and parsed and built for each it cost every burst the wake grammar
+    // reads half a millisecond more at the end of speech. False when the phrases hold no wake
+    // phrase or the grammar could not be built.
+    bool hasWakeSearch = false;
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
