@@ -519,11 +519,11 @@ TEST_F(CopilotChatTest, ALateBoardLeavesTheDeskAsTheTraderHasItNow) {
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
 }
 
-// An alert typed to the co-pilot is read by the desk's decimal mark: on a German desk "1,0850"
-// is 1.085 (not 10850), and the point the terminal writes prices with reads as well. Figures that
-// could be two levels there ("18.500": eighteen and a half or eighteen thousand five hundred), or
-// a comma that groups no thousands on an English desk, put no level in the dialog: the co-pilot
-// says it could not tell which level was meant.
+// An alert typed to the co-pilot is read as the alert dialog's own field reads a typed figure:
+// by the desk's decimal mark and the instrument's digits. On a German desk "1,0850" is 1.085 (not
+// 10850), and the point the terminal writes prices with reads as well; "18.500" is 18.5 for a
+// contract quoted in five decimals, as the field takes it. Figures that read no way ("1,2,3") put
+// no level in the dialog: the co-pilot says it could not tell which level was meant.
 TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
     makeWindow();
     VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
@@ -538,8 +538,9 @@ TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
         double level; // 0: the dialog holds none
     } cases[] = {
         {"de", "Alarm für 6E bei 1,0850", 1.085},      {"de", "Alarm für 6E bei 1.0850", 1.085},
-        {"de", "Alarm für 6E bei 1.234,5", 1234.5},    {"de", "Alarm für 6E bei 18.500", 0},
-        {"de", "alert 6E at 18.500 by 3", 0},          {"en", "alert 6E at 1,0850", 0},
+        {"de", "Alarm für 6E bei 1.234,5", 1234.5},    {"de", "Alarm für 6E bei 18.500", 18.5},
+        {"de", "alert 6E at 1,2,3 by 3", 0},           {"en", "alert 6E at 1,0850", 1.085},
+        {"en", "alert 6E at 1.2.3", 0},
         {"en", "alert me when 6E hits 18,500", 18500}, {"en", "alert 6E at 1.0850", 1.085},
     };
     for (const auto& c : cases) {
@@ -580,7 +581,7 @@ TEST_F(CopilotChatTest, ShipLinesReadInTheDesksLanguage) {
     QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
     setCurrentLocale(QStringLiteral("de"));
     type("open the ES chart");
-    type("Alarm für 6E bei 18.500");
+    type("Alarm für 6E bei 1,2,3");
     const bool answered = QTest::qWaitFor([&] { return !answers.isEmpty(); }, testkit::kMustHappenMs);
     setCurrentLocale(QStringLiteral("en"));
     ASSERT_TRUE(answered);
