@@ -764,8 +764,11 @@ void VoiceAssistant::onAnswerReply(const QString& text) {
 void VoiceAssistant::deliver(const QString& line, const QString& spoken, bool record, bool bookSymbol) {
     setState(Speaking);
     emit answerReady(line);
+    // A tool's question ("Say yes to change the layout.") is what the desk now waits on.
     if (m_speak)
-        SquawkEngine::instance()->announceShipSpeak(spoken);
+        SquawkEngine::instance()->announceShipSpeak(spoken, SquawkEngine::isYesQuestion(spoken)
+                                                                ? SquawkEngine::ShipLine::Question
+                                                                : SquawkEngine::ShipLine::Said);
     if (record) {
         Turn turn{m_question, m_tool, m_symbol, m_metric};
         if (bookSymbol && turn.symbol == QLatin1String("BOOK"))

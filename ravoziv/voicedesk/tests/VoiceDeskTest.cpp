@@ -1356,3 +1356,53 @@ TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
     desk->endYesWaitForTest();
     EXPECT_EQ(opened, 1);
 }
+
+// A question waits behind a call-out the voice is saying; a line the terminal says meanwhile
+// (an auto-desk note, a late co-pilot answer) is said after the question, never in its place:
+// the trader hears what he is asked before the desk counts the wait for his yes.
+TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
+    struct SlowVoice : testkit::RecordingVoice {
+        bool speak(const QString& text, int tier) override {
+            busy = RecordingVoice::speak(text, tier);
+            return busy;
+        }
+        bool speaking() const override { return busy; }
+        void finish() {
+            busy = false;
+            emit speechFinished();
+        }
+        bool busy = false;
+    };
+    auto* slow = new SlowVoice;
+    squawk->setVoice(slow);
+    voice = slow;
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
+    const QString callOut = "Heads up. CPI in 2 minutes, the desk is thin and the tape is fast.";
+    squawk->announceShipWatch("narrate", "ES", callOut, SquawkEngine::P1);
+    speakAll();
+    ASSERT_TRUE(slow->busy);
+
+    frame(AsrEngine::NotSure, "open probe list");
+    frame(AsrEngine::Final, "open pro bliss");
+    ASSERT_EQ(desk->awaitingYes(), "open probe list");
+    const QString later = "Opened that panel.";
+    const QString latest = "The auto desk is flat.";
+    squawk->announceShipSpeak(later);
+    squawk->announceShipSpeak(latest);
+    speakAll();
+    EXPECT_FALSE(desk->yesWaitCounting()) << "the question was dropped unsaid and the wait began";
+
+    slow->finish();
+    speakAll();
+    EXPECT_EQ(slow->said.last(), "Say yes to open probe list.");
+    slow->finish();
+    speakAll();
+    EXPECT_TRUE(desk->yesWaitCounting()) << "the question was said";
+    EXPECT_EQ(slow->said.last(), latest) << "the latest line after the question";
+    EXPECT_FALSE(slow->said.contains(later)) << "a later line still takes the place of an unsaid one";
+    slow->finish();
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(opened, 1);
+}
