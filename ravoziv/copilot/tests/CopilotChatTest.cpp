@@ -26,6 +26,7 @@
 #include "CopilotKit.h"
 #include "Deadlines.h"
 #include "LocalZone.h"
+#include "LocaleScope.h"
 #include "TraderChoices.h"
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
@@ -517,6 +518,29 @@ TEST_F(CopilotChatTest, ALateBoardLeavesTheDeskAsTheTraderHasItNow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
     EXPECT_NE(copilot->overviewPanel(), nullptr) << "a board asked and waited for is laid out";
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
+}
+
+// On a German desk the late board's line and the board's own read in German in the transcript,
+// as the voice says them.
+TEST_F(CopilotChatTest, TheBoardLinesReadInTheDesksLanguage) {
+    makeWindow();
+    const QByteArray board = "final\t{\"tool\":\"analyze_symbol\",\"symbol\":\"NQ\"}\n";
+    ASSERT_TRUE(useScriptedModel(board + board));
+    window->openChatWindow();
+    window->symbolBus()->setSymbol("ES");
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    type("where do you think NQ is headed");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    window->symbolBus()->setSymbol("CL");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    type("where do you think NQ is headed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    const QString said = transcript();
+    EXPECT_FALSE(said.contains("You've moved on since you asked")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Sie sind inzwischen weitergegangen")) << said.toStdString();
+    EXPECT_FALSE(said.contains("I don't call the move")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Pre-Market-Board für NQ")) << said.toStdString();
 }
 
 // An alert typed to the co-pilot is read as the alert dialog's own field reads a typed figure:
