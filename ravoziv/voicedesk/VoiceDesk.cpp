@@ -612,6 +612,7 @@ void VoiceDesk::askToChangeLayout(std::function<void()> run, bool sayIt) {
 }
 
 void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run, bool sayIt) {
+    m_askedOverAnother = !m_awaiting.isEmpty();
     m_awaiting = what;
     m_awaitingShown = shown;
     m_onYes = std::move(run);
@@ -661,6 +662,7 @@ void VoiceDesk::endYesWait(bool spokenOff) {
         m_window.statusBar()->showMessage(tr_("● %1: not done, no yes heard").arg(m_awaitingShown), 3000);
     m_awaiting.clear();
     m_awaitingShown.clear();
+    m_askedOverAnother = false;
     m_onYes = nullptr;
     m_yesTimer->stop();
     m_questionSaidBound->stop();
@@ -679,6 +681,13 @@ bool VoiceDesk::takeYesAnswer(const QString& text) {
     // question narrows what may be said, and the wait is short.
     const QString notSure = m_asr ? TranscriptRouter::normalize(m_asr->finalNotSure()) : QString();
     if (said == QLatin1String("yes") || notSure == QLatin1String("yes")) {
+        if (m_askedOverAnother && !m_yesTimer->isActive()) {
+            // Heard before this question was said, the yes answered the one it replaced.
+            logFormatted(LogLevel::Info, "Voice: a yes before '{}' was said — not taken for it", m_awaiting.toStdString());
+            m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(questionInDesk(m_awaiting, m_awaitingShown)),
+                                              kQuestionSaidBoundMs + kYesWaitMs);
+            return true;
+        }
         std::function<void()> run = std::move(m_onYes);
         endYesWait(false);
         if (run)

@@ -252,6 +252,8 @@ private:
     QTimer* m_questionSaidBound = nullptr;
     quint64 m_questionLine = 0;
     quint64 m_questionsBefore = 0;
+    // The question took the place of one still waiting: a yes before it is said answers that one.
+    bool m_askedOverAnother = false;
     void startYesCountdown();
     bool m_saidYes = false; // the command running now is the one the trader said yes to
 };

@@ -1357,7 +1357,7 @@ TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
     EXPECT_EQ(opened, 1);
 }
 
-// A question waits behind a call-out the voice is saying; a line the terminal says meanwhile
+// A question waits behind a line the voice is saying; a line the terminal says meanwhile
 // (an auto-desk note, a late co-pilot answer) is said after the question, never in its place:
 // the trader hears what he is asked before the desk counts the wait for his yes.
 TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
@@ -1380,7 +1380,7 @@ TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
     VoiceDesk* desk = VoiceDesk::of(*window);
     const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
     const QString callOut = "Heads up. CPI in 2 minutes, the desk is thin and the tape is fast.";
-    squawk->announceShipWatch("narrate", "ES", callOut, SquawkEngine::P1);
+    squawk->announceShipSpeak(callOut);
     speakAll();
     ASSERT_TRUE(slow->busy);
 
@@ -1405,4 +1405,47 @@ TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
     slow->finish();
     frame(AsrEngine::Final, "yes");
     EXPECT_EQ(opened, 1);
+}
+
+// A second question asked while the first still waits (the co-pilot's board arriving after the
+// trader was asked about a panel) takes its place, but a yes heard before the second question
+// has been said was given to the first: it runs nothing. The second runs on its own yes.
+TEST_F(VoiceDeskTest, AYesToAReplacedQuestionRunsNothing) {
+    struct SlowVoice : testkit::RecordingVoice {
+        bool speak(const QString& text, int tier) override {
+            busy = RecordingVoice::speak(text, tier);
+            return busy;
+        }
+        bool speaking() const override { return busy; }
+        void finish() {
+            busy = false;
+            emit speechFinished();
+        }
+        bool busy = false;
+    };
+    auto* slow = new SlowVoice;
+    squawk->setVoice(slow);
+    voice = slow;
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
+    frame(AsrEngine::NotSure, "open probe list");
+    frame(AsrEngine::Final, "open pro bliss");
+    ASSERT_EQ(slow->said.last(), "Say yes to open probe list.");
+    int laidOut = 0;
+    desk->askToChangeLayout([&] { ++laidOut; });
+    EXPECT_EQ(desk->awaitingYes(), "change the layout");
+    frame(AsrEngine::Final, "yes"); // to the question the trader heard
+    EXPECT_EQ(laidOut, 0) << "a yes to the panel's question laid the desk out";
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(desk->awaitingYes(), "change the layout") << "the layout's question still waits for its own answer";
+
+    slow->finish();
+    speakAll();
+    EXPECT_EQ(slow->said.last(), "Say yes to change the layout.");
+    slow->finish();
+    ASSERT_TRUE(desk->yesWaitCounting());
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(laidOut, 1);
+    EXPECT_EQ(opened, 0);
 }
