@@ -66,6 +66,20 @@ using namespace quorvane;
 
 namespace {
 
+// A voice that says each line until it is told the line ended, as a real one takes seconds.
+struct SlowVoice : testkit::RecordingVoice {
+    bool speak(const QString& text, int tier) override {
+        busy = RecordingVoice::speak(text, tier);
+        return busy;
+    }
+    bool speaking() const override { return busy; }
+    void finish() {
+        busy = false;
+        emit speechFinished();
+    }
+    bool busy = false;
+};
+
 bool toasted(const QString& text) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
         if (e.text.contains(text))
@@ -101,6 +115,12 @@ protected:
         auto w = testkit::makeShellWindow(core.get(), nullptr, false);
         w->show();
         return w;
+    }
+    SlowVoice* useSlowVoice() {
+        auto* slow = new SlowVoice;
+        squawk->setVoice(slow);
+        voice = slow;
+        return slow;
     }
     void speakAll() {
         for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
@@ -1303,22 +1323,7 @@ TEST_F(VoiceDeskTest, AFilmNoteIsSavedToTheSession) {
 // said behind a long call-out still has the whole wait to answer, and a voice that never ends
 // cannot hold the question open past its bound.
 TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
-    // A voice that says each line until it is told the line ended, as a real one takes seconds.
-    struct SlowVoice : testkit::RecordingVoice {
-        bool speak(const QString& text, int tier) override {
-            busy = RecordingVoice::speak(text, tier);
-            return busy;
-        }
-        bool speaking() const override { return busy; }
-        void finish() {
-            busy = false;
-            emit speechFinished();
-        }
-        bool busy = false;
-    };
-    auto* slow = new SlowVoice;
-    squawk->setVoice(slow);
-    voice = slow;
+    SlowVoice* slow = useSlowVoice();
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
     const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
@@ -1361,21 +1366,7 @@ TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
 // (an auto-desk note, a late co-pilot answer) is said after the question, never in its place:
 // the trader hears what he is asked before the desk counts the wait for his yes.
 TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
-    struct SlowVoice : testkit::RecordingVoice {
-        bool speak(const QString& text, int tier) override {
-            busy = RecordingVoice::speak(text, tier);
-            return busy;
-        }
-        bool speaking() const override { return busy; }
-        void finish() {
-            busy = false;
-            emit speechFinished();
-        }
-        bool busy = false;
-    };
-    auto* slow = new SlowVoice;
-    squawk->setVoice(slow);
-    voice = slow;
+    SlowVoice* slow = useSlowVoice();
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
     const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
@@ -1411,21 +1402,7 @@ TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
 // trader was asked about a panel) takes its place, but a yes heard before the second question
 // has been said was given to the first: it runs nothing. The second runs on its own yes.
 TEST_F(VoiceDeskTest, AYesToAReplacedQuestionRunsNothing) {
-    struct SlowVoice : testkit::RecordingVoice {
-        bool speak(const QString& text, int tier) override {
-            busy = RecordingVoice::speak(text, tier);
-            return busy;
-        }
-        bool speaking() const override { return busy; }
-        void finish() {
-            busy = false;
-            emit speechFinished();
-        }
-        bool busy = false;
-    };
-    auto* slow = new SlowVoice;
-    squawk->setVoice(slow);
-    voice = slow;
+    SlowVoice* slow = useSlowVoice();
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
     const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
