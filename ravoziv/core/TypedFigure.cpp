@@ -7,8 +7,9 @@
 
 namespace quorvane {
 
-QChar deskDecimalMark() {
-    const QString code = currentLocale();
+QChar deskDecimalMark() { return decimalMarkOf(currentLocale()); }
+
+QChar decimalMarkOf(const QString& code) {
     if (code == QLatin1String("en"))
         return QLatin1Char('.');
     return QLocale(code).decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
@@ -27,7 +28,7 @@ bool isMark(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); }
 
 TypedFigure readTypedFigure(const QString& figure, QChar deskMark, int decimals) {
     const QString t = figure.trimmed();
-    TypedFigure out{t, false};
+    TypedFigure out{t, false, false};
     QString s;
     s.reserve(t.size());
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -58,6 +59,8 @@ TypedFigure readTypedFigure(const QString& figure, QChar deskMark, int decimals)
         const qsizetype after = body.size() - at - 1;
         out.eitherWay = after == 3 && at >= 1 && at <= 3 && body.front() != QLatin1Char('0');
         const bool comma = commas == 1;
+        if (out.eitherWay && !comma && deskMark == QLatin1Char(',') && decimals < 0)
+            return out; // "18.500" on a German desk, for a price of digits not known: no reading
         const bool groups =
             out.eitherWay && (comma ? deskMark != QLatin1Char(',') : deskMark == QLatin1Char(',') && decimals < 3);
         decimalAt = groups ? -1 : at;
@@ -88,6 +91,7 @@ TypedFigure readTypedFigure(const QString& figure, QChar deskMark, int decimals)
             read.append(QLatin1Char('.'));
     }
     out.text = read;
+    out.read = true;
     return out;
 }
 

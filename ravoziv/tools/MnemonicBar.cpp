@@ -25,6 +25,7 @@
 #include "data/PanelDataFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "market/NormalizedSymbol.h"
+#include "market/PriceText.h"
 #include "orderflow/DomLadderRules.h"
 #include "render/mnemonics.h"
 #include "shell/ShellHost.h"
@@ -275,9 +276,12 @@ bool MnemonicBar::tryExecute(const QString& line) {
                    6000);
             return false;
         }
-        // The price as the desk writes it: "alert es 5046,25" on a desk of decimal commas.
+        // The price as the desk writes it ("alert es 5046,25" on a desk of decimal commas), by
+        // the symbol's digits: "alert nq 18.500" there is eighteen thousand five hundred, and
+        // "alert usdjpy 157.325" the yen's tenth of a pip.
         bool ok = false;
-        const double price = readTypedFigure(words.at(2), deskDecimalMark(), 6).text.toDouble(&ok);
+        const int decimals = priceRuleForSymbol(words.at(1).toUpper()).decimals;
+        const double price = readTypedFigure(words.at(2), deskDecimalMark(), decimals).text.toDouble(&ok);
         // Which prices a symbol takes (CL under zero, a share not) the alerts decide, and say so.
         if (!ok) {
             status(tr_("%1 not run — \"%2\" is no price").arg(upperLine(words), words.at(2)), 6000);

@@ -296,10 +296,9 @@ void SquawkEngine::pump() {
     pumpTimer->stop();
     pumpDueMs = -1;
     SoundEngine& sound = TtsVoice::sound();
-    if (!shipSpeakLine.isEmpty()) {
+    if (!shipQuestion.text.isEmpty() || !shipSpeak.text.isEmpty()) {
         if (sound.muted()) {
-            shipSpeakLine.clear();
-            endShipLine(waitingShipLine);
+            dropWaitingShipLines();
         } else {
             TtsVoice* v = voice();
             if (v && v->speaking()) {
@@ -309,16 +308,18 @@ void SquawkEngine::pump() {
                     return;
                 }
             }
-            const QString line = shipSpeakLine;
-            shipSpeakLine.clear();
-            quint64 serial = std::exchange(waitingShipLine, 0);
+            WaitingShipLine& next = shipQuestion.text.isEmpty() ? shipSpeak : shipQuestion;
+            const QString line = std::exchange(next.text, QString());
+            quint64 serial = std::exchange(next.serial, 0);
             const int spokenBefore = linesSpoken;
             dispatch(0, [line] { return line; }, ShipSpeak);
             if (linesSpoken != spokenBefore)
                 speakingShipLine = serial;
             else
                 endShipLine(serial); // no voice took it
-            if (!pendingP0.isEmpty())
+            if (!shipSpeak.text.isEmpty())
+                schedulePump(0); // the line that waited behind the question, once the voice is free
+            else if (!pendingP0.isEmpty())
                 schedulePump(250);
             else if (!queue.isEmpty())
                 schedulePump(p1RateCapMs);
@@ -476,8 +477,7 @@ void SquawkEngine::hardStop() {
     queue.clear();
     pendingP0.clear();
     tradeLineSpeaking = false;
-    shipSpeakLine.clear();
-    endShipLine(waitingShipLine);
+    dropWaitingShipLines();
     endShipLine(speakingShipLine);
     pumpTimer->stop();
     pumpDueMs = -1;
@@ -485,6 +485,13 @@ void SquawkEngine::hardStop() {
         currentVoice->stop();
     TtsVoice::sound().speechVoiceStop();
     TtsVoice::sound().setSpeechDucked(false);
+}
+
+void SquawkEngine::dropWaitingShipLines() {
+    for (WaitingShipLine* waiting : {&shipQuestion, &shipSpeak}) {
+        waiting->text.clear();
+        endShipLine(waiting->serial);
+    }
 }
 
 void SquawkEngine::endShipLine(quint64& line) {

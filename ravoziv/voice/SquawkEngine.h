@@ -98,12 +98,21 @@ public:
     void announceSessionMark(const QString& markId, const QString& fallbackLine);
     void announceMilestone(const QString& milestoneId, const QString& line);
     void announceShipWatch(const QString& category, const QString& symbol, const QString& line, Tier tier);
+    // What a ship line is to the trader: a line said to him, or a question the desk waits on for
+    // his answer ("Say yes to close the chart.").
+    enum class ShipLine { Said, Question };
     // The ship's own line, said before any queued call-out once the voice is free; a newer one
-    // takes the place of one not yet said. Its number (counting up from 1), which shipLineEnded
+    // takes the place of one not yet said. A question is never dropped by a later line, since the
+    // desk waits for the answer to it: it is said first, and the latest other line after it; only
+    // a newer question takes its place. Its number (counting up from 1), which shipLineEnded
     // reports once it is said, cut short or dropped unsaid; 0 when it is not taken at all.
-    quint64 announceShipSpeak(const QString& line);
-    // The number of the latest ship line taken (0 for none yet).
-    quint64 lastShipLine() const { return shipSerial; }
+    quint64 announceShipSpeak(const QString& line, ShipLine kind = ShipLine::Said);
+    // The question that waits on a yes, in the English the co-pilot's tools and the desk compose
+    // it in ("Say yes to change the layout."), and whether a line is one.
+    static QString yesQuestionLine(const QString& what);
+    static bool isYesQuestion(const QString& line);
+    // The number of the latest question taken (0 for none yet).
+    quint64 lastShipQuestion() const { return lastQuestionSerial; }
     // Why a line handed to announceShipSpeak now would not be heard (sound muted, minimal mode,
     // no voice that can speak here); empty when it would be.
     QString speechUnavailableReason();
@@ -158,7 +167,8 @@ public:
     qint64 pumpArmedInForTest() const;
     int queuedForTest() const { return int(queue.size()); }
     int pendingP0ForTest() const { return int(pendingP0.size()); }
-    QString personaLineForTest() const { return shipSpeakLine; }
+    // The ship line to be said next: the waiting question, else the waiting line.
+    QString personaLineForTest() const { return shipQuestion.text.isEmpty() ? shipSpeak.text : shipQuestion.text; }
     bool handleMemoForTest(const QString& symbol, HandleMemo* out) const;
     VoiceModelSync* modelSyncForTest() const { return modelSync; }
 
@@ -187,11 +197,17 @@ private:
     VoiceModelSync* modelSync = nullptr;
     QList<QueueItem> queue;
     QList<PendingP0> pendingP0;
-    QString shipSpeakLine;
+    struct WaitingShipLine {
+        QString text;
+        quint64 serial = 0;
+    };
+    WaitingShipLine shipQuestion; // said first
+    WaitingShipLine shipSpeak;
     quint64 shipSerial = 0;
-    quint64 waitingShipLine = 0;  // the number of shipSpeakLine
+    quint64 lastQuestionSerial = 0;
     quint64 speakingShipLine = 0; // the ship line the voice is saying
     void endShipLine(quint64& line);
+    void dropWaitingShipLines();
     QTimer* pumpTimer = nullptr;
     qint64 pumpDueMs = -1;
     QElapsedTimer clock;

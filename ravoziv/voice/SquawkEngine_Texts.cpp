@@ -257,18 +257,28 @@ void SquawkEngine::announceShipWatch(const QString& category, const QString& sym
     submit(Narration, tier, QStringLiteral("watch:%1:%2").arg(category, symbol.toUpper()), [line] { return line; });
 }
 
-quint64 SquawkEngine::announceShipSpeak(const QString& line) {
+quint64 SquawkEngine::announceShipSpeak(const QString& line, ShipLine kind) {
     const QString l = line.trimmed();
     if (l.isEmpty())
         return 0;
     if (TtsVoice::sound().muted() || minimalMode())
         return 0;
     ensureConfig();
-    endShipLine(waitingShipLine);
-    shipSpeakLine = l;
-    waitingShipLine = ++shipSerial;
+    WaitingShipLine& slot = kind == ShipLine::Question ? shipQuestion : shipSpeak;
+    endShipLine(slot.serial);
+    slot.text = l;
+    slot.serial = ++shipSerial;
+    if (kind == ShipLine::Question)
+        lastQuestionSerial = slot.serial;
     schedulePump(0);
-    return waitingShipLine;
+    return slot.serial;
+}
+
+QString SquawkEngine::yesQuestionLine(const QString& what) { return QStringLiteral("Say yes to %1.").arg(what); }
+
+bool SquawkEngine::isYesQuestion(const QString& line) {
+    const QString l = line.trimmed();
+    return l.startsWith(QLatin1String("Say yes to ")) && l.endsWith(QLatin1Char('.'));
 }
 
 QString SquawkEngine::speechUnavailableReason() {

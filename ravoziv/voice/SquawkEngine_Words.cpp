@@ -13,29 +13,17 @@
 #include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "voice/SquawkVocabulary.h"
+#include "voice/desknumbers.h"
 
 namespace quorvane {
 
 namespace {
 
-const char* const kOnes[] = {"zero",    "one",     "two",       "three",    "four",     "five",   "six",
-                             "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve", "thirteen",
-                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-
 bool englishDesk() { return currentLocale() == QLatin1String("en"); }
 
-QString word(int n) { return QString::fromLatin1(kOnes[std::clamp(n, 0, 19)]); }
+QString word(int n) { return desknumbers::cardinal(std::clamp(n, 0, 19), QStringLiteral("en")); }
 
-QString twoDigitWords(int n) {
-    n = std::clamp(n, 0, 99);
-    if (n < 20)
-        return word(n);
-    QString t = QString::fromLatin1(kTens[n / 10]);
-    if (n % 10)
-        t = QStringLiteral("%1-%2").arg(t, word(n % 10));
-    return t;
-}
+QString twoDigitWords(int n) { return desknumbers::cardinal(std::clamp(n, 0, 99), QStringLiteral("en")); }
 
 int decimalsForValue(double x, bool positive) {
     x = std::abs(x);

@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -12,7 +11,9 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/TypedFigure.h"
 #include "core/numtext.h"
+#include "market/PriceText.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
 #include "voice/SquawkEngine.h"
@@ -399,70 +400,38 @@ struct LevelToken {
     double value = 0;
 };
 
-LevelToken readLevelToken(QString token, bool decimalComma) {
+// Read by the same rule as a figure typed into a price field, so a level said and one typed
+// read alike: the desk's marks, and the instrument's digits where one is named.
+LevelToken readLevelToken(QString token, QChar deskMark, int decimals) {
     if (token.startsWith(QLatin1Char('$')))
         token.remove(0, 1);
     static const QRegularExpression figures(QStringLiteral("^\\d[\\d.,]*$"));
     if (!figures.match(token).hasMatch() || !token.back().isDigit())
         return {};
-    // Whole figures, up to seven, with up to eight decimals (a coin's 0.00001234).
-    const auto number = [](const QString& whole, const QString& decimals) -> LevelToken {
-        if (whole.size() > 7 || decimals.size() > 8)
-            return {};
-        return {LevelToken::Value, (decimals.isEmpty() ? whole : whole + QLatin1Char('.') + decimals).toDouble()};
-    };
-    const qsizetype points = token.count(QLatin1Char('.'));
-    const qsizetype commas = token.count(QLatin1Char(','));
-    if (points + commas == 0)
-        return number(token, {});
-    // Groups of three after a first group of one to three, with separator `group`.
-    const auto grouped = [](const QString& whole, QChar group) {
-        const QStringList parts = whole.split(group);
-        if (parts.first().isEmpty() || parts.first().size() > 3)
-            return false;
-        return std::all_of(parts.cbegin() + 1, parts.cend(), [](const QString& p) { return p.size() == 3; });
-    };
-    if (points && commas) {
-        // Both marks: the last one is the decimal mark, said once, and the other groups
-        // thousands before it ("18.500,25" and "18,500.25" alike).
-        const qsizetype at = std::max(token.lastIndexOf(QLatin1Char('.')), token.lastIndexOf(QLatin1Char(',')));
-        const QChar decimal = token.at(at);
-        const QChar group = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-        const QString whole = token.left(at);
-        if (token.count(decimal) != 1 || !grouped(whole, group))
-            return {LevelToken::Unclear};
-        return number(QString(whole).remove(group), token.mid(at + 1));
-    }
-    const QChar mark = points ? QLatin1Char('.') : QLatin1Char(',');
-    if (points + commas > 1) // only a thousands mark comes more than once
-        return grouped(token, mark) ? number(QString(token).remove(mark), {}) : LevelToken{LevelToken::Unclear};
-    const qsizetype at = token.indexOf(mark);
-    const QString whole = token.left(at);
-    const QString decimals = token.mid(at + 1);
-    if (mark == QLatin1Char(',')) {
-        // A desk that writes decimals with a comma means one ("1,0850"); elsewhere a comma only
-        // groups thousands ("18,500"), and any other comma is not read as a level.
-        if (decimalComma)
-            return number(whole, decimals);
-        return grouped(token, mark) ? number(whole + decimals, {}) : LevelToken{LevelToken::Unclear};
-    }
-    // A point is the decimal mark the terminal writes prices with on every desk. On a desk that
-    // groups thousands with points, three figures after one ("18.500") may be either.
-    if (decimalComma && grouped(token, mark))
+    const TypedFigure read = readTypedFigure(token, deskMark, decimals);
+    if (!read.read)
         return {LevelToken::Unclear};
-    return number(whole, decimals);
+    // Whole figures, up to seven, with up to eight decimals (a coin's 0.00001234).
+    const qsizetype point = read.text.indexOf(QLatin1Char('.'));
+    const qsizetype whole = point < 0 ? read.text.size() : point;
+    const qsizetype places = point < 0 ? 0 : read.text.size() - point - 1;
+    if (whole > 7 || places > 8)
+        return {};
+    return {LevelToken::Value, read.text.toDouble()};
 }
 
 } // namespace
 
-VoiceAssistant::AlertLevel VoiceAssistant::readAlertLevel(const QString& text, const QString& locale) {
+VoiceAssistant::AlertLevel VoiceAssistant::readAlertLevel(const QString& text, const QString& locale,
+                                                           const QString& symbol) {
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    const bool decimalComma = QLocale(locale).decimalPoint() == QLatin1String(",");
+    const QChar deskMark = decimalMarkOf(locale);
+    const int decimals = symbol.trimmed().isEmpty() ? -1 : priceRuleForSymbol(symbol.trimmed().toUpper()).decimals;
     const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
     AlertLevel last;
     QString unclear;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const LevelToken t = readLevelToken(tokens.at(i), decimalComma);
+        const LevelToken t = readLevelToken(tokens.at(i), deskMark, decimals);
         const bool cued = i > 0 && alertCueWords().contains(tokens.at(i - 1).toLower());
         if (t.kind == LevelToken::Unclear) {
             if (cued)
@@ -698,7 +667,7 @@ void VoiceAssistant::onActReply(const QString& text) {
     m_metric = call.metric;
     bool levelUnclear = false;
     if (m_tool == QLatin1String("set_alert")) {
-        const AlertLevel read = readAlertLevel(m_question, currentLocale());
+        const AlertLevel read = readAlertLevel(m_question, currentLocale(), m_symbol);
         m_metric = read.level > 0 ? alertLevelArgument(read.level) : QString();
         levelUnclear = !read.unclear.isEmpty();
     }
@@ -795,8 +764,11 @@ void VoiceAssistant::onAnswerReply(const QString& text) {
 void VoiceAssistant::deliver(const QString& line, const QString& spoken, bool record, bool bookSymbol) {
     setState(Speaking);
     emit answerReady(line);
+    // A tool's question ("Say yes to change the layout.") is what the desk now waits on.
     if (m_speak)
-        SquawkEngine::instance()->announceShipSpeak(spoken);
+        SquawkEngine::instance()->announceShipSpeak(spoken, SquawkEngine::isYesQuestion(spoken)
+                                                                ? SquawkEngine::ShipLine::Question
+                                                                : SquawkEngine::ShipLine::Said);
     if (record) {
         Turn turn{m_question, m_tool, m_symbol, m_metric};
         if (bookSymbol && turn.symbol == QLatin1String("BOOK"))

@@ -72,16 +72,18 @@ public:
     static QString personaSystemPrefix();
     static QString composePersonaLine(const QString& name, const QString& temperament);
     static void recordTurn(QList<Turn>& turns, const Turn& turn);
-    // The level an alert request names, read by the desk language's marks (locale code): on an
-    // English desk "alert me when NQ hits 18,500" is 18500, on a German one "EURUSD bei 1,0850"
-    // is 1.085. Figures that could be two levels there ("18.500" on a German desk, whose screens
-    // write prices with a point) or none ("1,0850" on an English one) give no level and are
-    // kept as `unclear`, as the trader said them.
+    // The level an alert request names, read as a figure typed into a price field is
+    // (core/TypedFigure.h): by the desk language's marks (locale code) and the digits of the
+    // instrument `symbol` names. On an English desk "alert me when NQ hits 18,500" is 18500, on
+    // a German one "EURUSD bei 1,0850" is 1.085 and "USDJPY bei 157.325" 157.325 (the yen's
+    // three decimals), while "NQ bei 18.500" is 18500. Figures that could be two levels there
+    // ("18.500" on a German desk with no instrument named, whose screens write prices with a
+    // point) or none ("1,2,3") give no level and are kept as `unclear`, as the trader said them.
     struct AlertLevel {
         double level = 0; // 0 for none
         QString unclear;
     };
-    static AlertLevel readAlertLevel(const QString& text, const QString& locale);
+    static AlertLevel readAlertLevel(const QString& text, const QString& locale, const QString& symbol = {});
     // The level of readAlertLevel on the current desk; 0 for none or unclear.
     static double parseAlertLevel(const QString& text);
     // The level as the set_alert tool's metric: "5300.0000", "0.00001234".

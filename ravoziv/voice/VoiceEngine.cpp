@@ -15,6 +15,7 @@
 #include "voice/ShownReason.h"
 #include "voice/VoiceCommands.h"
 #include "voice/WakeWord.h"
+#include "voice/desknumbers.h"
 
 namespace quorvane {
 namespace {
@@ -134,10 +135,6 @@ bool aliasHasASpokenWord(const QString& alias) {
 // three"), and with a written short form said whole ("quantity preset three"). Empty for a
 // title without figures there, or with one no trader says as a word.
 QStringList numberedNames(const QString& title) {
-    static const char* const kNumbers[] = {"zero",     "one",      "two",      "three",   "four",    "five",
-                                           "six",      "seven",    "eight",    "nine",    "ten",     "eleven",
-                                           "twelve",   "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
-                                           "eighteen", "nineteen", "twenty"};
     static const QHash<QString, QString> kSaidWhole = {{QStringLiteral("qty"), QStringLiteral("quantity")}};
     QString name = title;
     if (const qsizetype colon = name.indexOf(QLatin1String(": ")); colon >= 0)
@@ -148,9 +145,9 @@ QStringList numberedNames(const QString& title) {
     for (QString& word : words)
         if (allDigits(word)) {
             const int n = word.size() <= 2 ? word.toInt() : -1;
-            if (n < 0 || n >= int(std::size(kNumbers)))
+            if (n < 0 || n > 20)
                 return {};
-            word = QLatin1String(kNumbers[n]);
+            word = desknumbers::cardinal(n, QStringLiteral("en"));
             figures = true;
         }
     if (!figures)

@@ -584,11 +584,36 @@ QString digitsOfEnglishWords(const QString& words) {
     return fraction.isEmpty() ? out : out + QLatin1Char('.') + fraction;
 }
 
+namespace {
+
+// As English writes a count: "twenty-one", "one hundred five", "six thousand forty-eight".
+QString enCardinal(qint64 n) {
+    if (n < 20)
+        return QLatin1String(kEnOnes[n]);
+    if (n < 100)
+        return n % 10 ? QStringLiteral("%1-%2").arg(QLatin1String(kEnTens[n / 10]), QLatin1String(kEnOnes[n % 10]))
+                      : QString(QLatin1String(kEnTens[n / 10]));
+    const auto part = [](qint64 v, qint64 unit, const char* name) {
+        const qint64 rest = v % unit;
+        const QString head = enCardinal(v / unit) + QLatin1Char(' ') + QLatin1String(name);
+        return rest ? head + QLatin1Char(' ') + enCardinal(rest) : head;
+    };
+    if (n < 1000)
+        return part(n, 100, "hundred");
+    if (n < 1000000)
+        return part(n, 1000, "thousand");
+    return part(n, 1000000, "million");
+}
+
+} // namespace
+
 QString cardinal(qint64 n, const QString& locale) {
-    const Language* l = languageOf(locale);
-    if (!l || n < 0 || n > kLimit)
+    if (n < 0 || n > kLimit)
         return QString::number(n);
-    return l->cardinal(n);
+    if (locale == QLatin1String("en"))
+        return enCardinal(n);
+    const Language* l = languageOf(locale);
+    return l ? l->cardinal(n) : QString::number(n);
 }
 
 QString digitWord(int digit, const QString& locale) {

@@ -9,8 +9,9 @@
 
 namespace quorvane::desknumbers {
 
-// The cardinal of n (0 up to 999 999 999) in the language of the locale code; outside that
-// range, and for a language without words here ("en"), the decimal digits.
+// The cardinal of n (0 up to 999 999 999) in the language of the locale code, English ("en")
+// as it writes a count ("twenty-one", "one hundred five"); outside that range, and for a
+// language without words here, the decimal digits.
 QString cardinal(qint64 n, const QString& locale);
 
 // The language's word for one decimal digit, as read after the decimal word.

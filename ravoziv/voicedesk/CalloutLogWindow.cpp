@@ -22,6 +22,7 @@
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
+#include "voice/SquawkEngine.h"
 
 namespace quorvane {
 
@@ -56,12 +57,12 @@ QVariant CalloutLogModel::data(const QModelIndex& index, int role) const {
                 return QString();
             return numtext::number(e.price, 'f', e.price < 10 ? 4 : 2);
         case 3:
-            return e.line;
+            return shownLine(e.line);
         default:
             return QVariant();
         }
     case Qt::ToolTipRole:
-        return column == 3 ? QVariant(e.line) : QVariant();
+        return column == 3 ? QVariant(shownLine(e.line)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment((column == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case Qt::ForegroundRole:
@@ -71,6 +72,23 @@ QVariant CalloutLogModel::data(const QModelIndex& index, int role) const {
     default:
         return QVariant();
     }
+}
+
+QString CalloutLogModel::shownLine(const QString& line) const {
+    // The log keeps each call as the desk composed it, in English; the window reads it in the
+    // desk's language of the moment, as the voice said it. A table repaints its rows often, and
+    // the reading of a line is kept until the language changes.
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return line;
+    if (code != shownLocale || shownLines.size() > 4096) {
+        shownLines.clear();
+        shownLocale = code;
+    }
+    auto it = shownLines.constFind(line);
+    if (it == shownLines.constEnd())
+        it = shownLines.insert(line, SquawkEngine::translateLineForDesk(line));
+    return *it;
 }
 
 QVariant CalloutLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -25,7 +27,11 @@ public:
     void setLog(CalloutLog* shown);
 
 private:
+    QString shownLine(const QString& line) const;
+
     CalloutLog* log;
+    mutable QHash<QString, QString> shownLines;
+    mutable QString shownLocale;
 };
 
 class CalloutLogWindow : public QWidget {

@@ -192,9 +192,13 @@ void VoiceDesk::setupVoiceEngine() {
     m_questionSaidBound->setInterval(kQuestionSaidBoundMs);
     connect(m_questionSaidBound, &QTimer::timeout, this, &VoiceDesk::startYesCountdown);
     connect(SquawkEngine::instance(), &SquawkEngine::shipLineEnded, this, [this](quint64 line) {
-        // The first ship line taken after the question was asked is the question (said by the
-        // desk, or by the co-pilot's answer that carries it); one that ends later is over too.
-        if (m_questionSaidBound->isActive() && line > m_questionAfterShipLine)
+        // The question is the desk's own line, or the first question taken after it was asked
+        // (the co-pilot's answer that carries it); no other line's end is the question's.
+        if (!m_questionSaidBound->isActive())
+            return;
+        const quint64 latest = SquawkEngine::instance()->lastShipQuestion();
+        const quint64 question = m_questionLine ? m_questionLine : latest > m_questionsBefore ? latest : 0;
+        if (question && line == question)
             startYesCountdown();
     });
     if (m_talkButton) {
@@ -500,7 +504,7 @@ QString VoiceDesk::confirmationLine(const QString& id, const QString& action, co
     return line;
 }
 
-QString VoiceDesk::yesPromptLine(const QString& what) { return QStringLiteral("Say yes to %1.").arg(what); }
+QString VoiceDesk::yesPromptLine(const QString& what) { return SquawkEngine::yesQuestionLine(what); }
 
 QString VoiceDesk::closeCommandName(const QString& id) {
     return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1), id);
@@ -608,12 +612,14 @@ void VoiceDesk::askToChangeLayout(std::function<void()> run, bool sayIt) {
 }
 
 void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run, bool sayIt) {
+    m_askedOverAnother = !m_awaiting.isEmpty();
     m_awaiting = what;
     m_awaitingShown = shown;
     m_onYes = std::move(run);
     m_yesTimer->stop();
     SquawkEngine* squawk = SquawkEngine::instance();
-    m_questionAfterShipLine = squawk->lastShipLine();
+    m_questionsBefore = squawk->lastShipQuestion();
+    m_questionLine = 0;
     m_questionSaidBound->start();
     // The recogniser hears what comes next as the answer too: a yes said into a room's noise
     // is read among the answers, not among the whole table's commands.
@@ -626,7 +632,9 @@ void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<
     m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kQuestionSaidBoundMs + kYesWaitMs);
     ToastManager::instance().push(ToastManager::Info, tr_("Voice"), line);
     // A question no voice will say (sound muted, minimal mode, no voice) waits from now.
-    if (sayIt ? squawk->announceShipSpeak(line) == 0 : !squawk->speechUnavailableReason().isEmpty())
+    if (sayIt)
+        m_questionLine = squawk->announceShipSpeak(line, SquawkEngine::ShipLine::Question);
+    if (sayIt ? m_questionLine == 0 : !squawk->speechUnavailableReason().isEmpty())
         startYesCountdown();
 }
 
@@ -654,6 +662,7 @@ void VoiceDesk::endYesWait(bool spokenOff) {
         m_window.statusBar()->showMessage(tr_("● %1: not done, no yes heard").arg(m_awaitingShown), 3000);
     m_awaiting.clear();
     m_awaitingShown.clear();
+    m_askedOverAnother = false;
     m_onYes = nullptr;
     m_yesTimer->stop();
     m_questionSaidBound->stop();
@@ -672,6 +681,13 @@ bool VoiceDesk::takeYesAnswer(const QString& text) {
     // question narrows what may be said, and the wait is short.
     const QString notSure = m_asr ? TranscriptRouter::normalize(m_asr->finalNotSure()) : QString();
     if (said == QLatin1String("yes") || notSure == QLatin1String("yes")) {
+        if (m_askedOverAnother && !m_yesTimer->isActive()) {
+            // Heard before this question was said, the yes answered the one it replaced.
+            logFormatted(LogLevel::Info, "Voice: a yes before '{}' was said — not taken for it", m_awaiting.toStdString());
+            m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(questionInDesk(m_awaiting, m_awaitingShown)),
+                                              kQuestionSaidBoundMs + kYesWaitMs);
+            return true;
+        }
         std::function<void()> run = std::move(m_onYes);
         endYesWait(false);
         if (run)

@@ -246,9 +246,14 @@ private:
     QString m_awaitingShown;
     std::function<void()> m_onYes;
     QTimer* m_yesTimer = nullptr;
-    // Until the question has been said: the ship lines up to this one were said before it.
+    // Until the question has been said: the number of the question as the squawk took it (0
+    // while the co-pilot's answer that carries it is to come), and of the last question taken
+    // before it was asked.
     QTimer* m_questionSaidBound = nullptr;
-    quint64 m_questionAfterShipLine = 0;
+    quint64 m_questionLine = 0;
+    quint64 m_questionsBefore = 0;
+    // The question took the place of one still waiting: a yes before it is said answers that one.
+    bool m_askedOverAnother = false;
     void startYesCountdown();
     bool m_saidYes = false; // the command running now is the one the trader said yes to
 };

@@ -26,6 +26,7 @@
 #include "CopilotKit.h"
 #include "Deadlines.h"
 #include "LocalZone.h"
+#include "LocaleScope.h"
 #include "TraderChoices.h"
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
@@ -519,11 +520,34 @@ TEST_F(CopilotChatTest, ALateBoardLeavesTheDeskAsTheTraderHasItNow) {
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
 }
 
-// An alert typed to the co-pilot is read by the desk's decimal mark: on a German desk "1,0850"
-// is 1.085 (not 10850), and the point the terminal writes prices with reads as well. Figures that
-// could be two levels there ("18.500": eighteen and a half or eighteen thousand five hundred), or
-// a comma that groups no thousands on an English desk, put no level in the dialog: the co-pilot
-// says it could not tell which level was meant.
+// On a German desk the late board's line and the board's own read in German in the transcript,
+// as the voice says them.
+TEST_F(CopilotChatTest, TheBoardLinesReadInTheDesksLanguage) {
+    makeWindow();
+    const QByteArray board = "final\t{\"tool\":\"analyze_symbol\",\"symbol\":\"NQ\"}\n";
+    ASSERT_TRUE(useScriptedModel(board + board));
+    window->openChatWindow();
+    window->symbolBus()->setSymbol("ES");
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    type("where do you think NQ is headed");
+    ASSERT_GE(copilot->pendingShipBubble(), 0);
+    window->symbolBus()->setSymbol("CL");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    type("where do you think NQ is headed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copilot->pendingShipBubble() < 0; }, testkit::kMustHappenMs));
+    const QString said = transcript();
+    EXPECT_FALSE(said.contains("You've moved on since you asked")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Sie sind inzwischen weitergegangen")) << said.toStdString();
+    EXPECT_FALSE(said.contains("I don't call the move")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Pre-Market-Board für NQ")) << said.toStdString();
+}
+
+// An alert typed to the co-pilot is read as the alert dialog's own field reads a typed figure:
+// by the desk's decimal mark and the instrument's digits. On a German desk "1,0850" is 1.085 (not
+// 10850), and the point the terminal writes prices with reads as well; "18.500" is 18.5 for a
+// contract quoted in five decimals, as the field takes it. Figures that read no way ("1,2,3") put
+// no level in the dialog: the co-pilot says it could not tell which level was meant.
 TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
     makeWindow();
     VoiceAssistant* assistant = VoiceDesk::of(*window)->assistant();
@@ -538,8 +562,9 @@ TEST_F(CopilotChatTest, AnAlertLevelIsReadByTheDesksDecimalMark) {
         double level; // 0: the dialog holds none
     } cases[] = {
         {"de", "Alarm für 6E bei 1,0850", 1.085},      {"de", "Alarm für 6E bei 1.0850", 1.085},
-        {"de", "Alarm für 6E bei 1.234,5", 1234.5},    {"de", "Alarm für 6E bei 18.500", 0},
-        {"de", "alert 6E at 18.500 by 3", 0},          {"en", "alert 6E at 1,0850", 0},
+        {"de", "Alarm für 6E bei 1.234,5", 1234.5},    {"de", "Alarm für 6E bei 18.500", 18.5},
+        {"de", "alert 6E at 1,2,3 by 3", 0},           {"en", "alert 6E at 1,0850", 1.085},
+        {"en", "alert 6E at 1.2.3", 0},
         {"en", "alert me when 6E hits 18,500", 18500}, {"en", "alert 6E at 1.0850", 1.085},
     };
     for (const auto& c : cases) {
@@ -580,7 +605,7 @@ TEST_F(CopilotChatTest, ShipLinesReadInTheDesksLanguage) {
     QSignalSpy answers(assistant, &VoiceAssistant::answerReady);
     setCurrentLocale(QStringLiteral("de"));
     type("open the ES chart");
-    type("Alarm für 6E bei 18.500");
+    type("Alarm für 6E bei 1,2,3");
     const bool answered = QTest::qWaitFor([&] { return !answers.isEmpty(); }, testkit::kMustHappenMs);
     setCurrentLocale(QStringLiteral("en"));
     ASSERT_TRUE(answered);

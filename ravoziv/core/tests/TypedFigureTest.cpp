@@ -48,6 +48,9 @@ TEST(TypedFigure, EachFormReadsAsTheDeskWritesIt) {
         {"1.085", point, 5, "1.085", true},
         {"1.085", comma, 5, "1.085", true}, // a pair's price: the decimal reading fits the field
         {"4.512", comma, 2, "4512", true},  // three decimals do not fit: only the grouping does
+        {"157.325", comma, 3, "157.325", true}, // the yen's tenth of a pip
+        {"18.500", comma, -1, "18.500", true},  // digits not known: neither reading, as given
+        {"18,500", comma, -1, "18.500", true},  // the desk's own decimal mark reads as one
         {"0,125", point, 3, "0.125", false},
         {"4512", comma, 2, "4512", false},
         {"", comma, 2, "", false},

@@ -2580,6 +2580,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>فتحت نافذة التنبيه، لكنني لم أفهم أي مستوى تقصد — حدده هناك وأكّد لتفعيله.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>انتقلت إلى شيء آخر منذ طلبك، لذا تركت المكتب كما هو — اطلب لوحة ما قبل الافتتاح لـ %1 مرة أخرى.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2504,6 +2504,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>Ich habe den Alarmdialog geöffnet, aber nicht erkannt, welche Marke Sie meinen — setzen Sie sie dort und bestätigen Sie, um ihn scharf zu schalten.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>Sie sind inzwischen weitergegangen, daher habe ich den Desk gelassen, wie er ist — fragen Sie erneut nach dem Pre-Market-Board für %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2504,6 +2504,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>He abierto el diálogo de alerta, pero no sé qué nivel quería decir — fíjelo allí y confirme para activarla.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>Ha pasado a otra cosa desde que lo pidió, así que he dejado la mesa como está — vuelva a pedir el tablero de preapertura de %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2508,6 +2508,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>J&apos;ai ouvert la fenêtre d&apos;alerte, mais je n&apos;ai pas compris quel niveau vous vouliez — fixez-le là et confirmez pour l&apos;armer.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>Vous êtes passé à autre chose depuis votre demande, j&apos;ai donc laissé le desk tel quel — redemandez le tableau pré-marché de %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2504,6 +2504,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>Ho aperto la finestra dell&apos;alert, ma non ho capito quale livello intendevi — impostalo lì e conferma per armarlo.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>Sei passato ad altro da quando l&apos;hai chiesto, quindi ho lasciato il desk com&apos;è — chiedi di nuovo la board pre-market per %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2485,6 +2485,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>アラート画面を開きましたが、どの水準のことか分かりませんでした — 画面で水準を設定し、確定して有効にしてください。</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>ご依頼の後に別の銘柄へ移られたので、デスクはそのままにしました — %1のプレマーケット・ボードはもう一度お申し付けください。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

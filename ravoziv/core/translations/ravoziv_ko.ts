@@ -2485,6 +2485,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>알림 창을 열었지만 어느 레벨을 말씀하신 건지 알 수 없습니다 — 창에서 레벨을 정하고 확인하면 활성화됩니다.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>요청하신 뒤 다른 곳으로 옮기셨기에 데스크는 그대로 두었습니다 — %1 프리마켓 보드가 필요하면 다시 말씀해 주세요.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

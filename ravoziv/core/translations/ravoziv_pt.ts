@@ -2508,6 +2508,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>Abri a janela de alerta, mas não entendi qual nível você quis dizer — defina-o lá e confirme para armá-lo.</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>Você mudou de assunto desde que pediu, então deixei a mesa como está — peça de novo o painel de pré-mercado de %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

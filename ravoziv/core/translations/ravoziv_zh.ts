@@ -2489,6 +2489,10 @@
         <source>I&apos;ve opened the alert dialog, but I couldn&apos;t tell which level you meant — set it there and confirm to arm it.</source>
         <translation>已打开预警窗口，但我没听清您指的是哪个价位 — 请在窗口里设好价位并确认即可启用。</translation>
     </message>
+    <message>
+        <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
+        <translation>您提问后已切换到别处，所以我保留了当前桌面 — 如需%1的盘前看板，请再说一次。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -204,7 +204,8 @@ TEST_F(ToolsWindowTest, TheCommandLineListsTheServicesSymbolsAndAKeyTakesOne) {
 }
 
 // On a German desk the command line's alert takes its price as the desk writes it: "5046,25" was
-// no number and the line was refused. Thousands in threes and the terminal's own point read too;
+// no number and the line was refused, and "18.500" on NQ armed an alert at 18.5 that fired at
+// once. Thousands in threes and the terminal's own point read too, by the symbol's digits;
 // a figure that is none still refuses the line. Crude takes a line under zero; a share's there is
 // refused and said.
 TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
@@ -225,6 +226,10 @@ TEST_F(ToolsWindowTest, OnAGermanDeskTheCommandLinesAlertTakesADecimalComma) {
     } cases[] = {{"alert es 5046,25", 5046.25, "5046.25"},
                  {"alert nq 21.354,5", 21354.5, "21354.50"},
                  {"alert cl 72.05", 72.05, "72.05"},
+                 // A point that may group thousands reads by the symbol's digits: the index
+                 // future's two hold no three decimals, the yen's tenth of a pip does.
+                 {"alert nq 18.500", 18500, "18500.00"},
+                 {"alert usdjpy 157.325", 157.325, "157.325"},
                  {"alert shib 0.00001234", 0.00001234, "0.00001234"},
                  {"alert aapl -5", 0, "-5.00"},
                  {"alert cl -5,5", -5.5, "-5.50"},

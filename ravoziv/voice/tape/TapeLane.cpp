@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
+#include "voice/desknumbers.h"
 
 namespace quorvane::tape {
 
@@ -17,21 +18,9 @@ constexpr int64_t kHourMs = 3600000;
 int gapFor(bool busy) { return busy ? 20000 : 45000; }
 int capFor(bool busy) { return busy ? 20 : 6; }
 
-const char* const kOnes[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
-                             "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-                             "fourteen", "fifteen", "sixteen",   "seventeen", "eighteen", "nineteen"};
-const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+QString english(int n) { return desknumbers::cardinal(n, QStringLiteral("en")); }
 
-QString two(int n) {
-    if (n < 0)
-        n = 0;
-    if (n > 99)
-        n = n % 100;
-    if (n < 20)
-        return QLatin1String(kOnes[n]);
-    const QString tens = QLatin1String(kTens[n / 10]);
-    return n % 10 == 0 ? tens : QStringLiteral("%1-%2").arg(tens, QLatin1String(kOnes[n % 10]));
-}
+QString two(int n) { return english(n < 0 ? 0 : n % 100); }
 
 } // namespace
 
@@ -151,7 +140,7 @@ QString lotWords(double lots) {
     const int n = int(r);
     if (n <= 99)
         return two(n);
-    const QString hundreds = QLatin1String(kOnes[n / 100]);
+    const QString hundreds = english(n / 100);
     return n % 100 ? QStringLiteral("%1 hundred %2").arg(hundreds, two(n % 100))
                    : QStringLiteral("%1 hundred").arg(hundreds);
 }
@@ -171,7 +160,7 @@ QString tapePriceWords(double price, double tick) {
     const int64_t r = whole % 100;
     QString words;
     if (r >= 1 && r <= 9)
-        words = QStringLiteral("the oh %1").arg(QLatin1String(kOnes[r]));
+        words = QStringLiteral("the oh %1").arg(english(r));
     else if (r >= 10)
         words = QStringLiteral("the %1").arg(two(int(r)));
     else if (whole % 1000 != 0)
@@ -183,7 +172,7 @@ QString tapePriceWords(double price, double tick) {
     else if (whole == 0)
         words = QStringLiteral("the zero");
     else if ((whole / 100000) % 10 != 0)
-        words = QStringLiteral("the %1 hundred thousand").arg(QLatin1String(kOnes[(whole / 100000) % 10]));
+        words = QStringLiteral("the %1 hundred thousand").arg(english(int((whole / 100000) % 10)));
     else
         words = QStringLiteral("the %1 million").arg(lotWords(double(whole / 1000000)));
     if (std::fabs(tk - std::round(tk)) >= 0.000001) {
@@ -206,7 +195,7 @@ QString tapePriceWords(double price, double tick) {
             words += QStringLiteral(" point");
             for (const QChar c : digits) {
                 if (c.isDigit())
-                    words += QLatin1Char(' ') + QLatin1String(kOnes[c.digitValue()]);
+                    words += QLatin1Char(' ') + english(c.digitValue());
             }
         }
     }

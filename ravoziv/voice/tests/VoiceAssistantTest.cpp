@@ -255,34 +255,48 @@ TEST(VoiceAssistantPrompts, AlertLevels) {
         EXPECT_EQ(VoiceAssistant::alertLevelArgument(level).toStdString(), argument) << level;
 }
 
-// Each desk's marks: a comma is the decimal where the desk writes one (de fr es it pt), only
-// a thousands group elsewhere; the point the screens write reads everywhere, except where it
-// could also group thousands. What reads two ways is handed back as said, and no level.
+// Each desk's marks, read as a figure typed into a price field: a comma is the decimal where
+// the desk writes one (de fr es it pt), and wherever it cannot group thousands ("1,0850"); the
+// point the screens write reads everywhere, except where it could also group thousands, where
+// the instrument's digits decide (the yen's three decimals, the index future's two). What reads
+// two ways with no instrument named, or no way, is handed back as said, and no level.
 TEST(VoiceAssistantPrompts, AlertLevelsByTheDesksMarks) {
     const struct {
         const char* locale;
         const char* text;
+        const char* symbol;
         double level;
         const char* unclear;
     } rows[] = {
-        {"fr", "alerte EURUSD à 1,0850", 1.085, ""},
-        {"es", "alerta en 1,5", 1.5, ""},
-        {"it", "alert a 5300.25", 5300.25, ""},
-        {"pt", "alerta em 1.234.567", 1234567, ""},
-        {"de", "Alarm bei 18.500 oder 3", 0, "18.500"},
-        {"de", "Alarm bei 1,2,3", 0, "1,2,3"},
-        {"de", "Alarm bei 5300,", 0, ""},
-        {"de", "at 1.234,56", 1234.56, ""},
-        {"en", "at 1,234,567.5", 1234567.5, ""},
-        {"en", "alert at 1,0850 by 3", 0, "1,0850"},
-        {"en", "alert 1,0850 then 3", 0, "1,0850"},
-        {"en", "at 18.500", 18.5, ""},
-        {"ja", "alert at 5,300", 5300, ""},
-        {"ar", "alert at 1,5", 0, "1,5"},
+        {"fr", "alerte EURUSD à 1,0850", "", 1.085, ""},
+        {"es", "alerta en 1,5", "", 1.5, ""},
+        {"it", "alert a 5300.25", "", 5300.25, ""},
+        {"pt", "alerta em 1.234.567", "", 1234567, ""},
+        {"de", "Alarm bei 18.500 oder 3", "", 0, "18.500"},
+        {"de", "Alarm bei 1,2,3", "", 0, "1,2,3"},
+        {"de", "Alarm bei 5300,", "", 0, ""},
+        {"de", "at 1.234,56", "", 1234.56, ""},
+        {"en", "at 1,234,567.5", "", 1234567.5, ""},
+        {"en", "alert at 1,0850 by 3", "", 1.085, ""},
+        {"en", "alert at 1,085 by 3", "EURUSD", 1085, ""},
+        {"en", "at 18.500", "", 18.5, ""},
+        {"ja", "alert at 5,300", "", 5300, ""},
+        {"ar", "alert at 1,5", "", 1.5, ""},
+        // The yen's tenth of a pip is three decimals: the point is its decimal on every desk.
+        {"de", "Alarm auf USDJPY bei 157.325", "USDJPY", 157.325, ""},
+        {"fr", "alerte USDJPY à 157.325", "usdjpy", 157.325, ""},
+        {"es", "alerta USDJPY en 157.325", "USDJPY", 157.325, ""},
+        {"it", "avviso USDJPY a 157.325", "USDJPY", 157.325, ""},
+        {"pt", "alerta USDJPY em 157.325", "USDJPY", 157.325, ""},
+        {"de", "Alarm auf USDJPY bei 157,325", "USDJPY", 157.325, ""},
+        {"en", "alert USDJPY at 157.325", "USDJPY", 157.325, ""},
+        // Two decimals do not hold three: the point groups thousands.
+        {"de", "Alarm auf NQ bei 18.500", "NQ", 18500, ""},
+        {"de", "Alarm auf EURUSD bei 1.085", "EURUSD", 1.085, ""},
     };
     for (const auto& r : rows) {
-        const VoiceAssistant::AlertLevel read =
-            VoiceAssistant::readAlertLevel(QString::fromUtf8(r.text), QString::fromLatin1(r.locale));
+        const VoiceAssistant::AlertLevel read = VoiceAssistant::readAlertLevel(
+            QString::fromUtf8(r.text), QString::fromLatin1(r.locale), QString::fromLatin1(r.symbol));
         EXPECT_DOUBLE_EQ(read.level, r.level) << r.locale << ": " << r.text;
         EXPECT_EQ(read.unclear.toStdString(), r.unclear) << r.locale << ": " << r.text;
     }

@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "LanguageSwitch.h"
+#include "LocaleScope.h"
+#include "core/Translation.h"
 #include "PanelShotRun.h"
 #include "voice/CalloutLog.h"
 #include "voicedesk/CalloutLogWindow.h"
@@ -112,4 +114,22 @@ TEST(CalloutLogFixture, TheCountFollowsALanguageSwitch) {
             return std::unique_ptr<QWidget>(std::move(window));
         },
         {QStringLiteral("de"), QStringLiteral("ar")}, true));
+}
+
+// On a German desk the window shows each call in German, as the voice said it: the log keeps
+// the English line, and the window reads it in the desk's language whenever it is shown.
+TEST(CalloutLogFixture, EachCallReadsInTheDesksLanguage) {
+    i18n_testing::EnglishAfterScope english;
+    CalloutLog session;
+    CalloutLogWindow window(nullptr, &session);
+    window.resize(600, 300);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, fixture())));
+    QAbstractItemModel* model = window.tableForTest()->model();
+    const QModelIndex cashOpen = model->index(7, 3);
+    EXPECT_EQ(cashOpen.data().toString(), "Cash open.");
+    setCurrentLocale(QStringLiteral("de"));
+    EXPECT_EQ(cashOpen.data().toString(), "Kassaeröffnung.");
+    EXPECT_EQ(cashOpen.data(Qt::ToolTipRole).toString(), "Kassaeröffnung.");
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_EQ(cashOpen.data().toString(), "Cash open.");
 }

@@ -66,6 +66,20 @@ using namespace quorvane;
 
 namespace {
 
+// A voice that says each line until it is told the line ended, as a real one takes seconds.
+struct SlowVoice : testkit::RecordingVoice {
+    bool speak(const QString& text, int tier) override {
+        busy = RecordingVoice::speak(text, tier);
+        return busy;
+    }
+    bool speaking() const override { return busy; }
+    void finish() {
+        busy = false;
+        emit speechFinished();
+    }
+    bool busy = false;
+};
+
 bool toasted(const QString& text) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
         if (e.text.contains(text))
@@ -101,6 +115,12 @@ protected:
         auto w = testkit::makeShellWindow(core.get(), nullptr, false);
         w->show();
         return w;
+    }
+    SlowVoice* useSlowVoice() {
+        auto* slow = new SlowVoice;
+        squawk->setVoice(slow);
+        voice = slow;
+        return slow;
     }
     void speakAll() {
         for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
@@ -1303,22 +1323,7 @@ TEST_F(VoiceDeskTest, AFilmNoteIsSavedToTheSession) {
 // said behind a long call-out still has the whole wait to answer, and a voice that never ends
 // cannot hold the question open past its bound.
 TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
-    // A voice that says each line until it is told the line ended, as a real one takes seconds.
-    struct SlowVoice : testkit::RecordingVoice {
-        bool speak(const QString& text, int tier) override {
-            busy = RecordingVoice::speak(text, tier);
-            return busy;
-        }
-        bool speaking() const override { return busy; }
-        void finish() {
-            busy = false;
-            emit speechFinished();
-        }
-        bool busy = false;
-    };
-    auto* slow = new SlowVoice;
-    squawk->setVoice(slow);
-    voice = slow;
+    SlowVoice* slow = useSlowVoice();
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
     const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
@@ -1355,4 +1360,69 @@ TEST_F(VoiceDeskTest, TheWaitForAYesCountsFromTheEndOfTheQuestion) {
     EXPECT_TRUE(desk->yesWaitCounting());
     desk->endYesWaitForTest();
     EXPECT_EQ(opened, 1);
+}
+
+// A question waits behind a line the voice is saying; a line the terminal says meanwhile
+// (an auto-desk note, a late co-pilot answer) is said after the question, never in its place:
+// the trader hears what he is asked before the desk counts the wait for his yes.
+TEST_F(VoiceDeskTest, AQuestionIsNeverDroppedByALaterShipLine) {
+    SlowVoice* slow = useSlowVoice();
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
+    const QString callOut = "Heads up. CPI in 2 minutes, the desk is thin and the tape is fast.";
+    squawk->announceShipSpeak(callOut);
+    speakAll();
+    ASSERT_TRUE(slow->busy);
+
+    frame(AsrEngine::NotSure, "open probe list");
+    frame(AsrEngine::Final, "open pro bliss");
+    ASSERT_EQ(desk->awaitingYes(), "open probe list");
+    const QString later = "Opened that panel.";
+    const QString latest = "The auto desk is flat.";
+    squawk->announceShipSpeak(later);
+    squawk->announceShipSpeak(latest);
+    speakAll();
+    EXPECT_FALSE(desk->yesWaitCounting()) << "the question was dropped unsaid and the wait began";
+
+    slow->finish();
+    speakAll();
+    EXPECT_EQ(slow->said.last(), "Say yes to open probe list.");
+    slow->finish();
+    speakAll();
+    EXPECT_TRUE(desk->yesWaitCounting()) << "the question was said";
+    EXPECT_EQ(slow->said.last(), latest) << "the latest line after the question";
+    EXPECT_FALSE(slow->said.contains(later)) << "a later line still takes the place of an unsaid one";
+    slow->finish();
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(opened, 1);
+}
+
+// A second question asked while the first still waits (the co-pilot's board arriving after the
+// trader was asked about a panel) takes its place, but a yes heard before the second question
+// has been said was given to the first: it runs nothing. The second runs on its own yes.
+TEST_F(VoiceDeskTest, AYesToAReplacedQuestionRunsNothing) {
+    SlowVoice* slow = useSlowVoice();
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) { heard(*desk, type, text); };
+    frame(AsrEngine::NotSure, "open probe list");
+    frame(AsrEngine::Final, "open pro bliss");
+    ASSERT_EQ(slow->said.last(), "Say yes to open probe list.");
+    int laidOut = 0;
+    desk->askToChangeLayout([&] { ++laidOut; });
+    EXPECT_EQ(desk->awaitingYes(), "change the layout");
+    frame(AsrEngine::Final, "yes"); // to the question the trader heard
+    EXPECT_EQ(laidOut, 0) << "a yes to the panel's question laid the desk out";
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(desk->awaitingYes(), "change the layout") << "the layout's question still waits for its own answer";
+
+    slow->finish();
+    speakAll();
+    EXPECT_EQ(slow->said.last(), "Say yes to change the layout.");
+    slow->finish();
+    ASSERT_TRUE(desk->yesWaitCounting());
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(laidOut, 1);
+    EXPECT_EQ(opened, 0);
 }

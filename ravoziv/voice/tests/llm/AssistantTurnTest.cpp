@@ -12,6 +12,7 @@
 #include "RecordingVoice.h"
 
 #include "LlmKit.h"
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "core/Translation.h"
 #include "voice/KnowledgeDatabank.h"
@@ -354,4 +355,27 @@ TEST_F(AssistantTurnTest, TheAnswerIsAskedForAndSaidInTheDeskLanguage) {
     ask("how's ES");
     EXPECT_FALSE(systemPrompts().last().contains("desk language")) << "an English desk's prompt is as it was";
     SquawkEngine::instance()->setVoice(nullptr);
+}
+
+// A yen level said on a desk with a decimal comma reaches the alert dialog as said: the point
+// of "157.325" is the decimal of the pair's three, not a thousands mark to ask about.
+TEST_F(AssistantTurnTest, AYenLevelOnADecimalCommaDeskReachesTheDialog) {
+    const struct {
+        const char* code;
+        const char* said;
+    } desks[] = {{"de", "Alarm auf USDJPY bei 157.325"}, {"fr", "alerte USDJPY à 157.325"},
+                 {"es", "alerta USDJPY en 157.325"},     {"it", "avviso USDJPY a 157.325"},
+                 {"pt", "alerta USDJPY em 157.325"}};
+    QStringList replies;
+    for (qsizetype i = 0; i < qsizetype(std::size(desks)); ++i)
+        replies << "final\t{\"tool\":\"set_alert\",\"symbol\":\"USDJPY\"}";
+    script(replies);
+    toolReplies["set_alert"] = QString();
+    i18n_testing::EnglishAfterScope english;
+    for (const auto& d : desks) {
+        setCurrentLocale(QString::fromLatin1(d.code));
+        const QString answer = ask(QString::fromUtf8(d.said));
+        EXPECT_EQ(calls.last().metric, "157.3250") << d.code;
+        EXPECT_EQ(answer, "I've opened the alert dialog — set your level and confirm to arm it.") << d.code;
+    }
 }

@@ -27,7 +27,9 @@ TEST(DeskNumbers, CardinalsOfEveryLanguage) {
         {"ja", 6048, "六千四十八"}, {"ja", 1100, "千百"}, {"ja", 10000, "一万"}, {"ja", 0, "ゼロ"},
         {"ko", 6048, "육천사십팔"}, {"ko", 10000, "만"}, {"ko", 15, "십오"},
         {"ar", 6048, "ستة آلاف وثمانية وأربعون"}, {"ar", 2000, "ألفان"}, {"ar", 12, "اثنا عشر"},
-        {"en", 42, "42"}, {"de", 1000000000, "1000000000"},
+        {"en", 42, "forty-two"}, {"en", 5, "five"}, {"en", 20, "twenty"}, {"en", 105, "one hundred five"},
+        {"en", 6048, "six thousand forty-eight"}, {"en", 2000000, "two million"}, {"en", 1000000000, "1000000000"},
+        {"de", 1000000000, "1000000000"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(desknumbers::cardinal(r.n, QString::fromLatin1(r.locale)), QString::fromUtf8(r.words))
