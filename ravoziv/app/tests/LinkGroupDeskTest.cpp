@@ -39,7 +39,9 @@
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
+#include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
@@ -271,6 +273,41 @@ TEST_F(LinkGroupDeskTest, TheChartsOwnTimeframeComesBackAfterAQuitAndANewStart) 
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
     EXPECT_EQ(chart->timeframe(), QStringLiteral("1h"));
+}
+
+// Two more charts beside the first, one on 1h and one on 4h from each chart's own menu: after a
+// quit and a new start each comes back on its own timeframe, not on the window's.
+TEST_F(LinkGroupDeskTest, ExtraChartsKeepTheirOwnTimeframesAfterAQuitAndANewStart) {
+    const auto extraCanvases = [](const Terminal& t) {
+        QList<ChartCanvasV3*> out;
+        for (const ExtraPanel& r : t.window->panelDocks()->extraPanels().records())
+            if (auto* chart = r.dock ? r.dock->findChild<ChartCanvasV3*>() : nullptr)
+                out.append(chart);
+        return out;
+    };
+    const char* const picked[] = {"1h", "4h"};
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(first.window->openPanelByOpener("onAddAnotherChartV3"));
+        const QList<ChartCanvasV3*> charts = extraCanvases(first);
+        ASSERT_EQ(charts.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(QString::fromLatin1(picked[i]), windowTimeframe);
+            ASSERT_TRUE(pickFromChartMenu(charts[i], "Timeframe", picked[i]));
+            ASSERT_EQ(charts[i]->timeframe(), QLatin1String(picked[i]));
+        }
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
+    const QList<ChartCanvasV3*> charts = extraCanvases(second);
+    ASSERT_EQ(charts.size(), 2) << "the extra charts came back";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(charts[i]->timeframe(), QLatin1String(picked[i])) << "extra chart " << i;
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its
