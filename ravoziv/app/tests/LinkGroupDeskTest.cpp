@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVariant>
@@ -31,6 +32,7 @@
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/grid/ChartGridPanel.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
 #include "orderflow/footprint/FootprintV2Window.h"
@@ -308,6 +310,68 @@ TEST_F(LinkGroupDeskTest, ExtraChartsKeepTheirOwnTimeframesAfterAQuitAndANewStar
     ASSERT_EQ(charts.size(), 2) << "the extra charts came back";
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(charts[i]->timeframe(), QLatin1String(picked[i])) << "extra chart " << i;
+}
+
+// The chart grid on its 3x2 template: the trader sets CL on one pane and GC on another from each
+// pane's own menu (each pick also moves the grid's group, Amber), puts a third pane on 1h, and
+// then clicks a fourth pane to look at it. After a quit and a new start every pane is where the
+// trader left it: the panes keep their own symbols and timeframe, and the group's symbol does not
+// land on the pane the trader clicked last.
+TEST_F(LinkGroupDeskTest, TheChartGridsPanesComeBackAsTheTraderLeftThem) {
+    const auto gridOf = [](ads::CDockWidget* dock) {
+        return dock ? qobject_cast<ChartGridPanel*>(dock->widget()) : nullptr;
+    };
+    const auto canvas = [](ChartGridPanel* grid, int i) { return dynamic_cast<ChartCanvasV3*>(grid->pane(i)); };
+    const auto pickSymbol = [](ChartCanvasV3* pane, const char* typed) {
+        apptest::ModalAnswers answers({[typed](QDialog* dialog) {
+            QLineEdit* input = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(input, nullptr);
+            QTest::keyClicks(input, QLatin1String(typed));
+            QTest::keyClick(input, Qt::Key_Return);
+        }});
+        return pickFromChartMenu(pane, nullptr, "Set Symbol\u2026") && answers.titles.size() == 1;
+    };
+    QStringList symbols;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ChartGridPanel* grid = gridOf(first.shown("ChartGrid", "quorvane::ChartGridPanel"));
+        ASSERT_NE(grid, nullptr);
+        QPushButton* threeByTwo = nullptr;
+        for (QPushButton* b : grid->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("3x2"))
+                threeByTwo = b;
+        ASSERT_NE(threeByTwo, nullptr);
+        QTest::mouseClick(threeByTwo, Qt::LeftButton);
+        ASSERT_EQ(grid->paneCount(), 6);
+        ASSERT_TRUE(pickSymbol(canvas(grid, 4), "cl"));
+        ASSERT_TRUE(pickSymbol(canvas(grid, 1), "gc"));
+        ASSERT_EQ(first.core->symbolBus()->symbol(), QStringLiteral("GC")) << "the active pane's pick moves Amber";
+        ASSERT_TRUE(pickFromChartMenu(canvas(grid, 2), "Timeframe", "1h"));
+        ASSERT_NE(first.core->timeframeBus()->timeframe(), QStringLiteral("1h"));
+        QTest::mouseClick(canvas(grid, 5), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        ASSERT_EQ(grid->activePane(), grid->pane(5));
+        for (int i = 0; i < grid->paneCount(); ++i)
+            symbols << grid->pane(i)->symbol();
+        ASSERT_EQ(symbols.at(4), QStringLiteral("CL"));
+        ASSERT_NE(symbols.at(5), QStringLiteral("GC"));
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ChartGridPanel* grid = gridOf(second.shown("ChartGrid", "quorvane::ChartGridPanel"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->gridTemplate(), int(ChartGridPanel::ThreeByTwo));
+    ASSERT_EQ(grid->paneCount(), 6);
+    QStringList after;
+    for (int i = 0; i < grid->paneCount(); ++i)
+        after << grid->pane(i)->symbol();
+    EXPECT_EQ(after, symbols);
+    EXPECT_EQ(grid->pane(2)->timeframe(), QStringLiteral("1h"));
+    EXPECT_EQ(grid->activePane(), grid->pane(5));
+    // The group's next symbol still goes to the pane the trader was on.
+    second.core->symbolBus()->setSymbol(QStringLiteral("NVDA"));
+    EXPECT_EQ(grid->pane(5)->symbol(), QStringLiteral("NVDA"));
+    EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("GC"));
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its
