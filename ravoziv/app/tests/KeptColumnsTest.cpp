@@ -3,6 +3,9 @@
 // same settings.
 #include <QApplication>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTableView>
 #include <QTest>
 
@@ -12,6 +15,8 @@
 
 #include <memory>
 
+#include "Deadlines.h"
+#include "HttpService.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -29,7 +34,8 @@ class KeptColumnsTest : public TerminalFixture {};
 struct ColumnsDesk {
     std::unique_ptr<AppCore> core;
     std::unique_ptr<ShellHost> window;
-    ColumnsDesk(EngineHandle* engine, EventDispatcher* dispatcher) : core(std::make_unique<AppCore>(engine, dispatcher)) {
+    ColumnsDesk(EngineHandle* engine, EventDispatcher* dispatcher)
+        : core(std::make_unique<AppCore>(engine, dispatcher)) {
         installSubsystems(*core);
         window = testkit::makeShellWindow(core.get());
         window->show();
@@ -57,8 +63,8 @@ void dragColumnEdge(QHeaderView* header, int section, int by) {
     const int y = header->height() / 2;
     QWidget* port = header->viewport();
     QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
-    QMouseEvent move(QEvent::MouseMove, QPointF(edge + by, y), port->mapToGlobal(QPointF(edge + by, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + by, y), port->mapToGlobal(QPointF(edge + by, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(port, &move);
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(edge + by, y));
 }
@@ -111,4 +117,51 @@ TEST_F(KeptColumnsTest, AWidenedAndSortedTableComesBackSoAfterAQuitAndANewStart)
         EXPECT_EQ(header->sortIndicatorSection(), arranged[i].sortColumn);
         EXPECT_EQ(header->sortIndicatorOrder(), arranged[i].order);
     }
+}
+
+// The watchlist sorted by its %Chg column. Its rows are sorted by the click, not as prices move,
+// and a new start shows its rows before any price: once the first prices land the rows stand
+// again as the trader sorted them.
+TEST_F(KeptColumnsTest, TheWatchlistsSortComesBackOnTheFirstPricesAfterAQuitAndANewStart) {
+    testkit::HttpService service;
+    ASSERT_TRUE(world.serveBackend(service));
+    const auto quote = [](const char* symbol, double last, double prev) {
+        return QJsonObject{{"symbol", symbol}, {"last", last}, {"prev_close", prev}};
+    };
+    // ES +2%, GC +0.5%, NQ -2.9%: sorted by %Chg the seed's order ES, NQ, GC turns round.
+    service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        testkit::HttpReply::json(
+            QJsonDocument(QJsonObject{{"quotes", QJsonArray{quote("ES", 5000, 4900), quote("NQ", 17000, 17500),
+                                                            quote("GC", 2000, 1990)}}})
+                .toJson()));
+    const auto order = [](QTableView* table) {
+        QStringList shown;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (const QString s = table->model()->index(r, 0).data().toString();
+                s == QLatin1String("ES") || s == QLatin1String("NQ") || s == QLatin1String("GC"))
+                shown << s;
+        return shown;
+    };
+    const QStringList sorted{"NQ", "GC", "ES"};
+    {
+        ColumnsDesk first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        QTableView* table = first.table("watchlist");
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(order(table), (QStringList{"ES", "NQ", "GC"}));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return table->model()->index(0, 3).data().toString() != QStringLiteral("\u2014"); },
+                            testkit::kMustHappenMs))
+            << "the first prices landed";
+        clickColumnHead(table->horizontalHeader(), 3);
+        ASSERT_EQ(order(table), sorted);
+        first.window->close();
+    }
+    ColumnsDesk second(&engine, &dispatcher);
+    QTableView* table = second.table("watchlist");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order(table) == sorted; }, testkit::kMustHappenMs))
+        << order(table).join(QLatin1Char(',')).toStdString();
 }
