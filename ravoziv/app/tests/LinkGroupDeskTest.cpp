@@ -312,25 +312,33 @@ TEST_F(LinkGroupDeskTest, ExtraChartsKeepTheirOwnTimeframesAfterAQuitAndANewStar
         EXPECT_EQ(charts[i]->timeframe(), QLatin1String(picked[i])) << "extra chart " << i;
 }
 
+namespace {
+
+ChartGridPanel* gridOf(ads::CDockWidget* dock) {
+    return dock ? qobject_cast<ChartGridPanel*>(dock->widget()) : nullptr;
+}
+
+ChartCanvasV3* gridPane(ChartGridPanel* grid, int i) { return dynamic_cast<ChartCanvasV3*>(grid->pane(i)); }
+
+// Types `typed` into the picker the pane's "Set Symbol…" opens.
+bool pickPaneSymbol(ChartCanvasV3* pane, const char* typed) {
+    apptest::ModalAnswers answers({[typed](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QLatin1String(typed));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    return pickFromChartMenu(pane, nullptr, "Set Symbol\u2026") && answers.titles.size() == 1;
+}
+
+} // namespace
+
 // The chart grid on its 3x2 template: the trader sets CL on one pane and GC on another from each
 // pane's own menu (each pick also moves the grid's group, Amber), puts a third pane on 1h, and
 // then clicks a fourth pane to look at it. After a quit and a new start every pane is where the
 // trader left it: the panes keep their own symbols and timeframe, and the group's symbol does not
 // land on the pane the trader clicked last.
 TEST_F(LinkGroupDeskTest, TheChartGridsPanesComeBackAsTheTraderLeftThem) {
-    const auto gridOf = [](ads::CDockWidget* dock) {
-        return dock ? qobject_cast<ChartGridPanel*>(dock->widget()) : nullptr;
-    };
-    const auto canvas = [](ChartGridPanel* grid, int i) { return dynamic_cast<ChartCanvasV3*>(grid->pane(i)); };
-    const auto pickSymbol = [](ChartCanvasV3* pane, const char* typed) {
-        apptest::ModalAnswers answers({[typed](QDialog* dialog) {
-            QLineEdit* input = dialog->findChild<QLineEdit*>();
-            ASSERT_NE(input, nullptr);
-            QTest::keyClicks(input, QLatin1String(typed));
-            QTest::keyClick(input, Qt::Key_Return);
-        }});
-        return pickFromChartMenu(pane, nullptr, "Set Symbol\u2026") && answers.titles.size() == 1;
-    };
     QStringList symbols;
     {
         Terminal first(&engine, &dispatcher);
@@ -344,12 +352,12 @@ TEST_F(LinkGroupDeskTest, TheChartGridsPanesComeBackAsTheTraderLeftThem) {
         ASSERT_NE(threeByTwo, nullptr);
         QTest::mouseClick(threeByTwo, Qt::LeftButton);
         ASSERT_EQ(grid->paneCount(), 6);
-        ASSERT_TRUE(pickSymbol(canvas(grid, 4), "cl"));
-        ASSERT_TRUE(pickSymbol(canvas(grid, 1), "gc"));
+        ASSERT_TRUE(pickPaneSymbol(gridPane(grid, 4), "cl"));
+        ASSERT_TRUE(pickPaneSymbol(gridPane(grid, 1), "gc"));
         ASSERT_EQ(first.core->symbolBus()->symbol(), QStringLiteral("GC")) << "the active pane's pick moves Amber";
-        ASSERT_TRUE(pickFromChartMenu(canvas(grid, 2), "Timeframe", "1h"));
+        ASSERT_TRUE(pickFromChartMenu(gridPane(grid, 2), "Timeframe", "1h"));
         ASSERT_NE(first.core->timeframeBus()->timeframe(), QStringLiteral("1h"));
-        QTest::mouseClick(canvas(grid, 5), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseClick(gridPane(grid, 5), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         ASSERT_EQ(grid->activePane(), grid->pane(5));
         for (int i = 0; i < grid->paneCount(); ++i)
             symbols << grid->pane(i)->symbol();
@@ -372,6 +380,32 @@ TEST_F(LinkGroupDeskTest, TheChartGridsPanesComeBackAsTheTraderLeftThem) {
     second.core->symbolBus()->setSymbol(QStringLiteral("NVDA"));
     EXPECT_EQ(grid->pane(5)->symbol(), QStringLiteral("NVDA"));
     EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("GC"));
+}
+
+// The grid on SPY in Amber, then taken out of every group ("None"): the pane the trader set CL on
+// comes back on it, not on SPY, the symbol the grid was last handed before it left its group.
+TEST_F(LinkGroupDeskTest, AGridOutOfEveryGroupKeepsItsPanesPickAfterAQuitAndANewStart) {
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ads::CDockWidget* dock = first.shown("ChartGrid", "quorvane::ChartGridPanel");
+        ChartGridPanel* grid = gridOf(dock);
+        ASSERT_NE(grid, nullptr);
+        first.core->symbolBus()->setSymbol(QStringLiteral("SPY"));
+        ASSERT_EQ(grid->pane(0)->symbol(), QStringLiteral("SPY"));
+        ASSERT_TRUE(pickGroupFromTitleBar(dock, 0));
+        ASSERT_TRUE(pickPaneSymbol(gridPane(grid, 1), "cl"));
+        ASSERT_EQ(grid->activePane(), grid->pane(1));
+        ASSERT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ads::CDockWidget* dock = second.shown("ChartGrid", "quorvane::ChartGridPanel");
+    ChartGridPanel* grid = gridOf(dock);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(second.core->linkGroups()->groupOf(dock->objectName()), 0);
+    EXPECT_EQ(grid->activePane(), grid->pane(1));
+    EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its

@@ -99,6 +99,9 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
                          [groups, name, linked](const QString& symbol) {
                              if (linked)
                                  linked->linkedSymbol = canonicalUserSymbol(symbol);
+                             // Out of every group ("None") nothing hands it back: noted here, so
+                             // the next start restores the pick, not the last symbol handed.
+                             groups->noteDockSymbol(name, canonicalUserSymbol(symbol));
                              groups->publish(groups->groupOf(name), symbol);
                          });
         installLinkGroupSelector(groups, dock);
