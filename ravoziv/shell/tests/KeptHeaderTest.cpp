@@ -21,13 +21,13 @@ const QString kKey = QStringLiteral("test/header");
 struct KeptTable {
     QStandardItemModel model;
     QTableView view;
-    explicit KeptTable(int columns) : model(3, columns) {
+    explicit KeptTable(int columns, KeptColumns kept = KeptColumns::Arrangement) : model(3, columns) {
         view.setModel(&model);
         view.setSortingEnabled(true);
         view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         for (int c = 0; c < columns; ++c)
             view.setColumnWidth(c, 80);
-        keepHeaderLayout(view.horizontalHeader(), kKey);
+        keepHeaderLayout(view.horizontalHeader(), kKey, kept);
     }
     QHeaderView* header() { return view.horizontalHeader(); }
 };
@@ -68,6 +68,27 @@ TEST(KeptHeader, TheLastArrangementComesBackAndAStoreItCannotReadLeavesTheOpenin
     EXPECT_EQ(table.header()->count(), 4);
     for (int c = 0; c < 4; ++c)
         EXPECT_GT(table.header()->sectionSize(c), 0) << c;
+}
+
+// A table that sizes its own columns keeps the sort alone: widths it was given are not stored.
+TEST(KeptHeader, ASortAloneComesBackAndAStoredSortItCannotTakeIsLeftOut) {
+    testkit::Sandbox sandbox;
+    {
+        KeptTable first(4, KeptColumns::SortOnly);
+        first.header()->resizeSection(2, 150);
+        first.header()->setSortIndicator(3, Qt::DescendingOrder);
+    }
+    {
+        KeptTable second(4, KeptColumns::SortOnly);
+        EXPECT_EQ(second.header()->sectionSize(2), 80) << "the widths are the table's own";
+        EXPECT_EQ(second.header()->sortIndicatorSection(), 3);
+        EXPECT_EQ(second.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+    for (const char* stored : {"4 0", "-1 0", "1 2", "1", "one 0", "1 0 0", ""}) {
+        QSettings().setValue(kKey, QString::fromLatin1(stored));
+        KeptTable table(4, KeptColumns::SortOnly);
+        EXPECT_EQ(table.header()->sortIndicatorSection(), -1) << stored;
+    }
 }
 
 } // namespace

@@ -214,7 +214,7 @@ void WatchlistWindow::buildUi() {
     lastCol->colourByValue = false;
     m_view->setItemDelegateForColumn(1, lastCol);
     installFrozenColumn(m_view);
-    keepHeaderLayout(m_view->horizontalHeader(), QStringLiteral("watchlist/header"));
+    keepHeaderLayout(m_view->horizontalHeader(), QStringLiteral("watchlist/sort"), KeptColumns::SortOnly);
     // The rows are sorted by a header click, not as prices move, and a new start has no prices
     // yet: a sort brought back is made again once the first prices land, so the rows stand as
     // the trader sorted them.

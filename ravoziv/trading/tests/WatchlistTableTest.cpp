@@ -309,8 +309,6 @@ TEST_F(WatchlistTableTest, AChangedRowAsksTheViewportOnceForItsCells) {
     for (const char* locale : {"en", "ar"}) {
         SCOPED_TRACE(locale);
         setCurrentLocale(QString::fromLatin1(locale));
-        // A desk of its own for each language: the column the last one moved is not kept for it.
-        QSettings().remove(QStringLiteral("watchlist/header"));
         WatchlistWindow w(nullptr);
         WatchlistModel* m = w.model();
         int64_t now = 1000000;
@@ -677,7 +675,7 @@ TEST_F(WatchlistTableTest, AFlashThatASortOrAScrollBringsIntoSightFadesOn) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         // A desk of its own for each way: the sort the last one made is not kept for it.
-        QSettings().remove(QStringLiteral("watchlist/header"));
+        QSettings().remove(QStringLiteral("watchlist/sort"));
         WatchlistWindow w(nullptr);
         WatchlistModel* m = w.model();
         int64_t now = 1000000;
