@@ -295,16 +295,16 @@ QJsonObject ChartGridPanel::saveLayout() const {
                                  {QStringLiteral("timeframe"), p->timeframe()},
                                  {QStringLiteral("linkGroup"), p->chartLinkGroup()}});
     }
-    return QJsonObject{
-        {QStringLiteral("template"), m_gridTemplate}, {QStringLiteral("active"), active}, {QStringLiteral("panes"), panes}};
+    return QJsonObject{{QStringLiteral("template"), m_gridTemplate},
+                       {QStringLiteral("active"), active},
+                       {QStringLiteral("panes"), panes}};
 }
 
 bool ChartGridPanel::restoreLayout(const QJsonObject& saved) {
     if (saved.isEmpty())
         return false;
-    if (const QJsonValue t = saved.value(QStringLiteral("template")); t.isDouble() && t.toInt() >= 0 &&
-                                                                     t.toInt() < kTemplateCount &&
-                                                                     t.toInt() != m_gridTemplate)
+    if (const QJsonValue t = saved.value(QStringLiteral("template"));
+        t.isDouble() && t.toInt() >= 0 && t.toInt() < kTemplateCount && t.toInt() != m_gridTemplate)
         applyTemplate(t.toInt());
     const QJsonArray panes = saved.value(QStringLiteral("panes")).toArray();
     for (int i = 0; i < panes.size() && i < int(m_panes.size()); ++i) {
@@ -313,10 +313,10 @@ bool ChartGridPanel::restoreLayout(const QJsonObject& saved) {
         // The groups the pane's menu offers, None to Violet.
         if (const QJsonValue g = o.value(QStringLiteral("linkGroup")); g.isDouble() && g.toInt() >= 0 && g.toInt() < 6)
             p->setChartLinkGroup(g.toInt());
-        // The chart refuses a timeframe it does not know and keeps the panel's.
         if (const QString tf = o.value(QStringLiteral("timeframe")).toString(); !tf.isEmpty() && tf != p->timeframe())
             p->setTimeframe(tf);
-        if (const QString symbol = o.value(QStringLiteral("symbol")).toString(); !symbol.isEmpty() && symbol != p->symbol())
+        if (const QString symbol = o.value(QStringLiteral("symbol")).toString();
+            !symbol.isEmpty() && symbol != p->symbol())
             p->setSymbol(symbol);
     }
     if (ChartParts* active = pane(saved.value(QStringLiteral("active")).toInt(-1)))

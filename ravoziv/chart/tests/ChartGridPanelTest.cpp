@@ -269,8 +269,9 @@ TEST_F(ChartGridPanelTest, ASavedLayoutComesBackAndABadFieldLeavesItsPartAlone) 
         {"a template as text", {{"template", "3"}}},
         {"a pane of wrong types", {{"panes", QJsonArray{pane(7, true, "2")}}}},
         {"empty texts, a group the menu lacks", {{"panes", QJsonArray{pane("", "", 9)}}}},
-        {"more panes than the template", {{"panes", QJsonArray{pane("", "", 0), pane("", "", 0), pane("", "", 0),
-                                                                pane("", "", 0), pane("CL", "", 0)}}}},
+        {"more panes than the template",
+         {{"panes",
+           QJsonArray{pane("", "", 0), pane("", "", 0), pane("", "", 0), pane("", "", 0), pane("CL", "", 0)}}}},
     };
     for (const auto& c : bad) {
         ChartGridPanel grid(&engine);

@@ -188,8 +188,8 @@ TEST_F(MarketClockService, NothingIsCutAtTheSmallestSize) {
         for (int x = 0; x < tall.width(); ++x)
             if (tall.pixelColor(x, y) != bg)
                 lowestPainted = y;
-    EXPECT_LT(lowestPainted, smallest.height()) << "the UTC row is cut at " << smallest.width() << "x"
-                                                << smallest.height();
+    EXPECT_LT(lowestPainted, smallest.height())
+        << "the UTC row is cut at " << smallest.width() << "x" << smallest.height();
     clock.resize(smallest);
     panelshots::keep(clock.grab().toImage(), QStringLiteral("market-clock-smallest.png"));
 }
