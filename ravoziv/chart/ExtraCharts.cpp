@@ -34,6 +34,7 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
+#include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/hooks/TestHookSources.h"
@@ -145,6 +146,12 @@ QWidget* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, const QSt
             if (ExtraPanel* record = docks->extraPanels().find(guardDock))
                 record->symbol = next;
         guardDock->setWindowTitle(tr_("Chart \u00B7 %1").arg(next));
+    });
+    // The chart's own timeframe goes with its record, so the workspace brings it back.
+    QObject::connect(&chart->events(), &ChartEvents::timeframeChanged, dock, [win, guardDock](const QString& tf) {
+        if (PanelDocks* docks = win && guardDock ? win->panelDocks() : nullptr)
+            if (ExtraPanel* record = docks->extraPanels().find(guardDock))
+                record->timeframe = tf;
     });
     // The gamma cycle lives above this floor; it is asked by name.
     const auto fetchGex = [win] {

@@ -27,6 +27,7 @@
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "shell/KeptPick.h"
+#include "shell/KeptHeader.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -210,6 +211,7 @@ EconCalendarWindow::EconCalendarWindow(SymbolBus* bus, QWidget* parent) : QWidge
     const int widths[] = {110, 36, 240, 40};
     for (int i = 0; i < 4; ++i)
         m_view->setColumnWidth(i, widths[i]);
+    keepHeaderLayout(m_view->horizontalHeader(), QStringLiteral("econCalendar/header"));
 
     const char* kFilterTexts[] = {"Today", "Week", "All", "Imp: All", "Med+"};
     for (int i = 0; i < 5; ++i)

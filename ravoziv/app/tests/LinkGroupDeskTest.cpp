@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVariant>
@@ -31,6 +32,7 @@
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/grid/ChartGridPanel.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Translation.h"
 #include "orderflow/footprint/FootprintV2Window.h"
@@ -39,7 +41,9 @@
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
+#include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
@@ -271,6 +275,137 @@ TEST_F(LinkGroupDeskTest, TheChartsOwnTimeframeComesBackAfterAQuitAndANewStart) 
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
     EXPECT_EQ(chart->timeframe(), QStringLiteral("1h"));
+}
+
+// Two more charts beside the first, one on 1h and one on 4h from each chart's own menu: after a
+// quit and a new start each comes back on its own timeframe, not on the window's.
+TEST_F(LinkGroupDeskTest, ExtraChartsKeepTheirOwnTimeframesAfterAQuitAndANewStart) {
+    const auto extraCanvases = [](const Terminal& t) {
+        QList<ChartCanvasV3*> out;
+        for (const ExtraPanel& r : t.window->panelDocks()->extraPanels().records())
+            if (auto* chart = r.dock ? r.dock->findChild<ChartCanvasV3*>() : nullptr)
+                out.append(chart);
+        return out;
+    };
+    const char* const picked[] = {"1h", "4h"};
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(first.window->openPanelByOpener("onAddAnotherChartV3"));
+        const QList<ChartCanvasV3*> charts = extraCanvases(first);
+        ASSERT_EQ(charts.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(QString::fromLatin1(picked[i]), windowTimeframe);
+            ASSERT_TRUE(pickFromChartMenu(charts[i], "Timeframe", picked[i]));
+            ASSERT_EQ(charts[i]->timeframe(), QLatin1String(picked[i]));
+        }
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
+    const QList<ChartCanvasV3*> charts = extraCanvases(second);
+    ASSERT_EQ(charts.size(), 2) << "the extra charts came back";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(charts[i]->timeframe(), QLatin1String(picked[i])) << "extra chart " << i;
+}
+
+namespace {
+
+ChartGridPanel* gridOf(ads::CDockWidget* dock) {
+    return dock ? qobject_cast<ChartGridPanel*>(dock->widget()) : nullptr;
+}
+
+ChartCanvasV3* gridPane(ChartGridPanel* grid, int i) { return dynamic_cast<ChartCanvasV3*>(grid->pane(i)); }
+
+// Types `typed` into the picker the pane's "Set Symbol…" opens.
+bool pickPaneSymbol(ChartCanvasV3* pane, const char* typed) {
+    apptest::ModalAnswers answers({[typed](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QLatin1String(typed));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    return pickFromChartMenu(pane, nullptr, "Set Symbol\u2026") && answers.titles.size() == 1;
+}
+
+} // namespace
+
+// The chart grid on its 3x2 template: the trader sets CL on one pane and GC on another from each
+// pane's own menu (each pick also moves the grid's group, Amber), puts a third pane on 1h, and
+// then clicks a fourth pane to look at it. After a quit and a new start every pane is where the
+// trader left it: the panes keep their own symbols and timeframe, and the group's symbol does not
+// land on the pane the trader clicked last.
+TEST_F(LinkGroupDeskTest, TheChartGridsPanesComeBackAsTheTraderLeftThem) {
+    QStringList symbols;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ChartGridPanel* grid = gridOf(first.shown("ChartGrid", "quorvane::ChartGridPanel"));
+        ASSERT_NE(grid, nullptr);
+        QPushButton* threeByTwo = nullptr;
+        for (QPushButton* b : grid->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("3x2"))
+                threeByTwo = b;
+        ASSERT_NE(threeByTwo, nullptr);
+        QTest::mouseClick(threeByTwo, Qt::LeftButton);
+        ASSERT_EQ(grid->paneCount(), 6);
+        ASSERT_TRUE(pickPaneSymbol(gridPane(grid, 4), "cl"));
+        ASSERT_TRUE(pickPaneSymbol(gridPane(grid, 1), "gc"));
+        ASSERT_EQ(first.core->symbolBus()->symbol(), QStringLiteral("GC")) << "the active pane's pick moves Amber";
+        ASSERT_TRUE(pickFromChartMenu(gridPane(grid, 2), "Timeframe", "1h"));
+        ASSERT_NE(first.core->timeframeBus()->timeframe(), QStringLiteral("1h"));
+        QTest::mouseClick(gridPane(grid, 5), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        ASSERT_EQ(grid->activePane(), grid->pane(5));
+        for (int i = 0; i < grid->paneCount(); ++i)
+            symbols << grid->pane(i)->symbol();
+        ASSERT_EQ(symbols.at(4), QStringLiteral("CL"));
+        ASSERT_NE(symbols.at(5), QStringLiteral("GC"));
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ChartGridPanel* grid = gridOf(second.shown("ChartGrid", "quorvane::ChartGridPanel"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->gridTemplate(), int(ChartGridPanel::ThreeByTwo));
+    ASSERT_EQ(grid->paneCount(), 6);
+    QStringList after;
+    for (int i = 0; i < grid->paneCount(); ++i)
+        after << grid->pane(i)->symbol();
+    EXPECT_EQ(after, symbols);
+    EXPECT_EQ(grid->pane(2)->timeframe(), QStringLiteral("1h"));
+    EXPECT_EQ(grid->activePane(), grid->pane(5));
+    // The group's next symbol still goes to the pane the trader was on.
+    second.core->symbolBus()->setSymbol(QStringLiteral("NVDA"));
+    EXPECT_EQ(grid->pane(5)->symbol(), QStringLiteral("NVDA"));
+    EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("GC"));
+}
+
+// The grid on SPY in Amber, then taken out of every group ("None"): the pane the trader set CL on
+// comes back on it, not on SPY, the symbol the grid was last handed before it left its group.
+TEST_F(LinkGroupDeskTest, AGridOutOfEveryGroupKeepsItsPanesPickAfterAQuitAndANewStart) {
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ads::CDockWidget* dock = first.shown("ChartGrid", "quorvane::ChartGridPanel");
+        ChartGridPanel* grid = gridOf(dock);
+        ASSERT_NE(grid, nullptr);
+        first.core->symbolBus()->setSymbol(QStringLiteral("SPY"));
+        ASSERT_EQ(grid->pane(0)->symbol(), QStringLiteral("SPY"));
+        ASSERT_TRUE(pickGroupFromTitleBar(dock, 0));
+        ASSERT_TRUE(pickPaneSymbol(gridPane(grid, 1), "cl"));
+        ASSERT_EQ(grid->activePane(), grid->pane(1));
+        ASSERT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ads::CDockWidget* dock = second.shown("ChartGrid", "quorvane::ChartGridPanel");
+    ChartGridPanel* grid = gridOf(dock);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(second.core->linkGroups()->groupOf(dock->objectName()), 0);
+    EXPECT_EQ(grid->activePane(), grid->pane(1));
+    EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its

@@ -4,7 +4,10 @@
 
 #include <DockWidget.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
+#include <QPointer>
 #include <QSettings>
 #include <QVariant>
 
@@ -13,6 +16,7 @@
 #include "data/FeedReceivers.h"
 #include "data/HeldTradeStreams.h"
 #include "data/LiveChartFetcher.h"
+#include "market/CryptoSymbols.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -67,17 +71,6 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
     dock->setWidget(grid);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
 
-    if (LinkGroupManager* groups = window.linkGroups()) {
-        QPointer<ChartGridPanel> guard(grid);
-        relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
-            if (guard)
-                guard->setActiveSymbol(symbol);
-        });
-        const QString name = dock->objectName();
-        QObject::connect(grid, &ChartGridPanel::activeSymbolChanged, groups,
-                         [groups, name](const QString& symbol) { groups->publish(groups->groupOf(name), symbol); });
-        installLinkGroupSelector(groups, dock);
-    }
     if (LiveChartFetcher* fetcher = window.chartFetcher()) {
         QObject::connect(grid, &ChartGridPanel::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
         QObject::connect(grid, &ChartGridPanel::olderHistoryRequested, fetcher, &LiveChartFetcher::fetchHistoryPage);
@@ -86,6 +79,32 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
     if (TimeframeBus* bus = window.timeframeBus()) {
         QObject::connect(bus, &TimeframeBus::timeframeChanged, grid, &ChartGridPanel::setActiveTimeframe);
         grid->applyTimeframeToAll(bus->timeframe());
+    }
+    // The panes as the trader left them, before the group hands the grid its symbol.
+    const QJsonObject layout =
+        QJsonDocument::fromJson(QSettings().value(QStringLiteral("chartGrid/layout")).toString().toUtf8()).object();
+    if (grid->restoreLayout(layout))
+        registry->linkedSymbol = layout.value(QStringLiteral("linkedSymbol")).toString();
+    if (LinkGroupManager* groups = window.linkGroups()) {
+        QPointer<ChartGridPanel> guard(grid);
+        QPointer<ChartGridRegistry> linked(registry);
+        relaySymbolToPanel(groups, dock, [guard, linked](const QString& symbol) {
+            if (!guard || !linked || symbol == linked->linkedSymbol)
+                return;
+            linked->linkedSymbol = symbol;
+            guard->setActiveSymbol(symbol);
+        });
+        const QString name = dock->objectName();
+        QObject::connect(grid, &ChartGridPanel::activeSymbolChanged, groups,
+                         [groups, name, linked](const QString& symbol) {
+                             if (linked)
+                                 linked->linkedSymbol = canonicalUserSymbol(symbol);
+                             // Out of every group ("None") nothing hands it back: noted here, so
+                             // the next start restores the pick, not the last symbol handed.
+                             groups->noteDockSymbol(name, canonicalUserSymbol(symbol));
+                             groups->publish(groups->groupOf(name), symbol);
+                         });
+        installLinkGroupSelector(groups, dock);
     }
     grid->restoreStudies(QSettings().value(QStringLiteral("studies/chartGrid")).toByteArray());
     QPointer<ChartGridRegistry> guardRegistry(registry);
@@ -128,8 +147,14 @@ void registerChartGrid(AppCore& core) {
         core, QStringLiteral("chartGrid"), [](const ShellHost& window, QMap<QString, QVariant>& map) {
             // Without a grid the stored studies stay as they are for the next one.
             const auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly);
-            if (r && r->grid)
-                map.insert(QStringLiteral("studies/chartGrid"), r->grid->serializeStudies());
+            if (!r || !r->grid)
+                return;
+            map.insert(QStringLiteral("studies/chartGrid"), r->grid->serializeStudies());
+            // A key of its own: an older build reads the studies as before and ignores it.
+            QJsonObject layout = r->grid->saveLayout();
+            layout.insert(QStringLiteral("linkedSymbol"), r->linkedSymbol);
+            map.insert(QStringLiteral("chartGrid/layout"),
+                       QString::fromUtf8(QJsonDocument(layout).toJson(QJsonDocument::Compact)));
         });
 }
 

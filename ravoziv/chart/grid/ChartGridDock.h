@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -39,6 +40,10 @@ public:
     // their prints from the window's fan-out, which carries only the symbols someone holds.
     std::unique_ptr<HeldTradeStreams> streams;
     QPointer<ads::CDockWidget> dock;
+    // The symbol the grid's link group last handed it or took from it. The trader may since have
+    // moved to another pane; the same symbol handed again (as a new start hands it) is no move
+    // of the group and leaves that pane's own symbol alone.
+    QString linkedSymbol;
     // Holds the open grid's pane symbols, and nothing for a closed one or before a stream.
     void holdPaneStreams();
 };

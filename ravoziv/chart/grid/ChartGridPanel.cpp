@@ -284,6 +284,46 @@ void ChartGridPanel::restoreStudies(const QByteArray& bytes) {
     }
 }
 
+QJsonObject ChartGridPanel::saveLayout() const {
+    QJsonArray panes;
+    int active = 0;
+    for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        const ChartParts* p = m_panes[i];
+        if (p == m_activePane)
+            active = int(i);
+        panes.append(QJsonObject{{QStringLiteral("symbol"), p->symbol()},
+                                 {QStringLiteral("timeframe"), p->timeframe()},
+                                 {QStringLiteral("linkGroup"), p->chartLinkGroup()}});
+    }
+    return QJsonObject{{QStringLiteral("template"), m_gridTemplate},
+                       {QStringLiteral("active"), active},
+                       {QStringLiteral("panes"), panes}};
+}
+
+bool ChartGridPanel::restoreLayout(const QJsonObject& saved) {
+    if (saved.isEmpty())
+        return false;
+    if (const QJsonValue t = saved.value(QStringLiteral("template"));
+        t.isDouble() && t.toInt() >= 0 && t.toInt() < kTemplateCount && t.toInt() != m_gridTemplate)
+        applyTemplate(t.toInt());
+    const QJsonArray panes = saved.value(QStringLiteral("panes")).toArray();
+    for (int i = 0; i < panes.size() && i < int(m_panes.size()); ++i) {
+        const QJsonObject o = panes.at(i).toObject();
+        ChartParts* p = m_panes[std::size_t(i)];
+        // The groups the pane's menu offers, None to Violet.
+        if (const QJsonValue g = o.value(QStringLiteral("linkGroup")); g.isDouble() && g.toInt() >= 0 && g.toInt() < 6)
+            p->setChartLinkGroup(g.toInt());
+        if (const QString tf = o.value(QStringLiteral("timeframe")).toString(); !tf.isEmpty() && tf != p->timeframe())
+            p->setTimeframe(tf);
+        if (const QString symbol = o.value(QStringLiteral("symbol")).toString();
+            !symbol.isEmpty() && symbol != p->symbol())
+            p->setSymbol(symbol);
+    }
+    if (ChartParts* active = pane(saved.value(QStringLiteral("active")).toInt(-1)))
+        makeActive(active);
+    return true;
+}
+
 void ChartGridPanel::applySymbols(const QStringList& symbols) {
     for (int i = 0; i < symbols.size() && i < int(m_panes.size()); ++i)
         if (m_panes[std::size_t(i)]->symbol() != symbols.at(i))

@@ -15,6 +15,7 @@
 #include "chart/ChartTheme.h"
 #include "data/TradeTick.h"
 
+class QJsonObject;
 class QSplitter;
 
 namespace quorvane {
@@ -58,6 +59,12 @@ public:
 
     QByteArray serializeStudies() const;
     void restoreStudies(const QByteArray& bytes);
+    // What the trader arranged besides the studies: the template, the pane on which the active
+    // symbol lands, and each pane's symbol, timeframe and link group.
+    QJsonObject saveLayout() const;
+    // Applies a saved arrangement; a missing or wrong-typed field leaves that part as it is.
+    // False when there is nothing to apply.
+    bool restoreLayout(const QJsonObject& saved);
     void applySymbols(const QStringList& symbols);
 
 public slots:

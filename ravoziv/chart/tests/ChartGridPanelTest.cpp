@@ -235,6 +235,58 @@ TEST_F(ChartGridPanelTest, StudiesAreSavedPerPaneAndRestoredIntoTheFirstPanes) {
     }
 }
 
+// A saved arrangement read back: good fields are applied, a field of the wrong type or out of
+// range leaves that part as the grid has it, and more saved panes than the template holds are
+// left out.
+TEST_F(ChartGridPanelTest, ASavedLayoutComesBackAndABadFieldLeavesItsPartAlone) {
+    QJsonObject saved;
+    {
+        ChartGridPanel grid(&engine);
+        grid.applyTemplate(ChartGridPanel::Three);
+        grid.pane(1)->setSymbol(QStringLiteral("GC"));
+        grid.pane(2)->setTimeframe(QStringLiteral("4h"));
+        grid.pane(2)->setChartLinkGroup(3);
+        emit grid.pane(2)->events().activated();
+        saved = grid.saveLayout();
+    }
+    {
+        ChartGridPanel grid(&engine);
+        ASSERT_TRUE(grid.restoreLayout(saved));
+        EXPECT_EQ(grid.gridTemplate(), int(ChartGridPanel::Three));
+        EXPECT_EQ(paneSymbols(grid), (QStringList{"ES", "GC", "AAPL"}));
+        EXPECT_EQ(grid.pane(2)->timeframe(), QStringLiteral("4h"));
+        EXPECT_EQ(grid.pane(2)->chartLinkGroup(), 3);
+        EXPECT_EQ(grid.activePane(), grid.pane(2));
+    }
+    const auto pane = [](const QJsonValue& symbol, const QJsonValue& tf, const QJsonValue& group) {
+        return QJsonObject{{"symbol", symbol}, {"timeframe", tf}, {"linkGroup", group}};
+    };
+    const struct {
+        const char* what;
+        QJsonObject layout;
+    } bad[] = {
+        {"a template out of range", {{"template", 99}, {"active", 7}}},
+        {"a template as text", {{"template", "3"}}},
+        {"a pane of wrong types", {{"panes", QJsonArray{pane(7, true, "2")}}}},
+        {"empty texts, a group the menu lacks", {{"panes", QJsonArray{pane("", "", 9)}}}},
+        {"more panes than the template",
+         {{"panes",
+           QJsonArray{pane("", "", 0), pane("", "", 0), pane("", "", 0), pane("", "", 0), pane("CL", "", 0)}}}},
+    };
+    for (const auto& c : bad) {
+        ChartGridPanel grid(&engine);
+        grid.restoreLayout(c.layout);
+        EXPECT_EQ(grid.gridTemplate(), int(ChartGridPanel::TwoByTwo)) << c.what;
+        EXPECT_EQ(paneSymbols(grid), (QStringList{"ES", "NQ", "AAPL", "SPY"})) << c.what;
+        EXPECT_EQ(grid.pane(0)->timeframe(), QStringLiteral("1m")) << c.what;
+        EXPECT_EQ(grid.pane(0)->chartLinkGroup(), 0) << c.what;
+        EXPECT_EQ(grid.activePane(), grid.pane(0)) << c.what;
+    }
+    ChartGridPanel grid(&engine);
+    EXPECT_FALSE(grid.restoreLayout(QJsonObject())) << "an older build's store has none";
+    flushDeferredDeletes();
+}
+
 TEST_F(ChartGridPanelTest, ATimeframeForAllAsksOnceForEachPane) {
     ChartGridPanel grid(&engine);
     QSignalSpy asked(&grid, &ChartGridPanel::historyRequested);

@@ -14,6 +14,7 @@
 #include "levels/alerts/BookAlertDialog.h"
 #include "levels/alerts/ConditionalAlertDialog.h"
 #include "shell/SymbolBus.h"
+#include "shell/KeptHeader.h"
 #include "shell/TabularNumericDelegate.h"
 
 #include <QHBoxLayout>
@@ -89,6 +90,7 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
     const int widths[] = {72, 88, 96, 116, 40, 80, 140};
     for (int c = 0; c < 7; ++c)
         m_table->setColumnWidth(c, widths[c]);
+    keepHeaderLayout(m_table->horizontalHeader(), QStringLiteral("alerts/header"));
     m_table->setItemDelegateForColumn(AlertsModel::ColThreshold, new TabularNumericDelegate(2, m_table));
 
     auto* newButton = new QPushButton(QStringLiteral("New"), this);

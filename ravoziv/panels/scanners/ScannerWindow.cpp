@@ -39,6 +39,7 @@
 #include "panels/scanners/FeedSpec.h"
 #include "selftest/FixedClock.h"
 #include "shell/KeptPick.h"
+#include "shell/KeptHeader.h"
 #include "shell/SymbolBus.h"
 #include "shell/TabularNumericDelegate.h"
 #include "shell/ToastManager.h"
@@ -133,6 +134,7 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     const int widths[] = {62, 66, 84, 70, 72, 62};
     for (int c = 0; c < ScannerModel::kColumns; ++c)
         m_table->setColumnWidth(c, widths[c]);
+    keepHeaderLayout(m_table->horizontalHeader(), QStringLiteral("scanner/header"));
     const int decimals[] = {2, 2, 0, 2};
     for (int c = 2; c <= 5; ++c)
         m_table->setItemDelegateForColumn(c, new TabularNumericDelegate(decimals[c - 2], m_table));

@@ -99,6 +99,18 @@ bool wsIsExtraKind(const QString& kind) {
     return kind == QLatin1String("gexProfile") || kind == QLatin1String("chartV3") || kind == QLatin1String("domV2");
 }
 
+// The panels live above this floor; the first object of the panel that takes the value by a slot
+// of that name (a chart's symbol or timeframe, a ladder's symbol) is handed it.
+bool wsHandToPanel(QWidget* panel, const char* slot, const QString& value) {
+    if (!panel || value.isEmpty())
+        return false;
+    const QByteArray signature = QByteArray(slot) + "(QString)";
+    for (QObject* o : QList<QObject*>{panel} + panel->findChildren<QObject*>())
+        if (o->metaObject()->indexOfMethod(signature.constData()) >= 0)
+            return QMetaObject::invokeMethod(o, slot, Qt::DirectConnection, Q_ARG(QString, value));
+    return false;
+}
+
 } // namespace
 
 WorkspaceSession::WorkspaceSession(ShellHost& window) : QObject(&window) {
@@ -165,10 +177,14 @@ QString serializeExtraPanels(const ShellHost& window) {
             if (!wsIsExtraKind(r.kind) || !r.dock || !all.contains(r.dock) || r.dock->isClosed() ||
                 r.dock->objectName().isEmpty())
                 continue;
-            out.append(QJsonObject{{QStringLiteral("type"), r.kind},
-                                   {QStringLiteral("symbol"), r.symbol},
-                                   {QStringLiteral("objName"), r.dock->objectName()},
-                                   {QStringLiteral("minimal"), r.minimal}});
+            QJsonObject o{{QStringLiteral("type"), r.kind},
+                          {QStringLiteral("symbol"), r.symbol},
+                          {QStringLiteral("objName"), r.dock->objectName()},
+                          {QStringLiteral("minimal"), r.minimal}};
+            // An older build reads the record without it and opens the chart on the window's.
+            if (!r.timeframe.isEmpty())
+                o.insert(QStringLiteral("timeframe"), r.timeframe);
+            out.append(o);
         }
     }
     return wsCompactJson(QJsonDocument(out));
@@ -456,13 +472,7 @@ ads::CDockWidget* extraInstance(ShellHost& window, const QString& kind, const QS
         panel = new PendingPanelWidget(title, title, dock);
     if (dock->widget() != panel)
         dock->setWidget(panel, ads::CDockWidget::ForceNoScrollArea);
-    // The panels live above this floor; those that take a symbol by slot get the instance's.
-    if (!symbol.isEmpty())
-        for (QObject* o : QList<QObject*>{panel} + panel->findChildren<QObject*>())
-            if (o->metaObject()->indexOfMethod("setSymbol(QString)") >= 0) {
-                QMetaObject::invokeMethod(o, "setSymbol", Qt::DirectConnection, Q_ARG(QString, symbol));
-                break;
-            }
+    wsHandToPanel(panel, "setSymbol", symbol);
     docks->extraPanels().raiseForRestoredName(objectName);
     ExtraPanel record;
     record.dock = dock;
@@ -490,6 +500,10 @@ int recreateExtraPanelsFromJson(ShellHost& window, const QString& text) {
         if (!wsIsExtraKind(type) || name.isEmpty() || (manager && manager->findDockWidget(name)))
             continue;
         ads::CDockWidget* dock = extraInstance(window, type, symbol, name, minimal);
+        const QString timeframe = o.value(QStringLiteral("timeframe")).toString();
+        if (ExtraPanel* record = dock && !timeframe.isEmpty() ? window.panelDocks()->extraPanels().find(dock) : nullptr)
+            if (wsHandToPanel(record->widget, "setTimeframe", timeframe))
+                record->timeframe = timeframe;
         if (dock && manager) {
             manager->addDockWidget(ads::RightDockWidgetArea, dock);
             ++made;

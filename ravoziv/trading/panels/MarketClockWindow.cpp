@@ -23,6 +23,12 @@ namespace {
 const char* const kClockPath = "/api/panels/market-status";
 constexpr int kClockTimeoutMs = 9000;
 constexpr int kClockPollTicks = 30;
+// The three key-value rows under the countdown; the smallest height holds the last of them
+// whole, with the margin the band keeps under the header.
+constexpr int kRowsTop = 139;
+constexpr int kRowHeight = 18;
+constexpr int kRowCount = 3;
+constexpr int kSmallestHeight = kRowsTop + kRowCount * kRowHeight + 8;
 
 QFont clockFont(const QFont& base, int weight, double pt, double spacing) {
     QFont f = base;
@@ -36,7 +42,7 @@ QFont clockFont(const QFont& base, int weight, double pt, double spacing) {
 
 MarketClockWindow::MarketClockWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
     setWindowTitle(QStringLiteral("Market Clock"));
-    setMinimumSize(300, 168);
+    setMinimumSize(300, kSmallestHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_fetcher = new PanelDataFetcher(this);
     connect(m_fetcher, &PanelDataFetcher::fetched, this, &MarketClockWindow::onStatus);
@@ -164,14 +170,14 @@ void MarketClockWindow::paintEvent(QPaintEvent*) {
         QString key;
         QString value;
         QColor colour;
-    } rows[] = {
+    } rows[kRowCount] = {
         {QStringLiteral("NEXT CHANGE"), m_label.isEmpty() ? QStringLiteral("\u2014") : shownLabel, accent},
         {QStringLiteral("NOW (%1)").arg(displayZoneHeaderToken().toUpper()),
          uiDateTime(displayDateTime(utc), QStringLiteral("ddd HH:mm:ss")), kTextPrimary},
         {QStringLiteral("UTC"), utc.toString(QStringLiteral("HH:mm:ss")), kTextMuted},
     };
-    for (int i = 0; i < 3; ++i) {
-        const QRect row(10, 139 + 18 * i, w - 20, 18);
+    for (int i = 0; i < kRowCount; ++i) {
+        const QRect row(10, kRowsTop + kRowHeight * i, w - 20, kRowHeight);
         dense::zebraRow(p, row, i);
         dense::kvRow(p, row, rows[i].key, rows[i].value, rows[i].colour);
     }

@@ -38,6 +38,7 @@
 #include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
 #include "selftest/FixedClock.h"
+#include "shell/KeptHeader.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/OneLineLabel.h"
 #include "trading/panels/WatchlistModel.h"
@@ -213,6 +214,11 @@ void WatchlistWindow::buildUi() {
     lastCol->colourByValue = false;
     m_view->setItemDelegateForColumn(1, lastCol);
     installFrozenColumn(m_view);
+    keepHeaderLayout(m_view->horizontalHeader(), QStringLiteral("watchlist/sort"), KeptColumns::SortOnly);
+    // The rows are sorted by a header click, not as prices move, and a new start has no prices
+    // yet: a sort brought back is made again once the first prices land, so the rows stand as
+    // the trader sorted them.
+    m_sortOnFirstQuotes = m_view->horizontalHeader()->sortIndicatorSection() >= 0;
     // The flash columns of a row in the part of the table on screen; the status line may have come
     // into sight when the window or a widget holding it moves.
     auto* sight = new WashSight(
@@ -540,6 +546,11 @@ void WatchlistWindow::onQuotes(const QByteArray& reply) {
             m_model->setBar(row, q.value(QStringLiteral("open")).toDouble(), q.value(QStringLiteral("high")).toDouble(),
                             q.value(QStringLiteral("low")).toDouble(), q.value(QStringLiteral("volume")).toDouble(),
                             0.0);
+    }
+    if (m_sortOnFirstQuotes && m_lastUpdateMs == now) {
+        m_sortOnFirstQuotes = false;
+        const QHeaderView* head = m_view->horizontalHeader();
+        m_proxy->sort(head->sortIndicatorSection(), head->sortIndicatorOrder());
     }
     updateStatus();
 }

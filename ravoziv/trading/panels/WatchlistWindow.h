@@ -108,6 +108,7 @@ private:
     int64_t m_lastUpdateMs = 0;
     QString m_quoteError;
     bool m_statusDue = false; // the status line changed while out of sight
+    bool m_sortOnFirstQuotes = false;
     QSet<QString> m_barSymbols;
 };
 

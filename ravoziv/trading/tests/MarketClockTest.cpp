@@ -172,4 +172,26 @@ TEST_F(MarketClockService, CountdownAcrossASessionChangeAndPictures) {
     applyTheme(Theme::Dark);
 }
 
+// At its smallest size, the size a trader squeezes its dock to, the panel shows all it paints:
+// drawn taller, nothing lies below the smallest height but the panel's background.
+TEST_F(MarketClockService, NothingIsCutAtTheSmallestSize) {
+    service.setReply(QStringLiteral("/api/panels/market-status"), HttpReply::withStatus(503));
+    MarketClockWindow clock(nullptr);
+    clock.onStatus(status("open", "live", kClockT0 + 600000, "Close"));
+    const QSize smallest = clock.minimumSize();
+    ASSERT_EQ(smallest.width(), 300);
+    clock.resize(smallest.width(), smallest.height() + 120);
+    const QImage tall = clock.grab().toImage();
+    const QColor bg = tall.pixelColor(tall.width() - 1, tall.height() - 1);
+    int lowestPainted = -1;
+    for (int y = 0; y < tall.height(); ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            if (tall.pixelColor(x, y) != bg)
+                lowestPainted = y;
+    EXPECT_LT(lowestPainted, smallest.height())
+        << "the UTC row is cut at " << smallest.width() << "x" << smallest.height();
+    clock.resize(smallest);
+    panelshots::keep(clock.grab().toImage(), QStringLiteral("market-clock-smallest.png"));
+}
+
 } // namespace

@@ -674,6 +674,8 @@ TEST_F(WatchlistTableTest, AFlashThatASortOrAScrollBringsIntoSightFadesOn) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
+        // A desk of its own for each way: the sort the last one made is not kept for it.
+        QSettings().remove(QStringLiteral("watchlist/sort"));
         WatchlistWindow w(nullptr);
         WatchlistModel* m = w.model();
         int64_t now = 1000000;
