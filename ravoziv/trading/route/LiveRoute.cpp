@@ -400,7 +400,9 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     if (row->timeInForce < 0 || row->timeInForce > 3)
         return refuse(tr_("Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again")
                           .arg(idText));
-    if (!online())
+    // Refused by the session itself while it is not online, as a cancel is: it is the session
+    // that warns the trader the original order is still working at the broker.
+    if (!session_)
         return refuse(tr_("Broker session offline — modify not sent"));
     const FixSessionConfig& cfg = session_->config();
     quint64 number = 0;

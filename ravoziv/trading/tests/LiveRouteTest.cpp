@@ -776,6 +776,41 @@ TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
     EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("filled"))) << w.alarms.last().toStdString();
 }
 
+// The link drops under a working order: a cancel and a change are refused, and each says
+// loudly that the order is still working at the broker, as it stood.
+TEST_P(LiveRouteTest, ACancelOrChangeWhileTheLinkIsDownSaysTheOrderIsStillWorking) {
+    RouteWorld w(GetParam());
+    w.fix.config.reconnectInitialBackoffSecs = 600; // the link stays down while the trader acts
+    w.start();
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 1, 4990);
+    w.report(id, "W0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    w.fix.acceptor.dropConnection();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+
+    const struct {
+        const char* what;
+        bool cancel;
+        const char* says;
+    } cases[] = {
+        {"cancel", true, "YOUR ORDER IS STILL WORKING AT THE BROKER"},
+        {"change", false, "THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.fix.alarms.clear();
+        QString why;
+        EXPECT_FALSE(c.cancel ? w.route->requestCancel(id, &why) : w.route->requestModify(id, 4985, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("not sent"))) << why.toStdString();
+        ASSERT_EQ(w.fix.count(FixSession::Alarm::CancelRefusedOrderStillLive), 1);
+        EXPECT_TRUE(w.fix.textOf(FixSession::Alarm::CancelRefusedOrderStillLive).contains(QLatin1String(c.says)));
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Working);
+        EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
+    }
+    EXPECT_EQ(w.fix.receivedCount("F") + w.fix.receivedCount("G"), 0);
+}
+
 TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
     RouteWorld w(GetParam());
     ASSERT_TRUE(w.online());
