@@ -1576,6 +1576,26 @@ void ConnectionsWindow::onSave() {
         // A logon goes out with both ids in its header; a blank one is refused by every counterparty.
         if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
             return fail(tr_("Cannot save: FIX Sender + Target Comp ID are required"));
+        // A field separator, line break or tab pasted along with a value would split or forge a
+        // field of every message the session sends; the form keeps what was typed.
+        if (const QString key = fix_.fieldWithControlCharacter(); !key.isEmpty()) {
+            static const struct {
+                const char* key;
+                const char* label;
+            } kLabels[] = {{"senderCompId", "Sender Comp ID"},
+                           {"targetCompId", "Target Comp ID"},
+                           {"username", "Username"},
+                           {"password", "Password"}};
+            QString label = key;
+            for (const auto& l : kLabels)
+                if (key == QLatin1String(l.key))
+                    label = QString::fromLatin1(l.label);
+            return fail(LocaleText([label] {
+                return tr_("Cannot save: FIX %1 holds a control character (a line break, tab or field separator, "
+                           "often pasted along with it) — type it again without it")
+                    .arg(tr_(label));
+            }));
+        }
         if (!fix_.password.isEmpty() && !fix_.useTls && !cwLoopbackHost(fix_.host))
             return fail(tr_("Cannot save: the password would cross the network in clear text — tick Use TLS for "
                             "a host off this machine"));

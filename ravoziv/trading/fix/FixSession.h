@@ -62,6 +62,10 @@ public:
         // The broker ended the session with a Logout of its own; the session stays offline and
         // the broker's Text(58) is the one thing that says how to get back on.
         BrokerLoggedOut,
+        // The Logon could not be built from the settings (a control character in an id or the
+        // login, or anything else the encoder refuses): the session stays offline until the
+        // trader corrects them, rather than dial the broker again and again for nothing.
+        LogonNotSent,
     };
     Q_ENUM(Alarm)
 
@@ -268,7 +272,8 @@ private:
     bool linkWritable() const;
     bool writeGuarded(const QByteArray& bytes);
 
-    void sendLogon();
+    // False, with the reason for the trader in *why, when the Logon cannot be built.
+    bool sendLogon(QString* why);
     // Sends the Logon and starts the two clocks its answer runs against.
     void startLogon();
     // How long a broker that keeps talking has to answer the Logon.
@@ -278,9 +283,11 @@ private:
     // Takes the next number, has the engine encode a session message under it and the sending
     // time, and writes it once the number is kept.
     using EngineEncode = std::function<int32_t(uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len)>;
-    // Encodes under the next number without taking it; nullopt (the refusal logged by `what`)
-    // when the engine refuses the message, so a refused message uses up no number.
-    std::optional<QByteArray> encodeUnderNextSeq(const char* what, const EngineEncode& encode);
+    // Encodes under the next number without taking it; nullopt (the refusal logged by `what`,
+    // and its reason in *refusal) when the engine refuses the message, so a refused message
+    // uses up no number.
+    std::optional<QByteArray> encodeUnderNextSeq(const char* what, const EngineEncode& encode,
+                                                 QString* refusal = nullptr);
     bool sendEncoded(const char* what, const EngineEncode& encode);
     void sendLogout(const QByteArray& text);
     void sendHeartbeat();
