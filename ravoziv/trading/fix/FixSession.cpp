@@ -63,6 +63,12 @@ bool fixIsLoopbackHost(const QString& host) {
     return !addr.isNull() && addr.isLoopback();
 }
 
+// What follows the broker's own words when it turned the session away.
+QString fixStayOfflineTail() {
+    return tr_("I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the "
+               "connections window (Save & Reconnect).");
+}
+
 } // namespace
 
 void FixSession::setAfterPersistHookForTesting(void (*hook)(uint64_t)) { g_fixAfterPersistHook = hook; }
@@ -748,7 +754,7 @@ bool FixSession::sendLogon(QString* why) {
     // A number that cannot be kept has its own alarm; the Logon is not sent and the silence
     // takes the reconnect path, as before.
     bool persisted = false;
-    takeOutSeq(&persisted);
+    logonSeq_ = takeOutSeq(&persisted);
     if (persisted)
         writeGuarded(frame);
     return true;
@@ -950,14 +956,30 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
     // The answer to our own Logout is expected; a Logout the broker started leaves the trader
     // offline with no reconnect, and its words must stay readable, not pass in the status bar.
     if (!answeredOurs) {
-        const QString tail = tr_("I stay offline and do not reconnect by myself — deal with what it "
-                                 "names, then reconnect from the connections window (Save & Reconnect).");
+        const QString tail = fixStayOfflineTail();
         raiseAlarm(Alarm::BrokerLoggedOut,
                    peerLogoutText_.isEmpty()
                        ? tr_("Your broker logged this session out without saying why. %1").arg(tail)
                        : tr_("Your broker logged this session out: \"%1\". %2").arg(peerLogoutText_, tail),
                    QStringLiteral("peer logout: %1").arg(peerLogoutText_));
     }
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+        socket_->disconnectFromHost();
+}
+
+void FixSession::handleLogonRejected(const Fields& fields) {
+    // The same Logon would be refused again on every reconnect: the broker's reason (its Text,
+    // or its reason code in plain words) is what the trader needs to get back on.
+    peerLogoutText_ = QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed();
+    logFormatted(LogLevel::Warn, "fix_session: the broker rejected the Logon: {}", fixStd(peerLogoutText_));
+    logonTimer_->stop();
+    heartbeatWatchdog_->stop();
+    transitionTo(State::OffLine);
+    raiseAlarm(Alarm::BrokerLoggedOut,
+               peerLogoutText_.isEmpty()
+                   ? tr_("Your broker refused the Logon without saying why. %1").arg(fixStayOfflineTail())
+                   : tr_("Your broker refused the Logon: \"%1\". %2").arg(peerLogoutText_, fixStayOfflineTail()),
+               QStringLiteral("Logon rejected: %1").arg(peerLogoutText_));
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
         socket_->disconnectFromHost();
 }

@@ -306,6 +306,8 @@ private:
     void handleHeartbeat(const QHash<int, QByteArray>& fields);
     void handleTestRequest(const QHash<int, QByteArray>& fields);
     void handleLogoutFromPeer(const QHash<int, QByteArray>& fields);
+    // A session Reject of our Logon: the broker turned the session away as with a Logout.
+    void handleLogonRejected(const QHash<int, QByteArray>& fields);
     void handleSequenceReset(const QHash<int, QByteArray>& fields);
     void handleReject(const QHash<int, QByteArray>& fields);
     void handleResendRequestFromPeer(const QHash<int, QByteArray>& fields);
@@ -351,6 +353,8 @@ private:
     QTimer* logonTimer_ = nullptr;
 
     uint64_t nextOutSeq_ = 1;
+    // MsgSeqNum of the Logon of the current connection, which a Reject may name by it alone.
+    uint64_t logonSeq_ = 0;
     bool seqStoreBroken_ = false;
     QString seqStoreProblem_;
     bool persistFailedAlarmed_ = false;

@@ -374,6 +374,11 @@ void FixSession::handleReject(const Fields& fields) {
         finishIfBothLegsDone();
         return;
     }
+    if (state_ == State::LoggingIn &&
+        (refMsgType == "A" || (logonSeq_ != 0 && fieldAsSeq(fields, 45) == logonSeq_))) {
+        handleLogonRejected(fields);
+        return;
+    }
     const QByteArray clOrdId = takePendingAckBySeq(fieldAsSeq(fields, 45));
     emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message));
 }

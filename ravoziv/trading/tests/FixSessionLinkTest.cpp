@@ -212,6 +212,46 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     EXPECT_EQ(w.count(Alarm::BrokerLoggedOut), 1);
 }
 
+// A broker that refuses the Logon with a session Reject (a wrong password, a CompID it does not
+// know) and keeps the link open: the session waited out the Logon's deadline, dialled again with
+// the same Logon, was refused again, and the trader read only a passing "Broker rejected
+// request". Now it stays offline and the broker's words stand in an alarm, as after its Logout.
+TEST(FixSessionLink, ALogonTheBrokerRejectsLeavesTheSessionOfflineWithTheBrokersWords) {
+    const struct {
+        const char* what;
+        testkit::FixFields reject; // RefSeqNum(45) is added: the Logon's own number
+        const char* says;
+    } cases[] = {
+        {"named by its type and with the broker's text", {{372, "A"}, {373, "5"}, {58, "Invalid password"}},
+         "\"Invalid password\""},
+        {"named by its number alone, with a reason code", {{373, "9"}}, "the session ids are wrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixWorld w;
+        w.acceptor.answerLogon = false;
+        w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+            if (m.type() != "A")
+                return;
+            testkit::FixFields f{{45, m.value(34)}};
+            f.append(c.reject);
+            w.acceptor.send("3", f);
+        };
+        auto s = w.make();
+        s->connectToBroker();
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == 1; })) << w.wire();
+        const QString said = w.textOf(Alarm::BrokerLoggedOut);
+        EXPECT_TRUE(said.contains(QLatin1String(c.says))) << said.toStdString();
+        EXPECT_EQ(s->state(), State::OffLine);
+        EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "the same Logon would only be refused again";
+        EXPECT_FALSE(s->peerLogoutText().isEmpty()) << "the card keeps the broker's words";
+        ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); })) << "the refused link is closed";
+        EXPECT_EQ(s->state(), State::OffLine);
+        EXPECT_EQ(w.acceptor.connections(), 1);
+        EXPECT_EQ(w.receivedCount("A"), 1);
+    }
+}
+
 TEST(FixSessionLink, ALogoutNumberedPastAHoleStillLogsOutWithTheBrokersWords) {
     FixWorld w;
     auto s = w.make();
