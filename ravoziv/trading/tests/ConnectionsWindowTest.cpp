@@ -813,6 +813,11 @@ TEST(ConnectionsWindow, TestSaysWhatIsMissingPageByPage) {
          "port has its own field)",
          false},
         {7, {{"fixTarget", "  "}}, "FIX config invalid — Sender + Target Comp ID are required", false},
+        {7,
+         {{"fixTarget", "CME\x01" "GW"}},
+         "FIX config invalid — Target Comp ID holds a control character (a line break, tab or field separator, often "
+         "pasted along with it)",
+         false},
         {9, {{"ttLogin", "me"}}, "Login + password required", false},
     };
     for (const auto& k : cases) {
