@@ -2,6 +2,7 @@
 // committed before the send, fills booked once per ExecID (across a restart too), busts and
 // corrections, every OrdStatus, unanswered orders after a restart, cancels, with the orders
 // panel open and closed.
+#include "FileSizeLimit.h"
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
 #include "core/Translation.h"
@@ -808,6 +809,43 @@ TEST_P(LiveRouteTest, ACancelOrChangeWhileTheLinkIsDownSaysTheOrderIsStillWorkin
         EXPECT_EQ(w.row(id)->status, OrderStatus::Working);
         EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
     }
+    EXPECT_EQ(w.fix.receivedCount("F") + w.fix.receivedCount("G"), 0);
+}
+
+// The link is up but the disk is full: the cancel or change cannot take its number in the
+// journal, so it is not sent. The trader read "Broker connection unavailable, retry shortly",
+// which was neither true nor said that the order was still working.
+TEST_P(LiveRouteTest, ACancelOrChangeTheJournalCannotRecordSaysTheOrderIsStillWorking) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 1, 4990);
+    w.report(id, "J0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    const struct {
+        const char* what;
+        bool cancel;
+        const char* says;
+    } cases[] = {
+        {"cancel", true, "YOUR ORDER IS STILL WORKING AT THE BROKER"},
+        {"change", false, "THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.alarms.clear();
+        QString why;
+        {
+            const testkit::FileSizeLimit full(1);
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(c.cancel ? w.route->requestCancel(id, &why) : w.route->requestModify(id, 4985, &why));
+        }
+        EXPECT_TRUE(why.contains(QStringLiteral("still working"))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("Broker connection"))) << why.toStdString();
+        ASSERT_EQ(w.alarms.size(), 1);
+        EXPECT_TRUE(w.alarms[0].contains(QLatin1String(c.says))) << w.alarms[0].toStdString();
+        EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(id)));
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Working);
+    }
+    ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("F") + w.fix.receivedCount("G"), 0);
 }
 
