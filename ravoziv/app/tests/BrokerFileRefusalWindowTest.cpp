@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KeptPictures.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -98,6 +99,7 @@ TEST_F(BrokerFileRefusalWindow, ASettingWithAFieldSeparatorIsNamedAndTheSessionS
     ASSERT_NE(message, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(message->text().contains(QStringLiteral("\"senderCompId\""))) << message->text().toStdString();
+    testkit::keepPicture(window.grab().toImage(), QStringLiteral("broker-settings-control-character.png"));
     EXPECT_LE(message->heightForWidth(message->width()), message->height())
         << "the message runs past the card: " << message->text().toStdString();
     auto* shown = window.statusBar()->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
