@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
@@ -38,6 +39,40 @@ ToastWidget* toastTitled(const QString& title) {
     return nullptr;
 }
 
+// The whole terminal started on the broker.json the test left, at the size its window opens with.
+struct StartedTerminal {
+    StartedTerminal(EngineHandle& engine, EventDispatcher& dispatcher) : core(&engine, &dispatcher) {
+        installSubsystems(core);
+        window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+    }
+    AppCore core;
+    std::unique_ptr<ShellHost> window;
+};
+
+// The broker-settings toast comes up and, like the status bar, shows each of `said` whole.
+void expectToldWhole(ShellHost& window, const QStringList& said) {
+    ToastWidget* card = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (card = toastTitled(QStringLiteral("Broker settings"))) != nullptr; }, 60000));
+    // The toast: every line of its message inside the card.
+    auto* message = card->findChild<QLabel*>(QStringLiteral("msg"));
+    ASSERT_NE(message, nullptr);
+    QApplication::processEvents();
+    for (const QString& s : said)
+        EXPECT_TRUE(message->text().contains(s)) << message->text().toStdString();
+    EXPECT_LE(message->heightForWidth(message->width()), message->height())
+        << "the message runs past the card: " << message->text().toStdString();
+    EXPECT_LE(message->geometry().bottom(), card->height());
+
+    // The status bar: the same things, shown as they are, not elided.
+    auto* shown = window.statusBar()->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
+    ASSERT_NE(shown, nullptr);
+    for (const QString& s : said)
+        EXPECT_TRUE(shown->message().contains(s)) << shown->message().toStdString();
+    EXPECT_EQ(shown->shownText(), shown->message()) << "cut to: " << shown->shownText().toStdString();
+}
+
 } // namespace
 
 TEST_F(BrokerFileRefusalWindow, TheReasonAndTheSetAsideNameReadWholeInTheToastAndTheStatusBar) {
@@ -45,34 +80,10 @@ TEST_F(BrokerFileRefusalWindow, TheReasonAndTheSetAsideNameReadWholeInTheToastAn
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(path)) << "a pipe nobody writes to";
 
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.show();
-    ToastWidget* card = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (card = toastTitled(QStringLiteral("Broker settings"))) != nullptr; }, 60000));
-    const QString reason = QStringLiteral("not a regular file");
+    StartedTerminal terminal(engine, dispatcher);
     const QString aside = QStringLiteral("broker.json.rejected");
+    expectToldWhole(*terminal.window, {QStringLiteral("not a regular file"), aside});
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath() + QLatin1Char('/') + aside).isSymLink());
-
-    // The toast: every line of its message inside the card.
-    auto* message = card->findChild<QLabel*>(QStringLiteral("msg"));
-    ASSERT_NE(message, nullptr);
-    QApplication::processEvents();
-    EXPECT_TRUE(message->text().contains(reason)) << message->text().toStdString();
-    EXPECT_TRUE(message->text().contains(aside)) << message->text().toStdString();
-    EXPECT_LE(message->heightForWidth(message->width()), message->height())
-        << "the message runs past the card: " << message->text().toStdString();
-    EXPECT_LE(message->geometry().bottom(), card->height());
-
-    // The status bar: the same two things, shown as they are, not elided.
-    auto* shown = window.statusBar()->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->message().contains(reason)) << shown->message().toStdString();
-    EXPECT_TRUE(shown->message().contains(aside)) << shown->message().toStdString();
-    EXPECT_EQ(shown->shownText(), shown->message()) << "cut to: " << shown->shownText().toStdString();
 }
 
 // A CompID pasted with its field separator would corrupt every message: at a real start the file
@@ -87,27 +98,11 @@ TEST_F(BrokerFileRefusalWindow, ASettingWithAFieldSeparatorIsNamedAndTheSessionS
         ASSERT_EQ(f.write(text), text.size());
     }
 
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    window.show();
-    ToastWidget* card = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (card = toastTitled(QStringLiteral("Broker settings"))) != nullptr; }, 60000));
-    auto* message = card->findChild<QLabel*>(QStringLiteral("msg"));
-    ASSERT_NE(message, nullptr);
-    QApplication::processEvents();
-    EXPECT_TRUE(message->text().contains(QStringLiteral("\"senderCompId\""))) << message->text().toStdString();
-    testkit::keepPicture(window.grab().toImage(), QStringLiteral("broker-settings-control-character.png"));
-    EXPECT_LE(message->heightForWidth(message->width()), message->height())
-        << "the message runs past the card: " << message->text().toStdString();
-    auto* shown = window.statusBar()->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->message().contains(QStringLiteral("\"senderCompId\""))) << shown->message().toStdString();
-    EXPECT_EQ(shown->shownText(), shown->message()) << "cut to: " << shown->shownText().toStdString();
+    StartedTerminal terminal(engine, dispatcher);
+    expectToldWhole(*terminal.window, {QStringLiteral("\"senderCompId\"")});
+    testkit::keepPicture(terminal.window->grab().toImage(), QStringLiteral("broker-settings-control-character.png"));
 
-    const TradingDesk* desk = TradingDesk::of(window);
+    const TradingDesk* desk = TradingDesk::of(*terminal.window);
     ASSERT_NE(desk, nullptr);
     ASSERT_NE(desk->session(), nullptr);
     EXPECT_EQ(desk->session()->state(), FixSession::State::OffLine) << "nothing is dialled with these settings";

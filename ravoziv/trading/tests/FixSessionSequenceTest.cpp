@@ -35,9 +35,7 @@ TEST(FixSessionSequence, GapAsksOnceAndTheReplayClosesIt) {
     w.acceptor.setNextOutSeq(4); // the logon answer is 4, so 5 is expected next
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        s.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*s, &fills);
     ASSERT_TRUE(w.online(*s));
     for (int i = 5; i <= 8; ++i)
         w.acceptor.withhold("8", execReport("O" + QByteArray::number(i), "E" + QByteArray::number(i)));
@@ -73,9 +71,7 @@ TEST(FixSessionSequence, ALinkDroppedMidReplayIsAskedAgainFromWhatIsStillMissing
     w.acceptor.answerResendRequests = false;
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        s.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*s, &fills);
     ASSERT_TRUE(w.online(*s));
     const quint64 first = w.acceptor.withhold("8", execReport("O1", "E1", "F", "2"));
     w.acceptor.withhold("8", execReport("O2", "E2", "F", "2"));
@@ -244,9 +240,7 @@ TEST(FixSessionSequence, RestartContinuesNumberingAndAsksForWhatWasMissed) {
 
     auto second = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        second.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*second, &fills);
     ASSERT_TRUE(w.online(*second));
     ASSERT_TRUE(w.waitFor([&] { return fills.size() == 2; }));
     EXPECT_EQ(fills, (QList<QByteArray>{"B", "C"}));
@@ -347,9 +341,7 @@ TEST(FixSessionSequence, GarbledFramesAreDroppedWithoutTouchingTheNumbering) {
     w.acceptor.sendHeartbeats = false;
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        s.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*s, &fills);
     ASSERT_TRUE(w.online(*s));
     const uint64_t expected = s->expectedInSeq();
     QByteArray bad = testkit::FixAcceptor::frame("BROKER", "QUORVANE", "8", expected, execReport("BAD", "EBAD"));
