@@ -356,7 +356,7 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
             CancelOrderResult::call(clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty,
                                     number, cfg.senderCompId, cfg.targetCompId, now, now, ordersJson);
         if (!r)
-            return refuseStillWorking(true, clOrdId, tr_("the cancel could not be built"), why);
+            return refuseStillWorking(true, clOrdId, tr_("it could not be built"), why);
         switch (r.status()) {
         case 0:
             message = r.fixMessage();
@@ -368,10 +368,10 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
         case 3:
             return refuse(tr_("Cancel rejected for %1").arg(idText));
         default:
-            return refuseStillWorking(true, clOrdId, tr_("the cancel could not be built"), why);
+            return refuseStillWorking(true, clOrdId, tr_("it could not be built"), why);
         }
     } catch (const EngineError&) {
-        return refuseStillWorking(true, clOrdId, tr_("the cancel could not be built"), why);
+        return refuseStillWorking(true, clOrdId, tr_("it could not be built"), why);
     }
     // The cancel's own id, as the encoder names it: a confirmation without OrigClOrdID(41)
     // carries only this one.
@@ -438,12 +438,13 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
             clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty, newPrice, newStop,
             static_cast<unsigned char>(row->ordType), number, cfg.senderCompId, cfg.targetCompId, now, now, ordersJson);
         if (!r)
-            return refuseStillWorking(false, clOrdId, tr_("the change could not be built"), why);
+            return refuseStillWorking(false, clOrdId, tr_("it could not be built"), why);
         if (r.status() != 0)
             return refuse(tr_("Modify rejected for %1 (code %2)").arg(idText, QString::number(r.status())));
         message = r.fixMessage();
     } catch (const EngineError& e) {
-        return refuseStillWorking(false, clOrdId, tr_("the change could not be built (%1)").arg(e.message), why);
+        logFormatted(LogLevel::Warn, "LiveRoute: replace of {} not built: {}", lrStd(clOrdId), e.message.toStdString());
+        return refuseStillWorking(false, clOrdId, tr_("it could not be built"), why);
     }
     // The replace's own id, as the encoder names it: the broker's confirmation carries it.
     const QByteArray newId = "rep-" + clOrdId + "-" + QByteArray::number(number);
