@@ -34801,6 +34801,70 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>لم يُنفَّذ «%1» — السلّم الذي سُئل عنه لم يعد السلّم النشط على %2. قلها مرة أخرى.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>تعذّر الحفظ: يحتوي %1 لـ FIX على محرف تحكم (فاصل سطر أو جدولة أو فاصل حقول، يُلصق معه غالبًا) — اكتبه مجددًا من دونه</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>إعداد FIX غير صالح — يحتوي %1 على محرف تحكم (فاصل سطر أو جدولة أو فاصل حقول، يُلصق معه غالبًا)</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>لم أسجّل الدخول لدى وسيطك: %1 أبقى غير متصل ولا أعيد الاتصال من تلقاء نفسي — صحّح إعدادات الوسيط في نافذة الاتصالات، ثم Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>يحتوي الإعداد &quot;%1&quot; على محرف تحكم (فاصل حقول أو فاصل سطر أو جدولة، يُلصق مع القيمة غالبًا)، وهو ما سيُفسد كل رسالة.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>تعذّر عليّ بناء رسالة Logon من إعدادات وسيطك (%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>رفض وسيطك رسالة Logon دون أن يذكر السبب. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>رفض وسيطك رسالة Logon: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>لم تُستخدم إعدادات وسيطك في %1: يحتوي &quot;%2&quot; على محرف تحكم (فاصل حقول أو فاصل سطر أو جدولة، يُلصق مع القيمة غالبًا)، وهو ما سيُفسد كل رسالة إلى وسيطك. تبقى جلسة الوسيط غير متصلة ويبقى الملف كما هو: صحّح القيمة في نافذة الاتصالات واحفظ.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>لم تُستخدم إعدادات الوسيط: يحتوي &quot;%1&quot; على محرف تحكم</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>أبقى غير متصل ولا أعيد الاتصال من تلقاء نفسي: صحّح المعرّفات في نافذة الاتصالات، ثم Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>لم أرسل ذلك الإلغاء (%1) — %2. أمرك ما زال قائمًا لدى الوسيط. لا شيء في الانتظار: ألغه من شاشة الوسيط نفسه، أو حاول مجددًا.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>لم أرسل ذلك التعديل (%1) — %2. الأمر الأصلي لم يتغير وما زال قائمًا لدى الوسيط. لا شيء في الانتظار: عدّله من شاشة الوسيط نفسه، أو حاول مجددًا.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>لم يُرسل الإلغاء لـ %1 — %2؛ الأمر ما زال قائمًا</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>لم يُرسل التعديل لـ %1 — %2؛ الأمر لم يتغير وما زال قائمًا</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>تعذّر على السجل تدوينه</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>تعذّر بناؤه</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

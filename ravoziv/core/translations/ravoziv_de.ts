@@ -34073,6 +34073,70 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>„%1“ nicht ausgeführt — die Ladder, nach der gefragt wurde, ist nicht mehr die fokussierte auf %2. Bitte noch einmal sagen.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>Speichern nicht möglich: FIX-%1 enthält ein Steuerzeichen (einen Zeilenumbruch, Tabulator oder Feldtrenner, oft beim Einfügen mitgekommen) — geben Sie den Wert ohne es neu ein</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>FIX-Konfiguration ungültig — %1 enthält ein Steuerzeichen (einen Zeilenumbruch, Tabulator oder Feldtrenner, oft beim Einfügen mitgekommen)</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Ich habe mich nicht bei Ihrem Broker angemeldet: %1 Ich bleibe offline und verbinde mich nicht von selbst neu — korrigieren Sie die Broker-Einstellungen im Verbindungsfenster, dann Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>die Einstellung „%1“ enthält ein Steuerzeichen (einen Feldtrenner, Zeilenumbruch oder Tabulator, oft mit dem Wert eingefügt), das jede Nachricht verfälschen würde.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>Ich konnte das Logon nicht aus Ihren Broker-Einstellungen erstellen (%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>Ihr Broker hat das Logon abgelehnt, ohne den Grund zu nennen. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>Ihr Broker hat das Logon abgelehnt: „%1“. %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>Ihre Broker-Einstellungen in %1 wurden nicht verwendet: „%2“ enthält ein Steuerzeichen (einen Feldtrenner, Zeilenumbruch oder Tabulator, oft mit dem Wert eingefügt), das jede Nachricht an Ihren Broker verfälschen würde. Die Broker-Sitzung bleibt offline und die Datei bleibt, wie sie ist: Korrigieren Sie den Wert im Verbindungsfenster und speichern Sie.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>Broker-Einstellungen nicht verwendet: „%1“ enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Ich bleibe offline und verbinde mich nicht von selbst neu: Korrigieren Sie die IDs im Verbindungsfenster, dann Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>Diese Stornierung (%1) habe ich nicht gesendet — %2. IHRE ORDER ARBEITET BEIM BROKER WEITER. Nichts ist vorgemerkt: Nehmen Sie sie auf dem Bildschirm des Brokers heraus, oder versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>Diese Änderung (%1) habe ich nicht gesendet — %2. DIE URSPRÜNGLICHE ORDER IST UNVERÄNDERT UND ARBEITET BEIM BROKER WEITER. Nichts ist vorgemerkt: Ändern Sie sie auf dem Bildschirm des Brokers, oder versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>Stornierung für %1 nicht gesendet — %2; die Order arbeitet weiter</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>Änderung für %1 nicht gesendet — %2; die Order ist unverändert und arbeitet weiter</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>das Journal konnte sie nicht erfassen</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>sie konnte nicht erstellt werden</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

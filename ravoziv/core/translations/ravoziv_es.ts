@@ -33933,6 +33933,70 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>«%1» no realizado — el ladder por el que se preguntó ya no es el ladder activo en %2. Dígalo de nuevo.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>No se puede guardar: %1 de FIX contiene un carácter de control (un salto de línea, un tabulador o un separador de campos, a menudo pegado con el valor) — escríbelo de nuevo sin él</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>Configuración FIX no válida — %1 contiene un carácter de control (un salto de línea, un tabulador o un separador de campos, a menudo pegado con el valor)</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>No he iniciado sesión con tu bróker: %1 Me quedo desconectado y no me reconecto solo — corrige los ajustes del bróker en la ventana de conexiones y luego Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>el ajuste &quot;%1&quot; contiene un carácter de control (un separador de campos, un salto de línea o un tabulador, a menudo pegado con el valor), que corrompería todos los mensajes.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>No pude construir el Logon con los ajustes de tu bróker (%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>Tu bróker rechazó el Logon sin decir por qué. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>Tu bróker rechazó el Logon: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>No se usaron los ajustes de tu bróker en %1: &quot;%2&quot; contiene un carácter de control (un separador de campos, un salto de línea o un tabulador, a menudo pegado con el valor), que corrompería todos los mensajes a tu bróker. La sesión del bróker sigue desconectada y el archivo queda como está: corrige el valor en la ventana de conexiones y guarda.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>Ajustes del bróker no usados: &quot;%1&quot; contiene un carácter de control</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Me quedo desconectado y no me reconecto solo: corrige los identificadores en la ventana de conexiones y luego Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>No envié esa cancelación (%1) — %2. TU ORDEN SIGUE ACTIVA EN EL BRÓKER. No queda nada en cola: quítala en la pantalla del propio bróker o inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>No envié ese cambio (%1) — %2. LA ORDEN ORIGINAL NO HA CAMBIADO Y SIGUE ACTIVA EN EL BRÓKER. No queda nada en cola: corrígela en la pantalla del propio bróker o inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>Cancelación no enviada para %1 — %2; la orden sigue activa</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>Modificación no enviada para %1 — %2; la orden no ha cambiado y sigue activa</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>el diario no pudo registrarla</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>no se pudo construir</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

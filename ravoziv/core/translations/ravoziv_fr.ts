@@ -34121,6 +34121,70 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>« %1 » non exécuté — le ladder concerné par la question n&apos;est plus le ladder actif sur %2. Répétez la commande.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>Enregistrement impossible : %1 FIX contient un caractère de contrôle (un saut de ligne, une tabulation ou un séparateur de champs, souvent collé avec la valeur) — retapez-le sans lui</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>Configuration FIX invalide — %1 contient un caractère de contrôle (un saut de ligne, une tabulation ou un séparateur de champs, souvent collé avec la valeur)</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Je ne me suis pas connecté à votre courtier : %1 Je reste hors ligne et ne me reconnecte pas tout seul — corrigez les réglages du courtier dans la fenêtre des connexions, puis Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>le réglage « %1 » contient un caractère de contrôle (un séparateur de champs, un saut de ligne ou une tabulation, souvent collé avec la valeur), qui corromprait chaque message.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>Je n&apos;ai pas pu construire le Logon à partir des réglages de votre courtier (%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>Votre courtier a refusé le Logon sans dire pourquoi. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>Votre courtier a refusé le Logon : « %1 ». %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>Les réglages de votre courtier dans %1 n&apos;ont pas été utilisés : « %2 » contient un caractère de contrôle (un séparateur de champs, un saut de ligne ou une tabulation, souvent collé avec la valeur), qui corromprait chaque message à votre courtier. La session du courtier reste hors ligne et le fichier est laissé tel quel : corrigez la valeur dans la fenêtre des connexions et enregistrez.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>Réglages du courtier non utilisés : « %1 » contient un caractère de contrôle</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Je reste hors ligne et ne me reconnecte pas tout seul : corrigez les identifiants dans la fenêtre des connexions, puis Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>Je n&apos;ai pas envoyé cette annulation (%1) — %2. VOTRE ORDRE EST TOUJOURS ACTIF CHEZ LE COURTIER. Rien n&apos;est mis en attente : retirez-le sur l&apos;écran du courtier, ou réessayez.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>Je n&apos;ai pas envoyé cette modification (%1) — %2. L&apos;ORDRE D&apos;ORIGINE EST INCHANGÉ ET TOUJOURS ACTIF CHEZ LE COURTIER. Rien n&apos;est mis en attente : corrigez-le sur l&apos;écran du courtier, ou réessayez.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>Annulation non envoyée pour %1 — %2 ; l&apos;ordre est toujours actif</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>Modification non envoyée pour %1 — %2 ; l&apos;ordre est inchangé et toujours actif</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>le journal n&apos;a pas pu l&apos;enregistrer</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>il n&apos;a pas pu être construit</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

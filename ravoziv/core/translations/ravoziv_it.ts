@@ -34085,6 +34085,70 @@ copre società quotate — solo azioni</translation>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>«%1» non eseguito — il ladder su cui è stata posta la domanda non è più quello attivo su %2. Ripetilo.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>Impossibile salvare: %1 FIX contiene un carattere di controllo (un a capo, una tabulazione o un separatore di campo, spesso incollato insieme) — riscrivilo senza</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>Configurazione FIX non valida — %1 contiene un carattere di controllo (un a capo, una tabulazione o un separatore di campo, spesso incollato insieme)</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Non ho effettuato l&apos;accesso al tuo broker: %1 Resto offline e non mi ricollego da solo — correggi le impostazioni del broker nella finestra delle connessioni, poi Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>l&apos;impostazione &quot;%1&quot; contiene un carattere di controllo (un separatore di campo, un a capo o una tabulazione, spesso incollato con il valore), che corromperebbe ogni messaggio.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>Non sono riuscito a costruire il Logon dalle impostazioni del tuo broker (%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>Il tuo broker ha rifiutato il Logon senza dire perché. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>Il tuo broker ha rifiutato il Logon: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>Le impostazioni del tuo broker in %1 non sono state usate: &quot;%2&quot; contiene un carattere di controllo (un separatore di campo, un a capo o una tabulazione, spesso incollato con il valore), che corromperebbe ogni messaggio al tuo broker. La sessione del broker resta offline e il file resta com&apos;è: correggi il valore nella finestra delle connessioni e salva.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>Impostazioni del broker non usate: &quot;%1&quot; contiene un carattere di controllo</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Resto offline e non mi ricollego da solo: correggi gli ID nella finestra delle connessioni, poi Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>Non ho inviato quella cancellazione (%1) — %2. IL TUO ORDINE È ANCORA ATTIVO PRESSO IL BROKER. Nulla è in coda: toglilo dallo schermo del broker, oppure riprova.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>Non ho inviato quella modifica (%1) — %2. L&apos;ORDINE ORIGINALE È INVARIATO E ANCORA ATTIVO PRESSO IL BROKER. Nulla è in coda: correggilo dallo schermo del broker, oppure riprova.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>Cancellazione non inviata per %1 — %2; l&apos;ordine è ancora attivo</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>Modifica non inviata per %1 — %2; l&apos;ordine è invariato e ancora attivo</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>il giornale non ha potuto registrarla</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>non è stato possibile costruirla</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

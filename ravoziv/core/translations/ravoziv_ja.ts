@@ -34094,6 +34094,70 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>「%1」は実行されませんでした — 確認したラダーはもう %2 のフォーカス中のラダーではありません。もう一度言ってください。</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>保存できません: FIX の %1 に制御文字（改行、タブ、またはフィールド区切り。貼り付け時によく混入します）が含まれています — それを除いて入力し直してください</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>FIX 設定が無効です — %1 に制御文字（改行、タブ、またはフィールド区切り。貼り付け時によく混入します）が含まれています</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>ブローカーにログオンしていません: %1 オフラインのままにし、自動では再接続しません — 接続ウィンドウでブローカー設定を直してから Save &amp; Reconnect してください。</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>設定「%1」に制御文字（フィールド区切り、改行、またはタブ。値と一緒に貼り付けられがちです）が含まれており、すべてのメッセージを壊してしまいます。</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>ブローカー設定から Logon を組み立てられませんでした（%1）。</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>ブローカーは理由を示さずに Logon を拒否しました。%1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>ブローカーが Logon を拒否しました: 「%1」。%2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>%1 のブローカー設定は使用しませんでした: 「%2」に制御文字（フィールド区切り、改行、またはタブ。値と一緒に貼り付けられがちです）が含まれており、ブローカーへのすべてのメッセージを壊してしまいます。ブローカーセッションはオフラインのままで、ファイルはそのまま残しています: 接続ウィンドウで値を直して保存してください。</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>ブローカー設定を使用しませんでした: 「%1」に制御文字があります</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>オフラインのままにし、自動では再接続しません: 接続ウィンドウで ID を直してから Save &amp; Reconnect してください。</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>その取消（%1）は送信していません — %2。注文はブローカーでまだ有効です。キューには入れていません: ブローカー自身の画面で取り消すか、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>その変更（%1）は送信していません — %2。元の注文は変わらず、ブローカーでまだ有効です。キューには入れていません: ブローカー自身の画面で直すか、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>%1 の取消は送信されていません — %2。注文はまだ有効です</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>%1 の変更は送信されていません — %2。注文は変わらず、まだ有効です</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>ジャーナルに記録できませんでした</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>組み立てられませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

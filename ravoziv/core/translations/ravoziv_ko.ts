@@ -33946,6 +33946,70 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>&quot;%1&quot; 실행 안 됨 — 확인을 요청한 래더가 더 이상 %2의 포커스된 래더가 아닙니다. 다시 말씀하세요.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>저장할 수 없음: FIX %1에 제어 문자(줄바꿈, 탭 또는 필드 구분자, 흔히 붙여넣을 때 함께 들어옴)가 있습니다 — 그것 없이 다시 입력하세요</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>FIX 설정이 잘못됨 — %1에 제어 문자(줄바꿈, 탭 또는 필드 구분자, 흔히 붙여넣을 때 함께 들어옴)가 있습니다</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>브로커에 로그온하지 않았습니다: %1 오프라인 상태를 유지하며 스스로 다시 연결하지 않습니다 — 연결 창에서 브로커 설정을 고친 뒤 Save &amp; Reconnect 하세요.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>설정 &quot;%1&quot;에 제어 문자(필드 구분자, 줄바꿈 또는 탭, 흔히 값과 함께 붙여넣어짐)가 있어 모든 메시지를 망가뜨립니다.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>브로커 설정으로 Logon을 만들 수 없었습니다(%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>브로커가 이유를 밝히지 않고 Logon을 거부했습니다. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>브로커가 Logon을 거부했습니다: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>%1의 브로커 설정을 사용하지 않았습니다: &quot;%2&quot;에 제어 문자(필드 구분자, 줄바꿈 또는 탭, 흔히 값과 함께 붙여넣어짐)가 있어 브로커로 가는 모든 메시지를 망가뜨립니다. 브로커 세션은 오프라인으로 유지되며 파일은 그대로 둡니다: 연결 창에서 값을 고친 뒤 저장하세요.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>브로커 설정을 사용하지 않음: &quot;%1&quot;에 제어 문자가 있습니다</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>오프라인 상태를 유지하며 스스로 다시 연결하지 않습니다: 연결 창에서 ID를 고친 뒤 Save &amp; Reconnect 하세요.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>그 취소(%1)를 보내지 않았습니다 — %2. 주문은 브로커에서 여전히 살아 있습니다. 대기열에 넣지 않았습니다: 브로커 자체 화면에서 취소하거나 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>그 변경(%1)을 보내지 않았습니다 — %2. 원래 주문은 바뀌지 않았고 브로커에서 여전히 살아 있습니다. 대기열에 넣지 않았습니다: 브로커 자체 화면에서 고치거나 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>%1 취소를 보내지 않음 — %2; 주문은 여전히 살아 있습니다</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>%1 변경을 보내지 않음 — %2; 주문은 바뀌지 않았고 여전히 살아 있습니다</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>저널에 기록할 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>만들 수 없었습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

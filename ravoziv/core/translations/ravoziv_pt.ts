@@ -34121,6 +34121,70 @@ cobre empresas listadas — apenas ações</translation>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>“%1” não executado — o ladder sobre o qual se perguntou já não é o ladder em foco em %2. Diga de novo.</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>Não é possível salvar: %1 do FIX contém um caractere de controle (uma quebra de linha, tabulação ou separador de campos, muitas vezes colado junto) — digite-o de novo sem ele</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>Configuração FIX inválida — %1 contém um caractere de controle (uma quebra de linha, tabulação ou separador de campos, muitas vezes colado junto)</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Não iniciei sessão na sua corretora: %1 Fico offline e não volto a ligar sozinho — corrija as definições da corretora na janela de ligações e depois Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>a definição &quot;%1&quot; contém um caractere de controle (um separador de campos, quebra de linha ou tabulação, muitas vezes colado com o valor), que corromperia todas as mensagens.</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>Não consegui montar o Logon a partir das definições da sua corretora (%1).</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>A sua corretora recusou o Logon sem dizer porquê. %1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>A sua corretora recusou o Logon: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>As definições da sua corretora em %1 não foram usadas: &quot;%2&quot; contém um caractere de controle (um separador de campos, quebra de linha ou tabulação, muitas vezes colado com o valor), que corromperia todas as mensagens para a sua corretora. A sessão da corretora fica offline e o arquivo fica como está: corrija o valor na janela de ligações e salve.</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>Definições da corretora não usadas: &quot;%1&quot; contém um caractere de controle</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>Fico offline e não volto a ligar sozinho: corrija os IDs na janela de ligações e depois Save &amp; Reconnect.</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>Não enviei esse cancelamento (%1) — %2. A SUA ORDEM CONTINUA ATIVA NA CORRETORA. Nada fica em fila: retire-a no ecrã da própria corretora, ou tente de novo.</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>Não enviei essa alteração (%1) — %2. A ORDEM ORIGINAL NÃO MUDOU E CONTINUA ATIVA NA CORRETORA. Nada fica em fila: corrija-a no ecrã da própria corretora, ou tente de novo.</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>Cancelamento não enviado para %1 — %2; a ordem continua ativa</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>Alteração não enviada para %1 — %2; a ordem não mudou e continua ativa</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>o diário não conseguiu registá-la</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>não foi possível montá-la</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33950,6 +33950,70 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; not done — the ladder it was asked about is no longer the focused one on %2. Say it again.</source>
         <translation>“%1”未执行 — 所询问的阶梯已不再是 %2 上获得焦点的阶梯。请再说一遍。</translation>
     </message>
+    <message>
+        <source>Cannot save: FIX %1 holds a control character (a line break, tab or field separator, often pasted along with it) — type it again without it</source>
+        <translation>无法保存：FIX 的 %1 含有控制字符（换行、制表符或字段分隔符，常随粘贴带入）——请不带它重新输入</translation>
+    </message>
+    <message>
+        <source>FIX config invalid — %1 holds a control character (a line break, tab or field separator, often pasted along with it)</source>
+        <translation>FIX 配置无效——%1 含有控制字符（换行、制表符或字段分隔符，常随粘贴带入）</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct the broker settings in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>我没有登录你的经纪商：%1 我保持离线，不会自行重连——请在连接窗口中更正经纪商设置，然后 Save &amp; Reconnect。</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message.</source>
+        <translation>设置“%1”含有控制字符（字段分隔符、换行或制表符，常随粘贴带入），会损坏每一条消息。</translation>
+    </message>
+    <message>
+        <source>I could not build the Logon from your broker settings (%1).</source>
+        <translation>我无法根据你的经纪商设置构建 Logon（%1）。</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon without saying why. %1</source>
+        <translation>你的经纪商拒绝了 Logon，且未说明原因。%1</translation>
+    </message>
+    <message>
+        <source>Your broker refused the Logon: &quot;%1&quot;. %2</source>
+        <translation>你的经纪商拒绝了 Logon：“%1”。%2</translation>
+    </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: correct the value in Broker Connections and Save.</source>
+        <translation>未使用 %1 中的经纪商设置：“%2”含有控制字符（字段分隔符、换行或制表符，常随粘贴带入），会损坏发往经纪商的每一条消息。经纪商会话保持离线，文件保持原样：请在连接窗口中更正该值并保存。</translation>
+    </message>
+    <message>
+        <source>Broker settings not used: &quot;%1&quot; holds a control character</source>
+        <translation>未使用经纪商设置：“%1”含有控制字符</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself: correct the ids in Broker Connections, then Save &amp; Reconnect.</source>
+        <translation>我保持离线，不会自行重连：请在连接窗口中更正这些 ID，然后 Save &amp; Reconnect。</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again.</source>
+        <translation>我没有发送该撤单（%1）——%2。你的订单仍在经纪商处有效。没有任何排队：请在经纪商自己的界面上撤掉它，或再试一次。</translation>
+    </message>
+    <message>
+        <source>I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again.</source>
+        <translation>我没有发送该改单（%1）——%2。原订单未改变，仍在经纪商处有效。没有任何排队：请在经纪商自己的界面上修改，或再试一次。</translation>
+    </message>
+    <message>
+        <source>Cancel not sent for %1 — %2; the order is still working</source>
+        <translation>%1 的撤单未发送——%2；订单仍然有效</translation>
+    </message>
+    <message>
+        <source>Modify not sent for %1 — %2; the order is unchanged and still working</source>
+        <translation>%1 的改单未发送——%2；订单未改变，仍然有效</translation>
+    </message>
+    <message>
+        <source>the journal could not record it</source>
+        <translation>日志无法记录它</translation>
+    </message>
+    <message>
+        <source>it could not be built</source>
+        <translation>无法构建它</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

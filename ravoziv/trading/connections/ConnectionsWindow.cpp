@@ -179,6 +179,23 @@ bool cwBareHost(const QString& host) {
     return url.isValid() && !url.host().isEmpty();
 }
 
+// The form's label of the first FIX setting with a control character in it (English, shown
+// through tr_), empty when there is none.
+QString cwFixFieldWithControlCharacter(const FixSessionConfig& config) {
+    static const struct {
+        const char* key;
+        const char* label;
+    } kLabels[] = {{"senderCompId", "Sender Comp ID"},
+                   {"targetCompId", "Target Comp ID"},
+                   {"username", "Username"},
+                   {"password", "Password"}};
+    const QString key = config.fieldWithControlCharacter();
+    for (const auto& l : kLabels)
+        if (key == QLatin1String(l.key))
+            return QString::fromLatin1(l.label);
+    return key;
+}
+
 // An IBKR account id is letters and digits ("U1234567", "DU123456"); it travels inside the
 // gateway's "+"-separated depth command, so a pasted line break, blank or "+" would send the
 // gateway another command than the one meant.
@@ -1576,6 +1593,14 @@ void ConnectionsWindow::onSave() {
         // A logon goes out with both ids in its header; a blank one is refused by every counterparty.
         if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
             return fail(tr_("Cannot save: FIX Sender + Target Comp ID are required"));
+        // A field separator, line break or tab pasted along with a value would split or forge a
+        // field of every message the session sends; the form keeps what was typed.
+        if (const QString label = cwFixFieldWithControlCharacter(fix_); !label.isEmpty())
+            return fail(LocaleText([label] {
+                return tr_("Cannot save: FIX %1 holds a control character (a line break, tab or field separator, "
+                           "often pasted along with it) — type it again without it")
+                    .arg(tr_(label));
+            }));
         if (!fix_.password.isEmpty() && !fix_.useTls && !cwLoopbackHost(fix_.host))
             return fail(tr_("Cannot save: the password would cross the network in clear text — tick Use TLS for "
                             "a host off this machine"));
@@ -1732,6 +1757,13 @@ void ConnectionsWindow::onTestConnection() {
                           false);
         if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
             return report(tr_("FIX config invalid — Sender + Target Comp ID are required"), false);
+        if (const QString label = cwFixFieldWithControlCharacter(fix_); !label.isEmpty())
+            return report(LocaleText([label] {
+                              return tr_("FIX config invalid — %1 holds a control character (a line break, tab or "
+                                         "field separator, often pasted along with it)")
+                                  .arg(tr_(label));
+                          }),
+                          false);
         return report(tr_("FIX config structurally valid. Press Save to apply + reconnect."), true);
     case Tastytrade:
         if (ttLogin_->text().trimmed().isEmpty() || ttPassword_->text().isEmpty())

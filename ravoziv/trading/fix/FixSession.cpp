@@ -63,6 +63,12 @@ bool fixIsLoopbackHost(const QString& host) {
     return !addr.isNull() && addr.isLoopback();
 }
 
+// What follows the broker's own words when it turned the session away.
+QString fixStayOfflineTail() {
+    return tr_("I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the "
+               "connections window (Save & Reconnect).");
+}
+
 } // namespace
 
 void FixSession::setAfterPersistHookForTesting(void (*hook)(uint64_t)) { g_fixAfterPersistHook = hook; }
@@ -213,6 +219,7 @@ bool FixSession::alarmIsCritical(Alarm kind) {
     case 12:
     case 13:
     case 14:
+    case 15:
         return true;
     default:
         return false;
@@ -328,7 +335,21 @@ void FixSession::onSocketConnected() {
 
 void FixSession::startLogon() {
     transitionTo(State::LoggingIn);
-    sendLogon();
+    QString why;
+    if (!sendLogon(&why)) {
+        // The same settings build the same refused Logon on every try: dialling again would
+        // only hammer the broker and end in "no answer to the Logon". Offline before the
+        // close, so the drop is a requested one and nothing is scheduled.
+        transitionTo(State::OffLine);
+        raiseAlarm(Alarm::LogonNotSent,
+                   tr_("I did not log on to your broker: %1 I stay offline and do not reconnect by myself — correct "
+                       "the broker settings in Broker Connections, then Save & Reconnect.")
+                       .arg(why),
+                   QStringLiteral("Logon not built from the settings, staying offline"));
+        if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+            socket_->disconnectFromHost();
+        return;
+    }
     heartbeatWatchdog_->start(heartbeatsMs(1500));
     // The watchdog only hears silence: a broker that keeps sending heartbeats but never answers
     // the Logon would keep the session logging in for good, never online and never trying again.
@@ -695,14 +716,30 @@ bool FixSession::writeGuarded(const QByteArray& bytes) {
     return true;
 }
 
-void FixSession::sendLogon() {
-    const std::optional<QByteArray> encoded =
-        encodeUnderNextSeq("Logon", [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
+bool FixSession::sendLogon(QString* why) {
+    // The encoder checks the ids; the login goes in after it, so it is checked here, and a value
+    // is named by its setting, never shown.
+    if (const QString key = config_.fieldWithControlCharacter(); !key.isEmpty()) {
+        logFormatted(LogLevel::Error, "fix_session: Logon not sent and no number used, the setting {} holds a control "
+                     "character", fixStd(key));
+        *why = tr_("the setting \"%1\" holds a control character (a field separator, line break or tab, often "
+                   "pasted along with the value), which would corrupt every message.")
+                   .arg(key);
+        return false;
+    }
+    QString refusal;
+    const std::optional<QByteArray> encoded = encodeUnderNextSeq(
+        "Logon",
+        [&](uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len) {
             return quorvane_fix_encode_logon(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
                                              sendingTime, static_cast<uint32_t>(config_.heartBtIntSecs), data, len);
-        });
-    if (!encoded)
-        return;
+        },
+        &refusal);
+    if (!encoded) {
+        // The encoder's words stay as it gave them, naming the field.
+        *why = tr_("I could not build the Logon from your broker settings (%1).").arg(refusal);
+        return false;
+    }
     QByteArray frame = *encoded;
     // Credentials go only where nobody else can read them: an encrypted link, or this machine.
     const bool credentials = !config_.username.isEmpty() || !config_.password.isEmpty();
@@ -714,18 +751,26 @@ void FixSession::sendLogon() {
             extra.append({554, config_.password.toUtf8()});
         frame = fix::appendFields(frame, extra);
     }
+    // A number that cannot be kept has its own alarm; the Logon is not sent and the silence
+    // takes the reconnect path, as before.
     bool persisted = false;
-    takeOutSeq(&persisted);
+    logonSeq_ = takeOutSeq(&persisted);
     if (persisted)
         writeGuarded(frame);
+    return true;
 }
 
-std::optional<QByteArray> FixSession::encodeUnderNextSeq(const char* what, const EngineEncode& encode) {
+std::optional<QByteArray> FixSession::encodeUnderNextSeq(const char* what, const EngineEncode& encode,
+                                                         QString* refusal) {
     // Encoded under the number it will carry before that number is taken: a message the
     // encoder refuses never leaves, and a number spent on it would be a hole the broker asks
     // to have sent again. Nothing of the message is logged, only why it was refused.
-    if (nextOutSeq_ >= kMaxSeqNum)
-        return std::nullopt; // takeOutSeq refuses the number past the bound itself
+    if (nextOutSeq_ >= kMaxSeqNum) {
+        // takeOutSeq refuses the number past the bound itself
+        if (refusal)
+            *refusal = QStringLiteral("the message numbers have reached their end");
+        return std::nullopt;
+    }
     uint8_t* data = nullptr;
     size_t len = 0;
     const QByteArray t = fixSendingTimeUtc();
@@ -739,6 +784,8 @@ std::optional<QByteArray> FixSession::encodeUnderNextSeq(const char* what, const
         logFormatted(LogLevel::Error,
                      "fix_session: {} not sent and no number used, the encoder refused it (code {}): {}", what,
                      static_cast<int>(rc), why);
+        if (refusal)
+            *refusal = QString::fromStdString(why);
         return std::nullopt;
     }
     return frame;
@@ -909,14 +956,30 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
     // The answer to our own Logout is expected; a Logout the broker started leaves the trader
     // offline with no reconnect, and its words must stay readable, not pass in the status bar.
     if (!answeredOurs) {
-        const QString tail = tr_("I stay offline and do not reconnect by myself — deal with what it "
-                                 "names, then reconnect from the connections window (Save & Reconnect).");
+        const QString tail = fixStayOfflineTail();
         raiseAlarm(Alarm::BrokerLoggedOut,
                    peerLogoutText_.isEmpty()
                        ? tr_("Your broker logged this session out without saying why. %1").arg(tail)
                        : tr_("Your broker logged this session out: \"%1\". %2").arg(peerLogoutText_, tail),
                    QStringLiteral("peer logout: %1").arg(peerLogoutText_));
     }
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+        socket_->disconnectFromHost();
+}
+
+void FixSession::handleLogonRejected(const Fields& fields) {
+    // The same Logon would be refused again on every reconnect: the broker's reason (its Text,
+    // or its reason code in plain words) is what the trader needs to get back on.
+    peerLogoutText_ = QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed();
+    logFormatted(LogLevel::Warn, "fix_session: the broker rejected the Logon: {}", fixStd(peerLogoutText_));
+    logonTimer_->stop();
+    heartbeatWatchdog_->stop();
+    transitionTo(State::OffLine);
+    raiseAlarm(Alarm::BrokerLoggedOut,
+               peerLogoutText_.isEmpty()
+                   ? tr_("Your broker refused the Logon without saying why. %1").arg(fixStayOfflineTail())
+                   : tr_("Your broker refused the Logon: \"%1\". %2").arg(peerLogoutText_, fixStayOfflineTail()),
+               QStringLiteral("Logon rejected: %1").arg(peerLogoutText_));
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
         socket_->disconnectFromHost();
 }

@@ -62,6 +62,10 @@ public:
         // The broker ended the session with a Logout of its own; the session stays offline and
         // the broker's Text(58) is the one thing that says how to get back on.
         BrokerLoggedOut,
+        // The Logon could not be built from the settings (a control character in an id or the
+        // login, or anything else the encoder refuses): the session stays offline until the
+        // trader corrects them, rather than dial the broker again and again for nothing.
+        LogonNotSent,
     };
     Q_ENUM(Alarm)
 
@@ -268,7 +272,8 @@ private:
     bool linkWritable() const;
     bool writeGuarded(const QByteArray& bytes);
 
-    void sendLogon();
+    // False, with the reason for the trader in *why, when the Logon cannot be built.
+    bool sendLogon(QString* why);
     // Sends the Logon and starts the two clocks its answer runs against.
     void startLogon();
     // How long a broker that keeps talking has to answer the Logon.
@@ -278,9 +283,11 @@ private:
     // Takes the next number, has the engine encode a session message under it and the sending
     // time, and writes it once the number is kept.
     using EngineEncode = std::function<int32_t(uint64_t seq, const char* sendingTime, uint8_t** data, size_t* len)>;
-    // Encodes under the next number without taking it; nullopt (the refusal logged by `what`)
-    // when the engine refuses the message, so a refused message uses up no number.
-    std::optional<QByteArray> encodeUnderNextSeq(const char* what, const EngineEncode& encode);
+    // Encodes under the next number without taking it; nullopt (the refusal logged by `what`,
+    // and its reason in *refusal) when the engine refuses the message, so a refused message
+    // uses up no number.
+    std::optional<QByteArray> encodeUnderNextSeq(const char* what, const EngineEncode& encode,
+                                                 QString* refusal = nullptr);
     bool sendEncoded(const char* what, const EngineEncode& encode);
     void sendLogout(const QByteArray& text);
     void sendHeartbeat();
@@ -299,6 +306,8 @@ private:
     void handleHeartbeat(const QHash<int, QByteArray>& fields);
     void handleTestRequest(const QHash<int, QByteArray>& fields);
     void handleLogoutFromPeer(const QHash<int, QByteArray>& fields);
+    // A session Reject of our Logon: the broker turned the session away as with a Logout.
+    void handleLogonRejected(const QHash<int, QByteArray>& fields);
     void handleSequenceReset(const QHash<int, QByteArray>& fields);
     void handleReject(const QHash<int, QByteArray>& fields);
     void handleResendRequestFromPeer(const QHash<int, QByteArray>& fields);
@@ -344,6 +353,8 @@ private:
     QTimer* logonTimer_ = nullptr;
 
     uint64_t nextOutSeq_ = 1;
+    // MsgSeqNum of the Logon of the current connection, which a Reject may name by it alone.
+    uint64_t logonSeq_ = 0;
     bool seqStoreBroken_ = false;
     QString seqStoreProblem_;
     bool persistFailedAlarmed_ = false;

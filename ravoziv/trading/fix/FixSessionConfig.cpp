@@ -3,6 +3,7 @@
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/Translation.h"
 #include "services/keychain.h"
 #include "trading/sessions/BrokerJson.h"
 
@@ -10,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -110,6 +113,22 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
                          why.toStdString());
     } else if (o.contains(QLatin1StringView("password"))) {
         c.password = fixConfigText(o, "password", {});
+    }
+    // Refused before anything is moved or rewritten: the trader corrects the value where it is.
+    if (const QString key = c.fieldWithControlCharacter(); !key.isEmpty()) {
+        logFormatted(LogLevel::Error, "FixSessionConfig: {} holds a control character in {} — refusing the file",
+                     path.toStdString(), key.toStdString());
+        if (problem)
+            *problem = tr_("Your broker settings in %1 were not used: \"%2\" holds a control character (a field "
+                           "separator, line break or tab, often pasted along with the value), which would corrupt "
+                           "every message to your broker. The broker session stays offline and the file is left as "
+                           "it is: correct the value in Broker Connections and Save.")
+                           .arg(path, key);
+        if (brief)
+            *brief = tr_("Broker settings not used: \"%1\" holds a control character").arg(key);
+        return std::nullopt;
+    }
+    if (!fromKeychain && o.contains(QLatin1StringView("password"))) {
         // A password in the file moves to the keychain; the file keeps only the marker. When
         // the keychain cannot keep it, the file stays as it was rather than lose the secret.
         QString why;
@@ -146,6 +165,27 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
     fixConfigClamp(&c.circuitWindowSecs, 1, "circuitWindowSecs");
     fixConfigClamp(&c.reconcileTimeoutSecs, 5, "reconcileTimeoutSecs");
     return c;
+}
+
+QString FixSessionConfig::fieldWithControlCharacter() const {
+    const auto controlIn = [](QByteArrayView text) {
+        return std::any_of(text.begin(), text.end(), [](char ch) {
+            const auto b = static_cast<unsigned char>(ch);
+            return b < 0x20 || b == 0x7F;
+        });
+    };
+    const struct {
+        const char* key;
+        QByteArray text;
+    } fields[] = {
+        {"senderCompId", senderCompId},          {"targetCompId", targetCompId},
+        {"username", username.toUtf8()},         {"password", password.toUtf8()},
+        {"brokerAccount", brokerAccount.toUtf8()}, {"positionsClearingDate", positionsClearingDate.toUtf8()},
+    };
+    for (const auto& f : fields)
+        if (controlIn(f.text))
+            return QString::fromLatin1(f.key);
+    return {};
 }
 
 QString FixSessionConfig::defaultSequenceFile() { return fixConfigDataFolder() + QStringLiteral("/broker_seq.dat"); }

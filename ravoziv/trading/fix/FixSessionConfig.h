@@ -42,8 +42,15 @@ struct FixSessionConfig {
     // before the message goes out (off only for measurements).
     bool syncSequenceFile = true;
 
+    // The first setting whose text would break a FIX message, by its key in the file: a control
+    // character (the field separator SOH, a line break, a tab) in a CompID, the user name, the
+    // password, the broker account or the clearing date splits a field or forges one in every
+    // message it goes into. Empty when every one is clean.
+    QString fieldWithControlCharacter() const;
+
     // None when the file is missing or unreadable, not a JSON object, or names an empty host,
-    // port 0 or an empty CompID. A path that is no regular file or a file far too large for a
+    // port 0, an empty CompID or a setting with a control character (the file is left as it is,
+    // *problem and *brief say which). A path that is no regular file or a file far too large for a
     // broker.json is not read but set aside, with the sentence for the trader in *problem and its
     // one-line form for the status bar in *brief. A clear-text "password" is moved into the
     // keychain and the file rewritten without it.

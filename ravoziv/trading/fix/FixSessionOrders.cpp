@@ -29,11 +29,13 @@ bool FixSession::sendOrder(const QByteArray& message, const QByteArray& clOrdId)
             logFormatted(LogLevel::Warn,
                          "fix_session: order sent with no ClOrdID — it cannot be named by the ack watchdog");
         const uint64_t seq = writeOrderBytes(message, clOrdId);
-        if (seq == 0)
-            return false;
-        logFormatted(LogLevel::Info, "fix_session: sent order clOrdId={} size={} seq={}", fixOrdStd(clOrdId),
-                     message.size(), seq);
-        return true;
+        if (seq != 0) {
+            logFormatted(LogLevel::Info, "fix_session: sent order clOrdId={} size={} seq={}", fixOrdStd(clOrdId),
+                         message.size(), seq);
+            return true;
+        }
+        // Online by its state, yet the link went away under it or the number could not be
+        // kept: a cancel or a change refused here leaves the order working just as offline.
     }
     const QByteArray msgType = fix::parseFixFields(message).value(35);
     const QString idPart = clOrdId.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromUtf8(clOrdId));

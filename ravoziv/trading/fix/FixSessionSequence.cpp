@@ -64,16 +64,28 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
     // A frame from someone else, or meant for someone else, is refused before it can touch
     // the numbering: Reject, Logout, and the link goes down.
     if (fields.value(49) != config_.targetCompId || fields.value(56) != config_.senderCompId) {
-        raiseAlarm(Alarm::InboundSequenceIntegrity,
-                   tr_("The broker link sent a message addressed from \"%1\" to \"%2\", but this session "
-                       "is \"%3\" talking to \"%4\". I refused it and closed the link — check the "
-                       "session ids in your broker settings.")
-                       .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56)),
-                            QString::fromUtf8(config_.senderCompId), QString::fromUtf8(config_.targetCompId)),
-                   QStringLiteral("CompID mismatch: 49=%1 56=%2")
-                       .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56))));
+        // Before the logon is answered the ids are those the settings name: every reconnect would
+        // meet the same answer, so the session stays offline (the drop that follows is then a
+        // requested one) until the trader corrects them.
+        const bool atLogon = state_ == State::LoggingIn;
+        QString said = tr_("The broker link sent a message addressed from \"%1\" to \"%2\", but this session "
+                           "is \"%3\" talking to \"%4\". I refused it and closed the link — check the "
+                           "session ids in your broker settings.")
+                           .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56)),
+                                QString::fromUtf8(config_.senderCompId), QString::fromUtf8(config_.targetCompId));
+        if (atLogon)
+            said += QLatin1Char(' ') + tr_("I stay offline and do not reconnect by myself: correct the ids in Broker "
+                                           "Connections, then Save & Reconnect.");
         sendSessionReject(fieldAsSeq(fields, 34), msgType, 9, "CompID problem");
         sendLogout("incorrect CompID");
+        if (atLogon) {
+            logonTimer_->stop();
+            heartbeatWatchdog_->stop();
+            transitionTo(State::OffLine);
+        }
+        raiseAlarm(Alarm::InboundSequenceIntegrity, said,
+                   QStringLiteral("CompID mismatch: 49=%1 56=%2")
+                       .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56))));
         if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
             socket_->flush(); // the Reject and Logout go out before the link is cut
             socket_->abort();
@@ -372,6 +384,11 @@ void FixSession::handleReject(const Fields& fields) {
             text.isEmpty() ? QStringLiteral("your broker rejected the request") : QString::fromUtf8(text);
         markReconcileLegUnavailable(refMsgType == "AF", reason, false);
         finishIfBothLegsDone();
+        return;
+    }
+    if (state_ == State::LoggingIn &&
+        (refMsgType == "A" || (logonSeq_ != 0 && fieldAsSeq(fields, 45) == logonSeq_))) {
+        handleLogonRejected(fields);
         return;
     }
     const QByteArray clOrdId = takePendingAckBySeq(fieldAsSeq(fields, 45));

@@ -188,6 +188,20 @@ void LiveRoute::alarm(const QString& text) {
     emit routeAlarm(text);
 }
 
+bool LiveRoute::refuseStillWorking(bool cancel, const QByteArray& clOrdId, const QString& reason, QString* why) {
+    const QString id = QString::fromUtf8(clOrdId);
+    alarm(cancel ? tr_("I did not send that cancel (%1) — %2. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is "
+                       "queued: take it off on the broker's own screen, or try again.")
+                       .arg(id, reason)
+                 : tr_("I did not send that change (%1) — %2. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT "
+                       "THE BROKER. Nothing is queued: fix it on the broker's own screen, or try again.")
+                       .arg(id, reason));
+    if (why)
+        *why = cancel ? tr_("Cancel not sent for %1 — %2; the order is still working").arg(id, reason)
+                      : tr_("Modify not sent for %1 — %2; the order is unchanged and still working").arg(id, reason);
+    return false;
+}
+
 void LiveRoute::mirrorToPanel(const RegisteredOrder& row) {
     if (!orders_)
         return;
@@ -332,7 +346,7 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
         JournalTransaction tx(db_);
         number = registry_.takeOrderNumber();
         if (!tx.commit() || number == 0)
-            return refuse(tr_("Broker connection unavailable, retry shortly"));
+            return refuseStillWorking(true, clOrdId, tr_("the journal could not record it"), why);
     }
     const QByteArray ordersJson = lrSnapshot(idText, row->side, nullptr);
     QByteArray message;
@@ -342,7 +356,7 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
             CancelOrderResult::call(clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty,
                                     number, cfg.senderCompId, cfg.targetCompId, now, now, ordersJson);
         if (!r)
-            return refuse(tr_("Broker connection unavailable, retry shortly"));
+            return refuseStillWorking(true, clOrdId, tr_("it could not be built"), why);
         switch (r.status()) {
         case 0:
             message = r.fixMessage();
@@ -354,10 +368,10 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
         case 3:
             return refuse(tr_("Cancel rejected for %1").arg(idText));
         default:
-            return refuse(tr_("Broker connection unavailable, retry shortly"));
+            return refuseStillWorking(true, clOrdId, tr_("it could not be built"), why);
         }
     } catch (const EngineError&) {
-        return refuse(tr_("Broker connection unavailable, retry shortly"));
+        return refuseStillWorking(true, clOrdId, tr_("it could not be built"), why);
     }
     // The cancel's own id, as the encoder names it: a confirmation without OrigClOrdID(41)
     // carries only this one.
@@ -400,7 +414,9 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     if (row->timeInForce < 0 || row->timeInForce > 3)
         return refuse(tr_("Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again")
                           .arg(idText));
-    if (!online())
+    // Refused by the session itself while it is not online, as a cancel is: it is the session
+    // that warns the trader the original order is still working at the broker.
+    if (!session_)
         return refuse(tr_("Broker session offline — modify not sent"));
     const FixSessionConfig& cfg = session_->config();
     quint64 number = 0;
@@ -408,7 +424,7 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
         JournalTransaction tx(db_);
         number = registry_.takeOrderNumber();
         if (!tx.commit() || number == 0)
-            return refuse(tr_("Broker connection unavailable, retry shortly"));
+            return refuseStillWorking(false, clOrdId, tr_("the journal could not record it"), why);
     }
     // A stop order moves its trigger; a limit or stop-limit order moves its limit.
     const bool stopOnly = row->ordType == 2;
@@ -422,12 +438,13 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
             clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty, newPrice, newStop,
             static_cast<unsigned char>(row->ordType), number, cfg.senderCompId, cfg.targetCompId, now, now, ordersJson);
         if (!r)
-            return refuse(tr_("Broker connection unavailable, retry shortly"));
+            return refuseStillWorking(false, clOrdId, tr_("it could not be built"), why);
         if (r.status() != 0)
             return refuse(tr_("Modify rejected for %1 (code %2)").arg(idText, QString::number(r.status())));
         message = r.fixMessage();
     } catch (const EngineError& e) {
-        return refuse(tr_("Modify rejected for %1 — %2").arg(idText, e.message));
+        logFormatted(LogLevel::Warn, "LiveRoute: replace of {} not built: {}", lrStd(clOrdId), e.message.toStdString());
+        return refuseStillWorking(false, clOrdId, tr_("it could not be built"), why);
     }
     // The replace's own id, as the encoder names it: the broker's confirmation carries it.
     const QByteArray newId = "rep-" + clOrdId + "-" + QByteArray::number(number);

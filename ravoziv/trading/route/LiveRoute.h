@@ -111,6 +111,9 @@ private:
     bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                          const QString& orderId, double intentPrice, const QString& importKey);
     void alarm(const QString& text);
+    // A cancel or a change kept back here (not by the link) leaves the order working at the
+    // broker: said as loudly as the session says it for a link that is down. Returns false.
+    bool refuseStillWorking(bool cancel, const QByteArray& clOrdId, const QString& reason, QString* why);
     void mirrorToPanel(const RegisteredOrder& row);
 
     JournalDb& db_;

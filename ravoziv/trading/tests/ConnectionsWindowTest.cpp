@@ -434,6 +434,28 @@ TEST(ConnectionsWindow, SaveChecksStoresAndAsksPageByPage) {
          {}},
         {"fix blank sender", 7, {{"fixSender", " "}}, {}, "Cannot save: FIX Sender + Target Comp ID are required", {}},
         {"fix blank target", 7, {{"fixTarget", ""}}, {}, "Cannot save: FIX Sender + Target Comp ID are required", {}},
+        // Pasted with a field separator or a line break, every message would carry a split field.
+        {"fix sender with a field separator",
+         7,
+         {{"fixSender", QStringLiteral("DESK\x01" "7")}},
+         {},
+         "Cannot save: FIX Sender Comp ID holds a control character (a line break, tab or field separator, often "
+         "pasted along with it) — type it again without it",
+         {}},
+        {"fix user with a field separator",
+         7,
+         {{"fixUser", QStringLiteral("trader\x01" "553=root")}},
+         {},
+         "Cannot save: FIX Username holds a control character (a line break, tab or field separator, often pasted "
+         "along with it) — type it again without it",
+         {}},
+        {"fix password with a line break",
+         7,
+         {{"fixPassword", "fix-pass\r\n"}},
+         {},
+         "Cannot save: FIX Password holds a control character (a line break, tab or field separator, often pasted "
+         "along with it) — type it again without it",
+         {}},
         {"tasty none", 9, {{"ttLogin", "me"}}, {}, "Cannot save: login + password required", {}},
         {"tasty",
          9,
@@ -791,6 +813,11 @@ TEST(ConnectionsWindow, TestSaysWhatIsMissingPageByPage) {
          "port has its own field)",
          false},
         {7, {{"fixTarget", "  "}}, "FIX config invalid — Sender + Target Comp ID are required", false},
+        {7,
+         {{"fixTarget", "CME\x01" "GW"}},
+         "FIX config invalid — Target Comp ID holds a control character (a line break, tab or field separator, often "
+         "pasted along with it)",
+         false},
         {9, {{"ttLogin", "me"}}, "Login + password required", false},
     };
     for (const auto& k : cases) {

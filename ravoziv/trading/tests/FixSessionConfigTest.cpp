@@ -141,6 +141,48 @@ TEST(FixSessionConfig, PasswordMovesIntoTheKeychain) {
     EXPECT_TRUE(m->password.isEmpty());
 }
 
+// A value pasted with its field separator, line break or tab would split or forge a field of
+// every message: the file is refused and named to the trader, and left exactly as it was (a
+// clear-text password is not moved, so nothing of the trader's is lost or rewritten).
+TEST(FixSessionConfig, ASettingWithAControlCharacterRefusesTheFileAndKeepsIt) {
+    testkit::Sandbox box;
+    KeychainScope kc;
+    const struct {
+        const char* key;
+        const char* json;
+    } cases[] = {
+        {"senderCompId", R"({"senderCompId": "DESK\u00017", "password": "pw-1"})"},
+        {"targetCompId", R"({"targetCompId": "CME\r\n", "password": "pw-1"})"},
+        {"username", R"({"username": "trader\u0001553=root", "password": "pw-1"})"},
+        {"password", R"({"username": "trader", "password": "pw\u00011"})"},
+        {"brokerAccount", R"({"brokerAccount": "ACC\t1"})"},
+        {"positionsClearingDate", R"({"positionsClearingDate": "20270104\u0001"})"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString path = box.writeFile(QStringLiteral("ctl%1.json").arg(i++), c.json);
+        const QByteArray before = testkit::Sandbox::readFile(path);
+        QString problem, brief;
+        EXPECT_FALSE(FixSessionConfig::loadFromFile(path, &problem, &brief).has_value());
+        const QString quoted = QStringLiteral("\"%1\"").arg(QLatin1String(c.key));
+        EXPECT_TRUE(problem.contains(quoted)) << problem.toStdString();
+        EXPECT_TRUE(brief.contains(quoted)) << brief.toStdString();
+        EXPECT_EQ(testkit::Sandbox::readFile(path), before);
+        EXPECT_TRUE(kc.store.secrets.isEmpty());
+    }
+    // The same for a password the keychain gives back with one in it.
+    kc.store.secrets.insert(QStringLiteral("fix"), QStringLiteral("pw\x01" "2"));
+    const QString marked = box.writeFile(QStringLiteral("marked.json"), R"({"password_keychain": true})");
+    QString problem;
+    EXPECT_FALSE(FixSessionConfig::loadFromFile(marked, &problem).has_value());
+    EXPECT_TRUE(problem.contains(QStringLiteral("\"password\""))) << problem.toStdString();
+    // A clean value next to them still loads.
+    EXPECT_TRUE(FixSessionConfig::loadFromFile(
+                    box.writeFile(QStringLiteral("clean.json"), R"({"senderCompId": "DESK-7 é", "username": "t r"})"))
+                    .has_value());
+}
+
 TEST(FixSessionConfig, APasswordNeverReachesTheLogSettingsOrFile) {
     qputenv("QUORVANE_LOG_LEVEL", "debug");
     initLogging();

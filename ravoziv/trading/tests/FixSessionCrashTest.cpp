@@ -129,9 +129,7 @@ TEST(FixSessionCrash, KilledMidSessionGetsTheMissedMessagesByResend) {
 
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        s.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*s, &fills);
     ASSERT_TRUE(w.online(*s));
     ASSERT_TRUE(w.waitFor([&] { return fills.size() >= 2 && !FixSessionProbe::gapOpen(*s); }))
         << w.wire() << " file: " << testkit::Sandbox::readFile(w.config.sequenceFile).toStdString();

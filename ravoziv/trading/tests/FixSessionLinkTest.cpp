@@ -212,6 +212,46 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     EXPECT_EQ(w.count(Alarm::BrokerLoggedOut), 1);
 }
 
+// A broker that refuses the Logon with a session Reject (a wrong password, a CompID it does not
+// know) and keeps the link open: the session waited out the Logon's deadline, dialled again with
+// the same Logon, was refused again, and the trader read only a passing "Broker rejected
+// request". Now it stays offline and the broker's words stand in an alarm, as after its Logout.
+TEST(FixSessionLink, ALogonTheBrokerRejectsLeavesTheSessionOfflineWithTheBrokersWords) {
+    const struct {
+        const char* what;
+        testkit::FixFields reject; // RefSeqNum(45) is added: the Logon's own number
+        const char* says;
+    } cases[] = {
+        {"named by its type and with the broker's text", {{372, "A"}, {373, "5"}, {58, "Invalid password"}},
+         "\"Invalid password\""},
+        {"named by its number alone, with a reason code", {{373, "9"}}, "the session ids are wrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixWorld w;
+        w.acceptor.answerLogon = false;
+        w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+            if (m.type() != "A")
+                return;
+            testkit::FixFields f{{45, m.value(34)}};
+            f.append(c.reject);
+            w.acceptor.send("3", f);
+        };
+        auto s = w.make();
+        s->connectToBroker();
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == 1; })) << w.wire();
+        const QString said = w.textOf(Alarm::BrokerLoggedOut);
+        EXPECT_TRUE(said.contains(QLatin1String(c.says))) << said.toStdString();
+        EXPECT_EQ(s->state(), State::OffLine);
+        EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "the same Logon would only be refused again";
+        EXPECT_FALSE(s->peerLogoutText().isEmpty()) << "the card keeps the broker's words";
+        ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); })) << "the refused link is closed";
+        EXPECT_EQ(s->state(), State::OffLine);
+        EXPECT_EQ(w.acceptor.connections(), 1);
+        EXPECT_EQ(w.receivedCount("A"), 1);
+    }
+}
+
 TEST(FixSessionLink, ALogoutNumberedPastAHoleStillLogsOutWithTheBrokersWords) {
     FixWorld w;
     auto s = w.make();
@@ -290,9 +330,9 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
               QStringLiteral("Broker session offline, retry shortly"));
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
-    const bool critical[] = {false, false, true, true, false, true, false, true,
-                             true,  true,  false, false, true, true, true,  false};
-    for (int i = 0; i < 16; ++i)
+    const bool critical[] = {false, false, true, true, false, true, false, true, true,
+                             true,  false, false, true, true, true,  true,  false};
+    for (int i = 0; i < 17; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
 }
 
@@ -325,18 +365,49 @@ TEST(FixSessionLink, ATestRequestIdThatCannotBeEchoedSpendsNoNumberAndIsRefused)
 
 // A sender id typed with a tab makes every Logon unencodable: each attempt used up a number
 // and the log said only a code. Now the numbering stays where it was and the log names the field.
-TEST(FixSessionLink, ALogonTheEncoderRefusesSpendsNoNumberAndSaysWhy) {
-    FixWorld w;
-    const auto logged = startLog();
-    const auto closeLog = qScopeGuard([] { shutdownLogging(); });
-    w.config.senderCompId = "QUORVANE\t";
-    w.config.password = "hunter2-secret";
-    auto s = w.make();
-    s->connectToBroker();
-    ASSERT_TRUE(w.waitFor([&] { return logged().contains(QStringLiteral("fix_session: Logon not sent")); }))
-        << logged().toStdString();
-    EXPECT_EQ(s->nextOutSeq(), 1u);
-    EXPECT_TRUE(logged().contains(QStringLiteral("control byte"))) << logged().toStdString();
-    EXPECT_FALSE(logged().contains(QStringLiteral("hunter2-secret")));
-    EXPECT_EQ(w.receivedCount("A"), 0);
+// A login with a field separator in it went into the Logon as it stood and split it. Either way
+// the session dialled again and again, said only that the broker had not answered the Logon, and
+// the trader heard nothing: now it stays offline and says which setting to correct.
+TEST(FixSessionLink, ALogonTheSettingsCannotBuildStaysOfflineAndSaysWhy) {
+    const struct {
+        const char* field;
+        QByteArray sender;
+        QString username;
+        QString password;
+    } cases[] = {
+        {"senderCompId", "QUORVANE\t", {}, QStringLiteral("hunter2-secret")},
+        {"username", "QUORVANE", QStringLiteral("desk\x01" "553=root"), QStringLiteral("hunter2-secret")},
+        {"password", "QUORVANE", QStringLiteral("desk7"), QStringLiteral("hunter2\x01" "-secret")},
+        {"password", "QUORVANE", QStringLiteral("desk7"), QStringLiteral("hunter2-secret\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        FixWorld w;
+        const auto logged = startLog();
+        const auto closeLog = qScopeGuard([] { shutdownLogging(); });
+        w.config.senderCompId = c.sender;
+        w.config.username = c.username;
+        w.config.password = c.password;
+        auto s = w.make();
+        bool dropped = false;
+        QObject::connect(&w.acceptor, &testkit::FixAcceptor::sessionDisconnected, [&] { dropped = true; });
+        s->connectToBroker();
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::LogonNotSent) == 1; })) << logged().toStdString();
+        EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::LogonNotSent));
+        const QString said = w.textOf(Alarm::LogonNotSent);
+        EXPECT_TRUE(said.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.field)))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("do not reconnect by myself"))) << said.toStdString();
+        EXPECT_EQ(s->state(), State::OffLine);
+        EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "the same settings would only be refused again";
+        ASSERT_TRUE(w.waitFor([&] { return dropped; })) << "the link it opened is closed";
+        EXPECT_EQ(s->state(), State::OffLine);
+        EXPECT_FALSE(FixSessionProbe::reconnectPending(*s));
+        EXPECT_EQ(s->nextOutSeq(), 1u);
+        EXPECT_TRUE(logged().contains(QStringLiteral("fix_session: Logon not sent"))) << logged().toStdString();
+        EXPECT_FALSE(logged().contains(QStringLiteral("hunter2")));
+        EXPECT_FALSE(said.contains(QStringLiteral("hunter2")));
+        EXPECT_EQ(w.acceptor.connections(), 1);
+        EXPECT_EQ(w.receivedCount("A"), 0);
+        EXPECT_TRUE(w.acceptor.received().isEmpty()) << w.wire();
+    }
 }

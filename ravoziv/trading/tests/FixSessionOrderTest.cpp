@@ -1,5 +1,6 @@
 // The order path against the acceptor: nothing leaves unless Online, the session's identity
 // on the wire, acknowledgements, duplicates and reports that cannot be trusted.
+#include "FileSizeLimit.h"
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
 #include "MachineClock.h"
@@ -81,19 +82,60 @@ TEST(FixSessionOrders, NothingIsWrittenUnlessOnline) {
 
 // Online by the session's state while its socket is already gone (the drop not yet heard):
 // an order, cancel or change was written into nothing, used up a number, joined the ledger and
-// came back as sent. It is refused before it takes a number, so the trader hears "not sent".
+// came back as sent. It is refused before it takes a number, so the trader hears "not sent";
+// a refused cancel or change also says the order is still working, as it does offline.
 TEST(FixSessionOrders, AnOrderForALinkThatIsNotOpenIsNotSentAndTakesNoNumber) {
+    const struct {
+        const char* msgType;
+        const char* says; // empty: the route's own refusal is all the trader needs
+    } cases[] = {
+        {"D", ""},
+        {"F", "YOUR ORDER IS STILL WORKING AT THE BROKER"},
+        {"G", "THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER"},
+    };
     FixWorld w;
     auto s = w.make();
     FixSessionProbe::setState(*s, State::Online);
     const uint64_t before = s->nextOutSeq();
-    for (const char* type : {"D", "F", "G"}) {
-        const bool isNew = QByteArray(type) == "D";
-        EXPECT_FALSE(s->sendOrder(isNew ? engineOrder("N1") : cancelFrame(type, "C1", "N1"), isNew ? "N1" : "C1"))
-            << type;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msgType);
+        w.alarms.clear();
+        const bool isNew = QByteArray(c.msgType) == "D";
+        EXPECT_FALSE(
+            s->sendOrder(isNew ? engineOrder("N1") : cancelFrame(c.msgType, "C1", "N1"), isNew ? "N1" : "C1"));
+        if (!*c.says) {
+            EXPECT_TRUE(w.alarms.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(w.alarms.size(), 1);
+        EXPECT_EQ(w.alarms[0].kind, Alarm::CancelRefusedOrderStillLive);
+        EXPECT_TRUE(w.alarms[0].text.contains(QLatin1String(c.says))) << w.alarms[0].text.toStdString();
+        EXPECT_TRUE(w.alarms[0].text.contains(QStringLiteral("(C1)")));
     }
     EXPECT_EQ(s->nextOutSeq(), before);
     EXPECT_EQ(s->pendingAckCount(), 0);
+}
+
+// Online with the link up, but the disk refuses the sequence file: the cancel cannot take a
+// number, so it is not sent, and each such cancel says the order is still working (the disk's
+// own alarm is raised once, so it cannot stand for the second).
+TEST(FixSessionOrders, ACancelThatCannotKeepItsNumberSaysTheOrderIsStillWorking) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    {
+        const testkit::FileSizeLimit full(1);
+        ASSERT_TRUE(full.set());
+        for (const char* id : {"C1", "C2"}) {
+            SCOPED_TRACE(id);
+            w.alarms.clear();
+            EXPECT_FALSE(s->sendOrder(cancelFrame("F", id, "N1"), id));
+            EXPECT_EQ(w.count(Alarm::CancelRefusedOrderStillLive), 1);
+            EXPECT_TRUE(w.textOf(Alarm::CancelRefusedOrderStillLive).contains(QStringLiteral("STILL WORKING AT THE BROKER")));
+        }
+    }
+    ASSERT_TRUE(w.caughtUp());
+    EXPECT_EQ(w.receivedCount("F"), 0);
 }
 
 TEST(FixSessionOrders, RefusedCancelAndChangeSayTheOrderIsStillWorking) {

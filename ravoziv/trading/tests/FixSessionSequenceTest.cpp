@@ -35,9 +35,7 @@ TEST(FixSessionSequence, GapAsksOnceAndTheReplayClosesIt) {
     w.acceptor.setNextOutSeq(4); // the logon answer is 4, so 5 is expected next
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        s.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*s, &fills);
     ASSERT_TRUE(w.online(*s));
     for (int i = 5; i <= 8; ++i)
         w.acceptor.withhold("8", execReport("O" + QByteArray::number(i), "E" + QByteArray::number(i)));
@@ -60,6 +58,41 @@ TEST(FixSessionSequence, GapAsksOnceAndTheReplayClosesIt) {
     ASSERT_TRUE(w.waitFor([&] { return fills.size() == 8; }));
     EXPECT_EQ(fills.first(), "O5");
     EXPECT_EQ(fills.last(), "O12");
+    EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+// The broker starts replaying the missed fills and drops the link after the first: the next
+// logon asks again from the first one still missing, and every fill arrives once, in order,
+// with nothing reported lost.
+TEST(FixSessionSequence, ALinkDroppedMidReplayIsAskedAgainFromWhatIsStillMissing) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    w.acceptor.answerResendRequests = false;
+    auto s = w.make();
+    QList<QByteArray> fills;
+    collectReportIds(*s, &fills);
+    ASSERT_TRUE(w.online(*s));
+    const quint64 first = w.acceptor.withhold("8", execReport("O1", "E1", "F", "2"));
+    w.acceptor.withhold("8", execReport("O2", "E2", "F", "2"));
+    w.acceptor.withhold("8", execReport("O3", "E3", "F", "2"));
+    w.acceptor.send("8", execReport("O4", "E4", "F", "2"));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("2") == 1; }));
+    EXPECT_EQ(w.acceptor.receivedOfType("2")[0].value(7), QByteArray::number(first));
+    w.acceptor.replay(first, first);
+    ASSERT_TRUE(w.waitFor([&] { return fills.size() == 1; })) << w.wire();
+    w.acceptor.dropConnection();
+    ASSERT_TRUE(w.waitState(*s, State::Reconnecting));
+    w.acceptor.answerResendRequests = true;
+    FixSessionProbe::fireReconnect(*s);
+    ASSERT_TRUE(w.waitState(*s, State::Online)) << w.wire();
+    ASSERT_TRUE(w.waitFor([&] { return fills.size() == 4 && !FixSessionProbe::gapOpen(*s); })) << w.wire();
+    EXPECT_EQ(fills, (QList<QByteArray>{"O1", "O2", "O3", "O4"}));
+    const auto asks = w.acceptor.receivedOfType("2");
+    ASSERT_EQ(asks.size(), 2) << w.wire();
+    EXPECT_EQ(asks[1].value(7), QByteArray::number(first + 1)) << "asked again from the first still missing";
+    ASSERT_TRUE(w.caughtUp());
+    EXPECT_EQ(fills.size(), 4) << "nothing applied twice";
     EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
@@ -207,9 +240,7 @@ TEST(FixSessionSequence, RestartContinuesNumberingAndAsksForWhatWasMissed) {
 
     auto second = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        second.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*second, &fills);
     ASSERT_TRUE(w.online(*second));
     ASSERT_TRUE(w.waitFor([&] { return fills.size() == 2; }));
     EXPECT_EQ(fills, (QList<QByteArray>{"B", "C"}));
@@ -310,9 +341,7 @@ TEST(FixSessionSequence, GarbledFramesAreDroppedWithoutTouchingTheNumbering) {
     w.acceptor.sendHeartbeats = false;
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(
-        s.get(), &FixSession::executionReport,
-        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    collectReportIds(*s, &fills);
     ASSERT_TRUE(w.online(*s));
     const uint64_t expected = s->expectedInSeq();
     QByteArray bad = testkit::FixAcceptor::frame("BROKER", "QUORVANE", "8", expected, execReport("BAD", "EBAD"));
@@ -338,6 +367,23 @@ TEST(FixSessionSequence, WrongCompIdsAreRejectedAndTheLinkClosed) {
     EXPECT_EQ(rejects[0].value(45), QByteArray::number(static_cast<qulonglong>(expected)));
     EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1);
     EXPECT_TRUE(w.waitState(*s, State::Reconnecting));
+}
+
+// The broker answers the Logon under other ids than the settings name (a TargetCompID typed
+// wrong): every reconnect met the same answer, and the trader got the same critical box once per
+// attempt until the circuit opened. The first answer says it all: the session stays offline.
+TEST(FixSessionSequence, ALogonAnsweredUnderOtherIdsLeavesTheSessionOfflineAfterOneAlarm) {
+    FixWorld w;
+    w.acceptor.senderCompId = "BROKER-UAT";
+    auto s = w.make();
+    s->connectToBroker();
+    ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundSequenceIntegrity) == 1; })) << w.wire();
+    EXPECT_TRUE(w.textOf(Alarm::InboundSequenceIntegrity).contains(QStringLiteral("\"BROKER-UAT\"")));
+    ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
+    ASSERT_TRUE(w.waitState(*s, State::OffLine)) << int(s->state());
+    EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "the same ids would meet the same answer";
+    EXPECT_EQ(w.acceptor.connections(), 1);
+    EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1);
 }
 
 TEST(FixSessionSequence, AnOverLongFrameTearsTheLinkDown) {

@@ -127,6 +127,14 @@ struct FixWorld {
     int testRequests = 0;
 };
 
+// The ClOrdIDs of the execution reports the session hands on, in order.
+inline void collectReportIds(FixSession& s, QList<QByteArray>* into) {
+    QObject::connect(&s, &FixSession::executionReport,
+                     [into](const QByteArray& id, char, char, double, double, double, double, bool, double) {
+                         into->append(id);
+                     });
+}
+
 inline testkit::FixFields execReport(const QByteArray& clOrdId, const QByteArray& execId,
                                      const QByteArray& execType = "0", const QByteArray& ordStatus = "0") {
     testkit::FixFields f{{37, "B-" + clOrdId}, {11, clOrdId}, {150, execType}, {39, ordStatus},

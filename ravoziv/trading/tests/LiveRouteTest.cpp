@@ -2,6 +2,7 @@
 // committed before the send, fills booked once per ExecID (across a restart too), busts and
 // corrections, every OrdStatus, unanswered orders after a restart, cancels, with the orders
 // panel open and closed.
+#include "FileSizeLimit.h"
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
 #include "core/Translation.h"
@@ -23,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -774,6 +777,74 @@ TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
     ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
     ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
     EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("filled"))) << w.alarms.last().toStdString();
+}
+
+// A cancel or a change of a working order that does not go out leaves the order working at the
+// broker, and the trader is told so loudly, whatever kept it back: a full disk that will not
+// record it in the journal (the trader read "Broker connection unavailable, retry shortly",
+// neither true nor saying the order stood), or a link that dropped (a change was refused with
+// only "not sent").
+TEST_P(LiveRouteTest, ACancelOrChangeThatDoesNotGoOutSaysTheOrderIsStillWorking) {
+    RouteWorld w(GetParam());
+    w.fix.config.reconnectInitialBackoffSecs = 600; // a dropped link stays down while the trader acts
+    w.start();
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 1, 4990);
+    w.report(id, "W0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+
+    const struct {
+        const char* what;
+        bool cancel;
+        const char* says;
+    } asks[] = {
+        {"cancel", true, "YOUR ORDER IS STILL WORKING AT THE BROKER"},
+        {"change", false, "THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER"},
+    };
+    // What the trader is told of each refusal: the route's alarm, or the session's.
+    const auto tryEach = [&](bool diskFull, const std::function<QStringList()>& alarmsSaid, const char* refusal) {
+        for (const auto& c : asks) {
+            SCOPED_TRACE(c.what);
+            w.alarms.clear();
+            w.fix.alarms.clear();
+            QString why;
+            {
+                std::optional<testkit::FileSizeLimit> full;
+                if (diskFull) {
+                    full.emplace(1);
+                    ASSERT_TRUE(full->set());
+                }
+                EXPECT_FALSE(c.cancel ? w.route->requestCancel(id, &why) : w.route->requestModify(id, 4985, &why));
+            }
+            EXPECT_TRUE(why.contains(QLatin1String(refusal))) << why.toStdString();
+            const QStringList said = alarmsSaid();
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].contains(QLatin1String(c.says))) << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(QString::fromUtf8(id)));
+            EXPECT_EQ(w.row(id)->status, OrderStatus::Working);
+            EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
+        }
+    };
+    {
+        SCOPED_TRACE("the journal cannot record it");
+        tryEach(true, [&] { return w.alarms; }, "still working");
+        ASSERT_TRUE(w.fix.caughtUp());
+    }
+    {
+        SCOPED_TRACE("the link is down");
+        w.fix.acceptor.dropConnection();
+        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+        tryEach(false,
+                [&] {
+                    QStringList said;
+                    for (const AlarmRecord& a : w.fix.alarms)
+                        if (a.kind == FixSession::Alarm::CancelRefusedOrderStillLive)
+                            said << a.text;
+                    return said;
+                },
+                "not sent");
+    }
+    EXPECT_EQ(w.fix.receivedCount("F") + w.fix.receivedCount("G"), 0);
 }
 
 TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
