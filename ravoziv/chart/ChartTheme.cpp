@@ -2,13 +2,13 @@
 #include "chart/ChartTheme.h"
 
 #include "core/Theme.h"
+#include "core/jsonnum.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <bit>
-#include <cmath>
 
 namespace quorvane {
 namespace {
@@ -144,12 +144,7 @@ bool readColor(const QJsonObject& o, const char* key, uint32_t* field) {
 }
 
 // A whole number in 0..255; anything fractional reads as -1 and fails.
-int wholeByteOr(const QJsonValue& v) {
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < -1e9 || d > 1e9)
-        return -1;
-    return int(d);
-}
+int wholeByteOr(const QJsonValue& v) { return jsonnum::whole(v).value_or(-1); }
 
 bool readAlpha(const QJsonObject& o, const char* key, uint8_t* field) {
     const QJsonValue v = o.value(QLatin1String(key));

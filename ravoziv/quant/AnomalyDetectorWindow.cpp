@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
@@ -70,8 +71,6 @@ void AnomalyDetectorWindow::onTick() { recompute(); }
 
 void AnomalyDetectorWindow::recompute() {
     m_scan = anomaly::Scan();
-    m_received = 0;
-    m_closes.clear();
     m_kept = {};
     if (!m_engine) {
         markContentDirty();
@@ -83,11 +82,7 @@ void AnomalyDetectorWindow::recompute() {
     const std::vector<QuorvaneBar> bars =
         BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     m_kept = quantmath::positiveBars(bars);
-    m_received = int(m_kept.closes.size());
-    m_closes = m_kept.closes;
-    m_scan = anomaly::scan(m_closes, m_kept.volumes, m_window, m_threshold);
-    if (!m_scan.hasData)
-        m_closes.clear();
+    m_scan = anomaly::scan(m_kept.closes, m_kept.volumes, m_window, m_threshold);
     markContentDirty();
 }
 
@@ -108,9 +103,9 @@ QString AnomalyDetectorWindow::status(QColor* colour) const {
     }
     const bool flagged = !m_scan.flags.empty();
     *colour = flagged ? kShort : kAccentMag;
-    return trCount("%1 · %2 BAR", "%1 · %2 BARS", m_received)
+    return trCount("%1 · %2 BAR", "%1 · %2 BARS", barsReceived())
         .arg(flagged ? tr_("FLAGGED") : tr_("CALM"))
-        .arg(m_received);
+        .arg(barsReceived());
 }
 
 QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
@@ -128,7 +123,7 @@ QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
 
 QString AnomalyDetectorWindow::emptyText() const {
     return quantnotes::withDroppedBars(
-        tr_("NOT ENOUGH BARS (%1/need %2) for %3…").arg(m_received).arg(m_window + 5).arg(m_symbol), m_kept.dropped());
+        tr_("NOT ENOUGH BARS (%1/need %2) for %3…").arg(barsReceived()).arg(m_window + 5).arg(m_symbol), m_kept.dropped());
 }
 
 void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -144,7 +139,8 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), emptyText(), true);
         return;
     }
-    const int n = int(m_closes.size());
+    const std::vector<double>& closes = m_kept.closes;
+    const int n = int(closes.size());
     const int B1 = dense::sectionBanner(p, 10, H + 34, width - 20, tr_("OUTLIER SCORE · PEAK |z| PER BAR"), 15);
     const QRect scoreBox(QPoint(10, B1), QPoint(width - 11, B1 + 39));
     quantchart::chartBox(p, scoreBox, kBgChart, kBorder);
@@ -208,13 +204,13 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         const QRect box(QPoint(10, B3), QPoint(width - 11, height - 23));
         if (box.height() >= 40) {
             quantchart::chartBox(p, box, kBgChart, kBorder);
-            const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
+            const auto [mn, mx] = std::minmax_element(closes.begin(), closes.end());
             double lo = *mn, hi = *mx;
             if (flatPriceSpan(lo, hi))
                 hi = lo + 1;
             const double pad = 0.04 * (hi - lo);
             const quantchart::Frame f{box, lo - pad, hi + pad};
-            quantchart::line(p, f, m_closes, kTextMuted, 1);
+            quantchart::line(p, f, closes, kTextMuted, 1);
             p.setPen(Qt::NoPen);
             for (const anomaly::Flag& flag : m_scan.flags) {
                 p.setBrush(kindColour(flag.kind));

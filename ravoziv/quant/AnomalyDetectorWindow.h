@@ -28,7 +28,7 @@ public:
     const QString& symbol() const { return m_symbol; }
     const anomaly::Scan& scan() const { return m_scan; }
     // The bars scanned: those of the last read that closed above zero.
-    int barsReceived() const { return m_received; }
+    int barsReceived() const { return int(m_kept.closes.size()); }
     // Bars of the last read left out for a close at or below zero.
     std::size_t dropped() const { return m_kept.dropped(); }
     QString status(QColor* colour) const;
@@ -58,9 +58,7 @@ private:
     QString m_symbol = QStringLiteral("AAPL");
     int m_window = 30;
     double m_threshold = 3.0;
-    int m_received = 0;
     quantmath::PositiveBars m_kept; // the last read's bars above zero
-    std::vector<double> m_closes;
     anomaly::Scan m_scan;
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/FigureSpinBox.h"
 #include "core/MonoFont.h"
@@ -73,7 +74,6 @@ void CusumWindow::onParamsChanged() {
 void CusumWindow::onTick() { recompute(); }
 
 void CusumWindow::recompute() {
-    m_closes.clear();
     m_kept = {};
     m_run = cusum::Run();
     if (!m_engine) {
@@ -86,17 +86,18 @@ void CusumWindow::recompute() {
     const std::vector<QuorvaneBar> bars =
         BarCache::instance().getRecent(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
     m_kept = quantmath::positiveBars(bars);
-    if (m_kept.closes.size() < std::size_t(m_window) + 5) {
-        markContentDirty();
-        return;
-    }
-    m_closes = m_kept.closes;
-    m_run = cusum::run(m_closes, m_k, m_h, m_window);
+    // Too few closes for the window make no run: the panel then shows none of them.
+    m_run = cusum::run(m_kept.closes, m_k, m_h, m_window);
     markContentDirty();
 }
 
+const std::vector<double>& CusumWindow::closes() const {
+    static const std::vector<double> none;
+    return m_run.plus.empty() ? none : m_kept.closes;
+}
+
 QString CusumWindow::status(QColor* colour) const {
-    if (m_closes.empty() || !(m_run.threshold > 0)) {
+    if (m_run.plus.empty() || !(m_run.threshold > 0)) {
         *colour = kTextMuted;
         return m_symbol + QStringLiteral(" · —");
     }
@@ -133,7 +134,7 @@ QString CusumWindow::caption() const {
     return quantnotes::withDroppedBars(tr_("CUSUM(k=%1, h=%2, win=%3)")
                .arg(numtext::number(m_k, 'f', 2), numtext::number(m_h, 'f', 2))
                .arg(m_window) +
-           sep + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) + sep +
+           sep + trCountArg("%1 bar", "%1 bars", qint64(closes().size())) + sep +
            trCountArg("%1 change point", "%1 change points", qint64(m_run.points.size())),
                                        m_kept.dropped());
 }
@@ -148,7 +149,7 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     const int hh = dense::panelHeader(p, width, tr_("CUSUM CHANGE POINTS"), text, colour, QString(), false);
     p.restore();
     const int v = 28 + hh;
-    if (m_closes.empty() || m_run.plus.empty()) {
+    if (m_run.plus.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, v), QPoint(width - 1, height - 1)),
                            quantnotes::withDroppedBars(tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"),
                                                        m_kept.dropped()),
@@ -164,14 +165,15 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     quantchart::chartBox(p, price, QColor(5, 5, 8), kBorder);
     quantchart::chartBox(p, sums, QColor(5, 5, 8), kBorder);
-    const std::size_t N = m_closes.size();
-    const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
+    const std::vector<double>& closes = m_kept.closes;
+    const std::size_t N = closes.size();
+    const auto [mn, mx] = std::minmax_element(closes.begin(), closes.end());
     double lo = *mn, hi = *mx;
     if (flatPriceSpan(lo, hi))
         hi = lo + 1;
     const double pad = (hi - lo) * 0.04;
     const quantchart::Frame pf{price, lo - pad, hi + pad};
-    quantchart::line(p, pf, m_closes, kTextMuted, 1);
+    quantchart::line(p, pf, closes, kTextMuted, 1);
     p.save();
     for (int c : m_run.points) {
         const int x = pf.x(std::size_t(c), N);

@@ -27,7 +27,8 @@ public:
     CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);
 
     const QString& symbol() const { return m_symbol; }
-    const std::vector<double>& closes() const { return m_closes; }
+    // The closes the run was made of: none where the read held too few for the window.
+    const std::vector<double>& closes() const;
     const cusum::Run& run() const { return m_run; }
     // Bars of the last read left out for a close at or below zero.
     std::size_t dropped() const { return m_kept.dropped(); }
@@ -58,7 +59,6 @@ private:
     double m_h = 5.0;
     int m_window = 60;
     quantmath::PositiveBars m_kept; // the last read's bars above zero
-    std::vector<double> m_closes;   // their closes once enough for a run
     cusum::Run m_run;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "core/FigureSpinBox.h"
 #include "core/WrapRowLayout.h"
@@ -88,11 +89,6 @@ MonteCarloWindow::MonteCarloWindow(QWidget* parent)
     // The opening fan is the controls' defaults (200 paths of 30 days, well under a millisecond):
     // simulated here, so the window opens with it drawn.
     simulate();
-}
-
-MonteCarloWindow::~MonteCarloWindow() {
-    // A simulation still running for this window stops at its next path.
-    ++*m_generation;
 }
 
 void MonteCarloWindow::buildUi() {
@@ -225,12 +221,12 @@ void MonteCarloWindow::paintPaths(QPainter& p, const QRectF& plot, double lo, do
 
 void MonteCarloWindow::onResimulate() {
     const gbm::Params prm = params();
-    const std::uint64_t generation = ++*m_generation;
     // The job starts from the stream as the last shown fan left it and hands back where it ended,
-    // so a fan that is shown continues it; one overtaken by a later click is never shown.
-    m_slot.submit([prm, rng = m_rng, generation, current = m_generation] {
+    // so a fan that is shown continues it; one overtaken by a later click (or the window's close)
+    // stops at its next path and is never shown.
+    m_slot.submitStoppable([prm, rng = m_rng](const std::function<bool()>& overtaken) {
         Simulated out{{}, rng};
-        out.fan = gbm::simulate(prm, out.rng, [&] { return current->load() != generation; });
+        out.fan = gbm::simulate(prm, out.rng, overtaken);
         return out;
     });
 }

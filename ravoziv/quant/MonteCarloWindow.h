@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QRectF>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -27,7 +26,6 @@ class MonteCarloWindow : public PerfPanel {
     Q_OBJECT
 public:
     explicit MonteCarloWindow(QWidget* parent = nullptr);
-    ~MonteCarloWindow() override;
 
     const gbm::Fan& fan() const { return m_fan; }
     // A RE-SIM whose fan has not arrived yet.
@@ -107,8 +105,6 @@ private:
     PathLayer m_pathLayer;
     int m_fanNumber = 0; // counts the fans simulated, so the layer knows a new one
     PanelComputeSlot<Simulated> m_slot;
-    // The latest RE-SIM's number: a job that is no longer the latest stops between paths.
-    std::shared_ptr<std::atomic<std::uint64_t>> m_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 } // namespace quorvane

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
@@ -36,9 +37,6 @@ RiskOfRuinWindow::RiskOfRuinWindow(QWidget* parent) : PerfPanel(parent) {
     buildUi();
     simulate();
 }
-
-// A simulation still running for a closed window stops at its next run.
-RiskOfRuinWindow::~RiskOfRuinWindow() { ++*m_generation; }
 
 void RiskOfRuinWindow::buildUi() {
     // The window docks in a side column of the desk: its six fields wrap into rows there, where
@@ -107,11 +105,10 @@ void RiskOfRuinWindow::simulate() {
     const ruin::Edge e = edge();
     const std::uint64_t seed =
         m_testSeed ? *m_testSeed : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::uint64_t generation = ++*m_generation;
-    const std::shared_ptr<std::atomic<std::uint64_t>> current = m_generation;
     ++m_submitted;
-    m_slot.submit([e, seed, generation, current] {
-        return ruin::simulate(e, seed, ruin::kRuns, [&] { return current->load() != generation; });
+    // A job overtaken by a later edit (or the window's close) stops at its next run.
+    m_slot.submitStoppable([e, seed](const std::function<bool()>& overtaken) {
+        return ruin::simulate(e, seed, ruin::kRuns, overtaken);
     });
 }
 

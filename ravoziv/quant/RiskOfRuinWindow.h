@@ -6,7 +6,6 @@
 
 #include <QTimer>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,7 +25,6 @@ public:
     static constexpr int kSettleMs = 250;
 
     explicit RiskOfRuinWindow(QWidget* parent = nullptr);
-    ~RiskOfRuinWindow() override;
 
     // The edge as the controls give it now.
     ruin::Edge edge() const;
@@ -80,8 +78,6 @@ private:
     QWidget* m_strip = nullptr;
     QTimer m_settle;
     PanelComputeSlot<ruin::Result> m_slot;
-    // Bumped by each submission; a job that sees it moved on stops between runs.
-    std::shared_ptr<std::atomic<std::uint64_t>> m_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
     std::optional<std::uint64_t> m_testSeed;
     ruin::Result m_result;
     bool m_hasResult = false;

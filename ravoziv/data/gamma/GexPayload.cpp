@@ -5,6 +5,7 @@
 #include "data/gamma/GexPayload.h"
 
 #include "core/Translation.h"
+#include "core/jsonnum.h"
 #include "data/gamma/GexSymbol.h"
 
 #include <QJsonArray>
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace quorvane {
 namespace {
@@ -27,15 +27,7 @@ double gexNum(const QJsonObject& o, const char* key) {
 
 double gexNumValue(const QJsonValue& v) { return v.isDouble() ? v.toDouble() : 0.0; }
 
-int gexIntValue(const QJsonValue& v, int fallback) {
-    if (!v.isDouble())
-        return fallback;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
-        d > std::numeric_limits<int>::max())
-        return fallback;
-    return static_cast<int>(d);
-}
+int gexIntValue(const QJsonValue& v, int fallback) { return jsonnum::whole(v).value_or(fallback); }
 
 int gexInt(const QJsonObject& o, const char* key, int fallback = 0) {
     return gexIntValue(o.value(QLatin1StringView(key)), fallback);

@@ -4,12 +4,15 @@
 #include "data/WorkspaceBuildService.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 #include "Sandbox.h"
@@ -162,4 +165,55 @@ TEST(WorkspaceBuildService, ThrowingJobEndsTheWaitWithoutAResult) {
         EXPECT_EQ(built[0][0].value<quint64>(), id);
         EXPECT_FALSE(built[0][1].value<std::shared_ptr<void>>());
     }
+}
+
+// A long job is told when it is overtaken, by a later submission or by the end of its panel's
+// slot, so a closed or re-asked panel does not keep a pool thread busy with a result nobody sees.
+TEST(WorkspaceBuildService, StoppableJobIsToldWhenItIsOvertaken) {
+    ModeGuard mode(false);
+    struct Seen {
+        std::atomic<bool> told{false};
+        std::atomic<bool> ended{false};
+    };
+    // Runs until told, or gives up after five seconds without being told.
+    const auto longJob = [](const std::shared_ptr<Seen>& seen) {
+        return [seen](const std::function<bool()>& overtaken) {
+            QDeadlineTimer limit(5000);
+            while (!overtaken() && !limit.hasExpired())
+                QThread::msleep(1);
+            seen->told = overtaken();
+            seen->ended = true;
+            return 0;
+        };
+    };
+    const auto endedOf = [](const std::shared_ptr<Seen>& seen) {
+        return QTest::qWaitFor([&] { return seen->ended.load(); }, 10000);
+    };
+
+    auto bySubmission = std::make_shared<Seen>();
+    auto byEnd = std::make_shared<Seen>();
+    {
+        PanelComputeSlot<int> slot;
+        slot.submitStoppable(longJob(bySubmission));
+        slot.submit([] { return 1; });
+        ASSERT_TRUE(endedOf(bySubmission));
+        EXPECT_TRUE(bySubmission->told);
+
+        slot.submitStoppable(longJob(byEnd));
+    }
+    ASSERT_TRUE(endedOf(byEnd));
+    EXPECT_TRUE(byEnd->told);
+
+    // The latest job of a slot that lives on is not told: it finishes its work.
+    auto latest = std::make_shared<Seen>();
+    PanelComputeSlot<int> slot;
+    slot.submitStoppable([latest](const std::function<bool()>& overtaken) {
+        latest->told = overtaken();
+        latest->ended = true;
+        return 0;
+    });
+    ASSERT_TRUE(endedOf(latest));
+    EXPECT_FALSE(latest->told);
+    WorkspaceBuildService::instance().waitForDone();
+    QCoreApplication::sendPostedEvents();
 }

@@ -4,6 +4,7 @@
 #include "journal/archive/JournalArchive.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/jsonnum.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace quorvane {
 
@@ -31,16 +31,7 @@ QString createdUtc(qint64 ms) {
            QLatin1Char('Z');
 }
 
-int readInt(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
-        d > std::numeric_limits<int>::max())
-        return 0;
-    return static_cast<int>(d);
-}
+int readInt(const QJsonObject& o, const char* key) { return jsonnum::whole(o.value(QLatin1String(key))).value_or(0); }
 
 qint64 readNumber(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));

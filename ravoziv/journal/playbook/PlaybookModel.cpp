@@ -2,6 +2,7 @@
 #include "journal/playbook/PlaybookModel.h"
 
 #include "core/Translation.h"
+#include "core/jsonnum.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,14 +25,7 @@ QString pbString(const QJsonObject& o, const char* key) {
 
 // A whole number in int range, else the default.
 int pbInt(const QJsonObject& o, const char* key, int fallback) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return fallback;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<int>::min()) ||
-        d > double(std::numeric_limits<int>::max()))
-        return fallback;
-    return int(d);
+    return jsonnum::whole(o.value(QLatin1String(key))).value_or(fallback);
 }
 
 // A coordinate that is not a finite number would poison every frame and hit test that adds it

@@ -4,17 +4,15 @@
 #include "orderflow/footprint/FootprintV2Window.h"
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "core/Translation.h"
-#include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
-#include "data/TpoSharedPoller.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "orderflow/flowkit/OrderflowPill.h"
+#include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "orderflow/tpo/TpoBuildResult.h"
 #include "render/canvas/SkSurface.h"
 
@@ -60,22 +58,7 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
     connect(refresh, &QTimer::timeout, this, &FootprintV2Window::refreshTick);
     refresh->start();
 
-    m_livePollTimer = new QTimer(this);
-    m_livePollTimer->setInterval(5000);
-    connect(m_livePollTimer, &QTimer::timeout, this, [this] {
-        if (m_livePollEnabled && !m_symbol.isEmpty() && isVisible() &&
-            (m_lastPollMs < 1 || steadyClockMs() - m_lastPollMs >= 4000))
-            requestHistory();
-    });
-    LiveChartFetcher* poller = tpoSharedPoller();
-    connect(poller, &LiveChartFetcher::historyArrived, this, &FootprintV2Window::onPollHeartbeat);
-    connect(poller, &LiveChartFetcher::historyFailed, this, &FootprintV2Window::onPollFailed);
-    m_livePollTimer->start();
-
-    QTimer::singleShot(0, this, [this] {
-        if (m_livePollEnabled && !m_symbol.isEmpty())
-            requestHistory();
-    });
+    m_poll = new ProfileHistoryPoll(this, &m_symbol, &m_dirty, "FootprintV2Window");
 }
 
 FootprintV2Window::~FootprintV2Window() {
@@ -85,13 +68,12 @@ FootprintV2Window::~FootprintV2Window() {
 
 bool FootprintV2Window::hasWorkspace() const { return m_workspace && m_workspace->raw(); }
 
-void FootprintV2Window::requestHistory() { tpoSharedPoller()->fetchTpoHistory(m_symbol, 500, 5); }
-
 void FootprintV2Window::refreshTick() {
     if (m_refreshTicks >= 9) {
         m_refreshTicks = 0;
         const bool hasBars = hasWorkspace() && !m_workspace->bars().empty();
-        if (orderflowPillChanged(m_symbol, hasBars, m_livePollEnabled, m_lastPollMs, m_pollFailed, m_pillSignature))
+        if (orderflowPillChanged(m_symbol, hasBars, m_poll->enabled(), m_poll->lastMs(), m_poll->failed(),
+                                 m_pillSignature))
             m_dirty = true;
     } else {
         ++m_refreshTicks;
@@ -102,32 +84,11 @@ void FootprintV2Window::refreshTick() {
     }
 }
 
-void FootprintV2Window::setLivePollEnabled(bool enabled) {
-    m_livePollEnabled = enabled;
-    if (enabled)
-        m_livePollTimer->start();
-    else
-        m_livePollTimer->stop();
-}
+void FootprintV2Window::setLivePollEnabled(bool enabled) { m_poll->setEnabled(enabled); }
 
-void FootprintV2Window::onPollHeartbeat(const QString& symbol) {
-    if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
-        return;
-    m_lastPollMs = steadyClockMs();
-    if (m_pollFailed) {
-        m_pollFailed = false;
-        m_dirty = true;
-    }
-}
+qint64 FootprintV2Window::lastPollMs() const { return m_poll->lastMs(); }
 
-void FootprintV2Window::onPollFailed(const QString& symbol, const QString& error) {
-    if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0 || m_pollFailed)
-        return;
-    m_pollFailed = true;
-    logFormatted(LogLevel::Info, "FootprintV2Window: (symbol,tpo) poll failed for {}: {}", m_symbol.toStdString(),
-                 error.toStdString());
-    m_dirty = true;
-}
+bool FootprintV2Window::pollFailed() const { return m_poll->failed(); }
 
 void FootprintV2Window::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (symbol.compare(m_symbol, Qt::CaseInsensitive) != 0 || timeframe != QLatin1String("tpo"))
@@ -180,7 +141,7 @@ void FootprintV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> re
         m_builtJson = m_pendingJson;
         m_buildError.clear();
         m_live.clear();
-        m_lastPollMs = steadyClockMs();
+        m_poll->markAnswered();
         logFormatted(LogLevel::Info, "FootprintV2Window off-thread build — sym={} bars={}", m_symbol.toStdString(),
                      m_workspace->bars().size());
     } else {
@@ -203,10 +164,7 @@ void FootprintV2Window::setSymbol(const QString& symbol) {
     m_buildError.clear();
     m_historyGap.clear();
     loadImbalanceThresholds();
-    m_lastPollMs = 0;
-    m_pollFailed = false;
-    if (m_livePollEnabled)
-        requestHistory();
+    m_poll->restart();
     rebuildWorkspace(true);
     update();
 }
@@ -367,9 +325,7 @@ std::vector<std::pair<int, int>> FootprintV2Window::stackedRuns(const std::vecto
 void FootprintV2Window::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_dirty = true;
-    if (m_livePollEnabled && !m_symbol.isEmpty() &&
-        (m_lastPollMs < 1 || steadyClockMs() - m_lastPollMs >= 4000))
-        requestHistory();
+    m_poll->requestIfOld();
 }
 
 void FootprintV2Window::resizeEvent(QResizeEvent* event) {

@@ -31,6 +31,7 @@ namespace quorvane {
 
 class EngineHandle;
 class FootprintV2Workspace;
+class ProfileHistoryPoll;
 struct FootprintFrame;
 
 class FootprintV2Window : public QWidget {
@@ -83,8 +84,8 @@ public:
     bool hasWorkspace() const;
     const FootprintV2Workspace* workspace() const { return m_workspace.get(); }
     quint64 pendingJobId() const { return m_pendingJobId; }
-    qint64 lastPollMs() const { return m_lastPollMs; }
-    bool pollFailed() const { return m_pollFailed; }
+    qint64 lastPollMs() const;
+    bool pollFailed() const;
     const QString& buildError() const { return m_buildError; }
     const QString& historyGap() const { return m_historyGap; }
     const QRectF& symbolRect() const { return m_symbolRect; }
@@ -114,8 +115,6 @@ signals:
 public slots:
     void onHistoryIngested(const QString& symbol, const QString& timeframe);
     void onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result);
-    void onPollHeartbeat(const QString& symbol);
-    void onPollFailed(const QString& symbol, const QString& error);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -131,7 +130,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void requestHistory();
     void refreshTick();
     void paintScene(SkCanvas* canvas, int w, int h);
     void paintPanels(SkCanvas* canvas, FootprintFrame& f);
@@ -145,12 +143,7 @@ private:
     QString m_symbol = QStringLiteral("ES");
     bool m_dirty = true;
     QByteArray m_builtJson;
-    QTimer* m_livePollTimer = nullptr;
-    bool m_livePollEnabled = true;
-    // The last answer or heartbeat, on the steady clock (0: none yet): on the wall clock, set back
-    // an hour, the profile would be neither polled nor marked stale for that hour.
-    qint64 m_lastPollMs = 0;
-    bool m_pollFailed = false;
+    ProfileHistoryPoll* m_poll = nullptr;
     int m_refreshTicks = 0;
     QString m_pillSignature;
     double m_lastTradePrice = 0;

@@ -14,6 +14,7 @@
 #include "market/Instruments.h"
 #include "orderflow/PanelHeader.h"
 #include "orderflow/flowkit/OrderflowPill.h"
+#include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -172,7 +173,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     // Header.
     char pill[40] = {0};
     uint32_t pillColour = 0xffff6b35;
-    if (!orderflowDataTruthPill(m_symbol, !f.visible.empty(), m_livePollEnabled, m_lastPollMs, m_pollFailed, pill,
+    if (!orderflowDataTruthPill(m_symbol, !f.visible.empty(), m_poll->enabled(), m_poll->lastMs(), m_poll->failed(), pill,
                                 sizeof pill, &pillColour))
         pill[0] = '\0';
     QByteArray lastText, barsText;

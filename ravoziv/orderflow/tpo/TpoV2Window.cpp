@@ -3,11 +3,8 @@
 #include "orderflow/tpo/TpoV2Window.h"
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "core/Translation.h"
-#include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
-#include "data/TpoSharedPoller.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/TpoV2Workspace.h"
@@ -15,6 +12,7 @@
 #include "market/Instruments.h"
 #include "market/SessionTemplate.h"
 #include "orderflow/flowkit/OrderflowPill.h"
+#include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "orderflow/tpo/TpoBuildResult.h"
 #include "render/canvas/SkSurface.h"
 
@@ -28,11 +26,6 @@
 
 namespace quorvane {
 namespace {
-
-constexpr int kTpoPollMs = 5000;
-constexpr qint64 kTpoOldMs = 3999;
-constexpr int kTpoHistoryBars = 500;
-constexpr int kTpoHistoryDays = 5;
 
 int tpoCalendarFor(const QString& symbol) {
     const SessionTemplate* t = sessionTemplateForSymbol(symbol);
@@ -76,21 +69,7 @@ TpoV2Window::TpoV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
         update();
     });
 
-    m_pollTimer = new QTimer(this);
-    m_pollTimer->setInterval(kTpoPollMs);
-    connect(m_pollTimer, &QTimer::timeout, this, [this] {
-        if (m_livePollEnabled && !m_symbol.isEmpty() && isVisible() && historyIsOld())
-            requestHistory();
-    });
-    LiveChartFetcher* poller = tpoSharedPoller();
-    connect(poller, &LiveChartFetcher::historyArrived, this, &TpoV2Window::onPollHeartbeat);
-    connect(poller, &LiveChartFetcher::historyFailed, this, &TpoV2Window::onPollFailed);
-    m_pollTimer->start();
-
-    QTimer::singleShot(0, this, [this] {
-        if (m_livePollEnabled && !m_symbol.isEmpty())
-            requestHistory();
-    });
+    m_poll = new ProfileHistoryPoll(this, &m_symbol, &m_dirty, "TpoV2Window");
     rebuildWorkspace();
 }
 
@@ -101,17 +80,16 @@ TpoV2Window::~TpoV2Window() {
 
 bool TpoV2Window::hasProfile() const { return m_workspace && !m_workspace->isEmpty(); }
 
-void TpoV2Window::requestHistory() { tpoSharedPoller()->fetchTpoHistory(m_symbol, kTpoHistoryBars, kTpoHistoryDays); }
+qint64 TpoV2Window::lastPollMs() const { return m_poll->lastMs(); }
 
-bool TpoV2Window::historyIsOld() const {
-    return m_lastPollMs < 1 || steadyClockMs() - m_lastPollMs > kTpoOldMs;
-}
+bool TpoV2Window::pollFailed() const { return m_poll->failed(); }
 
 void TpoV2Window::coalescerTick() {
     if (m_tickCount > 8) {
         m_tickCount = 0;
         const bool hasData = hasProfile() && !m_workspace->sessions().empty();
-        if (orderflowPillChanged(m_symbol, hasData, m_livePollEnabled, m_lastPollMs, m_pollFailed, m_pillSignature))
+        if (orderflowPillChanged(m_symbol, hasData, m_poll->enabled(), m_poll->lastMs(), m_poll->failed(),
+                                 m_pillSignature))
             m_dirty = true;
     } else {
         ++m_tickCount;
@@ -125,25 +103,6 @@ void TpoV2Window::coalescerTick() {
 void TpoV2Window::coalescerTickForTest() {
     m_tickCount = 9;
     coalescerTick();
-}
-
-void TpoV2Window::onPollHeartbeat(const QString& symbol) {
-    if (symbol.toUpper() != m_symbol.toUpper())
-        return;
-    m_lastPollMs = steadyClockMs();
-    if (m_pollFailed) {
-        m_pollFailed = false;
-        m_dirty = true;
-    }
-}
-
-void TpoV2Window::onPollFailed(const QString& symbol, const QString& error) {
-    if (symbol.toUpper() != m_symbol.toUpper() || m_pollFailed)
-        return;
-    m_pollFailed = true;
-    logFormatted(LogLevel::Info, "TpoV2Window: (symbol,tpo) poll failed for {}: {}", m_symbol.toStdString(),
-                 error.toStdString());
-    m_dirty = true;
 }
 
 void TpoV2Window::onHistoryIngested(const QString& symbol, const QString& kind) {
@@ -264,8 +223,8 @@ void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) 
         m_liveHigh = m_stashHigh;
         m_liveRangeValid = true;
     }
-    if (!m_pendingSameJson || m_lastPollMs == 0)
-        m_lastPollMs = steadyClockMs();
+    if (!m_pendingSameJson || m_poll->lastMs() == 0)
+        m_poll->markAnswered();
     m_stashValid = false;
     m_stashBuy.clear();
     m_stashSell.clear();
@@ -302,8 +261,6 @@ void TpoV2Window::setSymbol(const QString& symbol) {
     m_hovering = false;
     m_hoverSession = -1;
     m_hoverRow = 0;
-    m_lastPollMs = 0;
-    m_pollFailed = false;
     m_buildError.clear();
     m_historyGap.clear();
     // The old symbol's profile must not sit under the new symbol's header, and a job still
@@ -314,8 +271,7 @@ void TpoV2Window::setSymbol(const QString& symbol) {
     m_builtHeight = 0;
     m_pendingJobId = 0;
     m_stashValid = false;
-    if (m_livePollEnabled)
-        requestHistory();
+    m_poll->restart();
     rebuildWorkspace();
     update();
 }
@@ -328,13 +284,7 @@ void TpoV2Window::setTimeframe(const QString& timeframe) {
     update();
 }
 
-void TpoV2Window::setLivePollEnabled(bool enabled) {
-    m_livePollEnabled = enabled;
-    if (enabled)
-        m_pollTimer->start();
-    else
-        m_pollTimer->stop();
-}
+void TpoV2Window::setLivePollEnabled(bool enabled) { m_poll->setEnabled(enabled); }
 
 void TpoV2Window::setRenderMode(RenderMode mode) {
     if (static_cast<int>(mode) == m_renderMode)
@@ -383,8 +333,7 @@ void TpoV2Window::setGexLevels(const QList<RavozivGexLevel>& levels) {
 void TpoV2Window::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_dirty = true;
-    if (m_livePollEnabled && !m_symbol.isEmpty() && historyIsOld())
-        requestHistory();
+    m_poll->requestIfOld();
 }
 
 void TpoV2Window::resizeEvent(QResizeEvent* event) {

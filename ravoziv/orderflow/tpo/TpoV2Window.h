@@ -32,6 +32,7 @@ class SkSurface;
 namespace quorvane {
 
 class EngineHandle;
+class ProfileHistoryPoll;
 class TpoV2Workspace;
 struct TpoV2SessionView;
 
@@ -74,8 +75,8 @@ public:
     int builtSessions() const { return m_builtSessions; }
     quint64 pendingJobId() const { return m_pendingJobId; }
     double liveTotal() const { return m_liveTotal; }
-    qint64 lastPollMs() const { return m_lastPollMs; }
-    bool pollFailed() const { return m_pollFailed; }
+    qint64 lastPollMs() const;
+    bool pollFailed() const;
     const QString& pillSignature() const { return m_pillSignature; }
     const QRectF& symbolChipRect() const { return m_symbolChipRect; }
     const TpoV2Workspace* workspace() const { return m_workspace.get(); }
@@ -102,8 +103,6 @@ signals:
 
 public slots:
     void onHistoryIngested(const QString& symbol, const QString& kind);
-    void onPollHeartbeat(const QString& symbol);
-    void onPollFailed(const QString& symbol, const QString& error);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -121,8 +120,6 @@ protected:
 private:
     void rebuildWorkspace();
     void onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result);
-    void requestHistory();
-    bool historyIsOld() const;
     void coalescerTick();
     long long rowKey(double price) const;
     void paintScene(SkCanvas* canvas, int w, int h);
@@ -170,12 +167,7 @@ private:
     double m_stashTotal = 0, m_stashLow = 0, m_stashHigh = 0;
     bool m_stashValid = false;
     quint64 m_pendingMultiplier = 1;
-    QTimer* m_pollTimer = nullptr;
-    bool m_livePollEnabled = true;
-    // The last answer or heartbeat, on the steady clock (0: none yet): on the wall clock, set back
-    // an hour, the profile would be neither polled nor marked stale for that hour.
-    qint64 m_lastPollMs = 0;
-    bool m_pollFailed = false;
+    ProfileHistoryPoll* m_poll = nullptr;
     int m_tickCount = 0;
     QString m_pillSignature;
     float m_builtHeight = 0;

@@ -12,6 +12,7 @@
 #include "market/Instruments.h"
 #include "orderflow/PanelHeader.h"
 #include "orderflow/flowkit/OrderflowPill.h"
+#include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -225,7 +226,7 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     // Header.
     char pillText[40] = {0};
     uint32_t pillColour = 0;
-    if (!orderflowDataTruthPill(m_symbol, hasSessions, m_livePollEnabled, m_lastPollMs, m_pollFailed, pillText,
+    if (!orderflowDataTruthPill(m_symbol, hasSessions, m_poll->enabled(), m_poll->lastMs(), m_poll->failed(), pillText,
                                 sizeof pillText, &pillColour))
         pillText[0] = '\0';
     const QByteArray symbolUtf8 = m_symbol.toUtf8();

@@ -7,11 +7,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/jsonnum.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/economy/pulse.h"
 #include "panels/kit/FeedStatus.h"
@@ -54,11 +54,7 @@ void BrazilFocusWindow::onFetched(const QByteArray& body) {
     for (const QJsonValue& v : root->value(QLatin1String("years")).toArray())
         m_years.append(v.toString());
     // A count with a fraction, or one the reply lacks (missing, null, a text), is no count.
-    const QJsonValue n = root->value(QLatin1String("n"));
-    const qint64 count = n.toInteger(-1);
-    m_forecasterCount.reset();
-    if (n.isDouble() && count >= 0 && count <= INT_MAX && double(count) == n.toDouble())
-        m_forecasterCount = int(count);
+    m_forecasterCount = jsonnum::count(root->value(QLatin1String("n")));
     m_asOf = root->value(QLatin1String("as_of")).toString();
 
     QList<Row> rows;

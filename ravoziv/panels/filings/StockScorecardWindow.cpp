@@ -15,6 +15,7 @@
 #include "panels/filings/FilingRows.h"
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
+#include "core/jsonnum.h"
 #include "panels/kit/CompanyRequest.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/TextPlace.h"
@@ -69,7 +70,8 @@ void StockScorecardWindow::onSymbolChanged(const QString& symbol) {
     m_tests.clear();
     m_years.clear();
     m_accruals = m_cashConversion = m_dilutionPct = kNaN;
-    m_score = m_scored = 0;
+    m_score.reset();
+    m_scored.reset();
     m_altmanZ = kNaN;
     m_zone.clear();
     m_dataState.clear();
@@ -92,8 +94,9 @@ void StockScorecardWindow::onCard(const QByteArray& bytes) {
     m_fiscalCurrent = fiscal.value(QLatin1String("current")).toString();
     m_fiscalPrior = fiscal.value(QLatin1String("prior")).toString();
     const QJsonObject piotroski = o.value(QLatin1String("piotroski")).toObject();
-    m_score = piotroski.value(QLatin1String("score")).toInt();
-    m_scored = piotroski.value(QLatin1String("scored")).toInt();
+    // A score the reply lacks read as 0 painted "0/0" in the weak score's red.
+    m_score = jsonnum::count(piotroski.value(QLatin1String("score")));
+    m_scored = jsonnum::count(piotroski.value(QLatin1String("scored")));
     m_tests.clear();
     for (const QJsonValue& v : piotroski.value(QLatin1String("tests")).toArray()) {
         const QJsonObject t = v.toObject();
@@ -190,9 +193,12 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(smallBold);
     p.setPen(kTextMuted);
     x += run(10, y + 13, tr_("F-SCORE")) + 6;
-    const QString score = QStringLiteral("%1/%2").arg(qRound(m_score * easeOut(T / 500.0))).arg(m_scored);
+    const QString score =
+        m_score ? QStringLiteral("%1/%2").arg(qRound(*m_score * easeOut(T / 500.0)))
+                      .arg(m_scored ? QString::number(*m_scored) : numtext::missing())
+                : numtext::missing();
     p.setFont(big);
-    p.setPen(m_score >= 8 ? kLong : m_score >= 5 ? kTextPrimary : kShort);
+    p.setPen(!m_score ? kTextMuted : *m_score >= 8 ? kLong : *m_score >= 5 ? kTextPrimary : kShort);
     x += run(x, y + 14, score) + 12;
     struct Chip {
         const char* caption;

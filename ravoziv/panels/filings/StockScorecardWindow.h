@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "panels/filings/filings.h"
 #include "render/PerfPanel.h"
@@ -47,8 +48,9 @@ public:
     QString symbol() const { return m_symbol; }
     QString companyName() const { return m_name; }
     QString dataState() const { return m_dataState; }
-    int fScore() const { return m_score; }
-    int testsScored() const { return m_scored; }
+    // None where the reply lacks them: they read as missing, never as a score of 0.
+    std::optional<int> fScore() const { return m_score; }
+    std::optional<int> testsScored() const { return m_scored; }
     const QList<Test>& tests() const { return m_tests; }
     const QList<Year>& years() const { return m_years; }
     double altmanZ() const { return m_altmanZ; }
@@ -76,8 +78,8 @@ private:
     QString m_fiscalCurrent;
     QString m_fiscalPrior;
     QString m_dataState;
-    int m_score = 0;
-    int m_scored = 0;
+    std::optional<int> m_score;
+    std::optional<int> m_scored;
     QList<Test> m_tests;
     double m_altmanZ;
     QString m_zone;

@@ -16,6 +16,7 @@
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/jsonnum.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/CompanyRequest.h"
 #include "panels/kit/FeedStatus.h"
@@ -123,8 +124,8 @@ void StockScreenerWindow::onRows(const QByteArray& bytes) {
         m_screenLabel = LocaleText::asGiven(screen.value(QLatin1String("label")).toString());
         m_screenRule = LocaleText::asGiven(screen.value(QLatin1String("rule")).toString());
     }
-    m_matched = root->value(QLatin1String("matched")).toInt();
-    m_universe = root->value(QLatin1String("universe")).toInt();
+    m_matched = jsonnum::count(root->value(QLatin1String("matched")));
+    m_universe = jsonnum::count(root->value(QLatin1String("universe")));
     const QJsonObject period = root->value(QLatin1String("period")).toObject();
     // The period codes are the filers' own (CY2025 TTM, CY2025Q4I); only the words around them are
     // the trader's, so the line is composed where it is painted and follows a language switch.
@@ -188,8 +189,10 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
         p, place(10, H + 19, w - 11, H + 31), left,
         // The verb agrees with the filers that match, the noun with all of them.
         trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
-                "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
-            .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe),
+                "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched.value_or(0))
+            .arg(m_matched ? QString::number(*m_matched) : numtext::missing(),
+                 trCountArg("of %1 filer", "of %1 filers", m_universe.value_or(0),
+                            m_universe ? QString() : numtext::missing()),
                  tr_("%1 vs %2 \u00b7 balance sheet %3").arg(m_period.durations, m_period.prior, m_period.instants)));
     QColor rule = kTextDimmed;
     rule.setAlpha(70);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "core/LocaleText.h"
 #include "render/PerfPanel.h"
@@ -77,8 +78,9 @@ private:
     LocaleText m_screenRule;
     QString m_sortKey = QStringLiteral("revenue");
     bool m_descending = true;
-    int m_matched = 0;
-    int m_universe = 0;
+    // None where the reply lacks them: read as 0 they said the screen matched nothing.
+    std::optional<int> m_matched;
+    std::optional<int> m_universe;
     struct Period {
         QString durations; // this year's span, e.g. "CY2025 TTM"
         QString prior;     // the span it is compared with

@@ -12,6 +12,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/jsonnum.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -24,16 +25,6 @@ namespace quorvane {
 namespace {
 
 QColor tipsSignColour(double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextMuted; }
-
-// A whole number only: a fraction or anything else reads as 0.
-int wholeNumber(const QJsonValue& v) {
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (d != std::trunc(d) || std::fabs(d) > 2147483647.0)
-        return 0;
-    return int(d);
-}
 
 } // namespace
 
@@ -78,7 +69,8 @@ void TipsBreakevenWindow::onFetched(const QByteArray& bytes) {
         r.nominal = feed::figureOrGap(o.value(QLatin1String("nominal")));
         r.real = feed::figureOrGap(o.value(QLatin1String("real")));
         r.breakeven = feed::figureOrGap(o.value(QLatin1String("breakeven")));
-        r.changeBps = wholeNumber(o.value(QLatin1String("change_bps")));
+        // A whole number only: a fraction or anything else reads as 0.
+        r.changeBps = jsonnum::whole(o.value(QLatin1String("change_bps"))).value_or(0);
         // Any exact change flashes; a tenor seen for the first time does not.
         started |= m_flashes.note(r.tenor, r.breakeven, 0.0, now, kFlashMs);
         rows.append(r);

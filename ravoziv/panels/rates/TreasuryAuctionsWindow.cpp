@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/jsonnum.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -105,11 +106,11 @@ void TreasuryAuctionsWindow::onFetched(const QByteArray& bytes) {
         onFetchFailed(feed::badJsonText());
         return;
     }
-    // A summary the reply lacks is unknown (a dash in the header): read as 0 it painted an
-    // average bid-to-cover of 0.00 in soft demand's red and $0 issued over 90 days of auctions.
+    // A summary the reply lacks is unknown (a dash): read as 0 it painted an average
+    // bid-to-cover of 0.00 in soft demand's red, $0 issued and "0 auctions" over 90 days of them.
     m_avgBidToCover = feed::figureOrGap(root->value(QLatin1String("avg_bid_to_cover")));
     m_totalIssuedB = feed::figureOrGap(root->value(QLatin1String("total_issued_b")));
-    m_auctionCount = root->value(QLatin1String("auction_count")).toInt();
+    m_auctionCount = jsonnum::count(root->value(QLatin1String("auction_count")));
     QList<Auction> auctions;
     for (const QJsonValue& value : root->value(QLatin1String("auctions")).toArray()) {
         const QJsonObject o = value.toObject();
@@ -211,7 +212,8 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     dense::legendFooter(p, rect,
                         trCountArg("B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auction/90d",
-                                   "B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auctions/90d", m_auctionCount),
+                                   "B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auctions/90d",
+                                   m_auctionCount.value_or(0), m_auctionCount ? QString() : numtext::missing()),
                         {{tr_("strong"), kLong}, {tr_("soft"), kShort}}, true);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "render/PerfPanel.h"
 
@@ -65,7 +66,7 @@ private:
     QList<Auction> m_auctions;
     double m_avgBidToCover = 0;
     double m_totalIssuedB = 0;
-    int m_auctionCount = 0;
+    std::optional<int> m_auctionCount;
     QString m_statusText;
     int64_t m_lastFetchMs = 0;
     QString m_errorText;

@@ -8,27 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <cmath>
-#include <limits>
-
 namespace quorvane::research {
-
-int wholeNumber(const QJsonValue& v) {
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<int>::min()) ||
-        d > double(std::numeric_limits<int>::max()))
-        return 0;
-    return int(d);
-}
-
-std::optional<int> countOf(const QJsonValue& v) {
-    const int whole = wholeNumber(v);
-    if (whole == 0 && !(v.isDouble() && v.toDouble() == 0))
-        return std::nullopt;
-    return whole;
-}
 
 QString countText(const std::optional<int>& count) {
     return count ? QString::number(*count) : numtext::missing();

@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "core/jsonnum.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -14,10 +16,10 @@ namespace quorvane::research {
 // A JSON number, else the fallback (a number sent as a string included).
 inline double number(const QJsonValue& v, double fallback = 0.0) { return v.isDouble() ? v.toDouble() : fallback; }
 // A JSON number without a fractional part inside the 32-bit range, else 0.
-int wholeNumber(const QJsonValue& v);
-// The same for a count the panel shows: none where the reply lacks it (missing, null, text or not
-// whole), so that it reads as missing and never as a count of 0.
-std::optional<int> countOf(const QJsonValue& v);
+inline int wholeNumber(const QJsonValue& v) { return jsonnum::whole(v).value_or(0); }
+// A count the panel shows: none where the reply lacks it (missing, null, text, not whole or
+// below zero), so that it reads as missing and never as a count.
+inline std::optional<int> countOf(const QJsonValue& v) { return jsonnum::count(v); }
 // The count's decimal text, or the missing mark.
 QString countText(const std::optional<int>& count);
 // A count in its plural form (trCountArg), the missing mark in the count's place where the reply

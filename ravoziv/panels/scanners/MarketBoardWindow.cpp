@@ -15,6 +15,7 @@
 
 #include "data/PanelDataFetcher.h"
 #include "selftest/FixedClock.h"
+#include "core/jsonnum.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -210,8 +211,8 @@ void MarketBoardWindow::readBoard(const QJsonObject& root) {
         m_flashTimer->start();
 
     const QJsonObject breadth = root.value(QLatin1String("breadth")).toObject();
-    m_advancing = breadth.value(QLatin1String("advancing")).toInt();
-    m_declining = breadth.value(QLatin1String("declining")).toInt();
+    m_advancing = jsonnum::count(breadth.value(QLatin1String("advancing")));
+    m_declining = jsonnum::count(breadth.value(QLatin1String("declining")));
     m_noPrice = breadth.value(QLatin1String("no_price")).toInt();
     m_noChangeLabel = root.value(QLatin1String("no_change_label")).toString(QStringLiteral("NO PRINT"));
     m_emptyHint = root.value(QLatin1String("empty_hint")).toString();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/LocaleText.h"
@@ -135,8 +136,9 @@ private:
     QString m_sortedBy;
     QString m_emptyHint;
     QStringList m_missing;
-    int m_advancing = 0;
-    int m_declining = 0;
+    // None where the reply lacks them: read as 0 they said no name on the board moved.
+    std::optional<int> m_advancing;
+    std::optional<int> m_declining;
     int m_noPrice = 0;
     QString m_noChangeLabel;
     int m_total = 0;

@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "render/dense.h"
@@ -25,6 +27,12 @@
 
 namespace quorvane {
 namespace {
+
+// A breadth count in its side's colour; the missing mark, muted, where the reply lacks it.
+dense::HeaderField breadthField(const QString& label, const std::optional<int>& count, const QColor& colour) {
+    return count ? dense::HeaderField{label, QString::number(*count), colour}
+                 : dense::HeaderField{label, numtext::missing(), kTextMuted};
+}
 
 // The footers count the names drawn: "shown" agrees with them, not with the total.
 const char* const kBoardShownText = "%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · "
@@ -93,8 +101,8 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     QList<dense::HeaderField> fields;
     if (m_hasRows) {
         fields << dense::HeaderField{QStringLiteral("NAMES"), QString::number(m_rows.size()), QColor()}
-               << dense::HeaderField{QStringLiteral("ADV"), QString::number(m_advancing), kLong}
-               << dense::HeaderField{QStringLiteral("DEC"), QString::number(m_declining), kShort};
+               << breadthField(QStringLiteral("ADV"), m_advancing, kLong)
+               << breadthField(QStringLiteral("DEC"), m_declining, kShort);
         if (m_noPrice > 0)
             fields << dense::HeaderField{m_noChangeLabel, QString::number(m_noPrice), kTextMuted};
     }

@@ -6,12 +6,12 @@
 #include <QJsonObject>
 #include <QPainter>
 
-#include <cmath>
 #include <optional>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/jsonnum.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -19,19 +19,6 @@
 #include "data/PanelDataFetcher.h"
 
 namespace quorvane {
-
-namespace {
-
-// A count the reply gives as a whole number of 0 or more; none for one it lacks (missing, null, a
-// text, a fraction), which reads as the dash and never as a count of 0.
-std::optional<int> wholeCount(const QJsonValue& v) {
-    const double d = v.toDouble(-1);
-    if (!v.isDouble() || d < 0 || d > 1e9 || d != std::floor(d))
-        return std::nullopt;
-    return int(d);
-}
-
-} // namespace
 
 TrialSetbacksWindow::TrialSetbacksWindow(EngineHandle* engine, QWidget* parent)
     : FeedPanel(*feedSpec("trialSetbacks"), engine, parent) {
@@ -59,8 +46,9 @@ std::optional<TrialSetbacksWindow::Reply> TrialSetbacksWindow::read(const QByteA
         if (!t.sponsor.isEmpty() || !t.title.isEmpty())
             reply.trials.append(t);
     }
-    reply.count = wholeCount(root.value(QLatin1String("count")));
-    reply.phaseLate = wholeCount(root.value(QLatin1String("phase_late")));
+    // A count the reply lacks (missing, null, a text, a fraction) reads as the dash, never as 0.
+    reply.count = jsonnum::count(root.value(QLatin1String("count")));
+    reply.phaseLate = jsonnum::count(root.value(QLatin1String("phase_late")));
     return reply;
 }
 

@@ -1,6 +1,7 @@
 // The world map's feed parsers. Each clears its member and fills it in feed order; items
 // with coordinates off the globe are dropped one by one and never stop a parse.
 #include "panels/world_map/WorldMapParsers.h"
+#include "core/jsonnum.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 
@@ -61,15 +62,7 @@ QString text(const QJsonObject& o, const char* key) { return o.value(QLatin1Stri
 QString textOf(const QJsonObject& o, const QString& key) { return o.value(key).toString(); }
 
 // A whole JSON number, else 0.
-int whole(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (d != std::floor(d) || std::fabs(d) > 2147483647.0)
-        return 0;
-    return int(d);
-}
+int whole(const QJsonObject& o, const char* key) { return jsonnum::whole(o.value(QLatin1String(key))).value_or(0); }
 
 bool validCoords(double lat, double lon) { return std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0; }
 

@@ -21,6 +21,7 @@
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/jsonnum.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
 
@@ -43,15 +44,7 @@ uint64_t paperId(const QJsonValue& v) {
 }
 
 // An integer field: the fallback when missing or not a whole number in range.
-int paperInt(const QJsonValue& v, int fallback) {
-    if (!v.isDouble())
-        return fallback;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
-        d > std::numeric_limits<int>::max())
-        return fallback;
-    return static_cast<int>(d);
-}
+int paperInt(const QJsonValue& v, int fallback) { return jsonnum::whole(v).value_or(fallback); }
 
 // Every key of the book file has one JSON type. A value of another type refuses the whole
 // file: read leniently, an "orders" object would be an empty book that the next save writes

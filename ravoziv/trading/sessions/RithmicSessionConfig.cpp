@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/jsonnum.h"
 #include "market/FuturesSymbols.h"
 #include "services/keychain.h"
 #include "trading/sessions/BrokerJson.h"
@@ -13,7 +14,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <cmath>
 
 namespace quorvane {
 
@@ -40,12 +40,8 @@ QString RithmicSessionConfig::defaultConfigPath() {
 namespace {
 
 std::optional<int> rcPositiveWhole(const QJsonValue& v) {
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (d < 1 || d != std::floor(d) || d > 2147483647.0)
-        return std::nullopt;
-    return static_cast<int>(d);
+    const std::optional<int> n = jsonnum::whole(v);
+    return n && *n >= 1 ? n : std::nullopt;
 }
 
 std::optional<RithmicSessionSchedule> rcSchedule(const QJsonObject& s) {

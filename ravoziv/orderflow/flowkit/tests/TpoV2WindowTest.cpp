@@ -6,7 +6,9 @@
 #include "orderflow/tpo/TpoV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 
+#include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
+#include "data/TpoSharedPoller.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/TpoV2Workspace.h"
 #include "orderflow/flowkit/OrderflowPill.h"
@@ -105,6 +107,42 @@ TEST_F(TpoWindowTest, BuildsFromTheServiceThroughTheSharedFetcher) {
         asked = asked || (r.path == "/api/chart" && r.queryItem("bar") == "volume" && r.queryItem("n") == "500" &&
                           r.queryItem("days") == "5");
     EXPECT_TRUE(asked);
+}
+
+// Both order-flow windows, polling as they open: a failed poll of their symbol marks them (the
+// pill says the data is not current), a failure of another symbol does not, and the next answer
+// clears the mark and dates the history.
+TEST_F(TpoWindowTest, BothWindowsMarkAFailedPollOfTheirSymbolAndClearItOnTheNextAnswer) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setReply("/api/chart", HttpReply::withStatus(503));
+
+    TpoV2Window tpo(nullptr);
+    tpo.resize(900, 500);
+    tpo.show();
+    FootprintV2Window footprint(nullptr);
+    footprint.resize(1100, 700);
+    footprint.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tpo.pollFailed() && footprint.pollFailed(); }, testkit::kMustHappenMs));
+    EXPECT_EQ(tpo.lastPollMs(), 0);
+    EXPECT_EQ(footprint.lastPollMs(), 0);
+
+    // Another symbol's answer is not theirs.
+    LiveChartFetcher* poller = tpoSharedPoller();
+    emit poller->historyArrived(QStringLiteral("NQ"));
+    EXPECT_TRUE(tpo.pollFailed());
+    EXPECT_TRUE(footprint.pollFailed());
+
+    service.setReply("/api/chart", HttpReply::json(buildOrderflowHistoryJson(5, 40)));
+    // Shown again with no answer yet, each asks at once.
+    for (QWidget* w : {static_cast<QWidget*>(&tpo), static_cast<QWidget*>(&footprint)}) {
+        w->hide();
+        w->show();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !tpo.pollFailed() && !footprint.pollFailed() && tpo.lastPollMs() > 0 && footprint.lastPollMs() > 0; },
+        testkit::kMustHappenMs));
 }
 
 // A profile's history with no bars once left both order-flow windows on their wait for data for

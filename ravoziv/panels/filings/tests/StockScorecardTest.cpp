@@ -78,7 +78,7 @@ TEST_F(StockScorecard, EntryAnimationRunsOnTheClockAndStopsAtTheEnd) {
     fixedNowMsRef() = kFilingsNowMs + 1250;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card->transitionRunning(); }, 5000));
     EXPECT_DOUBLE_EQ(card->progress(), 1.0);
-    EXPECT_TRUE(paints(card.get(), QStringLiteral("%1/8").arg(card->fScore())));
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("%1/8").arg(card->fScore().value_or(-1))));
 }
 
 TEST_F(StockScorecard, ScreenshotRunsShowTheFinalStateAtOnce) {
@@ -86,7 +86,7 @@ TEST_F(StockScorecard, ScreenshotRunsShowTheFinalStateAtOnce) {
     card->onCard(nvdaCard());
     EXPECT_DOUBLE_EQ(card->progress(), 1.0);
     EXPECT_FALSE(card->transitionRunning());
-    EXPECT_TRUE(paints(card.get(), QStringLiteral("%1/8").arg(card->fScore())));
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("%1/8").arg(card->fScore().value_or(-1))));
 }
 
 TEST_F(StockScorecard, MessagesAndChips) {
@@ -129,6 +129,33 @@ TEST_F(StockScorecard, MessagesAndChips) {
     card->onSymbolChanged(QStringLiteral("MSFT"));
     EXPECT_TRUE(card->tests().isEmpty());
     EXPECT_TRUE(paints(card.get(), QStringLiteral("Scorecard unavailable \u2014 timeout")));
+}
+
+// An F-score the reply lacks (left out, null, a text, a fraction, below zero) is unknown: read as
+// 0 it painted "0/0" in the weak score's red, a company that failed every test. A count of tests
+// scored it lacks reads as the missing mark after the score.
+TEST_F(StockScorecard, AScoreTheReplyLacksIsADashNotAWeakZero) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const char* const lacking[] = {R"("score_left_out":1)", R"("score":null,"scored":null)",
+                                   R"("score":"n/a","scored":"n/a")", R"("score":2.5,"scored":9)",
+                                   R"("score":-1,"scored":9)"};
+    for (const char* figures : lacking) {
+        SCOPED_TRACE(figures);
+        card->onCard(QByteArray(R"({"piotroski":{)") + figures + R"(,"tests":[{"label":"a","pass":true}]}})");
+        const auto texts = recordedTexts(card.get());
+        EXPECT_FALSE(texts.contains(QStringLiteral("0/0"))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("0/9"))) << texts.all().join('|').toStdString();
+        const auto* score = texts.find(QStringLiteral("\u2014"));
+        ASSERT_NE(score, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_EQ(score->colour, kTextMuted) << "not the weak score's red";
+    }
+    card->onCard(R"({"piotroski":{"score":3,"tests":[{"label":"a","pass":true}]}})");
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("3/\u2014")));
+    card->onCard(R"({"piotroski":{"score":0,"scored":9,"tests":[{"label":"a","pass":false}]}})");
+    const auto texts = recordedTexts(card.get());
+    const auto* zero = texts.find(QStringLiteral("0/9"));
+    ASSERT_NE(zero, nullptr) << "a score of 0 the filings give is a score";
+    EXPECT_EQ(zero->colour, kShort);
 }
 
 // On an Arabic desk the card reads from the right: the score strip starts at the right edge with

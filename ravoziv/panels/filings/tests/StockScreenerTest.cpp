@@ -177,6 +177,23 @@ TEST_F(StockScreener, CellsFormatByColumn) {
     EXPECT_TRUE(paints(screener.get(), QStringLiteral("Building the universe from SEC filings")));
 }
 
+// Counts the reply lacks (left out, null, a text, below zero) read as the missing mark: "0 of 0
+// filers match" over a table of matches said the screen matched nothing in an empty universe.
+TEST_F(StockScreener, CountsTheReplyLacksReadAsMissingNotNone) {
+    const char* const lacking[] = {"", R"(,"matched":null,"universe":null)", R"(,"matched":"n/a","universe":"n/a")",
+                                   R"(,"matched":-1,"universe":-5)"};
+    for (const char* counts : lacking) {
+        SCOPED_TRACE(counts);
+        screener->onRows(QByteArray(R"({"rows":[{"ticker":"GRW","name":"Grower","revenue":1000000000}])") + counts + "}");
+        const QString all = recordedTexts(screener.get()).all().join('|');
+        EXPECT_TRUE(all.contains(QStringLiteral("\u2014 of \u2014 filers match"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("0 of 0"))) << all.toStdString();
+    }
+    screener->onRows(R"({"rows":[{"ticker":"GRW","name":"Grower","revenue":1000000000}],"matched":12,"universe":320})");
+    const QString all = recordedTexts(screener.get()).all().join('|');
+    EXPECT_TRUE(all.contains(QStringLiteral("12 of 320 filers match"))) << all.toStdString();
+}
+
 } // namespace
 
 // The period line keeps the filers' period codes and reads its own words in the trader's

@@ -3,6 +3,8 @@
 // states.
 #include <QJsonArray>
 
+#include <optional>
+
 #include "LocaleScope.h"
 #include "RatesTestKit.h"
 #include "core/Translation.h"
@@ -146,6 +148,42 @@ TEST_F(TreasuryAuctions, AHeaderFigureTheReplyLacksIsADashNotAZero) {
     EXPECT_TRUE(sameColour(average->colour, TreasuryAuctionsWindow::demandColour(2.61)));
     EXPECT_TRUE(texts.contains(dense::fmtCompactDollars(1850e9))) << texts.all().join('|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("\u2014")));
+}
+
+// An auction count the reply lacks (left out, null, a text, a fraction, below zero) is unknown:
+// "0 auctions/90d" under a table of auctions said there were none.
+TEST_F(TreasuryAuctions, AnAuctionCountTheReplyLacksIsADashNotNone) {
+    const struct {
+        const char* name;
+        std::optional<QJsonValue> count; // none: no "auction_count" at all
+    } cases[] = {{"left out", std::nullopt},
+                 {"null", QJsonValue(QJsonValue::Null)},
+                 {"text", QJsonValue(QStringLiteral("n/a"))},
+                 {"fraction", QJsonValue(2.5)},
+                 {"below zero", QJsonValue(-3)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject reply =
+            QJsonDocument::fromJson(auctions({auction("2026-12-29", "5-Year", 2.41), auction("2026-12-28", "2-Year", 2.7)}))
+                .object();
+        reply.remove("auction_count");
+        if (c.count)
+            reply.insert("auction_count", *c.count);
+        TreasuryAuctionsWindow panel(nullptr);
+        panel.resize(640, 320);
+        panel.onFetched(doc(reply));
+        ASSERT_EQ(panel.auctions().size(), 2);
+        const testing_support::RecordedTexts texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.says(QStringLiteral("\u2014 auctions/90d"))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QStringLiteral("0 auctions/90d"))) << texts.all().join('|').toStdString();
+    }
+    // A count the service sends is painted, none included.
+    QJsonObject zero = QJsonDocument::fromJson(auctions({auction("2026-12-29", "5-Year", 2.41)})).object();
+    zero["auction_count"] = 0;
+    TreasuryAuctionsWindow panel(nullptr);
+    panel.resize(640, 320);
+    panel.onFetched(doc(zero));
+    EXPECT_TRUE(recordedTexts(&panel).says(QStringLiteral("0 auctions/90d")));
 }
 
 TEST_F(TreasuryAuctions, ShortDatesFullCellsAndStates) {

@@ -265,6 +265,30 @@ TEST_F(ResearchPanels, ASummaryTheReplyLacksReadsAsMissingNotAsNobody) {
                                  QStringLiteral("MSFT")));
     EXPECT_EQ(paintedTexts(&zeros).count(QStringLiteral("0")), 2) << painted(&zeros).toStdString();
     EXPECT_TRUE(recordedTexts(&zeros).says(QStringLiteral("0 buy / 0 sell filings in the 30d")));
+    // A count below zero is none either: "-3 buy" filings, or -2 holders, is no count of anything.
+    InsiderActivityWindow negative(nullptr);
+    negative.resize(900, 420);
+    ASSERT_TRUE(shownAndAnswered(backend.service, InsiderActivityWindow::kPath,
+                                 {{"events", events}, {"summary", figures(insiderKeys, -3)}}, negative,
+                                 QStringLiteral("NVDA")));
+    const QStringList n = paintedTexts(&negative);
+    EXPECT_FALSE(n.join('|').contains(QStringLiteral("-3"))) << n.join('|').toStdString();
+    EXPECT_TRUE(recordedTexts(&negative).says(QStringLiteral("\u2014 buy / \u2014 sell filings in the 30d")))
+        << n.join('|').toStdString();
+    QJsonObject ownership{{"quarter", "2026-Q2"}, {"quarter_prior", "2026-Q1"}, {"holders", holders}};
+    QJsonObject counts = figures(ownershipKeys, -2);
+    counts.insert("total_value_usd", 5.1e11);
+    ownership.insert("summary", counts);
+    InstitutionalOwnershipWindow owners(nullptr);
+    owners.resize(900, 460);
+    ASSERT_TRUE(shownAndAnswered(backend.service, InstitutionalOwnershipWindow::kPath, ownership, owners,
+                                 QStringLiteral("NVDA")));
+    const QStringList o = paintedTexts(&owners);
+    const qsizetype at = o.indexOf(QStringLiteral("HOLDERS TRACKED"));
+    ASSERT_GE(at, 0) << o.join('|').toStdString();
+    ASSERT_LT(at + 1, o.size());
+    EXPECT_EQ(o.at(at + 1), QStringLiteral("\u2014")) << o.join('|').toStdString();
+    EXPECT_FALSE(o.join('|').contains(QStringLiteral("-2"))) << o.join('|').toStdString();
 }
 
 // A day the page-view source has no count for is a gap in the trend, not a day of 0 views that

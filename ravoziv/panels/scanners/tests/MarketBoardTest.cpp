@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "LocaleScope.h"
 #include "HttpService.h"
@@ -453,6 +454,57 @@ TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
         const testing_support::RecordedTexts texts = recorder.snapshot();
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.footer))) << c.code << ": " << texts.all().join('|').toStdString();
     }
+}
+
+// Breadth the reply lacks (no breadth, or a count left out, null, a text or below zero) reads as
+// the missing mark, muted: "ADV 0 DEC 0" over a board of names that moved said none of them did.
+TEST_F(MarketBoardTest, BreadthTheReplyLacksReadsAsMissingNotNone) {
+    const struct {
+        const char* name;
+        std::optional<QJsonValue> breadth; // none: no "breadth" at all
+    } cases[] = {{"no breadth", std::nullopt},
+                 {"empty", QJsonObject{}},
+                 {"nulls", QJsonObject{{"advancing", QJsonValue::Null}, {"declining", QJsonValue::Null}}},
+                 {"texts", QJsonObject{{"advancing", "n/a"}, {"declining", "n/a"}}},
+                 {"below zero", QJsonObject{{"advancing", -2}, {"declining", -1}}}};
+    const auto textsOf = [](MarketBoardWindow& board) {
+        testing_support::TextRecorder recorder(board.width(), board.height());
+        {
+            QPainter p(&recorder);
+            board.paintContentOnto(p);
+        }
+        return recorder.snapshot();
+    };
+    const auto fieldAfter = [](const testing_support::RecordedTexts& texts, const char* label) {
+        const QList<testing_support::RecordedText>& all = texts.texts();
+        for (qsizetype i = 0; i + 1 < all.size(); ++i)
+            if (all.at(i).text == QLatin1String(label))
+                return all.at(i + 1);
+        return testing_support::RecordedText{};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = makeBoard();
+        b->onFetched(kCatalogue);
+        QJsonObject extra;
+        if (c.breadth)
+            extra.insert("breadth", *c.breadth);
+        b->onFetched(board({{"UPUP", 1234.5, 2.5}, {"DOWN", 12.3, -0.5}}, extra));
+        ASSERT_TRUE(b->hasRows());
+        const testing_support::RecordedTexts texts = textsOf(*b);
+        for (const char* label : {"ADV", "DEC"}) {
+            const testing_support::RecordedText figure = fieldAfter(texts, label);
+            EXPECT_EQ(figure.text, QStringLiteral("\u2014")) << label << ": " << texts.all().join('|').toStdString();
+            EXPECT_EQ(figure.colour, kTextMuted) << label;
+        }
+    }
+    auto b = makeBoard();
+    b->onFetched(kCatalogue);
+    b->onFetched(board({{"UPUP", 1234.5, 2.5}}, {{"breadth", QJsonObject{{"advancing", 0}, {"declining", 1}}}}));
+    const testing_support::RecordedTexts texts = textsOf(*b);
+    EXPECT_EQ(fieldAfter(texts, "ADV").text, QStringLiteral("0")) << "a breadth of none the service sends is a count";
+    EXPECT_EQ(fieldAfter(texts, "ADV").colour, kLong);
+    EXPECT_EQ(fieldAfter(texts, "DEC").text, QStringLiteral("1"));
 }
 
 // The trader's own list is the terminal's, named in the desk's words on its chip, in the header
