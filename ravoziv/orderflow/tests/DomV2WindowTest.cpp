@@ -135,6 +135,7 @@ TEST_F(DomLadderTest, TakesOnlyBooksOfItsOwnSymbol) {
 }
 
 TEST_F(DomLadderTest, BrokerDepthHoldsTheRelayForFiveSeconds) {
+    testkit::HeldDomSteadyClock steady;
     ladder->ingestDepthSnapshot("ES", esBook(), true);
     ASSERT_TRUE(ladder->hasBook());
     EXPECT_EQ(ladder->bestBid(), 5000.00);
@@ -149,6 +150,7 @@ TEST_F(DomLadderTest, BrokerDepthHoldsTheRelayForFiveSeconds) {
         {5100, false, 5001.00, 5001.00}, // past the hold: taken
     };
     for (const Step& s : steps) {
+        steady.step(kT0 + s.afterMs - fixedNowMsRef());
         fixedNowMsRef() = kT0 + s.afterMs;
         ladder->ingestDepthSnapshot("ES", domBook({{s.bid, 4}}, {{s.bid + 0.25, 4}}), s.broker);
         EXPECT_EQ(ladder->bestBid(), s.expectedBest) << s.afterMs;
