@@ -211,11 +211,14 @@ void MarketInternalsWindow::onScreenerFetched(const QByteArray& body) {
     m_status = QStringLiteral("LIVE");
     m_lastAcceptedMs = now;
     m_error.clear();
-    evaluateAlerts(now);
+    evaluateAlerts(m_steady());
     update();
 }
 
+// The cooldowns are waits, so on the steady clock: a wall clock set back would silence the
+// toasts for the hours it stepped, one set forward would let them repeat at once.
 void MarketInternalsWindow::evaluateAlerts(int64_t now) {
+    const auto cooled = [now](const std::optional<int64_t>& last) { return !last || now - *last > kToastCooldownMs; };
     if (!m_regular || m_priced < kMinPriced) {
         m_alertsSeeded = false;
         m_armsZoneSeeded = false;
@@ -233,7 +236,7 @@ void MarketInternalsWindow::evaluateAlerts(int64_t now) {
     }
     if (m_armsValid) {
         const int z = armsZone(m_arms);
-        if (m_armsZoneSeeded && z != m_armsZone && now - m_lastArmsToastMs > kToastCooldownMs) {
+        if (m_armsZoneSeeded && z != m_armsZone && cooled(m_lastArmsToastMs)) {
             m_lastArmsToastMs = now;
             const char* word = z < 0 ? "buying breadth" : (z > 0 ? "selling breadth" : "back to neutral");
             ToastManager::instance().push(z != 0 ? ToastManager::Warn : ToastManager::Info, tr_("Breadth"),
@@ -250,7 +253,7 @@ void MarketInternalsWindow::evaluateAlerts(int64_t now) {
     }
     if (s == 0)
         return;
-    if (s != m_adSign && m_adSign != 0 && now - m_lastAdToastMs > kToastCooldownMs) {
+    if (s != m_adSign && m_adSign != 0 && cooled(m_lastAdToastMs)) {
         m_lastAdToastMs = now;
         ToastManager::instance().push(ToastManager::Info, tr_("Breadth"),
                                       tr_("A/D flipped %1 \u2014 %2 adv / %3 decl of %4")

@@ -11,6 +11,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "market/SteadyClock.h"
 
 class QTimer;
 
@@ -63,12 +67,15 @@ public:
     QString errorText() const { return m_error; }
     // The header's status text and colour now.
     QString headerStatus(int64_t nowMs, QColor* colour = nullptr) const;
+    // The steady clock the toasts' cooldowns are measured on, for a test to step.
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
 
 public slots:
     void refresh();
     void onScreenerFetched(const QByteArray& body);
     void onScreenerFailed(const QString& message);
-    void evaluateAlerts(int64_t nowMs);
+    // The regime toasts of the reading just taken, at steadyMs on the steady clock.
+    void evaluateAlerts(int64_t steadyMs);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,8 +114,10 @@ private:
     int m_adSign = 0;
     bool m_alertsSeeded = false;
     bool m_armsZoneSeeded = false;
-    int64_t m_lastArmsToastMs = 0;
-    int64_t m_lastAdToastMs = 0;
+    // When each toast was last shown, on the steady clock; none yet has no cooldown to sit out.
+    std::optional<int64_t> m_lastArmsToastMs;
+    std::optional<int64_t> m_lastAdToastMs;
+    SteadyClockSeam m_steady;
     QString m_status;
     int64_t m_lastAcceptedMs = 0;
     QString m_error;

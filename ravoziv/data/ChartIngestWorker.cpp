@@ -6,7 +6,6 @@
 #include "data/ChartIngestWorker.h"
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "core/StoredFile.h"
 #include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
@@ -656,7 +655,7 @@ void ChartIngestWorker::persistPayload(const QString& symbol, const QString& tim
     const QString key = keyFor(symbol, timeframe);
     // On the steady clock: set back an hour, the wall clock would leave the file unwritten for
     // that hour, and a restart would draw the chart from bars an hour old.
-    const int64_t now = m_steadyClock ? m_steadyClock() : steadyClockMs();
+    const int64_t now = m_steady();
     if (const auto last = m_lastWrite.constFind(key);
         last != m_lastWrite.constEnd() && now - *last < m_persistIntervalMs)
         return;

@@ -19,6 +19,7 @@
 
 #include "data/AnswerPrint.h"
 #include "data/ChartHistoryReader.h"
+#include "market/SteadyClock.h"
 
 namespace quorvane {
 
@@ -58,7 +59,7 @@ public:
     // Shortest gap between two cache writes of one chart (60 s; tests shorten it).
     void setPersistIntervalMs(int64_t ms) { m_persistIntervalMs = ms; }
     // The steady clock (ms) that gap is measured on; the machine's own unless a test sets one.
-    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steadyClock = std::move(clock); }
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
     int olderBarCount(const QString& symbol, const QString& timeframe) const;
     // Histories read as JSON so far, for the checks that an answer is read once.
     qint64 documentsRead() const { return m_documentsRead; }
@@ -139,7 +140,7 @@ private:
     QHash<QString, KeptText> m_keptText;
     std::vector<ChartHistoryReader::BarKey> m_keys; // the answer's, reused
     QHash<QString, int64_t> m_lastWrite; // per chart, its last cache write on the steady clock
-    std::function<int64_t()> m_steadyClock;
+    SteadyClockSeam m_steady;
     QHash<QString, BarScreen> m_saidScreens; // per chart, what the log last said was mended
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;

@@ -2,7 +2,6 @@
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 
 #include "data/ChartIngestWorker.h"
 #include "data/ServiceRequest.h"
@@ -132,7 +131,7 @@ LiveChartFetcher::ChartQuery LiveChartFetcher::classifyTimeframe(const QString& 
 
 LiveChartFetcher::LiveChartFetcher(QObject* parent)
     : QObject(parent), m_manager(sharedNetworkAccess()), m_thread(new QThread(this)),
-      m_worker(new ChartIngestWorker), m_nowMs(&steadyClockMs) {
+      m_worker(new ChartIngestWorker) {
     m_thread->setObjectName(QStringLiteral("chart-ingest"));
     m_worker->moveToThread(m_thread);
     // Queued from the one thread, a refusal comes before its `done`.

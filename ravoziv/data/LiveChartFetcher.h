@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "market/SteadyClock.h"
+
 class QNetworkAccessManager;
 class QThread;
 
@@ -44,7 +46,7 @@ public:
     QThread* ingestThread() const { return m_thread; }
     // Replaces the steady clock (ms) the auth-stale throttle measures its 30 s on (tests only):
     // on the wall clock, set back an hour, a refused session would go unsaid for that hour.
-    void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
+    void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs.set(std::move(nowMs)); }
 
 public slots:
     void fetchHistory(const QString& symbol, const QString& timeframe);
@@ -78,7 +80,7 @@ private:
     // Full requests whose answer the ingest refused as a history without bars, until its `done`.
     QSet<QString> m_refusedNoBars;
     int64_t m_lastAuthStaleMs = 0;
-    std::function<int64_t()> m_nowMs;
+    SteadyClockSeam m_nowMs;
 };
 
 } // namespace quorvane

@@ -26,7 +26,6 @@
 #endif
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -148,11 +147,7 @@ void WsStreamClient::setTimings(const Timings& timings) {
 
 int64_t WsStreamClient::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-int64_t WsStreamClient::steadyNowMs() const {
-    if (m_steadyClock)
-        return m_steadyClock();
-    return steadyClockMs();
-}
+int64_t WsStreamClient::steadyNowMs() const { return m_steady(); }
 
 // Frames come in bursts, handled back to back microseconds apart, and a clock call costs a
 // fifth of a short trade frame. A reading taken less than kArrivalReuseTicks of the processor's
@@ -160,7 +155,7 @@ int64_t WsStreamClient::steadyNowMs() const {
 // run at) stands for the frames after it; the stamps are in milliseconds. A counter that went
 // back (another core's) or far ahead asks the clocks again.
 void WsStreamClient::noteFrameArrival() {
-    if (m_clock || m_steadyClock) {
+    if (m_clock || m_steady.isSet()) {
         m_lastRecvMs = nowMs();
         m_lastRecvSteadyMs = steadyNowMs();
         return;

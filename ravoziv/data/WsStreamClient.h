@@ -20,6 +20,7 @@
 #include "data/DepthBook.h"
 #include "data/GatewayFrame.h"
 #include "data/TradeBus.h"
+#include "market/SteadyClock.h"
 
 class QJsonObject;
 class QTimer;
@@ -66,7 +67,7 @@ public:
     // The clock every wait is measured on (ms, never set back: the machine's own steady clock by
     // default). The wall clock stamps frames and tells market hours only: set back an hour, it
     // would hold a dead feed live for that hour; set forward, it would end a live one.
-    void setSteadyClock(std::function<int64_t()> clock) { m_steadyClock = std::move(clock); }
+    void setSteadyClock(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
 
     static QString gatewayBaseUrl();
     QUrl connectUrl() const;
@@ -168,7 +169,7 @@ private:
     QTimer* m_reconnectTimer = nullptr;
     Timings m_timings;
     std::function<int64_t()> m_clock;
-    std::function<int64_t()> m_steadyClock;
+    SteadyClockSeam m_steady;
 
     QStringList m_symbols;
     QString m_depthSymbol;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #if defined(__linux__)
 #include <time.h>
@@ -26,5 +28,17 @@ inline int64_t steadyClockMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 #endif
 }
+
+// The steady clock of one object whose test steps it by hand: its waits read this seam, which is
+// the machine's steady clock until a test sets a clock of its own (an empty one puts it back).
+class SteadyClockSeam {
+public:
+    int64_t operator()() const { return m_test ? m_test() : steadyClockMs(); }
+    void set(std::function<int64_t()> clock) { m_test = std::move(clock); }
+    bool isSet() const { return bool(m_test); }
+
+private:
+    std::function<int64_t()> m_test;
+};
 
 } // namespace quorvane

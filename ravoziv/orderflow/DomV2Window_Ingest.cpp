@@ -104,7 +104,9 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         return;
     const int64_t now = domNowMs();
 
-    const LadderDepthGate::Verdict verdict = m_d->depthGate.admit(book, brokerDirect, now, m_d->symbol);
+    // The broker's hold is a wait: on the steady clock, so a wall clock set back neither stretches
+    // it by the step nor, set forward, ends it early.
+    const LadderDepthGate::Verdict verdict = m_d->depthGate.admit(book, brokerDirect, domSteadyMs(), m_d->symbol);
     if (!verdict.accept)
         return;
 

@@ -42,7 +42,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     const int64_t now = domNowMs();
     const int64_t t = timeMs > 0 ? timeMs : now;
 
-    if (!m_d->prints.admit(fromBroker, now))
+    if (!m_d->prints.admit(fromBroker, domSteadyMs()))
         return;
 
     m_d->lastTrade.price = price;

@@ -22,7 +22,7 @@ public:
         bool backwardRebase = false; // taken after a long backward run: the diff starts again
     };
 
-    // The frame of `symbol` (for the log) arriving at nowMs.
+    // The frame of `symbol` (for the log) arriving at nowMs, on the steady clock.
     Verdict admit(const DepthBook& book, bool brokerDirect, int64_t nowMs, const QString& symbol);
     // The gateway's keys restarted (a reconnect): its next frame is not diffed while a book is up.
     void restartGatewayOrder(bool hasBook);

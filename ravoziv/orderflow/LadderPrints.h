@@ -20,7 +20,7 @@ public:
     using TsTrade = DomLadderTypes::TsTrade;
 
     // Whether a print is taken: a broker's own tape outranks the gateway's relay of the same
-    // prints for five seconds after its last print.
+    // prints for five seconds after its last print; nowMs is on the steady clock.
     bool admit(bool fromBroker, int64_t nowMs);
     // A print of `size` in the arrival second `secondMs`.
     void addToSecond(int64_t secondMs, double size, bool buy);

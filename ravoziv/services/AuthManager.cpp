@@ -20,7 +20,6 @@
 #include <optional>
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "services/AuthToken.h"
 #include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
@@ -66,7 +65,7 @@ AuthManager::~AuthManager() { abandonInFlight(); }
 
 qint64 AuthManager::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-qint64 AuthManager::steadyNowMs() const { return m_steadyClock ? m_steadyClock() : steadyClockMs(); }
+qint64 AuthManager::steadyNowMs() const { return m_steady(); }
 
 QString AuthManager::refreshUrl() {
     return serviceAddressFrom("QUORVANE_API_URL") + QStringLiteral("/api/auth/refresh");

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "market/SteadyClock.h"
+
 class QNetworkAccessManager;
 class QTimer;
 
@@ -66,7 +68,7 @@ public:
     void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // ...and the steady clock (ms, never set back) the throttle measures two minutes on: a wall
     // clock set back an hour would hold a due refresh an hour, and the session lapse meanwhile.
-    void setSteadyClockForTesting(std::function<qint64()> clock) { m_steadyClock = std::move(clock); }
+    void setSteadyClockForTesting(std::function<qint64()> clock) { m_steady.set(std::move(clock)); }
 
 signals:
     void tokenChanged(const QString& token);
@@ -109,7 +111,7 @@ private:
     int m_rejections = 0;
     bool m_forceNext = false;
     std::function<qint64()> m_clock;
-    std::function<qint64()> m_steadyClock;
+    SteadyClockSeam m_steady;
     // Null while the keychain holds the session (or there is none); else why it did not take it.
     QString m_accessRefused; // the reason per entry, null when that entry is in the keychain
     QString m_refreshRefused;

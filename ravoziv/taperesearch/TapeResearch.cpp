@@ -5,7 +5,6 @@
 #include <DockWidget.h>
 #include <FloatingDockContainer.h>
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
@@ -29,6 +28,7 @@
 #include "data/TradeBus.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
+#include "market/SteadyClock.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
@@ -186,7 +186,9 @@ public:
         });
     }
     GexProjection projectionFor(const QString& root) {
-        const int64_t now = QDateTime::currentMSecsSinceEpoch();
+        // The 10 s between asks are a wait, so on the steady clock: a wall clock set back would
+        // keep the tape on its old grid for the hours it stepped.
+        const int64_t now = steadyClockMs();
         if (root != m_asked || now - m_askedAtMs >= 10000) {
             m_asked = root;
             m_askedAtMs = now;
@@ -201,7 +203,7 @@ private:
     PanelDataFetcher* m_fetcher;
     QHash<QString, GexProjection> m_held;
     QString m_asked;
-    int64_t m_askedAtMs = 0;
+    int64_t m_askedAtMs = 0; // on the steady clock
 };
 
 QWidget* buildHedgeTape(AppCore& core, QWidget* parent) {

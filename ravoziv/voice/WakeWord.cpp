@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "core/LiveSettings.h"
-#include "market/SteadyClock.h"
 #include "core/PreferenceReaders.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -144,7 +143,7 @@ void WakeWord::setAnchor(QWidget* anchor) { m_anchor = anchor; }
 // Every time read here is a wait (a dictation's settling, the probes' spacing and per-minute
 // budget), so it is the steady clock: set back an hour, the wall clock would keep hands-free deaf
 // for that hour.
-qint64 WakeWord::now() const { return m_clock ? m_clock() : steadyClockMs(); }
+qint64 WakeWord::now() const { return m_clock(); }
 
 bool WakeWord::enabledInSettings() {
     return livesettings::flag(QLatin1String(kWakeWordEnabledKey), false);

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+#include "market/SteadyClock.h"
+
 class QTimer;
 class QWidget;
 
@@ -99,7 +101,7 @@ public:
 
     // ---- Test seam -------------------------------------------------------------------------
     // The steady clock (ms) its waits are measured on.
-    void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
+    void setClockForTest(std::function<qint64()> nowMs) { m_clock.set(std::move(nowMs)); }
     // Arming starts the capture without a device; the test hands chunks to onChunk.
     void setSyntheticCaptureForTest(bool synthetic) { m_syntheticCapture = synthetic; }
     VoiceCapture* captureForTest() const { return m_capture; }
@@ -182,7 +184,7 @@ private:
     QElapsedTimer m_probeClock;
     WakeWordStats m_stats;
     int m_loggedSent = 0, m_loggedWakes = 0, m_loggedBudget = 0, m_loggedHeld = 0;
-    std::function<qint64()> m_clock;
+    SteadyClockSeam m_clock;
 };
 
 } // namespace quorvane

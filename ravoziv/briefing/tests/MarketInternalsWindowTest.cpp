@@ -3,6 +3,7 @@
 // two-minute cooldown and the header's age words.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
 #include "briefing/MarketInternalsWindow.h"
@@ -197,10 +199,15 @@ TEST_F(Internals, TheSessionsTrendGrowsOnNewQuotesOnly) {
 // positive, through zero, to negative flips.
 TEST_F(Internals, RegimeToastsWaitOutTheirCooldown) {
     MarketInternalsWindow w;
+    // The cooldowns' clock moves with the pinned one and starts a second after the machine did:
+    // a toast never shown has no cooldown to sit out however young the clock.
+    int64_t steady = 0;
+    w.setSteadyClockForTest([&steady] { return steady; });
     const int before = breadthToasts();
     int64_t t = kT0;
     const auto at = [&](int64_t ms, int up, int down, double arms) {
         fixedNowMsRef() = ms;
+        steady = 1000 + ms - kT0;
         w.onScreenerFetched(screener(up, down, 0, arms, "REGULAR", ms));
     };
     at(t, 70, 40, 1.0);
@@ -226,6 +233,40 @@ TEST_F(Internals, RegimeToastsWaitOutTheirCooldown) {
     w.onScreenerFetched(screener(70, 40, 0, 1.3, "CLOSED", t));
     at(t += 200000, 40, 70, 1.3);
     EXPECT_EQ(breadthToasts(), before + 5) << "the first reading of the next session seeds";
+}
+
+// The cooldowns are two minutes of the machine's steady clock: its wall clock set back an hour
+// does not silence the toasts for the hour, nor does one set forward let them repeat at once.
+TEST_F(Internals, RegimeToastsCoolDownForTwoMinutesWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t passedMs;
+        int toasts;
+    };
+    const Case cases[] = {
+        {"set back an hour, the cooldown passed", -3600000, MarketInternalsWindow::kToastCooldownMs + 1000, 2},
+        {"set forward an hour, a minute passed", 3600000, 60000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketInternalsWindow w;
+        int64_t steady = 1'000'000;
+        w.setSteadyClockForTest([&steady] { return steady; });
+        const auto reading = [&](int up, int down, double arms) {
+            w.onScreenerFetched(screener(up, down, 0, arms, "REGULAR", QDateTime::currentMSecsSinceEpoch()));
+        };
+        reading(70, 40, 1.0);
+        reading(40, 70, 0.7); // buying breadth and A/D negative: both toasts
+        const int before = breadthToasts();
+        const testkit::MachineClockStep set(c.wallStepMs);
+        steady += c.passedMs;
+        reading(70, 40, 1.3); // selling breadth and A/D positive
+        EXPECT_EQ(breadthToasts(), before + c.toasts);
+    }
 }
 
 TEST(InternalsAge, CompactAgeWords) {

@@ -2,7 +2,6 @@
 #include "data/crypto/CryptoTradeSession.h"
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "data/crypto/CryptoAccountReplies.h"
 #include "data/crypto/CryptoRestCall.h"
 #include "services/ReplyReader.h"
@@ -70,7 +69,7 @@ CryptoTradeSession::~CryptoTradeSession() {
 
 qint64 CryptoTradeSession::nowMs() const { return m_now ? m_now() : QDateTime::currentMSecsSinceEpoch(); }
 
-qint64 CryptoTradeSession::steadyNowMs() const { return m_steadyNow ? m_steadyNow() : steadyClockMs(); }
+qint64 CryptoTradeSession::steadyNowMs() const { return m_steadyNow(); }
 
 QNetworkAccessManager* CryptoTradeSession::network() {
     if (!m_network)

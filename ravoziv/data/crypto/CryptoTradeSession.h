@@ -6,6 +6,7 @@
 
 #include "data/crypto/CryptoSecret.h"
 #include "data/crypto/CryptoSigner.h"
+#include "market/SteadyClock.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -62,7 +63,7 @@ public:
     // Seams for tests: the local clock, the transfer time-out and the poll interval.
     void setClock(std::function<qint64()> nowMs) { m_now = std::move(nowMs); }
     // The steady clock (ms) a venue's pause is kept on; the machine's own unless set.
-    void setSteadyClock(std::function<qint64()> nowMs) { m_steadyNow = std::move(nowMs); }
+    void setSteadyClock(std::function<qint64()> nowMs) { m_steadyNow.set(std::move(nowMs)); }
     void setTransferTimeoutMs(int ms) { m_timeoutMs = ms; }
     void setPollIntervalMs(int ms) { m_pollMs = ms; }
 
@@ -124,7 +125,7 @@ private:
     bool m_balanceOut = false;
     bool m_positionsOut = false;
     std::function<qint64()> m_now;
-    std::function<qint64()> m_steadyNow;
+    SteadyClockSeam m_steadyNow;
     int m_timeoutMs = kTransferTimeoutMs;
     int m_pollMs = kPollMs;
 };

@@ -2,7 +2,6 @@
 #include "data/feeds/BarFeed.h"
 
 #include "core/Logging.h"
-#include "market/SteadyClock.h"
 #include "data/ServiceRequest.h"
 #include "data/feeds/DailyBars.h"
 #include "engine_bridge/EngineError.h"
@@ -51,11 +50,7 @@ bool BarFeed::isQuoteOnly(const QString& symbol) {
 
 int64_t BarFeed::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-int64_t BarFeed::steadyNowMs() const {
-    if (m_steadyClock)
-        return m_steadyClock();
-    return steadyClockMs();
-}
+int64_t BarFeed::steadyNowMs() const { return m_steady(); }
 
 void BarFeed::setTiming(const Timing& timing) {
     m_timing = timing;

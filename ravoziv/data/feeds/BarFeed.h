@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "data/AnswerPrint.h"
+#include "market/SteadyClock.h"
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -62,7 +63,7 @@ public:
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
     // The clock a symbol's rest is measured on (ms, never set back; the machine's steady clock
     // unless set): the wall clock set back an hour would rest a failing symbol an hour longer.
-    void setSteadyClock(std::function<int64_t()> clockMs) { m_steadyClock = std::move(clockMs); }
+    void setSteadyClock(std::function<int64_t()> clockMs) { m_steady.set(std::move(clockMs)); }
 
 signals:
     void barsIngested(const QString& symbol, int count);
@@ -100,7 +101,7 @@ private:
     QHash<QString, AnswerPrint> m_lastBodyPrints;
     Timing m_timing;
     std::function<int64_t()> m_clock;
-    std::function<int64_t()> m_steadyClock;
+    SteadyClockSeam m_steady;
 };
 
 } // namespace quorvane

@@ -12,7 +12,6 @@
 
 #include <optional>
 
-#include "market/SteadyClock.h"
 #include "services/ReplyReader.h"
 
 namespace quorvane {
@@ -46,7 +45,7 @@ QString ByodFetcher::fixturePathFor(const QString& fixtureDir, const QString& ta
 
 int64_t ByodFetcher::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-int64_t ByodFetcher::steadyNowMs() const { return m_steadyClock ? m_steadyClock() : steadyClockMs(); }
+int64_t ByodFetcher::steadyNowMs() const { return m_steady(); }
 
 void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& headers) {
     const QString fixtureDir = byodFixtureDir();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "market/SteadyClock.h"
+
 class QNetworkAccessManager;
 class QUrl;
 
@@ -48,7 +50,7 @@ public:
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     // The clock a source's silence is measured on (ms, never set back; the machine's steady clock
     // unless set): the wall clock set back an hour would show an hour-silent source as fresh.
-    void setSteadyClock(std::function<int64_t()> clock) { m_steadyClock = std::move(clock); }
+    void setSteadyClock(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
     // The transfer timeout of later requests (kTransferTimeoutMs unless set; tests shorten it).
     void setTransferTimeoutMs(int ms) { m_transferTimeoutMs = ms; }
     int transferTimeoutMs() const { return m_transferTimeoutMs; }
@@ -67,7 +69,7 @@ private:
     QNetworkAccessManager* m_manager;
     QHash<QString, Source> m_sources;
     std::function<int64_t()> m_clock;
-    std::function<int64_t()> m_steadyClock;
+    SteadyClockSeam m_steady;
     int m_transferTimeoutMs = kTransferTimeoutMs;
     int m_pending = 0;
 };

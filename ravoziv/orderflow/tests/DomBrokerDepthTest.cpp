@@ -11,6 +11,7 @@
 #include "TerminalWorld.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/LadderWidget.h"
+#include "HeldDomSteadyClock.h"
 #include "OwnedLadder.h"
 #include "selftest/FixedClock.h"
 #include "shell/ShellHost.h"
@@ -36,6 +37,7 @@ class DomBrokerDepthTest : public testkit::TerminalFixture {};
 
 TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
     fixedNowMsRef() = kBdT0;
+    testkit::HeldDomSteadyClock steady;
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;
     auto* es = makeLadder(nullptr, &window);
@@ -59,6 +61,7 @@ TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
 
     // The gateway's books a second later: held back on ES, taken on NQ.
     fixedNowMsRef() += 1000;
+    steady.step(1000);
     es->ingestDepthSnapshot("ES", bdBook(4990.0));
     nq->ingestDepthSnapshot("NQ", bdBook(18000.0));
     EXPECT_EQ(es->bestBid(), 5000.0) << "the broker's book holds the gateway's ES depth off";
@@ -66,6 +69,7 @@ TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
 
     // After the hold the gateway's depth flows again.
     fixedNowMsRef() += 6000;
+    steady.step(6000);
     es->ingestDepthSnapshot("ES", bdBook(4990.0));
     EXPECT_EQ(es->bestBid(), 4990.0);
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "HeldDomSteadyClock.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomFlowDetector.h"
@@ -129,9 +130,11 @@ TEST_F(DomTapeSceneTest, ABookWhoseStreamIsDownIsVeiledAtOnceUntilItsNextBook) {
         const char* name;
         bool fromBroker;
     } cases[] = {{"a broker's book", true}, {"the gateway's book", false}};
+    testkit::HeldDomSteadyClock steady;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fixedNowMsRef() += 10000; // past the broker's hold on the gateway's books
+        fixedNowMsRef() += 10000;
+        steady.step(10000); // past the broker's hold on the gateway's books
         dom->ingestDepthSnapshot("ES", tapeBook(5000.00), c.fromBroker);
         fixedNowMsRef() += 100;
         dom->markBookFeedDown();

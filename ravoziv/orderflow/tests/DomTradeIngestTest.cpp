@@ -3,11 +3,15 @@
 // and the daily roll.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <functional>
 #include <memory>
 
+#include "HeldDomSteadyClock.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomClock.h"
@@ -35,10 +39,16 @@ public:
         ladder.reset();
         fixedNowMsRef() = 0;
     }
-    void at(int64_t offsetMs) { fixedNowMsRef() = kTradeT0 + offsetMs; }
+    // The pinned "now" and the ladder's steady clock move together, as on a machine whose clock
+    // nobody sets.
+    void at(int64_t offsetMs) {
+        steady.step(kTradeT0 + offsetMs - fixedNowMsRef());
+        fixedNowMsRef() = kTradeT0 + offsetMs;
+    }
     DomV2Window::PriceVol profileAt(double price) const { return ladder->sessionProfile().value(domPriceKey(price)); }
 
     testkit::Sandbox sandbox;
+    testkit::HeldDomSteadyClock steady;
     std::unique_ptr<DomV2Window> ladder;
 };
 
@@ -82,6 +92,45 @@ TEST_F(DomTradeTest, TakesOnlyItsOwnSymbolsPositivePrintsAndHonoursTheBrokerHold
     EXPECT_TRUE(DomV2Window::relayTradeIsDuplicate(100, 101));
     EXPECT_FALSE(DomV2Window::relayTradeIsDuplicate(101, 101));
     EXPECT_FALSE(DomV2Window::relayTradeIsDuplicate(100, 0));
+}
+
+// A broker's own book and tape hold the gateway's relay off for five seconds of the machine's
+// steady clock: the machine's clock set back an hour in the hold does not hold the relay an hour
+// longer, nor does one set forward an hour let it through a second later.
+TEST_F(DomTradeTest, TheBrokerHoldsLastFiveSecondsWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    const auto book = [](double bidTop) {
+        QJsonArray b, a;
+        for (int i = 0; i < 5; ++i) {
+            b.append(QJsonObject{{"price", bidTop - 0.25 * i}, {"size", 10 + i}});
+            a.append(QJsonObject{{"price", bidTop + 0.25 * (i + 1)}, {"size", 10 + i}});
+        }
+        return QJsonObject{{"bids", b}, {"asks", a}};
+    };
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t passedMs;
+        bool relayTaken;
+    };
+    const Case cases[] = {
+        {"set back an hour, 5 s passed", -3600000, 5000, true},
+        {"set forward an hour, 1 s passed", 3600000, 1000, false},
+    };
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+        ladder->ingestDepthSnapshot("ES", book(5000.0), true);
+        ladder->ingestTrade("ES", 5000, 1, true, true);
+        const testkit::MachineClockStep set(c.wallStepMs);
+        steady.step(c.passedMs);
+        ladder->ingestDepthSnapshot("ES", book(4990.0));
+        ladder->ingestTrade("ES", 5000, 7, true);
+        EXPECT_EQ(ladder->bestBid(), c.relayTaken ? 4990.0 : 5000.0) << "the gateway's depth";
+        EXPECT_DOUBLE_EQ(ladder->sessionVolume(), c.relayTaken ? 8 : 1) << "the gateway's prints";
+    }
 }
 
 TEST_F(DomTradeTest, ProfileDeltaVwapAndTapeFollowEachPrintInOrderAcrossBatches) {

@@ -22,6 +22,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "HeldDomSteadyClock.h"
 #include "PaintCount.h"
 #include "Sandbox.h"
 #include "SettingsText.h"
@@ -134,6 +135,7 @@ TEST_F(DomLadderTest, TakesOnlyBooksOfItsOwnSymbol) {
 }
 
 TEST_F(DomLadderTest, BrokerDepthHoldsTheRelayForFiveSeconds) {
+    testkit::HeldDomSteadyClock steady;
     ladder->ingestDepthSnapshot("ES", esBook(), true);
     ASSERT_TRUE(ladder->hasBook());
     EXPECT_EQ(ladder->bestBid(), 5000.00);
@@ -148,6 +150,7 @@ TEST_F(DomLadderTest, BrokerDepthHoldsTheRelayForFiveSeconds) {
         {5100, false, 5001.00, 5001.00}, // past the hold: taken
     };
     for (const Step& s : steps) {
+        steady.step(kT0 + s.afterMs - fixedNowMsRef());
         fixedNowMsRef() = kT0 + s.afterMs;
         ladder->ingestDepthSnapshot("ES", domBook({{s.bid, 4}}, {{s.bid + 0.25, 4}}), s.broker);
         EXPECT_EQ(ladder->bestBid(), s.expectedBest) << s.afterMs;
@@ -681,10 +684,7 @@ TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill
     // that does not move (a paused replay, a self-test's pinned "now"): its sizes must show. The
     // painting's own clock, which lets a new scale in 50 ms after the last while the pinned one
     // stands, is held here and stepped past those 50 ms, however slowly the machine paints.
-    static int64_t steadyMs = 0;
-    steadyMs = domSteadyMs();
-    setDomSteadyClockForTest([] { return steadyMs; });
-    const std::unique_ptr<void, void (*)(void*)> putBack(&steadyMs, [](void*) { setDomSteadyClockForTest(nullptr); });
+    testkit::HeldDomSteadyClock steady;
     showSized();
     QJsonArray bids, asks;
     for (int i = 1; i <= 40; ++i) {
@@ -706,7 +706,7 @@ TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill
     }
     ladder->ingestDepthSnapshot("ES", esBook());
     ladder->frameTick();
-    steadyMs += 50;
+    steady.step(50);
     ASSERT_TRUE(ladder->renderRasterFrame());
     const QImage& img = ladder->rasterImage();
     const QRectF bid = ladder->hitRect(DomV2Window::Hit::BidColumn);

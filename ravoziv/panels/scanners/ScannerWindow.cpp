@@ -448,11 +448,15 @@ void ScannerWindow::evaluateHits(bool live) {
     m_hitLabel->setFont(f);
 
     if (live && m_primed && m_alertBox->isChecked()) {
-        const qint64 now = fixedOrWallNowMs();
+        // The cooldown is a wait, so on the steady clock: a wall clock set back would silence a
+        // symbol for the hours it stepped, one set forward would let it alert again at once.
+        const qint64 now = m_steady();
         QStringList fresh;
-        for (const QString& s : matches)
-            if (!m_previousMatches.contains(s) && now - m_lastAlertMs.value(s, 0) >= kAlertCooldownMs)
+        for (const QString& s : matches) {
+            const auto last = m_lastAlertMs.constFind(s);
+            if (!m_previousMatches.contains(s) && (last == m_lastAlertMs.constEnd() || now - *last >= kAlertCooldownMs))
                 fresh.append(s);
+        }
         if (!fresh.isEmpty())
             announce(fresh, now);
     }

@@ -11,8 +11,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "market/SteadyClock.h"
 #include "panels/scanners/ScannerModel.h"
 
 class QCheckBox;
@@ -68,6 +71,8 @@ public:
     PanelDataFetcher* moversFetcher() const { return m_moversFetcher; }
     PanelDataFetcher* quotesFetcher() const { return m_quotesFetcher; }
     bool primed() const { return m_primed; }
+    // The steady clock the alert cooldown is measured on, for a test to step.
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
     int conditionRowCount() const { return int(m_conditionRows.size()); }
     // The widgets of condition row i: field box, operator box, value box and remove button.
     QComboBox* conditionFieldBox(int i) const { return m_conditionRows.at(std::size_t(i)).field; }
@@ -124,7 +129,9 @@ private:
     QVBoxLayout* m_conditionLayout = nullptr;
     std::vector<ConditionRow> m_conditionRows;
     QSet<QString> m_previousMatches;
+    // When each symbol last alerted, on the steady clock.
     QHash<QString, qint64> m_lastAlertMs;
+    SteadyClockSeam m_steady;
     bool m_primed = false;
     bool m_restoring = false;
     bool m_watchlistUniverse = false;

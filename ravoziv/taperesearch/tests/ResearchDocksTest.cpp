@@ -1,7 +1,12 @@
 // The research tools on a main window: the pattern memory and the wind tunnel each in one
 // floating dock made on first use and re-aimed by later requests, their replays reaching the
 // film room, the wind tunnel's command with no study on the chart, the replay dock from its
-// builder following a display-zone change, and the floating geometry on a screen.
+// builder following a display-zone change, the floating geometry on a screen, and the hedge
+// tape's own gamma read when the machine's clock is set.
+#include "Deadlines.h"
+#include "HttpService.h"
+#include "MachineClock.h"
+#include "RequestsOut.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 
@@ -11,6 +16,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
+#include "taperesearch/HedgeTapeWindow.h"
 #include "taperesearch/PatternMemoryWindow.h"
 #include "taperesearch/ReplayWindow.h"
 #include "taperesearch/TapeResearch.h"
@@ -21,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -126,3 +133,44 @@ TEST_F(ResearchDocksTest, TheReplayDockFollowsADisplayZoneChange) {
 }
 
 } // namespace
+
+// The hedge tape opened alone asks for its root's gamma grid at most once every 10 s of the
+// machine's steady clock: its wall clock set forward an hour does not make the next pull ask
+// again at once, nor does one set back an hour keep the tape on its old grid for the hour.
+TEST_F(ResearchDocksTest, TheHedgeTapesOwnGammaReadWaitsTenSecondsWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    const QString path = QStringLiteral("/api/gex/public");
+    testkit::HttpService service;
+    ASSERT_TRUE(world.serveBackend(service));
+    service.setReply(path, testkit::HttpReply::json(R"({"projection":{}})"));
+    ResearchShell shell(engine, dispatcher);
+    const CatalogPanelBuilder* build = shell.core.dockBuilders().findCatalogPanel(QStringLiteral("hedgeTape"));
+    ASSERT_NE(build, nullptr);
+    const std::unique_ptr<QWidget> made((*build)(shell.core, nullptr));
+    auto* tape = qobject_cast<HedgeTapeWindow*>(made.get());
+    ASSERT_NE(tape, nullptr);
+    // The asks the service has heard once the tape has its answers.
+    const auto settled = [&] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !service.requestsFor(path).isEmpty() && testkit::requestsOwed(*tape) == 0; },
+            testkit::kMustHappenMs))
+            << "the tape asks for its grid when it opens";
+        return service.requestsFor(path).size();
+    };
+    {
+        const testkit::MachineClockStep back(-3600000);
+        const qsizetype asked = settled();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                tape->pull();
+                return service.requestsFor(path).size() == asked + 1;
+            },
+            testkit::kMustHappenMs))
+            << "an hour back on the wall, the grid is asked again once 10 s have passed";
+    }
+    settled();
+    const testkit::MachineClockStep forward(3600000);
+    tape->pull();
+    EXPECT_EQ(testkit::requestsOut(*tape, path), 0) << "an hour forward on the wall, a moment on the tape";
+}

@@ -81,7 +81,9 @@ void CrossMarketModel::setActive(bool on) {
     if (m_partners.isEmpty())
         return;
     refreshQuotes();
-    if (m_lastSeedMs == 0 || nowMs() - m_lastSeedMs >= 600001)
+    // Ten minutes since the last seed is a wait, so on the steady clock: a wall clock set back
+    // would hold the history off for the hours it stepped, one set forward would ask it again.
+    if (!m_lastSeedMs || m_steady() - *m_lastSeedMs >= 600001)
         seedHistory();
 }
 
@@ -122,7 +124,7 @@ void CrossMarketModel::seedHistory() {
     m_historyQueue.clear();
     m_historyQueue << m_focus << m_partners;
     m_historyQueue.removeDuplicates();
-    m_lastSeedMs = nowMs();
+    m_lastSeedMs = m_steady();
     pumpHistory();
 }
 

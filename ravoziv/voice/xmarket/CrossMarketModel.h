@@ -8,10 +8,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "data/AnswerPrint.h"
 #include "data/TradeTick.h"
+#include "market/SteadyClock.h"
 #include "voice/xmarket/xmarket.h"
 
 class QTimer;
@@ -38,8 +41,10 @@ public:
     bool active() const { return m_active; }
     xmarket::MinuteSeries seriesFor(const QString& symbol) const { return m_series.value(symbol); }
 
-    // ---- Test seam: the wall clock in ms (the bucket, the current minute, the seeding age) ----
+    // ---- Test seams: the wall clock in ms (the bucket, the current minute) and the steady clock
+    // the seeding age is measured on ----
     void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
     void onTradesForTest(const TradeTickList& trades) { onTrades(trades); }
     // History answers heard (failures too), those whose bars were walked, and those the window thread read as JSON itself
     // (a large answer comes read on the build pool).
@@ -71,13 +76,15 @@ private:
     QTimer* m_quoteTimer = nullptr;
     QStringList m_historyQueue;
     QString m_inFlight;
-    qint64 m_lastSeedMs = 0;
+    // When history was last seeded, on the steady clock.
+    std::optional<int64_t> m_lastSeedMs;
     QString m_focus;
     QStringList m_partners;
     xmarket::Bucket m_bucket = xmarket::Cash;
     bool m_active = false;
     QHash<QString, xmarket::MinuteSeries> m_series;
     std::function<qint64()> m_clock;
+    SteadyClockSeam m_steady;
     // Per symbol, the last history answer it was seeded from: the same answer again writes
     // nothing (history only fills minutes the series lacks, and those it lacks it dropped as the
     // oldest of a full series), so it is neither read nor walked.

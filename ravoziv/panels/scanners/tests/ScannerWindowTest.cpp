@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "MachineClock.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
@@ -287,6 +288,10 @@ TEST(ScannerModelCells, TheProxyHidesByChangeVolumeAndExactSectorAndTintsMatches
 // re-entering the matches, and does at the cooldown's end.
 TEST_F(ScannerWindowTest, HitsAlertOncePerNewMatchAfterTheFirstLoadAndRespectTheCooldown) {
     auto w = makeWindow();
+    // The cooldown's clock, a second after the machine started: a symbol that never alerted has
+    // no cooldown to sit out however young the clock.
+    int64_t steady = 1000;
+    w->setSteadyClockForTest([&steady] { return steady; });
     QSignalSpy hits(w.get(), &ScannerWindow::scanHit);
     w->alertBox()->setChecked(true);
     w->onAddCondition(); // Chg% >= 2.0%
@@ -311,15 +316,15 @@ TEST_F(ScannerWindowTest, HitsAlertOncePerNewMatchAfterTheFirstLoadAndRespectThe
     EXPECT_EQ(toasts(), toastsBefore + 1);
 
     bbbAt(0.025); // still matching: nothing new
-    fixedNowMsRef() += 60000;
+    steady += 60000;
     bbbAt(0.01); // leaves
     bbbAt(0.03); // and re-enters within the cooldown
     EXPECT_EQ(hits.count(), 1);
-    fixedNowMsRef() = kPinnedMs + ScannerWindow::kAlertCooldownMs - 1;
+    steady = 1000 + ScannerWindow::kAlertCooldownMs - 1;
     bbbAt(0.01);
     bbbAt(0.03);
     EXPECT_EQ(hits.count(), 1) << "one millisecond short of the cooldown";
-    fixedNowMsRef() = kPinnedMs + ScannerWindow::kAlertCooldownMs;
+    steady = 1000 + ScannerWindow::kAlertCooldownMs;
     bbbAt(0.01);
     bbbAt(0.03);
     EXPECT_EQ(hits.count(), 2);
@@ -330,6 +335,44 @@ TEST_F(ScannerWindowTest, HitsAlertOncePerNewMatchAfterTheFirstLoadAndRespectThe
     w->alertBox()->setChecked(false);
     w->onMoversFetched(uniformMovers(3, 0.05, 10));
     EXPECT_EQ(hits.count(), 2);
+}
+
+// The cooldown is five minutes of the machine's steady clock: its wall clock set back an hour
+// does not silence a symbol for the hour, nor does one set forward let it alert again at once.
+TEST_F(ScannerWindowTest, TheCooldownLastsFiveMinutesWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's scanner reads it
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t passedMs;
+        int alerts;
+    };
+    const Case cases[] = {
+        {"set back an hour, the cooldown passed", -3600000, ScannerWindow::kAlertCooldownMs, 2},
+        {"set forward an hour, a minute passed", 3600000, 60000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = makeWindow();
+        int64_t steady = 1'000'000;
+        w->setSteadyClockForTest([&steady] { return steady; });
+        QSignalSpy hits(w.get(), &ScannerWindow::scanHit);
+        w->alertBox()->setChecked(true);
+        w->onAddCondition(); // Chg% >= 2.0%
+        const auto bbbAt = [&](double change) {
+            w->onMoversFetched(moversReply({{"AAA", "Tech", 10, 0.03, 1e6, 0.01}, {"BBB", "Tech", 20, change, 1e6, 0.0}}));
+        };
+        bbbAt(0.01);
+        bbbAt(0.03);
+        ASSERT_EQ(hits.count(), 1);
+        const testkit::MachineClockStep set(c.wallStepMs);
+        steady += c.passedMs;
+        bbbAt(0.01);
+        bbbAt(0.03);
+        EXPECT_EQ(hits.count(), c.alerts);
+    }
 }
 
 // Shown in German, the sector box's "All" still clears the sector filter and a named sector still

@@ -1,6 +1,7 @@
 // The cross-market model against the test kit's HTTP service on loopback: partners by the New
 // York clock, the quote poll, the serial history seed with its failures, what a quote, a trade
 // and history each may write, the 300-minute cap and the reseeding rule on activation.
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "MachineClock.h"
 #include "NarrationTestKit.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
@@ -37,6 +39,7 @@ struct ModelRig {
     HttpService service;
     Sandbox sandbox;
     qint64 now = kTenAm;
+    int64_t steady = 1000; // a second after the machine started
     CrossMarketModel model;
 
     ModelRig() {
@@ -45,6 +48,12 @@ struct ModelRig {
         service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json(R"({"quotes":[]})"));
         service.setReply(QStringLiteral("/api/chart"), HttpReply::json(R"({"ohlc":[]})"));
         model.setClockForTest([this] { return now; });
+        model.setSteadyClockForTest([this] { return steady; });
+    }
+    // Time passes: the wall clock and the steady clock move together.
+    void pass(int64_t ms) {
+        now += ms;
+        steady += ms;
     }
     QStringList targets(const QString& path) const {
         QStringList out;
@@ -116,7 +125,7 @@ TEST(CrossMarketModel, QuotesTradesAndHistoryEachWriteWhatTheyMay) {
     EXPECT_EQ(nq.value(minute - 60), 100.0);
     EXPECT_EQ(nq.size(), 2);
     // A trade of a contract of the root writes the focus's current minute, over history.
-    rig.now += 60000;
+    rig.pass(60000);
     rig.model.onTradesForTest({TradeTick{QStringLiteral("NQZ5"), 202, 1, true, 0}, TradeTick{QStringLiteral("ESZ5"), 6000, 1, true, 0},
                                TradeTick{QStringLiteral("MNQZ5"), 1, 1, true, 0}, TradeTick{QStringLiteral("NQZ5"), 0, 1, true, 0}});
     EXPECT_EQ(rig.model.seriesFor(QStringLiteral("NQ")).value(minute + 60), 202.0);
@@ -126,7 +135,7 @@ TEST(CrossMarketModel, QuotesTradesAndHistoryEachWriteWhatTheyMay) {
     EXPECT_EQ(rig.model.seriesFor(QStringLiteral("NQ")).size(), 3);
     // Inactive: trades are ignored.
     rig.model.setActive(false);
-    rig.now += 60000;
+    rig.pass(60000);
     rig.model.onTradesForTest({TradeTick{QStringLiteral("NQZ5"), 203, 1, true, 0}});
     EXPECT_EQ(rig.model.seriesFor(QStringLiteral("NQ")).size(), 3);
 }
@@ -170,7 +179,7 @@ TEST(CrossMarketModel, ABatchWritesEachSeriesItsLastPriceAndMatchesEachSymbolOnc
     qint64 minute = kTenAm / 1000 / 60 * 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        rig.now += 60000;
+        rig.pass(60000);
         minute += 60;
         const qint64 matchedBefore = rig.model.symbolsMatched();
         rig.model.onTradesForTest(c.batch);
@@ -189,7 +198,7 @@ TEST(CrossMarketModel, ABatchWritesEachSeriesItsLastPriceAndMatchesEachSymbolOnc
     // The focus moves: its symbols are matched against the new focus and partners.
     rig.model.setFocus(QStringLiteral("ES"));
     const qint64 matchedBefore = rig.model.symbolsMatched();
-    rig.now += 60000;
+    rig.pass(60000);
     minute += 60;
     rig.model.onTradesForTest(batchOf({{"ESZ5", 6010}, {"NQZ5", 20010}}));
     EXPECT_EQ(rig.model.symbolsMatched() - matchedBefore, 2);
@@ -225,16 +234,56 @@ TEST(CrossMarketModel, FailedHistoryMovesOnAndReseedingWaitsTenMinutes) {
     EXPECT_EQ(rig.historySymbols().join(','), QLatin1String("NQ,ES,RTY,YM")) << "a failure does not stop the others";
     rig.model.setActive(false);
     rig.service.clearRequests();
-    rig.now += 9 * 60000;
+    rig.pass(9 * 60000);
     rig.model.setActive(true);
     ASSERT_TRUE(rig.service.waitForRequests(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
     EXPECT_TRUE(rig.historySymbols().isEmpty()) << "nine minutes after a seed: quotes only";
     rig.model.setActive(false);
     rig.service.clearRequests();
-    rig.now += 2 * 60000;
+    rig.pass(2 * 60000);
     rig.model.setActive(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.historySymbols().size() >= 1; }, 5000));
+}
+
+// The ten minutes before a reseed are the machine's steady clock's: its wall clock set back an
+// hour does not hold the history off for the hour, nor does one set forward ask it again at once.
+TEST(CrossMarketModel, ReseedingWaitsTenMinutesWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t passedMs;
+        bool reseeds;
+    };
+    const Case cases[] = {
+        {"set back an hour, eleven minutes passed", -3600000, 11 * 60000, true},
+        {"set forward an hour, a minute passed", 3600000, 60000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelRig rig;
+        // The machine's own clock, read as noon in New York: an hour either way is still the cash
+        // session, so the partners stay and only the wait can seed again.
+        rig.model.setClockForTest([start = QDateTime::currentMSecsSinceEpoch()] {
+            return kTenAm + 2 * 3600000LL + QDateTime::currentMSecsSinceEpoch() - start;
+        });
+        rig.model.setFocus(QStringLiteral("NQ"));
+        rig.model.setActive(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.historySymbols().size() >= 4; }, testkit::kMustHappenMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
+        rig.model.setActive(false);
+        rig.service.clearRequests();
+        const testkit::MachineClockStep set(c.wallStepMs);
+        rig.steady += c.passedMs;
+        rig.model.setActive(true);
+        ASSERT_TRUE(rig.service.waitForRequests(1)) << "the quote poll";
+        if (c.reseeds)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rig.historySymbols().size() >= 4; }, testkit::kMustHappenMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testkit::requestsOwed(rig.model) == 0; }, testkit::kMustHappenMs));
+        EXPECT_EQ(rig.historySymbols().join(','), c.reseeds ? QLatin1String("NQ,ES,RTY,YM") : QLatin1String(""));
+    }
 }
 
 namespace {
@@ -314,7 +363,7 @@ TEST(CrossMarketModel, AnAnswerSeenBeforeIsNotReadAgain) {
             const qint64 heard = rig.model.historyAnswers();
             const qint64 reads = rig.model.historyReads(), parsed = rig.model.historyParsedHere();
             rig.model.setActive(false);
-            rig.now += 11 * 60000;
+            rig.pass(11 * 60000);
             rig.model.setActive(true);
             EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model.historyAnswers() == heard + 4; }, 10000)) << round.what;
             Seen s{{}, rig.model.historyReads() - reads, rig.model.historyParsedHere() - parsed};
