@@ -47,6 +47,7 @@ public:
             m_service, [this, handler] { m_service->setDefaultHandler(handler); }, Qt::BlockingQueuedConnection);
     }
     qint64 generatedBytesSent() const { return m_service->generatedBytesSent(); }
+    int connectionsAccepted() const { return m_service->connectionsAccepted(); }
 
 private:
     QThread m_thread;

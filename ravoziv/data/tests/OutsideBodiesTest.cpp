@@ -286,12 +286,17 @@ TEST_F(OutsideBodiesTest, AWindowThatDoesNotTurnLetsNoFetcherReadAFloodAhead) {
             if (window.afterFirstBytes)
                 ASSERT_TRUE(QTest::qWaitFor([&] { return service.generatedBytesSent() > before; }, 60000));
             const qint64 stallFrom = service.generatedBytesSent();
+            const int connectionsBefore = service.connectionsAccepted();
             QElapsedTimer held;
             held.start();
             while (service.generatedBytesSent() - stallFrom < kFlood && held.elapsed() < 2000)
                 QThread::msleep(5);
             const qint64 sentWhileHeld = service.generatedBytesSent() - stallFrom;
-            EXPECT_LT(sentWhileHeld, kFlood / 2) << sentWhileHeld / kMiB << " MB left the service for a held window";
+            // The connections opened meanwhile tell one reply read without bound from clients
+            // that came while the window was held.
+            EXPECT_LT(sentWhileHeld, kFlood / 2)
+                << sentWhileHeld / kMiB << " MB left the service for a held window, "
+                << service.connectionsAccepted() - connectionsBefore << " connections opened meanwhile";
             ASSERT_TRUE(QTest::qWaitFor(run.done, 60000)) << "the fetcher never heard the end of its answer";
             if (measured)
                 EXPECT_LT(peakResidentBytes() - startPeak, replyLimits(fetcher.kind).maxBytes + (qint64(48) << 20))
