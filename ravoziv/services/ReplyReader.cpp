@@ -135,7 +135,9 @@ public:
     void begin() {
         // The network layer would otherwise read the whole body ahead into the reply, however
         // large: it reads no more than this ahead, and the reader takes the bytes over as they
-        // come, so what is held is what was counted.
+        // come, so what is held is what was counted. Qt has already handed a GET to its
+        // network thread, which drops a bound said before that: said now, it arrives a few
+        // microseconds behind the request, long before a peer across the network can answer.
         m_reply->setReadBufferSize(kReadAheadBytes);
         // An upload's network thread is not yet listening when that is said, and forgets it:
         // the answer to a POST or PUT would be read whole however large (a flooding service

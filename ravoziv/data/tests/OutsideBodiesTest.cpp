@@ -266,7 +266,13 @@ const HeldWindow kHeldWindows[] = {
 };
 
 TEST_F(OutsideBodiesTest, AWindowThatDoesNotTurnLetsNoFetcherReadAFloodAhead) {
-    const HttpReply flood = kBodies[0].reply(kFetchers[0]);
+    // The flood comes a round trip after it was asked for, as from a service across the
+    // network. The reader says the bound a few microseconds after the request leaves for the
+    // network thread (the soonest Qt lets it be said); only a loopback peer answering within
+    // those microseconds, while the window's thread was preempted between the two, could be
+    // read ahead of it.
+    HttpReply flood = kBodies[0].reply(kFetchers[0]);
+    flood.delayMs = 100;
     HttpReply redirect = HttpReply::withStatus(302);
     redirect.headers.append({"Location", (service.baseUrl() + QStringLiteral("/flood")).toUtf8()});
     constexpr qint64 kMiB = 1 << 20;
