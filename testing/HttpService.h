@@ -129,8 +129,8 @@ public:
     // Body bytes of generated replies written so far, all connections together: a client that
     // hung up early leaves this far below what it was offered.
     qint64 generatedBytesSent() const { return m_generatedSent.load(); }
-    // The connections accepted since the service started.
-    int connectionsAccepted() const { return m_connectionsAccepted; }
+    // The connections accepted since the service started (read from any thread).
+    int connectionsAccepted() const { return m_connectionsAccepted.load(); }
 
 signals:
     void requestReceived(const quorvane::testkit::HttpRequestRecord& request);
@@ -166,7 +166,7 @@ private:
     bool m_recording = true;
     QList<HttpRequestRecord> m_requests;
     QHash<QTcpSocket*, Connection> m_connections;
-    int m_connectionsAccepted = 0;
+    std::atomic<int> m_connectionsAccepted{0};
     QElapsedTimer m_clock;
     QByteArray m_tlsCert;
     QByteArray m_tlsKey;

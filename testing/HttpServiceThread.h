@@ -41,7 +41,13 @@ public:
             m_service, [this, reply] { m_service->setDefaultHandler([reply](const auto&) { return reply; }); },
             Qt::BlockingQueuedConnection);
     }
+    // Every path is answered by this handler from now on, on the service's thread.
+    void answerWith(HttpService::Handler handler) {
+        QMetaObject::invokeMethod(
+            m_service, [this, handler] { m_service->setDefaultHandler(handler); }, Qt::BlockingQueuedConnection);
+    }
     qint64 generatedBytesSent() const { return m_service->generatedBytesSent(); }
+    int connectionsAccepted() const { return m_service->connectionsAccepted(); }
 
 private:
     QThread m_thread;

@@ -135,7 +135,9 @@ public:
     void begin() {
         // The network layer would otherwise read the whole body ahead into the reply, however
         // large: it reads no more than this ahead, and the reader takes the bytes over as they
-        // come, so what is held is what was counted.
+        // come, so what is held is what was counted. Qt has already handed a GET to its
+        // network thread, which drops a bound said before that: said now, it arrives a few
+        // microseconds behind the request, long before a peer across the network can answer.
         m_reply->setReadBufferSize(kReadAheadBytes);
         // An upload's network thread is not yet listening when that is said, and forgets it:
         // the answer to a POST or PUT would be read whole however large (a flooding service
@@ -290,21 +292,41 @@ private:
     // would go with it, so the reply is refused instead.
     void onRedirected(const QUrl& to) {
         const QNetworkRequest asked = m_reply->request();
-        if (asked.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt() !=
-            QNetworkRequest::UserVerifiedRedirectPolicy)
-            return;
-        const QUrl from = asked.url();
-        const auto port = [](const QUrl& u) {
-            return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
-        };
-        if (from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0 &&
-            from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && port(from) == port(to)) {
+        if (asked.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt() ==
+            QNetworkRequest::UserVerifiedRedirectPolicy) {
+            const QUrl from = asked.url();
+            const auto port = [](const QUrl& u) {
+                return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+            };
+            if (from.scheme().compare(to.scheme(), Qt::CaseInsensitive) != 0 ||
+                from.host().compare(to.host(), Qt::CaseInsensitive) != 0 || port(from) != port(to)) {
+                refuse(QStringLiteral("sent on to another host (%1), where the sign-in is not taken")
+                           .arg(to.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                            QUrl::RemoveFragment)
+                                    .toString()));
+                return;
+            }
             emit m_reply->redirectAllowed();
-            return;
         }
-        refuse(QStringLiteral("sent on to another host (%1), where the sign-in is not taken")
-                   .arg(to.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                            .toString()));
+        sayReadAheadAfterRedirect();
+    }
+
+    // The redirect followed is a new request of the reply, and the network thread takes the
+    // read-ahead bound afresh with each request: the flood a redirect sent a fetch on to was
+    // read whole while the window was busy (160 MB in two seconds). The new request leaves on
+    // a turn of this thread still to come, the next one for a redirect the network layer
+    // follows by itself, the one after for one the reader let go on; a bound said before it
+    // leaves is lost. So it is said on each of those two turns, each time right behind the
+    // request: the network thread hears it before a byte of the new answer is read.
+    void sayReadAheadAfterRedirect() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reply->setReadBufferSize(kReadAheadBytes);
+                QMetaObject::invokeMethod(
+                    this, [this] { m_reply->setReadBufferSize(kReadAheadBytes); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 
     // A kind whose answer is its status is answered once the status is in: the post ends there,

@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +30,7 @@
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpRequestRecord;
 using quorvane::testkit::Sandbox;
 
 namespace {
@@ -238,6 +241,72 @@ TEST_F(OutsideBodiesTest, EveryFetcherRefusesAnEndlessOrHugeBodyAndPutsATrickleT
             }
             EXPECT_LE(after.largestBody, cap);
             EXPECT_EQ(after.parsedOnAppThread, before.parsedOnAppThread) << "a body was parsed on the window's thread";
+        }
+    }
+}
+
+// What a busy window costs while an outside service floods: the window's thread does not turn
+// (held here until the service has pushed far past what the network layer may read ahead, or
+// two seconds have gone), right as the fetch leaves, once the first bytes are in, and once the
+// first bytes are in of the flood a redirect sent the fetch on to (a new request of the same
+// reply), for a trader signed in too (whose fetches ask before they follow a redirect). Whatever the window does, the network layer reads no more than the reader's
+// read-ahead, so only the kernel's socket buffers fill and the process's peak stays near the cap.
+struct HeldWindow {
+    const char* when;
+    bool redirected;
+    bool afterFirstBytes;
+    bool signedIn;
+};
+
+const HeldWindow kHeldWindows[] = {
+    {"as it leaves", false, false, false},
+    {"after its first bytes", false, true, false},
+    {"after the first bytes of where a redirect sent it", true, true, false},
+    {"signed in, after the first bytes of where a redirect sent it", true, true, true},
+};
+
+TEST_F(OutsideBodiesTest, AWindowThatDoesNotTurnLetsNoFetcherReadAFloodAhead) {
+    // The flood comes a round trip after it was asked for, as from a service across the
+    // network. The reader says the bound a few microseconds after the request leaves for the
+    // network thread (the soonest Qt lets it be said); only a loopback peer answering within
+    // those microseconds, while the window's thread was preempted between the two, could be
+    // read ahead of it.
+    HttpReply flood = kBodies[0].reply(kFetchers[0]);
+    flood.delayMs = 100;
+    HttpReply redirect = HttpReply::withStatus(302);
+    redirect.headers.append({"Location", (service.baseUrl() + QStringLiteral("/flood")).toUtf8()});
+    constexpr qint64 kMiB = 1 << 20;
+    // Far past the read-ahead and any kernel buffers: a flood read without bound gets here.
+    constexpr qint64 kFlood = 160 * kMiB;
+    for (const HeldWindow& window : kHeldWindows) {
+        service.answerWith([flood, redirect, redirected = window.redirected](const HttpRequestRecord& request) {
+            return !redirected || request.path == QLatin1String("/flood") ? flood : redirect;
+        });
+        setCurrentAuthToken(window.signedIn ? QStringLiteral("held-window-token") : QString());
+        for (const Fetcher& fetcher : kFetchers) {
+            SCOPED_TRACE(std::string(fetcher.name) + ", " + window.when);
+            const bool measured = resetPeakResident();
+            const qint64 startPeak = peakResidentBytes();
+            const qint64 before = service.generatedBytesSent();
+            const FetchRun run = fetcher.start(engine);
+            if (window.afterFirstBytes)
+                ASSERT_TRUE(QTest::qWaitFor([&] { return service.generatedBytesSent() > before; }, 60000));
+            const qint64 stallFrom = service.generatedBytesSent();
+            const int connectionsBefore = service.connectionsAccepted();
+            QElapsedTimer held;
+            held.start();
+            while (service.generatedBytesSent() - stallFrom < kFlood && held.elapsed() < 2000)
+                QThread::msleep(5);
+            const qint64 sentWhileHeld = service.generatedBytesSent() - stallFrom;
+            // The connections opened meanwhile tell one reply read without bound from clients
+            // that came while the window was held.
+            EXPECT_LT(sentWhileHeld, kFlood / 2)
+                << sentWhileHeld / kMiB << " MB left the service for a held window, "
+                << service.connectionsAccepted() - connectionsBefore << " connections opened meanwhile";
+            ASSERT_TRUE(QTest::qWaitFor(run.done, 60000)) << "the fetcher never heard the end of its answer";
+            if (measured)
+                EXPECT_LT(peakResidentBytes() - startPeak, replyLimits(fetcher.kind).maxBytes + (qint64(48) << 20))
+                    << (peakResidentBytes() - startPeak) / kMiB << " MB";
         }
     }
 }
