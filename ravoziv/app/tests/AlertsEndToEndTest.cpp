@@ -362,6 +362,56 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
         << window.alertsReadout()->text().toStdString();
 }
 
+// The feed has not printed ES yet (the session not open, the stream slow to come up) while the
+// chart shows its bars around 5000. A support level drawn under them waits for the fall to it: it
+// was armed as "at or above", the side taken from a last print of 0, and the first print of the
+// session fired it at once at a price the market never came down to.
+TEST_F(AlertsEndToEndTest, ALevelDrawnUnderTheChartBeforeTheFirstPrintWaitsForTheFall) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ChartParts* chart = chartOn(core, window, "ES", 5000.0);
+    ASSERT_NE(chart, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    ASSERT_EQ(window.lastTradePrice(QStringLiteral("ES")), 0.0) << "no ES print yet";
+
+    chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
+    chart->drawings().setDrawTool(ChartDrawTool::Horizontal);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->widget(), &e);
+    }
+    const QList<LevelObject> levels = LevelsStore::instance().forSymbol(QStringLiteral("ES"));
+    ASSERT_EQ(levels.size(), 1) << "the level is placed";
+    const double level = levels.front().price1;
+    ASSERT_LT(level, 4993.0) << "the level is not under the bars";
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 1) << "its alert is armed";
+    EXPECT_EQ(model->entryAt(0)->op, AlertEntry::Below) << "it waits for the fall";
+
+    // The session's first prints stand where the chart does: nothing fires.
+    print(5000.0);
+    print(4999.75);
+    ASSERT_TRUE(printTaken(window, 4999.75));
+    EXPECT_FALSE(model->entryAt(0)->fired) << "the first print above the level fired it";
+    EXPECT_EQ(model->fireLog().size(), 0);
+    // The fall to the level fires it, at the print that reached it.
+    const double fall = std::round((level - 0.5) * 4) / 4;
+    print(fall);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, fall);
+}
+
 // "Alert at" from the crude chart's menu, at a price under zero, the way a trader sets one when
 // CL trades at -10: the entry is offered, the line is armed below the tape and the fall fires it.
 // A share's line under zero is refused with a word, not armed and not dropped in silence.
