@@ -195,6 +195,18 @@ protected:
     static bool printTaken(const ShellHost& window, double price) {
         return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ES")) == price; }, 5000);
     }
+    // A level at the foot of the plot, under every bar, drawn with the tool.
+    static void drawLevelAtTheFoot(ChartParts& chart) {
+        chart.scene().renderSceneToImage();
+        const ChartView::Layout& lay = chart.view().layout();
+        const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
+        chart.drawings().setDrawTool(ChartDrawTool::Horizontal);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, chart.widget()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.widget(), &e);
+        }
+    }
     // Pixels of the alert line's amber along a row of the plot.
     static int amberOnRow(const QImage& img, int y, int x0, int x1) {
         int n = 0;
@@ -324,16 +336,7 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
     ASSERT_TRUE(crude(-10.25));
     EXPECT_EQ(chart->series().lastTradePrice(), -10.25) << "the chart follows the tape below zero";
 
-    // A level at the foot of the plot, under every bar, drawn with the tool.
-    chart->scene().renderSceneToImage();
-    const ChartView::Layout& lay = chart->view().layout();
-    const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
-    chart->drawings().setDrawTool(ChartDrawTool::Horizontal);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chart->widget(), &e);
-    }
+    drawLevelAtTheFoot(*chart);
     const QList<LevelObject> levels = LevelsStore::instance().forSymbol(QStringLiteral("CL"));
     ASSERT_EQ(levels.size(), 1) << "the level is placed";
     const double level = levels.front().price1;
@@ -381,15 +384,7 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderTheChartBeforeTheFirstPrintWaitsForTh
         WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
     ASSERT_EQ(window.lastTradePrice(QStringLiteral("ES")), 0.0) << "no ES print yet";
 
-    chart->scene().renderSceneToImage();
-    const ChartView::Layout& lay = chart->view().layout();
-    const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
-    chart->drawings().setDrawTool(ChartDrawTool::Horizontal);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chart->widget(), &e);
-    }
+    drawLevelAtTheFoot(*chart);
     const QList<LevelObject> levels = LevelsStore::instance().forSymbol(QStringLiteral("ES"));
     ASSERT_EQ(levels.size(), 1) << "the level is placed";
     const double level = levels.front().price1;

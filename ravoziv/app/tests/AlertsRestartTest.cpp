@@ -47,6 +47,16 @@ Stored storedAlerts() {
     return s;
 }
 
+// Writes the rules and fire log of `earlier` into the terminal's settings file, as an earlier
+// session left them.
+void storeAsAnEarlierSession(const AlertsModel& earlier) {
+    QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+    workspace::forgetSecondCopy(theirs);
+    theirs.setValue(QStringLiteral("alerts/entries"), earlier.toJsonBytes());
+    theirs.setValue(QStringLiteral("alerts/fireLog"), earlier.fireLogBytes());
+    theirs.sync();
+}
+
 } // namespace
 
 class AlertsRestart : public TerminalFixture {
@@ -94,13 +104,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     later.op = AlertEntry::CrossesUp;
     later.threshold = 5005;
     earlier.addAlert(later);
-    {
-        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
-        workspace::forgetSecondCopy(theirs);
-        theirs.setValue(QStringLiteral("alerts/entries"), earlier.toJsonBytes());
-        theirs.setValue(QStringLiteral("alerts/fireLog"), earlier.fireLogBytes());
-        theirs.sync();
-    }
+    storeAsAnEarlierSession(earlier);
     const Stored seeded = storedAlerts();
     ASSERT_EQ(seeded.rules.size(), 3);
     ASSERT_EQ(seeded.log.size(), 1);
@@ -271,13 +275,7 @@ TEST_F(AlertsRestart, AFiredAlertSwitchedOffIsStillFiredAfterARestart) {
     idle.threshold = 5100;
     earlier.addAlert(idle);
     earlier.setArmed(0, false);
-    {
-        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
-        workspace::forgetSecondCopy(theirs);
-        theirs.setValue(QStringLiteral("alerts/entries"), earlier.toJsonBytes());
-        theirs.setValue(QStringLiteral("alerts/fireLog"), earlier.fireLogBytes());
-        theirs.sync();
-    }
+    storeAsAnEarlierSession(earlier);
     const AlertEntry before = storedAlerts().rules.value(QStringLiteral("fired-then-off"));
     ASSERT_TRUE(before.fired);
     ASSERT_FALSE(before.armed);

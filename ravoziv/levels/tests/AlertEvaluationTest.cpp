@@ -70,6 +70,21 @@ struct Desk {
     QList<QByteArray> committed;
 };
 
+// How long a live print takes from the exchange to this machine.
+constexpr int64_t kWireMs = 40;
+
+// Arms an NQ rule above 20000 now and sends one NQ print over it, traded `tradedAfterArmingMs`
+// after the arming in the exchange's time on a PC `leadMs` ahead of it; the number of fires.
+int armAndPrintAfter(Desk& desk, int64_t leadMs, int64_t tradedAfterArmingMs) {
+    const int64_t armedAt = desk.clockMs;
+    desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    const int64_t traded = armedAt - leadMs + tradedAfterArmingMs;
+    desk.clockMs = std::max(armedAt, traded + leadMs + kWireMs);
+    desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, traded * 1000);
+    return int(fired.count());
+}
+
 } // namespace
 
 TEST(AlertEvaluationTest, PriceRuleAgainstAPrintAndThePreviousPrintOfTheSameSource) {
@@ -310,7 +325,6 @@ TEST(AlertEvaluationTest, APrintSentAgainOrTradedBeforeTheRuleWasArmedFiresNothi
 // after the arming is judged in the exchange's time, read off the live prints of another symbol.
 TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachinesClock) {
     const auto us = [](int64_t ms) { return ms * 1000; };
-    constexpr int64_t kWireMs = 40;
     // Live prints of YM over three seconds, each arriving kWireMs after it traded.
     const auto liveTape = [&](Desk& desk, int64_t leadMs) {
         for (int i = 0; i < 30; ++i) {
@@ -339,13 +353,7 @@ TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachines
             for (int i = 0; i < 5; ++i)
                 desk.window.onLiveTrade(QStringLiteral("YM"), 39000, us(desk.clockMs - leadMs - 600000 + i));
             desk.clockMs += 2000;
-            const int64_t armedAt = desk.clockMs;
-            desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
-            QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
-            const int64_t traded = armedAt - leadMs + c.tradedAfterArmingMs;
-            desk.clockMs = std::max(armedAt, traded + leadMs + kWireMs);
-            desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(traded));
-            EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+            EXPECT_EQ(armAndPrintAfter(desk, leadMs, c.tradedAfterArmingMs), c.fires ? 1 : 0);
         }
     }
     {
@@ -399,7 +407,6 @@ TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachines
 // comes over for seconds is not.
 TEST(AlertEvaluationTest, APcHoursOffTheExchangeTakesThePrintsAfterTheArmingOnceTheTapeShowsIt) {
     const auto us = [](int64_t ms) { return ms * 1000; };
-    constexpr int64_t kWireMs = 40;
     const struct {
         const char* what;
         int64_t tradedAfterArmingMs; // in the exchange's time
@@ -419,13 +426,7 @@ TEST(AlertEvaluationTest, APcHoursOffTheExchangeTakesThePrintsAfterTheArmingOnce
                 desk.clockMs += 1000;
                 desk.window.onLiveTrade(QStringLiteral("YM"), 40000 + i, us(desk.clockMs - leadMs - kWireMs));
             }
-            const int64_t armedAt = desk.clockMs;
-            desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
-            QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
-            const int64_t traded = armedAt - leadMs + c.tradedAfterArmingMs;
-            desk.clockMs = std::max(armedAt, traded + leadMs + kWireMs);
-            desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(traded));
-            EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+            EXPECT_EQ(armAndPrintAfter(desk, leadMs, c.tradedAfterArmingMs), c.fires ? 1 : 0);
         }
     }
     {
