@@ -164,19 +164,21 @@ protected:
         EXPECT_TRUE(built);
         return built ? chart : nullptr;
     }
-    // The CL chart around -10 with the feed up and its trades asked for; null when not.
-    ChartParts* crudeChart(AppCore& core, ShellHost& window) {
-        ChartParts* chart = chartOn(core, window, "CL", -10.0);
+    // The chart of `symbol` around `base` with the feed up and its trades asked for; null when not.
+    ChartParts* streamingChart(AppCore& core, ShellHost& window, const char* symbol, double base) {
+        ChartParts* chart = chartOn(core, window, symbol, base);
         if (!chart)
             return nullptr;
-        core.symbolBus()->setSymbol(QStringLiteral("CL"));
+        core.symbolBus()->setSymbol(QString::fromLatin1(symbol));
         core.startHeadlessFeed();
+        const QString channel = QStringLiteral("trades:%1").arg(QLatin1String(symbol));
         const bool subscribed = gateway.waitForConnections(1) && WsGateway::waitFor([&] {
-            return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL"));
+            return gateway.frameTexts().join(' ').contains(channel);
         }, 5000);
         EXPECT_TRUE(subscribed);
         return subscribed ? chart : nullptr;
     }
+    ChartParts* crudeChart(AppCore& core, ShellHost& window) { return streamingChart(core, window, "CL", -10.0); }
     // One CL print from the gateway, true once the window has taken it.
     bool crudePrint(const ShellHost& window, double price) {
         gateway.sendToAll(
@@ -375,13 +377,8 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderTheChartBeforeTheFirstPrintWaitsForTh
     registerAlertsAndLevels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    ChartParts* chart = chartOn(core, window, "ES", 5000.0);
+    ChartParts* chart = streamingChart(core, window, "ES", 5000.0);
     ASSERT_NE(chart, nullptr);
-    core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
     ASSERT_EQ(window.lastTradePrice(QStringLiteral("ES")), 0.0) << "no ES print yet";
 
     drawLevelAtTheFoot(*chart);
