@@ -3,6 +3,7 @@
 
 #include "chart/ChartEvents.h"
 #include "chart/ChartPartsPointer.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
@@ -31,6 +32,13 @@ namespace {
 
 ChartParts* drawingsChartOf(ShellHost& window) { return partsOf(PrimaryChartRegistry::of(window)->primary()); }
 
+// The price the chart shows for `symbol`, for a level's alert to take its side from before the
+// symbol's first print; 0 when the chart shows another symbol or nothing.
+double drawingsShownPrice(ShellHost& window, const QString& symbol) {
+    const ChartParts* chart = drawingsChartOf(window);
+    return chart && chart->symbol() == symbol ? chart->series().referencePrice() : 0;
+}
+
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
 QString drawingsAskNote(ShellHost& window, bool* ok) {
     const QString title = tr_("Chart Note"), label = tr_("Note text:");
@@ -55,7 +63,7 @@ void drawingsOnCreate(ShellHost& window, const LevelObject& level) {
         const LevelObject stored = store.byId(id);
         if (stored.id > 0)
             copy = stored;
-        armLevelAlert(window, copy);
+        armLevelAlert(window, copy, drawingsShownPrice(window, copy.symbol));
         LevelBackfiller::instance().backfillLevel(copy);
         drawingHistoryOf(window).recordCreate(copy);
     }
@@ -67,7 +75,7 @@ void drawingsOnEdit(ShellHost& window, const LevelObject& level) {
     const LevelObject before = store.byId(level.id);
     store.upsert(level);
     teardownLevelAlert(window, level.id, false);
-    armLevelAlert(window, level);
+    armLevelAlert(window, level, drawingsShownPrice(window, level.symbol));
     if (before.id > 0)
         drawingHistoryOf(window).recordEdit(before, level);
     pushLevelsToChart(window);
@@ -114,7 +122,7 @@ void drawingsOnEditBatch(ShellHost& window, const QList<LevelObject>& before, co
     for (qsizetype i = 0; i < n; ++i) {
         store.upsert(after[i]);
         teardownLevelAlert(window, after[i].id, false);
-        armLevelAlert(window, after[i]);
+        armLevelAlert(window, after[i], drawingsShownPrice(window, after[i].symbol));
         if (before[i].id > 0)
             history.recordEdit(before[i], after[i]);
     }
@@ -133,7 +141,7 @@ void drawingsOnMute(ShellHost& window, qint64 id, bool muted) {
     } else if (ChartParts* chart = drawingsChartOf(window)) {
         for (const LevelObject& o : store.forSymbol(chart->symbol()))
             if (o.id == id) {
-                rearmLevelAlert(window, o);
+                rearmLevelAlert(window, o, drawingsShownPrice(window, o.symbol));
                 break;
             }
     }
@@ -284,7 +292,7 @@ void applyDrawingHistory(ShellHost& window, bool redo) {
         } else if (a.kind == DrawingUndoAction::Upsert) {
             store.upsert(a.level);
             teardownLevelAlert(window, a.level.id, false);
-            armLevelAlert(window, a.level);
+            armLevelAlert(window, a.level, drawingsShownPrice(window, a.level.symbol));
         }
     }
     store.suppressLevelsChanged = false;

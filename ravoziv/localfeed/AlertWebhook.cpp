@@ -4,6 +4,7 @@
 #include "localfeed/CollectionGate.h"
 #include "localfeed/LocalFeeds.h"
 #include "localfeed/LocalMarketCache.h"
+#include "market/Instruments.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -200,14 +201,16 @@ QJsonObject AlertWebhook::buildPayload(const AlertEntry& entry, double firedPric
             trigger.insert(QStringLiteral("detail"), entry.firedDetail);
         }
     } else {
-        if (firedPrice > 0) {
+        // A future trades below zero (CL at -37.63): its print there is the price that tripped the
+        // alert, and its line there the threshold.
+        if (isMarketPriceOf(firedPrice, entry.symbol)) {
             trigger.insert(QStringLiteral("price"), firedPrice);
         } else {
             trigger.insert(QStringLiteral("price"), QJsonValue::Null);
             trigger.insert(QStringLiteral("reason"),
                            QStringLiteral("The evaluator didn't hand me the price that tripped this one."));
         }
-        if (entry.conditions.isEmpty() && entry.threshold > 0)
+        if (entry.conditions.isEmpty() && isMarketPriceOf(entry.threshold, entry.symbol))
             trigger.insert(QStringLiteral("threshold"), entry.threshold);
     }
     return QJsonObject{{QStringLiteral("event"), QStringLiteral("alert.fired")},

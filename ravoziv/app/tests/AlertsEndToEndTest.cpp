@@ -164,19 +164,21 @@ protected:
         EXPECT_TRUE(built);
         return built ? chart : nullptr;
     }
-    // The CL chart around -10 with the feed up and its trades asked for; null when not.
-    ChartParts* crudeChart(AppCore& core, ShellHost& window) {
-        ChartParts* chart = chartOn(core, window, "CL", -10.0);
+    // The chart of `symbol` around `base` with the feed up and its trades asked for; null when not.
+    ChartParts* streamingChart(AppCore& core, ShellHost& window, const char* symbol, double base) {
+        ChartParts* chart = chartOn(core, window, symbol, base);
         if (!chart)
             return nullptr;
-        core.symbolBus()->setSymbol(QStringLiteral("CL"));
+        core.symbolBus()->setSymbol(QString::fromLatin1(symbol));
         core.startHeadlessFeed();
+        const QString channel = QStringLiteral("trades:%1").arg(QLatin1String(symbol));
         const bool subscribed = gateway.waitForConnections(1) && WsGateway::waitFor([&] {
-            return gateway.frameTexts().join(' ').contains(QLatin1String("trades:CL"));
+            return gateway.frameTexts().join(' ').contains(channel);
         }, 5000);
         EXPECT_TRUE(subscribed);
         return subscribed ? chart : nullptr;
     }
+    ChartParts* crudeChart(AppCore& core, ShellHost& window) { return streamingChart(core, window, "CL", -10.0); }
     // One CL print from the gateway, true once the window has taken it.
     bool crudePrint(const ShellHost& window, double price) {
         gateway.sendToAll(
@@ -194,6 +196,18 @@ protected:
     // and the alerts in it), so by then every print sent before it has been evaluated too.
     static bool printTaken(const ShellHost& window, double price) {
         return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ES")) == price; }, 5000);
+    }
+    // A level at the foot of the plot, under every bar, drawn with the tool.
+    static void drawLevelAtTheFoot(ChartParts& chart) {
+        chart.scene().renderSceneToImage();
+        const ChartView::Layout& lay = chart.view().layout();
+        const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
+        chart.drawings().setDrawTool(ChartDrawTool::Horizontal);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, chart.widget()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.widget(), &e);
+        }
     }
     // Pixels of the alert line's amber along a row of the plot.
     static int amberOnRow(const QImage& img, int y, int x0, int x1) {
@@ -324,16 +338,7 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
     ASSERT_TRUE(crude(-10.25));
     EXPECT_EQ(chart->series().lastTradePrice(), -10.25) << "the chart follows the tape below zero";
 
-    // A level at the foot of the plot, under every bar, drawn with the tool.
-    chart->scene().renderSceneToImage();
-    const ChartView::Layout& lay = chart->view().layout();
-    const QPointF at(lay.plotLeft + lay.plotWidth / 2, lay.plotTop + lay.plotHeight - 3);
-    chart->drawings().setDrawTool(ChartDrawTool::Horizontal);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chart->widget(), &e);
-    }
+    drawLevelAtTheFoot(*chart);
     const QList<LevelObject> levels = LevelsStore::instance().forSymbol(QStringLiteral("CL"));
     ASSERT_EQ(levels.size(), 1) << "the level is placed";
     const double level = levels.front().price1;
@@ -360,6 +365,43 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderCrudeBelowZeroFiresWhenTheTapeFallsTo
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(window.alertsReadout()->text().contains(QStringLiteral("LAST SHIBUSDT @ 0.0000124")))
         << window.alertsReadout()->text().toStdString();
+}
+
+// The feed has not printed ES yet (the session not open, the stream slow to come up) while the
+// chart shows its bars around 5000. A support level drawn under them waits for the fall to it: it
+// was armed as "at or above", the side taken from a last print of 0, and the first print of the
+// session fired it at once at a price the market never came down to.
+TEST_F(AlertsEndToEndTest, ALevelDrawnUnderTheChartBeforeTheFirstPrintWaitsForTheFall) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ChartParts* chart = streamingChart(core, window, "ES", 5000.0);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(window.lastTradePrice(QStringLiteral("ES")), 0.0) << "no ES print yet";
+
+    drawLevelAtTheFoot(*chart);
+    const QList<LevelObject> levels = LevelsStore::instance().forSymbol(QStringLiteral("ES"));
+    ASSERT_EQ(levels.size(), 1) << "the level is placed";
+    const double level = levels.front().price1;
+    ASSERT_LT(level, 4993.0) << "the level is not under the bars";
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 1) << "its alert is armed";
+    EXPECT_EQ(model->entryAt(0)->op, AlertEntry::Below) << "it waits for the fall";
+
+    // The session's first prints stand where the chart does: nothing fires.
+    print(5000.0);
+    print(4999.75);
+    ASSERT_TRUE(printTaken(window, 4999.75));
+    EXPECT_FALSE(model->entryAt(0)->fired) << "the first print above the level fired it";
+    EXPECT_EQ(model->fireLog().size(), 0);
+    // The fall to the level fires it, at the print that reached it.
+    const double fall = std::round((level - 0.5) * 4) / 4;
+    print(fall);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, fall);
 }
 
 // "Alert at" from the crude chart's menu, at a price under zero, the way a trader sets one when

@@ -47,6 +47,16 @@ Stored storedAlerts() {
     return s;
 }
 
+// Writes the rules and fire log of `earlier` into the terminal's settings file, as an earlier
+// session left them.
+void storeAsAnEarlierSession(const AlertsModel& earlier) {
+    QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+    workspace::forgetSecondCopy(theirs);
+    theirs.setValue(QStringLiteral("alerts/entries"), earlier.toJsonBytes());
+    theirs.setValue(QStringLiteral("alerts/fireLog"), earlier.fireLogBytes());
+    theirs.sync();
+}
+
 } // namespace
 
 class AlertsRestart : public TerminalFixture {
@@ -94,13 +104,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     later.op = AlertEntry::CrossesUp;
     later.threshold = 5005;
     earlier.addAlert(later);
-    {
-        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
-        workspace::forgetSecondCopy(theirs);
-        theirs.setValue(QStringLiteral("alerts/entries"), earlier.toJsonBytes());
-        theirs.setValue(QStringLiteral("alerts/fireLog"), earlier.fireLogBytes());
-        theirs.sync();
-    }
+    storeAsAnEarlierSession(earlier);
     const Stored seeded = storedAlerts();
     ASSERT_EQ(seeded.rules.size(), 3);
     ASSERT_EQ(seeded.log.size(), 1);
@@ -250,4 +254,47 @@ TEST_F(AlertsRestart, StoredRulesWithAValueOfTheWrongKindAreReadAsTheyStandAndKe
     EXPECT_TRUE(after.rules.value("whole-2").armed);
     EXPECT_FALSE(after.rules.value("quoted").armed) << "a rule without its price would fire at the first print";
     EXPECT_EQ(after.rules.value("quoted").symbol, QStringLiteral("NQ"));
+}
+
+// A one-shot that fired and that the trader then switched off keeps its fire across a quit and a
+// new start: the start read it back as never fired, the quit wrote that, and the trader's tick on
+// "On" fired it again at the next print over a line it had already fired at.
+TEST_F(AlertsRestart, AFiredAlertSwitchedOffIsStillFiredAfterARestart) {
+    AlertsModel earlier;
+    earlier.setCommitHook([] {});
+    AlertEntry off;
+    off.id = QStringLiteral("fired-then-off");
+    off.symbol = QStringLiteral("ES");
+    off.op = AlertEntry::Above;
+    off.threshold = 5000;
+    earlier.addAlert(off);
+    earlier.setFired(0, 5000.25, QString());
+    earlier.setArmed(0, false);
+    AlertEntry idle = off;
+    idle.id = QStringLiteral("never-fired-off");
+    idle.threshold = 5100;
+    earlier.addAlert(idle);
+    earlier.setArmed(0, false);
+    storeAsAnEarlierSession(earlier);
+    const AlertEntry before = storedAlerts().rules.value(QStringLiteral("fired-then-off"));
+    ASSERT_TRUE(before.fired);
+    ASSERT_FALSE(before.armed);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(runTerminalUntilLogged(env(), {"AlertsWindow::rebuildFromWorkspace — rows=2", kRestoreSettledLine})
+                      .exitCode,
+                  0)
+            << terminalLog().constData();
+        const Stored after = storedAlerts();
+        ASSERT_EQ(after.rules.size(), 2);
+        const AlertEntry e = after.rules.value(QStringLiteral("fired-then-off"));
+        EXPECT_TRUE(e.fired) << "the fire before the quit was forgotten";
+        EXPECT_FALSE(e.armed);
+        EXPECT_EQ(e.firedAtMs, before.firedAtMs);
+        EXPECT_EQ(e.firedPrice, 5000.25);
+        const AlertEntry n = after.rules.value(QStringLiteral("never-fired-off"));
+        EXPECT_FALSE(n.fired);
+        EXPECT_FALSE(n.armed);
+    }
 }

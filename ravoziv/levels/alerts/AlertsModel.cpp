@@ -799,8 +799,9 @@ void AlertsModel::setRowsFromWorkspace(const AlertsV2Workspace& workspace, const
             e.fired = true;
             break;
         case 2:
+            // Switched off tells nothing of a fire: a one-shot that fired and was then switched
+            // off keeps its stored fire, or ticking "On" after a restart would fire it again.
             e.armed = false;
-            e.fired = false;
             break;
         default:
             e.armed = true;

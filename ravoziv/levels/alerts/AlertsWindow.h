@@ -83,8 +83,14 @@ public:
     // A backfill that arrives in one go reads as old prints, not as a clock: the lead is trusted
     // once its prints came over at least this long.
     static constexpr int64_t kSpreadMs = 1000;
-    // Beyond this a trade time is a print from the past (history, a stale cache), not a clock.
+    // Beyond this a trade time may be a print from the past (history, a stale cache) as well as a
+    // clock: such a lead is trusted only once prints carried it over most of the window, as a
+    // backfill does not and a live tape does. A PC whose time zone is set wrong runs whole hours
+    // off, and without its lead no print would ever count as traded after an arming.
     static constexpr int64_t kMostLeadMs = 30 * 60000;
+    static constexpr int64_t kFarSpreadMs = 100000;
+    // Time zones lie at most 26 hours apart.
+    static constexpr int64_t kFarthestLeadMs = 26 * 3600000LL;
 
     void note(int64_t localMs, int64_t tradeMs);
     // None until trusted, and after this machine's clock went back (a sync stepping it).

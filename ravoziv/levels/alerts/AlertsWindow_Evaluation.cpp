@@ -99,7 +99,7 @@ void PrintClockLead::note(int64_t localMs, int64_t tradeMs) {
     }
     m_lastLocalMs = std::max(m_lastLocalMs, localMs);
     const int64_t lead = localMs - tradeMs;
-    if (lead > kMostLeadMs || lead < -kMostLeadMs)
+    if (lead > kFarthestLeadMs || lead < -kFarthestLeadMs)
         return;
     while (!m_buckets.empty() && m_buckets.front().startMs + kBucketMs <= localMs - kWindowMs)
         m_buckets.erase(m_buckets.begin());
@@ -107,11 +107,12 @@ void PrintClockLead::note(int64_t localMs, int64_t tradeMs) {
         m_buckets.push_back({localMs - localMs % kBucketMs, localMs, lead});
     else
         m_buckets.back().leastLeadMs = std::min(m_buckets.back().leastLeadMs, lead);
-    if (localMs - m_buckets.front().firstMs < kSpreadMs)
-        return;
     int64_t least = lead;
     for (const Bucket& b : m_buckets)
         least = std::min(least, b.leastLeadMs);
+    const bool far = least > kMostLeadMs || least < -kMostLeadMs;
+    if (localMs - m_buckets.front().firstMs < (far ? kFarSpreadMs : kSpreadMs))
+        return;
     // Kept through a quiet spell: the clock does not wander in minutes.
     m_lead = least;
 }

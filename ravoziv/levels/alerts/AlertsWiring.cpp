@@ -434,8 +434,14 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
     dialog->activateWindow();
 }
 
-void armLevelAlert(ShellHost& window, const LevelObject& level) {
-    const std::optional<AlertEntry> rule = levelAlertFor(level, window.lastTradePrice(level.symbol));
+void armLevelAlert(ShellHost& window, const LevelObject& level, double shownPrice) {
+    // Before the symbol's first print (the session not open yet, the stream still coming up) the
+    // feed's last price reads 0, and a level drawn under the bars was armed "at or above": the
+    // first print fired it at a price the market never came down to.
+    double reference = window.lastTradePrice(level.symbol);
+    if (reference == 0 || !std::isfinite(reference))
+        reference = std::isfinite(shownPrice) ? shownPrice : 0;
+    const std::optional<AlertEntry> rule = levelAlertFor(level, reference);
     if (!rule)
         return;
     AlertsWiring* wiring = AlertsWiring::of(window);
@@ -468,7 +474,7 @@ void teardownLevelAlert(ShellHost& window, int64_t levelId, bool disarmOnly) {
     }
 }
 
-void rearmLevelAlert(ShellHost& window, const LevelObject& level) {
+void rearmLevelAlert(ShellHost& window, const LevelObject& level, double shownPrice) {
     AlertsModel* m = AlertsWiring::of(window)->model();
     if (!m || level.kind != LevelKind::Horizontal || level.price1 == 0)
         return;
@@ -478,7 +484,7 @@ void rearmLevelAlert(ShellHost& window, const LevelObject& level) {
             m->setArmed(row, true);
             return;
         }
-    armLevelAlert(window, level);
+    armLevelAlert(window, level, shownPrice);
 }
 
 int reconcileLevelAlerts(ShellHost& window) {

@@ -94,8 +94,10 @@ void setAlertFireSink(std::function<void(const AlertEntry& entry, double price)>
 bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool above);
 bool addAboveAlert(ShellHost& window, const QString& symbol, double price);
 void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price);
-void armLevelAlert(ShellHost& window, const LevelObject& level);
-void rearmLevelAlert(ShellHost& window, const LevelObject& level);
+// The side of a level's alert is taken from the symbol's last print, or, before its first print,
+// from `shownPrice`: the price the chart the level was drawn on shows (0 when none).
+void armLevelAlert(ShellHost& window, const LevelObject& level, double shownPrice);
+void rearmLevelAlert(ShellHost& window, const LevelObject& level, double shownPrice);
 void teardownLevelAlert(ShellHost& window, int64_t levelId, bool disarmOnly);
 int reconcileLevelAlerts(ShellHost& window);
 // The (alert id, threshold) pairs a chart on `chartSymbol` draws (LevelAlertRules' rule).

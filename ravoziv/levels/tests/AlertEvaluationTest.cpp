@@ -70,6 +70,21 @@ struct Desk {
     QList<QByteArray> committed;
 };
 
+// How long a live print takes from the exchange to this machine.
+constexpr int64_t kWireMs = 40;
+
+// Arms an NQ rule above 20000 now and sends one NQ print over it, traded `tradedAfterArmingMs`
+// after the arming in the exchange's time on a PC `leadMs` ahead of it; the number of fires.
+int armAndPrintAfter(Desk& desk, int64_t leadMs, int64_t tradedAfterArmingMs) {
+    const int64_t armedAt = desk.clockMs;
+    desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    const int64_t traded = armedAt - leadMs + tradedAfterArmingMs;
+    desk.clockMs = std::max(armedAt, traded + leadMs + kWireMs);
+    desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, traded * 1000);
+    return int(fired.count());
+}
+
 } // namespace
 
 TEST(AlertEvaluationTest, PriceRuleAgainstAPrintAndThePreviousPrintOfTheSameSource) {
@@ -310,7 +325,6 @@ TEST(AlertEvaluationTest, APrintSentAgainOrTradedBeforeTheRuleWasArmedFiresNothi
 // after the arming is judged in the exchange's time, read off the live prints of another symbol.
 TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachinesClock) {
     const auto us = [](int64_t ms) { return ms * 1000; };
-    constexpr int64_t kWireMs = 40;
     // Live prints of YM over three seconds, each arriving kWireMs after it traded.
     const auto liveTape = [&](Desk& desk, int64_t leadMs) {
         for (int i = 0; i < 30; ++i) {
@@ -339,13 +353,7 @@ TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachines
             for (int i = 0; i < 5; ++i)
                 desk.window.onLiveTrade(QStringLiteral("YM"), 39000, us(desk.clockMs - leadMs - 600000 + i));
             desk.clockMs += 2000;
-            const int64_t armedAt = desk.clockMs;
-            desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "fresh"));
-            QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
-            const int64_t traded = armedAt - leadMs + c.tradedAfterArmingMs;
-            desk.clockMs = std::max(armedAt, traded + leadMs + kWireMs);
-            desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(traded));
-            EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+            EXPECT_EQ(armAndPrintAfter(desk, leadMs, c.tradedAfterArmingMs), c.fires ? 1 : 0);
         }
     }
     {
@@ -389,6 +397,51 @@ TEST(AlertEvaluationTest, APrintAfterTheArmingFiresWhateverTheLeadOfThisMachines
         for (const int64_t ago : {600000, 300000, 60000, 5000, 2000})
             desk.window.onLiveTrade(QStringLiteral("NQ"), 20010, us(armedAt - ago));
         EXPECT_EQ(fired.count(), 0);
+    }
+}
+
+// A PC whose time zone is set wrong shows the right local time while its clock runs whole hours
+// off the exchange's: an hour fast, every print read as traded an hour before the arming and no
+// price alert ever fired; an hour slow, a print traded before the arming fired. Once the live tape
+// has carried that lead for most of two minutes it is the clock; a backfill of older prints that
+// comes over for seconds is not.
+TEST(AlertEvaluationTest, APcHoursOffTheExchangeTakesThePrintsAfterTheArmingOnceTheTapeShowsIt) {
+    const auto us = [](int64_t ms) { return ms * 1000; };
+    const struct {
+        const char* what;
+        int64_t tradedAfterArmingMs; // in the exchange's time
+        bool fires;
+    } cases[] = {
+        {"an hour before", -3600000, false},
+        {"five seconds before", -5000, false},
+        {"just after", 300, true},
+        {"a minute after", 60000, true},
+    };
+    for (const int64_t leadMs : {int64_t(3600000), int64_t(-3600000), int64_t(5 * 3600000 + 30 * 60000)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", clock lead " + std::to_string(leadMs) + " ms");
+            Desk desk;
+            // Two minutes of YM's live tape, a print a second.
+            for (int i = 0; i < 120; ++i) {
+                desk.clockMs += 1000;
+                desk.window.onLiveTrade(QStringLiteral("YM"), 40000 + i, us(desk.clockMs - leadMs - kWireMs));
+            }
+            EXPECT_EQ(armAndPrintAfter(desk, leadMs, c.tradedAfterArmingMs), c.fires ? 1 : 0);
+        }
+    }
+    {
+        // Only a backfill streams: prints traded two hours ago, over five seconds. They are no
+        // clock, and the rule armed meanwhile takes none of them.
+        Desk desk;
+        desk.model().addAlert(rule("NQ", AlertEntry::Above, 20000, "backfill"));
+        const int64_t armedAt = desk.clockMs;
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        for (int i = 0; i < 50; ++i) {
+            desk.clockMs += 100;
+            desk.window.onLiveTrade(QStringLiteral("NQ"), 20010 + i, us(armedAt - 7200000 + i * 100));
+        }
+        EXPECT_FALSE(desk.window.printClockLeadMs().has_value());
+        EXPECT_EQ(fired.count(), 0) << "a two-hour-old print fired the rule";
     }
 }
 

@@ -615,3 +615,40 @@ TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTermin
         EXPECT_FALSE(jsonHasKeyAnywhere(p, QString::fromLatin1(key), 0)) << key;
     cache.setEnabled(false);
 }
+
+// Crude below zero (CL printed -37.63 in April 2020): the alert fired there goes out with the print
+// that tripped it and its own line, not with "price": null and the reason that the evaluator
+// handed no price, nor without its threshold. A share's 0 still means no price.
+TEST(AlertWebhookPayloadTest, AnAlertFiredBelowZeroCarriesItsPriceAndItsLine) {
+    const struct {
+        const char* symbol;
+        double threshold;
+        double fired;
+        bool priced;
+        bool hasThreshold;
+    } cases[] = {
+        {"CL", -20.0, -20.5, true, true},
+        {"CLM6-CLN6", -0.25, -0.3, true, true},
+        {"CL", 12.5, 0.0, false, true},
+        {"AAPL", 150.0, -1.0, false, true},
+        {"AAPL", -5.0, 150.0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.fired));
+        AlertEntry e = priceAlert("crude", c.threshold);
+        e.symbol = QString::fromLatin1(c.symbol);
+        e.op = AlertEntry::Below;
+        const QJsonObject trigger = AlertWebhook::buildPayload(e, c.fired, 1000000, nullptr).value("trigger").toObject();
+        if (c.priced) {
+            EXPECT_EQ(trigger.value("price").toDouble(), c.fired);
+            EXPECT_FALSE(trigger.contains("reason"));
+        } else {
+            EXPECT_TRUE(trigger.value("price").isNull());
+            EXPECT_EQ(trigger.value("reason").toString(),
+                      QStringLiteral("The evaluator didn't hand me the price that tripped this one."));
+        }
+        EXPECT_EQ(trigger.contains("threshold"), c.hasThreshold);
+        if (c.hasThreshold)
+            EXPECT_EQ(trigger.value("threshold").toDouble(), c.threshold);
+    }
+}
