@@ -1,5 +1,6 @@
 // The voice display; see VoiceHud.h.
 #include "voicedesk/VoiceHud.h"
+#include "voicedesk/OverlayActivation.h"
 
 #include <QGuiApplication>
 #include <QFontMetricsF>
@@ -27,12 +28,14 @@ const QColor kHudPlaceholder(150, 150, 156);
 
 } // namespace
 
-VoiceHud::VoiceHud(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+VoiceHud::VoiceHud(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(560, 188);
+    handActivationBack(this);
     m_tick = new QTimer(this);
     m_tick->setInterval(33);
     connect(m_tick, &QTimer::timeout, this, &VoiceHud::onTick);

@@ -1,5 +1,6 @@
 // The hands-free microphone card; see WakeWordIndicator.h.
 #include "voicedesk/WakeWordIndicator.h"
+#include "voicedesk/OverlayActivation.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@ WakeWordIndicator::WakeWordIndicator(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    handActivationBack(this);
     setFixedSize(268, 34);
     m_pulse = new QTimer(this);
     m_pulse->setInterval(60);

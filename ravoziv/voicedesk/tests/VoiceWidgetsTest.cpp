@@ -4,12 +4,15 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "voicedesk/VoiceHud.h"
 #include "voicedesk/VoiceWaveformWidget.h"
@@ -269,4 +272,63 @@ TEST(VoiceHud, ALongAnswerIsShownToItsLastWord) {
         << "a line cut through at the card's foot";
     const QImage cut = shown(endless);
     EXPECT_GT(near(cut, QRect(20, 72, 520, 96), QColor(238, 238, 240), 30), 40) << "the endless answer's text";
+}
+
+// Both voice overlays come up while the trader is on a ladder: the field that has the keys keeps
+// them. Where the platform activates an overlay on its show all the same (the offscreen one
+// does), the trader's window gets the activation back and its focus with it.
+TEST(VoiceOverlays, AnOverlayShownOverTheDeskLeavesTheKeysWhereTheyWere) {
+    struct Overlay {
+        const char* name;
+        std::function<QWidget*(QWidget* desk)> show;
+    };
+    VoiceHud hud;
+    WakeWordIndicator card;
+    const Overlay overlays[] = {
+        {"listening display",
+         [&hud](QWidget* desk) {
+             hud.startListening(desk);
+             return static_cast<QWidget*>(&hud);
+         }},
+        {"wake-word card",
+         [&card](QWidget* desk) {
+             card.showOver(desk);
+             return static_cast<QWidget*>(&card);
+         }},
+    };
+    for (const Overlay& o : overlays) {
+        SCOPED_TRACE(o.name);
+        QMainWindow desk;
+        auto* keys = new QLineEdit(&desk);
+        desk.setCentralWidget(keys);
+        desk.setGeometry(100, 100, 900, 600);
+        desk.show();
+        desk.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
+        keys->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([keys] { return keys->hasFocus(); }));
+
+        int activations = 0;
+        QWidget* overlay = nullptr;
+        struct Count : QObject {
+            int* n;
+            explicit Count(int* c) : n(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::WindowActivate)
+                    ++*n;
+                return false;
+            }
+        } count(&activations);
+        hud.installEventFilter(&count);
+        card.installEventFilter(&count);
+        overlay = o.show(&desk);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay));
+        if (!QTest::qWaitFor([&activations] { return activations > 0; }, 1000))
+            GTEST_SKIP() << "this platform shows the overlay without activating it";
+        EXPECT_TRUE(QTest::qWaitFor([&desk, keys] { return QApplication::activeWindow() == &desk && keys->hasFocus(); }))
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        overlay->hide();
+        hud.removeEventFilter(&count);
+        card.removeEventFilter(&count);
+    }
 }
