@@ -294,6 +294,12 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
         ads::CDockWidget* dock = t.dock("ChartCanvasV3");
         return dock ? dock->findChild<ChartCanvasV3*>() : nullptr;
     };
+    const auto extraCanvas = [](const Terminal& t) -> ChartCanvasV3* {
+        for (const ExtraPanel& r : t.window->panelDocks()->extraPanels().records())
+            if (auto* chart = r.dock ? r.dock->findChild<ChartCanvasV3*>() : nullptr)
+                return chart;
+        return nullptr;
+    };
     const auto askedFor = [&service](const QString& timeframe) {
         for (const auto& r : service.requestsFor(QStringLiteral("/api/chart")))
             if (r.queryItem(QStringLiteral("resolution")) == timeframe)
@@ -317,24 +323,35 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
         testkit::chooseRestoreLastLayout(first.window.get());
         windowTimeframe = first.core->timeframeBus()->timeframe();
         ASSERT_TRUE(pickFromChartMenu(canvasOf(first), "Timeframe", "1h"));
+        ASSERT_TRUE(first.window->openPanelByOpener("onAddAnotherChartV3"));
+        ASSERT_TRUE(pickFromChartMenu(extraCanvas(first), "Timeframe", "1h"));
         first.window->close();
     }
-    QSettings().setValue(QStringLiteral("chartV3/timeframe"), QStringLiteral("7 weeks"));
-    Terminal second(&engine, &dispatcher);
-    ChartCanvasV3* chart = canvasOf(second);
+    {
+        QSettings store;
+        store.setValue(QStringLiteral("chartV3/timeframe"), QStringLiteral("7 weeks"));
+        QString extras = store.value(QStringLiteral("workspace/extra_panels")).toString();
+        ASSERT_TRUE(extras.contains(QStringLiteral("\"timeframe\":\"1h\"")));
+        store.setValue(QStringLiteral("workspace/extra_panels"),
+                       extras.replace(QStringLiteral("\"timeframe\":\"1h\""), QStringLiteral("\"timeframe\":\"7 weeks\"")));
+    }
+    auto second = std::make_unique<Terminal>(&engine, &dispatcher);
+    ChartCanvasV3* chart = canvasOf(*second);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->timeframe(), windowTimeframe) << "the stored text left the chart on the window's timeframe";
+    ASSERT_NE(extraCanvas(*second), nullptr);
+    EXPECT_EQ(extraCanvas(*second)->timeframe(), windowTimeframe);
     ASSERT_TRUE(QTest::qWaitFor([&] { return askedFor(chart->timeframe()); }, testkit::kMustHappenMs));
     EXPECT_FALSE(askedFor(QStringLiteral("7 weeks")));
     EXPECT_TRUE(toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
 
     // Handed to the window's timeframe, as the voice desk hands a request's timeframe.
     ASSERT_TRUE(pickFromChartMenu(chart, "Timeframe", "4h"));
-    TimeframeBus* bus = second.core->timeframeBus();
+    TimeframeBus* bus = second->core->timeframeBus();
     bus->setTimeframe(QStringLiteral("7 weeks"));
     EXPECT_EQ(bus->timeframe(), windowTimeframe);
     EXPECT_EQ(chart->timeframe(), QStringLiteral("4h"));
-    EXPECT_EQ(second.window->statusBar()->currentMessage(),
+    EXPECT_EQ(second->window->statusBar()->currentMessage(),
               QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe));
 
     // What a chart is handed by a stored desk, a link or a command, from the chart's 4h.
@@ -354,6 +371,11 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
         chart->setTimeframe(QString::fromLatin1(c.given));
         EXPECT_EQ(chart->timeframe(), QLatin1String(c.shown)) << c.given;
     }
+    second->window->close();
+    second.reset();
+    EXPECT_FALSE(QSettings().value(QStringLiteral("workspace/extra_panels")).toString().contains(
+        QStringLiteral("7 weeks")))
+        << "the extra chart's entry kept the text it refused";
 }
 
 // Two more charts beside the first, one on 1h and one on 4h from each chart's own menu: after a

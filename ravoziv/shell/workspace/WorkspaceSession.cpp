@@ -500,10 +500,10 @@ int recreateExtraPanelsFromJson(ShellHost& window, const QString& text) {
         if (!wsIsExtraKind(type) || name.isEmpty() || (manager && manager->findDockWidget(name)))
             continue;
         ads::CDockWidget* dock = extraInstance(window, type, symbol, name, minimal);
+        // The chart's record follows what the chart takes; a text it refuses is not kept for it.
         const QString timeframe = o.value(QStringLiteral("timeframe")).toString();
         if (ExtraPanel* record = dock && !timeframe.isEmpty() ? window.panelDocks()->extraPanels().find(dock) : nullptr)
-            if (wsHandToPanel(record->widget, "setTimeframe", timeframe))
-                record->timeframe = timeframe;
+            wsHandToPanel(record->widget, "setTimeframe", timeframe);
         if (dock && manager) {
             manager->addDockWidget(ads::RightDockWidgetArea, dock);
             ++made;
