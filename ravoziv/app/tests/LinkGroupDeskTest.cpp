@@ -315,7 +315,9 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
     };
     ToastManager::instance().setLifetimes(600000, 600000);
     struct Restore {
-        ~Restore() { ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs); }
+        ~Restore() {
+            ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
+        }
     } restore;
     QString windowTimeframe;
     {
@@ -332,8 +334,9 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
         store.setValue(QStringLiteral("chartV3/timeframe"), QStringLiteral("7 weeks"));
         QString extras = store.value(QStringLiteral("workspace/extra_panels")).toString();
         ASSERT_TRUE(extras.contains(QStringLiteral("\"timeframe\":\"1h\"")));
-        store.setValue(QStringLiteral("workspace/extra_panels"),
-                       extras.replace(QStringLiteral("\"timeframe\":\"1h\""), QStringLiteral("\"timeframe\":\"7 weeks\"")));
+        store.setValue(
+            QStringLiteral("workspace/extra_panels"),
+            extras.replace(QStringLiteral("\"timeframe\":\"1h\""), QStringLiteral("\"timeframe\":\"7 weeks\"")));
     }
     auto second = std::make_unique<Terminal>(&engine, &dispatcher);
     ChartCanvasV3* chart = canvasOf(*second);
@@ -343,7 +346,8 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
     EXPECT_EQ(extraCanvas(*second)->timeframe(), windowTimeframe);
     ASSERT_TRUE(QTest::qWaitFor([&] { return askedFor(chart->timeframe()); }, testkit::kMustHappenMs));
     EXPECT_FALSE(askedFor(QStringLiteral("7 weeks")));
-    EXPECT_TRUE(toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
+    EXPECT_TRUE(
+        toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
 
     // Handed to the window's timeframe, as the voice desk hands a request's timeframe.
     ASSERT_TRUE(pickFromChartMenu(chart, "Timeframe", "4h"));
@@ -360,11 +364,11 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
         const char* shown; // what the chart is on after it
     };
     const Case cases[] = {
-        {"7 weeks", "4h"}, {"7W", "4h"},   {"45x", "4h"},   {"0m", "4h"},       {"25h", "4h"},   {"045m", "4h"},
-        {"R0", "4h"},      {"S0", "4h"},   {"S4000", "4h"}, {"T1.5", "4h"},     {"PF0", "4h"},   {"PF1x11", "4h"},
-        {"1d", "1D"},      {"45m", "45m"}, {"2h", "2h"},    {"1440m", "1440m"}, {"3m", "3m"},    {"1mn", "1MN"},
-        {"1w", "1W"},      {"R2.5", "R2.5"}, {"K1", "K1"},  {"S5", "S5"},       {"T500", "T500"}, {"PF1x3", "PF1x3"},
-        {"VOL", "VOL"},
+        {"7 weeks", "4h"},  {"7W", "4h"},     {"45x", "4h"},    {"0m", "4h"},       {"25h", "4h"},
+        {"045m", "4h"},     {"R0", "4h"},     {"S0", "4h"},     {"S4000", "4h"},    {"T1.5", "4h"},
+        {"PF0", "4h"},      {"PF1x11", "4h"}, {"1d", "1D"},     {"45m", "45m"},     {"2h", "2h"},
+        {"1440m", "1440m"}, {"3m", "3m"},     {"1mn", "1MN"},   {"1w", "1W"},       {"R2.5", "R2.5"},
+        {"K1", "K1"},       {"S5", "S5"},     {"T500", "T500"}, {"PF1x3", "PF1x3"}, {"VOL", "VOL"},
     };
     for (const Case& c : cases) {
         chart->setTimeframe(QStringLiteral("4h"));
@@ -373,8 +377,8 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
     }
     second->window->close();
     second.reset();
-    EXPECT_FALSE(QSettings().value(QStringLiteral("workspace/extra_panels")).toString().contains(
-        QStringLiteral("7 weeks")))
+    EXPECT_FALSE(
+        QSettings().value(QStringLiteral("workspace/extra_panels")).toString().contains(QStringLiteral("7 weeks")))
         << "the extra chart's entry kept the text it refused";
 }
 
