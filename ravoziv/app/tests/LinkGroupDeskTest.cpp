@@ -32,6 +32,7 @@
 #include "HttpService.h"
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
+#include "ShownTerminal.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
@@ -64,34 +65,7 @@ protected:
     }
 };
 
-struct Terminal {
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> window;
-    Terminal(EngineHandle* engine, EventDispatcher* dispatcher) : core(std::make_unique<AppCore>(engine, dispatcher)) {
-        installSubsystems(*core);
-        window = testkit::makeShellWindow(core.get());
-        window->show();
-        QApplication::processEvents();
-    }
-    ~Terminal() {
-        window.reset();
-        core.reset();
-    }
-    ads::CDockWidget* dock(const char* stem) const { return window->keyedDocks()->dockByStem(stem); }
-    // The dock of a panel built when first shown, opened and shown as the trader opens it.
-    ads::CDockWidget* shown(const char* stem, const char* windowClass) const {
-        window->keyedDocks()->openByStem(stem);
-        ads::CDockWidget* d = dock(stem);
-        if (!d)
-            return nullptr;
-        d->toggleView(true);
-        d->setAsCurrentTab();
-        if (!QTest::qWaitFor([&] { return d->widget() && d->widget()->inherits(windowClass); }, testkit::kMustHappenMs))
-            return nullptr;
-        QApplication::processEvents();
-        return d;
-    }
-};
+using Terminal = apptest::ShownTerminal;
 
 // The link button the dock's area shows in its title bar while the dock is the current tab.
 QToolButton* linkButton(ads::CDockWidget* dock) {

@@ -15,11 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "ShellWindows.h"
+#include "ShownTerminal.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
-#include "app/Subsystems.h"
-#include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/PanelDocks.h"
@@ -30,26 +28,14 @@ namespace {
 
 class WindowPlacementRestart : public testkit::TerminalFixture {};
 
-struct Terminal {
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> window;
-    Terminal(EngineHandle* engine, EventDispatcher* dispatcher) : core(std::make_unique<AppCore>(engine, dispatcher)) {
-        installSubsystems(*core);
-        window = testkit::makeShellWindow(core.get());
-        window->show();
-        QApplication::processEvents();
-    }
-    ~Terminal() {
-        window.reset();
-        core.reset();
-    }
-    ads::CFloatingDockContainer* floatingChart() const {
-        for (const ExtraPanel& r : window->panelDocks()->extraPanels().records())
-            if (r.dock && r.dock->isFloating())
-                return r.dock->floatingDockContainer();
-        return nullptr;
-    }
-};
+using Terminal = apptest::ShownTerminal;
+
+ads::CFloatingDockContainer* floatingChart(const Terminal& t) {
+    for (const ExtraPanel& r : t.window->panelDocks()->extraPanels().records())
+        if (r.dock && r.dock->isFloating())
+            return r.dock->floatingDockContainer();
+    return nullptr;
+}
 
 std::string rectText(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
@@ -147,7 +133,7 @@ TEST_F(WindowPlacementRestart, AFloatedChartComesBackFloatingWhereTheTraderCanRe
             first.window->close();
         }
         Terminal second(&engine, &dispatcher);
-        ads::CFloatingDockContainer* f = second.floatingChart();
+        ads::CFloatingDockContainer* f = floatingChart(second);
         ASSERT_NE(f, nullptr) << "the chart came back floating";
         EXPECT_TRUE(screen.contains(f->frameGeometry())) << rectText(f->frameGeometry());
         if (c.unchanged)
