@@ -13,6 +13,7 @@
 #include "chart/ChartStudies.h"
 
 #include "core/Logging.h"
+#include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartOverlays.h"
@@ -207,6 +208,13 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     const QString tf = canonicalTimeframe(timeframe);
     if (tf.isEmpty() || tf == m_timeframe)
         return;
+    // Asked for, it would be a resolution no feed serves: an empty chart, or bars of another size.
+    if (!LiveChartFetcher::servesTimeframe(tf)) {
+        logFormatted(LogLevel::Warn, "chart: timeframe '{}' refused, stays on {}", tf.toStdString(),
+                     m_timeframe.toStdString());
+        emit m_events->timeframeRefused(tf);
+        return;
+    }
     cancelInteractions();
     m_timeframe = tf;
     m_series->adoptMarket(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol);

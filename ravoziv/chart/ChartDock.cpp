@@ -150,6 +150,12 @@ void wireChartScrollBack(ShellHost& window, ChartParts* chart) {
                      &LiveChartFetcher::fetchHistoryPage);
     QObject::connect(&chart->events(), &ChartEvents::jumpToDateFailed, chart->widget(),
                      [](const QString& message) { chartToast(tr_("Jump to date"), tr_(message)); });
+    QObject::connect(
+        &chart->events(), &ChartEvents::timeframeRefused, chart->widget(), [chart](const QString& timeframe) {
+            chartToast(
+                tr_("Timeframe"),
+                tr_("\"%1\" is no timeframe a chart can show - staying on %2").arg(timeframe, chart->timeframe()));
+        });
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart->widget(),
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())

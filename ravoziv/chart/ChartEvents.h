@@ -33,6 +33,9 @@ signals:
     void historyRequested(const QString& symbol, const QString& timeframe);
     void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
     void jumpToDateFailed(const QString& reason);
+    // A timeframe no feed serves was handed to the chart (a stored desk, a link, a command); it
+    // stays on its own.
+    void timeframeRefused(const QString& timeframe);
     void alertAtPriceRequested(const QString& symbol, double price, bool above);
     void alertMoveRequested(const QString& alertId, double price);
     void alertDisarmRequested(const QString& alertId);

@@ -129,6 +129,18 @@ LiveChartFetcher::ChartQuery LiveChartFetcher::classifyTimeframe(const QString& 
     return q;
 }
 
+bool LiveChartFetcher::servesTimeframe(const QString& timeframe) {
+    const ChartQuery q = classifyTimeframe(QString(), timeframe);
+    if (q.volumeProfile || q.items.isEmpty() || q.items.constFirst().first != QLatin1String("resolution"))
+        return true;
+    if (canonicalTimeframe(timeframe) == timeframe && timeframeBucketSeconds(timeframe) >= 86400)
+        return true; // 1D, 1W, 1MN
+    // Minutes and hours as the chart writes them: "45m", "2h", never "045m" or "+5m".
+    const int minutes = timeframeMinutes(timeframe);
+    return minutes > 0 && (timeframe == QStringLiteral("%1m").arg(minutes) ||
+                           (minutes % 60 == 0 && timeframe == QStringLiteral("%1h").arg(minutes / 60)));
+}
+
 LiveChartFetcher::LiveChartFetcher(QObject* parent)
     : QObject(parent), m_manager(sharedNetworkAccess()), m_thread(new QThread(this)),
       m_worker(new ChartIngestWorker) {

@@ -32,6 +32,11 @@ public:
         bool volumeProfile = false;
     };
     static ChartQuery classifyTimeframe(const QString& symbol, const QString& timeframe);
+    // Whether the service serves bars of this timeframe text: a volume profile, a bar mode
+    // (range, renko, second, tick, point and figure) with its size in range, or a time bar of a
+    // known token or a whole number of minutes or hours up to a day. Anything else would be sent
+    // as a resolution no feed has.
+    static bool servesTimeframe(const QString& timeframe);
 
     explicit LiveChartFetcher(QObject* parent = nullptr);
     ~LiveChartFetcher() override;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 
 #include <DockAreaWidget.h>
 #include <DockManager.h>
@@ -107,6 +108,11 @@ void MainShellWindow::buildSkeleton() {
         connect(w.timeframeBus(), &TimeframeBus::timeframeChanged, &w, [window = &w](const QString& timeframe) {
             window->recordSessionEvent(static_cast<int>(SessionEventKind::TfSwitch), window->onScreenFocusSymbol(),
                                        timeframe);
+        });
+        connect(w.timeframeBus(), &TimeframeBus::timeframeRefused, &w, [window = &w](const QString& timeframe) {
+            window->statusBar()->showMessage(tr_("\"%1\" is no timeframe a chart can show - staying on %2")
+                                                 .arg(timeframe, window->timeframeBus()->timeframe()),
+                                             6000);
         });
     });
     W::fillOwn(t.skeleton, SkeletonStep::HistoryFollowsBus, [](W& w) {

@@ -15,12 +15,14 @@ public:
     QString timeframe() const { return m_timeframe; }
 
 public slots:
-    // Known timeframes take their canonical spelling; other texts are kept exactly as given.
-    // An empty text or an unchanged timeframe emits nothing.
+    // Known timeframes take their canonical spelling. A text no feed serves ("7 weeks") leaves
+    // the timeframe and is handed back through timeframeRefused. An empty text or an unchanged
+    // timeframe emits nothing.
     void setTimeframe(const QString& timeframe);
 
 signals:
     void timeframeChanged(const QString& timeframe);
+    void timeframeRefused(const QString& timeframe);
 
 private:
     QString m_timeframe;

@@ -8,10 +8,13 @@
 #include <QContextMenuEvent>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVariant>
@@ -26,8 +29,10 @@
 #include <memory>
 
 #include "Deadlines.h"
+#include "HttpService.h"
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
+#include "ShownTerminal.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
@@ -39,6 +44,8 @@
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/docks/ExtraPanels.h"
@@ -58,34 +65,7 @@ protected:
     }
 };
 
-struct Terminal {
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> window;
-    Terminal(EngineHandle* engine, EventDispatcher* dispatcher) : core(std::make_unique<AppCore>(engine, dispatcher)) {
-        installSubsystems(*core);
-        window = testkit::makeShellWindow(core.get());
-        window->show();
-        QApplication::processEvents();
-    }
-    ~Terminal() {
-        window.reset();
-        core.reset();
-    }
-    ads::CDockWidget* dock(const char* stem) const { return window->keyedDocks()->dockByStem(stem); }
-    // The dock of a panel built when first shown, opened and shown as the trader opens it.
-    ads::CDockWidget* shown(const char* stem, const char* windowClass) const {
-        window->keyedDocks()->openByStem(stem);
-        ads::CDockWidget* d = dock(stem);
-        if (!d)
-            return nullptr;
-        d->toggleView(true);
-        d->setAsCurrentTab();
-        if (!QTest::qWaitFor([&] { return d->widget() && d->widget()->inherits(windowClass); }, testkit::kMustHappenMs))
-            return nullptr;
-        QApplication::processEvents();
-        return d;
-    }
-};
+using Terminal = apptest::ShownTerminal;
 
 // The link button the dock's area shows in its title bar while the dock is the current tab.
 QToolButton* linkButton(ads::CDockWidget* dock) {
@@ -275,6 +255,105 @@ TEST_F(LinkGroupDeskTest, TheChartsOwnTimeframeComesBackAfterAQuitAndANewStart) 
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
     EXPECT_EQ(chart->timeframe(), QStringLiteral("1h"));
+}
+
+// A timeframe no feed serves ("7 weeks") reaching a chart: from a stored desk (hand-edited, or
+// left by a build that knew other timeframes), or as a voice request or command hands it to the
+// window's timeframe. The chart never asks the service for it and stays on the timeframe it
+// had, and the trader is told; the timeframes the chart's own menu makes stay accepted.
+TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid) {
+    testkit::HttpService service;
+    ASSERT_TRUE(world.serveBackend(service));
+    const auto canvasOf = [](const Terminal& t) {
+        ads::CDockWidget* dock = t.dock("ChartCanvasV3");
+        return dock ? dock->findChild<ChartCanvasV3*>() : nullptr;
+    };
+    const auto extraCanvas = [](const Terminal& t) -> ChartCanvasV3* {
+        for (const ExtraPanel& r : t.window->panelDocks()->extraPanels().records())
+            if (auto* chart = r.dock ? r.dock->findChild<ChartCanvasV3*>() : nullptr)
+                return chart;
+        return nullptr;
+    };
+    const auto askedFor = [&service](const QString& timeframe) {
+        for (const auto& r : service.requestsFor(QStringLiteral("/api/chart")))
+            if (r.queryItem(QStringLiteral("resolution")) == timeframe)
+                return true;
+        return false;
+    };
+    const auto toastSays = [](const QString& text) {
+        for (ToastWidget* card : ToastManager::instance().cards())
+            for (const QLabel* label : card->findChildren<QLabel*>())
+                if (label->text().contains(text))
+                    return true;
+        return false;
+    };
+    ToastManager::instance().setLifetimes(600000, 600000);
+    struct Restore {
+        ~Restore() {
+            ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
+        }
+    } restore;
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        ASSERT_TRUE(pickFromChartMenu(canvasOf(first), "Timeframe", "1h"));
+        ASSERT_TRUE(first.window->openPanelByOpener("onAddAnotherChartV3"));
+        ASSERT_TRUE(pickFromChartMenu(extraCanvas(first), "Timeframe", "1h"));
+        first.window->close();
+    }
+    {
+        QSettings store;
+        store.setValue(QStringLiteral("chartV3/timeframe"), QStringLiteral("7 weeks"));
+        QString extras = store.value(QStringLiteral("workspace/extra_panels")).toString();
+        ASSERT_TRUE(extras.contains(QStringLiteral("\"timeframe\":\"1h\"")));
+        store.setValue(
+            QStringLiteral("workspace/extra_panels"),
+            extras.replace(QStringLiteral("\"timeframe\":\"1h\""), QStringLiteral("\"timeframe\":\"7 weeks\"")));
+    }
+    auto second = std::make_unique<Terminal>(&engine, &dispatcher);
+    ChartCanvasV3* chart = canvasOf(*second);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->timeframe(), windowTimeframe) << "the stored text left the chart on the window's timeframe";
+    ASSERT_NE(extraCanvas(*second), nullptr);
+    EXPECT_EQ(extraCanvas(*second)->timeframe(), windowTimeframe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askedFor(chart->timeframe()); }, testkit::kMustHappenMs));
+    EXPECT_FALSE(askedFor(QStringLiteral("7 weeks")));
+    EXPECT_TRUE(
+        toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
+
+    // Handed to the window's timeframe, as the voice desk hands a request's timeframe.
+    ASSERT_TRUE(pickFromChartMenu(chart, "Timeframe", "4h"));
+    TimeframeBus* bus = second->core->timeframeBus();
+    bus->setTimeframe(QStringLiteral("7 weeks"));
+    EXPECT_EQ(bus->timeframe(), windowTimeframe);
+    EXPECT_EQ(chart->timeframe(), QStringLiteral("4h"));
+    EXPECT_EQ(second->window->statusBar()->currentMessage(),
+              QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe));
+
+    // What a chart is handed by a stored desk, a link or a command, from the chart's 4h.
+    struct Case {
+        const char* given;
+        const char* shown; // what the chart is on after it
+    };
+    const Case cases[] = {
+        {"7 weeks", "4h"},  {"7W", "4h"},     {"45x", "4h"},    {"0m", "4h"},       {"25h", "4h"},
+        {"045m", "4h"},     {"R0", "4h"},     {"S0", "4h"},     {"S4000", "4h"},    {"T1.5", "4h"},
+        {"PF0", "4h"},      {"PF1x11", "4h"}, {"1d", "1D"},     {"45m", "45m"},     {"2h", "2h"},
+        {"1440m", "1440m"}, {"3m", "3m"},     {"1mn", "1MN"},   {"1w", "1W"},       {"R2.5", "R2.5"},
+        {"K1", "K1"},       {"S5", "S5"},     {"T500", "T500"}, {"PF1x3", "PF1x3"}, {"VOL", "VOL"},
+    };
+    for (const Case& c : cases) {
+        chart->setTimeframe(QStringLiteral("4h"));
+        chart->setTimeframe(QString::fromLatin1(c.given));
+        EXPECT_EQ(chart->timeframe(), QLatin1String(c.shown)) << c.given;
+    }
+    second->window->close();
+    second.reset();
+    EXPECT_FALSE(
+        QSettings().value(QStringLiteral("workspace/extra_panels")).toString().contains(QStringLiteral("7 weeks")))
+        << "the extra chart's entry kept the text it refused";
 }
 
 // Two more charts beside the first, one on 1h and one on 4h from each chart's own menu: after a

@@ -34865,6 +34865,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>تعذّر بناؤه</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>&quot;%1&quot; ليس إطارًا زمنيًا يمكن للرسم البياني عرضه - يبقى على %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

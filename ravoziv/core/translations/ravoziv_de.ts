@@ -34137,6 +34137,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it could not be built</source>
         <translation>sie konnte nicht erstellt werden</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>„%1“ ist kein Zeitrahmen, den ein Chart zeigen kann - bleibt bei %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33997,6 +33997,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it could not be built</source>
         <translation>no se pudo construir</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>&quot;%1&quot; no es un marco temporal que un gráfico pueda mostrar - se queda en %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

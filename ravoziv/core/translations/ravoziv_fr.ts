@@ -34185,6 +34185,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>it could not be built</source>
         <translation>il n&apos;a pas pu être construit</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>« %1 » n&apos;est pas une unité de temps qu&apos;un graphique peut afficher - reste sur %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34149,6 +34149,10 @@ copre società quotate — solo azioni</translation>
         <source>it could not be built</source>
         <translation>non è stato possibile costruirla</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>&quot;%1&quot; non è un timeframe che un grafico possa mostrare - resta su %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34158,6 +34158,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>組み立てられませんでした</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>「%1」はチャートで表示できる時間足ではありません - %2 のまま</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

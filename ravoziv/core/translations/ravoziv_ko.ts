@@ -34010,6 +34010,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>만들 수 없었습니다</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>&quot;%1&quot;은(는) 차트가 표시할 수 있는 시간 단위가 아닙니다 - %2 유지</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

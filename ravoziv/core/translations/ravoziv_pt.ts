@@ -34185,6 +34185,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>it could not be built</source>
         <translation>não foi possível montá-la</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>&quot;%1&quot; não é um período que um gráfico possa mostrar - permanece em %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

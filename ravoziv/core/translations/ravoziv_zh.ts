@@ -34014,6 +34014,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>无法构建它</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
+        <translation>&quot;%1&quot; 不是图表可显示的周期 - 保持 %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

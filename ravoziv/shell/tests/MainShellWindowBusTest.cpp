@@ -48,12 +48,15 @@ TEST(MainShellWindowBus, SymbolBusCanonicalisesAndEmitsOnlyOnChange) {
     }
 }
 
-TEST(MainShellWindowBus, TimeframeBusCanonicalisesKnownTokensAndKeepsOthers) {
+// Known tokens take their canonical spelling; custom minutes and bar modes are kept as given;
+// a text no feed serves leaves the bus where it was, also one a blank away from a token.
+TEST(MainShellWindowBus, TimeframeBusCanonicalisesKnownTokensAndRefusesWhatNoFeedServes) {
     const BusCase cases[] = {
-        {nullptr, "1m", "1m", false},  {nullptr, "1M", "1m", false},  {nullptr, "5M", "5m", true},
-        {nullptr, "1mn", "1MN", true}, {nullptr, "vol", "VOL", true}, {nullptr, "1d", "1D", true},
-        {nullptr, "2h", "2h", true},   {nullptr, " 5m", " 5m", true}, {nullptr, "", "1m", false},
-        {"4h", "4H", "4h", false},
+        {nullptr, "1m", "1m", false},  {nullptr, "1M", "1m", false},   {nullptr, "5M", "5m", true},
+        {nullptr, "1mn", "1MN", true}, {nullptr, "vol", "VOL", true},  {nullptr, "1d", "1D", true},
+        {nullptr, "2h", "2h", true},   {nullptr, " 5m", "1m", false},  {nullptr, "", "1m", false},
+        {"4h", "4H", "4h", false},     {"4h", "7 weeks", "4h", false}, {nullptr, "45m", "45m", true},
+        {nullptr, "R2", "R2", true},   {"4h", "R0", "4h", false},
     };
     for (const BusCase& c : cases) {
         TimeframeBus bus;

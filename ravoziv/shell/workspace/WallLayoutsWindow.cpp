@@ -67,7 +67,12 @@ WallLayoutHooks windowWallHooks(ShellHost& window) {
     hooks.saveDockState = [w] { return w && w->dockManager() ? w->dockManager()->saveState(0) : QByteArray(); };
     hooks.restoreDockState = [w](const QByteArray& state) { return w && wlRestoreDockState(*w, state); };
     hooks.saveMainGeometry = [w] { return w ? w->saveGeometry() : QByteArray(); };
-    hooks.restoreMainGeometry = [w](const QByteArray& geometry) { return w && w->restoreGeometry(geometry); };
+    hooks.restoreMainGeometry = [w](const QByteArray& geometry) {
+        if (!w || !w->restoreGeometry(geometry))
+            return false;
+        workspace::keepWindowOnScreens(*w);
+        return true;
+    };
     hooks.currentMainScreen = [w] { return WallScreenRecord::fromScreen(w ? w->screen() : nullptr); };
     hooks.openPanelKeys = [w] {
         QList<QString> visible;

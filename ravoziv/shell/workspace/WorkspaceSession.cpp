@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -373,6 +374,38 @@ QMargins windowFrameMargins(const QWidget& w) {
                     frame.bottom() - inner.bottom());
 }
 
+void keepWindowOnScreens(QWidget& w) {
+    // Maximised or full screen, the window system fits it to its screen itself.
+    if (w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QList<WallScreenRecord> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.append(WallScreenRecord::fromScreen(s));
+    const QRect rect = w.geometry();
+    if (screens.isEmpty() || rect.isEmpty())
+        return;
+    // Not shown yet, the window has no frame, and where it is placed is where its frame's corner
+    // will be: the frame is allowed for on its right and below, a border of a few pixels a side
+    // (window systems draw up to 4) and the title bar.
+    QMargins frame = windowFrameMargins(w);
+    if (!w.isVisible()) {
+        const int edge = 2 * std::max(w.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &w), 4);
+        frame = QMargins(0, 0, edge, edge + w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w));
+    }
+    // Onto the screen that holds most of it, the first (the primary) when none does.
+    const WallScreenRecord* onto = &screens.constFirst();
+    qint64 most = 0;
+    for (const WallScreenRecord& s : screens) {
+        const QRect shared = s.usable().intersected(rect);
+        if (const qint64 area = qint64(shared.width()) * shared.height(); area > most) {
+            most = area;
+            onto = &s;
+        }
+    }
+    if (const QRect kept = wallKeepOnScreens(rect, frame, *onto, screens); kept != rect)
+        w.setGeometry(kept);
+}
+
 FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
                        const QList<WallScreenRecord>& screens) {
     FloatRemap m;
@@ -500,10 +533,10 @@ int recreateExtraPanelsFromJson(ShellHost& window, const QString& text) {
         if (!wsIsExtraKind(type) || name.isEmpty() || (manager && manager->findDockWidget(name)))
             continue;
         ads::CDockWidget* dock = extraInstance(window, type, symbol, name, minimal);
+        // The chart's record follows what the chart takes; a text it refuses is not kept for it.
         const QString timeframe = o.value(QStringLiteral("timeframe")).toString();
         if (ExtraPanel* record = dock && !timeframe.isEmpty() ? window.panelDocks()->extraPanels().find(dock) : nullptr)
-            if (wsHandToPanel(record->widget, "setTimeframe", timeframe))
-                record->timeframe = timeframe;
+            wsHandToPanel(record->widget, "setTimeframe", timeframe);
         if (dock && manager) {
             manager->addDockWidget(ads::RightDockWidgetArea, dock);
             ++made;
@@ -531,6 +564,9 @@ void wsRestoreGeometry(ShellHost& w, QSettings& s) {
     const QByteArray state = s.value(QStringLiteral("shell/mainState")).toByteArray();
     if (!state.isEmpty())
         w.restoreState(state, 0);
+    // Saved where a monitor no longer is, the window would hang off this one's edge.
+    if (!geometry.isEmpty())
+        keepWindowOnScreens(w);
 }
 
 void wsEnableRestorePrevious(WorkspaceSession& session) {

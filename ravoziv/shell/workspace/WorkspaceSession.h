@@ -144,6 +144,9 @@ FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
                        const QList<WallScreenRecord>& screens);
 // What the window system draws around a window (its title bar on top); none before it is shown.
 QMargins windowFrameMargins(const QWidget& window);
+// A window not maximised that reaches past the screens connected now is moved, and cut to size
+// where it must be, wholly onto the screen that holds most of it, its title bar within reach.
+void keepWindowOnScreens(QWidget& window);
 
 // The staged restore.
 void restoreWorkspaceBegin(ShellHost& window);
