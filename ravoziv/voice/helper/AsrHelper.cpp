@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
                     else if (!r.command && !r.woke && !r.heardCommand.empty())
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
-                                     !r.notSure      ? ""
+                                     !r.notSure     ? ""
                                      : r.nearPhrase ? ("; but for one word it is \"" + r.notSureOf +
                                                        "\", which goes with it, not sure")
                                                           .c_str()

@@ -184,21 +184,32 @@ TEST(AsrHelper, EveryPhraseOfTheWholeTerminalIsPronounced) {
 }
 
 #if defined(QUORVANE_ASR_LISTENING)
-// The words a near miss of the name is ("hey swore vane", "hey door vein"), or that say the name's
-// onset as a near miss does ("squawk" for "hey squaw vane"), spelled in the wake grammar beside
-// the name, so that a burst that is one of them is heard as that word rather than as the nearest
-// thing the grammar holds: the grammar as the helper builds it from the whole terminal's phrase
-// table and the model's dictionary holds each as a word after a lead word.
-TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
+namespace {
+
+// The phrases the whole terminal's phrase table hands the recogniser; none when it cannot be read.
+std::vector<std::string> wholeTerminalsPhrases() {
     const testkit::TerminalVoiceTable table =
         testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
-    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    EXPECT_TRUE(table.error.isEmpty()) << table.error.toStdString();
     const testkit::VoiceCommandScope scope(table.commands);
     VoiceEngine phrases;
     phrases.setSymbolUniverse(table.universe);
     std::vector<std::string> hot;
     for (const QString& p : phrases.recognitionPhrases())
         hot.push_back(p.toStdString());
+    return hot;
+}
+
+} // namespace
+
+// The words a near miss of the name is ("hey swore vane", "hey door vein"), or that say the name's
+// onset as a near miss does ("squawk" for "hey squaw vane"), spelled in the wake grammar beside
+// the name, so that a burst that is one of them is heard as that word rather than as the nearest
+// thing the grammar holds: the grammar as the helper builds it from the whole terminal's phrase
+// table and the model's dictionary holds each as a word after a lead word.
+TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
+    const std::vector<std::string> hot = wholeTerminalsPhrases();
+    ASSERT_FALSE(hot.empty());
     const asrgrammar::DictionaryFile whole(QUORVANE_ASR_MODEL "/cmudict-en-us.dict");
     ASSERT_TRUE(whole.ok());
     const asrgrammar::Grammar g = asrgrammar::pronounce(hot, whole.lookup());
@@ -219,15 +230,8 @@ TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
 // table: only one phrase may be that near, at least two of its words heard as they are, and a
 // phrase that calls the terminal is left to the wake grammar.
 TEST(AsrNearPhrase, TheOnePhraseHeardButForOneWordOfTheWholeTerminal) {
-    const testkit::TerminalVoiceTable table =
-        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
-    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
-    const testkit::VoiceCommandScope scope(table.commands);
-    VoiceEngine phrases;
-    phrases.setSymbolUniverse(table.universe);
-    std::vector<std::string> hot;
-    for (const QString& p : phrases.recognitionPhrases())
-        hot.push_back(p.toStdString());
+    const std::vector<std::string> hot = wholeTerminalsPhrases();
+    ASSERT_FALSE(hot.empty());
     const asrgrammar::DictionaryFile whole(QUORVANE_ASR_MODEL "/cmudict-en-us.dict");
     ASSERT_TRUE(whole.ok());
     asrgrammar::CommandSearch search;
@@ -240,8 +244,8 @@ TEST(AsrNearPhrase, TheOnePhraseHeardButForOneWordOfTheWholeTerminal) {
         {"workspace reset to", "workspace reset to defaults"}, // its last
         {"chart es one index", "chart es one minute"},         // one word heard as another
         {"show hotkey cheat sheet", ""},                       // whole: a command or not by its floor
-        {"chart es one", ""},       // "chart es one minute", "chart es daily", ...
-        {"open es", ""},            // "open es dom", "open es chart", ...
+        {"chart es one", ""},                                  // "chart es one minute", "chart es daily", ...
+        {"open es", ""},                                       // "open es dom", "open es chart", ...
         {"open position", ""},      // "open position sizing", and "open positions" one word off
         {"hotkey sheet sheet", ""}, // two words off
         {"open tupac", ""},         // one word of a phrase is ordinary speech's
