@@ -166,6 +166,12 @@ private:
     std::map<std::string, int> m_counts;
 };
 
+// What the trader meets of a result: its final's words, and the phrase the terminal asks about when
+// the helper was not sure of one.
+std::string heardAs(const asrgrammar::Utterance::Result& r) {
+    return r.notSureOf.empty() ? r.text : r.text + " (asks \"" + r.notSureOf + "\")";
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -211,8 +217,8 @@ void BM_AsrHelperFromEndOfSpeech(benchmark::State& state) {
         [&] {
             u->settle();
             u->begin();
-        }, [&](const float* s, size_t n) { u->hear(s, n, &d.commands); },
-        [&] { return u->finish(&d.commands).text; });
+        },
+        [&](const float* s, size_t n) { u->hear(s, n, &d.commands); }, [&] { return heardAs(u->finish(&d.commands)); });
     if (u)
         u->settle();
 }
@@ -260,7 +266,7 @@ void BM_AsrHelperWholeUtterance(benchmark::State& state) {
     const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
     HeardTally heard;
     for (auto _ : state)
-        heard.add(d.hearWhole(*d.session, a).text);
+        heard.add(heardAs(d.hearWhole(*d.session, a)));
     state.SetLabel(heard.label());
     state.counters["audio_s"] = double(a.size()) / 16000.0;
 }
@@ -281,7 +287,7 @@ void BM_AsrHelperFirstUtteranceFromEndOfSpeech(benchmark::State& state) {
             u = std::make_unique<asrgrammar::Utterance>(d.general);
             u->begin();
         },
-        [&](const float* s, size_t n) { u->hear(s, n, &d.commands); }, [&] { return u->finish(&d.commands).text; });
+        [&](const float* s, size_t n) { u->hear(s, n, &d.commands); }, [&] { return heardAs(u->finish(&d.commands)); });
     if (u)
         u->settle();
 }

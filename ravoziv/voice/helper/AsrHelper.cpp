@@ -236,8 +236,7 @@ int main(int argc, char** argv) {
                     const auto ended = std::chrono::steady_clock::now();
                     const asrgrammar::Utterance::Result r = utterance.finish(ready(true));
                     text = r.text;
-                    if (r.notSure)
-                        notSure = r.heardCommand;
+                    notSure = r.notSureOf;
                     const std::string evidence = heardEvidence(r);
                     if (r.readAgainInTheRoom)
                         std::fprintf(stderr,
@@ -289,7 +288,11 @@ int main(int argc, char** argv) {
                     else if (!r.command && !r.woke && !r.heardCommand.empty())
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
-                                     r.notSure ? "; the phrase goes with it, not sure" : "");
+                                     !r.notSure     ? ""
+                                     : r.nearPhrase ? ("; but for one word it is \"" + r.notSureOf +
+                                                       "\", which goes with it, not sure")
+                                                          .c_str()
+                                                    : "; the phrase goes with it, not sure");
                     if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName && !r.nameOpenedOtherwise)
                         std::fprintf(stderr, "utterance %u: the wake grammar heard \"%s\"\n", unsigned(current),
                                      r.wake.c_str());

@@ -16,6 +16,14 @@ namespace quorvane::asrgrammar {
 // at -3.5 (asked again). Chosen on one pairing of voices and speeds, checked on another.
 inline constexpr double kCommandFloor = -3.0;
 
+// What a phrase heard but for one word (phraseButForOneWord, CommandSearch.h) must score over free
+// speech, a frame, to be asked about: what a phrase heard whole must score to run. On the held-out
+// voices the commands heard so scored -7.2 to +9.0 where the phrase was their own and -14.8 to
+// +8.9 where it was another's (27 and 11 of them from -3.0 up); the ordinary sentences the search
+// heard one word from a phrase scored -8.5 to -4.7 ("focus on the road" as "focus order road"),
+// and are asked nothing.
+inline constexpr double kNearPhraseFloor = kCommandFloor;
+
 struct CommandEvidence {
     bool heardWhole = false; // the search's answer is one of its phrases, whole
     int frames = 0;          // the utterance's 10 ms frames

@@ -86,4 +86,50 @@ bool heardWhole(const CommandSearch& search, const std::string& hypothesis) {
     return !ws.empty() && search.whole.count(joined(ws)) > 0;
 }
 
+namespace {
+
+// The words of `phrase` that `heard` says as they are in it, where it says all of the phrase but
+// for one word (its first or its last not heard, or one heard as another); -1 where it does not.
+int keptButForOneWord(const std::vector<std::string>& phrase, const std::vector<std::string>& heard) {
+    if (phrase.size() == heard.size() + 1)
+        return std::equal(heard.begin(), heard.end(), phrase.begin() + 1) ||
+                       std::equal(heard.begin(), heard.end(), phrase.begin())
+                   ? int(heard.size())
+                   : -1;
+    if (phrase.size() != heard.size())
+        return -1;
+    int same = 0;
+    for (size_t i = 0; i < heard.size(); ++i)
+        same += phrase[i] == heard[i];
+    return size_t(same) + 1 == heard.size() ? same : -1;
+}
+
+// How many of a phrase's words must be heard as they are for the phrase to be asked about.
+constexpr int kWordsKeptOfANearPhrase = 2;
+
+} // namespace
+
+std::string phraseButForOneWord(const CommandSearch& search, const std::string& hypothesis) {
+    const std::vector<std::string> heard = words(hypothesis);
+    const std::vector<std::string>* nearest = nullptr;
+    int kept = -1;
+    for (const std::vector<std::string>& phrase : search.grammar.said) {
+        if (phrase == heard)
+            return {}; // heard whole: a command or not by its own floor
+        const int k = keptButForOneWord(phrase, heard);
+        if (k < 0)
+            continue;
+        // Any other phrase as near, even through a word of ordinary speech ("open position" of
+        // "open positions" and of "open position sizing"), leaves the answer in doubt.
+        if (nearest && *nearest != phrase)
+            return {};
+        nearest = &phrase;
+        kept = k;
+    }
+    if (!nearest || kept < kWordsKeptOfANearPhrase)
+        return {};
+    std::string phrase = joined(*nearest);
+    return callsTheTerminal(phrase) ? std::string() : phrase;
+}
+
 } // namespace quorvane::asrgrammar

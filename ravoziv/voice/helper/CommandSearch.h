@@ -50,6 +50,16 @@ CommandSearch loadCommandSearch(ps_decoder_t* ps, Grammar grammar, const char* n
 // Whether a decoded answer is one of the search's phrases, whole.
 bool heardWhole(const CommandSearch& search, const std::string& hypothesis);
 
+// The one phrase of the search that a decoded answer says but for one word: the phrase's first or
+// last word not heard, or one of its words heard as another. A fast voice loses a phrase's onset
+// ("show hotkey cheat sheet" heard as "hotkey cheat sheet") and a noise its last word, and then
+// the search's answer was no phrase and the command was lost to free speech. At least two of the
+// phrase's words must be heard as they are in it: one word alone is what ordinary speech falls
+// onto. Empty when the answer is a phrase whole, when no phrase is that near, when two or more are ("chart es one" of "chart es one
+// minute" and of "chart es daily"), or when the one that is calls the terminal by its name (the
+// wake grammar decides that).
+std::string phraseButForOneWord(const CommandSearch& search, const std::string& hypothesis);
+
 // A word's pronunciation in the decoder's dictionary, empty when it has none.
 std::string dictionaryPhones(ps_decoder_t* ps, const std::string& word);
 

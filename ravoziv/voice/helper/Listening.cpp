@@ -967,6 +967,14 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         if (!m_question.empty() && !r.woke)
             readAnswer(*commands, r);
         r.notSure = r.heardWhole && !r.command && !r.woke && !calls;
+        if (r.notSure)
+            r.notSureOf = r.heardCommand;
+        // A phrase heard but for one word is asked about as one heard whole under the floor is,
+        // where it explains the sound as well as a command must.
+        else if (!r.heardWhole && !r.woke && !calls && !r.answeredYes && r.margin >= kNearPhraseFloor) {
+            r.notSureOf = phraseButForOneWord(commands->search, r.heardCommand);
+            r.notSure = r.nearPhrase = !r.notSureOf.empty();
+        }
         m_commands = nullptr;
     }
     m_heard.clear();

@@ -183,9 +183,12 @@ public:
         std::string warpedWake, unwarpedWake;
         double warpGain = 0;
         bool readWarped = false;
-        // A phrase heard whole that scored under the floor: no command, but the terminal may ask
-        // whether it was meant (the final keeps the general model's words).
+        // A phrase heard whole that scored under the floor, or heard but for one word
+        // (phraseButForOneWord, CommandSearch.h) over its own floor: no command, but the terminal
+        // may ask whether `notSureOf` was meant (the final keeps the general model's words).
         bool notSure = false;
+        bool nearPhrase = false; // the phrase was heard but for one word
+        std::string notSureOf;
         int frames = 0;
         // The command search's path score over the general model's on the same frames, per frame
         // (log base 1.0001): how much better the phrase explains the sound than free speech does.

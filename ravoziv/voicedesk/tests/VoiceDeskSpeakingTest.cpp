@@ -1,10 +1,14 @@
 // The voice desk hearing speech through the real recogniser: espeak-ng says a command under a
 // room's noise to the project's pocketsphinx helper with the whole terminal's grammar, through the
 // desk's own capture, and the desk decides. A table phrase the helper heard whole but scored under
-// its floor is asked about and runs only on a spoken yes; nothing runs on "no" or when the wait
+// its floor, or heard but for one word, is asked about and runs only on a spoken yes; nothing runs on "no" or when the wait
 // ends; an ordinary sentence runs nothing and asks nothing. Each case is said to a helper that has
 // heard nothing before: the decoders adapt to the room from one utterance to the next, so only a
 // fresh one hears a case the same on every run.
+#include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,7 +23,9 @@
 #include "TerminalWorld.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/commands/ActionCommands.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/windows/HotkeyCheatSheet.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
@@ -34,6 +40,23 @@ using speechkit::Noise;
 #if defined(QUORVANE_ASR_HELPER) && defined(QUORVANE_ASR_SPEECH)
 
 namespace {
+
+// Counts the hotkey cheat sheets shown, and closes each as its Escape would once it is up: the
+// sheet is modal and would hold the test in its loop.
+class SheetShown : public QObject {
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* sheet = qobject_cast<HotkeyCheatSheet*>(watched)) {
+                ++shown;
+                QMetaObject::invokeMethod(sheet, &QDialog::reject, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
 
 class VoiceDeskSpeakingTest : public testkit::TerminalFixture {
 protected:
@@ -158,6 +181,47 @@ TEST_F(VoiceDeskSpeakingTest, ACommandHeardNotSureUnderNoiseRunsOnlyOnItsSpokenY
         }
 }
 
+// A fast voice loses a phrase's first word: the command search hears "hotkey cheat sheet", which is
+// no phrase but one word from only one, and it is asked about as a phrase heard whole under the
+// floor is. The cheat sheet opens over the window on the spoken yes, and nothing runs on a "no".
+TEST_F(VoiceDeskSpeakingTest, ACommandHeardButForOneWordIsAskedAboutAndRunsOnItsYes) {
+    const speechkit::Voice rp{"en-gb-x-rp+m7", 200};
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "answered yes" : "answered no");
+        Desk d;
+        ASSERT_TRUE(open(d)) << "the model loads";
+        // The window's own action, where the fixture registered a stand-in for every command.
+        const ActionCommandRow* row = findActionCommandRow(QStringLiteral("help.hotkeyCheatSheet"));
+        ASSERT_NE(row, nullptr);
+        CommandRegistry::instance().registerCommand(
+            Command{QString::fromLatin1(row->id), QString::fromUtf8(row->title), QString::fromLatin1(row->category),
+                    QString::fromLatin1(row->shortcut), [w = QPointer<ShellHost>(d.window.get()), row] {
+                        if (w)
+                            row->run(*w, *row);
+                    }});
+        SheetShown sheet;
+        qApp->installEventFilter(&sheet);
+        QSignalSpy ran(&CommandRegistry::instance(), &CommandRegistry::commandExecuted);
+        ASSERT_TRUE(say(d, QStringLiteral("show hotkey cheat sheet"), rp, Noise::Clean));
+        EXPECT_TRUE(ran.isEmpty()) << "ran before the yes; heard as \"" << heard.toStdString() << "\"";
+        ASSERT_EQ(d.desk->awaitingYes().toStdString(), "show hotkey cheat sheet")
+            << "heard as \"" << heard.toStdString() << "\"";
+        ASSERT_FALSE(voice->said.isEmpty());
+        EXPECT_EQ(voice->said.last().toStdString(), "Say yes to show hotkey cheat sheet.");
+        ASSERT_TRUE(say(d, yes ? QStringLiteral("yes") : QStringLiteral("no"), rp, Noise::Clean));
+        qApp->removeEventFilter(&sheet);
+        EXPECT_TRUE(d.desk->awaitingYes().isEmpty());
+        if (yes) {
+            EXPECT_EQ(sheet.shown, 1) << "the answer was heard as \"" << heard.toStdString() << "\"";
+            ASSERT_EQ(ran.size(), 1);
+            EXPECT_EQ(ran.at(0).at(0).toString().toStdString(), "help.hotkeyCheatSheet");
+        } else {
+            EXPECT_EQ(sheet.shown, 0);
+            EXPECT_TRUE(ran.isEmpty()) << "the answer was heard as \"" << heard.toStdString() << "\"";
+        }
+    }
+}
+
 // A sentence runs nothing. One the search did not hear as a whole phrase asks nothing either; one
 // it forced onto a whole phrase under the floor is asked about, the price of winning such commands
 // back (3 of 192 sentences in the full measurement), and a "no" ends it.
@@ -172,6 +236,7 @@ TEST_F(VoiceDeskSpeakingTest, AnOrdinarySentenceUnderNoiseRunsNothing) {
         {"that was a great trade", {"en-029+f4", 200}, Noise::Pink, ""},
         {"my phone is almost dead", {"en-us-nyc", 160}, Noise::Babble, ""},
         {"that order never filled", {"en-us-nyc", 200}, Noise::Pink, "open overview"},
+        {"focus on the road", {"en-us+m5", 200}, Noise::Clean, ""},
     };
     for (const auto& s : sentences) {
         SCOPED_TRACE(s.said);

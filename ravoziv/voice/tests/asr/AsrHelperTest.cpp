@@ -184,21 +184,32 @@ TEST(AsrHelper, EveryPhraseOfTheWholeTerminalIsPronounced) {
 }
 
 #if defined(QUORVANE_ASR_LISTENING)
-// The words a near miss of the name is ("hey swore vane", "hey door vein"), or that say the name's
-// onset as a near miss does ("squawk" for "hey squaw vane"), spelled in the wake grammar beside
-// the name, so that a burst that is one of them is heard as that word rather than as the nearest
-// thing the grammar holds: the grammar as the helper builds it from the whole terminal's phrase
-// table and the model's dictionary holds each as a word after a lead word.
-TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
+namespace {
+
+// The phrases the whole terminal's phrase table hands the recogniser; none when it cannot be read.
+std::vector<std::string> wholeTerminalsPhrases() {
     const testkit::TerminalVoiceTable table =
         testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
-    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    EXPECT_TRUE(table.error.isEmpty()) << table.error.toStdString();
     const testkit::VoiceCommandScope scope(table.commands);
     VoiceEngine phrases;
     phrases.setSymbolUniverse(table.universe);
     std::vector<std::string> hot;
     for (const QString& p : phrases.recognitionPhrases())
         hot.push_back(p.toStdString());
+    return hot;
+}
+
+} // namespace
+
+// The words a near miss of the name is ("hey swore vane", "hey door vein"), or that say the name's
+// onset as a near miss does ("squawk" for "hey squaw vane"), spelled in the wake grammar beside
+// the name, so that a burst that is one of them is heard as that word rather than as the nearest
+// thing the grammar holds: the grammar as the helper builds it from the whole terminal's phrase
+// table and the model's dictionary holds each as a word after a lead word.
+TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
+    const std::vector<std::string> hot = wholeTerminalsPhrases();
+    ASSERT_FALSE(hot.empty());
     const asrgrammar::DictionaryFile whole(QUORVANE_ASR_MODEL "/cmudict-en-us.dict");
     ASSERT_TRUE(whole.ok());
     const asrgrammar::Grammar g = asrgrammar::pronounce(hot, whole.lookup());
@@ -213,6 +224,36 @@ TEST(AsrWakeGrammar, TheWholeTerminalsWakeGrammarSpellsTheNamesNearMisses) {
         EXPECT_FALSE(whole.phones(word).empty()) << word;
         EXPECT_EQ(alike.count(word), 1u) << word << " in " << g.soundAlike;
     }
+}
+
+// The phrase a command search's answer says but for one word, in the whole terminal's phrase
+// table: only one phrase may be that near, at least two of its words heard as they are, and a
+// phrase that calls the terminal is left to the wake grammar.
+TEST(AsrNearPhrase, TheOnePhraseHeardButForOneWordOfTheWholeTerminal) {
+    const std::vector<std::string> hot = wholeTerminalsPhrases();
+    ASSERT_FALSE(hot.empty());
+    const asrgrammar::DictionaryFile whole(QUORVANE_ASR_MODEL "/cmudict-en-us.dict");
+    ASSERT_TRUE(whole.ok());
+    asrgrammar::CommandSearch search;
+    search.grammar = asrgrammar::pronounce(hot, whole.lookup());
+    const struct {
+        const char* heard;
+        const char* phrase; // empty: none is asked about
+    } cases[] = {
+        {"hotkey cheat sheet", "show hotkey cheat sheet"},     // its first word lost
+        {"workspace reset to", "workspace reset to defaults"}, // its last
+        {"chart es one index", "chart es one minute"},         // one word heard as another
+        {"show hotkey cheat sheet", ""},                       // whole: a command or not by its floor
+        {"chart es one", ""},                                  // "chart es one minute", "chart es daily", ...
+        {"open es", ""},                                       // "open es dom", "open es chart", ...
+        {"open position", ""},      // "open position sizing", and "open positions" one word off
+        {"hotkey sheet sheet", ""}, // two words off
+        {"open tupac", ""},         // one word of a phrase is ordinary speech's
+        {"quorvane ravoziv", ""},   // "about quorvane ravoziv" calls the terminal
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asrgrammar::phraseButForOneWord(search, c.heard), c.phrase) << "heard \"" << c.heard << "\"";
 }
 #endif
 
@@ -242,14 +283,17 @@ TEST(AsrHelper, ReadyBeforeTheCommandSearchAndACommandWaitsForIt) {
     const std::vector<float> said = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
     ASSERT_FALSE(said.empty()) << speaker.error().toStdString();
     for (size_t at = 0; at < said.size(); at += 1600)
-        helper.write(helperframe::encode(
-            AsrEngine::kMagic, AsrEngine::Audio, 1,
-            QByteArray(reinterpret_cast<const char*>(said.data() + at), qsizetype(std::min<size_t>(1600, said.size() - at) * 4))));
+        helper.write(helperframe::encode(AsrEngine::kMagic, AsrEngine::Audio, 1,
+                                         QByteArray(reinterpret_cast<const char*>(said.data() + at),
+                                                    qsizetype(std::min<size_t>(1600, said.size() - at) * 4))));
     helper.write(helperframe::encode(AsrEngine::kMagic, AsrEngine::EndOfUtterance, 1));
-    ASSERT_TRUE(waitFor([&] {
-        err += helper.readAllStandardError();
-        return err.contains("waiting for the command search to load");
-    }, 60000)) << err.toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            err += helper.readAllStandardError();
+            return err.contains("waiting for the command search to load");
+        },
+        60000))
+        << err.toStdString();
 
     QFile words(pipe);
     ASSERT_TRUE(words.open(QIODevice::WriteOnly));
@@ -686,7 +730,7 @@ TEST(AsrWakeOnset, TheSamplesHoldAKsClosureAndBurstOnlyJustBeforeTheGlide) {
     struct Said {
         int silenceMs = 0, roomMs = 250, closureMs = 50, burstToGlideMs = 80;
         Burst burst = Burst::K;
-        bool thenAT = false; // a T's closure and burst in the last 35 ms before the glide
+        bool thenAT = false;           // a T's closure and burst in the last 35 ms before the glide
         double gainOnceSpeaking = 1.0; // the capture's level control, from "hey" on
         double roomLevel = 300.0;      // none: a clean recording, silent between its sounds
     };
