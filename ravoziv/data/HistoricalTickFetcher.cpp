@@ -1,5 +1,6 @@
 // Historical tick windows; see HistoricalTickFetcher.h.
 #include "data/HistoricalTickFetcher.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,7 +30,7 @@ struct TickWindow {
 } // namespace
 
 HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+    : QObject(parent), m_manager(new OutsideNetworkAccess(this)) {}
 
 HistoricalTickFetcher::~HistoricalTickFetcher() { abort(); }
 

@@ -1,6 +1,7 @@
 // The replay room's spine: construction and layout, starting and preparing sessions, the
 // replay feed's signals and the header texts. See GameFilmWindow.h for the other concerns.
 #include "film/GameFilmWindow.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -73,7 +74,7 @@ GameFilmWindow::GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& stor
     : QWidget(parent), m_mode(mode), m_engine(engine), m_store(store), m_grader(store) {
     setObjectName(QStringLiteral("gameFilmWindow"));
     m_feed = new ReplayFeed(this);
-    m_net = new QNetworkAccessManager(this);
+    m_net = new OutsideNetworkAccess(this);
     if (m_mode == Mode::Drill) {
         m_simEngine = new PaperTradingEngine(this);
         m_simOwner = QStringLiteral("GF%1").arg(takeSimOwnerNumber());

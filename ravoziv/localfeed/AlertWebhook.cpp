@@ -5,6 +5,7 @@
 #include "localfeed/LocalFeeds.h"
 #include "localfeed/LocalMarketCache.h"
 #include "market/Instruments.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -263,7 +264,7 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
         return;
     }
     if (!m_nam) {
-        m_nam = new QNetworkAccessManager(this);
+        m_nam = new OutsideNetworkAccess(this);
         m_nam->setProxy(QNetworkProxy::NoProxy);
     }
     QNetworkRequest request(QUrl(url.trimmed(), QUrl::TolerantMode));

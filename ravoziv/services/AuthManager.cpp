@@ -1,6 +1,7 @@
 // The session's token life: restore, browser and pasted sign-in, scheduled refresh, retries,
 // sign-out. Log lines name what happened, never a token.
 #include "services/AuthManager.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -335,7 +336,7 @@ void AuthManager::refreshNow() {
         return;
     }
     if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
+        m_network = new OutsideNetworkAccess(this);
         m_network->setCookieJar(new NoopCookieJar(m_network));
     }
     QNetworkRequest request(url);

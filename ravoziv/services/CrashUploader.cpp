@@ -1,5 +1,6 @@
 // Crash logs into scrubbed reports, the consent pass and the upload; see CrashUploader.h.
 #include "services/CrashUploader.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ QString cuMaskedReason(const QString& reason) { return QString::fromStdString(cr
 } // namespace
 
 CrashUploader::CrashUploader(const QString& appVersion, QObject* parent)
-    : QObject(parent), m_appVersion(appVersion), m_network(new QNetworkAccessManager(this)) {}
+    : QObject(parent), m_appVersion(appVersion), m_network(new OutsideNetworkAccess(this)) {}
 
 bool CrashUploader::isEnabled() { return QSettings().value(QLatin1String(kCuEnabledKey), false).toBool(); }
 

@@ -13,18 +13,25 @@
 
 namespace quorvane {
 
+QNetworkReply* OutsideNetworkAccess::createRequest(Operation op, const QNetworkRequest& request,
+                                                   QIODevice* outgoingData) {
+    QNetworkRequest overHttp1(request);
+    overHttp1.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return QNetworkAccessManager::createRequest(op, overHttp1, outgoingData);
+}
+
 QNetworkAccessManager* sharedNetworkAccess() {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         // A child of the application, so it goes with it (and a later application gets its own).
         static QPointer<QNetworkAccessManager> onAppThread;
         if (!onAppThread)
-            onAppThread = new QNetworkAccessManager(app);
+            onAppThread = new OutsideNetworkAccess(app);
         return onAppThread;
     }
     static QThreadStorage<QNetworkAccessManager*> perThread;
     if (!perThread.hasLocalData())
-        perThread.setLocalData(new QNetworkAccessManager);
+        perThread.setLocalData(new OutsideNetworkAccess);
     return perThread.localData();
 }
 

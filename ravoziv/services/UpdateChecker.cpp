@@ -1,6 +1,7 @@
 // The manifest check and the download, verification and install of an offered build; the
 // update's files and the rollback are in UpdateChecker_Files.cpp.
 #include "services/UpdateChecker.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -53,7 +54,7 @@ std::string ucStd(const QString& s) { return s.toStdString(); }
 } // namespace
 
 UpdateChecker::UpdateChecker(const QString& currentVersion, QObject* parent)
-    : QObject(parent), m_currentVersion(currentVersion), m_network(new QNetworkAccessManager(this)) {
+    : QObject(parent), m_currentVersion(currentVersion), m_network(new OutsideNetworkAccess(this)) {
     qRegisterMetaType<UpdateInfo>("quorvane::UpdateInfo");
 }
 

@@ -1,5 +1,6 @@
 // The bug report dialog; see BugReportDialog.h.
 #include "tools/BugReportDialog.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -211,7 +212,7 @@ void BugReportDialog::onSendReport() {
         return;
     }
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new OutsideNetworkAccess(this);
     QNetworkRequest request{QUrl(reportUrl())};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("X-Quorvane-Ravoziv", "1");

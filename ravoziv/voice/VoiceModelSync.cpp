@@ -1,5 +1,6 @@
 // The speech voice's hosted model: manifest, archive and the shared install worker; see VoiceModelSync.h.
 #include "voice/VoiceModelSync.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ bool vmsPlainName(const QString& name) {
 } // namespace
 
 VoiceModelSync::VoiceModelSync(QObject* parent) : QObject(parent) {
-    net = new QNetworkAccessManager(this);
+    net = new OutsideNetworkAccess(this);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &VoiceModelSync::joinInstallWorker);
 }

@@ -1,5 +1,6 @@
 // See VoicePackManager.h.
 #include "voice/VoicePackManager.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,7 +50,7 @@ QString vpmDownloadPath(const QString& language) {
 } // namespace
 
 Manager::Manager(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_stallTimer(new QTimer(this)) {
+    : QObject(parent), m_network(new OutsideNetworkAccess(this)), m_stallTimer(new QTimer(this)) {
     m_stallTimer->setSingleShot(true);
 }
 

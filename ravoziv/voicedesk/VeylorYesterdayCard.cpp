@@ -1,4 +1,5 @@
 #include "voicedesk/VeylorYesterdayCard.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDate>
 #include <QDir>
@@ -52,7 +53,7 @@ VeylorYesterdayCard::VeylorYesterdayCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("veylorYesterdayCard"));
     setMinimumHeight(150);
     setMouseTracking(true);
-    net = new QNetworkAccessManager(this);
+    net = new OutsideNetworkAccess(this);
     refresh();
 }
 

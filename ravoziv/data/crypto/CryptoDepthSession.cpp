@@ -1,6 +1,7 @@
 // Connection life of the public depth stream; see CryptoDepthSession.h.
 #include "data/crypto/CryptoDepthSession.h"
 #include "core/UrlQueryValue.h"
+#include "services/SharedNetworkAccess.h"
 
 #include "core/Logging.h"
 #include "data/StreamSilence.h"
@@ -105,7 +106,7 @@ int CryptoDepthSession::keepaliveIntervalMs() const {
 
 QNetworkAccessManager* CryptoDepthSession::network() {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new OutsideNetworkAccess(this);
     return m_network;
 }
 

@@ -6,6 +6,7 @@
 #include "data/crypto/CryptoRestCall.h"
 #include "services/ReplyReader.h"
 #include "services/RetryAfter.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -73,7 +74,7 @@ qint64 CryptoTradeSession::steadyNowMs() const { return m_steadyNow(); }
 
 QNetworkAccessManager* CryptoTradeSession::network() {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new OutsideNetworkAccess(this);
     return m_network;
 }
 

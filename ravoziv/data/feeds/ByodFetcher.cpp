@@ -1,5 +1,6 @@
 // Outside-source GET client and per-tag health; see ByodFetcher.h.
 #include "data/feeds/ByodFetcher.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -32,7 +33,7 @@ QString byodFixtureDir() {
 
 } // namespace
 
-ByodFetcher::ByodFetcher(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+ByodFetcher::ByodFetcher(QObject* parent) : QObject(parent), m_manager(new OutsideNetworkAccess(this)) {}
 
 void ByodFetcher::forgetFixtureDirForTest() { byodFixtureDirSlot().reset(); }
 

@@ -6,6 +6,7 @@
 #include "data/WorkspaceBuildService.h"
 #include "market/Instruments.h"
 #include "services/ReplyReader.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -50,7 +51,7 @@ int replaySide(const QJsonValue& v) {
 } // namespace
 
 ReplayFeed::ReplayFeed(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_paceTimer(new QTimer(this)) {
+    : QObject(parent), m_network(new OutsideNetworkAccess(this)), m_paceTimer(new QTimer(this)) {
     qRegisterMetaType<quorvane::ReplayFeed::State>("quorvane::ReplayFeed::State");
     m_paceTimer->setSingleShot(true);
     m_paceTimer->setTimerType(Qt::PreciseTimer);

@@ -18,6 +18,10 @@
 #include "Sandbox.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QElapsedTimer>
@@ -309,4 +313,93 @@ TEST_F(OutsideBodiesTest, AWindowThatDoesNotTurnLetsNoFetcherReadAFloodAhead) {
                     << (peakResidentBytes() - startPeak) / kMiB << " MB";
         }
     }
+}
+
+// A service that speaks HTTP/2 (over TLS, as a public host negotiates it) floods each answer
+// while the window is held once its first bytes are in. The terminal's requests go out as
+// HTTP/1.1, whose network thread stops at the reader's read-ahead; over HTTP/2 Qt takes in all
+// the peer sends. The peer is Node.js's own HTTP/2 server, which counts what it has sent into a
+// file the held test reads.
+namespace {
+
+constexpr char kFloodingH2Peer[] = R"JS(
+const http2 = require('http2'), fs = require('fs'), dir = process.argv[2];
+let sent = 0, versions = '';
+const pad = Buffer.alloc(64 * 1024, 'x');
+const server = http2.createSecureServer(
+    {key: fs.readFileSync(dir + '/key.pem'), cert: fs.readFileSync(dir + '/cert.pem'), allowHTTP1: true});
+server.on('request', (request, response) => {
+  versions += request.httpVersion + '\n';
+  fs.writeFileSync(dir + '/versions', versions);
+  response.writeHead(200, {'content-type': 'application/json'});
+  response.write('{"pad":"');
+  const pump = () => { while (response.write(pad)) sent += pad.length; sent += pad.length; };
+  response.on('drain', pump);
+  response.on('error', () => {});
+  request.on('close', () => response.off('drain', pump));
+  pump();
+});
+setInterval(() => fs.writeFileSync(dir + '/sent.tmp', String(sent)) || fs.renameSync(dir + '/sent.tmp', dir + '/sent'), 5);
+server.listen(0, '127.0.0.1', () => process.stdout.write(server.address().port + '\n'));
+)JS";
+
+qint64 sentByPeer(const Sandbox& sandbox) {
+    QFile sent(sandbox.path(QStringLiteral("sent")));
+    return sent.open(QIODevice::ReadOnly) ? sent.readAll().trimmed().toLongLong() : 0;
+}
+
+} // namespace
+
+TEST_F(OutsideBodiesTest, AWindowThatDoesNotTurnLetsNoFetcherReadAnHttp2FloodAhead) {
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    ASSERT_FALSE(node.isEmpty() || openssl.isEmpty()) << "the HTTP/2 peer needs node and openssl on the PATH";
+    QProcess makeCert;
+    makeCert.setWorkingDirectory(sandbox.root());
+    makeCert.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                             QStringLiteral("key.pem"), QStringLiteral("-out"), QStringLiteral("cert.pem"),
+                             QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                             QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(makeCert.waitForFinished(60000) && makeCert.exitCode() == 0) << makeCert.readAllStandardError().data();
+    // The peer's certificate is trusted as a trader's system would trust a service's.
+    const QSslConfiguration systemTrust = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = systemTrust;
+    trusting.addCaCertificates(QSslCertificate::fromPath(sandbox.path(QStringLiteral("cert.pem"))));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const std::shared_ptr<void> restoreTrust(
+        nullptr, [systemTrust](void*) { QSslConfiguration::setDefaultConfiguration(systemTrust); });
+
+    QProcess peer;
+    peer.start(node, {sandbox.writeFile(QStringLiteral("peer.js"), kFloodingH2Peer), sandbox.root()});
+    ASSERT_TRUE(peer.waitForReadyRead(60000)) << peer.readAllStandardError().data();
+    const QByteArray port = peer.readLine().trimmed();
+    const QString base = QStringLiteral("https://127.0.0.1:") + QString::fromLatin1(port);
+    sandbox.setEnv("QUORVANE_BACKEND_URL", base.toUtf8());
+    QSettings().setValue(QLatin1String(VixFetcher::kPrimaryHostKey), base);
+    QSettings().setValue(QLatin1String(VixFetcher::kFallbackHostKey), base);
+
+    constexpr qint64 kMiB = 1 << 20;
+    constexpr qint64 kFlood = 160 * kMiB;
+    for (const Fetcher& fetcher : kFetchers) {
+        SCOPED_TRACE(fetcher.name);
+        const qint64 before = sentByPeer(sandbox);
+        const FetchRun run = fetcher.start(engine);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sentByPeer(sandbox) > before; }, 60000))
+            << "the peer never began its answer";
+        const qint64 stallFrom = sentByPeer(sandbox);
+        QElapsedTimer held;
+        held.start();
+        while (sentByPeer(sandbox) - stallFrom < kFlood && held.elapsed() < 2000)
+            QThread::msleep(5);
+        const qint64 sentWhileHeld = sentByPeer(sandbox) - stallFrom;
+        EXPECT_LT(sentWhileHeld, kFlood / 2) << sentWhileHeld / kMiB << " MB left the peer for a held window";
+        ASSERT_TRUE(QTest::qWaitFor(run.done, 60000)) << "the fetcher never heard the end of its answer";
+    }
+    QFile versions(sandbox.path(QStringLiteral("versions")));
+    ASSERT_TRUE(versions.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(versions.readAll().contains("2.0")) << "a request went out as HTTP/2";
+    peer.kill();
+    peer.waitForFinished(10000);
 }

@@ -1,6 +1,7 @@
 // The backtest window's construction, the single run and the statistics table; the canvas, the
 // sweep and the walk-forward analysis live in the BacktestWindow_*.cpp beside it.
 #include "panels/backtest/BacktestWindow.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,7 +63,7 @@ BacktestWindow::BacktestWindow(EngineHandle* engine, QWidget* parent) : QWidget(
 BacktestWindow::~BacktestWindow() = default;
 
 void BacktestWindow::buildUi() {
-    net = new QNetworkAccessManager(this);
+    net = new OutsideNetworkAccess(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
 

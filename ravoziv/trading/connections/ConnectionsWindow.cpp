@@ -9,6 +9,7 @@
 #include "core/formstate.h"
 #include "core/prompt.h"
 #include "core/style.h"
+#include "services/SharedNetworkAccess.h"
 #include "trading/fix/FixSession.h"
 #include "trading/sessions/BrokerJson.h"
 #include "trading/sessions/IbkrSession.h"
@@ -1802,7 +1803,7 @@ void ConnectionsWindow::probeGateway() {
                           "its browser login"),
                       false);
     if (!network_)
-        network_ = new QNetworkAccessManager(this);
+        network_ = new OutsideNetworkAccess(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(probeTimeoutMs_);
     testButton_->setEnabled(false);

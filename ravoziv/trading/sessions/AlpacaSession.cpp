@@ -1,5 +1,6 @@
 #include "trading/sessions/AlpacaSession.h"
 
+#include "services/SharedNetworkAccess.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
 
@@ -36,7 +37,7 @@ AlpacaSession::~AlpacaSession() { alpacaWipe(secret_); }
 void AlpacaSession::req(const QByteArray& method, const QString& path, const QByteArray& body,
                         const std::function<void(const QJsonDocument&, bool)>& done) {
     if (!network_)
-        network_ = new QNetworkAccessManager(this);
+        network_ = new OutsideNetworkAccess(this);
     QString why;
     const QUrl base =
         paper_
@@ -91,7 +92,7 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
     failures_ = 0;
     ++round_;
     if (!network_)
-        network_ = new QNetworkAccessManager(this);
+        network_ = new OutsideNetworkAccess(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));
     // The same account still under its wait: the row says why nothing is asked yet.
     if (!pause_.hasExpired())

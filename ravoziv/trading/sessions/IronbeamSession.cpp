@@ -1,6 +1,7 @@
 #include "trading/sessions/IronbeamSession.h"
 
 #include "data/StreamSilence.h"
+#include "services/SharedNetworkAccess.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
 
@@ -48,7 +49,7 @@ QString ironbeamRequestError(const ReplyEnd& end) {
 
 IronbeamSession::IronbeamSession(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QJsonObject>();
-    network_ = new QNetworkAccessManager(this);
+    network_ = new OutsideNetworkAccess(this);
 }
 
 IronbeamSession::~IronbeamSession() {

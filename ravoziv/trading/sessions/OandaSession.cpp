@@ -1,5 +1,6 @@
 #include "trading/sessions/OandaSession.h"
 
+#include "services/SharedNetworkAccess.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
 
@@ -20,7 +21,7 @@ OandaSession::OandaSession(QObject* parent) : QObject(parent) { qRegisterMetaTyp
 void OandaSession::req(const QByteArray& method, const QString& path, const QByteArray& body,
                        const std::function<void(const QJsonObject&, bool)>& done) {
     if (!network_)
-        network_ = new QNetworkAccessManager(this);
+        network_ = new OutsideNetworkAccess(this);
     QString why;
     const QUrl base =
         practice_
@@ -88,7 +89,7 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
     failures_ = 0;
     ++round_;
     if (!network_)
-        network_ = new QNetworkAccessManager(this);
+        network_ = new OutsideNetworkAccess(this);
     emit statusChanged(QStringLiteral("Connecting\u2026"));
     if (!accountId_.isEmpty()) {
         // The same account still under its wait: the row says why nothing is asked yet.
