@@ -693,8 +693,15 @@ uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId,
         }
     }
     *persisted = persistSeq();
-    if (!*persisted && !orderClOrdId.isEmpty() && !pendingAcks_.isEmpty() && pendingAcks_.last().seq == seq)
-        pendingAcks_.removeLast();
+    if (!*persisted) {
+        // Not kept, so not sent: the number goes back, and the next message that can be kept
+        // carries it. Spent here, it would be a hole the broker asks for, or a number a restart
+        // from the file hands out a second time.
+        nextOutSeq_ = seq;
+        if (!orderClOrdId.isEmpty() && !pendingAcks_.isEmpty() && pendingAcks_.last().seq == seq)
+            pendingAcks_.removeLast();
+        return 0;
+    }
     if (*persisted && g_fixAfterPersistHook)
         g_fixAfterPersistHook(seq);
     return seq;

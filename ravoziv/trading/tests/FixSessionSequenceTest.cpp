@@ -605,3 +605,36 @@ TEST(FixSessionSequence, ResetsAndAPeerResendCountTheirMessagesInTheTradersLangu
             << w.textOf(Alarm::OrderInFlightAtDisconnect).toStdString();
     }
 }
+
+// The sequence file cannot be written (a full or read-only disk): the message is not sent, and
+// before, its number was spent all the same. The next message went out above a hole the broker
+// asked to have filled, and a restart from the file would hand the spent number out again.
+TEST(FixSessionSequence, AMessageWhoseNumberCannotBeKeptIsNotSentAndUsesNoNumber) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(w.caughtUp());
+    // A folder where the file's next copy is written makes every write fail.
+    const QString blocker = w.config.sequenceFile + QStringLiteral(".tmp");
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    const uint64_t before = s->nextOutSeq();
+    const quint64 asked = w.acceptor.send("1", {{112, "WHILE-NOT-KEPT"}});
+    ASSERT_TRUE(w.waitFor([&] { return s->expectedInSeq() > asked; }));
+    ASSERT_TRUE(s->sendOrder(engineOrder("NOT-KEPT-1"), "NOT-KEPT-1") == false) << "an order is refused too";
+    EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << "the trader hears the file cannot be written";
+    EXPECT_EQ(s->nextOutSeq(), before) << "no number spent on what was not sent";
+    EXPECT_EQ(s->pendingAckCount(), 0) << "the refused order is not waited on";
+
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    ASSERT_TRUE(w.caughtUp());
+    for (const testkit::FixReceived& r : w.acceptor.receivedOfType("0"))
+        EXPECT_NE(r.value(112), "WHILE-NOT-KEPT") << "nothing went out under a number the file never had";
+    EXPECT_EQ(w.receivedCount("4"), 0) << "no hole for the broker to ask for: " << w.wire();
+    EXPECT_EQ(w.receivedCount("D"), 0);
+    QList<quint64> contiguous;
+    for (quint64 n = 1; n <= w.acceptor.seenSeqs().size(); ++n)
+        contiguous << n;
+    EXPECT_EQ(w.acceptor.seenSeqs(), contiguous) << w.wire();
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+    EXPECT_TRUE(seqFileText(w).startsWith(QByteArray::number(static_cast<qulonglong>(s->nextOutSeq())) + "\n"));
+}
