@@ -220,6 +220,7 @@ bool FixSession::alarmIsCritical(Alarm kind) {
     case 13:
     case 14:
     case 15:
+    case 16:
         return true;
     default:
         return false;
@@ -481,6 +482,25 @@ void FixSession::scheduleReconnect() {
     recordFailureForCircuitBreaker();
     if (static_cast<int>(failureTimes_.size()) >= config_.circuitFailures) {
         transitionTo(State::CircuitOpen);
+        // Nothing dials again from here: a passing status line would leave the trader believing
+        // the terminal is still trying while no order, cancel or fill can pass.
+        const qint64 failures = static_cast<qint64>(failureTimes_.size());
+        const qint64 minutes = std::max<qint64>(1, (qint64(config_.circuitWindowSecs) + 59) / 60);
+        raiseAlarm(Alarm::ReconnectGivenUp,
+                   trCount("The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: "
+                           "nothing reaches your broker now, and orders already working there stand as they are. "
+                           "Check your network and the broker's status, then reconnect from the connections window "
+                           "(Save & Reconnect).",
+                           "The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: "
+                           "nothing reaches your broker now, and orders already working there stand as they are. "
+                           "Check your network and the broker's status, then reconnect from the connections window "
+                           "(Save & Reconnect).",
+                           failures)
+                       .arg(failures)
+                       .arg(minutes),
+                   QStringLiteral("circuit open after %1 failure(s) within %2 s, no reconnect scheduled")
+                       .arg(failures)
+                       .arg(config_.circuitWindowSecs));
         return;
     }
     transitionTo(State::Reconnecting);

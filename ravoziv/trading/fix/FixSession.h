@@ -66,6 +66,9 @@ public:
         // login, or anything else the encoder refuses): the session stays offline until the
         // trader corrects them, rather than dial the broker again and again for nothing.
         LogonNotSent,
+        // The reconnect circuit opened: the link was lost too often in its window, and the
+        // session stopped dialling until the trader connects again.
+        ReconnectGivenUp,
     };
     Q_ENUM(Alarm)
 

@@ -149,10 +149,20 @@ TEST(FixSessionLink, RefusedConnectsBackOffAndOpenTheCircuit) {
     FixSessionProbe::fireReconnect(*s);
     ASSERT_TRUE(w.waitState(*s, State::CircuitOpen)) << "the third failure in the window opens the circuit";
     EXPECT_FALSE(FixSessionProbe::reconnectPending(*s));
+    // Nothing dials again by itself: the trader is told so in a box that stays, not a passing
+    // status line that promises a retry.
+    ASSERT_EQ(w.count(Alarm::ReconnectGivenUp), 1);
+    EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::ReconnectGivenUp));
+    const QString said = w.textOf(Alarm::ReconnectGivenUp);
+    EXPECT_TRUE(said.contains(QLatin1String("failed 3 times within 5 min")) &&
+                said.contains(QLatin1String("stopped trying to reconnect")) &&
+                said.contains(QLatin1String("reconnect from the connections window")))
+        << said.toStdString();
 
     s->connectToBroker(); // an explicit connect starts afresh
     ASSERT_TRUE(w.waitState(*s, State::Reconnecting));
     EXPECT_EQ(FixSessionProbe::reconnectIntervalMs(*s), 1000);
+    EXPECT_EQ(w.count(Alarm::ReconnectGivenUp), 1) << "one failure after a fresh connect opens nothing";
 }
 
 TEST(FixSessionLink, BackOffDoublesUpToTheCap) {
