@@ -638,8 +638,9 @@ void FixSession::loadPersistedSeq() {
         const QByteArray id = QByteArray::fromPercentEncoding(parts.value(3));
         // A cancel or a change also names its own id; older files have none.
         const QByteArray requestId = QByteArray::fromPercentEncoding(parts.value(4));
+        // 0: sent under the numbers before the broker reset them, so no later message names it.
         if ((parts.size() != 4 && parts.size() != 5) || parts.at(0) != "unacked" || !number(parts.at(1), &seq) ||
-            seq == 0 || seq >= out || !msOk || id.isEmpty() || (parts.size() == 5 && requestId.isEmpty()))
+            (seq != 0 && seq >= out) || !msOk || id.isEmpty() || (parts.size() == 5 && requestId.isEmpty()))
             return refuse(QStringLiteral("line %1 of the unanswered-order ledger is damaged").arg(i + 1));
         PendingAck p;
         p.clOrdId = id;
@@ -743,7 +744,7 @@ bool FixSession::writeGuarded(const QByteArray& bytes) {
     return true;
 }
 
-bool FixSession::sendLogon(QString* why) {
+bool FixSession::sendLogon(QString* why, bool resetSeqNum) {
     // The encoder checks the ids; the login goes in after it, so it is checked here, and a value
     // is named by its setting, never shown.
     if (const QString key = config_.fieldWithControlCharacter(); !key.isEmpty()) {
@@ -778,6 +779,8 @@ bool FixSession::sendLogon(QString* why) {
             extra.append({554, config_.password.toUtf8()});
         frame = fix::appendFields(frame, extra);
     }
+    if (resetSeqNum)
+        frame = fix::appendFields(frame, {{141, "Y"}});
     // A number that cannot be kept has its own alarm; the Logon is not sent and the silence
     // takes the reconnect path, as before.
     bool persisted = false;
