@@ -152,7 +152,6 @@ TEST(FixSessionLink, RefusedConnectsBackOffAndOpenTheCircuit) {
     // Nothing dials again by itself: the trader is told so in a box that stays, not a passing
     // status line that promises a retry.
     ASSERT_EQ(w.count(Alarm::ReconnectGivenUp), 1);
-    EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::ReconnectGivenUp));
     const QString said = w.textOf(Alarm::ReconnectGivenUp);
     EXPECT_TRUE(said.contains(QLatin1String("failed 3 times within 5 min")) &&
                 said.contains(QLatin1String("stopped trying to reconnect")) &&
@@ -341,8 +340,8 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
     const bool critical[] = {false, false, true, true, false, true, false, true, true,
-                             true,  false, false, true, true, true,  true,  false};
-    for (int i = 0; i < 17; ++i)
+                             true,  false, false, true, true, true,  true,  true, false};
+    for (int i = 0; i < 18; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
 }
 
