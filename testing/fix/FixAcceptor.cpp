@@ -217,11 +217,13 @@ quint64 FixAcceptor::withhold(const QByteArray& msgType, const FixFields& fields
 
 void FixAcceptor::sendRaw(const QByteArray& bytes) { write(bytes); }
 
-void FixAcceptor::resetSequence() {
+void FixAcceptor::resetSequence() { sendResetLogon("1"); }
+
+void FixAcceptor::sendResetLogon(const QByteArray& heartBtInt) {
     nextOut_ = 1;
     sent_.clear();
     resetAsked_ = true;
-    send("A", {{98, "0"}, {108, "1"}, {141, "Y"}});
+    send("A", {{98, "0"}, {108, heartBtInt}, {141, "Y"}});
 }
 
 void FixAcceptor::write(const QByteArray& bytes) {
@@ -404,16 +406,11 @@ void FixAcceptor::drainHeld() {
 
 void FixAcceptor::act(const FixReceived& m, quint64 askFrom) {
     if (!silent_) {
-        if (m.type() == "A" && answerLogon && resetOnLogon) {
-            nextOut_ = 1;
-            sent_.clear();
-            resetAsked_ = true;
-            send("A", {{98, "0"}, {108, m.value(108)}, {141, "Y"}});
-            const qint64 hb = m.value(108).toLongLong();
-            if (sendHeartbeats && hb > 0)
-                heartbeat_->start(int(std::min<qint64>(hb * 1000, INT_MAX)));
-        } else if (m.type() == "A" && answerLogon) {
-            send("A", {{98, "0"}, {108, m.value(108)}});
+        if (m.type() == "A" && answerLogon) {
+            if (resetOnLogon)
+                sendResetLogon(m.value(108));
+            else
+                send("A", {{98, "0"}, {108, m.value(108)}});
             const qint64 hb = m.value(108).toLongLong();
             if (sendHeartbeats && hb > 0)
                 heartbeat_->start(int(std::min<qint64>(hb * 1000, INT_MAX)));

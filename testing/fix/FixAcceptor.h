@@ -119,6 +119,7 @@ private:
     void handle(const FixReceived& m);
     void act(const FixReceived& m, quint64 askFrom);
     void drainHeld();
+    void sendResetLogon(const QByteArray& heartBtInt);
     void write(const QByteArray& bytes);
 
     Server* server_ = nullptr;
