@@ -31,8 +31,8 @@ class BrokerCircuitWindow : public testkit::TerminalFixture {};
 TEST_F(BrokerCircuitWindow, AnUnreachableBrokerEndsInABoxThatSaysTheTerminalStoppedTrying) {
     const QString path = TradingDesk::brokerFilePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    const QByteArray text = R"({"host": "127.0.0.1", "port": )" +
-                            QByteArray::number(testkit::portNothingListensOn()) + "}";
+    const QByteArray text =
+        R"({"host": "127.0.0.1", "port": )" + QByteArray::number(testkit::portNothingListensOn()) + "}";
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -56,7 +56,8 @@ TEST_F(BrokerCircuitWindow, AnUnreachableBrokerEndsInABoxThatSaysTheTerminalStop
             return box != nullptr;
         },
         60000));
-    EXPECT_TRUE(box->text().contains(QLatin1String("reconnect from the connections window"))) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(QLatin1String("reconnect from the connections window")))
+        << box->text().toStdString();
     testkit::keepPicture(window->grab().toImage(), QStringLiteral("broker-circuit-open.png"));
     testkit::keepPicture(box->grab().toImage(), QStringLiteral("broker-circuit-open-box.png"));
 }

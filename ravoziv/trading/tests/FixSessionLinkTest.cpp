@@ -339,8 +339,8 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
               QStringLiteral("Broker session offline, retry shortly"));
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
-    const bool critical[] = {false, false, true, true, false, true, false, true, true,
-                             true,  false, false, true, true, true,  true,  true, false};
+    const bool critical[] = {false, false, true,  true, false, true, false, true, true,
+                             true,  false, false, true, true,  true, true,  true, false};
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
 }
