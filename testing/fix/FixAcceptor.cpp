@@ -217,6 +217,15 @@ quint64 FixAcceptor::withhold(const QByteArray& msgType, const FixFields& fields
 
 void FixAcceptor::sendRaw(const QByteArray& bytes) { write(bytes); }
 
+void FixAcceptor::resetSequence() { sendResetLogon("1"); }
+
+void FixAcceptor::sendResetLogon(const QByteArray& heartBtInt) {
+    nextOut_ = 1;
+    sent_.clear();
+    resetAsked_ = true;
+    send("A", {{98, "0"}, {108, heartBtInt}, {141, "Y"}});
+}
+
 void FixAcceptor::write(const QByteArray& bytes) {
     if (connected())
         socket_->write(bytes);
@@ -298,6 +307,26 @@ void FixAcceptor::handle(const FixReceived& m) {
     const quint64 seq = m.value(34).toULongLong();
     const bool possDup = m.value(43) == "Y";
     const bool gapFill = m.type() == "4" && m.value(123) == "Y";
+    if (m.type() == "A" && m.value(141) == "Y") {
+        // The answer to our reset: numbered 1, and nothing before it is owed any more.
+        if (!resetAsked_)
+            faults_ << QStringLiteral("a reset Logon nobody asked for");
+        if (seq != 1)
+            faults_ << QStringLiteral("reset Logon numbered %1, not 1").arg(seq);
+        resetAsked_ = false;
+        held_.clear();
+        actedEarly_.clear();
+        unfilled_.clear();
+        resendAsked_ = false;
+        seenSeqs_.append(seq);
+        expectedIn_ = seq + 1;
+        if (onMessage)
+            onMessage(m);
+        emit messageReceived(m);
+        return;
+    }
+    if (resetAsked_)
+        return; // numbered before the session read the reset (a heartbeat already on its way)
     if (gapFill) {
         const quint64 newSeq = m.value(36).toULongLong();
         unfilled_.removeIf([&](quint64 s) { return s >= seq && s < newSeq; });
@@ -378,7 +407,10 @@ void FixAcceptor::drainHeld() {
 void FixAcceptor::act(const FixReceived& m, quint64 askFrom) {
     if (!silent_) {
         if (m.type() == "A" && answerLogon) {
-            send("A", {{98, "0"}, {108, m.value(108)}});
+            if (resetOnLogon)
+                sendResetLogon(m.value(108));
+            else
+                send("A", {{98, "0"}, {108, m.value(108)}});
             const qint64 hb = m.value(108).toLongLong();
             if (sendHeartbeats && hb > 0)
                 heartbeat_->start(int(std::min<qint64>(hb * 1000, INT_MAX)));

@@ -59,6 +59,9 @@ public:
     bool resendOnGap = true; // ask the session to fill numbers it skipped
     // Off: a message above a hole is acted on at once, as if the hole did not matter.
     bool holdAboveGap = true;
+    // On: the Logon is answered with ResetSeqNumFlag(141)=Y, numbered 1, both sides' numbering
+    // starting again (a broker's start-of-day reset).
+    bool resetOnLogon = false;
     std::function<void(const FixReceived&)> onMessage;
 
     // Sends an application or session message numbered from this acceptor's own counter.
@@ -74,6 +77,9 @@ public:
     // as SequenceReset-GapFill runs (end 0: up to the last number taken).
     void replay(quint64 begin, quint64 end);
     void sendRaw(const QByteArray& bytes);
+    // A Logon with ResetSeqNumFlag(141)=Y numbered 1 on a live session: from here both sides
+    // number from 1, and the session's next message must be its own such Logon, numbered 1.
+    void resetSequence();
     // Writes the first half of a frame and drops the connection.
     void dropMidFrame(const QByteArray& msgType, const FixFields& fields);
     void dropConnection();
@@ -113,6 +119,7 @@ private:
     void handle(const FixReceived& m);
     void act(const FixReceived& m, quint64 askFrom);
     void drainHeld();
+    void sendResetLogon(const QByteArray& heartBtInt);
     void write(const QByteArray& bytes);
 
     Server* server_ = nullptr;
@@ -126,6 +133,7 @@ private:
     QMap<quint64, FixReceived> held_;
     QList<quint64> actedEarly_; // Logons above a hole: answered at once, their numbers still held
     bool resendAsked_ = false;
+    bool resetAsked_ = false; // a reset Logon went out and the session's answer is due
     QList<FixReceived> discarded_;
     QList<quint64> unfilled_;
     QList<quint64> seenSeqs_;

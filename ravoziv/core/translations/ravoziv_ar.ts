@@ -44595,5 +44595,29 @@ covers listed companies — equities only</source>
             <numerusform>إرفاق تقارير الأعطال</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>فشل الاتصال بالوسيط %1 مرة خلال %2 دقيقة، لذا توقفت عن محاولة إعادة الاتصال: لا يصل شيء إلى وسيطك الآن، والأوامر العاملة لديه تبقى كما هي. تحقق من شبكتك ومن حالة الوسيط، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</numerusform>
+            <numerusform>فشل الاتصال بالوسيط %1 مرة خلال %2 دقيقة، لذا توقفت عن محاولة إعادة الاتصال: لا يصل شيء إلى وسيطك الآن، والأوامر العاملة لديه تبقى كما هي. تحقق من شبكتك ومن حالة الوسيط، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</numerusform>
+            <numerusform>فشل الاتصال بالوسيط %1 مرة خلال %2 دقيقة، لذا توقفت عن محاولة إعادة الاتصال: لا يصل شيء إلى وسيطك الآن، والأوامر العاملة لديه تبقى كما هي. تحقق من شبكتك ومن حالة الوسيط، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</numerusform>
+            <numerusform>فشل الاتصال بالوسيط %1 مرة خلال %2 دقيقة، لذا توقفت عن محاولة إعادة الاتصال: لا يصل شيء إلى وسيطك الآن، والأوامر العاملة لديه تبقى كما هي. تحقق من شبكتك ومن حالة الوسيط، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</numerusform>
+            <numerusform>فشل الاتصال بالوسيط %1 مرة خلال %2 دقيقة، لذا توقفت عن محاولة إعادة الاتصال: لا يصل شيء إلى وسيطك الآن، والأوامر العاملة لديه تبقى كما هي. تحقق من شبكتك ومن حالة الوسيط، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</numerusform>
+            <numerusform>فشل الاتصال بالوسيط %1 مرة خلال %2 دقيقة، لذا توقفت عن محاولة إعادة الاتصال: لا يصل شيء إلى وسيطك الآن، والأوامر العاملة لديه تبقى كما هي. تحقق من شبكتك ومن حالة الوسيط، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله بينما كانت %1 من رسائله لا تزال مفقودة. لا يمكن طلبها مرة أخرى. إن كان بينها تنفيذ فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسها.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله بينما كانت %1 من رسائله لا تزال مفقودة. لا يمكن طلبها مرة أخرى. إن كان بينها تنفيذ فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسها.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله بينما كانت %1 من رسائله لا تزال مفقودة. لا يمكن طلبها مرة أخرى. إن كان بينها تنفيذ فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسها.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله بينما كانت %1 من رسائله لا تزال مفقودة. لا يمكن طلبها مرة أخرى. إن كان بينها تنفيذ فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسها.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله بينما كانت %1 من رسائله لا تزال مفقودة. لا يمكن طلبها مرة أخرى. إن كان بينها تنفيذ فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسها.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله بينما كانت %1 من رسائله لا تزال مفقودة. لا يمكن طلبها مرة أخرى. إن كان بينها تنفيذ فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسها.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

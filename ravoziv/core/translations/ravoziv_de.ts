@@ -42300,5 +42300,21 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
             <numerusform>Absturzberichte anhängen</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>Die Broker-Verbindung ist %1 Mal innerhalb von %2 Min. abgebrochen, daher versuche ich nicht mehr, neu zu verbinden: Nichts erreicht Ihren Broker jetzt, und Orders, die dort bereits aktiv sind, bleiben, wie sie sind. Prüfen Sie Ihr Netzwerk und den Status des Brokers und verbinden Sie dann im Verbindungsfenster neu (Save &amp; Reconnect).</numerusform>
+            <numerusform>Die Broker-Verbindung ist %1 Mal innerhalb von %2 Min. abgebrochen, daher versuche ich nicht mehr, neu zu verbinden: Nichts erreicht Ihren Broker jetzt, und Orders, die dort bereits aktiv sind, bleiben, wie sie sind. Prüfen Sie Ihr Netzwerk und den Status des Brokers und verbinden Sie dann im Verbindungsfenster neu (Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Ihr Broker hat seine Nachrichtennummerierung neu gestartet, während %1 Nachricht von ihm noch fehlte. Sie lässt sich nicht mehr anfordern. War es ein Fill, ist das, was Sie auf dem Bildschirm sehen, falsch — prüfen Sie Ihre Fills und aktiven Orders am eigenen Bildschirm des Brokers.</numerusform>
+            <numerusform>Ihr Broker hat seine Nachrichtennummerierung neu gestartet, während %1 Nachrichten von ihm noch fehlten. Sie lassen sich nicht mehr anfordern. Waren Fills darunter, ist das, was Sie auf dem Bildschirm sehen, falsch — prüfen Sie Ihre Fills und aktiven Orders am eigenen Bildschirm des Brokers.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -42158,6 +42158,22 @@ cubre empresas cotizadas — solo acciones</translation>
             <numerusform>Adjuntar informes de fallo</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>La conexión con el bróker ha fallado %1 vez en %2 min, así que he dejado de intentar reconectar: ahora no llega nada a tu bróker, y las órdenes que ya trabajan allí siguen como están. Revisa tu red y el estado del bróker y luego reconecta desde la ventana de conexiones (Save &amp; Reconnect).</numerusform>
+            <numerusform>La conexión con el bróker ha fallado %1 veces en %2 min, así que he dejado de intentar reconectar: ahora no llega nada a tu bróker, y las órdenes que ya trabajan allí siguen como están. Revisa tu red y el estado del bróker y luego reconecta desde la ventana de conexiones (Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Tu bróker reinició su numeración de mensajes cuando aún faltaba %1 mensaje suyo. Ya no se puede volver a pedir. Si era una ejecución, lo que ves en pantalla es incorrecto: compara tus ejecuciones y órdenes activas con la pantalla del propio bróker.</numerusform>
+            <numerusform>Tu bróker reinició su numeración de mensajes cuando aún faltaban %1 mensajes suyos. Ya no se pueden volver a pedir. Si alguno era una ejecución, lo que ves en pantalla es incorrecto: compara tus ejecuciones y órdenes activas con la pantalla del propio bróker.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Onboarding</name>

@@ -42337,5 +42337,21 @@ couvre les sociétés cotées — actions uniquement</translation>
             <numerusform>Joindre les rapports de plantage</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>La liaison avec le courtier a échoué %1 fois en %2 min, j&apos;ai donc cessé d&apos;essayer de me reconnecter : plus rien n&apos;atteint votre courtier, et les ordres déjà actifs chez lui restent tels quels. Vérifiez votre réseau et l&apos;état du courtier, puis reconnectez-vous depuis la fenêtre des connexions (Save &amp; Reconnect).</numerusform>
+            <numerusform>La liaison avec le courtier a échoué %1 fois en %2 min, j&apos;ai donc cessé d&apos;essayer de me reconnecter : plus rien n&apos;atteint votre courtier, et les ordres déjà actifs chez lui restent tels quels. Vérifiez votre réseau et l&apos;état du courtier, puis reconnectez-vous depuis la fenêtre des connexions (Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Votre courtier a redémarré sa numérotation des messages alors qu&apos;il manquait encore %1 message de sa part. Il ne peut plus être redemandé. Si c&apos;était une exécution, ce que vous voyez à l&apos;écran est faux — comparez vos exécutions et ordres actifs avec l&apos;écran du courtier lui-même.</numerusform>
+            <numerusform>Votre courtier a redémarré sa numérotation des messages alors qu&apos;il manquait encore %1 messages de sa part. Ils ne peuvent plus être redemandés. Si certains étaient des exécutions, ce que vous voyez à l&apos;écran est faux — comparez vos exécutions et ordres actifs avec l&apos;écran du courtier lui-même.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

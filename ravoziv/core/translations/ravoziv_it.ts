@@ -42322,5 +42322,21 @@ copre società quotate — solo azioni</translation>
             <numerusform>Allega segnalazioni di crash</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>Il collegamento con il broker è caduto %1 volta in %2 min, quindi ho smesso di provare a ricollegarmi: ora al tuo broker non arriva nulla, e gli ordini già attivi lì restano come sono. Controlla la rete e lo stato del broker, poi ricollegati dalla finestra delle connessioni (Save &amp; Reconnect).</numerusform>
+            <numerusform>Il collegamento con il broker è caduto %1 volte in %2 min, quindi ho smesso di provare a ricollegarmi: ora al tuo broker non arriva nulla, e gli ordini già attivi lì restano come sono. Controlla la rete e lo stato del broker, poi ricollegati dalla finestra delle connessioni (Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Il tuo broker ha riavviato la numerazione dei messaggi mentre mancava ancora %1 suo messaggio. Non si può più richiedere. Se era un eseguito, ciò che vedi sullo schermo è sbagliato: confronta eseguiti e ordini attivi con lo schermo del broker stesso.</numerusform>
+            <numerusform>Il tuo broker ha riavviato la numerazione dei messaggi mentre mancavano ancora %1 suoi messaggi. Non si possono più richiedere. Se tra questi c&apos;erano eseguiti, ciò che vedi sullo schermo è sbagliato: confronta eseguiti e ordini attivi con lo schermo del broker stesso.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -41889,5 +41889,19 @@ covers listed companies — equities only</source>
             <numerusform>%1 本</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>ブローカーとの接続が %2 分以内に %1 回切れたため、再接続の試行をやめました。現在ブローカーには何も届きません。すでにブローカー側で有効な注文はそのままです。ネットワークとブローカーの状態を確認してから、接続ウィンドウで再接続してください（Save &amp; Reconnect）。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>ブローカーがメッセージ番号を振り直しましたが、その時点でブローカーからのメッセージ %1 件がまだ欠けていました。もう再送は依頼できません。約定が含まれていれば、画面の表示は誤っています — 約定と有効な注文をブローカー自身の画面と照合してください。</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -41725,6 +41725,20 @@ covers listed companies — equities only</source>
             <numerusform>%1봉</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>브로커 연결이 %2분 안에 %1번 끊겨 다시 연결하려는 시도를 멈췄습니다. 지금은 아무것도 브로커에 전달되지 않으며, 브로커에서 이미 유효한 주문은 그대로 유지됩니다. 네트워크와 브로커 상태를 확인한 뒤 연결 창에서 다시 연결하세요(Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>브로커가 메시지 번호를 다시 시작했는데, 그때 브로커의 메시지 %1개가 아직 빠져 있었습니다. 더 이상 재전송을 요청할 수 없습니다. 체결이 포함되어 있었다면 화면에 보이는 내용은 틀립니다 — 체결과 유효한 주문을 브로커 자체 화면과 대조하세요.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Onboarding</name>

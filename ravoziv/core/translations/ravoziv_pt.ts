@@ -42337,5 +42337,21 @@ cobre empresas listadas — apenas ações</translation>
             <numerusform>Anexar relatórios de falha</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>A ligação à corretora falhou %1 vez em %2 min, por isso deixei de tentar voltar a ligar: agora nada chega à sua corretora, e as ordens que já estão ativas lá ficam como estão. Verifique a sua rede e o estado da corretora e depois volte a ligar a partir da janela de ligações (Save &amp; Reconnect).</numerusform>
+            <numerusform>A ligação à corretora falhou %1 vezes em %2 min, por isso deixei de tentar voltar a ligar: agora nada chega à sua corretora, e as ordens que já estão ativas lá ficam como estão. Verifique a sua rede e o estado da corretora e depois volte a ligar a partir da janela de ligações (Save &amp; Reconnect).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>A sua corretora reiniciou a numeração das mensagens quando ainda faltava %1 mensagem dela. Já não pode ser pedida de novo. Se era uma execução, o que vê no ecrã está errado — compare as suas execuções e ordens ativas com o ecrã da própria corretora.</numerusform>
+            <numerusform>A sua corretora reiniciou a numeração das mensagens quando ainda faltavam %1 mensagens dela. Já não podem ser pedidas de novo. Se alguma era uma execução, o que vê no ecrã está errado — compare as suas execuções e ordens ativas com o ecrã da própria corretora.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

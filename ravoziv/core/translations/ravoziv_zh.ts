@@ -41729,6 +41729,20 @@ covers listed companies — equities only</source>
             <numerusform>%1 根K线</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <comment>The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: nothing reaches your broker now, and orders already working there stand as they are. Check your network and the broker&apos;s status, then reconnect from the connections window (Save &amp; Reconnect).</comment>
+        <translation>
+            <numerusform>经纪商连接在 %2 分钟内断开了 %1 次，因此我已停止尝试重连：现在没有任何内容能到达您的经纪商，已在经纪商处生效的订单保持原样。请检查您的网络和经纪商状态，然后在连接窗口中重新连接（Save &amp; Reconnect）。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering while %1 messages from it were still missing. They cannot be asked for again. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering while %1 message from it was still missing. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>您的经纪商重新开始了消息编号，而当时它仍有 %1 条消息缺失。这些消息已无法再请求重发。如果其中有成交，您在屏幕上看到的内容是错误的——请将您的成交和有效订单与经纪商自己的屏幕核对。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Onboarding</name>

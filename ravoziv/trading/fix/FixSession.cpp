@@ -220,6 +220,7 @@ bool FixSession::alarmIsCritical(Alarm kind) {
     case 13:
     case 14:
     case 15:
+    case 16:
         return true;
     default:
         return false;
@@ -481,6 +482,25 @@ void FixSession::scheduleReconnect() {
     recordFailureForCircuitBreaker();
     if (static_cast<int>(failureTimes_.size()) >= config_.circuitFailures) {
         transitionTo(State::CircuitOpen);
+        // Nothing dials again from here: a passing status line would leave the trader believing
+        // the terminal is still trying while no order, cancel or fill can pass.
+        const qint64 failures = static_cast<qint64>(failureTimes_.size());
+        const qint64 minutes = std::max<qint64>(1, (qint64(config_.circuitWindowSecs) + 59) / 60);
+        raiseAlarm(Alarm::ReconnectGivenUp,
+                   trCount("The broker link failed %1 time within %2 min, so I have stopped trying to reconnect: "
+                           "nothing reaches your broker now, and orders already working there stand as they are. "
+                           "Check your network and the broker's status, then reconnect from the connections window "
+                           "(Save & Reconnect).",
+                           "The broker link failed %1 times within %2 min, so I have stopped trying to reconnect: "
+                           "nothing reaches your broker now, and orders already working there stand as they are. "
+                           "Check your network and the broker's status, then reconnect from the connections window "
+                           "(Save & Reconnect).",
+                           failures)
+                       .arg(failures)
+                       .arg(minutes),
+                   QStringLiteral("circuit open after %1 failure(s) within %2 s, no reconnect scheduled")
+                       .arg(failures)
+                       .arg(config_.circuitWindowSecs));
         return;
     }
     transitionTo(State::Reconnecting);
@@ -618,8 +638,9 @@ void FixSession::loadPersistedSeq() {
         const QByteArray id = QByteArray::fromPercentEncoding(parts.value(3));
         // A cancel or a change also names its own id; older files have none.
         const QByteArray requestId = QByteArray::fromPercentEncoding(parts.value(4));
+        // 0: sent under the numbers before the broker reset them, so no later message names it.
         if ((parts.size() != 4 && parts.size() != 5) || parts.at(0) != "unacked" || !number(parts.at(1), &seq) ||
-            seq == 0 || seq >= out || !msOk || id.isEmpty() || (parts.size() == 5 && requestId.isEmpty()))
+            (seq != 0 && seq >= out) || !msOk || id.isEmpty() || (parts.size() == 5 && requestId.isEmpty()))
             return refuse(QStringLiteral("line %1 of the unanswered-order ledger is damaged").arg(i + 1));
         PendingAck p;
         p.clOrdId = id;
@@ -693,8 +714,15 @@ uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId,
         }
     }
     *persisted = persistSeq();
-    if (!*persisted && !orderClOrdId.isEmpty() && !pendingAcks_.isEmpty() && pendingAcks_.last().seq == seq)
-        pendingAcks_.removeLast();
+    if (!*persisted) {
+        // Not kept, so not sent: the number goes back, and the next message that can be kept
+        // carries it. Spent here, it would be a hole the broker asks for, or a number a restart
+        // from the file hands out a second time.
+        nextOutSeq_ = seq;
+        if (!orderClOrdId.isEmpty() && !pendingAcks_.isEmpty() && pendingAcks_.last().seq == seq)
+            pendingAcks_.removeLast();
+        return 0;
+    }
     if (*persisted && g_fixAfterPersistHook)
         g_fixAfterPersistHook(seq);
     return seq;
@@ -716,7 +744,7 @@ bool FixSession::writeGuarded(const QByteArray& bytes) {
     return true;
 }
 
-bool FixSession::sendLogon(QString* why) {
+bool FixSession::sendLogon(QString* why, bool resetSeqNum) {
     // The encoder checks the ids; the login goes in after it, so it is checked here, and a value
     // is named by its setting, never shown.
     if (const QString key = config_.fieldWithControlCharacter(); !key.isEmpty()) {
@@ -751,6 +779,8 @@ bool FixSession::sendLogon(QString* why) {
             extra.append({554, config_.password.toUtf8()});
         frame = fix::appendFields(frame, extra);
     }
+    if (resetSeqNum)
+        frame = fix::appendFields(frame, {{141, "Y"}});
     // A number that cannot be kept has its own alarm; the Logon is not sent and the silence
     // takes the reconnect path, as before.
     bool persisted = false;

@@ -66,6 +66,9 @@ public:
         // login, or anything else the encoder refuses): the session stays offline until the
         // trader corrects them, rather than dial the broker again and again for nothing.
         LogonNotSent,
+        // The reconnect circuit opened: the link was lost too often in its window, and the
+        // session stopped dialling until the trader connects again.
+        ReconnectGivenUp,
     };
     Q_ENUM(Alarm)
 
@@ -272,8 +275,9 @@ private:
     bool linkWritable() const;
     bool writeGuarded(const QByteArray& bytes);
 
-    // False, with the reason for the trader in *why, when the Logon cannot be built.
-    bool sendLogon(QString* why);
+    // False, with the reason for the trader in *why, when the Logon cannot be built. With
+    // resetSeqNum it carries ResetSeqNumFlag(141)=Y: the answer to the broker's own reset.
+    bool sendLogon(QString* why, bool resetSeqNum = false);
     // Sends the Logon and starts the two clocks its answer runs against.
     void startLogon();
     // How long a broker that keeps talking has to answer the Logon.
@@ -308,6 +312,9 @@ private:
     void handleLogoutFromPeer(const QHash<int, QByteArray>& fields);
     // A session Reject of our Logon: the broker turned the session away as with a Logout.
     void handleLogonRejected(const QHash<int, QByteArray>& fields);
+    // A Logon with ResetSeqNumFlag(141)=Y: the broker starts both sides' numbering again at 1,
+    // whatever the numbers stood at.
+    void handleLogonReset(const QHash<int, QByteArray>& fields);
     void handleSequenceReset(const QHash<int, QByteArray>& fields);
     void handleReject(const QHash<int, QByteArray>& fields);
     void handleResendRequestFromPeer(const QHash<int, QByteArray>& fields);

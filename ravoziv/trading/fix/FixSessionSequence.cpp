@@ -95,6 +95,12 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
     }
 
     const uint64_t seq = fieldAsSeq(fields, 34);
+    if (msgType == "A" && fields.value(141) == "Y" && (state_ == State::LoggingIn || state_ == State::Online)) {
+        // Numbered 1 whatever was expected: admitted as a number it would read as the stream
+        // going backwards, and the link would be dropped over the broker's routine reset.
+        handleLogonReset(fields);
+        return;
+    }
     if (msgType == "A" && state_ == State::LoggingIn && expectedInSeq_ != 0 && seq > expectedInSeq_) {
         // The Logon answer numbered past a hole is taken, and the hole asked for after it. Held
         // in the gap instead, it would wait on a replay that gap-fills over it (a broker resends
@@ -320,6 +326,45 @@ void FixSession::tearDownForStreamFault(const QByteArray& reason) {
     if (state_ == State::OffLine || state_ == State::CircuitOpen || state_ == State::Reconnecting)
         return;
     scheduleReconnect();
+}
+
+void FixSession::handleLogonReset(const Fields& fields) {
+    const uint64_t theirs = std::max<uint64_t>(1, fieldAsSeq(fields, 34));
+    logFormatted(LogLevel::Warn,
+                 "fix_session: the broker reset the message numbers (ResetSeqNumFlag, its Logon at {}; we were at {} "
+                 "out, {} in) — both sides start again at 1",
+                 theirs, nextOutSeq_, expectedInSeq_);
+    if (gapOpen_) {
+        // What was still missing was numbered before the reset: nobody can ask for it now.
+        const uint64_t missing = gapHighWater_ < gapBegin_ ? 1 : gapHighWater_ - gapBegin_ + 1;
+        raiseAlarm(Alarm::InboundGapUnrecovered,
+                   trCountArg("Your broker restarted its message numbering while %1 message from it was still "
+                              "missing. It cannot be asked for again. If it was a fill, what you see on screen is "
+                              "wrong — check your fills and working orders against the broker's own screen.",
+                              "Your broker restarted its message numbering while %1 messages from it were still "
+                              "missing. They cannot be asked for again. If any of them were fills, what you see on "
+                              "screen is wrong — check your fills and working orders against the broker's own screen.",
+                              qint64(missing)),
+                   QStringLiteral("ResetSeqNumFlag Logon with gap open at seq %1 (high water %2)")
+                       .arg(gapBegin_)
+                       .arg(gapHighWater_));
+        closeGap();
+    }
+    expectedAtDrop_ = 0;
+    expectedInSeq_ = theirs + 1;
+    // The numbers start again: no later Reject or ResendRequest can name one sent before, and
+    // nothing kept under an old number can be asked for.
+    for (PendingAck& p : pendingAcks_)
+        p.seq = 0;
+    ledgerDirty_ = true;
+    resendable_.clear();
+    nextOutSeq_ = 1;
+    // Both sides' Logons are 1: ours answers with the flag, as the rule asks of the side that
+    // did not start the reset.
+    QString why;
+    sendLogon(&why, true);
+    if (state_ == State::LoggingIn)
+        handleLogonResponse(fields);
 }
 
 void FixSession::handleSequenceReset(const Fields& fields) {

@@ -149,10 +149,19 @@ TEST(FixSessionLink, RefusedConnectsBackOffAndOpenTheCircuit) {
     FixSessionProbe::fireReconnect(*s);
     ASSERT_TRUE(w.waitState(*s, State::CircuitOpen)) << "the third failure in the window opens the circuit";
     EXPECT_FALSE(FixSessionProbe::reconnectPending(*s));
+    // Nothing dials again by itself: the trader is told so in a box that stays, not a passing
+    // status line that promises a retry.
+    ASSERT_EQ(w.count(Alarm::ReconnectGivenUp), 1);
+    const QString said = w.textOf(Alarm::ReconnectGivenUp);
+    EXPECT_TRUE(said.contains(QLatin1String("failed 3 times within 5 min")) &&
+                said.contains(QLatin1String("stopped trying to reconnect")) &&
+                said.contains(QLatin1String("reconnect from the connections window")))
+        << said.toStdString();
 
     s->connectToBroker(); // an explicit connect starts afresh
     ASSERT_TRUE(w.waitState(*s, State::Reconnecting));
     EXPECT_EQ(FixSessionProbe::reconnectIntervalMs(*s), 1000);
+    EXPECT_EQ(w.count(Alarm::ReconnectGivenUp), 1) << "one failure after a fresh connect opens nothing";
 }
 
 TEST(FixSessionLink, BackOffDoublesUpToTheCap) {
@@ -330,9 +339,9 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
               QStringLiteral("Broker session offline, retry shortly"));
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
-    const bool critical[] = {false, false, true, true, false, true, false, true, true,
-                             true,  false, false, true, true, true,  true,  false};
-    for (int i = 0; i < 17; ++i)
+    const bool critical[] = {false, false, true,  true, false, true, false, true, true,
+                             true,  false, false, true, true,  true, true,  true, false};
+    for (int i = 0; i < 18; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
 }
 

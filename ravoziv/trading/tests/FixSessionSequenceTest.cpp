@@ -605,3 +605,96 @@ TEST(FixSessionSequence, ResetsAndAPeerResendCountTheirMessagesInTheTradersLangu
             << w.textOf(Alarm::OrderInFlightAtDisconnect).toStdString();
     }
 }
+
+// The sequence file cannot be written (a full or read-only disk): the message is not sent, and
+// before, its number was spent all the same. The next message went out above a hole the broker
+// asked to have filled, and a restart from the file would hand the spent number out again.
+TEST(FixSessionSequence, AMessageWhoseNumberCannotBeKeptIsNotSentAndUsesNoNumber) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(w.caughtUp());
+    // A folder where the file's next copy is written makes every write fail.
+    const QString blocker = w.config.sequenceFile + QStringLiteral(".tmp");
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    const uint64_t before = s->nextOutSeq();
+    const quint64 asked = w.acceptor.send("1", {{112, "WHILE-NOT-KEPT"}});
+    ASSERT_TRUE(w.waitFor([&] { return s->expectedInSeq() > asked; }));
+    ASSERT_TRUE(s->sendOrder(engineOrder("NOT-KEPT-1"), "NOT-KEPT-1") == false) << "an order is refused too";
+    EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << "the trader hears the file cannot be written";
+    EXPECT_EQ(s->nextOutSeq(), before) << "no number spent on what was not sent";
+    EXPECT_EQ(s->pendingAckCount(), 0) << "the refused order is not waited on";
+
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    ASSERT_TRUE(w.caughtUp());
+    for (const testkit::FixReceived& r : w.acceptor.receivedOfType("0"))
+        EXPECT_NE(r.value(112), "WHILE-NOT-KEPT") << "nothing went out under a number the file never had";
+    EXPECT_EQ(w.receivedCount("4"), 0) << "no hole for the broker to ask for: " << w.wire();
+    EXPECT_EQ(w.receivedCount("D"), 0);
+    QList<quint64> contiguous;
+    for (quint64 n = 1; n <= w.acceptor.seenSeqs().size(); ++n)
+        contiguous << n;
+    EXPECT_EQ(w.acceptor.seenSeqs(), contiguous) << w.wire();
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+    EXPECT_TRUE(seqFileText(w).startsWith(QByteArray::number(static_cast<qulonglong>(s->nextOutSeq())) + "\n"));
+}
+
+// A broker that resets both sides' numbering with a Logon carrying ResetSeqNumFlag(141)=Y,
+// numbered 1: as its answer to our Logon (a start-of-day reset), or on a live session. The
+// session read the 1 as its stream going backwards (a critical alarm and a dropped link), or
+// logged on and kept numbering from where it was, above a hole the broker never closes.
+TEST(FixSessionSequence, ABrokerResetOfTheNumbersIsAnsweredInKindAndBothSidesGoOnFromOne) {
+    const struct {
+        const char* what;
+        bool atLogon;
+    } cases[] = {{"answering our Logon", true}, {"on a live session", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixWorld w;
+        // Numbers from an earlier day on both sides.
+        w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), "57\n40\n");
+        w.acceptor.setNextOutSeq(40);
+        w.acceptor.setExpectedInSeq(57);
+        w.acceptor.resetOnLogon = c.atLogon;
+        auto s = w.make();
+        QList<QByteArray> fills;
+        collectReportIds(*s, &fills);
+        ASSERT_TRUE(w.online(*s));
+        if (!c.atLogon) {
+            w.acceptor.send("8", execReport("A", "EA"));
+            ASSERT_TRUE(w.waitFor([&] { return fills.size() == 1; }));
+            // An order the broker has not answered when it resets.
+            ASSERT_TRUE(s->sendOrder(engineOrder("BEFORE-RESET"), "BEFORE-RESET"));
+            ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("D") == 1; }));
+            w.acceptor.resetSequence();
+        }
+        const auto resetAnswer = [&] {
+            for (const testkit::FixReceived& r : w.acceptor.receivedOfType("A"))
+                if (r.value(141) == "Y")
+                    return r;
+            return testkit::FixReceived{};
+        };
+        ASSERT_TRUE(w.waitFor([&] { return !resetAnswer().raw.isEmpty(); })) << w.wire();
+        EXPECT_EQ(resetAnswer().value(34), "1");
+        w.acceptor.send("8", execReport("B", "EB"));
+        ASSERT_TRUE(w.waitFor([&] { return fills.contains("B"); })) << w.wire();
+        ASSERT_TRUE(w.caughtUp());
+        EXPECT_EQ(s->state(), State::Online);
+        EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 0);
+        EXPECT_EQ(w.count(Alarm::InboundGapDetected), 0) << "nothing missing on either side";
+        EXPECT_EQ(w.receivedCount("4"), 0) << w.wire();
+        EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+        EXPECT_EQ(s->expectedInSeq(), w.acceptor.nextOutSeq());
+        const uint64_t next = s->nextOutSeq();
+        EXPECT_LT(next, 57u);
+        EXPECT_TRUE(seqFileText(w).startsWith(QByteArray::number(static_cast<qulonglong>(next)) + "\n"));
+
+        // A restart on the same file goes on from the new numbers, the unanswered order still named.
+        s.reset();
+        ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
+        auto again = w.make();
+        EXPECT_FALSE(again->sequenceStoreRefused()) << again->sequenceStoreProblem().toStdString();
+        EXPECT_EQ(again->nextOutSeq(), next);
+        EXPECT_EQ(again->unansweredOrders(), c.atLogon ? QList<QByteArray>{} : QList<QByteArray>{"BEFORE-RESET"});
+    }
+}
