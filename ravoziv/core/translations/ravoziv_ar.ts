@@ -34865,6 +34865,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>تعذّر بناؤه</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— الإيقاف عند %1 تجاوزته فجوة، نُفذ بسعر السوق الذي لاقاه</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34137,6 +34137,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it could not be built</source>
         <translation>sie konnte nicht erstellt werden</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— Stop bei %1 übersprungen, zum angetroffenen Marktpreis ausgeführt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

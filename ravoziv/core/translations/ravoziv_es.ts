@@ -33997,6 +33997,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it could not be built</source>
         <translation>no se pudo construir</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop en %1 con hueco, ejecutado al precio de mercado que encontró</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

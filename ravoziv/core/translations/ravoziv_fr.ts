@@ -34185,6 +34185,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>it could not be built</source>
         <translation>il n&apos;a pas pu être construit</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop à %1 franchi en gap, exécuté au prix de marché rencontré</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34149,6 +34149,10 @@ copre società quotate — solo azioni</translation>
         <source>it could not be built</source>
         <translation>non è stato possibile costruirla</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop a %1 in gap, eseguito al prezzo di mercato incontrato</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

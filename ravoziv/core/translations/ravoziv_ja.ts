@@ -34158,6 +34158,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>組み立てられませんでした</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— %1 のストップがギャップ、当たった市場価格で約定</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

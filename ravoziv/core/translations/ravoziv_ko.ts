@@ -34010,6 +34010,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>만들 수 없었습니다</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— %1 스톱 갭 발생, 만난 시장가로 체결</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

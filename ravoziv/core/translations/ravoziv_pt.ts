@@ -34185,6 +34185,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>it could not be built</source>
         <translation>não foi possível montá-la</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop em %1 com gap, executado ao preço de mercado encontrado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34014,6 +34014,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>无法构建它</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— 止损 %1 跳空，按遇到的市价成交</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
