@@ -111,6 +111,16 @@ protected:
                                         QStringLiteral("x%1").arg(n), 1, {}));
     }
 
+    // The journal's net result over its closed trips, which the edge averages.
+    double closedNet() const {
+        TradeFilter all;
+        all.includeOpen = false;
+        double net = 0;
+        for (const RoundTripTrade& r : store->trades(all))
+            net += r.netPnl;
+        return net;
+    }
+
     std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     QList<QPair<QString, QString>> questions;
@@ -672,11 +682,7 @@ TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     trip("LIVE", "ES", 1);
     t->scheduleEdgeRefresh();
     // Four winners and one larger loser: the expectancy is the journal's mean net result.
-    TradeFilter all;
-    all.includeOpen = false;
-    double net = 0;
-    for (const RoundTripTrade& r : store->trades(all))
-        net += r.netPnl;
+    const double net = closedNet();
     ASSERT_LT(net, 0.0);
     const QString want = QStringLiteral("-$%1 per trade · 80% won · n=5 · includes simulated (paper)")
                              .arg(QString::number(std::fabs(net) / 5, 'f', 2));
@@ -694,11 +700,7 @@ TEST_F(OrderEntryTest, AnEdgeUnderACentPerTradeReadsAsZero) {
                                     5000, QStringLiteral("PAPER"), QStringLiteral("kf"), 1, {}));
     ASSERT_TRUE(store->recordFillAt("ES", "SELL", 1, 5000, 0, QString(), 0, QStringLiteral("PAPER"), 5010,
                                     QStringLiteral("PAPER"), QStringLiteral("xf"), 1, {}));
-    TradeFilter all;
-    all.includeOpen = false;
-    double net = 0;
-    for (const RoundTripTrade& r : store->trades(all))
-        net += r.netPnl;
+    const double net = closedNet();
     ASSERT_LT(net, 0.0);
     ASSERT_LT(std::fabs(net) / 6, 0.005);
     t->scheduleEdgeRefresh();
