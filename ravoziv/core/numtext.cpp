@@ -180,9 +180,14 @@ QString money(const MoneyByCurrency& amount) {
 QString money(const MoneyByCurrency& amount, const std::function<QString(double)>& figure) {
     // Each part is kept whole on a right-to-left desk: the rules would put a part's sign behind
     // its digits ("4.50$-"); the parts themselves follow the line's own direction.
+    // A part that shows as zero in its figure (under a cent, or under a dollar in whole dollars)
+    // carries no sign: "-$0.00" would read as a loss where none shows.
     const auto part = [&figure](double v, const QString& currency) {
-        const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-        return leftToRight(money(sign + figure(std::fabs(v)), currency));
+        const QString size = figure(std::fabs(v));
+        const bool zero = std::none_of(size.cbegin(), size.cend(),
+                                       [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+        const QString sign = zero ? QString() : v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
+        return leftToRight(money(sign + size, currency));
     };
     const auto shows = [](double v) { return !std::isfinite(v) || std::abs(v) >= 0.005; };
     QStringList parts;

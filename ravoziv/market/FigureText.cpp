@@ -39,6 +39,16 @@ double zeroIfRoundsToZero(double value, int decimals) {
 
 } // namespace
 
+double asShown(double value, int decimals) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1)
+        return value;
+    const QString text = QString::number(std::fabs(value), 'f', std::max(0, decimals));
+    for (const QChar c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return value;
+    return 0.0;
+}
+
 QString fixed(double value, int decimals) {
     if (!std::isfinite(value))
         return missing();

@@ -39,6 +39,11 @@ QString fixed(double value, int decimals);
 // The same in a locale's digits and grouping (QLocale::toString with 'f'): "1,234.50".
 QString fixed(const QLocale& locale, double value, int decimals);
 
+// The value as a figure of `decimals` decimals shows it: 0 for one that rounds to zero on either
+// side (-0.004 or 0.004 at two decimals), so that the sign and the colour it is given are those of
+// the zero it reads as: "$0.00" muted, never "-$0.00" in a loss's red nor "+$0.00" in a gain's.
+double asShown(double value, int decimals);
+
 // Whether a value can be written as a figure: a floating value when it is finite; integers,
 // characters and texts always.
 template <typename T>

@@ -332,6 +332,57 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     delete positions;
 }
 
+// A resting buy stop the market gaps through fills at the print it met, never at its own price,
+// and the fill says so on the status bar; one met at its price says nothing of a gap. A resting
+// buy limit the market gaps down through fills at its limit, never worse.
+TEST_F(PaperEndToEndTest, AStopTheMarketGapsThroughFillsAtThePrintItMetAndSaysSo) {
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-gap"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    ShellHost& window = *start->window;
+    PaperDesk* desk = start->desk;
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    const QString es = QStringLiteral("ES");
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    QStatusBar* bar = window.findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto printed = [&](double price) {
+        print(price);
+        return WsGateway::waitFor([&] { return window.lastTradePrice(es) == price; }, 5000);
+    };
+    // The book follows ES from its first order: a limit far below the market.
+    ASSERT_NE(desk->ladderLimit(es, true, 1, 4000.00, 0, 0, 0.25, 0), 0u);
+    ASSERT_TRUE(printed(5000.00));
+
+    ASSERT_NE(desk->ladderStop(es, true, 1, 5010.00, 0, 0, 0.25), 0u);
+    ASSERT_TRUE(printed(5012.50));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 1; }, 5000));
+    EXPECT_DOUBLE_EQ(book.positionFor(es).averagePrice, 5012.50) << "the market the stop met";
+    const QString said = bar->currentMessage();
+    EXPECT_TRUE(said.contains(QLatin1String("@ 5012.50"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String("stop at 5010.00 gapped"))) << said.toStdString();
+
+    ASSERT_NE(desk->ladderStop(es, false, 1, 5011.00, 0, 0, 0.25), 0u);
+    ASSERT_TRUE(printed(5011.00));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 0; }, 5000));
+    EXPECT_FALSE(bar->currentMessage().contains(QLatin1String("gapped"))) << bar->currentMessage().toStdString();
+
+    // The resting limit at 4000, gapped through by a print at 3990: filled at 4000.
+    ASSERT_TRUE(printed(3990.00));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 1; }, 5000));
+    EXPECT_DOUBLE_EQ(book.positionFor(es).averagePrice, 4000.00);
+    EXPECT_FALSE(bar->currentMessage().contains(QLatin1String("gapped")));
+    // Flat again, so the journal holds no open trip for the next test.
+    desk->ladderFlatten(es);
+    ASSERT_TRUE(printed(3991.00));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 0; }, 5000));
+    core.feed()->shutdown();
+}
+
 // The ladder on ES with a resting ES sell limit; the book also holds an NQ buy limit and a long
 // NQ position made elsewhere (a ticket, a second ladder). Turned to NQ, the ladder shows NQ's
 // order and position at once, before anything in NQ's book changes, and back on ES its own again.

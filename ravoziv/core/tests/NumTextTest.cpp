@@ -231,6 +231,10 @@ TEST(NumText, AResultByCurrencyReadsEachCurrencyApart) {
         {-4.5, {{"EUR", 0}}, "-$4.50"},
         {0, {{"EUR", 0}}, "€0.00"},
         {12, {{"EUR", 10}, {"GBP", -7.25}}, "+$12.00 +€10.00 -GBP 7.25"},
+        // Under a cent either way reads as the zero it shows, with no sign.
+        {-0.004, {}, "$0.00"},
+        {0.004, {}, "$0.00"},
+        {0, {{"EUR", -0.003}}, "€0.00"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);

@@ -34869,6 +34869,10 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>&quot;%1&quot; ليس إطارًا زمنيًا يمكن للرسم البياني عرضه - يبقى على %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— الإيقاف عند %1 تجاوزته فجوة، نُفذ بسعر السوق الذي لاقاه</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34141,6 +34141,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>„%1“ ist kein Zeitrahmen, den ein Chart zeigen kann - bleibt bei %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— Stop bei %1 übersprungen, zum angetroffenen Marktpreis ausgeführt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

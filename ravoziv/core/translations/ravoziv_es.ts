@@ -34001,6 +34001,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>&quot;%1&quot; no es un marco temporal que un gráfico pueda mostrar - se queda en %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop en %1 con hueco, ejecutado al precio de mercado que encontró</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34189,6 +34189,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>« %1 » n&apos;est pas une unité de temps qu&apos;un graphique peut afficher - reste sur %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop à %1 franchi en gap, exécuté au prix de marché rencontré</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34153,6 +34153,10 @@ copre società quotate — solo azioni</translation>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>&quot;%1&quot; non è un timeframe che un grafico possa mostrare - resta su %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop a %1 in gap, eseguito al prezzo di mercato incontrato</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34162,6 +34162,10 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>「%1」はチャートで表示できる時間足ではありません - %2 のまま</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— %1 のストップがギャップ、当たった市場価格で約定</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34014,6 +34014,10 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>&quot;%1&quot;은(는) 차트가 표시할 수 있는 시간 단위가 아닙니다 - %2 유지</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— %1 스톱 갭 발생, 만난 시장가로 체결</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

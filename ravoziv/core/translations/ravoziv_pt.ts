@@ -34189,6 +34189,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>&quot;%1&quot; não é um período que um gráfico possa mostrar - permanece em %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— stop em %1 com gap, executado ao preço de mercado encontrado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34018,6 +34018,10 @@ covers listed companies — equities only</source>
         <source>&quot;%1&quot; is no timeframe a chart can show - staying on %2</source>
         <translation>&quot;%1&quot; 不是图表可显示的周期 - 保持 %2</translation>
     </message>
+    <message>
+        <source>— stop at %1 gapped, filled at the market it met</source>
+        <translation>— 止损 %1 跳空，按遇到的市价成交</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

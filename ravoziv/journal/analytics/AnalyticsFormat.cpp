@@ -26,8 +26,10 @@ QString fmtSignedCompact(const MoneyByCurrency& v) {
 QString fmtSignedWhole(double v) {
     if (std::abs(v) >= 100000)
         return fmtSignedCompact(v);
-    const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-    return sign + QStringLiteral("$") + QLocale().toString(qlonglong(std::llround(std::abs(v))));
+    // Under half a dollar reads "$0", with no sign of a gain or a loss that does not show.
+    const qlonglong whole = std::llround(std::abs(v));
+    const QString sign = whole == 0 ? QString() : v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
+    return sign + QStringLiteral("$") + QLocale().toString(whole);
 }
 
 QString fmtSignedWhole(const MoneyByCurrency& v) {
@@ -44,6 +46,7 @@ QString fmtSignedWhole(const MoneyByCurrency& v) {
 QString fmtR(double r) {
     if (std::isnan(r))
         return QStringLiteral("—");
+    r = numtext::asShown(r, 2);
     return QStringLiteral("%1%2R").arg(r > 0 ? QStringLiteral("+") : QString()).arg(numtext::number(r, 'f', 2));
 }
 

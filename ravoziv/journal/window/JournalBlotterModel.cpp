@@ -144,6 +144,7 @@ bool sameFigures(const RoundTripTrade& a, const RoundTripTrade& b) {
 QString fmtSignedDollars(double value) {
     if (hideTradeModeLabels())
         return kMaskedMoneyGlyph;
+    value = numtext::asShown(value, 2);
     const QString sign = value > 0 ? QStringLiteral("+") : value < 0 ? QStringLiteral("-") : QString();
     return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(value), 'f', 2));
 }

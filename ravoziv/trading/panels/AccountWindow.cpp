@@ -184,19 +184,21 @@ QString AccountWindow::groupedF2(double x) {
 }
 
 void AccountWindow::setMoneyText(QLabel* label, double x) {
+    x = numtext::asShown(x, 2);
     label->setText(x >= 0 ? QStringLiteral("$%1").arg(groupedF2(x)) : QStringLiteral("-$%1").arg(groupedF2(-x)));
 }
 
 void AccountWindow::setPnlDollarsText(QLabel* label, double x) {
+    x = numtext::asShown(x, 2);
     const QString sign = x > 0 ? QStringLiteral("+") : (x < 0 ? QStringLiteral("-") : QString());
     label->setText(QStringLiteral("%1$%2").arg(sign, groupedF2(std::fabs(x))));
     accountRecolour(label, x);
 }
 
 void AccountWindow::setPnlPctText(QLabel* label, double x) {
-    const double p = x * 100.0;
+    const double p = numtext::asShown(x * 100.0, 3);
     label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), numtext::number(p, 'f', 3)));
-    accountRecolour(label, x);
+    accountRecolour(label, p);
 }
 
 } // namespace quorvane

@@ -834,7 +834,9 @@ void OrderEntryWindow::refreshEdgeChip() {
         detail =
             tr_("not enough trades — n=%1; I don't quote an edge under %2").arg(e.trades).arg(kTicketEdgeMinTrades);
     } else {
-        const double expectancy = e.net / e.trades;
+        // Under a cent per trade reads as the zero it shows, muted: "-$0.00" in red would call a
+        // wash a loss.
+        const double expectancy = numtext::asShown(e.net / e.trades, 2);
         const QString sign = expectancy > 0 ? QStringLiteral("+") : (expectancy < 0 ? QStringLiteral("-") : QString());
         const int decided = e.wins + e.losses;
         const QString won =

@@ -67,6 +67,7 @@ QString PositionsModel::fmtQty(double qty) {
 QString PositionsModel::fmtPnlDollars(double v) { return fmtPnl(v, QString()); }
 
 QString PositionsModel::fmtPnl(double v, const QString& symbol) {
+    v = numtext::asShown(v, 2);
     const QString a = numtext::number(std::fabs(v), 'f', 2);
     const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
     return numtext::money(sign + a, foreignCurrencyOf(symbol));
@@ -75,6 +76,7 @@ QString PositionsModel::fmtPnl(double v, const QString& symbol) {
 QString PositionsModel::fmtPnlPct(double v) {
     if (!numtext::finite(v))
         return numtext::missing();
+    v = numtext::asShown(v, 2);
     return QStringLiteral("%1%2%").arg(v > 0 ? QStringLiteral("+") : QString(), numtext::number(v, 'f', 2));
 }
 
@@ -487,9 +489,9 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 3:
             return r.last;
         case 4:
-            return r.hasMark && !r.valueUnknown ? QVariant(r.openPnl) : QVariant();
+            return r.hasMark && !r.valueUnknown ? QVariant(numtext::asShown(r.openPnl, 2)) : QVariant();
         case 5:
-            return r.hasMark ? QVariant(r.openPnlPct) : QVariant();
+            return r.hasMark ? QVariant(numtext::asShown(r.openPnlPct, 2)) : QVariant();
         case 6:
             return r.greeksKnown ? QVariant(r.delta) : QVariant();
         case 7:
@@ -510,9 +512,9 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 1:
             return posBySign(r.qty);
         case 4:
-            return r.hasMark ? posBySign(r.openPnl) : kTextSecondary;
+            return r.hasMark ? posBySign(numtext::asShown(r.openPnl, 2)) : kTextSecondary;
         case 5:
-            return r.hasMark ? posBySign(r.openPnlPct) : kTextSecondary;
+            return r.hasMark ? posBySign(numtext::asShown(r.openPnlPct, 2)) : kTextSecondary;
         case 6:
             return r.greeksKnown ? posBySign(r.delta) : kTextSecondary;
         case 7:

@@ -196,11 +196,14 @@ void PositionsWindow::rebuildWorkspace() {
 }
 
 void PositionsWindow::updatePortfolioTotal() {
-    const double total = m_model->aggregatePnl();
+    // A total under a cent reads as the zero it shows, muted, with no sign of a gain or a loss.
+    const double total = numtext::asShown(m_model->aggregatePnl(), 2);
     QString amount = numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
     // Each other currency is a figure of its own beside the dollars; a book of euro contracts
     // alone reads in euros.
-    const QMap<QString, double> foreign = m_model->foreignAggregatePnl();
+    QMap<QString, double> foreign = m_model->foreignAggregatePnl();
+    for (double& v : foreign)
+        v = numtext::asShown(v, 2);
     const QVector<PositionRow>& rows = m_model->rows();
     if (!foreign.isEmpty() && std::none_of(rows.cbegin(), rows.cend(), [](const PositionRow& r) {
             return foreignCurrencyOf(r.symbol).isEmpty();

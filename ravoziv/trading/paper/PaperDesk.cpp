@@ -8,6 +8,7 @@
 #include <DockWidget.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -177,6 +178,7 @@ JournalFillQueue* PaperDesk::journalFills() const { return m_journalFills.data()
 
 void PaperDesk::onFillRecorded(const PaperFill& fill) {
     m_lastFillRealized = fill.realized;
+    m_lastFillOrderPrice = fill.orderPrice;
     journal(fill);
 }
 
@@ -189,17 +191,26 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
             QMetaObject::invokeMethod(l, "noteOrderFilled", Q_ARG(double, price), Q_ARG(bool, buy));
 
     const bool hide = hideTradeModeLabels();
+    // A stop the market gapped through fills at the print it met, never at its own price: the
+    // trader reads both, so the slip is no surprise on the position.
+    const double trigger = m_lastFillOrderPrice;
+    const bool gapped =
+        kind == QLatin1String("STP") && trigger > 0 && std::fabs(price - trigger) > 1e-9 * std::fabs(trigger);
+    const QString gap = gapped ? QLatin1Char(' ') + tr_("— stop at %1 gapped, filled at the market it met")
+                                                        .arg(priceStrForSymbol(trigger, symbol))
+                               : QString();
     status(tr_("%1FILL  %2 %3 %4 @ %5")
-               .arg(hide ? QString() : tr_("PAPER") + QLatin1Char(' '), tr_(side))
-               .arg(qty)
-               .arg(symbol, priceStrForSymbol(price, symbol)),
+                   .arg(hide ? QString() : tr_("PAPER") + QLatin1Char(' '), tr_(side))
+                   .arg(qty)
+                   .arg(symbol, priceStrForSymbol(price, symbol)) +
+               gap,
            5000);
     const bool stopOut = child && kind == QLatin1String("STP");
     const QString title =
         stopOut ? (hide ? tr_("Stop-out") : tr_("Paper stop-out")) : (hide ? tr_("Fill") : tr_("Paper fill"));
     ToastManager::instance().push(
         ToastManager::Fill, title,
-        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, priceStrForSymbol(price, symbol)));
+        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, priceStrForSymbol(price, symbol)) + gap);
     // Called out as the desk says it: a stop-out or a target with its result, a plain fill that
     // left the book flat with its result, any other fill with the position it leaves.
     const bool targetHit = child && kind == QLatin1String("LMT");

@@ -99,6 +99,7 @@ private:
     std::unique_ptr<HeldTradeStreams> m_streams;
     QString m_stateId = QStringLiteral("paper");
     double m_lastFillRealized = 0.0;
+    double m_lastFillOrderPrice = 0.0;
 };
 
 // The window's table positions and the book's receivers; one line in app/Subsystems.cpp.

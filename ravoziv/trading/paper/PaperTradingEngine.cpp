@@ -230,7 +230,7 @@ uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, d
 }
 
 int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double price, const QString& kind, bool child,
-                                 uint64_t orderId) {
+                                 uint64_t orderId, double orderPrice) {
     PaperPosition& pos = m_positions[key];
     const int old = pos.quantity;
     const int d = buy ? qty : -qty;
@@ -267,6 +267,7 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     PaperFill fill;
     fill.seq = m_nextSeq++;
     fill.orderId = orderId;
+    fill.orderPrice = orderPrice;
     fill.ms = now;
     fill.symbol = key;
     fill.buy = buy;
@@ -450,7 +451,7 @@ void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double
             double px = price;
             if (o.kind == QLatin1String("LMT"))
                 px = t.firstLook ? (o.buy ? std::min(o.price, price) : std::max(o.price, price)) : o.price;
-            const int opened = bookFill(k, o.buy, o.quantity, px, o.kind, o.bracketChild, o.id);
+            const int opened = bookFill(k, o.buy, o.quantity, px, o.kind, o.bracketChild, o.id, o.price);
             auto pending = m_pendingBrackets.find(o.id);
             if (pending != m_pendingBrackets.end()) {
                 const BracketSpec spec = pending.value();

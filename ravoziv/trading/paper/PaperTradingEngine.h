@@ -38,6 +38,9 @@ struct PaperFill {
     double realized = 0.0; // this fill's closed result in points times quantity
     double fee = 0.0;      // the commission the book charged it, in the account's currency
     bool feeKnown = false; // the fee model priced it (a 0 then is a real zero, not an unknown)
+    // The resting order's limit or trigger price, 0 for an order that filled on entry: a stop
+    // the market gapped through fills at the print it met, and is said so. Not kept in the file.
+    double orderPrice = 0.0;
 };
 
 class PaperTradingEngine : public QObject {
@@ -204,7 +207,7 @@ private:
     // Books one fill (position, realised result, fill log, netting) without saving or
     // notifying; returns the quantity it opened.
     int bookFill(const QString& key, bool buy, int qty, double price, const QString& kind, bool child,
-                 uint64_t orderId = 0);
+                 uint64_t orderId = 0, double orderPrice = 0.0);
     void sendNotes();
     void spawnBracket(const QString& key, bool buy, int qty, double entryPrice, const BracketSpec& spec);
     void handleBracketLegFill(const QString& key, const PaperOrder& leg);

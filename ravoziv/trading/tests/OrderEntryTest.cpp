@@ -111,6 +111,16 @@ protected:
                                         QStringLiteral("x%1").arg(n), 1, {}));
     }
 
+    // The journal's net result over its closed trips, which the edge averages.
+    double closedNet() const {
+        TradeFilter all;
+        all.includeOpen = false;
+        double net = 0;
+        for (const RoundTripTrade& r : store->trades(all))
+            net += r.netPnl;
+        return net;
+    }
+
     std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     QList<QPair<QString, QString>> questions;
@@ -672,15 +682,39 @@ TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     trip("LIVE", "ES", 1);
     t->scheduleEdgeRefresh();
     // Four winners and one larger loser: the expectancy is the journal's mean net result.
-    TradeFilter all;
-    all.includeOpen = false;
-    double net = 0;
-    for (const RoundTripTrade& r : store->trades(all))
-        net += r.netPnl;
+    const double net = closedNet();
     ASSERT_LT(net, 0.0);
     const QString want = QStringLiteral("-$%1 per trade · 80% won · n=5 · includes simulated (paper)")
                              .arg(QString::number(std::fabs(net) / 5, 'f', 2));
     EXPECT_TRUE(chipComesTo(want)) << chipTexts().toStdString();
+}
+
+// Six closed ES longs that net a cent below nothing (four ticks won, a point lost, a wash that
+// paid a cent of fees): the edge reads "$0.00 per trade" in the muted colour, never "-$0.00" in the loss's red.
+TEST_F(OrderEntryTest, AnEdgeUnderACentPerTradeReadsAsZero) {
+    auto t = ticket();
+    for (int i = 0; i < 4; ++i)
+        trip("PAPER", "ES", 1, 1, "O", nullptr, 5000.25);
+    trip("PAPER", "ES", 1, 1, "O", nullptr, 4999.0);
+    ASSERT_TRUE(store->recordFillAt("ES", "BUY", 1, 5000, 0.01, QStringLiteral("fee-1"), 0, QStringLiteral("PAPER"),
+                                    5000, QStringLiteral("PAPER"), QStringLiteral("kf"), 1, {}));
+    ASSERT_TRUE(store->recordFillAt("ES", "SELL", 1, 5000, 0, QString(), 0, QStringLiteral("PAPER"), 5010,
+                                    QStringLiteral("PAPER"), QStringLiteral("xf"), 1, {}));
+    const double net = closedNet();
+    ASSERT_LT(net, 0.0);
+    ASSERT_LT(std::fabs(net) / 6, 0.005);
+    t->scheduleEdgeRefresh();
+    QLabel* detail = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel* l : t->findChildren<QLabel*>())
+                if (l->text().contains(QLatin1String("per trade")))
+                    detail = l;
+            return detail != nullptr;
+        },
+        10000));
+    EXPECT_TRUE(detail->text().startsWith(QLatin1String("$0.00 per trade"))) << detail->text().toStdString();
+    EXPECT_EQ(detail->palette().color(QPalette::WindowText), kTextMuted);
 }
 
 // The ticket through the paper route: a buy limit rests and is listed once (pending, then the

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
@@ -27,6 +28,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/AccountV2Workspace.h"
 #include "engine_bridge/OrdersV2Workspace.h"
+#include "market/Instruments.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/AccountWindow.h"
 #include "trading/panels/OrdersModel.h"
@@ -368,6 +370,69 @@ TEST(TradingPanelsOnPaperBook, WorkingModifyCancelFilledAndDayPnl) {
     panelshots::saveBoth(orders, QStringLiteral("orders"));
     panelshots::saveBoth(account, QStringLiteral("account"));
     setModifyPriceAsker({});
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
+
+// A paper position whose result is a fraction of a cent, at its instrument's point value and
+// digits: a thousand of a coin quoted to eight decimals marked a hundred-millionth down, a
+// yen future a hundredth of a tick up. The positions and account panels read it as the zero it
+// shows, "$0.00" in the muted colour, never "-$0.00" in the loss's red or "+$0.00" in the gain's.
+TEST(TradingPanelsOnPaperBook, AResultUnderACentReadsAsZeroNotAsALossOrAGain) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    QSettings().remove(QStringLiteral("trading/paper_starting_balance"));
+    const struct {
+        const char* symbol;
+        int qty;
+        double entry;
+        double mark;
+    } cases[] = {
+        {"SHIBUSDT", 1000, 0.00001234, 0.00001233}, // -$0.00001
+        {"6J", 1, 0.0066500, 0.0066500000001},      // +$0.00000125
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        PaperTradingEngine book;
+        PaperBookPublisher pub(book, true);
+        AccountWindow account(nullptr);
+        PositionsWindow positions(nullptr);
+        pub.schedule();
+        const QString sym = QString::fromLatin1(c.symbol);
+        // No print yet: the market buy rests and the first print fills it.
+        ASSERT_NE(book.submit(sym, true, c.qty, 0.0, true), 0u);
+        book.onLiveTrade(sym, c.entry);
+        book.onLiveTrade(sym, c.mark);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(book.positionFor(sym).quantity, c.qty);
+        const double open = (c.mark - c.entry) * c.qty * contractMultiplier(sym);
+        ASSERT_NE(open, 0.0);
+        ASSERT_LT(std::fabs(open), 0.005);
+
+        ASSERT_EQ(positions.model()->rowCount(), 1);
+        const QModelIndex pnl = positions.model()->index(0, 4);
+        EXPECT_EQ(pnl.data(Qt::DisplayRole).toString(), QStringLiteral("$0.00"));
+        EXPECT_EQ(pnl.data(PositionsModel::kRawRole).toDouble(), 0.0) << "the cell is painted by this sign";
+        EXPECT_EQ(pnl.data(Qt::ForegroundRole).value<QColor>(), kTextSecondary);
+        // The percentage reads zero as well where it is under a hundredth of a percent.
+        const QModelIndex pct = positions.model()->index(0, 5);
+        if (!pct.data(Qt::DisplayRole).toString().contains(QRegularExpression(QStringLiteral("[1-9]")))) {
+            EXPECT_EQ(pct.data(Qt::DisplayRole).toString(), QStringLiteral("0.00%"));
+            EXPECT_EQ(pct.data(PositionsModel::kRawRole).toDouble(), 0.0);
+        }
+
+        for (const int row : {5, 6}) { // day P&L in dollars and in percent
+            const QLabel* label = account.valueLabel(row);
+            EXPECT_FALSE(label->text().startsWith(QLatin1Char('-')) || label->text().startsWith(QLatin1Char('+')))
+                << label->text().toStdString();
+            EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("color: ") + kTextMuted.name()))
+                << label->styleSheet().toStdString();
+        }
+        EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("$0.00"));
+        EXPECT_EQ(positions.portfolioLabel()->text(), QStringLiteral("Portfolio PnL: $0.00"));
+        EXPECT_EQ(positions.portfolioLabel()->palette().color(QPalette::WindowText), kTextMuted);
+    }
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;
 }

@@ -272,6 +272,9 @@ TEST(AnalyticsView, FormattersAndSorting) {
     EXPECT_EQ(fmtSignedWhole(1234.4), QStringLiteral("+$1,234"));
     EXPECT_EQ(fmtSignedWhole(-56.5), QStringLiteral("-$57"));
     EXPECT_EQ(fmtSignedWhole(0), QStringLiteral("$0"));
+    EXPECT_EQ(fmtSignedWhole(-0.4), QStringLiteral("$0")) << "a loss that does not show";
+    EXPECT_EQ(fmtSignedWhole(0.4), QStringLiteral("$0"));
+    EXPECT_EQ(fmtR(0.004), QStringLiteral("0.00R")) << "a gain that does not show";
     EXPECT_EQ(fmtSignedWhole(150000), QStringLiteral("+$150K"));
     EXPECT_EQ(fmtR(1.25), QStringLiteral("+1.25R"));
     EXPECT_EQ(fmtR(-0.5), QStringLiteral("-0.50R"));

@@ -45,7 +45,7 @@ TEST(JournalBlotter, HoldTimesAndSignedDollars) {
     const struct {
         double v;
         const char* text;
-    } dollars[] = {{12.5, "+$12.50"}, {-3, "-$3.00"}, {0, "$0.00"}};
+    } dollars[] = {{12.5, "+$12.50"}, {-3, "-$3.00"}, {0, "$0.00"}, {-0.004, "$0.00"}, {0.004, "$0.00"}};
     for (const auto& d : dollars)
         EXPECT_EQ(fmtSignedDollars(d.v), QString::fromUtf8(d.text));
     QSettings().setValue(QStringLiteral("ui/hide_trade_mode_labels"), true);
