@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QWidget>
@@ -28,6 +30,12 @@ QStringList captionsCutShort(const QWidget& root) {
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty()) {
             note(button->inherits("QCheckBox") ? "check box" : "button", button->text(), button->sizeHint().width(),
                  button->width());
+        } else if (const auto* list = qobject_cast<const QListView*>(w);
+                   list && list->viewMode() == QListView::ListMode && list->model() &&
+                   list->horizontalScrollBar()->maximum() > 0) {
+            // A list of rows that scrolls sideways shows the ends of its longer rows only then.
+            note("list from row", list->model()->index(0, list->modelColumn()).data().toString(),
+                 list->viewport()->width() + list->horizontalScrollBar()->maximum(), list->viewport()->width());
         } else if (const auto* bar = qobject_cast<const QTabBar*>(w)) {
             // A tab keeps its text whole unless the bar had to elide it for want of room.
             for (int i = 0; i < bar->count(); ++i)
