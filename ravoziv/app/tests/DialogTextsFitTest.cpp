@@ -81,6 +81,22 @@ protected:
         testkit::TerminalFixture::TearDown();
     }
 
+    // A new trader's main window of `core`, shown; empty when it never comes on screen.
+    static std::unique_ptr<ShellHost> shownWindow(AppCore& core) {
+        installSubsystems(core);
+        std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            window.reset();
+        return window;
+    }
+
+    // The panel's own splitters that are hidden: its panes do not show.
+    static void expectPanesShowing(const QWidget& panel) {
+        for (const QSplitter* split : panel.findChildren<QSplitter*>())
+            EXPECT_TRUE(split->isVisibleTo(&panel)) << "the panel's panes are hidden";
+    }
+
     // The tool window its menu entry opens, once the desk's sizing passes have run.
     static QWidget* openAndSettle(ShellHost& window, const Docked& d) {
         if (!window.openPanelByOpener(d.opener))
@@ -108,29 +124,23 @@ protected:
                 ADD_FAILURE() << code << " " << name << page.toStdString() << ": " << cut.toStdString();
         };
         check(QString());
-        for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
-                continue;
-            const int was = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
+        // Each page in turn, and the page that showed back again.
+        const auto turn = [&](auto* pages, const char* kind) {
+            const int was = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
                 QApplication::processEvents();
-                check(QStringLiteral("-tab%1").arg(i));
+                check(QStringLiteral("-%1%2").arg(QLatin1String(kind)).arg(i));
             }
-            tabs->setCurrentIndex(was);
-        }
+            pages->setCurrentIndex(was);
+        };
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+            if (tabs->isVisible())
+                turn(tabs, "tab");
         // A stack turned by a list beside it (the broker pages of the connections window).
-        for (QStackedWidget* stack : window.findChildren<QStackedWidget*>()) {
-            if (!stack->isVisible() || qobject_cast<QTabWidget*>(stack->parentWidget()))
-                continue;
-            const int was = stack->currentIndex();
-            for (int i = 0; i < stack->count(); ++i) {
-                stack->setCurrentIndex(i);
-                QApplication::processEvents();
-                check(QStringLiteral("-page%1").arg(i));
-            }
-            stack->setCurrentIndex(was);
-        }
+        for (QStackedWidget* stack : window.findChildren<QStackedWidget*>())
+            if (stack->isVisible() && !qobject_cast<QTabWidget*>(stack->parentWidget()))
+                turn(stack, "page");
     }
 };
 
@@ -146,11 +156,9 @@ TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestD
             testkit::TerminalWorld fresh;
             ASSERT_TRUE(fresh.start());
             AppCore core(&fresh.engine, &fresh.dispatcher);
-            installSubsystems(core);
-            const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+            const std::unique_ptr<ShellHost> windowOwner = shownWindow(core);
+            ASSERT_NE(windowOwner, nullptr);
             ShellHost& window = *windowOwner;
-            window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             QWidget* panel = openAndSettle(window, d);
             ASSERT_NE(panel, nullptr);
             QApplication::processEvents();
@@ -161,8 +169,7 @@ TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestD
                                  QStringLiteral("window-%1-%2.png").arg(QLatin1String(code), QLatin1String(d.name)));
             testkit::keepPicture(scroll->grab().toImage(),
                                  QStringLiteral("docked-%1-%2.png").arg(QLatin1String(code), QLatin1String(d.name)));
-            for (const QSplitter* split : panel->findChildren<QSplitter*>())
-                EXPECT_TRUE(split->isVisibleTo(panel)) << "the panel's panes are hidden";
+            expectPanesShowing(*panel);
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
                 << "the panel is " << panel->width() << " px wide (at least " << panel->minimumSizeHint().width()
                 << ") in its dock's " << scroll->viewport()->width();
@@ -176,11 +183,9 @@ TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestD
 // own splitter for one: the lab came back blank, its title and status line over an empty ground.
 TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) {
     AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = shownWindow(core);
+    ASSERT_NE(windowOwner, nullptr);
     ShellHost& window = *windowOwner;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const Docked& d : kDocked) {
         SCOPED_TRACE(d.name);
         QWidget* panel = openAndSettle(window, d);
@@ -190,10 +195,8 @@ TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) 
                                     testkit::kMustHappenMs));
         panel = openAndSettle(window, d);
         ASSERT_NE(panel, nullptr);
-        const QList<QSplitter*> splitters = panel->findChildren<QSplitter*>();
-        ASSERT_FALSE(splitters.isEmpty());
-        for (const QSplitter* split : splitters)
-            EXPECT_TRUE(split->isVisibleTo(panel)) << "the panel's panes are hidden";
+        ASSERT_FALSE(panel->findChildren<QSplitter*>().isEmpty());
+        expectPanesShowing(*panel);
     }
 }
 
