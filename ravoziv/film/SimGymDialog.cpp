@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/DisplayClock.h"
 #include "core/FigureSpinBox.h"
 #include "core/ShownWords.h"
@@ -116,6 +118,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
                                  "(kept out of your live analytics)."),
                              this);
     intro->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(film::kGrey)));
+    intro->setWordWrap(true);
     column->addWidget(intro);
 
     const QDate today = todayByNow();
@@ -157,9 +160,11 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     m_libraryTree->setUniformRowHeights(true);
     m_libraryTree->setAllColumnsShowFocus(true);
     m_libraryTree->setMinimumHeight(180);
+    // Each column at least as wide as its head in the desk's language ("ANTIGÜEDAD" for AGE).
     const int widths[4] = {230, 50, 150, 50};
+    m_libraryTree->header()->ensurePolished();
     for (int c = 0; c < 4; ++c)
-        m_libraryTree->setColumnWidth(c, widths[c]);
+        m_libraryTree->setColumnWidth(c, std::max(widths[c], m_libraryTree->header()->sectionSizeHint(c)));
     column->addWidget(m_libraryTree, 1);
 
     m_honestyLabel = new QLabel(this);

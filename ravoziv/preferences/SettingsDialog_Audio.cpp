@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/PreferenceReaders.h"
@@ -129,7 +130,9 @@ QWidget* SettingsDialog::buildAudioTab() {
         head->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         head->setToolTip(head->text());
     }
-    m_audioTable->setColumnWidth(0, 36);
+    // The check column is as wide as its head in the desk's language ("Activado" for On).
+    m_audioTable->horizontalHeader()->ensurePolished();
+    m_audioTable->setColumnWidth(0, std::max(36, m_audioTable->horizontalHeader()->sectionSizeHint(0)));
     m_audioTable->setColumnWidth(1, 170);
     m_audioTable->setColumnWidth(3, 36);
     fillAudioTable();

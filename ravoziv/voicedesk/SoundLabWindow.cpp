@@ -23,6 +23,7 @@
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/WrapRowLayout.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -106,6 +107,8 @@ void SoundLabWindow::buildUi() {
     outer->addWidget(title);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    panes = splitter;
     outer->addWidget(splitter, 1);
 
     auto* libraryPane = new QWidget(splitter);
@@ -137,7 +140,9 @@ void SoundLabWindow::buildUi() {
     libraryTree->setColumnWidth(1, 52);
     libraryTree->setColumnWidth(2, 70);
     lib->addWidget(libraryTree, 1);
-    auto* libButtons = new QHBoxLayout;
+    // The button rows wrap: the lab docks into a column narrower than its rows in one line, and
+    // a German or French row is wider still ("Normalisieren", "Manifest importieren…").
+    auto* libButtons = new WrapRowLayout(6, 4);
     auto* audition =
         slButton(tr_("▶ Audition"), tr_("Play the selected library file (loudness-normalized, master volume applies)"),
                  libraryPane);
@@ -150,7 +155,6 @@ void SoundLabWindow::buildUi() {
     libButtons->addWidget(audition);
     libButtons->addWidget(stop);
     libButtons->addWidget(assign);
-    libButtons->addStretch();
     lib->addLayout(libButtons);
 
     auto* fabricPane = new QWidget(splitter);
@@ -168,7 +172,8 @@ void SoundLabWindow::buildUi() {
     // Columns 2 and 3 take their words' widths (fitNamedColumns, once the rows are in).
     fabricTree->setColumnWidth(1, 180);
     fab->addWidget(fabricTree, 1);
-    auto* fabButtons = new QHBoxLayout;
+    auto* fabButtons = new WrapRowLayout(6, 4);
+    fabButtons->pinLastRight = true;
     auto* playA = slButton(tr_("▶ A (current)"), tr_("Play the selected event's CURRENT cue"), fabricPane);
     auto* playB = slButton(tr_("▶ B (candidate)"),
                            tr_("Play the library file selected on the left — A/B against the current cue"), fabricPane);
@@ -184,7 +189,6 @@ void SoundLabWindow::buildUi() {
     fabButtons->addWidget(playB);
     fabButtons->addWidget(clear);
     fabButtons->addWidget(normalize);
-    fabButtons->addStretch();
     fabButtons->addWidget(import);
     fab->addLayout(fabButtons);
     splitter->setStretchFactor(0, 1);
@@ -192,6 +196,7 @@ void SoundLabWindow::buildUi() {
 
     statusLabel = new QLabel(tr_("Audition is the only thing that makes noise here — and only when you click it."), this);
     setAuthoredStyleSheet(statusLabel, QStringLiteral("color:#8a8a92;"));
+    statusLabel->setWordWrap(true);
     outer->addWidget(statusLabel, 0);
 
     connect(change, &QPushButton::clicked, this, [this] {
@@ -227,6 +232,36 @@ void SoundLabWindow::showEvent(QShowEvent* event) {
     fitNamedColumns();
     if (!scannedOnce)
         rescanLibrary();
+}
+
+namespace {
+
+// The panes side by side, each as wide as it asks to be (its buttons in one row), with the
+// handle between and the lab's margins.
+int sideBySideWidth(const QSplitter& panes, const QMargins& margins) {
+    return panes.widget(0)->sizeHint().width() + panes.widget(1)->sizeHint().width() + panes.handleWidth() +
+           margins.left() + margins.right();
+}
+
+} // namespace
+
+QSize SoundLabWindow::minimumSizeHint() const {
+    const QSize laidOut = QWidget::minimumSizeHint();
+    if (!panes || !layout())
+        return laidOut;
+    const QMargins m = layout()->contentsMargins();
+    const int stacked =
+        std::max(panes->widget(0)->minimumSizeHint().width(), panes->widget(1)->minimumSizeHint().width()) + m.left() +
+        m.right();
+    return {stacked, laidOut.height()};
+}
+
+void SoundLabWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const Qt::Orientation fits =
+        width() >= sideBySideWidth(*panes, layout()->contentsMargins()) ? Qt::Horizontal : Qt::Vertical;
+    if (panes->orientation() != fits)
+        panes->setOrientation(fits);
 }
 
 void SoundLabWindow::setLibraryRoot(const QString& folder) {

@@ -17,7 +17,9 @@
 
 class QLabel;
 class QLineEdit;
+class QResizeEvent;
 class QShowEvent;
+class QSplitter;
 class QThread;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -85,8 +87,14 @@ public:
     void onNormalizeClicked();
     void onImportManifestClicked();
 
+    // As narrow as the wider of the library and the event table stacked: a column of the
+    // window's dock is narrower than the two side by side.
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // The library beside the event table where the width holds both, above it where it does not.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The Source and Gain columns as wide as their widest word in the desk's language and font,
@@ -116,6 +124,7 @@ private:
     QTreeWidget* libraryTree = nullptr;
     QTreeWidget* fabricTree = nullptr;
     QLabel* statusLabel = nullptr;
+    QSplitter* panes = nullptr;
 };
 
 namespace soundlab {

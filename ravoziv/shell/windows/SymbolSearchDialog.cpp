@@ -75,6 +75,11 @@ void SymbolSearchDialog::buildUi() {
         "QListWidget { font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 11pt; "
         "selection-background-color: #14141a; selection-color: #ff6b35; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A long name wraps under itself instead of running past the popup's edge, where only a
+    // sideways scroll showed its end.
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     root->addWidget(m_list, 1);
 
     m_status = new QLabel(trCountArg("%1 symbol  ·  ★ / right-click to pin favourites",

@@ -99,6 +99,11 @@ WorkspaceTemplatesDialog::WorkspaceTemplatesDialog(std::function<void(Template)>
         ++index;
     }
     m_list->setCurrentRow(0);
+    // A row's panel list wraps within the list: a Portuguese or German one ran past the list's
+    // right edge and was read only by scrolling sideways.
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     root->addWidget(m_list);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -12,6 +12,7 @@
 
 #include <DockAreaWidget.h>
 #include <DockManager.h>
+#include <DockSplitter.h>
 #include <DockWidget.h>
 
 #include <algorithm>
@@ -202,9 +203,16 @@ void wpaCaptureThumbnail(ShellHost& w, const QString& id) {
         action->setIcon(wireframe::pixmapForDockState(state, QSize(16, 10), w.devicePixelRatioF()));
 }
 
+// The docking library's own splitters: a panel's splitter (the sound lab's library beside its
+// event table) lies below the manager too, and has no dock areas, so it would be taken for an empty
+// column, hidden, and the panel would open blank.
 QList<QSplitter*> wpaSplitters(ShellHost& w) {
     ads::CDockManager* manager = w.dockManager();
-    return manager ? manager->findChildren<QSplitter*>() : QList<QSplitter*>();
+    QList<QSplitter*> splitters;
+    if (manager)
+        for (ads::CDockSplitter* s : manager->findChildren<ads::CDockSplitter*>())
+            splitters.append(s);
+    return splitters;
 }
 
 bool wpaHasOpenArea(QWidget* widget) {

@@ -1,0 +1,256 @@
+// Every dialog and tool window of the terminal on the desks whose words run longest, with the
+// terminal's look, at the size it opens: each label, button, check box, tab and column head shows
+// its text whole. The sound lab's bottom row lost the ends of "Normalisieren" and
+// "Test importieren" on a German desk, its buttons squeezed to the width their English needs.
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "film/EvalGymDialog.h"
+#include "film/SimGymDialog.h"
+#include "app/StudyPluginsDialog.h"
+#include "journal/archive/JournalBackupDialog.h"
+#include "journal/gallery/JournalDictationDialog.h"
+#include "journal/import/AddTradeDialog.h"
+#include "journal/import/CsvImportDialog.h"
+#include "journal/window/TagEditorDialog.h"
+#include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/BookAlertDialog.h"
+#include "levels/alerts/ConditionalAlertDialog.h"
+#include "services/EulaDialog.h"
+#include "shell/AppCore.h"
+#include "shell/ShellHost.h"
+#include "shell/commands/CommandPalette.h"
+#include "shell/windows/DataSourcesDialog.h"
+#include "shell/windows/HotkeyCheatSheet.h"
+#include "shell/windows/LoginGate.h"
+#include "shell/windows/SymbolSearchDialog.h"
+#include "shell/windows/SymbolSwitcherDialog.h"
+#include "shell/windows/WorkspaceTemplatesDialog.h"
+#include "shell/workspace/WorkspacePresetApply.h"
+#include "shell/workspace/WorkspaceSession.h"
+#include "tools/BugReportDialog.h"
+#include "trading/connections/ConnectionsWindow.h"
+#include "trading/connections/ConnectionsWiring.h"
+
+#include "Deadlines.h"
+#include "KeptPictures.h"
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
+#include "TraderLook.h"
+#include "WidgetCaptionFit.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QScrollBar>
+
+#include <DockWidget.h>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+// The desk languages whose texts run longest against English.
+const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it"};
+
+struct Opened {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+// The tool windows a menu entry docks into the window, by their opener.
+struct Docked {
+    const char* name;
+    const char* opener;
+    const char* className;
+};
+const Docked kDocked[] = {
+    {"sound-lab", "onAddSoundLabPanel", "quorvane::SoundLabWindow"},
+};
+
+class DialogTextsFitTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        testkit::TerminalFixture::TearDown();
+    }
+
+    // A new trader's main window of `core`, shown; empty when it never comes on screen.
+    static std::unique_ptr<ShellHost> shownWindow(AppCore& core) {
+        installSubsystems(core);
+        std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            window.reset();
+        return window;
+    }
+
+    // The panel's own splitters that are hidden: its panes do not show.
+    static void expectPanesShowing(const QWidget& panel) {
+        for (const QSplitter* split : panel.findChildren<QSplitter*>())
+            EXPECT_TRUE(split->isVisibleTo(&panel)) << "the panel's panes are hidden";
+    }
+
+    // The tool window its menu entry opens, once the desk's sizing passes have run.
+    static QWidget* openAndSettle(ShellHost& window, const Docked& d) {
+        if (!window.openPanelByOpener(d.opener))
+            return nullptr;
+        QWidget* panel = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (QWidget* c : window.findChildren<QWidget*>())
+                    if (c->isVisible() && c->inherits(d.className))
+                        panel = c;
+                const WorkspaceSession* session = WorkspaceSession::find(window);
+                return panel && (!session || session->proportionPassesArmed == 0);
+            },
+            testkit::kMustHappenMs);
+        return shown ? panel : nullptr;
+    }
+
+    // Every page of the window's tab widgets in turn, each kept as a picture and checked as it shows.
+    static void checkEachPage(const char* code, const char* name, QWidget& window) {
+        const auto check = [&](const QString& page) {
+            testkit::keepPicture(
+                window.grab().toImage(),
+                QStringLiteral("dialog-%1-%2%3.png").arg(QLatin1String(code), QLatin1String(name), page));
+            for (const QString& cut : testkit::captionsCutShort(window))
+                ADD_FAILURE() << code << " " << name << page.toStdString() << ": " << cut.toStdString();
+        };
+        check(QString());
+        // Each page in turn, and the page that showed back again.
+        const auto turn = [&](auto* pages, const char* kind) {
+            const int was = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                check(QStringLiteral("-%1%2").arg(QLatin1String(kind)).arg(i));
+            }
+            pages->setCurrentIndex(was);
+        };
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+            if (tabs->isVisible())
+                turn(tabs, "tab");
+        // A stack turned by a list beside it (the broker pages of the connections window).
+        for (QStackedWidget* stack : window.findChildren<QStackedWidget*>())
+            if (stack->isVisible() && !qobject_cast<QTabWidget*>(stack->parentWidget()))
+                turn(stack, "page");
+    }
+};
+
+// The tool window as the menu entry opens it into a new trader's window, once the opening desk
+// has settled: its contents all showing, as wide as its dock or narrower, every text whole.
+TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestDesks) {
+    for (const char* code : kLongLocales) {
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        for (const Docked& d : kDocked) {
+            SCOPED_TRACE(std::string(code) + " " + d.name);
+            // A new trader's desk each time: the last window's saved layout stays behind.
+            testkit::TerminalWorld fresh;
+            ASSERT_TRUE(fresh.start());
+            AppCore core(&fresh.engine, &fresh.dispatcher);
+            const std::unique_ptr<ShellHost> windowOwner = shownWindow(core);
+            ASSERT_NE(windowOwner, nullptr);
+            ShellHost& window = *windowOwner;
+            QWidget* panel = openAndSettle(window, d);
+            ASSERT_NE(panel, nullptr);
+            QApplication::processEvents();
+            auto* scroll =
+                qobject_cast<QScrollArea*>(panel->parentWidget() ? panel->parentWidget()->parentWidget() : nullptr);
+            ASSERT_NE(scroll, nullptr) << "the docking library hosts the panel in its scroll area";
+            testkit::keepPicture(window.grab().toImage(),
+                                 QStringLiteral("window-%1-%2.png").arg(QLatin1String(code), QLatin1String(d.name)));
+            testkit::keepPicture(scroll->grab().toImage(),
+                                 QStringLiteral("docked-%1-%2.png").arg(QLatin1String(code), QLatin1String(d.name)));
+            expectPanesShowing(*panel);
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                << "the panel is " << panel->width() << " px wide (at least " << panel->minimumSizeHint().width()
+                << ") in its dock's " << scroll->viewport()->width();
+            for (const QString& cut : testkit::captionsCutShort(*panel))
+                ADD_FAILURE() << cut.toStdString();
+        }
+    }
+}
+
+// A desk chosen while the sound lab is open hides the columns it leaves empty, and took the lab's
+// own splitter for one: the lab came back blank, its title and status line over an empty ground.
+TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = shownWindow(core);
+    ASSERT_NE(windowOwner, nullptr);
+    ShellHost& window = *windowOwner;
+    for (const Docked& d : kDocked) {
+        SCOPED_TRACE(d.name);
+        QWidget* panel = openAndSettle(window, d);
+        ASSERT_NE(panel, nullptr);
+        workspace::applyPreset(window, QStringLiteral("pennystocks"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WorkspaceSession::of(window).proportionPassesArmed == 0; },
+                                    testkit::kMustHappenMs));
+        panel = openAndSettle(window, d);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_FALSE(panel->findChildren<QSplitter*>().isEmpty());
+        expectPanesShowing(*panel);
+    }
+}
+
+// Each dialog on its own at the size it opens, every tab of it in turn.
+TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    const std::vector<Opened> opened = {
+        {"eula", [] { return std::unique_ptr<QWidget>(EulaDialog::build().release()); }},
+        {"add-alert", [] { return std::make_unique<AddAlertDialog>(); }},
+        {"conditional-alert", [] { return std::make_unique<ConditionalAlertDialog>(); }},
+        {"book-alert", [] { return std::make_unique<BookAlertDialog>(nullptr, nullptr, QStringLiteral("ES")); }},
+        {"sim-gym", [] { return std::make_unique<SimGymDialog>(); }},
+        {"eval-gym", [] { return std::make_unique<EvalGymDialog>(); }},
+        {"tag-editor", [] { return std::make_unique<TagEditorDialog>(); }},
+        {"csv-import", [] { return std::make_unique<CsvImportDialog>(); }},
+        {"add-trade", [] { return std::make_unique<AddTradeDialog>(); }},
+        {"journal-backup", [] { return std::make_unique<JournalBackupDialog>(); }},
+        {"symbol-search", [&window] { return std::make_unique<SymbolSearchDialog>(window.symbolBus()); }},
+        {"hotkeys", [] { return std::make_unique<HotkeyCheatSheet>(); }},
+        {"workspace-templates", [] { return std::make_unique<WorkspaceTemplatesDialog>([](auto) {}); }},
+        {"data-sources", [] { return std::make_unique<DataSourcesDialog>(); }},
+        {"login", [] { return std::make_unique<LoginGate>(); }},
+        {"command-palette", [] { return std::make_unique<CommandPalette>(); }},
+        {"connections", [&window] { return std::unique_ptr<QWidget>(makeConnectionsWindow(window).release()); }},
+        {"bug-report", [] { return std::make_unique<BugReportDialog>(nullptr); }},
+        {"study-plugins",
+         [] { return std::make_unique<StudyPluginsDialog>(QStringList{QStringLiteral("vwap-bands.so")}); }},
+        {"journal-dictation",
+         [] {
+             return std::make_unique<JournalDictationDialog>(QStringLiteral("took the long at the open"),
+                                                             QStringLiteral("ES long"));
+         }},
+        {"symbol-switcher",
+         [&window] {
+             return std::make_unique<SymbolSwitcherDialog>(window.symbolBus(),
+                                                           QStringList{QStringLiteral("ES"), QStringLiteral("NQ")});
+         }},
+    };
+    for (const char* code : kLongLocales) {
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        for (const Opened& o : opened) {
+            SCOPED_TRACE(std::string(code) + " " + o.name);
+            const std::unique_ptr<QWidget> w = o.make();
+            w->show();
+            QApplication::processEvents();
+            checkEachPage(code, o.name, *w);
+            w->hide();
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvane
