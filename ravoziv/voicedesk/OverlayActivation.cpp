@@ -20,10 +20,10 @@ protected:
             return false;
         if (event->type() == QEvent::Show) {
             // The platform activates a shown window after its show, so the trader's window is
-            // still the active one here.
+            // still the active one here. With none active (the terminal behind another program)
+            // there is none to give back: an earlier show's window is not brought forward.
             QWidget* active = QApplication::activeWindow();
-            if (active && active != m_overlay)
-                m_before = active;
+            m_before = active != m_overlay ? active : nullptr;
         } else if (event->type() == QEvent::WindowActivate) {
             if (m_before && m_before->isVisible() && !m_before->isMinimized())
                 m_before->activateWindow();

@@ -332,3 +332,49 @@ TEST(VoiceOverlays, AnOverlayShownOverTheDeskLeavesTheKeysWhereTheyWere) {
         card.removeEventFilter(&count);
     }
 }
+
+// Shown while no window of the terminal is active (the trader in another program), an overlay
+// the platform activates gives the activation to no one: the window that was active at an
+// earlier show is not brought forward over what the trader is doing.
+TEST(VoiceOverlays, AnOverlayShownWithNoWindowActiveBringsNoEarlierWindowForward) {
+    QMainWindow desk;
+    desk.setGeometry(100, 100, 900, 600);
+    desk.show();
+    desk.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
+    VoiceHud hud;
+    hud.startListening(&desk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hud));
+    ASSERT_TRUE(QTest::qWaitFor([&desk] { return QApplication::activeWindow() == &desk; }));
+    hud.stopListening();
+    hud.hide();
+
+    // Another window takes the activation and goes: nothing of the terminal is active.
+    auto* other = new QWidget;
+    other->setGeometry(300, 300, 200, 100);
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    delete other;
+    if (!QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, 1000))
+        GTEST_SKIP() << "this platform hands the activation on when a window goes";
+
+    int activations = 0;
+    struct Count : QObject {
+        int* n;
+        explicit Count(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::WindowActivate)
+                ++*n;
+            return false;
+        }
+    } count(&activations);
+    hud.installEventFilter(&count);
+    hud.startListening(&desk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hud));
+    if (!QTest::qWaitFor([&activations] { return activations > 0; }, 1000))
+        GTEST_SKIP() << "this platform shows the overlay without activating it";
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::activeWindow(), &desk) << "the earlier window was brought forward";
+    hud.removeEventFilter(&count);
+}
