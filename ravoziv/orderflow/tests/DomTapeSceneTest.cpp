@@ -48,6 +48,10 @@ protected:
         applyTheme(Theme::Dark);
         applyDomPalette(false);
         hdr::applyHeaderPalette(false);
+        openLadder();
+    }
+    // A ladder on screen with one book drawn.
+    void openLadder() {
         dom = testkit::ownedLadder();
         dom->resize(1400, 700);
         dom->show();
@@ -138,12 +142,8 @@ TEST_F(DomTapeSceneTest, ABooksAgeKeepsToTheSteadyClockWhenTheMachineClockIsSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
-        dom = testkit::ownedLadder();
-        dom->resize(1400, 700);
-        dom->show();
-        QCoreApplication::processEvents();
-        dom->ingestDepthSnapshot("ES", tapeBook(5000.00));
-        ASSERT_TRUE(dom->renderRasterFrame());
+        openLadder();
+        ASSERT_FALSE(HasFatalFailure());
         const QPointF arm = dom->hitRect(DomLadderTypes::Hit::Arm).center();
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent e(type, arm, dom->mapToGlobal(arm), Qt::LeftButton,
