@@ -29,6 +29,18 @@ inline int64_t domSteadyMs() {
     return steadyClockMs();
 }
 
+// The clock the ladder measures its ages on: how old its book is (the veil, the keys' refusal,
+// the header's age), the gap after which a frame re-bases, the wheel's pause. The steady clock,
+// so a wall clock set back an hour neither makes a stale book read young (and tradable) nor,
+// set forward, a live one stale; the pinned clock while a self-test pins one, so a self-test
+// that steps it ages the book with it. A stamp on it means nothing on the wall clock: a time a
+// trader reads stays on domNowMs().
+inline int64_t domAgeMs() {
+    if (const int64_t pinned = fixedNowMsRef())
+        return pinned;
+    return domSteadyMs();
+}
+
 // The clock the resize gesture reads (two resizes closer than its window are one gesture): ms on
 // the steady clock since its first reading, or the clock a self-test sets (null puts it back) to
 // prove the window without racing the machine's.

@@ -594,7 +594,7 @@ LadderFramePacing::Inputs DomV2Window::State::frameInputsAt(int64_t t) const {
     const int64_t until = columnsAnimateUntilMs();
     in.animating = until >= 1 && t < until;
     in.latchDue = session.latchDue(t);
-    in.bookAgeMs = market.hasBook && market.lastBookChangeMs >= 1 ? t - market.lastBookChangeMs : -1;
+    in.bookAgeMs = market.bookAgeMs(domAgeMs());
     return in;
 }
 
@@ -718,7 +718,7 @@ void DomV2Window::frameTick() {
     // A view off its rows holds a layer drawn from the book around them, laid out again on a
     // cadence; a centred one (at rest) repaints the rows whose cells changed and keeps the rest.
     if (!atRest) {
-        int64_t cadence = m_d->pointer.scrolling(t) ? 80 : 50;
+        int64_t cadence = m_d->pointer.scrolling(domAgeMs()) ? 80 : 50;
         cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
         if (t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
             m_d->rowWin.layoutValid = false;

@@ -110,9 +110,12 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     if (!verdict.accept)
         return;
 
+    // The gap, the book's age and the wheel's pause are ages: on the age clock, which a wall clock
+    // set back or forward does not move.
+    const int64_t ageNow = domAgeMs();
     const int64_t prevDepthMs = m_d->market.lastDepthMs;
-    m_d->market.lastDepthMs = now;
-    const bool gap = m_d->market.hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
+    m_d->market.lastDepthMs = ageNow;
+    const bool gap = m_d->market.hasBook && isPostReconnectPullGap(ageNow, prevDepthMs);
     const bool reconnected = m_d->depthGate.reconnectPending(brokerDirect);
     // The first book after a drop is the venue's book afresh: levels it no longer holds left
     // while the stream was down, not as pulls.
@@ -213,7 +216,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     }
     m_d->rowWin.rows = std::move(rows);
     m_d->market.bookMid = book.mid;
-    m_d->market.lastBookChangeMs = now - domStaleAgeOffset();
+    m_d->market.lastBookChangeMs = ageNow - domStaleAgeOffset();
     m_d->session.updateVwap(true);
 
     if (!m_d->market.hasBook) {
@@ -227,7 +230,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         return;
     }
     m_d->pacing.needsRepaint = true;
-    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
+    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(ageNow) &&
         now - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
         m_d->rowWin.layoutValid = false;
         m_d->pacing.lastLayoutInvalidateMs = now;

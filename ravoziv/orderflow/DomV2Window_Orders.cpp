@@ -155,7 +155,7 @@ bool DomV2Window::emitBookLimit(bool buy) {
                           : tr_("The book shows no ask to sell at: nothing was sent."));
     // The prices' own age: a book with no levels keeps the depth counted as arriving, yet the
     // bid and ask on screen are the last book's, as old as it is.
-    if (const int64_t age = domNowMs() - m_d->market.lastBookChangeMs; m_d->market.lastBookChangeMs >= 1 && age > 4000)
+    if (const int64_t age = m_d->market.bookAgeMs(domAgeMs()); age > 4000)
         return refuse((buy ? tr_("The book has not changed for %1 s, so its bid may be gone: nothing was sent.")
                            : tr_("The book has not changed for %1 s, so its ask may be gone: nothing was sent."))
                           .arg(age / 1000));
@@ -519,7 +519,7 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
         return;
     }
     m_d->rowWin.followPrice = false;
-    const int k = m_d->pointer.wheel(dy, domNowMs());
+    const int k = m_d->pointer.wheel(dy, domAgeMs());
     if (k != 0) {
         const int before = m_d->rowWin.scrollTicks;
         m_d->rowWin.scrollTicks = std::clamp(m_d->rowWin.scrollTicks + k, -500, 500);

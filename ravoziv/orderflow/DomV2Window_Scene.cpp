@@ -98,6 +98,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         return;
     ++m_d->pacing.frameCount;
     f.now = domNowMs();
+    f.ageNow = domAgeMs();
     refreshAggregateLatch(f.now);
     // A frame on the raster surface is on screen once a paint copies it; any other is presented.
     const bool onSurface = m_d->surface.has() && canvas == m_d->surface.canvas();
@@ -353,7 +354,7 @@ int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
     // What fades asks for the next paced frame; an easing column for the frame that moves a pixel.
     if (orders.animateUntilMs() > f.now)
         return f.now + 1;
-    int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.lastBookChangeMs),
+    int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.bookChangeMsOn(f.now, f.ageNow)),
                              armingBanner.goneAtMs(f.now), session.latchDueAtMs()});
     for (const auto& column : columns.columns())
         next = std::min(next, column->nextChangeMs(f));
@@ -391,7 +392,7 @@ void DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     in.deltaBaselineActive = session.deltaBaselineActive();
     in.deltaBaselineMs = session.deltaBaselineMs();
     in.hasBook = market.hasBook;
-    in.lastBookChangeMs = market.lastBookChangeMs;
+    in.lastBookChangeMs = market.bookChangeMsOn(f.now, f.ageNow);
     in.bookFeedDown = market.feedDown;
     in.tradingUiEnabled = ticket.uiEnabled();
     in.workingOrderCount = int(orders.orders().size());
@@ -531,7 +532,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.tickGroup = rowWin.tickGroup;
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
-    f.lastBookChangeMs = market.lastBookChangeMs;
+    f.lastBookChangeMs = market.bookChangeMsOn(f.now, f.ageNow);
     f.bookFeedDown = market.feedDown;
     f.flowMarksMs = flowDetector.lastMarksMs;
     f.gpu = gpuActive && gpuCanvas;

@@ -36,6 +36,7 @@ struct RavozivGexLevel;
 struct LadderFrameView {
     int W = 0, H = 0;
     int64_t now = 0;
+    int64_t ageNow = 0; // the age clock (domAgeMs) at the frame's now
     float gridFontPx = 0;
     float rowHeight = 0, rowsTop = 0;
     int rowCount = 0;

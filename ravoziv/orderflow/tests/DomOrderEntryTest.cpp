@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "Deadlines.h"
+#include "HeldDomSteadyClock.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -629,6 +631,34 @@ TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
     for (int i = 0; i < 85; ++i)
         wheel(tp, 120);
     EXPECT_EQ(dom->tpTicks(), 80);
+}
+
+// The wheel's pause is timed on the steady clock: a machine clock set forward an hour between two
+// quick notches does not drop the first's remainder, nor does one set back an hour carry it over
+// a pause the trader made.
+TEST_F(DomOrderEntryTest, TheWheelsPauseKeepsToTheSteadyClockWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
+    struct Case {
+        const char* what;
+        int64_t wallStepMs;
+        int gapMs;
+        int rowsAfterTwo;
+    };
+    const Case cases[] = {{"set forward an hour, 50 ms apart", 3600000, 50, 3},
+                          {"set back an hour, 200 ms apart", -3600000, 200, 2}};
+    testkit::HeldDomSteadyClock steady;
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+    for (const Case& c : cases) {
+        dom->domshotApplyScroll(0);
+        steady.step(1000);
+        wheel(body, 60);
+        const testkit::MachineClockStep set(c.wallStepMs);
+        steady.step(c.gapMs);
+        wheel(body, 60);
+        EXPECT_EQ(dom->scrollTicks(), c.rowsAfterTwo) << c.what;
+    }
 }
 
 TEST_F(DomOrderEntryTest, FillAndCancelMarksKeepTheNewestSixteen) {

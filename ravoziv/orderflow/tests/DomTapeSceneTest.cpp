@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <memory>
 
 #include "HeldDomSteadyClock.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomFlowDetector.h"
@@ -45,6 +48,10 @@ protected:
         applyTheme(Theme::Dark);
         applyDomPalette(false);
         hdr::applyHeaderPalette(false);
+        openLadder();
+    }
+    // A ladder on screen with one book drawn.
+    void openLadder() {
         dom = testkit::ownedLadder();
         dom->resize(1400, 700);
         dom->show();
@@ -110,6 +117,65 @@ TEST_F(DomTapeSceneTest, StaleBookVeilDeepensOverTwentyFiveSeconds) {
     EXPECT_LT(luma(full), luma(half));
     // 140 of 255 toward 0A0A0C at the fullest.
     EXPECT_NEAR(qBlue(full), (qBlue(fresh) * 115 + 0x0C * 140) / 255, 2);
+}
+
+// A trader's ladder ages its book on the machine's steady clock: a book that went quiet before
+// the machine's clock was set back an hour is still veiled and still refused to the keys, and a
+// book that just changed before it was set forward an hour is still unveiled and tradable.
+TEST_F(DomTapeSceneTest, ABooksAgeKeepsToTheSteadyClockWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t quietMs;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"quiet 10 s, then set back an hour", -3600000, 10000, true},
+        {"quiet 10 s, then set forward an hour", 3600000, 10000, true},
+        {"quiet 1 s, then set back an hour", -3600000, 1000, false},
+        {"quiet 1 s, then set forward an hour", 3600000, 1000, false},
+    };
+    const auto luma = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+    testkit::HeldDomSteadyClock steady;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+        openLadder();
+        ASSERT_FALSE(HasFatalFailure());
+        const QPointF arm = dom->hitRect(DomLadderTypes::Hit::Arm).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, arm, dom->mapToGlobal(arm), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(dom.get(), &e);
+        }
+        ASSERT_TRUE(dom->armed());
+        const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
+        const QPointF plain(bid.left() + 5, rowMid(5006.00)); // a row with no depth
+        const QRgb fresh = px(plain.x(), plain.y());
+
+        steady.step(c.quietMs);
+        const testkit::MachineClockStep set(c.wallStepMs);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const QRgb now = px(plain.x(), plain.y());
+        QSignalSpy sent(dom.get(), &LadderWidget::orderClickRequested);
+        QSignalSpy refused(dom.get(), &LadderWidget::orderKeyRefused);
+        EXPECT_EQ(dom->kbBuyBid(), !c.stale);
+        EXPECT_EQ(sent.count(), c.stale ? 0 : 1);
+        if (c.stale) {
+            // 10 s old: 5 s into the 25 s the veil takes, trunc(0.2 x 140) = 28 toward 0A0A0C.
+            EXPECT_LT(luma(now), luma(fresh)) << "the stale book is veiled";
+            EXPECT_NEAR(qBlue(now), (qBlue(fresh) * (255 - 28) + 0x0C * 28) / 255, 2);
+            EXPECT_EQ(refused.count(), 1);
+            if (!refused.isEmpty())
+                EXPECT_EQ(refused.at(0).at(0).toString(),
+                          "The book has not changed for 10 s, so its bid may be gone: nothing was sent.");
+        } else {
+            EXPECT_EQ(now, fresh) << "a book a second old is not veiled";
+            EXPECT_EQ(refused.count(), 0);
+        }
+    }
 }
 
 // A broker session whose stream is down says so at once: its last book is veiled in full

@@ -11,7 +11,6 @@
 #include "core/ShownWords.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,6 +182,8 @@ void TwapSlicerWindow::buildSchedule() {
     for (int i = 0; i < n; ++i)
         m_schedule.append(
             Slice{quantities[std::size_t(i)], int64_t(std::trunc(double(i + 1) / n * durationMs)), false});
+    // A new schedule is a new run: its slices come due from when it next runs.
+    m_runBegun = false;
     update();
 }
 
@@ -207,10 +208,22 @@ void TwapSlicerWindow::onStart() {
 
 void TwapSlicerWindow::onPause() {
     m_running = !m_running;
+    const int64_t now = m_steady();
     if (m_running) {
+        // The run's clock starts when the schedule first runs (START begins none): read from an
+        // unset start, every slice was an epoch overdue and the first tick reported the whole
+        // parent filled. A pause holds the schedule: its time does not bring slices due.
+        if (!m_runBegun)
+            m_runStartMs = now;
+        else
+            m_runStartMs += now - m_pausedAtMs;
+        m_runBegun = true;
+        if (!m_timer->isActive())
+            m_timer->start();
         setStatus(QStringLiteral("RUNNING"), kLedLive);
         m_pause->setText(tr_("PAUSE"));
     } else {
+        m_pausedAtMs = now;
         setStatus(QStringLiteral("PAUSED"), kTextMuted);
         m_pause->setText(tr_("RESUME"));
     }
@@ -219,6 +232,7 @@ void TwapSlicerWindow::onPause() {
 
 void TwapSlicerWindow::onCancel() {
     m_running = false;
+    m_runBegun = false;
     m_timer->stop();
     setStatus(QStringLiteral("CANCELLED"), kShort);
     m_start->setEnabled(true);
@@ -235,7 +249,7 @@ void TwapSlicerWindow::onCancel() {
 void TwapSlicerWindow::onTick() {
     if (!m_running)
         return;
-    const int64_t elapsed = QDateTime::currentMSecsSinceEpoch() - m_runStartMs;
+    const int64_t elapsed = m_steady() - m_runStartMs;
     int done = 0;
     const Slice* next = nullptr;
     for (Slice& s : m_schedule) {
@@ -261,6 +275,7 @@ void TwapSlicerWindow::onTick() {
     for (const Slice& s : m_schedule)
         filled += s.done ? s.quantity : 0;
     m_running = false;
+    m_runBegun = false;
     m_timer->stop();
     setStatus(trCountArg("COMPLETE · %1 sh", "COMPLETE · %1 sh", filled), kLong);
     m_start->setEnabled(true);

@@ -8,7 +8,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "market/SteadyClock.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -39,6 +42,8 @@ public:
     const QList<Slice>& schedule() const { return m_schedule; }
     QString statusText() const { return m_status; }
     bool running() const { return m_running; }
+    // The steady clock the run's schedule is timed on (an empty one puts the machine's back).
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
 
     QLineEdit* symbolEdit() const { return m_symbol; }
     QComboBox* sideBox() const { return m_side; }
@@ -79,7 +84,12 @@ private:
     QTimer* m_timer = nullptr;
     QList<Slice> m_schedule;
     bool m_running = false;
+    // The run on the steady clock: begun when it first runs, its start moved on by each pause so
+    // a paused schedule holds; a wall clock set back or forward moves neither.
+    bool m_runBegun = false;
     int64_t m_runStartMs = 0;
+    int64_t m_pausedAtMs = 0;
+    SteadyClockSeam m_steady;
     QString m_status;
     QColor m_statusColour;
 };

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "ReadingOrder.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
@@ -552,6 +553,8 @@ TEST(TwapSlicer, TheSplitNeverLeavesThePlannedQuantity) {
 
 TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
     TwapSlicerWindow w;
+    int64_t steady = 5000000;
+    w.setSteadyClockForTest([&steady] { return steady; });
     ASSERT_EQ(w.schedule().size(), 20);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(w.schedule()[i].quantity, 500);
@@ -567,6 +570,7 @@ TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
     w.onPause();
     EXPECT_TRUE(w.running());
     EXPECT_EQ(w.statusText(), QStringLiteral("RUNNING"));
+    steady += 600000;
     w.onTick();
     EXPECT_FALSE(w.running());
     EXPECT_EQ(w.statusText(), QStringLiteral("COMPLETE · 10000 sh"));
@@ -602,6 +606,45 @@ TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
         }
     EXPECT_GT(chart, 800 * 20) << "the quantity-over-time box";
     EXPECT_GT(side, 300) << "the buy-side bars";
+}
+
+// The slicer's run through its own 250 ms ticks in the window as it opens: it runs even before
+// any START (which begins none), its first slice comes due 30 s after it begins, not an epoch
+// overdue; a pause holds the schedule; and the machine's clock set back or forward an hour in
+// the run moves no slice.
+TEST(TwapSlicer, ARunKeepsItsScheduleOnTheSteadyClockThroughAPauseAndAClockStep) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    for (const int64_t wallStepMs : {int64_t(-3600000), int64_t(3600000)}) {
+        SCOPED_TRACE(wallStepMs);
+        TwapSlicerWindow w;
+        w.resize(760, 520);
+        w.show();
+        int64_t steady = 9000000;
+        w.setSteadyClockForTest([&steady] { return steady; });
+        // Each status the window's own ticks must reach; the deadline only bounds a wait that ends.
+        const auto reaches = [&w](const char* status) {
+            return QTest::qWaitFor([&] { return w.statusText() == QString::fromUtf8(status); }, 20000);
+        };
+        w.onPause();
+        EXPECT_TRUE(reaches("RUNNING · 0/20 · next 30.0s")) << w.statusText().toStdString();
+        {
+            const testkit::MachineClockStep set(wallStepMs);
+            steady += 45000;
+            EXPECT_TRUE(reaches("RUNNING · 1/20 · next 15.0s")) << w.statusText().toStdString();
+            w.onPause();
+            EXPECT_EQ(w.statusText(), QStringLiteral("PAUSED"));
+            steady += 120000;
+            w.onPause();
+            EXPECT_TRUE(reaches("RUNNING · 1/20 · next 15.0s"))
+                << "two paused minutes bring no slice due: " << w.statusText().toStdString();
+        }
+        steady += 555000 - 1;
+        EXPECT_TRUE(reaches("RUNNING · 19/20 · next 0.0s")) << w.statusText().toStdString();
+        steady += 1;
+        EXPECT_TRUE(reaches("COMPLETE · 10000 sh")) << w.statusText().toStdString();
+        EXPECT_FALSE(w.running());
+    }
 }
 
 TEST(BracketTemplates, StartersNamesAndApply) {
