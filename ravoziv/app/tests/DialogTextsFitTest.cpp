@@ -4,6 +4,7 @@
 // "Test importieren" on a German desk, its buttons squeezed to the width their English needs.
 #include "app/Subsystems.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "film/EvalGymDialog.h"
 #include "film/SimGymDialog.h"
 #include "app/StudyPluginsDialog.h"
@@ -30,6 +31,7 @@
 #include "tools/BugReportDialog.h"
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/connections/ConnectionsWiring.h"
+#include "trading/panels/OrderEntryWindow.h"
 
 #include "Deadlines.h"
 #include "KeptPictures.h"
@@ -254,3 +256,22 @@ TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
 
 } // namespace
 } // namespace quorvane
+
+// The order ticket at its narrowest, on the longest-worded desks: each form label, side and
+// button reads whole, so the trader knows which box is the stop and which the limit.
+TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDesks) {
+    for (const char* code : kLongLocales) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        OrderEntryWindow ticket(&engine);
+        retranslateWidgetSubtree(&ticket);
+        ticket.resize(ticket.minimumSize());
+        ticket.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticket));
+        QApplication::processEvents();
+        testkit::keepPicture(ticket.grab().toImage(), QStringLiteral("ticket-%1-narrowest.png").arg(QLatin1String(code)));
+        for (const QString& cut : testkit::captionsCutShort(ticket))
+            ADD_FAILURE() << cut.toStdString();
+    }
+}

@@ -3,7 +3,11 @@
 // interface style the trader stored, and the command history that counts every command run.
 #include <QApplication>
 #include <QDir>
+#include <QAbstractButton>
 #include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
@@ -30,6 +34,8 @@
 #include "shell/workspace/WorkspaceSession.h"
 #include "shell/docks/KeyedDocks.h"
 #include "KeptPictures.h"
+#include "TraderLook.h"
+#include "trading/panels/OrderEntryWindow.h"
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
@@ -276,4 +282,82 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
         }
     }
     EXPECT_EQ(window.size(), opened) << "the window keeps its size";
+}
+
+// Opened on the opening desk, the order ticket lands as a tab of the chart's area, smaller than
+// its form: the trader must still reach every control of it, down to the place button, from the
+// dock the desk gave it, and pick Buy or Sell with the mouse. No panel the desk shows may hide
+// what lies past its minimum either.
+TEST_F(StartupPositionsTest, TheTicketTheOpeningDeskPlacesLetsTheTraderReachEveryButton) {
+    const testkit::TraderLook look; // drawn as the trader's screen shows it
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    core.setDeferUnshownPanels(true); // as the entry starts the window
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const WorkspaceSession& session = WorkspaceSession::of(window);
+            return session.restoreSettledSaid && session.proportionPassesArmed == 0;
+        },
+        30000));
+    ads::CDockWidget* dock = startupDockOf(window, "orderEntry");
+    ASSERT_NE(dock, nullptr);
+    if (dock->isClosed())
+        ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("view.panel.orderEntry")));
+    dock->setAsCurrentTab();
+    OrderEntryWindow* ticket = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            ticket = dock->findChild<OrderEntryWindow*>();
+            return ticket && ticket->isVisible();
+        },
+        10000));
+    QApplication::processEvents();
+    testkit::keepPicture(window.grab().toImage(), QStringLiteral("ticket-on-opening-desk.png"));
+    // The scroll area the dock wraps a body in, if any (not one the panel holds inside itself).
+    const auto scrollerOf = [](ads::CDockWidget* d) -> QScrollArea* {
+        for (QScrollArea* s : d->findChildren<QScrollArea*>())
+            if (s->widget() == d->widget())
+                return s;
+        return nullptr;
+    };
+    // Every panel the desk shows: one given less than its minimum scrolls inside its dock.
+    for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap()) {
+        if (!d || d->isClosed() || !d->isVisible() || !d->widget() || d->isFloating())
+            continue;
+        const QSize least = d->widget()->minimumSize();
+        if (least.width() <= d->width() && least.height() <= d->height())
+            continue;
+        EXPECT_NE(scrollerOf(d), nullptr)
+            << d->objectName().toStdString() << " is " << d->width() << " x " << d->height() << ", its panel needs "
+            << least.width() << " x " << least.height();
+    }
+    const QSize given = dock->size();
+    SCOPED_TRACE(testing::Message() << "the dock " << given.width() << " x " << given.height() << ", the ticket's minimum "
+                                    << ticket->minimumWidth() << " x " << ticket->minimumHeight());
+    QScrollArea* scroller = scrollerOf(dock);
+    const auto reachable = [&](QWidget* w) {
+        if (scroller && scroller->isAncestorOf(w))
+            scroller->ensureWidgetVisible(w, 0, 0);
+        QApplication::processEvents();
+        const QRect at(w->mapTo(dock, QPoint(0, 0)), w->size());
+        const QRect seen = scroller ? QRect(scroller->viewport()->mapTo(dock, QPoint(0, 0)), scroller->viewport()->size())
+                                    : dock->rect();
+        return seen.contains(at) && w->isVisible();
+    };
+    for (QAbstractButton* b : ticket->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(ticket))
+            continue;
+        EXPECT_TRUE(reachable(b)) << b->text().toStdString() << " out of the trader's reach";
+    }
+    for (QRadioButton* side : {ticket->sellRadio(), ticket->buyRadio()}) {
+        ASSERT_TRUE(reachable(side));
+        QTest::mouseClick(side, Qt::LeftButton, {}, side->rect().center());
+        EXPECT_TRUE(side->isChecked()) << side->text().toStdString();
+    }
+    ASSERT_TRUE(reachable(ticket->placeButton()));
+    EXPECT_TRUE(ticket->placeButton()->isEnabled());
 }
