@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -397,8 +398,19 @@ bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool 
     return true;
 }
 
-bool addAboveAlert(ShellHost& window, const QString& symbol, double price) {
-    return addPriceAlert(window, symbol, price, true);
+bool alertWaitsAbove(ShellHost& window, const QString& symbol, double price, double shownPrice) {
+    // An alert armed "at or above" whatever the market does fired at once on a level under it
+    // ("alert es 4950" with ES at 5000), a price the market never came down to. The side is the
+    // one the market has to travel to reach the level: from the last print, before the first print
+    // from the price on screen; a level at the market is reached and fires.
+    double reference = window.lastTradePrice(symbol);
+    if (reference == 0 || !std::isfinite(reference))
+        reference = std::isfinite(shownPrice) ? shownPrice : 0;
+    return reference == 0 || price >= reference;
+}
+
+bool addAlertOnMarketSide(ShellHost& window, const QString& symbol, double price, double shownPrice) {
+    return addPriceAlert(window, symbol, price, alertWaitsAbove(window, symbol, price, shownPrice));
 }
 
 void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price) {
@@ -410,6 +422,12 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
     }
     auto* dialog =
         new AddAlertDialog(&window, nullptr, symbol, canTradeBelowZero(symbol) ? price : std::max(price, 0.0));
+    // The level a trader names ("alert me when ES drops to 4950") opens on the side the market
+    // travels to reach it, not on "at or above": confirmed as offered, it fired at once.
+    if (price != 0) {
+        const AlertEntry::Op side = alertWaitsAbove(window, symbol, price, 0) ? AlertEntry::Above : AlertEntry::Below;
+        dialog->opCombo()->setCurrentIndex(dialog->opCombo()->findData(int(side)));
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ShellHost> win(&window);
     QPointer<AlertsModel> model(m);

@@ -92,7 +92,11 @@ void setAlertFireSink(std::function<void(const AlertEntry& entry, double price)>
 
 // The window's price and level alerts.
 bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool above);
-bool addAboveAlert(ShellHost& window, const QString& symbol, double price);
+// Whether an alert at `price` waits for the market to rise to it (else to fall): from the
+// symbol's last print, before its first print from `shownPrice` (0 when none shows, and then
+// "at or above").
+bool alertWaitsAbove(ShellHost& window, const QString& symbol, double price, double shownPrice);
+bool addAlertOnMarketSide(ShellHost& window, const QString& symbol, double price, double shownPrice);
 void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price);
 // The side of a level's alert is taken from the symbol's last print, or, before its first print,
 // from `shownPrice`: the price the chart the level was drawn on shows (0 when none).

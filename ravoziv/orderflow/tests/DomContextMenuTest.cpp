@@ -144,6 +144,47 @@ TEST_F(DomMenuTest, AlertEntryAsksForAPriceAlertOnlyOverARow) {
     EXPECT_FALSE(subMenu(subMenu(early.get(), "Feel (experimental)"), "Reconstructed-tape style")->isEnabled());
 }
 
+// "Alert at" takes its side from where the market is: the bid, or the side a one-sided book has
+// (asks before the bids come in, a locked-limit future), whose mid is that side. Read as 0 it
+// would arm every row "at or above", and a row under the asks would fire at the first print there.
+TEST_F(DomMenuTest, AlertAtARowOfAOneSidedBookWaitsOnTheSideTheMarketTravels) {
+    struct Case {
+        const char* label;
+        bool bids, asks;
+        double row;
+        bool above;
+    };
+    const Case cases[] = {
+        {"asks only, row under them", false, true, 4999.00, false},
+        {"asks only, row over them", false, true, 5003.00, true},
+        {"bids only, row under them", true, false, 4998.00, false},
+        {"bids only, row over them", true, false, 5001.00, true},
+        {"both sides, row under the bid", true, true, 4999.00, false},
+        {"both sides, row over the ask", true, true, 5001.00, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject book = menuBook();
+        if (!c.bids)
+            book[QStringLiteral("bids")] = QJsonArray();
+        if (!c.asks)
+            book[QStringLiteral("asks")] = QJsonArray();
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(800, 1000);
+        dom->show();
+        dom->ingestDepthSnapshot(dom->symbol(), book);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(c.row, true), nullptr));
+        QAction* alert = menuAction(menu.get(), QStringLiteral("Alert at %1").arg(c.row, 0, 'f', 2));
+        ASSERT_NE(alert, nullptr);
+        QSignalSpy asked(dom.get(), &DomV2Window::alertAtPriceRequested);
+        alert->trigger();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_DOUBLE_EQ(asked[0][1].toDouble(), c.row);
+        EXPECT_EQ(asked[0][2].toBool(), c.above);
+    }
+}
+
 // Each level of a finely ticked book stands on its own row with its own size: the yen future's
 // 0.0000005 ticks, a coin's 0.00000001 and one's 0.000000000001 no longer share a row two or a
 // hundred at a time (the
