@@ -163,6 +163,23 @@ void MarketFeed::connectFanOut() {
                 handOver({});
         },
         Qt::DirectConnection);
+    // Down from a lost connection until its prints come again: a reconnect that carries none yet
+    // has not brought the market back.
+    connect(m_streamClient, &WsStreamClient::connectionStateChanged, this, [this](bool connected) {
+        if (!connected)
+            setStreamDown(true);
+    });
+    connect(m_streamClient, &WsStreamClient::dataFlowing, this, [this](bool flowing) {
+        if (flowing)
+            setStreamDown(false);
+    });
+}
+
+void MarketFeed::setStreamDown(bool down) {
+    if (m_streamDown == down)
+        return;
+    m_streamDown = down;
+    emit streamDownChanged(down);
 }
 
 void MarketFeed::handOver(StreamItem item) {

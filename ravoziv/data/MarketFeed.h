@@ -97,8 +97,14 @@ public:
     // does not tell that prints came again.
     void noteStreamFlowing(bool flowing) { m_streamIdle = !flowing; }
     bool streamIdle() const { return m_streamIdle; }
+    // Whether the stream is down (GUI thread): from a lost connection until prints flow again.
+    bool streamDown() const { return m_streamDown; }
+
+signals:
+    void streamDownChanged(bool down);
 
 private:
+    void setStreamDown(bool down);
     void fanOutPerSymbol(const TradeTickList& trades);
     void noteBook(const QString& symbol, const DepthBookPtr& book);
     // What reaches the window thread's receivers, in the order it came: books and the turns of the
@@ -129,6 +135,7 @@ private:
     RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
     std::unique_ptr<StreamInbox> m_inbox;
     bool m_streamIdle = false;
+    bool m_streamDown = false;
 };
 
 } // namespace quorvane

@@ -827,6 +827,49 @@ TEST_F(AlertsEndToEndTest, AnAlertArmedOnAPcFiveMinutesSlowTakesNoPrintFromBefor
 // The gateway drops the connection and, once the terminal is back, sends the tape it had sent
 // before. A re-arming ES alert that fired on those prints does not fire on them again, though its
 // wait is over and they cross its line once more; the live tape after the reconnect fires it.
+// The gateway drops and comes back. While the stream is down no print comes and no price alert is
+// checked, and the panel and the readout said nothing: the trader read his alerts as watching.
+// They say the alerts wait for the stream, through the reconnect that carries no print yet, and
+// the words go once prints come back, with the readout as it was.
+TEST_F(AlertsEndToEndTest, WhileTheStreamIsDownThePanelAndTheReadoutSayTheAlertsWaitForIt) {
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    ASSERT_NE(desk.model, nullptr);
+    AlertsWindow* panel = AlertsWiring::of(window)->alertsWindow();
+    ASSERT_NE(panel, nullptr);
+    QLabel* readout = window.alertsReadout();
+    ASSERT_NE(readout, nullptr);
+    desk.addPriceRule("ES", AlertEntry::Above, 5100);
+    ASSERT_TRUE(desk.connectTo(gateway));
+    const auto subscribed = [&](int connection) {
+        return WsGateway::waitFor(
+            [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("trades:ES")); }, 5000);
+    };
+    ASSERT_TRUE(subscribed(0));
+    print(5000.0);
+    ASSERT_TRUE(printTaken(window, 5000.0));
+    const QString before = readout->text();
+    const auto waiting = [&] {
+        return !panel->streamLine()->isHidden() && readout->text().contains(QLatin1String("WAITING FOR THE STREAM"));
+    };
+    EXPECT_FALSE(waiting());
+
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor(waiting, 5000)) << readout->text().toStdString();
+    EXPECT_EQ(panel->streamLine()->text(), tr_("Price alerts are waiting for the stream: it is down, and no price "
+                                               "alert is checked until its prints come back."));
+    EXPECT_EQ(readout->text(), QStringLiteral("ALERTS  1 ARMED  -  WAITING FOR THE STREAM"));
+    // Connected again, no print yet: still waiting.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
+    ASSERT_TRUE(subscribed(1));
+    EXPECT_TRUE(waiting());
+
+    print(5001.0);
+    ASSERT_TRUE(printTaken(window, 5001.0));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return panel->streamLine()->isHidden(); }, 5000));
+    EXPECT_EQ(readout->text(), before);
+}
+
 TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
     AlertsDesk desk(engine, dispatcher);
     ShellHost& window = *desk.window;
