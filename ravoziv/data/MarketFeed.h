@@ -114,6 +114,7 @@ private:
         QString symbol;
         DepthBookPtr book;    // null, with no trades: the stream connected (again)
         TradeTickList trades; // a trade batch
+        int stream = 0;       // -1: the stream went down, 1: its prints flow again
     };
     struct StreamInbox;
     // Any thread: queues an item and posts the one call that takes the inbox, unless one is

@@ -33997,6 +33997,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it could not be built</source>
         <translation>no se pudo construir</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>Las alertas de precio esperan al flujo: está caído y ninguna alerta de precio se comprueba hasta que vuelvan sus operaciones.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39974,6 +39978,13 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</numerusform>
             <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ARMADA  -  ESPERANDO AL FLUJO</numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS  -  ESPERANDO AL FLUJO</numerusform>
         </translation>
     </message>
     <message numerus="yes">

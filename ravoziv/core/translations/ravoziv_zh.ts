@@ -34014,6 +34014,10 @@ covers listed companies — equities only</source>
         <source>it could not be built</source>
         <translation>无法构建它</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>价格提醒正在等待数据流：数据流已中断，在成交重新到来之前不会检查任何价格提醒。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40086,6 +40090,12 @@ covers listed companies — equities only</source>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
         <translation>
             <numerusform>预警  %1 已启用  -  最近 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>预警  %1 已启用  -  等待数据流</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -64,13 +64,17 @@ protected:
         fixedNowMsRef() = 0;
     }
     void open(const QString& symbol = QStringLiteral("ES"), double bid = 5000.00, double step = 0.25) {
+        openOn(menuBook(bid, step), symbol);
+    }
+    // A fresh ladder on `symbol` showing `book`.
+    void openOn(const QJsonObject& book, const QString& symbol = QStringLiteral("ES")) {
         dom = std::make_unique<DomV2Window>(nullptr, nullptr);
         dom->resize(800, 1000);
         dom->show();
         QCoreApplication::processEvents();
         if (symbol != dom->symbol())
             dom->setSymbol(symbol);
-        dom->ingestDepthSnapshot(symbol, menuBook(bid, step));
+        dom->ingestDepthSnapshot(symbol, book);
         ASSERT_TRUE(dom->renderRasterFrame());
     }
     QPointF rowPoint(double price, bool bidColumn) const {
@@ -169,11 +173,7 @@ TEST_F(DomMenuTest, AlertAtARowOfAOneSidedBookWaitsOnTheSideTheMarketTravels) {
             book[QStringLiteral("bids")] = QJsonArray();
         if (!c.asks)
             book[QStringLiteral("asks")] = QJsonArray();
-        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
-        dom->resize(800, 1000);
-        dom->show();
-        dom->ingestDepthSnapshot(dom->symbol(), book);
-        ASSERT_TRUE(dom->renderRasterFrame());
+        openOn(book);
         std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(c.row, true), nullptr));
         QAction* alert = menuAction(menu.get(), QStringLiteral("Alert at %1").arg(c.row, 0, 'f', 2));
         ASSERT_NE(alert, nullptr);
