@@ -131,6 +131,11 @@ PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
 
 Chart* PrimaryChartRegistry::primary() const { return chart.get(); }
 
+double PrimaryChartRegistry::shownPrice(const QString& symbol) const {
+    const ChartParts* parts = partsOf(primary());
+    return parts && parts->symbol() == symbol ? parts->series().referencePrice() : 0;
+}
+
 QList<ChartParts*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
     QList<ChartParts*> out;
     forWindowRegistriesOf<PrimaryChartRegistry>(core, [&](const PrimaryChartRegistry& r) {

@@ -43,6 +43,10 @@ public:
     ChartPartsPointer chart;
     // The primary chart as most of its users reach it (Chart.h); null while there is none.
     Chart* primary() const;
+    // The price the primary chart shows for `symbol` (its last print, else its newest bar's
+    // close), for an alert to take its side from before the symbol's first print; 0 when it
+    // shows another symbol or nothing.
+    double shownPrice(const QString& symbol) const;
     QPointer<ads::CDockWidget> dock;
     const ChartTheme& chartTheme() const { return *m_theme; }
     void setChartTheme(const ChartTheme& theme);

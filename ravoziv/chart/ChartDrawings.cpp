@@ -35,8 +35,7 @@ ChartParts* drawingsChartOf(ShellHost& window) { return partsOf(PrimaryChartRegi
 // The price the chart shows for `symbol`, for a level's alert to take its side from before the
 // symbol's first print; 0 when the chart shows another symbol or nothing.
 double drawingsShownPrice(ShellHost& window, const QString& symbol) {
-    const ChartParts* chart = drawingsChartOf(window);
-    return chart && chart->symbol() == symbol ? chart->series().referencePrice() : 0;
+    return PrimaryChartRegistry::of(window)->shownPrice(symbol);
 }
 
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).

@@ -163,6 +163,29 @@ void MarketFeed::connectFanOut() {
                 handOver({});
         },
         Qt::DirectConnection);
+    // Down from a lost connection until its prints come again (a reconnect that carries none yet
+    // has not brought the market back), in order with the books and trades around it.
+    connect(
+        m_streamClient, &WsStreamClient::connectionStateChanged, this,
+        [this](bool connected) {
+            if (!connected)
+                handOver({{}, {}, {}, -1});
+        },
+        Qt::DirectConnection);
+    connect(
+        m_streamClient, &WsStreamClient::dataFlowing, this,
+        [this](bool flowing) {
+            if (flowing)
+                handOver({{}, {}, {}, 1});
+        },
+        Qt::DirectConnection);
+}
+
+void MarketFeed::setStreamDown(bool down) {
+    if (m_streamDown == down)
+        return;
+    m_streamDown = down;
+    emit streamDownChanged(down);
 }
 
 void MarketFeed::handOver(StreamItem item) {
@@ -174,7 +197,9 @@ void MarketFeed::takeHandedOver() {
     std::vector<StreamItem> taken = m_inbox->takeAll();
     // A receiver may turn the event loop; books handed over meanwhile come by the next call.
     for (const StreamItem& item : std::as_const(taken)) {
-        if (item.book)
+        if (item.stream != 0)
+            setStreamDown(item.stream < 0);
+        else if (item.book)
             m_receivers.depth.call(item.symbol, item.book);
         else if (!item.trades.isEmpty())
             m_receivers.trades.call(item.trades);

@@ -97,8 +97,14 @@ public:
     // does not tell that prints came again.
     void noteStreamFlowing(bool flowing) { m_streamIdle = !flowing; }
     bool streamIdle() const { return m_streamIdle; }
+    // Whether the stream is down (GUI thread): from a lost connection until prints flow again.
+    bool streamDown() const { return m_streamDown; }
+
+signals:
+    void streamDownChanged(bool down);
 
 private:
+    void setStreamDown(bool down);
     void fanOutPerSymbol(const TradeTickList& trades);
     void noteBook(const QString& symbol, const DepthBookPtr& book);
     // What reaches the window thread's receivers, in the order it came: books and the turns of the
@@ -108,6 +114,7 @@ private:
         QString symbol;
         DepthBookPtr book;    // null, with no trades: the stream connected (again)
         TradeTickList trades; // a trade batch
+        int stream = 0;       // -1: the stream went down, 1: its prints flow again
     };
     struct StreamInbox;
     // Any thread: queues an item and posts the one call that takes the inbox, unless one is
@@ -129,6 +136,7 @@ private:
     RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
     std::unique_ptr<StreamInbox> m_inbox;
     bool m_streamIdle = false;
+    bool m_streamDown = false;
 };
 
 } // namespace quorvane

@@ -19,6 +19,7 @@
 
 #include <limits>
 
+#include "chart/ChartDock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TypedFigure.h"
@@ -268,8 +269,8 @@ bool MnemonicBar::tryExecute(const QString& line) {
         return runOrder(head, words.at(1), words.at(2));
     }
     if (head == QLatin1String("ALERT") && words.size() >= 3) {
-        // The line arms price-above alerts only: "alert es 5800 below" asks for one it cannot arm,
-        // and an above alert at that price would fire at once under a market trading over it.
+        // The line arms a price alert on the side the market travels to reach it; a word after
+        // the price ("alert es 5800 below") asks for a rule it does not take.
         if (!mbOnlyGo(words.mid(3))) {
             status(tr_("Alert not armed — the command line arms price-above alerts only, \"%1\" is not taken")
                        .arg(words.mid(3).join(QLatin1Char(' '))),
@@ -289,7 +290,8 @@ bool MnemonicBar::tryExecute(const QString& line) {
         }
         if (!w)
             return false;
-        return addAboveAlert(*w, words.at(1).toUpper(), price);
+        const QString symbol = words.at(1).toUpper();
+        return addAlertOnMarketSide(*w, symbol, price, PrimaryChartRegistry::of(*w)->shownPrice(symbol));
     }
     if (head == QLatin1String("THEME") && words.size() >= 2) {
         const QString choice = words.at(1);

@@ -3,6 +3,7 @@
 // the fire reaches the status line, the alerts readout and a toast, asks for the alert cue once,
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -56,6 +57,8 @@
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
 #include "shell/docks/PanelDocks.h"
+#include "tools/MnemonicBar.h"
+#include "tools/ToolsWiring.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
@@ -404,6 +407,70 @@ TEST_F(AlertsEndToEndTest, ALevelDrawnUnderTheChartBeforeTheFirstPrintWaitsForTh
     EXPECT_EQ(model->entryAt(0)->firedPrice, fall);
 }
 
+// "ALERT ES 4950" on the command line under a market at 5000 arms the alert that waits for the
+// fall: armed "at or above" it fired at once, at a price the market never came down to. Before
+// ES's first print the side comes from the price the chart shows; a line at the market fires.
+TEST_F(AlertsEndToEndTest, TheCommandLinesAlertUnderTheMarketWaitsForTheFall) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    registerTools(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* bar = window.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(streamingChart(core, window, "ES", 5000.0), nullptr);
+    AlertsModel* model = AlertsWiring::of(window)->ensureModel();
+    ASSERT_NE(model, nullptr);
+    const auto byId = [&](const QString& id) -> const AlertEntry* {
+        for (int row = 0; row < model->count(); ++row)
+            if (model->entryAt(row)->id == id)
+                return model->entryAt(row);
+        return nullptr;
+    };
+    // The id of the alert `line` armed; empty when it armed none.
+    const auto armedBy = [&](const char* line) {
+        QStringList before;
+        for (int row = 0; row < model->count(); ++row)
+            before << model->entryAt(row)->id;
+        EXPECT_TRUE(bar->tryExecute(QString::fromLatin1(line))) << line;
+        for (int row = 0; row < model->count(); ++row)
+            if (!before.contains(model->entryAt(row)->id))
+                return model->entryAt(row)->id;
+        return QString();
+    };
+
+    // No print yet: the chart shows ES around 5000.
+    ASSERT_EQ(window.lastTradePrice(QStringLiteral("ES")), 0.0);
+    const QString earlyId = armedBy("alert es 4950");
+    ASSERT_NE(byId(earlyId), nullptr);
+    EXPECT_EQ(byId(earlyId)->op, AlertEntry::Below) << "before the first print";
+
+    print(5000.0);
+    ASSERT_TRUE(printTaken(window, 5000.0));
+    const QString underId = armedBy("alert es 4940"), overId = armedBy("alert es 5050");
+    ASSERT_TRUE(byId(underId) && byId(overId));
+    EXPECT_EQ(byId(underId)->op, AlertEntry::Below);
+    EXPECT_EQ(byId(overId)->op, AlertEntry::Above);
+
+    print(4999.75);
+    ASSERT_TRUE(printTaken(window, 4999.75));
+    EXPECT_EQ(model->fireLog().size(), 0) << "an alert under the market fired at a print above it";
+    // The fall to 4950 fires the first, at the print that reached it, and nothing else.
+    print(4950.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return byId(earlyId)->fired; }, 5000));
+    EXPECT_EQ(byId(earlyId)->firedPrice, 4950.0);
+    EXPECT_FALSE(byId(underId)->fired);
+    EXPECT_FALSE(byId(overId)->fired);
+
+    // A line at the market is reached: it fires as a price alert does.
+    const QString atId = armedBy("alert es 4950");
+    ASSERT_NE(byId(atId), nullptr);
+    EXPECT_EQ(byId(atId)->op, AlertEntry::Above);
+    print(4950.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return byId(atId)->fired; }, 5000));
+}
+
 // "Alert at" from the crude chart's menu, at a price under zero, the way a trader sets one when
 // CL trades at -10: the entry is offered, the line is armed below the tape and the fall fires it.
 // A share's line under zero is refused with a word, not armed and not dropped in silence.
@@ -508,6 +575,41 @@ TEST_F(AlertsEndToEndTest, APrefilledAlertArmsOnlyWithASymbolAndAPriceAboveZero)
         EXPECT_EQ(model->entryAt(0)->threshold, c.refusal && !c.clearSymbol ? 5012.5 : c.price);
         EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Alert armed."));
     }
+}
+
+// "Alert me when ES drops to 4950" (the voice, the co-pilot) opens the form on the side the market
+// travels to reach it: it opened on "at or above", and confirmed as offered the alert fired at the
+// next print, at a price the market never came down to.
+TEST_F(AlertsEndToEndTest, APrefilledAlertOpensOnTheSideTheMarketTravelsToItsLevel) {
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsModel* model = desk.model;
+    ASSERT_NE(model, nullptr);
+    desk.core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ASSERT_TRUE(desk.connectTo(gateway));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    print(5000.0);
+    ASSERT_TRUE(printTaken(window, 5000.0));
+    const struct {
+        double level;
+        AlertEntry::Op side;
+    } cases[] = {{4950.0, AlertEntry::Below}, {5050.0, AlertEntry::Above}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        openPrefilledAlertDialog(window, QStringLiteral("ES"), c.level);
+        AddAlertDialog* dialog = nullptr;
+        for (AddAlertDialog* d : window.findChildren<AddAlertDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->opCombo()->currentData().toInt(), int(c.side));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_FALSE(dialog->isVisible());
+    }
+    print(4999.75);
+    ASSERT_TRUE(printTaken(window, 4999.75));
+    EXPECT_EQ(model->fireLog().size(), 0) << "an alert confirmed as offered fired on a level not reached";
 }
 
 // Forty rules under one gateway print: all fire on it, in the table's order, each announced once
@@ -725,6 +827,49 @@ TEST_F(AlertsEndToEndTest, AnAlertArmedOnAPcFiveMinutesSlowTakesNoPrintFromBefor
 // The gateway drops the connection and, once the terminal is back, sends the tape it had sent
 // before. A re-arming ES alert that fired on those prints does not fire on them again, though its
 // wait is over and they cross its line once more; the live tape after the reconnect fires it.
+// The gateway drops and comes back. While the stream is down no print comes and no price alert is
+// checked, and the panel and the readout said nothing: the trader read his alerts as watching.
+// They say the alerts wait for the stream, through the reconnect that carries no print yet, and
+// the words go once prints come back, with the readout as it was.
+TEST_F(AlertsEndToEndTest, WhileTheStreamIsDownThePanelAndTheReadoutSayTheAlertsWaitForIt) {
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    ASSERT_NE(desk.model, nullptr);
+    AlertsWindow* panel = AlertsWiring::of(window)->alertsWindow();
+    ASSERT_NE(panel, nullptr);
+    QLabel* readout = window.alertsReadout();
+    ASSERT_NE(readout, nullptr);
+    desk.addPriceRule("ES", AlertEntry::Above, 5100);
+    ASSERT_TRUE(desk.connectTo(gateway));
+    const auto subscribed = [&](int connection) {
+        return WsGateway::waitFor(
+            [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("trades:ES")); }, 5000);
+    };
+    ASSERT_TRUE(subscribed(0));
+    print(5000.0);
+    ASSERT_TRUE(printTaken(window, 5000.0));
+    const QString before = readout->text();
+    const auto waiting = [&] {
+        return !panel->streamLine()->isHidden() && readout->text().contains(QLatin1String("WAITING FOR THE STREAM"));
+    };
+    EXPECT_FALSE(waiting());
+
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor(waiting, 5000)) << readout->text().toStdString();
+    EXPECT_EQ(panel->streamLine()->text(), tr_("Price alerts are waiting for the stream: it is down, and no price "
+                                               "alert is checked until its prints come back."));
+    EXPECT_EQ(readout->text(), QStringLiteral("ALERTS  1 ARMED  -  WAITING FOR THE STREAM"));
+    // Connected again, no print yet: still waiting.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
+    ASSERT_TRUE(subscribed(1));
+    EXPECT_TRUE(waiting());
+
+    print(5001.0);
+    ASSERT_TRUE(printTaken(window, 5001.0));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return panel->streamLine()->isHidden(); }, 5000));
+    EXPECT_EQ(readout->text(), before);
+}
+
 TEST_F(AlertsEndToEndTest, AReconnectThatSendsTheTapeAgainFiresNoAlertTwice) {
     AlertsDesk desk(engine, dispatcher);
     ShellHost& window = *desk.window;

@@ -34873,6 +34873,10 @@ covers listed companies — equities only</source>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— الإيقاف عند %1 تجاوزته فجوة، نُفذ بسعر السوق الذي لاقاه</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>تنبيهات السعر تنتظر البث: البث متوقف، ولا يُفحص أي تنبيه سعر حتى تعود الصفقات.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42830,6 +42834,17 @@ covers listed companies — equities only</source>
             <numerusform>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</numerusform>
             <numerusform>التنبيهات  %1 مفعّلًا  -  الأخير %2 @ %3</numerusform>
             <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>التنبيهات  %1 مفعّل  -  بانتظار البث</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل  -  بانتظار البث</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلان  -  بانتظار البث</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلة  -  بانتظار البث</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلًا  -  بانتظار البث</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل  -  بانتظار البث</numerusform>
         </translation>
     </message>
     <message numerus="yes">

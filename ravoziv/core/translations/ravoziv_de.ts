@@ -34145,6 +34145,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— Stop bei %1 übersprungen, zum angetroffenen Marktpreis ausgeführt</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>Preisalarme warten auf den Datenstrom: Er ist unterbrochen, und kein Preisalarm wird geprüft, bis wieder Umsätze kommen.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40131,6 +40135,13 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</numerusform>
             <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV  -  WARTEN AUF DEN DATENSTROM</numerusform>
+            <numerusform>ALARME  %1 AKTIV  -  WARTEN AUF DEN DATENSTROM</numerusform>
         </translation>
     </message>
     <message numerus="yes">

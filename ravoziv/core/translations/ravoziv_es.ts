@@ -34005,6 +34005,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— stop en %1 con hueco, ejecutado al precio de mercado que encontró</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>Las alertas de precio esperan al flujo: está caído y ninguna alerta de precio se comprueba hasta que vuelvan sus operaciones.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39982,6 +39986,13 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</numerusform>
             <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ARMADA  -  ESPERANDO AL FLUJO</numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS  -  ESPERANDO AL FLUJO</numerusform>
         </translation>
     </message>
     <message numerus="yes">

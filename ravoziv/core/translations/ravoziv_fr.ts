@@ -34193,6 +34193,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— stop à %1 franchi en gap, exécuté au prix de marché rencontré</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>Les alertes de prix attendent le flux : il est coupé, et aucune alerte de prix n&apos;est vérifiée avant le retour des transactions.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -41205,6 +41209,13 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</numerusform>
             <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>ALERTES  %1 ARMÉE  -  EN ATTENTE DU FLUX</numerusform>
+            <numerusform>ALERTES  %1 ARMÉES  -  EN ATTENTE DU FLUX</numerusform>
         </translation>
     </message>
     <message numerus="yes">

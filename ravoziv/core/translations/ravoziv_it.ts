@@ -34157,6 +34157,10 @@ copre società quotate — solo azioni</translation>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— stop a %1 in gap, eseguito al prezzo di mercato incontrato</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>Gli avvisi di prezzo attendono il flusso: è interrotto, e nessun avviso di prezzo viene controllato finché non tornano gli scambi.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40146,6 +40150,13 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</numerusform>
             <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>ALERT  %1 ATTIVO  -  IN ATTESA DEL FLUSSO</numerusform>
+            <numerusform>ALERT  %1 ATTIVI  -  IN ATTESA DEL FLUSSO</numerusform>
         </translation>
     </message>
     <message numerus="yes">

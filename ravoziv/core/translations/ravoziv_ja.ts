@@ -34166,6 +34166,10 @@ covers listed companies — equities only</source>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— %1 のストップがギャップ、当たった市場価格で約定</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>価格アラートはストリームを待っています：ストリームが切断されており、約定が戻るまで価格アラートは確認されません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40254,6 +40258,12 @@ covers listed companies — equities only</source>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
         <translation>
             <numerusform>アラート  %1 件 有効  -  最新 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効  -  ストリーム待ち</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -34018,6 +34018,10 @@ covers listed companies — equities only</source>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— %1 스톱 갭 발생, 만난 시장가로 체결</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>가격 알림이 스트림을 기다리고 있습니다: 스트림이 끊겼으며, 체결이 다시 들어올 때까지 가격 알림은 확인되지 않습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40090,6 +40094,12 @@ covers listed companies — equities only</source>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
         <translation>
             <numerusform>알림  %1개 활성  -  최근 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>알림  %1개 활성  -  스트림 대기 중</numerusform>
         </translation>
     </message>
     <message numerus="yes">

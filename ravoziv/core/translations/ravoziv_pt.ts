@@ -34193,6 +34193,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— stop em %1 com gap, executado ao preço de mercado encontrado</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>Os alertas de preço aguardam o fluxo: ele caiu, e nenhum alerta de preço é verificado até que os negócios voltem.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -41205,6 +41209,13 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</numerusform>
             <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ATIVO  -  AGUARDANDO O FLUXO</numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS  -  AGUARDANDO O FLUXO</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -34022,6 +34022,10 @@ covers listed companies — equities only</source>
         <source>— stop at %1 gapped, filled at the market it met</source>
         <translation>— 止损 %1 跳空，按遇到的市价成交</translation>
     </message>
+    <message>
+        <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
+        <translation>价格提醒正在等待数据流：数据流已中断，在成交重新到来之前不会检查任何价格提醒。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40094,6 +40098,12 @@ covers listed companies — equities only</source>
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
         <translation>
             <numerusform>预警  %1 已启用  -  最近 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  WAITING FOR THE STREAM</source>
+        <translation>
+            <numerusform>预警  %1 已启用  -  等待数据流</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -140,6 +140,12 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
         bar->addWidget(w);
     layout->addLayout(bar);
     layout->addWidget(m_table, 1);
+    m_streamLine = new QLabel(this);
+    m_streamLine->setObjectName(QStringLiteral("alertsStreamLine"));
+    m_streamLine->setStyleSheet(QStringLiteral("color:%1;").arg(kWarning.name()));
+    m_streamLine->setWordWrap(true);
+    m_streamLine->hide();
+    layout->addWidget(m_streamLine);
     layout->addWidget(m_fireLogLabel);
     refreshFireLogLabel();
 
@@ -194,6 +200,15 @@ QList<int> AlertsWindow::selectedSourceRows() const {
             rows.append(src.row());
     }
     return rows;
+}
+
+void AlertsWindow::setStreamDown(bool down) {
+    // A price alert is checked on the prints the stream brings; while it is down none comes and
+    // the last price before it stands still, so nothing can fire and the trader must know it.
+    m_streamLine->setText(down ? tr_("Price alerts are waiting for the stream: it is down, and no price alert is "
+                                     "checked until its prints come back.")
+                               : QString());
+    m_streamLine->setVisible(down);
 }
 
 void AlertsWindow::refreshFireLogLabel() {

@@ -120,6 +120,9 @@ public:
     QTableView* table() const { return m_table; }
     QLineEdit* filterBox() const { return m_filter; }
     QLabel* fireLogLabel() const { return m_fireLogLabel; }
+    // While the stream is down, a line says the price alerts wait for it; gone when prints come.
+    void setStreamDown(bool down);
+    QLabel* streamLine() const { return m_streamLine; }
     QSortFilterProxyModel* proxy() const { return m_proxy; }
     QTimer* evaluationTimer() const { return m_timer; }
     QList<int> selectedSourceRows() const;
@@ -182,6 +185,7 @@ private:
     QLineEdit* m_filter = nullptr;
     WrapRowLayout* m_toolbar = nullptr;
     QLabel* m_fireLogLabel = nullptr;
+    QLabel* m_streamLine = nullptr;
     QTimer* m_timer = nullptr;
 
     // Live prints and polled closes are kept apart: a crossing compares two prices of one

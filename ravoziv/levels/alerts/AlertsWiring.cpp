@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -143,11 +144,44 @@ AlertsWiring::AlertsWiring(ShellHost& window) : QObject(&window), m_window(windo
                 for (const AlertEntry& rule : rules->entries())
                     out.insert(rule.symbol);
         });
+        connect(core->feed(), &MarketFeed::streamDownChanged, this, &AlertsWiring::showStreamDown);
     }
     connect(this, &AlertsWiring::alertsChanged, this, &AlertsWiring::holdRuleStreams);
 }
 
 AlertsWiring::~AlertsWiring() = default;
+
+int AlertsWiring::armedCount() const {
+    int armed = 0;
+    if (const AlertsModel* m = model())
+        for (int row = 0; row < m->count(); ++row)
+            if (const AlertEntry* r = m->entryAt(row); r && r->armed && !r->fired)
+                ++armed;
+    return armed;
+}
+
+void AlertsWiring::showStreamDown(bool down) {
+    // While the stream is down no print comes and the symbols' last prices stand still, so no
+    // price alert is checked: the panel and the readout say the alerts wait for it.
+    if (m_alertsWindow)
+        m_alertsWindow->setStreamDown(down);
+    QLabel* readout = m_window.alertsReadout();
+    if (!readout)
+        return;
+    const int armed = armedCount();
+    const char* const waiting = "ALERTS  %1 ARMED  -  WAITING FOR THE STREAM";
+    if (down) {
+        if (m_waitingReadout.isEmpty())
+            m_readoutBeforeDown = readout->text();
+        m_waitingReadout = trCount(waiting, waiting, armed).arg(armed);
+        readout->setText(m_waitingReadout);
+        return;
+    }
+    // Back as it was, unless a fire meanwhile wrote its own line.
+    if (readout->text() == m_waitingReadout)
+        readout->setText(m_readoutBeforeDown);
+    m_waitingReadout.clear();
+}
 
 void AlertsWiring::holdRuleStreams() {
     // A rule on a symbol no chart, ladder or watchlist shows had no prints and never fired: each
@@ -197,6 +231,8 @@ void AlertsWiring::commitAlerts() {
 
 void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
     m_alertsWindow = window;
+    if (AppCore* core = m_window.core(); core && core->feed())
+        window->setStreamDown(core->feed()->streamDown());
     m_dock = dock;
     AlertsModel* m = window->model();
     m->setCommitHook([this] { commitAlerts(); });
@@ -286,10 +322,7 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
     if (QStatusBar* bar = m_window.statusBar())
         bar->showMessage(line, 8000);
     if (QLabel* readout = m_window.alertsReadout(); readout && model()) {
-        int armed = 0;
-        for (int row = 0; row < model()->count(); ++row)
-            if (const AlertEntry* r = model()->entryAt(row); r && r->armed && !r->fired)
-                ++armed;
+        const int armed = armedCount();
         // "ARMED" agrees with the count in most languages (French "1 ARMÉE", the Arabic dual).
         const char* const bookText = "ALERTS  %1 ARMED  -  LAST %2 BOOK";
         const char* const priceText = "ALERTS  %1 ARMED  -  LAST %2 @ %3";
@@ -397,8 +430,19 @@ bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool 
     return true;
 }
 
-bool addAboveAlert(ShellHost& window, const QString& symbol, double price) {
-    return addPriceAlert(window, symbol, price, true);
+bool alertWaitsAbove(ShellHost& window, const QString& symbol, double price, double shownPrice) {
+    // An alert armed "at or above" whatever the market does fired at once on a level under it
+    // ("alert es 4950" with ES at 5000), a price the market never came down to. The side is the
+    // one the market has to travel to reach the level: from the last print, before the first print
+    // from the price on screen; a level at the market is reached and fires.
+    double reference = window.lastTradePrice(symbol);
+    if (reference == 0 || !std::isfinite(reference))
+        reference = std::isfinite(shownPrice) ? shownPrice : 0;
+    return reference == 0 || price >= reference;
+}
+
+bool addAlertOnMarketSide(ShellHost& window, const QString& symbol, double price, double shownPrice) {
+    return addPriceAlert(window, symbol, price, alertWaitsAbove(window, symbol, price, shownPrice));
 }
 
 void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price) {
@@ -410,6 +454,12 @@ void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double p
     }
     auto* dialog =
         new AddAlertDialog(&window, nullptr, symbol, canTradeBelowZero(symbol) ? price : std::max(price, 0.0));
+    // The level a trader names ("alert me when ES drops to 4950") opens on the side the market
+    // travels to reach it, not on "at or above": confirmed as offered, it fired at once.
+    if (price != 0) {
+        const AlertEntry::Op side = alertWaitsAbove(window, symbol, price, 0) ? AlertEntry::Above : AlertEntry::Below;
+        dialog->opCombo()->setCurrentIndex(dialog->opCombo()->findData(int(side)));
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ShellHost> win(&window);
     QPointer<AlertsModel> model(m);

@@ -57,6 +57,10 @@ public:
     int commits() const { return m_commits; }
 
     void attach(AlertsWindow* window, ads::CDockWidget* dock);
+    // The panel's line and the readout while the stream is down, and as they were once it is back.
+    void showStreamDown(bool down);
+    // The rules armed and not yet fired.
+    int armedCount() const;
     // Holds the stream of each symbol an armed rule watches, and lets go of the ones no armed
     // rule watches any more. Called on every rule change and when the stream connects.
     void holdRuleStreams();
@@ -84,6 +88,8 @@ private:
     // Fires heard in this turn of the event loop after its first one (-1: none yet).
     int m_burstMore = -1;
     QString m_burstLastLine;
+    // The readout while the stream is down, and what it said before.
+    QString m_waitingReadout, m_readoutBeforeDown;
 };
 
 // A receiver of every fire that lives above this floor (the alert webhook), called directly
@@ -92,7 +98,11 @@ void setAlertFireSink(std::function<void(const AlertEntry& entry, double price)>
 
 // The window's price and level alerts.
 bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool above);
-bool addAboveAlert(ShellHost& window, const QString& symbol, double price);
+// Whether an alert at `price` waits for the market to rise to it (else to fall): from the
+// symbol's last print, before its first print from `shownPrice` (0 when none shows, and then
+// "at or above").
+bool alertWaitsAbove(ShellHost& window, const QString& symbol, double price, double shownPrice);
+bool addAlertOnMarketSide(ShellHost& window, const QString& symbol, double price, double shownPrice);
 void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price);
 // The side of a level's alert is taken from the symbol's last print, or, before its first print,
 // from `shownPrice`: the price the chart the level was drawn on shows (0 when none).

@@ -64,13 +64,17 @@ protected:
         fixedNowMsRef() = 0;
     }
     void open(const QString& symbol = QStringLiteral("ES"), double bid = 5000.00, double step = 0.25) {
+        openOn(menuBook(bid, step), symbol);
+    }
+    // A fresh ladder on `symbol` showing `book`.
+    void openOn(const QJsonObject& book, const QString& symbol = QStringLiteral("ES")) {
         dom = std::make_unique<DomV2Window>(nullptr, nullptr);
         dom->resize(800, 1000);
         dom->show();
         QCoreApplication::processEvents();
         if (symbol != dom->symbol())
             dom->setSymbol(symbol);
-        dom->ingestDepthSnapshot(symbol, menuBook(bid, step));
+        dom->ingestDepthSnapshot(symbol, book);
         ASSERT_TRUE(dom->renderRasterFrame());
     }
     QPointF rowPoint(double price, bool bidColumn) const {
@@ -142,6 +146,43 @@ TEST_F(DomMenuTest, AlertEntryAsksForAPriceAlertOnlyOverARow) {
     EXPECT_FALSE(menuAction(early.get(), "Reset below the last price")->isEnabled());
     EXPECT_TRUE(menuAction(early.get(), "Reset all prices")->isEnabled());
     EXPECT_FALSE(subMenu(subMenu(early.get(), "Feel (experimental)"), "Reconstructed-tape style")->isEnabled());
+}
+
+// "Alert at" takes its side from where the market is: the bid, or the side a one-sided book has
+// (asks before the bids come in, a locked-limit future), whose mid is that side. Read as 0 it
+// would arm every row "at or above", and a row under the asks would fire at the first print there.
+TEST_F(DomMenuTest, AlertAtARowOfAOneSidedBookWaitsOnTheSideTheMarketTravels) {
+    struct Case {
+        const char* label;
+        bool bids, asks;
+        double row;
+        bool above;
+    };
+    const Case cases[] = {
+        {"asks only, row under them", false, true, 4999.00, false},
+        {"asks only, row over them", false, true, 5003.00, true},
+        {"bids only, row under them", true, false, 4998.00, false},
+        {"bids only, row over them", true, false, 5001.00, true},
+        {"both sides, row under the bid", true, true, 4999.00, false},
+        {"both sides, row over the ask", true, true, 5001.00, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject book = menuBook();
+        if (!c.bids)
+            book[QStringLiteral("bids")] = QJsonArray();
+        if (!c.asks)
+            book[QStringLiteral("asks")] = QJsonArray();
+        openOn(book);
+        std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(rowPoint(c.row, true), nullptr));
+        QAction* alert = menuAction(menu.get(), QStringLiteral("Alert at %1").arg(c.row, 0, 'f', 2));
+        ASSERT_NE(alert, nullptr);
+        QSignalSpy asked(dom.get(), &DomV2Window::alertAtPriceRequested);
+        alert->trigger();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_DOUBLE_EQ(asked[0][1].toDouble(), c.row);
+        EXPECT_EQ(asked[0][2].toBool(), c.above);
+    }
 }
 
 // Each level of a finely ticked book stands on its own row with its own size: the yen future's
