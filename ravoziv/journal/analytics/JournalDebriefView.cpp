@@ -11,6 +11,7 @@
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/AnalyticsFormat.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/window/JournalPeriod.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -207,11 +208,7 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
          : d.losses > d.wins ? kShort
                              : kTextPrimary},
         {tr_("EXPECTANCY R"),
-         std::isnan(avgR) ? QStringLiteral("—")
-                          : QStringLiteral("%1%2R")
-                                .arg(avgR > 0 ? QStringLiteral("+") : QString())
-                                .arg(numtext::number(avgR, 'f', 2)),
-         std::isnan(avgR) ? kTextDimmed : dbSign(avgR)},
+         fmtR(avgR), std::isnan(avgR) ? kTextDimmed : dbSign(numtext::asShown(avgR, 2))},
     };
     for (int i = 0; i < 5; ++i) {
         const int x = L + i * (t + 4);

@@ -10,6 +10,7 @@
 #include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/gallery/CaptureImage.h"
 #include "journal/gallery/CaptureLightbox.h"
 #include "journal/window/JournalBlotterModel.h"
@@ -42,10 +43,6 @@ QString sideText(int direction, double size) {
 }
 
 QString fmtNet(const MoneyByCurrency& amount) { return fmtSignedMoney(amount); }
-
-QString fmtR(double value) {
-    return QStringLiteral("%1%2R").arg(value > 0 ? QStringLiteral("+") : QString(), numtext::number(value, 'f', 2));
-}
 
 // On the desk's clock, as the blotter shows the same trades: the machine's own zone put a New
 // York morning's trade at a Tokyo evening's hour.

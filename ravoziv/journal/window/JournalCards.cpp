@@ -6,6 +6,7 @@
 #include "core/UiPreferences.h"
 #include "core/numtext.h"
 #include "journal/TradeStore.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/TagChipDelegate.h"
 #include "market/PriceText.h"
@@ -57,8 +58,8 @@ void JournalSummaryStrip::paintEvent(QPaintEvent*) {
         QColor avgRColour;
         if (stats.countR >= 1) {
             const double avg = stats.sumR / stats.countR;
-            avgR = QStringLiteral("%1%2R").arg(avg > 0 ? QStringLiteral("+") : QString(), numtext::number(avg, 'f', 2));
-            avgRColour = avg >= 0 ? kLong : kShort;
+            avgR = fmtR(avg);
+            avgRColour = numtext::asShown(avg, 2) >= 0 ? kLong : kShort;
         }
         fields << dense::HeaderField{tr_("AVG R"), avgR, avgRColour};
         fields << dense::HeaderField{

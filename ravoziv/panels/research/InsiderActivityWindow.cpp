@@ -78,7 +78,9 @@ bool InsiderActivityWindow::isSale(const QString& txType) {
 QString InsiderActivityWindow::stakeText(double pct) {
     if (!numtext::finite(pct))
         return numtext::missing();
-    const QString digits = numtext::number(pct, 'f', std::fabs(pct) >= 100 ? 0 : 1);
+    const int decimals = std::fabs(pct) >= 100 ? 0 : 1;
+    pct = numtext::asShown(pct, decimals);
+    const QString digits = numtext::number(pct, 'f', decimals);
     return (pct > 0 ? QStringLiteral("+") : QString()) + digits + QLatin1Char('%');
 }
 
@@ -226,7 +228,8 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
                  [&] { return (e.shares > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(e.shares); }),
              std::isnan(e.shares) ? kTextMuted : e.shares >= 0 ? kLong : kShort);
         if (e.hasPct)
-            text(479, 546, Qt::AlignRight, stakeText(e.pctChangeHolding), e.pctChangeHolding >= 0 ? kLong : kShort);
+            text(479, 546, Qt::AlignRight, stakeText(e.pctChangeHolding),
+                 numtext::asShown(e.pctChangeHolding, 1) >= 0 ? kLong : kShort);
         else
             text(479, 546, Qt::AlignRight, QStringLiteral("\u2014"), kTextMuted);
         text(551, 651, Qt::AlignRight, e.hasValue ? dense::fmtCompactDollars(e.valueUsd) : QStringLiteral("\u2014"),

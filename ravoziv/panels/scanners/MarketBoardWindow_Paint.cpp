@@ -240,7 +240,7 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
         p.setPen(kTextPrimary);
         p.drawText(place(tx1, top + 4, tx2, top + 17), left, row.ticker);
         p.setFont(uiFont(9, QFont::DemiBold));
-        p.setPen(tinted ? (row.changePct > 0 ? kLong : kShort) : kTextDimmed);
+        p.setPen(tinted ? (numtext::asShown(row.changePct, 2) > 0 ? kLong : kShort) : kTextDimmed);
         p.drawText(place(tx1, top + 4, tx2, top + 17), right,
                    row.hasChange ? fmtPct(row.changePct) : QStringLiteral("\u2014"));
         const QFont small = uiFont(7, QFont::Normal);
@@ -369,7 +369,7 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
                    side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(row));
         ++next;
         const int cp = cell(next);
-        p.setPen(!row.hasChange ? kTextMuted : row.changePct >= 0 ? kLong : kShort);
+        p.setPen(!row.hasChange ? kTextMuted : numtext::asShown(row.changePct, 2) >= 0 ? kLong : kShort);
         p.drawText(side.box(boardCorners(cp, y, cp + widths[next] - 5, y + 17)),
                    side.align(Qt::AlignRight | Qt::AlignVCenter),
                    row.hasChange ? fmtPct(row.changePct) : QStringLiteral("\u2014"));

@@ -731,3 +731,30 @@ TEST(TagChips, TheBlotterCellStartsItsChipsWhereTheDeskReads) {
         EXPECT_NE(image.pixelColor(end, 4), chip) << "nothing at its end";
     }
 }
+
+// The summary strip's average R reads as the figure it writes: an average under half a hundredth
+// of an R is "0.00R" in the colour an even average has, never "+0.00R" or "-0.00R" in a loss's red.
+TEST(JournalWindowCards, TheSummaryStripsAverageRTakesTheSignOfTheFigureItShows) {
+    const struct {
+        double sumR;
+        const char* text;
+        bool gain;
+    } cases[] = {
+        {0.008, "0.00R", true},
+        {-0.008, "0.00R", true},
+        {0.0, "0.00R", true},
+        {2.5, "+1.25R", true},
+        {-1.0, "-0.50R", false},
+    };
+    for (const auto& c : cases) {
+        JournalSummaryStrip strip;
+        strip.resize(900, 40);
+        strip.stats.trades = 2;
+        strip.stats.countR = 2;
+        strip.stats.sumR = c.sumR;
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(strip);
+        const testing_support::RecordedText* avg = texts.find(QString::fromLatin1(c.text));
+        ASSERT_NE(avg, nullptr) << c.sumR << " wrote " << texts.all().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(avg->colour, c.gain ? kLong : kShort) << c.sumR;
+    }
+}

@@ -351,6 +351,8 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     EXPECT_EQ(InsiderActivityWindow::stakeText(250), QStringLiteral("+250%"));
     EXPECT_EQ(InsiderActivityWindow::stakeText(-12.34), QStringLiteral("-12.3%"));
     EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
+    EXPECT_EQ(InsiderActivityWindow::stakeText(0.04), QStringLiteral("0.0%")) << "a rise that does not show";
+    EXPECT_EQ(InsiderActivityWindow::stakeText(-0.04), QStringLiteral("0.0%")) << "a fall that does not show";
 }
 
 // The insider and peer tables have a fixed width whatever the panel's: at the panel's smallest

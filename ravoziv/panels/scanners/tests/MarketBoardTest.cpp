@@ -320,6 +320,8 @@ TEST_F(MarketBoardTest, TilesAndTableByPixelsTabsChipsAndClicks) {
     EXPECT_EQ(MarketBoardWindow::fmtPct(1.234), "+1.23%");
     EXPECT_EQ(MarketBoardWindow::fmtPct(-0.5), "-0.50%");
     EXPECT_EQ(MarketBoardWindow::fmtPct(0), "0.00%");
+    EXPECT_EQ(MarketBoardWindow::fmtPct(0.004), "0.00%") << "a rise that does not show";
+    EXPECT_EQ(MarketBoardWindow::fmtPct(-0.004), "0.00%") << "a fall that does not show";
     EXPECT_GT(pixelsOf(tiles, QRect(0, 0, b->width(), 22), kLedLive, 40), 5) << "LIVE in the live colour";
 
     // A left click follows a name; the right button does not.
