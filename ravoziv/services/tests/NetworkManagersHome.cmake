@@ -23,13 +23,7 @@ set(_makes
     "(^|[^:])(:|,)[ \t]*((public|protected|private|virtual)[ \t]+)*${_type}([^A-Za-z0-9_:*&]|$)")
 
 # Code only: what follows "//" and a line inside a block comment are not read.
-function(_manager_code line out)
-  string(REGEX REPLACE "//.*$" "" _code "${line}")
-  if(_code MATCHES "^[ \t]*(\\*|/\\*)")
-    set(_code "")
-  endif()
-  set(${out} "${_code}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/CodeOfLine.cmake")
 
 set(_found "")
 foreach(_root IN LISTS ROOTS)
@@ -41,7 +35,7 @@ foreach(_root IN LISTS ROOTS)
     endif()
     file(STRINGS "${_root}/${_file}" _lines REGEX "${_type}")
     foreach(_line IN LISTS _lines)
-      _manager_code("${_line}" _code)
+      code_of_line("${_line}" _code)
       foreach(_re IN LISTS _makes)
         if(_code MATCHES "${_re}")
           string(STRIP "${_line}" _shown)
