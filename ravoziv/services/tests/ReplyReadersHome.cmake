@@ -29,13 +29,7 @@ set(_declarations
 set(_inPlace "qobject_cast[ \t]*<[ \t]*(const[ \t]+)?QNetworkReply[ \t]*\\*[ \t]*>[ \t]*\\([^;]*\\)[ \t]*->[ \t]*${_reads}")
 
 # Code only: what follows "//" and a line inside a block comment are not read.
-function(_reply_code line out)
-  string(REGEX REPLACE "//.*$" "" _code "${line}")
-  if(_code MATCHES "^[ \t]*(\\*|/\\*)")
-    set(_code "")
-  endif()
-  set(${out} "${_code}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/CodeOfLine.cmake")
 
 set(_found "")
 foreach(_root IN LISTS ROOTS)
@@ -52,7 +46,7 @@ foreach(_root IN LISTS ROOTS)
     # The names this file gives its replies.
     set(_names "")
     foreach(_line IN LISTS _lines)
-      _reply_code("${_line}" _code)
+      code_of_line("${_line}" _code)
       foreach(_re IN LISTS _declarations)
         set(_rest "${_code}")
         while(_rest MATCHES "${_re}")
@@ -69,7 +63,7 @@ foreach(_root IN LISTS ROOTS)
     list(REMOVE_DUPLICATES _names)
     list(JOIN _names "|" _alternatives)
     foreach(_line IN LISTS _lines)
-      _reply_code("${_line}" _code)
+      code_of_line("${_line}" _code)
       if(_code MATCHES "${_inPlace}" OR (NOT _alternatives STREQUAL "" AND _code MATCHES
                                           "(^|[^A-Za-z0-9_])(${_alternatives})[ \t]*(->|\\.)[ \t]*${_reads}"))
         string(STRIP "${_line}" _shown)
