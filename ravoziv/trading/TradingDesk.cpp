@@ -274,8 +274,8 @@ void TradingDesk::setupFixSessionFromFile() {
     const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem, &brief, &refused);
     // A file refused for a control character still holds the trader's other settings: the session
     // keeps them undialled, so Broker Connections opens on them and a Save keeps them.
-    const bool wasRefused = !fromFile && !problem.isEmpty() && !refused.host.isEmpty() &&
-                 !refused.fieldWithControlCharacter().isEmpty();
+    const bool wasRefused =
+        !fromFile && !problem.isEmpty() && !refused.host.isEmpty() && !refused.fieldWithControlCharacter().isEmpty();
     // A file set aside unread (a pipe, something far too large) is said where the trader looks.
     if (!problem.isEmpty()) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Broker settings"), problem);

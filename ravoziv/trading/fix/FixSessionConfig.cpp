@@ -70,7 +70,7 @@ bool fixSettingInTheForm(const QString& key) {
 } // namespace
 
 std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem, QString* brief,
-                                                              FixSessionConfig* refused) {
+                                                               FixSessionConfig* refused) {
     // Never a plain open and read: a pipe there would stall the start, a huge file swamp it.
     const std::optional<QJsonObject> root = readBrokerJson(path, problem, brief);
     if (!root)

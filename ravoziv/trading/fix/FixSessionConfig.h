@@ -57,8 +57,7 @@ struct FixSessionConfig {
     // what it holds in *refused, so the form can open on the trader's settings rather than blanks
     // a Save would write over them.
     static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr,
-                                                        QString* brief = nullptr,
-                                                        FixSessionConfig* refused = nullptr);
+                                                        QString* brief = nullptr, FixSessionConfig* refused = nullptr);
 
     // The per-user data folder (created when missing), else the temporary folder, plus
     // "/broker_seq.dat".
