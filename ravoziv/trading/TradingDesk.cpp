@@ -270,13 +270,22 @@ QString TradingDesk::brokerFilePath() {
 void TradingDesk::setupFixSessionFromFile() {
     QString problem;
     QString brief;
-    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem, &brief);
+    FixSessionConfig refused;
+    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem, &brief, &refused);
+    // A file refused for a control character still holds the trader's other settings: the session
+    // keeps them undialled, so Broker Connections opens on them and a Save keeps them.
+    const bool wasRefused =
+        !fromFile && !problem.isEmpty() && !refused.host.isEmpty() && !refused.fieldWithControlCharacter().isEmpty();
     // A file set aside unread (a pipe, something far too large) is said where the trader looks.
     if (!problem.isEmpty()) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Broker settings"), problem);
         statusMessage(brief.isEmpty() ? problem : brief, 8000);
     }
     const bool fixTest = qEnvironmentVariable("QUORVANE_FIX_TEST") == QLatin1String("1");
+    if (wasRefused) {
+        setupFixSession(refused, false);
+        return;
+    }
     setupFixSession(fromFile.value_or(FixSessionConfig{}), fromFile.has_value() || fixTest);
 }
 

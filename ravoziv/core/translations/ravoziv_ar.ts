@@ -34877,6 +34877,18 @@ covers listed companies — equities only</source>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>تنبيهات السعر تنتظر البث: البث متوقف، ولا يُفحص أي تنبيه سعر حتى تعود الصفقات.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>لم تُستخدم إعدادات وسيطك في %1: يحتوي &quot;%2&quot; على محرف تحكم (فاصل حقول أو فاصل سطر أو جدولة، يُلصق مع القيمة غالبًا)، وهو ما سيُفسد كل رسالة إلى وسيطك. تبقى جلسة الوسيط غير متصلة ويبقى الملف كما هو: افتح %1 في محرر نصوص وصحّح &quot;%2&quot; فيه ثم شغّل المنصة من جديد.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>بلغت أرقام الرسائل نهايتها</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>نص فيها ليس UTF-8 صالحًا</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34149,6 +34149,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>Preisalarme warten auf den Datenstrom: Er ist unterbrochen, und kein Preisalarm wird geprüft, bis wieder Umsätze kommen.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>Ihre Broker-Einstellungen in %1 wurden nicht verwendet: „%2“ enthält ein Steuerzeichen (einen Feldtrenner, Zeilenumbruch oder Tabulator, oft mit dem Wert eingefügt), das jede Nachricht an Ihren Broker verfälschen würde. Die Broker-Sitzung bleibt offline und die Datei bleibt, wie sie ist: Öffnen Sie %1 in einem Texteditor, korrigieren Sie dort „%2“ und starten Sie das Terminal neu.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>die Nachrichtennummern sind an ihrem Ende angelangt</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>ein Text darin ist kein gültiges UTF-8</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

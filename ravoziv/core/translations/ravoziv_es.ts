@@ -34009,6 +34009,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>Las alertas de precio esperan al flujo: está caído y ninguna alerta de precio se comprueba hasta que vuelvan sus operaciones.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>No se usaron los ajustes de tu bróker en %1: &quot;%2&quot; contiene un carácter de control (un separador de campos, un salto de línea o un tabulador, a menudo pegado con el valor), que corrompería todos los mensajes a tu bróker. La sesión del bróker sigue desconectada y el archivo queda como está: abre %1 en un editor de texto, corrige &quot;%2&quot; allí y vuelve a iniciar el terminal.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>los números de mensaje han llegado a su fin</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>un texto del mensaje no es UTF-8 válido</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

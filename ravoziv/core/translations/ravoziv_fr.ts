@@ -34197,6 +34197,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>Les alertes de prix attendent le flux : il est coupé, et aucune alerte de prix n&apos;est vérifiée avant le retour des transactions.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>Les réglages de votre courtier dans %1 n&apos;ont pas été utilisés : « %2 » contient un caractère de contrôle (un séparateur de champs, un saut de ligne ou une tabulation, souvent collé avec la valeur), qui corromprait chaque message à votre courtier. La session du courtier reste hors ligne et le fichier est laissé tel quel : ouvrez %1 dans un éditeur de texte, corrigez-y « %2 » et relancez le terminal.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>les numéros de message sont arrivés à leur fin</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>un texte du message n&apos;est pas de l&apos;UTF-8 valide</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

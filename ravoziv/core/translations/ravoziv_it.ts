@@ -34161,6 +34161,18 @@ copre società quotate — solo azioni</translation>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>Gli avvisi di prezzo attendono il flusso: è interrotto, e nessun avviso di prezzo viene controllato finché non tornano gli scambi.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>Le impostazioni del tuo broker in %1 non sono state usate: &quot;%2&quot; contiene un carattere di controllo (un separatore di campo, un a capo o una tabulazione, spesso incollato con il valore), che corromperebbe ogni messaggio al tuo broker. La sessione del broker resta offline e il file resta com&apos;è: apri %1 in un editor di testo, correggi lì &quot;%2&quot; e riavvia il terminale.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>i numeri dei messaggi sono arrivati alla fine</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>un testo del messaggio non è UTF-8 valido</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

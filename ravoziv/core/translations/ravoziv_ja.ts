@@ -34170,6 +34170,18 @@ covers listed companies — equities only</source>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>価格アラートはストリームを待っています：ストリームが切断されており、約定が戻るまで価格アラートは確認されません。</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>%1 のブローカー設定は使用しませんでした: 「%2」に制御文字（フィールド区切り、改行、またはタブ。値と一緒に貼り付けられがちです）が含まれており、ブローカーへのすべてのメッセージを壊してしまいます。ブローカーセッションはオフラインのままで、ファイルはそのまま残しています: テキストエディタで %1 を開き、そこで「%2」を直してから端末を起動し直してください。</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>メッセージ番号が上限に達しました</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>メッセージ内のテキストが有効な UTF-8 ではありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

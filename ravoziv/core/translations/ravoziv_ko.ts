@@ -34022,6 +34022,18 @@ covers listed companies — equities only</source>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>가격 알림이 스트림을 기다리고 있습니다: 스트림이 끊겼으며, 체결이 다시 들어올 때까지 가격 알림은 확인되지 않습니다.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>%1의 브로커 설정을 사용하지 않았습니다: &quot;%2&quot;에 제어 문자(필드 구분자, 줄바꿈 또는 탭, 흔히 값과 함께 붙여넣어짐)가 있어 브로커로 가는 모든 메시지를 망가뜨립니다. 브로커 세션은 오프라인으로 유지되며 파일은 그대로 둡니다: 텍스트 편집기로 %1을(를) 열어 그곳에서 &quot;%2&quot;을(를) 고친 뒤 터미널을 다시 시작하세요.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>메시지 번호가 끝에 도달했습니다</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>메시지 안의 텍스트가 올바른 UTF-8이 아닙니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

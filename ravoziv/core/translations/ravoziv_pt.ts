@@ -34197,6 +34197,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>Os alertas de preço aguardam o fluxo: ele caiu, e nenhum alerta de preço é verificado até que os negócios voltem.</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>As definições da sua corretora em %1 não foram usadas: &quot;%2&quot; contém um caractere de controle (um separador de campos, quebra de linha ou tabulação, muitas vezes colado com o valor), que corromperia todas as mensagens para a sua corretora. A sessão da corretora fica offline e o arquivo fica como está: abra %1 num editor de texto, corrija aí &quot;%2&quot; e inicie o terminal de novo.</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>os números de mensagem chegaram ao fim</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>um texto da mensagem não é UTF-8 válido</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

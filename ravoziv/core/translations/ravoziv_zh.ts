@@ -34026,6 +34026,18 @@ covers listed companies — equities only</source>
         <source>Price alerts are waiting for the stream: it is down, and no price alert is checked until its prints come back.</source>
         <translation>价格提醒正在等待数据流：数据流已中断，在成交重新到来之前不会检查任何价格提醒。</translation>
     </message>
+    <message>
+        <source>Your broker settings in %1 were not used: &quot;%2&quot; holds a control character (a field separator, line break or tab, often pasted along with the value), which would corrupt every message to your broker. The broker session stays offline and the file is left as it is: open %1 in a text editor, correct &quot;%2&quot; there and start the terminal again.</source>
+        <translation>未使用 %1 中的经纪商设置：“%2”含有控制字符（字段分隔符、换行或制表符，常随粘贴带入），会损坏发往经纪商的每一条消息。经纪商会话保持离线，文件保持原样：请用文本编辑器打开 %1，在其中更正“%2”，然后重新启动终端。</translation>
+    </message>
+    <message>
+        <source>the message numbers have reached their end</source>
+        <translation>消息序号已用尽</translation>
+    </message>
+    <message>
+        <source>a text in it is not valid UTF-8</source>
+        <translation>其中的文本不是有效的 UTF-8</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

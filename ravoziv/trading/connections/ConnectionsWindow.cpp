@@ -180,8 +180,10 @@ bool cwBareHost(const QString& host) {
     return url.isValid() && !url.host().isEmpty();
 }
 
-// The form's label of the first FIX setting with a control character in it (English, shown
-// through tr_), empty when there is none.
+// The form's label of the first FIX setting of the form with a control character in it
+// (English, shown through tr_), empty when there is none. The broker account and the clearing
+// date have no field here: the refusal of the file names the file to correct them in, and
+// refusing the Save for them would keep the trader from saving what the form does edit.
 QString cwFixFieldWithControlCharacter(const FixSessionConfig& config) {
     static const struct {
         const char* key;
@@ -194,7 +196,7 @@ QString cwFixFieldWithControlCharacter(const FixSessionConfig& config) {
     for (const auto& l : kLabels)
         if (key == QLatin1String(l.key))
             return QString::fromLatin1(l.label);
-    return key;
+    return {};
 }
 
 // An IBKR account id is letters and digits ("U1234567", "DU123456"); it travels inside the

@@ -798,7 +798,7 @@ std::optional<QByteArray> FixSession::encodeUnderNextSeq(const char* what, const
     if (nextOutSeq_ >= kMaxSeqNum) {
         // takeOutSeq refuses the number past the bound itself
         if (refusal)
-            *refusal = QStringLiteral("the message numbers have reached their end");
+            *refusal = tr_("the message numbers have reached their end");
         return std::nullopt;
     }
     uint8_t* data = nullptr;
@@ -814,8 +814,12 @@ std::optional<QByteArray> FixSession::encodeUnderNextSeq(const char* what, const
         logFormatted(LogLevel::Error,
                      "fix_session: {} not sent and no number used, the encoder refused it (code {}): {}", what,
                      static_cast<int>(rc), why);
+        // The trader reads the refusal inside a translated alarm: the words are ours, said in the
+        // desk's language; the encoder's own detail stays as it gave it, naming the field.
         if (refusal)
-            *refusal = QString::fromStdString(why);
+            *refusal = rc == QUORVANE_INVALID_UTF8 ? tr_("a text in it is not valid UTF-8")
+                       : detail && *detail         ? QString::fromUtf8(detail)
+                                                   : tr_("no reason given");
         return std::nullopt;
     }
     return frame;

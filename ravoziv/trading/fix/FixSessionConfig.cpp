@@ -59,9 +59,18 @@ void fixConfigClamp(int* field, int least, const char* name) {
     *field = least;
 }
 
+// Whether Broker Connections has a field for the setting under `key` in the file.
+bool fixSettingInTheForm(const QString& key) {
+    for (const char* k : {"senderCompId", "targetCompId", "username", "password"})
+        if (key == QLatin1String(k))
+            return true;
+    return false;
+}
+
 } // namespace
 
-std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem, QString* brief) {
+std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem, QString* brief,
+                                                               FixSessionConfig* refused) {
     // Never a plain open and read: a pipe there would stall the start, a huge file swamp it.
     const std::optional<QJsonObject> root = readBrokerJson(path, problem, brief);
     if (!root)
@@ -118,14 +127,25 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
     if (const QString key = c.fieldWithControlCharacter(); !key.isEmpty()) {
         logFormatted(LogLevel::Error, "FixSessionConfig: {} holds a control character in {} — refusing the file",
                      path.toStdString(), key.toStdString());
+        // Broker Connections edits the ids and the login; the account and the clearing date are
+        // kept only in the file, so only the file can clear them.
         if (problem)
-            *problem = tr_("Your broker settings in %1 were not used: \"%2\" holds a control character (a field "
-                           "separator, line break or tab, often pasted along with the value), which would corrupt "
-                           "every message to your broker. The broker session stays offline and the file is left as "
-                           "it is: correct the value in Broker Connections and Save.")
-                           .arg(path, key);
+            *problem = fixSettingInTheForm(key)
+                           ? tr_("Your broker settings in %1 were not used: \"%2\" holds a control character (a "
+                                 "field separator, line break or tab, often pasted along with the value), which "
+                                 "would corrupt every message to your broker. The broker session stays offline and "
+                                 "the file is left as it is: correct the value in Broker Connections and Save.")
+                                 .arg(path, key)
+                           : tr_("Your broker settings in %1 were not used: \"%2\" holds a control character (a "
+                                 "field separator, line break or tab, often pasted along with the value), which "
+                                 "would corrupt every message to your broker. The broker session stays offline and "
+                                 "the file is left as it is: open %1 in a text editor, correct \"%2\" there and "
+                                 "start the terminal again.")
+                                 .arg(path, key);
         if (brief)
             *brief = tr_("Broker settings not used: \"%1\" holds a control character").arg(key);
+        if (refused)
+            *refused = c;
         return std::nullopt;
     }
     if (!fromKeychain && o.contains(QLatin1StringView("password"))) {

@@ -53,9 +53,11 @@ struct FixSessionConfig {
     // *problem and *brief say which). A path that is no regular file or a file far too large for a
     // broker.json is not read but set aside, with the sentence for the trader in *problem and its
     // one-line form for the status bar in *brief. A clear-text "password" is moved into the
-    // keychain and the file rewritten without it.
+    // keychain and the file rewritten without it. A file refused for a control character gives
+    // what it holds in *refused, so the form can open on the trader's settings rather than blanks
+    // a Save would write over them.
     static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr,
-                                                        QString* brief = nullptr);
+                                                        QString* brief = nullptr, FixSessionConfig* refused = nullptr);
 
     // The per-user data folder (created when missing), else the temporary folder, plus
     // "/broker_seq.dat".

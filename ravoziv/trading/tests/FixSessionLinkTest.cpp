@@ -1,10 +1,13 @@
 // The link: logon, heartbeats, the silence watchdog, reconnect back-off and circuit breaker,
 // the connect deadline, the peer's logout, and TLS verification.
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
 #include "LoopbackPorts.h"
 #include "core/Logging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QTcpServer>
@@ -418,5 +421,36 @@ TEST(FixSessionLink, ALogonTheSettingsCannotBuildStaysOfflineAndSaysWhy) {
         EXPECT_EQ(w.acceptor.connections(), 1);
         EXPECT_EQ(w.receivedCount("A"), 0);
         EXPECT_TRUE(w.acceptor.received().isEmpty()) << w.wire();
+    }
+}
+
+// Numbers kept up to the last one the session may spend build no Logon: the trader reads why in
+// the desk's language, not an English phrase inside a translated alarm.
+TEST(FixSessionLink, NumbersAtTheirEndAreSaidInTheDesksLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* locale;
+        QString phrase;
+    } cases[] = {
+        {"en", QStringLiteral("the message numbers have reached their end")},
+        {"de", QStringLiteral("die Nachrichtennummern sind an ihrem Ende angelangt")},
+        {"ja", QStringLiteral("メッセージ番号が上限に達しました")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(w.config.sequenceFile).absolutePath()));
+        {
+            QFile f(w.config.sequenceFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(static_cast<qulonglong>(FixSession::kMaxSeqNum)) + "\n1\n");
+        }
+        auto s = w.make();
+        s->connectToBroker();
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::LogonNotSent) == 1; }));
+        const QString said = w.textOf(Alarm::LogonNotSent);
+        EXPECT_TRUE(said.contains(c.phrase)) << said.toStdString();
+        EXPECT_EQ(w.receivedCount("A"), 0) << w.wire();
     }
 }
