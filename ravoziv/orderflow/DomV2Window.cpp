@@ -627,6 +627,8 @@ void DomV2Window::scheduleFrame() {
         timer->setSingleShot(true);
         timer->setOnFrames(true);
     }
+    // The pace is a wait since the last frame: on the age clock, which a machine clock set back
+    // does not hold for the hour. What the last frame drew from the clock is due on the wall's.
     const int64_t t = domNowMs();
     const LadderFramePacing::Inputs in = m_d->frameInputsAt(t);
     bool neither = false;
@@ -639,10 +641,9 @@ void DomV2Window::scheduleFrame() {
             return;
         }
     } else {
-        int64_t due = m_d->pacing.lastTickMs + interval;
+        wait = m_d->pacing.lastTickMs + interval - domAgeMs();
         if (!m_d->pacing.needsRepaint)
-            due = std::max(due, m_d->pacing.clockDueMs);
-        wait = due - t;
+            wait = std::max(wait, m_d->pacing.clockDueMs - t);
     }
     // A pace of 33 ms and slower keeps to the whole frames the washes step on, a faster one to
     // every frame; the frame a wait goes to is still within the second.
@@ -670,7 +671,7 @@ void DomV2Window::tickForPrints() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    const int64_t wait = m_d->pacing.lastTickMs + interval - t;
+    const int64_t wait = m_d->pacing.lastTickMs + interval - domAgeMs();
     if (wait <= 0) {
         frameTick();
         return;
@@ -701,7 +702,10 @@ void DomV2Window::frameTick() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    if (t - m_d->pacing.lastTickMs < interval)
+    // The pace since the last frame on the age clock: a machine clock set back an hour must not
+    // hold the ladder still for the hour while the market moves.
+    const int64_t age = domAgeMs();
+    if (age - m_d->pacing.lastTickMs < interval)
         return;
     // The table caps how often the ladder may paint; a tick that finds nothing new, before
     // anything the last frame drew from the clock turns over, has nothing to paint.
@@ -710,9 +714,11 @@ void DomV2Window::frameTick() {
 
     // A tick the frame clock runs counts from its frame, so the next comes the pace's frames on,
     // however late in the frame this turn came; a pinned clock is not the frame clock's.
-    // The two clocks read alike unless the machine's time was changed since the start.
+    // How far into its frame the tick came is read on the frame clock, which steps with no change of
+    // the machine's time either.
     const int64_t frame = fixedNowMsRef() == 0 ? FrameClock::runningFrameMs() : 0;
-    m_d->pacing.lastTickMs = frame > 0 && frame <= t && t - frame < frames::kFrameMs ? frame : t;
+    const int64_t intoFrame = frame > 0 ? FrameClock::nowMs() - frame : -1;
+    m_d->pacing.lastTickMs = intoFrame >= 0 && intoFrame < frames::kFrameMs ? age - intoFrame : age;
     m_d->pacing.needsRepaint = false;
 
     // A view off its rows holds a layer drawn from the book around them, laid out again on a
@@ -720,9 +726,9 @@ void DomV2Window::frameTick() {
     if (!atRest) {
         int64_t cadence = m_d->pointer.scrolling(domAgeMs()) ? 80 : 50;
         cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-        if (t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
+        if (age - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
             m_d->rowWin.layoutValid = false;
-            m_d->pacing.lastLayoutInvalidateMs = t;
+            m_d->pacing.lastLayoutInvalidateMs = age;
             ++m_d->pacing.layoutInvalidations;
         }
     }
