@@ -46,6 +46,8 @@ struct ChartCandleInputs;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public ChartParts {
     Q_OBJECT
+    // Read by name where the chart's own type is not known (the workspace saving an extra chart).
+    Q_PROPERTY(QString timeframe READ timeframe)
 public:
     // The shared values (ChartModes.h) under the names the chart's own code reads.
     using CandleStyle = ChartCandleStyle;

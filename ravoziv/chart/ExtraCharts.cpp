@@ -147,12 +147,6 @@ QWidget* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, const QSt
                 record->symbol = next;
         guardDock->setWindowTitle(tr_("Chart \u00B7 %1").arg(next));
     });
-    // The chart's own timeframe goes with its record, so the workspace brings it back.
-    QObject::connect(&chart->events(), &ChartEvents::timeframeChanged, dock, [win, guardDock](const QString& tf) {
-        if (PanelDocks* docks = win && guardDock ? win->panelDocks() : nullptr)
-            if (ExtraPanel* record = docks->extraPanels().find(guardDock))
-                record->timeframe = tf;
-    });
     // The gamma cycle lives above this floor; it is asked by name.
     const auto fetchGex = [win] {
         if (!win)

@@ -391,6 +391,53 @@ TEST_F(LinkGroupDeskTest, ExtraChartsKeepTheirOwnTimeframesAfterAQuitAndANewStar
         EXPECT_EQ(charts[i]->timeframe(), QLatin1String(picked[i])) << "extra chart " << i;
 }
 
+// An extra chart that never had a timeframe picked on it keeps the one it took. Opened while the
+// window is on 5m it takes 5m; the window then goes to 1h and the chart stays: after a quit and a
+// new start it is on 5m, not on the window's. Put on 1m from its own menu (the window's timeframe
+// at every start) it comes back on 1m, which it then takes without a change, and the quit after
+// that still writes 1m for it.
+TEST_F(LinkGroupDeskTest, AnExtraChartKeepsTheTimeframeItTookWithoutAPickOnIt) {
+    const auto extraCanvas = [](const Terminal& t) -> ChartCanvasV3* {
+        for (const ExtraPanel& r : t.window->panelDocks()->extraPanels().records())
+            if (auto* chart = r.dock ? r.dock->findChild<ChartCanvasV3*>() : nullptr)
+                return chart;
+        return nullptr;
+    };
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        ASSERT_NE(windowTimeframe, QStringLiteral("5m"));
+        first.core->timeframeBus()->setTimeframe(QStringLiteral("5m"));
+        ASSERT_TRUE(first.window->openPanelByOpener("onAddAnotherChartV3"));
+        ASSERT_NE(extraCanvas(first), nullptr);
+        ASSERT_EQ(extraCanvas(first)->timeframe(), QStringLiteral("5m"));
+        first.core->timeframeBus()->setTimeframe(QStringLiteral("1h"));
+        ASSERT_EQ(extraCanvas(first)->timeframe(), QStringLiteral("5m")) << "an extra chart keeps its own";
+        first.window->close();
+    }
+    {
+        Terminal second(&engine, &dispatcher);
+        ASSERT_EQ(second.core->timeframeBus()->timeframe(), windowTimeframe);
+        ASSERT_NE(extraCanvas(second), nullptr) << "the extra chart came back";
+        EXPECT_EQ(extraCanvas(second)->timeframe(), QStringLiteral("5m"));
+        ASSERT_TRUE(pickFromChartMenu(extraCanvas(second), "Timeframe", windowTimeframe.toLatin1().constData()));
+        second.window->close();
+    }
+    {
+        Terminal third(&engine, &dispatcher);
+        ASSERT_NE(extraCanvas(third), nullptr);
+        EXPECT_EQ(extraCanvas(third)->timeframe(), windowTimeframe);
+        third.window->close();
+    }
+    EXPECT_TRUE(QSettings()
+                    .value(QStringLiteral("workspace/extra_panels"))
+                    .toString()
+                    .contains(QStringLiteral("\"timeframe\":\"%1\"").arg(windowTimeframe)))
+        << "the chart's timeframe is kept at the quit after it came back on it";
+}
+
 namespace {
 
 ChartGridPanel* gridOf(ads::CDockWidget* dock) {

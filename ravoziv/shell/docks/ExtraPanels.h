@@ -23,7 +23,6 @@ struct ExtraPanel {
     int seq = 0;
     QString depthTicker; // the counted depth subscription a ladder holds
     bool minimal = false;
-    QString timeframe; // a chart's own timeframe; empty for the other kinds
 };
 
 class ExtraPanels {

@@ -33,6 +33,7 @@
 #include "core/UiPreferences.h"
 #include "core/WorkspacePresets.h"
 #include "shell/AppCore.h"
+#include "shell/PanelSlot.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionCommands.h"
@@ -483,12 +484,7 @@ bool switchChartTimeframe(ShellHost& window, const QString& token) {
     QWidget* content = dock->widget();
     if (!content)
         return false;
-    QList<QWidget*> candidates{content};
-    candidates += content->findChildren<QWidget*>();
-    for (QWidget* candidate : candidates)
-        if (candidate->metaObject()->indexOfSlot("setTimeframe(QString)") >= 0)
-            return QMetaObject::invokeMethod(candidate, "setTimeframe", Q_ARG(QString, token));
-    return false;
+    return handToPanel(content, "setTimeframe", token);
 }
 
 QAction* findEntry(QMenuBar* bar, const QString& englishText) {

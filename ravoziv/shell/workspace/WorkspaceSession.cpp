@@ -43,6 +43,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
+#include "shell/PanelSlot.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -98,18 +99,6 @@ qint64 wsValueBytes(const QMap<QString, QVariant>& keys) {
 
 bool wsIsExtraKind(const QString& kind) {
     return kind == QLatin1String("gexProfile") || kind == QLatin1String("chartV3") || kind == QLatin1String("domV2");
-}
-
-// The panels live above this floor; the first object of the panel that takes the value by a slot
-// of that name (a chart's symbol or timeframe, a ladder's symbol) is handed it.
-bool wsHandToPanel(QWidget* panel, const char* slot, const QString& value) {
-    if (!panel || value.isEmpty())
-        return false;
-    const QByteArray signature = QByteArray(slot) + "(QString)";
-    for (QObject* o : QList<QObject*>{panel} + panel->findChildren<QObject*>())
-        if (o->metaObject()->indexOfMethod(signature.constData()) >= 0)
-            return QMetaObject::invokeMethod(o, slot, Qt::DirectConnection, Q_ARG(QString, value));
-    return false;
 }
 
 } // namespace
@@ -182,9 +171,12 @@ QString serializeExtraPanels(const ShellHost& window) {
                           {QStringLiteral("symbol"), r.symbol},
                           {QStringLiteral("objName"), r.dock->objectName()},
                           {QStringLiteral("minimal"), r.minimal}};
-            // An older build reads the record without it and opens the chart on the window's.
-            if (!r.timeframe.isEmpty())
-                o.insert(QStringLiteral("timeframe"), r.timeframe);
+            // Asked of the chart itself: one that took the window's timeframe or a stored one
+            // equal to it announced no change. An older build reads the record without it and
+            // opens the chart on the window's.
+            const QObject* chart = r.kind == QLatin1String("chartV3") ? panelSlotOwner(r.widget, "setTimeframe") : nullptr;
+            if (const QString tf = chart ? chart->property("timeframe").toString() : QString(); !tf.isEmpty())
+                o.insert(QStringLiteral("timeframe"), tf);
             out.append(o);
         }
     }
@@ -505,7 +497,7 @@ ads::CDockWidget* extraInstance(ShellHost& window, const QString& kind, const QS
         panel = new PendingPanelWidget(title, title, dock);
     if (dock->widget() != panel)
         dock->setWidget(panel, ads::CDockWidget::ForceNoScrollArea);
-    wsHandToPanel(panel, "setSymbol", symbol);
+    handToPanel(panel, "setSymbol", symbol);
     docks->extraPanels().raiseForRestoredName(objectName);
     ExtraPanel record;
     record.dock = dock;
@@ -533,10 +525,10 @@ int recreateExtraPanelsFromJson(ShellHost& window, const QString& text) {
         if (!wsIsExtraKind(type) || name.isEmpty() || (manager && manager->findDockWidget(name)))
             continue;
         ads::CDockWidget* dock = extraInstance(window, type, symbol, name, minimal);
-        // The chart's record follows what the chart takes; a text it refuses is not kept for it.
+        // The chart keeps what it takes; a text it refuses is not kept for it.
         const QString timeframe = o.value(QStringLiteral("timeframe")).toString();
         if (ExtraPanel* record = dock && !timeframe.isEmpty() ? window.panelDocks()->extraPanels().find(dock) : nullptr)
-            wsHandToPanel(record->widget, "setTimeframe", timeframe);
+            handToPanel(record->widget, "setTimeframe", timeframe);
         if (dock && manager) {
             manager->addDockWidget(ads::RightDockWidgetArea, dock);
             ++made;
