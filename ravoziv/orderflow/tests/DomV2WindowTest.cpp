@@ -468,7 +468,7 @@ TEST_F(DomLadderTest, LadderHalvedByAnotherDockStillPrintsPricesAndSizes) {
     manager->addDockWidget(ads::CenterDockWidgetArea, dock);
     window.show();
     QCoreApplication::processEvents();
-    QTRY_VERIFY(dom->resizeSettled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }));
     dom->ingestDepthSnapshot("ES", esBook());
     ASSERT_TRUE(dom->renderRasterFrame());
     const int tallHeight = dom->height();
@@ -481,7 +481,7 @@ TEST_F(DomLadderTest, LadderHalvedByAnotherDockStillPrintsPricesAndSizes) {
     other->setWidget(body);
     manager->addDockWidget(ads::BottomDockWidgetArea, other);
     QCoreApplication::processEvents();
-    QTRY_VERIFY(dom->height() <= tallHeight * 6 / 10 && dom->resizeSettled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dom->height() <= tallHeight * 6 / 10 && dom->resizeSettled(); }));
     ASSERT_TRUE(dom->renderRasterFrame());
     EXPECT_GE(dom->rowHeight(), 10.0f);
     EXPECT_LT(dom->rowCount(), 60);

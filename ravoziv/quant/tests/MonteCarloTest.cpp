@@ -352,8 +352,8 @@ TEST(MonteCarloWindowTest, InASideColumnEveryFieldAndTheButtonShowWhole) {
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     manager->setSplitterSizes(area, {1100, 300});
-    QTRY_VERIFY(dock->width() <= 320);
-    QTRY_COMPARE(w->width(), w->minimumWidth());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->width() <= 320; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() == w->minimumWidth(); })) << w->width() << " against " << w->minimumWidth();
     int strip = 0;
     for (QWidget* c : w->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QPushButton*>(c);

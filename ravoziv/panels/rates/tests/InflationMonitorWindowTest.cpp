@@ -109,7 +109,7 @@ TEST_F(InflationMonitor, OnlyTheFirstDataTracesAndEveryShowReplays) {
     EXPECT_DOUBLE_EQ(panel.traceRun().durationMs(), 1580);
     EXPECT_TRUE(panel.traceRun().timerActive());
     fixedNowMsRef() = kNowMs + 1580;
-    QTRY_VERIFY(!panel.traceRun().timerActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.traceRun().timerActive(); }));
     EXPECT_EQ(panel.traceRun().progress(), 1.0) << "the clock stops at the end";
 
     panel.onFetched(standinMeasures());

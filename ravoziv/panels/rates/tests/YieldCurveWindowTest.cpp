@@ -286,7 +286,7 @@ TEST_F(YieldCurve, TheFirstAnswerTracesOnceAndLeavesCrumbs) {
 
         // The clock runs to the end and stops there; the last tick is always written.
         fixedNowMsRef() = kNowMs + 2222;
-        QTRY_VERIFY(!panel.traceRun().timerActive());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.traceRun().timerActive(); }));
         EXPECT_EQ(panel.traceRun().progress(), 1.0);
         EXPECT_TRUE(panel.traceRun().settled());
         EXPECT_EQ(crumbs(file).last(), "tick t=1.00");
@@ -316,7 +316,7 @@ TEST_F(YieldCurve, EachEarlierCurveIsNamedAtTheEndTheDeskReadsFirst) {
         panel.resize(900, 560);
         panel.onFetched(standinCurve());
         fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
-        QTRY_VERIFY(panel.traceRun().settled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.traceRun().settled(); }));
         fixedNowMsRef() = kNowMs;
         ASSERT_GE(panel.ghosts().size(), 2);
         const testkit::PaintedPage page = testkit::paintedPage(&panel);
@@ -351,7 +351,7 @@ TEST_F(YieldCurve, WhatTheChartPlacesByItsTenorsIsMarkedAsItsAxis) {
         panel.show();
         panel.onFetched(standinCurve());
         fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
-        QTRY_VERIFY(panel.traceRun().settled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.traceRun().settled(); }));
         fixedNowMsRef() = kNowMs;
         ASSERT_FALSE(panel.ghosts().isEmpty());
         const QList<testkit::PlacedRun> runs = testkit::placedRuns(&panel);
@@ -408,7 +408,7 @@ TEST_F(YieldCurve, TheHistorysSpanSharesItsCornerWithNeitherItsLineNorItsEndDot)
             panel.resize(900, 520);
             panel.onFetched(doc(answer));
             fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
-            QTRY_VERIFY(panel.traceRun().settled());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.traceRun().settled(); }));
             fixedNowMsRef() = kNowMs;
             const testkit::PaintedPage page = testkit::paintedPage(&panel);
             const auto span = std::find_if(page.runs.cbegin(), page.runs.cend(),
@@ -477,7 +477,7 @@ TEST_F(YieldCurve, EachEarlierCurvesNameStandsClearOfTheLines) {
         panel.resize(900, 520);
         panel.onFetched(standinCurve());
         fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
-        QTRY_VERIFY(panel.traceRun().settled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.traceRun().settled(); }));
         fixedNowMsRef() = kNowMs;
         ASSERT_GE(panel.ghosts().size(), 4);
         const testkit::PaintedPage page = testkit::paintedPage(&panel);
