@@ -32,6 +32,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartParts.h"
+#include "core/Translation.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"

@@ -254,9 +254,6 @@ TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
     }
 }
 
-} // namespace
-} // namespace quorvane
-
 // The order ticket at its narrowest, on the longest-worded desks: each form label, side and
 // button reads whole, so the trader knows which box is the stop and which the limit.
 TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDesks) {
@@ -275,3 +272,6 @@ TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDes
             ADD_FAILURE() << cut.toStdString();
     }
 }
+
+} // namespace
+} // namespace quorvane
