@@ -627,8 +627,6 @@ void DomV2Window::scheduleFrame() {
         timer->setSingleShot(true);
         timer->setOnFrames(true);
     }
-    // The pace is a wait since the last frame: on the age clock, which a machine clock set back
-    // does not hold for the hour. What the last frame drew from the clock is due on the wall's.
     const int64_t t = domNowMs();
     const LadderFramePacing::Inputs in = m_d->frameInputsAt(t);
     bool neither = false;
@@ -641,9 +639,10 @@ void DomV2Window::scheduleFrame() {
             return;
         }
     } else {
-        wait = m_d->pacing.lastTickMs + interval - domAgeMs();
+        int64_t due = m_d->pacing.lastTickMs + interval;
         if (!m_d->pacing.needsRepaint)
-            wait = std::max(wait, m_d->pacing.clockDueMs - t);
+            due = std::max(due, m_d->pacing.clockDueMs);
+        wait = due - t;
     }
     // A pace of 33 ms and slower keeps to the whole frames the washes step on, a faster one to
     // every frame; the frame a wait goes to is still within the second.
@@ -671,7 +670,7 @@ void DomV2Window::tickForPrints() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    const int64_t wait = m_d->pacing.lastTickMs + interval - domAgeMs();
+    const int64_t wait = m_d->pacing.lastTickMs + interval - t;
     if (wait <= 0) {
         frameTick();
         return;
@@ -702,10 +701,7 @@ void DomV2Window::frameTick() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    // The pace since the last frame on the age clock: a machine clock set back an hour must not
-    // hold the ladder still for the hour while the market moves.
-    const int64_t age = domAgeMs();
-    if (age - m_d->pacing.lastTickMs < interval)
+    if (t - m_d->pacing.lastTickMs < interval)
         return;
     // The table caps how often the ladder may paint; a tick that finds nothing new, before
     // anything the last frame drew from the clock turns over, has nothing to paint.
@@ -714,11 +710,9 @@ void DomV2Window::frameTick() {
 
     // A tick the frame clock runs counts from its frame, so the next comes the pace's frames on,
     // however late in the frame this turn came; a pinned clock is not the frame clock's.
-    // How far into its frame the tick came is read on the frame clock, which steps with no change of
-    // the machine's time either.
+    // The two clocks read alike unless the machine's time was changed since the start.
     const int64_t frame = fixedNowMsRef() == 0 ? FrameClock::runningFrameMs() : 0;
-    const int64_t intoFrame = frame > 0 ? FrameClock::nowMs() - frame : -1;
-    m_d->pacing.lastTickMs = intoFrame >= 0 && intoFrame < frames::kFrameMs ? age - intoFrame : age;
+    m_d->pacing.lastTickMs = frame > 0 && frame <= t && t - frame < frames::kFrameMs ? frame : t;
     m_d->pacing.needsRepaint = false;
 
     // A view off its rows holds a layer drawn from the book around them, laid out again on a
@@ -726,9 +720,9 @@ void DomV2Window::frameTick() {
     if (!atRest) {
         int64_t cadence = m_d->pointer.scrolling(domAgeMs()) ? 80 : 50;
         cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-        if (age - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
+        if (t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
             m_d->rowWin.layoutValid = false;
-            m_d->pacing.lastLayoutInvalidateMs = age;
+            m_d->pacing.lastLayoutInvalidateMs = t;
             ++m_d->pacing.layoutInvalidations;
         }
     }

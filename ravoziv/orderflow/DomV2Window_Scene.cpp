@@ -748,9 +748,9 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
             const int64_t steady = domSteadyMs();
-            if (f.ageNow - pacing.lastLayoutInvalidateMs < 50 && !grid.scaleRebuildDue(steady))
+            if (f.now - pacing.lastLayoutInvalidateMs < 50 && !grid.scaleRebuildDue(steady))
                 return false;
-            pacing.lastLayoutInvalidateMs = f.ageNow;
+            pacing.lastLayoutInvalidateMs = f.now;
             grid.noteScaleRebuild(steady);
             return true;
         };
@@ -822,9 +822,8 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             rebuild = true;
         } else {
             // The new scale waits, and with it what changed in the rows: the frame it may come in
-            // is due on the clock, as nothing else may ask for one (the wait is on the age clock,
-            // the moment on the frame's clock the others are due on).
-            pacing.scaleDueMs = f.now + std::max<int64_t>(pacing.lastLayoutInvalidateMs + 50 - f.ageNow, 1);
+            // is due on the clock, as nothing else may ask for one.
+            pacing.scaleDueMs = pacing.lastLayoutInvalidateMs + 50;
         }
     }
 

@@ -57,9 +57,9 @@ struct LadderFramePacing {
     // Armed for the next frame that may be due, idle otherwise; on the window thread's frame clock,
     // so a ladder paints in the same turn as the other panels due in that frame.
     FrameTimer* frameTimer = nullptr;
-    int64_t lastTickMs = 0;       // when the last frame ran, on the age clock (domAgeMs)
+    int64_t lastTickMs = 0;       // when the last frame ran
     int64_t clockDueMs = 0;       // from the last frame: a tick with nothing new paints from then on
-    int64_t lastLayoutInvalidateMs = 0; // on the age clock (domAgeMs)
+    int64_t lastLayoutInvalidateMs = 0;
     int64_t scaleDueMs = 0; // when a new scale the last frame left waiting may come (0: none waits)
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;  // the follow's jumps back onto the market
