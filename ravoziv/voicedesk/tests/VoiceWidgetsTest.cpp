@@ -36,6 +36,17 @@ int near(const QImage& img, const QRect& r, const QColor& c, int tolerance = 40)
     return n;
 }
 
+// Counts the activations a window is given.
+struct ActivationCount : QObject {
+    int* n;
+    explicit ActivationCount(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate)
+            ++*n;
+        return false;
+    }
+};
+
 QImage render(QWidget& w) {
     QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
@@ -310,15 +321,7 @@ TEST(VoiceOverlays, AnOverlayShownOverTheDeskLeavesTheKeysWhereTheyWere) {
 
         int activations = 0;
         QWidget* overlay = nullptr;
-        struct Count : QObject {
-            int* n;
-            explicit Count(int* c) : n(c) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::WindowActivate)
-                    ++*n;
-                return false;
-            }
-        } count(&activations);
+        ActivationCount count(&activations);
         hud.installEventFilter(&count);
         card.installEventFilter(&count);
         overlay = o.show(&desk);
@@ -360,15 +363,7 @@ TEST(VoiceOverlays, AnOverlayShownWithNoWindowActiveBringsNoEarlierWindowForward
         GTEST_SKIP() << "this platform hands the activation on when a window goes";
 
     int activations = 0;
-    struct Count : QObject {
-        int* n;
-        explicit Count(int* c) : n(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::WindowActivate)
-                ++*n;
-            return false;
-        }
-    } count(&activations);
+    ActivationCount count(&activations);
     hud.installEventFilter(&count);
     hud.startListening(&desk);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hud));
