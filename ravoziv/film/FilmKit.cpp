@@ -57,7 +57,9 @@ QList<QJsonObject> filmBars(const QJsonArray& ohlc, int64_t fromSec, int64_t toS
     for (const QJsonValue& v : ohlc) {
         const QJsonObject bar = v.toObject();
         const std::optional<QuorvaneBar> read = chartReplyBar(bar);
-        if (read && read->time >= fromSec && read->time <= toSec)
+        // The film's chart keeps no bar without its volume: counted here, it would be a step of
+        // the bar clock the chart never draws.
+        if (read && bar.value(QLatin1String("volume")).isDouble() && read->time >= fromSec && read->time <= toSec)
             bars.append(bar);
     }
     return bars;

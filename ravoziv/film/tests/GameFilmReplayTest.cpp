@@ -399,19 +399,22 @@ TEST(GameFilmReplay, ABarWithoutAPriceIsAMinuteWithoutABar) {
     QJsonObject texted = ohlc[9].toObject(); // 10:06
     texted.insert("close", "5002.5");
     ohlc[9] = texted;
+    QJsonObject volumeless = ohlc[14].toObject(); // 10:11: the chart keeps no bar without its volume
+    volumeless.insert("volume", QJsonValue::Null);
+    ohlc[14] = volumeless;
     doc.insert("ohlc", ohlc);
     GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
     ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, {}), QJsonDocument(doc).toJson(QJsonDocument::Compact),
                                       QByteArray()));
     ASSERT_TRUE(film.barReplayActive());
-    EXPECT_EQ(film.barCount(), 14) << "10:00 to 10:15 but for the two minutes without a price";
-    for (int i = 1; i <= 14; ++i)
+    EXPECT_EQ(film.barCount(), 13) << "10:00 to 10:15 but for the three minutes without a price or volume";
+    for (int i = 1; i <= 13; ++i)
         film.stepBar();
     const QJsonArray stored =
         QJsonDocument::fromJson(SnapshotStore::instance().rawChartJson(film.chartKeySymbol(), "1m"))
             .object()["ohlc"]
             .toArray();
-    ASSERT_EQ(stored.size(), 17) << "09:57 to 10:15 less two";
+    ASSERT_EQ(stored.size(), 16) << "09:57 to 10:15 less three";
     for (const QJsonValue& v : stored) {
         const QJsonObject bar = v.toObject();
         EXPECT_TRUE(bar["low"].isDouble() && bar["close"].isDouble()) << int64_t(bar["time"].toDouble());
@@ -419,7 +422,7 @@ TEST(GameFilmReplay, ABarWithoutAPriceIsAMinuteWithoutABar) {
     }
     // The film's chart draws them.
     const ChartSeries& series = film.chart()->series();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return series.rowCount() == 17; }, 5000)) << series.rowCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.rowCount() == 16; }, 5000)) << series.rowCount();
     for (uint64_t i = 0; i < series.rowCount(); ++i)
         EXPECT_GT(series.rows()[i].low, 4990.0) << i;
 }
