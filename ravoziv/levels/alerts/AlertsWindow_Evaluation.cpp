@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace quorvane {
@@ -111,7 +112,18 @@ void PrintClockLead::note(int64_t localMs, int64_t tradeMs) {
     for (const Bucket& b : m_buckets)
         least = std::min(least, b.leastLeadMs);
     const bool far = least > kMostLeadMs || least < -kMostLeadMs;
-    if (localMs - m_buckets.front().firstMs < (far ? kFarSpreadMs : kSpreadMs))
+    // A lead of hours is this machine's clock only where the tape keeps showing it, up to the
+    // latest prints: one print stamped hours off among a live tape's is a bad print, not a clock.
+    int64_t from = m_buckets.front().firstMs;
+    if (far) {
+        const auto carries = [least](const Bucket& b) { return std::llabs(b.leastLeadMs - least) < kMostLeadMs; };
+        if (!carries(m_buckets.back()))
+            return;
+        for (const Bucket& b : m_buckets)
+            if (!carries(b))
+                from = std::max(from, b.startMs + kBucketMs);
+    }
+    if (localMs - from < (far ? kFarSpreadMs : kSpreadMs))
         return;
     // Kept through a quiet spell: the clock does not wander in minutes.
     m_lead = least;

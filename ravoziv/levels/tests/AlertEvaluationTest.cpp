@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <limits>
 #include <string>
 
@@ -1066,4 +1068,37 @@ TEST(BookAlertTrackerTest, AgeAtTheEdgeIsFreshAndRetainForgets) {
     EXPECT_EQ(tracker.pendingHolds("nobody"), 0);
     tracker.retain({});
     EXPECT_EQ(tracker.track("wall"), nullptr);
+}
+
+// The lead of this machine's clock over the prints' trade times: a PC whose clock runs whole
+// hours off is learnt from a tape that keeps showing it, while one print stamped hours off among a
+// live tape's prints is a bad print and leaves the lead where the tape has it.
+TEST(PrintClockLeadTest, OnePrintStampedHoursOffIsNoClock) {
+    const int64_t t0 = 1'800'000'000'000;
+    constexpr int64_t kHour = 3'600'000;
+    struct Case {
+        const char* what;
+        int64_t tapeLeadMs;    // the live tape's trade times behind this machine's clock
+        int64_t outlierLeadMs; // one print among them, 130 s in
+        int64_t expectLeadMs;
+    } cases[] = {
+        {"a right clock and one print five hours ahead", 0, -5 * kHour, 0},
+        {"a right clock and one print five hours behind", 0, 5 * kHour, 0},
+        {"a PC an hour fast and one print five hours ahead", kHour, -4 * kHour, kHour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerteval::PrintClockLead lead;
+        for (int64_t s = 0; s <= 260; ++s) {
+            const int64_t local = t0 + s * 1000;
+            lead.note(local, local - c.tapeLeadMs);
+            if (s == 130)
+                lead.note(local + 300, local + 300 - c.outlierLeadMs);
+            if (s >= 120) {
+                const std::optional<int64_t> l = lead.leadMs(local + 500);
+                ASSERT_TRUE(l.has_value()) << s << " s in";
+                EXPECT_LT(std::llabs(*l - c.expectLeadMs), 1000) << s << " s in: " << *l;
+            }
+        }
+    }
 }
