@@ -27,18 +27,6 @@ QString compact(double value, bool plus) {
     return text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
 }
 
-namespace {
-
-// Zero for a negative value whose fixed-point text at `decimals` holds no digit but zeros.
-double zeroIfRoundsToZero(double value, int decimals) {
-    if (!std::signbit(value) || value <= -1)
-        return value;
-    const QString text = QString::number(value, 'f', decimals);
-    return detail::holdsMinusZero(text) ? 0.0 : value;
-}
-
-} // namespace
-
 double asShown(double value, int decimals) {
     if (!std::isfinite(value) || std::fabs(value) >= 1)
         return value;
@@ -48,6 +36,15 @@ double asShown(double value, int decimals) {
             return value;
     return 0.0;
 }
+
+namespace {
+
+// Zero for a negative value whose fixed-point text at `decimals` holds no digit but zeros.
+double zeroIfRoundsToZero(double value, int decimals) {
+    return std::signbit(value) ? asShown(value, decimals) : value;
+}
+
+} // namespace
 
 QString fixed(double value, int decimals) {
     if (!std::isfinite(value))
