@@ -867,7 +867,8 @@ bool FixSession::sendHeartbeatResponse(const QByteArray& testReqId) {
         });
 }
 
-void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text) {
+void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text,
+                                   int refTagId) {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
     fix::FieldList f{{49, config_.senderCompId},
@@ -875,6 +876,8 @@ void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType
                      {34, QByteArray::number(static_cast<qulonglong>(seq))},
                      {52, fixSendingTimeUtc()},
                      {45, QByteArray::number(static_cast<qulonglong>(refSeq))}};
+    if (refTagId != 0)
+        f.append({371, QByteArray::number(refTagId)});
     if (!refMsgType.isEmpty())
         f.append({372, refMsgType});
     f.append({373, QByteArray::number(reason)});
