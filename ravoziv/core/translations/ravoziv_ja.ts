@@ -34182,6 +34182,10 @@ covers listed companies — equities only</source>
         <source>a text in it is not valid UTF-8</source>
         <translation>メッセージ内のテキストが有効な UTF-8 ではありません</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>ブローカーがこのセッションをログアウトしました（「%1」）：こちらから何も届かなかったためです。このセッションのメッセージ番号を %2 に保存できず、保存できない間は何も送信しません。オフラインのままで、自動では再接続しません — ディスクの空きを作るかファイルを書き込み可能にしてから、接続ウィンドウで再接続してください（Save &amp; Reconnect）。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -690,6 +690,38 @@ TEST(FixSessionSequence, AMessageWhoseNumberCannotBeKeptIsNotSentAndUsesNoNumber
     EXPECT_TRUE(seqFileText(w).startsWith(QByteArray::number(static_cast<qulonglong>(s->nextOutSeq())) + "\n"));
 }
 
+// While the sequence file cannot be written no heartbeat goes out, nor the answer to the
+// broker's TestRequest, so the broker logs the session out for missed heartbeats. The trader was
+// then shown only the broker's "Heartbeat timeout", which points at the network, not the disk;
+// and once the file could be written again a second outage later in the day went unannounced.
+TEST(FixSessionSequence, ABrokerLogoutWhileTheNumbersCannotBeSavedNamesTheFileAndEachOutageIsTold) {
+    FixWorld w;
+    w.acceptor.checkSessionHeartbeats = true;
+    auto s = w.make();
+    const QString blocker = w.config.sequenceFile + QStringLiteral(".tmp");
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE(outage);
+        if (outage == 1)
+            ASSERT_TRUE(w.online(*s));
+        else
+            ASSERT_TRUE(w.waitState(*s, State::Online));
+        ASSERT_TRUE(w.caughtUp());
+        ASSERT_TRUE(QDir().mkpath(blocker)); // a folder where the next copy is written fails every write
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == outage; })) << w.wire();
+        EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), outage) << "each outage is told when it begins";
+        const QString said = w.textOf(Alarm::BrokerLoggedOut);
+        EXPECT_TRUE(said.contains(QStringLiteral("Heartbeat timeout"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(w.config.sequenceFile)) << said.toStdString();
+        ASSERT_TRUE(w.waitState(*s, State::OffLine));
+        // The disk is freed; the trader reconnects.
+        ASSERT_TRUE(QDir(blocker).removeRecursively());
+        s->connectToBroker();
+    }
+    ASSERT_TRUE(w.waitState(*s, State::Online));
+    ASSERT_TRUE(w.caughtUp());
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
 // A broker that resets both sides' numbering with a Logon carrying ResetSeqNumFlag(141)=Y,
 // numbered 1: as its answer to our Logon (a start-of-day reset), or on a live session. The
 // session read the 1 as its stream going backwards (a critical alarm and a dropped link), or
