@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTableView>
 #include <QTimeZone>
 
@@ -94,6 +95,16 @@ struct SnapshotStoreEmptiedAfter {
     SnapshotStoreEmptiedAfter& operator=(const SnapshotStoreEmptiedAfter&) = delete;
     ~SnapshotStoreEmptiedAfter() { SnapshotStore::instance().clear(); }
 };
+
+// The texts of the cards that came up since `before` was taken.
+QStringList newCardTexts(const QList<ToastWidget*>& before) {
+    QStringList texts;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        if (!before.contains(card))
+            for (QLabel* l : card->findChildren<QLabel*>())
+                texts << l->text();
+    return texts;
+}
 
 class TradingPanelsWiring : public testkit::TerminalFixture {
 protected:
@@ -584,12 +595,10 @@ TEST_F(TradingPanelsWiring, AStartCancelsAnOldBooksRestingMarketOrderAndSaysSo) 
     ToastManager::instance().setAnchor(&window);
     const QList<ToastWidget*> before = ToastManager::instance().cards();
     PaperTradingEngine& book = PaperDesk::of(window)->ensurePaperEngine();
-    QString said;
-    for (ToastWidget* card : ToastManager::instance().cards())
-        if (!before.contains(card))
-            for (QLabel* l : card->findChildren<QLabel*>())
-                if (l->text().contains(QStringLiteral("SELL 2 NQ")))
-                    said = l->text();
+    const QStringList shown = newCardTexts(before);
+    const auto card = std::find_if(shown.cbegin(), shown.cend(),
+                                   [](const QString& t) { return t.contains(QStringLiteral("SELL 2 NQ")); });
+    const QString said = card == shown.cend() ? QString() : *card;
     EXPECT_TRUE(said.contains(QStringLiteral("cancelled, not filled"))) << said.toStdString();
     EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1) << "the rest of the book is kept";
     EXPECT_TRUE(book.ordersFor(QStringLiteral("NQ")).isEmpty());
@@ -623,12 +632,7 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
     ASSERT_NE(book, nullptr);
     book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
     const auto newCardTitled = [](const QList<ToastWidget*>& before, const QString& title) {
-        for (ToastWidget* card : ToastManager::instance().cards())
-            if (!before.contains(card))
-                for (QLabel* l : card->findChildren<QLabel*>())
-                    if (l->text() == title)
-                        return true;
-        return false;
+        return newCardTexts(before).contains(title);
     };
     const struct {
         const char* what;
