@@ -99,6 +99,24 @@ FixAcceptor::FixAcceptor(QObject* parent) : QObject(parent) {
         if (sendHeartbeats && !silent_ && connected())
             send("0", {});
     });
+    liveness_ = new QTimer(this);
+    liveness_->setSingleShot(true);
+    connect(liveness_, &QTimer::timeout, this, &FixAcceptor::onLivenessDeadline);
+}
+
+void FixAcceptor::onLivenessDeadline() {
+    if (!checkSessionHeartbeats || silent_ || !connected() || sessionHeartBtMs_ <= 0)
+        return;
+    if (livenessProbe_.isEmpty()) {
+        livenessProbe_ = "LIVE-" + QByteArray::number(++livenessProbes_);
+        send("1", {{112, livenessProbe_}});
+        liveness_->start(int(std::min<qint64>(sessionHeartBtMs_, INT_MAX)));
+        return;
+    }
+    livenessProbe_.clear();
+    send("5", {{58, "Heartbeat timeout"}});
+    socket_->flush();
+    socket_->disconnectFromHost();
 }
 
 FixAcceptor::~FixAcceptor() { close(); }
@@ -164,6 +182,8 @@ void FixAcceptor::onIncoming(QTcpSocket* socket) {
     // The old link's heartbeat goes with it (its disconnect, cut off above, no longer stops it): a
     // new link hears nothing before its Logon is answered, which starts the heartbeat again.
     heartbeat_->stop();
+    liveness_->stop();
+    livenessProbe_.clear();
     socket_ = socket;
     inbound_.clear();
     // What waited above a hole on the old connection is gone with it; the numbers stay expected.
@@ -174,6 +194,7 @@ void FixAcceptor::onIncoming(QTcpSocket* socket) {
     connect(socket, &QIODevice::readyRead, this, &FixAcceptor::onReadyRead);
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
         heartbeat_->stop();
+        liveness_->stop();
         if (socket_ == socket) {
             socket_->deleteLater();
             socket_ = nullptr;
@@ -301,6 +322,10 @@ void FixAcceptor::onReadyRead() {
 
 void FixAcceptor::handle(const FixReceived& m) {
     received_.append(m);
+    if (checkSessionHeartbeats && sessionHeartBtMs_ > 0) {
+        livenessProbe_.clear();
+        liveness_->start(int(std::min<qint64>(sessionHeartBtMs_ * 3 / 2, INT_MAX)));
+    }
     if (m.value(49) != targetCompId || m.value(56) != senderCompId)
         faults_ << QStringLiteral("CompIDs 49=%1 56=%2")
                        .arg(QString::fromUtf8(m.value(49)), QString::fromUtf8(m.value(56)));
@@ -412,6 +437,9 @@ void FixAcceptor::act(const FixReceived& m, quint64 askFrom) {
             else
                 send("A", {{98, "0"}, {108, m.value(108)}});
             const qint64 hb = m.value(108).toLongLong();
+            sessionHeartBtMs_ = hb * 1000;
+            if (checkSessionHeartbeats && hb > 0)
+                liveness_->start(int(std::min<qint64>(sessionHeartBtMs_ * 3 / 2, INT_MAX)));
             if (sendHeartbeats && hb > 0)
                 heartbeat_->start(int(std::min<qint64>(hb * 1000, INT_MAX)));
         } else if (m.type() == "1" && answerTestRequests) {

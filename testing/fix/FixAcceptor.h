@@ -62,6 +62,10 @@ public:
     // On: the Logon is answered with ResetSeqNumFlag(141)=Y, numbered 1, both sides' numbering
     // starting again (a broker's start-of-day reset).
     bool resetOnLogon = false;
+    // On: as a broker's engine watches a session, one that sends nothing for 1.5 of its heartbeat
+    // intervals is sent a TestRequest, and one that still sends nothing for another interval is
+    // logged out with Text "Heartbeat timeout" and dropped.
+    bool checkSessionHeartbeats = false;
     std::function<void(const FixReceived&)> onMessage;
 
     // Sends an application or session message numbered from this acceptor's own counter.
@@ -120,11 +124,16 @@ private:
     void act(const FixReceived& m, quint64 askFrom);
     void drainHeld();
     void sendResetLogon(const QByteArray& heartBtInt);
+    void onLivenessDeadline();
     void write(const QByteArray& bytes);
 
     Server* server_ = nullptr;
     QTcpSocket* socket_ = nullptr;
     QTimer* heartbeat_ = nullptr;
+    QTimer* liveness_ = nullptr;
+    qint64 sessionHeartBtMs_ = 0;
+    QByteArray livenessProbe_; // the TestReqID sent to a quiet session, empty when none is out
+    int livenessProbes_ = 0;
     bool tls_ = false;
     QByteArray inbound_;
     quint64 nextOut_ = 1;

@@ -34889,6 +34889,14 @@ covers listed companies — equities only</source>
         <source>a text in it is not valid UTF-8</source>
         <translation>نص فيها ليس UTF-8 صالحًا</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>أنهى الوسيط هذه الجلسة (&quot;%1&quot;): لم يصله مني شيء، لأنني لا أستطيع حفظ أرقام رسائل هذه الجلسة في %2 ولا أرسل شيئًا ما دمت لا أستطيع. أبقى غير متصل ولا أعيد الاتصال من تلقاء نفسي — وفّر مساحة على القرص أو اجعل الملف قابلًا للكتابة، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>أُلغيت أوامر السوق الورقية السابقة لإعادة التشغيل ولم تُنفَّذ: %1. كانت ستُنفَّذ بأول سعر يأتي بعد إعادة التشغيل — أرسلها مجددًا إن كنت لا تزال تريدها.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

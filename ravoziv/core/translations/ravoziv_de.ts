@@ -34161,6 +34161,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>a text in it is not valid UTF-8</source>
         <translation>ein Text darin ist kein gültiges UTF-8</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Ihr Broker hat diese Sitzung abgemeldet („%1“): Er hat nichts von mir gehört, weil ich die Nachrichtennummern dieser Sitzung nicht in %2 speichern kann und nichts sende, solange das nicht geht. Ich bleibe offline und verbinde mich nicht von selbst neu — schaffen Sie Platz auf dem Datenträger oder machen Sie die Datei beschreibbar, dann verbinden Sie sich im Verbindungsfenster neu (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>Papier-Marktorders von vor dem Neustart sind storniert, nicht ausgeführt: %1. Sie wären zum ersten Preis nach dem Neustart ausgeführt worden, welcher auch immer das war — senden Sie sie erneut, wenn Sie sie noch wollen.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

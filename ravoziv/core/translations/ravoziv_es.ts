@@ -34021,6 +34021,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>a text in it is not valid UTF-8</source>
         <translation>un texto del mensaje no es UTF-8 válido</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Su bróker cerró la sesión («%1»): no recibió nada de mí, porque no puedo guardar los números de mensaje de esta sesión en %2 y no envío nada mientras no pueda. Sigo desconectado y no me reconecto por mi cuenta: libere espacio en el disco o haga que el archivo se pueda escribir y vuelva a conectar desde la ventana de conexiones (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>Las órdenes de mercado en papel de antes del reinicio se cancelaron, no se ejecutaron: %1. Se habrían ejecutado al primer precio que llegara tras el reinicio; envíelas de nuevo si todavía las quiere.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34209,6 +34209,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>a text in it is not valid UTF-8</source>
         <translation>un texte du message n&apos;est pas de l&apos;UTF-8 valide</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Votre courtier a déconnecté cette session (« %1 ») : il n&apos;a rien reçu de moi, car je ne peux pas enregistrer les numéros de message de cette session dans %2 et je n&apos;envoie rien tant que je ne le peux pas. Je reste hors ligne et ne me reconnecte pas de moi-même — libérez de la place sur le disque ou rendez le fichier accessible en écriture, puis reconnectez-vous depuis la fenêtre des connexions (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>Les ordres au marché papier d&apos;avant le redémarrage sont annulés, pas exécutés : %1. Ils auraient été exécutés au premier prix venu après le redémarrage — renvoyez-les si vous les voulez encore.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34173,6 +34173,14 @@ copre società quotate — solo azioni</translation>
         <source>a text in it is not valid UTF-8</source>
         <translation>un testo del messaggio non è UTF-8 valido</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Il tuo broker ha chiuso questa sessione («%1»): non ha ricevuto nulla da me, perché non riesco a salvare i numeri di messaggio di questa sessione in %2 e non invio nulla finché non ci riesco. Resto offline e non mi riconnetto da solo: libera spazio sul disco o rendi il file scrivibile, poi riconnettiti dalla finestra delle connessioni (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>Gli ordini a mercato paper di prima del riavvio sono annullati, non eseguiti: %1. Sarebbero stati eseguiti al primo prezzo arrivato dopo il riavvio — inviali di nuovo se li vuoi ancora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

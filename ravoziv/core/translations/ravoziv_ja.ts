@@ -34182,6 +34182,14 @@ covers listed companies — equities only</source>
         <source>a text in it is not valid UTF-8</source>
         <translation>メッセージ内のテキストが有効な UTF-8 ではありません</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>ブローカーがこのセッションをログアウトしました（「%1」）：こちらから何も届かなかったためです。このセッションのメッセージ番号を %2 に保存できず、保存できない間は何も送信しません。オフラインのままで、自動では再接続しません — ディスクの空きを作るかファイルを書き込み可能にしてから、接続ウィンドウで再接続してください（Save &amp; Reconnect）。</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>再起動前のペーパー成行注文は約定せず取り消されました: %1。再起動後に最初に来た価格で約定していたはずです — まだ必要なら、もう一度発注してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34034,6 +34034,14 @@ covers listed companies — equities only</source>
         <source>a text in it is not valid UTF-8</source>
         <translation>메시지 안의 텍스트가 올바른 UTF-8이 아닙니다</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>브로커가 이 세션을 로그아웃했습니다(&quot;%1&quot;): 저에게서 아무것도 받지 못했기 때문입니다. 이 세션의 메시지 번호를 %2에 저장할 수 없어, 저장할 수 있을 때까지 아무것도 보내지 않습니다. 오프라인 상태를 유지하며 스스로 다시 연결하지 않습니다 — 디스크 공간을 확보하거나 파일을 쓰기 가능하게 한 뒤 연결 창에서 다시 연결하세요(Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>재시작 전의 모의 시장가 주문은 체결되지 않고 취소되었습니다: %1. 재시작 후 처음 들어온 가격에 체결되었을 것입니다 — 아직 원하시면 다시 보내세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34209,6 +34209,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>a text in it is not valid UTF-8</source>
         <translation>um texto da mensagem não é UTF-8 válido</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Sua corretora encerrou esta sessão (&quot;%1&quot;): não recebeu nada de mim, porque não consigo salvar os números de mensagem desta sessão em %2 e não envio nada enquanto não conseguir. Fico offline e não reconecto sozinho — libere espaço no disco ou torne o arquivo gravável e reconecte pela janela de conexões (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>As ordens a mercado de papel de antes do reinício foram canceladas, não executadas: %1. Elas seriam executadas ao primeiro preço que surgisse após o reinício — envie-as de novo se ainda as quiser.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34038,6 +34038,14 @@ covers listed companies — equities only</source>
         <source>a text in it is not valid UTF-8</source>
         <translation>其中的文本不是有效的 UTF-8</translation>
     </message>
+    <message>
+        <source>Your broker logged this session out (&quot;%1&quot;): it heard nothing from me, because I cannot save this session&apos;s message numbers to %2 and send nothing while I cannot. I stay offline and do not reconnect by myself — make room on the disk or make the file writable, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>您的经纪商注销了此会话（“%1”）：它没有收到我的任何消息，因为我无法将此会话的消息序号保存到 %2，在无法保存期间我不发送任何内容。我保持离线，不会自行重连——请腾出磁盘空间或使文件可写，然后在连接窗口中重新连接（Save &amp; Reconnect）。</translation>
+    </message>
+    <message>
+        <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
+        <translation>重启前的模拟市价单已取消，未成交：%1。它们本会以重启后出现的第一个价格成交——如仍需要，请重新下单。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

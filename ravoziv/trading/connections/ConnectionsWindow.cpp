@@ -185,18 +185,7 @@ bool cwBareHost(const QString& host) {
 // date have no field here: the refusal of the file names the file to correct them in, and
 // refusing the Save for them would keep the trader from saving what the form does edit.
 QString cwFixFieldWithControlCharacter(const FixSessionConfig& config) {
-    static const struct {
-        const char* key;
-        const char* label;
-    } kLabels[] = {{"senderCompId", "Sender Comp ID"},
-                   {"targetCompId", "Target Comp ID"},
-                   {"username", "Username"},
-                   {"password", "Password"}};
-    const QString key = config.fieldWithControlCharacter();
-    for (const auto& l : kLabels)
-        if (key == QLatin1String(l.key))
-            return QString::fromLatin1(l.label);
-    return {};
+    return FixSessionConfig::formLabelOf(config.fieldWithControlCharacter());
 }
 
 // An IBKR account id is letters and digits ("U1234567", "DU123456"); it travels inside the
@@ -1587,6 +1576,14 @@ void ConnectionsWindow::onSave() {
         pullFixFormIntoConfig();
         if (fix_.host.isEmpty() || fix_.port == 0)
             return fail(tr_("Cannot save: FIX host + port are required"));
+        // A field separator, line break or tab pasted along with a value would split or forge a
+        // field of every message the session sends; the form keeps what was typed.
+        if (const QString label = cwFixFieldWithControlCharacter(fix_); !label.isEmpty())
+            return fail(LocaleText([label] {
+                return tr_("Cannot save: FIX %1 holds a control character (a line break, tab or field separator, "
+                           "often pasted along with it) — type it again without it")
+                    .arg(tr_(label));
+            }));
         if (!cwBareHost(fix_.host))
             return fail(LocaleText([host = fix_.host] {
                 return tr_("Cannot save: FIX host \"%1\" is not a host — write the name or address only (the port "
@@ -1596,14 +1593,6 @@ void ConnectionsWindow::onSave() {
         // A logon goes out with both ids in its header; a blank one is refused by every counterparty.
         if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
             return fail(tr_("Cannot save: FIX Sender + Target Comp ID are required"));
-        // A field separator, line break or tab pasted along with a value would split or forge a
-        // field of every message the session sends; the form keeps what was typed.
-        if (const QString label = cwFixFieldWithControlCharacter(fix_); !label.isEmpty())
-            return fail(LocaleText([label] {
-                return tr_("Cannot save: FIX %1 holds a control character (a line break, tab or field separator, "
-                           "often pasted along with it) — type it again without it")
-                    .arg(tr_(label));
-            }));
         if (!fix_.password.isEmpty() && !fix_.useTls && !cwLoopbackHost(fix_.host))
             return fail(tr_("Cannot save: the password would cross the network in clear text — tick Use TLS for "
                             "a host off this machine"));
@@ -1751,6 +1740,13 @@ void ConnectionsWindow::onTestConnection() {
         pullFixFormIntoConfig();
         if (fix_.host.isEmpty() || fix_.port == 0)
             return report(tr_("FIX config invalid — host + port are required"), false);
+        if (const QString label = cwFixFieldWithControlCharacter(fix_); !label.isEmpty())
+            return report(LocaleText([label] {
+                              return tr_("FIX config invalid — %1 holds a control character (a line break, tab or "
+                                         "field separator, often pasted along with it)")
+                                  .arg(tr_(label));
+                          }),
+                          false);
         if (!cwBareHost(fix_.host))
             return report(LocaleText([host = fix_.host] {
                               return tr_("FIX config invalid — \"%1\" is not a host: write the name or address "
@@ -1760,13 +1756,6 @@ void ConnectionsWindow::onTestConnection() {
                           false);
         if (fix_.senderCompId.isEmpty() || fix_.targetCompId.isEmpty())
             return report(tr_("FIX config invalid — Sender + Target Comp ID are required"), false);
-        if (const QString label = cwFixFieldWithControlCharacter(fix_); !label.isEmpty())
-            return report(LocaleText([label] {
-                              return tr_("FIX config invalid — %1 holds a control character (a line break, tab or "
-                                         "field separator, often pasted along with it)")
-                                  .arg(tr_(label));
-                          }),
-                          false);
         return report(tr_("FIX config structurally valid. Press Save to apply + reconnect."), true);
     case Tastytrade:
         if (ttLogin_->text().trimmed().isEmpty() || ttPassword_->text().isEmpty())

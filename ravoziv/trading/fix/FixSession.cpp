@@ -581,6 +581,12 @@ bool FixSession::persistSeq() {
     if (ok) {
         persistedInSeq_ = mark;
         ledgerDirty_ = false;
+        if (persistFailedAlarmed_) {
+            // Sending goes on from here; a later failure is a new one the trader must hear of.
+            persistFailedAlarmed_ = false;
+            logFormatted(LogLevel::Warn, "fix_session: sequence file {} can be written again, sending resumes",
+                         fixStd(path));
+        }
         return true;
     }
     if (!persistFailedAlarmed_) {
@@ -867,7 +873,8 @@ bool FixSession::sendHeartbeatResponse(const QByteArray& testReqId) {
         });
 }
 
-void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text) {
+void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text,
+                                   int refTagId) {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
     fix::FieldList f{{49, config_.senderCompId},
@@ -875,6 +882,8 @@ void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType
                      {34, QByteArray::number(static_cast<qulonglong>(seq))},
                      {52, fixSendingTimeUtc()},
                      {45, QByteArray::number(static_cast<qulonglong>(refSeq))}};
+    if (refTagId != 0)
+        f.append({371, QByteArray::number(refTagId)});
     if (!refMsgType.isEmpty())
         f.append({372, refMsgType});
     f.append({373, QByteArray::number(reason)});
@@ -989,7 +998,17 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
     transitionTo(State::OffLine);
     // The answer to our own Logout is expected; a Logout the broker started leaves the trader
     // offline with no reconnect, and its words must stay readable, not pass in the status bar.
-    if (!answeredOurs) {
+    if (!answeredOurs && persistFailedAlarmed_) {
+        // The broker heard nothing from this side because nothing could be numbered: its words
+        // ("Heartbeat timeout") would send the trader looking at the network, not the disk.
+        raiseAlarm(Alarm::BrokerLoggedOut,
+                   tr_("Your broker logged this session out (\"%1\"): it heard nothing from me, because I cannot save "
+                       "this session's message numbers to %2 and send nothing while I cannot. I stay offline and do "
+                       "not reconnect by myself — make room on the disk or make the file writable, then reconnect "
+                       "from the connections window (Save & Reconnect).")
+                       .arg(peerLogoutText_.isEmpty() ? tr_("no reason given") : peerLogoutText_, config_.sequenceFile),
+                   QStringLiteral("peer logout while the sequence file is not writable: %1").arg(peerLogoutText_));
+    } else if (!answeredOurs) {
         const QString tail = fixStayOfflineTail();
         raiseAlarm(Alarm::BrokerLoggedOut,
                    peerLogoutText_.isEmpty()

@@ -297,7 +297,8 @@ private:
     void sendHeartbeat();
     void sendTestRequest();
     bool sendHeartbeatResponse(const QByteArray& testReqId);
-    void sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text);
+    void sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text,
+                           int refTagId = 0);
     void sendResendRequest(uint64_t beginSeqNo);
     void openInboundGap(uint64_t expected, uint64_t seen);
     void closeGap();

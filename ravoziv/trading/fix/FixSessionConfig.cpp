@@ -59,14 +59,6 @@ void fixConfigClamp(int* field, int least, const char* name) {
     *field = least;
 }
 
-// Whether Broker Connections has a field for the setting under `key` in the file.
-bool fixSettingInTheForm(const QString& key) {
-    for (const char* k : {"senderCompId", "targetCompId", "username", "password"})
-        if (key == QLatin1String(k))
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem, QString* brief,
@@ -130,7 +122,7 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
         // Broker Connections edits the ids and the login; the account and the clearing date are
         // kept only in the file, so only the file can clear them.
         if (problem)
-            *problem = fixSettingInTheForm(key)
+            *problem = !formLabelOf(key).isEmpty()
                            ? tr_("Your broker settings in %1 were not used: \"%2\" holds a control character (a "
                                  "field separator, line break or tab, often pasted along with the value), which "
                                  "would corrupt every message to your broker. The broker session stays offline and "
@@ -198,6 +190,7 @@ QString FixSessionConfig::fieldWithControlCharacter() const {
         const char* key;
         QByteArray text;
     } fields[] = {
+        {"host", host.toUtf8()},
         {"senderCompId", senderCompId},          {"targetCompId", targetCompId},
         {"username", username.toUtf8()},         {"password", password.toUtf8()},
         {"brokerAccount", brokerAccount.toUtf8()}, {"positionsClearingDate", positionsClearingDate.toUtf8()},
@@ -205,6 +198,21 @@ QString FixSessionConfig::fieldWithControlCharacter() const {
     for (const auto& f : fields)
         if (controlIn(f.text))
             return QString::fromLatin1(f.key);
+    return {};
+}
+
+QString FixSessionConfig::formLabelOf(const QString& key) {
+    static const struct {
+        const char* key;
+        const char* label;
+    } kInTheForm[] = {{"host", "Host"},
+                      {"senderCompId", "Sender Comp ID"},
+                      {"targetCompId", "Target Comp ID"},
+                      {"username", "Username"},
+                      {"password", "Password"}};
+    for (const auto& f : kInTheForm)
+        if (key == QLatin1String(f.key))
+            return QString::fromLatin1(f.label);
     return {};
 }
 

@@ -42,11 +42,17 @@ struct FixSessionConfig {
     // before the message goes out (off only for measurements).
     bool syncSequenceFile = true;
 
-    // The first setting whose text would break a FIX message, by its key in the file: a control
-    // character (the field separator SOH, a line break, a tab) in a CompID, the user name, the
-    // password, the broker account or the clearing date splits a field or forges one in every
-    // message it goes into. Empty when every one is clean.
+    // The first setting whose text would break a FIX message or its link, by its key in the file:
+    // a control character (the field separator SOH, a line break, a tab) in a CompID, the user
+    // name, the password, the broker account or the clearing date splits a field or forges one
+    // in every message it goes into; in the host it names no machine, and every reconnect would
+    // fail its lookup. Empty when every one is clean.
     QString fieldWithControlCharacter() const;
+
+    // The label Broker Connections gives the setting under `key` in the file (English, shown
+    // through tr_); empty for a setting the form has no field for (the broker account and the
+    // clearing date are kept only in the file).
+    static QString formLabelOf(const QString& key);
 
     // None when the file is missing or unreadable, not a JSON object, or names an empty host,
     // port 0, an empty CompID or a setting with a control character (the file is left as it is,

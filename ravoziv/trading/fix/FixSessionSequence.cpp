@@ -385,6 +385,15 @@ void FixSession::handleSequenceReset(const Fields& fields) {
     }
     if (newSeq <= old) {
         logFormatted(LogLevel::Warn, "fix_session: ignoring backwards SequenceReset to {} (expected {})", newSeq, old);
+        // A reset may only raise the numbers: one that would lower them (or a gap fill that ends
+        // at or below its own number) is refused out loud, as the protocol asks, so the broker's
+        // side learns it rather than go on numbering below what was already taken. The
+        // expectation stays; a reset to it is only a warning.
+        if (newSeq < old)
+            sendSessionReject(fieldAsSeq(fields, 34), "4", 5,
+                              "NewSeqNo " + QByteArray::number(static_cast<qulonglong>(newSeq)) +
+                                  " is below the expected " + QByteArray::number(static_cast<qulonglong>(old)),
+                              36);
         return;
     }
     expectedInSeq_ = newSeq;

@@ -223,7 +223,8 @@ uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, d
             logFormatted(LogLevel::Info, "paper: rest {} {} {} @ {} (id {})", paperSide(buy), qty, paperStd(key), price,
                          o.id);
     }
-    // Resting market orders are saved too: they fill at the first print after a restart.
+    // A resting market order is not written as working (it would fill at the first print after
+    // a restart), only noted; a limit or stop is saved.
     persistNow();
     emit orderBookChanged(key);
     return o.id;

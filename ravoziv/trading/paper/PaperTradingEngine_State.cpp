@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
@@ -95,6 +96,11 @@ int64_t paperTradeDay(int64_t ms) {
     return std::chrono::sys_days(futuresTradeDay(ms / 1000)).time_since_epoch().count();
 }
 
+// A market order as the trader placed it, for the note that the restart cancelled it.
+QString paperOrderWords(bool buy, int qty, const QString& symbol) {
+    return QStringLiteral("%1 %2 %3").arg(QLatin1String(buy ? "BUY" : "SELL")).arg(qty).arg(symbol);
+}
+
 } // namespace
 
 QString PaperTradingEngine::stateFilePathFor(const QString& id) {
@@ -137,8 +143,18 @@ QByteArray PaperTradingEngine::serializeState() const {
     }
     QJsonArray orders;
     QSet<uint64_t> written;
+    // A resting market order is no working order after a restart: it would fill at whatever
+    // price comes first, maybe hours later. Only a note of it is kept, so the restart can say
+    // it was cancelled rather than let it vanish unannounced.
+    QJsonArray notKept;
     for (const QString& key : paperSortedKeys(m_orders)) {
         for (const PaperOrder& o : m_orders[key]) {
+            if (o.kind == QLatin1String("MKT")) {
+                notKept.append(QJsonObject{{QStringLiteral("sym"), key},
+                                           {QStringLiteral("buy"), o.buy},
+                                           {QStringLiteral("qty"), o.quantity}});
+                continue;
+            }
             written.insert(o.id);
             orders.append(QJsonObject{{QStringLiteral("id"), static_cast<double>(o.id)},
                                       {QStringLiteral("sym"), key},
@@ -178,6 +194,8 @@ QByteArray PaperTradingEngine::serializeState() const {
     root.insert(QStringLiteral("orders"), orders);
     root.insert(QStringLiteral("pending"), pending);
     root.insert(QStringLiteral("groups"), groups);
+    if (!notKept.isEmpty())
+        root.insert(QStringLiteral("marketNotKept"), notKept);
 
     // The kept fills (the last few trade dates) and realised results; older readers ignore
     // these keys.
@@ -240,7 +258,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
                         .arg(ver)
                         .arg(kPaperStateVer));
     PaperTypeCheck types;
-    for (const char* key : {"positions", "orders", "pending", "groups", "fills", "realized", "bound"})
+    for (const char* key : {"positions", "orders", "pending", "groups", "fills", "realized", "bound", "marketNotKept"})
         types.array(root, key);
     for (const char* key : {"nextId", "nextGroupId", "nextSeq", "tradeDay", "savedMs"})
         types.number(root, key);
@@ -287,6 +305,9 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
     for (const QJsonValue& v : arr("bound"))
         if (!rowTypes(v, {}, {"sym", "contract"}, {}))
             return fail(types.problem.isEmpty() ? QStringLiteral("malformed contract binding") : types.problem);
+    for (const QJsonValue& v : arr("marketNotKept"))
+        if (!rowTypes(v, {"qty"}, {"sym"}, {"buy"}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed market order note") : types.problem);
     CashLedger cash;
     bool hasCash = false;
     if (root.value(QStringLiteral("cash")).isObject()) {
@@ -343,6 +364,8 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
     }
 
     QHash<QString, QList<PaperOrder>> orders;
+    QStringList lapsed;       // resting market orders of the file, cancelled by the restart
+    QSet<uint64_t> lapsedIds; // and their ids, whose bracket requests go with them
     QList<uint64_t> readIds;
     QHash<uint64_t, QString> symbolOfId; // a pending bracket's levels are prices of its order's symbol
     uint64_t maxId = 0;
@@ -379,7 +402,21 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         symbolOfId.insert(o.id, o.symbol);
         maxId = std::max(maxId, o.id);
         maxGid = std::max(maxGid, o.bracketGroupId);
+        // Files of earlier builds kept resting market orders as working: read, never restored.
+        if (market) {
+            lapsed.append(paperOrderWords(o.buy, o.quantity, o.symbol));
+            lapsedIds.insert(o.id);
+            continue;
+        }
         orders[o.symbol].append(o);
+    }
+    for (const QJsonValue& v : arr("marketNotKept")) {
+        const QJsonObject j = v.toObject();
+        const QString sym = j.value(QStringLiteral("sym")).toString().toUpper();
+        const int qty = paperInt(j.value(QStringLiteral("qty")), 0);
+        if (sym.isEmpty() || qty < 1 || qty > kMaxStoredQty)
+            return fail(QStringLiteral("malformed market order note"));
+        lapsed.append(paperOrderWords(j.value(QStringLiteral("buy")).toBool(false), qty, sym));
     }
 
     QSet<uint64_t> ids;
@@ -410,7 +447,8 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
             return fail(QStringLiteral("invalid bracket spec (order %1)").arg(id));
         s.mode = static_cast<BracketMode>(mode);
         maxId = std::max(maxId, id);
-        pending.insert(id, s);
+        if (!lapsedIds.contains(id))
+            pending.insert(id, s);
     }
 
     QHash<uint64_t, BracketGroup> groups;
@@ -508,6 +546,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
     m_routes.clear(); // the key set was replaced, whatever its size
     m_fills = fills;
     m_fillDay = today;
+    m_marketNotRestored = lapsed;
     const auto counter = [&root](const char* name) { return paperId(root.value(QLatin1String(name))); };
     m_nextId = std::max<uint64_t>({counter("nextId"), maxId + 1, 1});
     m_nextGroupId = std::max<uint64_t>({counter("nextGroupId"), maxGid + 1, 1});
@@ -604,6 +643,13 @@ bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
         if (!it->isEmpty() && !m_restored.contains(it.key()))
             m_restored.append(it.key());
     std::sort(m_restored.begin(), m_restored.end());
+    if (!m_marketNotRestored.isEmpty()) {
+        logFormatted(LogLevel::Warn, "paper: {} resting market order(s) from before the restart cancelled, not filled: {}",
+                     m_marketNotRestored.size(), m_marketNotRestored.join(QStringLiteral(", ")).toStdString());
+        const QStringList lapsed = std::exchange(m_marketNotRestored, {});
+        persistNow(); // said once: the next start does not cancel them again
+        emit marketOrdersNotRestored(lapsed);
+    }
     if (m_restored.isEmpty())
         return false;
     logFormatted(LogLevel::Info, "paper: restored {} symbol(s) from {}", m_restored.size(), path.toStdString());

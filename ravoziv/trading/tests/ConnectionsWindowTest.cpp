@@ -432,6 +432,15 @@ TEST(ConnectionsWindow, SaveChecksStoresAndAsksPageByPage) {
          "Cannot save: FIX host \"fix.broker.example:9876\" is not a host — write the name or address only (the "
          "port has its own field)",
          {}},
+        // The field separator would only fail the name lookup at every reconnect; it is refused as
+        // it is in the other settings, not as a host with a scheme or a port.
+        {"fix host with a field separator",
+         7,
+         {{"fixHost", QStringLiteral("fix.broker.example\x01")}},
+         {},
+         "Cannot save: FIX Host holds a control character (a line break, tab or field separator, often pasted "
+         "along with it) — type it again without it",
+         {}},
         {"fix blank sender", 7, {{"fixSender", " "}}, {}, "Cannot save: FIX Sender + Target Comp ID are required", {}},
         {"fix blank target", 7, {{"fixTarget", ""}}, {}, "Cannot save: FIX Sender + Target Comp ID are required", {}},
         // Pasted with a field separator or a line break, every message would carry a split field.
@@ -813,6 +822,11 @@ TEST(ConnectionsWindow, TestSaysWhatIsMissingPageByPage) {
          "port has its own field)",
          false},
         {7, {{"fixTarget", "  "}}, "FIX config invalid — Sender + Target Comp ID are required", false},
+        {7,
+         {{"fixHost", "fix-gw.broker.example\x01"}},
+         "FIX config invalid — Host holds a control character (a line break, tab or field separator, often pasted "
+         "along with it)",
+         false},
         {7,
          {{"fixTarget", "CME\x01" "GW"}},
          "FIX config invalid — Target Comp ID holds a control character (a line break, tab or field separator, often "

@@ -151,6 +151,7 @@ TEST(FixSessionConfig, ASettingWithAControlCharacterRefusesTheFileAndKeepsIt) {
         const char* key;
         const char* json;
     } cases[] = {
+        {"host", R"({"host": "fix.broker.example\u0001", "password": "pw-1"})"},
         {"senderCompId", R"({"senderCompId": "DESK\u00017", "password": "pw-1"})"},
         {"targetCompId", R"({"targetCompId": "CME\r\n", "password": "pw-1"})"},
         {"username", R"({"username": "trader\u0001553=root", "password": "pw-1"})"},

@@ -130,6 +130,57 @@ TEST(FixSessionSequence, BackwardsWithoutPossDupDropsTheLink) {
     EXPECT_TRUE(w.waitState(*s, State::Reconnecting));
 }
 
+// A SequenceReset that would lower the numbers the session expects was ignored in silence: the
+// broker never learnt it, went on numbering below what was already taken, and the session then
+// dropped the link over a stream gone backwards. It is refused with a session Reject naming the
+// message, NewSeqNo and the out-of-range value; the expectation stays and the link stays up.
+TEST(FixSessionSequence, ASequenceResetThatWouldLowerTheNumbersIsRejected) {
+    const struct {
+        const char* what;
+        bool gapFill;
+        int below; // how far NewSeqNo is below the next number the session expects
+        bool rejected;
+    } cases[] = {
+        {"a reset below the expectation", false, 2, true},
+        {"a gap fill ending at its own number", true, 1, true},
+        {"a reset to the expectation itself", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixWorld w;
+        auto s = w.make();
+        QList<QByteArray> fills;
+        collectReportIds(*s, &fills);
+        ASSERT_TRUE(w.online(*s));
+        w.acceptor.send("8", execReport("A", "EA"));
+        ASSERT_TRUE(w.waitFor([&] { return fills.size() == 1; }));
+        // Sent in order, so a gap fill has moved the expectation one past its own number.
+        const quint64 expected = w.acceptor.nextOutSeq() + (c.gapFill ? 1 : 0);
+        const QByteArray newSeq = QByteArray::number(expected - c.below);
+        testkit::FixFields reset{{36, newSeq}};
+        if (c.gapFill)
+            reset.prepend({123, "Y"});
+        const quint64 resetSeq = w.acceptor.send("4", reset);
+        w.acceptor.send("8", execReport("B", "EB"));
+        ASSERT_TRUE(w.waitFor([&] { return fills.size() == 2; })) << w.wire();
+        ASSERT_TRUE(w.caughtUp());
+        const auto rejects = w.acceptor.receivedOfType("3");
+        ASSERT_EQ(rejects.size(), c.rejected ? 1 : 0) << w.wire();
+        if (c.rejected) {
+            EXPECT_EQ(rejects[0].value(45), QByteArray::number(resetSeq));
+            EXPECT_EQ(rejects[0].value(371), "36");
+            EXPECT_EQ(rejects[0].value(372), "4");
+            EXPECT_EQ(rejects[0].value(373), "5") << "value out of range for the tag";
+            EXPECT_TRUE(rejects[0].value(58).contains(newSeq)) << rejects[0].value(58).constData();
+        }
+        EXPECT_EQ(s->expectedInSeq(), w.acceptor.nextOutSeq()) << "the expectation is not lowered";
+        EXPECT_EQ(s->state(), State::Online);
+        EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 0);
+        EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
+        EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+    }
+}
+
 TEST(FixSessionSequence, TheNextNumberIsOnDiskBeforeTheMessageLeaves) {
     FixWorld w;
     auto s = w.make();
@@ -637,6 +688,38 @@ TEST(FixSessionSequence, AMessageWhoseNumberCannotBeKeptIsNotSentAndUsesNoNumber
     EXPECT_EQ(w.acceptor.seenSeqs(), contiguous) << w.wire();
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
     EXPECT_TRUE(seqFileText(w).startsWith(QByteArray::number(static_cast<qulonglong>(s->nextOutSeq())) + "\n"));
+}
+
+// While the sequence file cannot be written no heartbeat goes out, nor the answer to the
+// broker's TestRequest, so the broker logs the session out for missed heartbeats. The trader was
+// then shown only the broker's "Heartbeat timeout", which points at the network, not the disk;
+// and once the file could be written again a second outage later in the day went unannounced.
+TEST(FixSessionSequence, ABrokerLogoutWhileTheNumbersCannotBeSavedNamesTheFileAndEachOutageIsTold) {
+    FixWorld w;
+    w.acceptor.checkSessionHeartbeats = true;
+    auto s = w.make();
+    const QString blocker = w.config.sequenceFile + QStringLiteral(".tmp");
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE(outage);
+        if (outage == 1)
+            ASSERT_TRUE(w.online(*s));
+        else
+            ASSERT_TRUE(w.waitState(*s, State::Online));
+        ASSERT_TRUE(w.caughtUp());
+        ASSERT_TRUE(QDir().mkpath(blocker)); // a folder where the next copy is written fails every write
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == outage; })) << w.wire();
+        EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), outage) << "each outage is told when it begins";
+        const QString said = w.textOf(Alarm::BrokerLoggedOut);
+        EXPECT_TRUE(said.contains(QStringLiteral("Heartbeat timeout"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(w.config.sequenceFile)) << said.toStdString();
+        ASSERT_TRUE(w.waitState(*s, State::OffLine));
+        // The disk is freed; the trader reconnects.
+        ASSERT_TRUE(QDir(blocker).removeRecursively());
+        s->connectToBroker();
+    }
+    ASSERT_TRUE(w.waitState(*s, State::Online));
+    ASSERT_TRUE(w.caughtUp());
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
 
 // A broker that resets both sides' numbering with a Logon carrying ResetSeqNumFlag(141)=Y,

@@ -709,7 +709,7 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
         b.engine.enablePersistenceAt(d.file());
         b.known();
         b.engine.submit("ES", true, 2, 0, true, 8, 8, 0.25); // 7500.125, legs 7502.25 / 7498.00
-        b.engine.submit("NQ", true, 1, 0, true, 4, 4, 0.25); // rests: saved with its bracket
+        b.engine.submit("NQ", true, 1, 0, true, 4, 4, 0.25); // rests: noted, not saved as working
         nextId = b.engine.nextId();
         nextGid = b.engine.nextGroupId();
     }
@@ -719,13 +719,17 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     EXPECT_EQ(positions[0].toObject().value("sym").toString(), "ES");
     EXPECT_EQ(positions[0].toObject().value("qty").toInt(), 2);
     EXPECT_DOUBLE_EQ(positions[0].toObject().value("avg").toDouble(), 7500.125);
-    EXPECT_EQ(saved.value("orders").toArray().size(), 3);
-    EXPECT_EQ(saved.value("pending").toArray().size(), 1);
+    EXPECT_EQ(saved.value("orders").toArray().size(), 2) << "the two legs; the resting market order is no working order";
+    EXPECT_EQ(saved.value("pending").toArray().size(), 0);
     EXPECT_EQ(saved.value("groups").toArray().size(), 1);
 
     Book r;
+    QStringList cancelled;
+    QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
+                     [&](const QStringList& o) { cancelled = o; });
     EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
-    EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES", "NQ"}));
+    EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES"}));
+    EXPECT_EQ(cancelled, (QStringList{"BUY 1 NQ"}));
     const PaperPosition p = r.pos();
     EXPECT_EQ(p.quantity, 2);
     EXPECT_DOUBLE_EQ(p.averagePrice, 7500.125);
@@ -739,13 +743,51 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[2].seq, 3u);
     EXPECT_EQ(r.engine.fillsSince(2).size(), 1);
-    // The resting market order fills at the first print after the restore and arms its bracket.
+    // The market order placed before the restart never fills at the first price after it.
     r.engine.onLiveTrade("NQ", 21000.0);
-    EXPECT_EQ(r.pos("NQ").quantity, 1);
-    ASSERT_EQ(r.armed.size(), 1u);
-    EXPECT_DOUBLE_EQ(r.armed[0].stop, 20999.0);
-    EXPECT_EQ(r.engine.fillsSince(3).size(), 1);
-    EXPECT_EQ(r.engine.fillsSince(3)[0].seq, 4u);
+    EXPECT_EQ(r.pos("NQ").quantity, 0);
+    EXPECT_TRUE(r.armed.empty());
+    EXPECT_TRUE(r.engine.fillsSince(3).isEmpty());
+}
+
+// Earlier builds kept a resting market order in the file as a working order, and the restart
+// filled it at the first print after it, hours later perhaps, without a word. Such a file
+// still loads whole (its position, limit and bracket request of the limit), the market order
+// and its bracket request are cancelled and named, once: a second restart says nothing.
+TEST(PaperState, AnOldFilesRestingMarketOrderIsCancelledAndSaidNotFilledAtTheNextPrice) {
+    PinnedClock clock;
+    StateDir d;
+    QJsonObject market = paperOrderRow(5, "NQ", "MKT", 0);
+    market.insert("tick", 0);
+    market.insert("buy", false);
+    const auto bracketOf = [](double id) {
+        return QJsonObject{{"id", id}, {"tp", 4}, {"sl", 4}, {"tick", 0.25}, {"mode", 0}, {"tpAbs", 0}, {"slAbs", 0}};
+    };
+    d.write(paperDoc({{"nextId", 6},
+                      {"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", 1}, {"avg", 7500.0}}}},
+                      {"orders", QJsonArray{paperOrderRow(4, "ES"), market}},
+                      {"pending", QJsonArray{bracketOf(4), bracketOf(5)}}}));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Book r;
+        QList<QStringList> cancelled;
+        QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
+                         [&](const QStringList& o) { cancelled << o; });
+        EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
+        EXPECT_TRUE(r.engine.lastStateError().isEmpty()) << r.engine.lastStateError().toStdString();
+        EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES"}));
+        EXPECT_EQ(cancelled, start == 1 ? QList<QStringList>{{"SELL 1 NQ"}} : QList<QStringList>{});
+        EXPECT_EQ(r.pos("ES").quantity, 1);
+        EXPECT_EQ(r.orders("ES").size(), 1);
+        EXPECT_TRUE(r.orders("NQ").isEmpty());
+        EXPECT_GE(r.engine.nextId(), 6u);
+        r.engine.onLiveTrade("NQ", 21000.0);
+        EXPECT_EQ(r.pos("NQ").quantity, 0);
+        EXPECT_TRUE(r.fills.empty());
+        const QJsonObject saved = QJsonDocument::fromJson(d.read(d.file())).object();
+        EXPECT_EQ(saved.value("pending").toArray().size(), 1) << "the limit's bracket request is kept";
+        EXPECT_FALSE(saved.contains("marketNotKept"));
+    }
 }
 
 // A crude long bought at -5 with its bracket around it: the restart keeps the average, the

@@ -11,6 +11,12 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QSpinBox>
@@ -25,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTableView>
 #include <QTimeZone>
 
@@ -88,6 +95,16 @@ struct SnapshotStoreEmptiedAfter {
     SnapshotStoreEmptiedAfter& operator=(const SnapshotStoreEmptiedAfter&) = delete;
     ~SnapshotStoreEmptiedAfter() { SnapshotStore::instance().clear(); }
 };
+
+// The texts of the cards that came up since `before` was taken.
+QStringList newCardTexts(const QList<ToastWidget*>& before) {
+    QStringList texts;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        if (!before.contains(card))
+            for (QLabel* l : card->findChildren<QLabel*>())
+                texts << l->text();
+    return texts;
+}
 
 class TradingPanelsWiring : public testkit::TerminalFixture {
 protected:
@@ -549,6 +566,47 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     desk->setupFixSession(fix.config, false);
 }
 
+// A paper book saved by an earlier build kept a resting market order as working; the terminal's
+// start filled it at the first print, maybe hours later, with no word. The start now opens the
+// book without it and a card says it was cancelled, not filled.
+TEST_F(TradingPanelsWiring, AStartCancelsAnOldBooksRestingMarketOrderAndSaysSo) {
+    QSettings().clear();
+    const QString path = PaperTradingEngine::stateFilePathFor(QStringLiteral("paper"));
+    ASSERT_FALSE(path.isEmpty());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QJsonObject market{{"id", 5},   {"sym", "NQ"}, {"buy", false},   {"qty", 2},   {"px", 0},
+                             {"kind", "MKT"}, {"gid", 0}, {"child", false}, {"tick", 0}};
+    const QJsonObject limit{{"id", 4},   {"sym", "ES"}, {"buy", true},    {"qty", 1},   {"px", 4990.0},
+                            {"kind", "LMT"}, {"gid", 0}, {"child", false}, {"tick", 0.25}};
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"fmt", "quorvane.paper.state"},
+                                          {"ver", 1},
+                                          {"nextId", 6},
+                                          {"orders", QJsonArray{limit, market}}})
+                    .toJson(QJsonDocument::Compact));
+    }
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ToastManager::instance().setAnchor(&window);
+    const QList<ToastWidget*> before = ToastManager::instance().cards();
+    PaperTradingEngine& book = PaperDesk::of(window)->ensurePaperEngine();
+    const QStringList shown = newCardTexts(before);
+    const auto card = std::find_if(shown.cbegin(), shown.cend(),
+                                   [](const QString& t) { return t.contains(QStringLiteral("SELL 2 NQ")); });
+    const QString said = card == shown.cend() ? QString() : *card;
+    EXPECT_TRUE(said.contains(QStringLiteral("cancelled, not filled"))) << said.toStdString();
+    EXPECT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1) << "the rest of the book is kept";
+    EXPECT_TRUE(book.ordersFor(QStringLiteral("NQ")).isEmpty());
+    book.onLiveTrade(QStringLiteral("NQ"), 21000.0);
+    EXPECT_EQ(book.positionFor(QStringLiteral("NQ")).quantity, 0) << "never filled at the first print after the start";
+    QFile::remove(path);
+}
+
 // The ticket's and the chart's paper orders pass the desk's gates as the ladder's do: on a day
 // the daily loss limit has locked, or over the size cap, nothing is placed and the gate's card
 // says why; within the cap the order rests. The ticket's paper road placed them all. The ticket's
@@ -574,12 +632,7 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
     ASSERT_NE(book, nullptr);
     book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
     const auto newCardTitled = [](const QList<ToastWidget*>& before, const QString& title) {
-        for (ToastWidget* card : ToastManager::instance().cards())
-            if (!before.contains(card))
-                for (QLabel* l : card->findChildren<QLabel*>())
-                    if (l->text() == title)
-                        return true;
-        return false;
+        return newCardTexts(before).contains(title);
     };
     const struct {
         const char* what;
