@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -29,8 +28,7 @@ struct TickWindow {
 
 } // namespace
 
-HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent)
-    : QObject(parent), m_manager(new OutsideNetworkAccess(this)) {}
+HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent) : QObject(parent) {}
 
 HistoricalTickFetcher::~HistoricalTickFetcher() { abort(); }
 
@@ -64,7 +62,7 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(20000);
     attachBearer(request);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     m_reply = reply;
     replyreader::readParsed(
         reply, ReplyKind::HistoricalTicks, this,
