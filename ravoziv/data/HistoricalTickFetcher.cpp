@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -25,12 +24,15 @@ struct TickWindow {
     QList<HistoricalTick> ticks;
     bool truncated = false;
     bool clamped = false;
+    QString refusal; // not empty: the body was no window of ticks
 };
+
+QList<HistoricalTick> readTicks(const QString& symbol, const QByteArray& body, bool* truncated, bool* clamped,
+                                QString* refusal);
 
 } // namespace
 
-HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent)
-    : QObject(parent), m_manager(new OutsideNetworkAccess(this)) {}
+HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent) : QObject(parent) {}
 
 HistoricalTickFetcher::~HistoricalTickFetcher() { abort(); }
 
@@ -64,13 +66,13 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(20000);
     attachBearer(request);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     m_reply = reply;
     replyreader::readParsed(
         reply, ReplyKind::HistoricalTicks, this,
         [symbol](const QByteArray& body) {
             TickWindow window;
-            window.ticks = parseTicksJson(symbol, body, &window.truncated, &window.clamped);
+            window.ticks = readTicks(symbol, body, &window.truncated, &window.clamped, &window.refusal);
             return window;
         },
         [this, reply, symbol, fromMs, toMs](const ReplyEnd& end, const TickWindow& window) {
@@ -81,12 +83,25 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
                 emit windowFailed(symbol, fromMs, toMs, end.httpStatus, end.errorText);
                 return;
             }
+            // A body cut short by a closed connection, a proxy's page or the service's own error
+            // is no window without trades: taken as one, a level's backfill counted none there.
+            if (!window.refusal.isEmpty()) {
+                emit windowFailed(symbol, fromMs, toMs, end.httpStatus, window.refusal);
+                return;
+            }
             emit windowReady(symbol, fromMs, toMs, window.ticks, window.truncated, window.clamped);
         });
 }
 
 QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString& symbol, const QByteArray& body, bool* truncated,
                                                             bool* clamped) {
+    return readTicks(symbol, body, truncated, clamped, nullptr);
+}
+
+namespace {
+
+QList<HistoricalTick> readTicks(const QString& symbol, const QByteArray& body, bool* truncated, bool* clamped,
+                                QString* refusal) {
     if (truncated)
         *truncated = false;
     if (clamped)
@@ -94,11 +109,18 @@ QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString& symbo
     QList<HistoricalTick> out;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (refusal)
+            *refusal = QStringLiteral("reply is not a ticks document");
         return out;
+    }
     const QJsonObject root = doc.object();
-    if (root.contains(QStringLiteral("error")))
+    if (root.contains(QStringLiteral("error"))) {
+        // The service's own words are not passed on: they go into the log as they are.
+        if (refusal)
+            *refusal = QStringLiteral("the service answered with an error");
         return out;
+    }
     if (truncated)
         *truncated = root.value(QStringLiteral("truncated")).toBool(false);
     if (clamped)
@@ -131,5 +153,7 @@ QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString& symbo
     }
     return out;
 }
+
+} // namespace
 
 } // namespace quorvane

@@ -1,6 +1,6 @@
 // One window of a symbol's recorded trade ticks from the service backend ("/replay/ticks"), one
 // request in flight at a time. The level backfiller, the ladder's session seed and its footprint
-// backfill each own one.
+// backfill each own one; their requests share the thread's manager (and so one network thread).
 #pragma once
 
 #include <QList>
@@ -13,7 +13,6 @@
 
 #include "data/feeds/BasketTypes.h" // HistoricalTick
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QByteArray;
 
@@ -48,7 +47,6 @@ signals:
     void windowFailed(const QString& symbol, qint64 fromMs, qint64 toMs, int httpStatus, const QString& error);
 
 private:
-    QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
 };
 

@@ -154,23 +154,21 @@ void MarketFeed::connectFanOut() {
             handOver({symbol, book});
         },
         Qt::DirectConnection);
-    // Through the same hand-over as the books, so the receivers see it after the last book of
-    // the old connection and before the first of the new one.
+    // Through the same hand-over as the books, so the receivers see a new connection after the
+    // last book of the old one and before the first of its own. A lost connection is down until
+    // its prints come again (a reconnect that carries none yet has not brought the market back),
+    // in order with the books and trades around it; so is a gateway not reached since start.
     connect(
         m_streamClient, &WsStreamClient::connectionStateChanged, this,
         [this](bool connected) {
             if (connected)
                 handOver({});
-        },
-        Qt::DirectConnection);
-    // Down from a lost connection until its prints come again (a reconnect that carries none yet
-    // has not brought the market back), in order with the books and trades around it.
-    connect(
-        m_streamClient, &WsStreamClient::connectionStateChanged, this,
-        [this](bool connected) {
-            if (!connected)
+            else
                 handOver({{}, {}, {}, -1});
         },
+        Qt::DirectConnection);
+    connect(
+        m_streamClient, &WsStreamClient::connectFailed, this, [this] { handOver({{}, {}, {}, -1}); },
         Qt::DirectConnection);
     connect(
         m_streamClient, &WsStreamClient::dataFlowing, this,
@@ -197,14 +195,20 @@ void MarketFeed::takeHandedOver() {
     std::vector<StreamItem> taken = m_inbox->takeAll();
     // A receiver may turn the event loop; books handed over meanwhile come by the next call.
     for (const StreamItem& item : std::as_const(taken)) {
-        if (item.stream != 0)
+        if (item.stream != 0) {
+            m_printsFlowed = m_printsFlowed || item.stream > 0;
             setStreamDown(item.stream < 0);
-        else if (item.book)
+        } else if (item.book) {
             m_receivers.depth.call(item.symbol, item.book);
-        else if (!item.trades.isEmpty())
+        } else if (!item.trades.isEmpty()) {
             m_receivers.trades.call(item.trades);
-        else
+        } else {
+            // Before the first print of this run a quiet connection may be a closed market (a
+            // terminal started on a weekend): reaching the gateway is all that can be asked of it.
+            if (!m_printsFlowed)
+                setStreamDown(false);
             m_receivers.depthRestart.call();
+        }
     }
     m_inbox->giveBack(std::move(taken));
 }

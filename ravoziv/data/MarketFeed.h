@@ -97,7 +97,8 @@ public:
     // does not tell that prints came again.
     void noteStreamFlowing(bool flowing) { m_streamIdle = !flowing; }
     bool streamIdle() const { return m_streamIdle; }
-    // Whether the stream is down (GUI thread): from a lost connection until prints flow again.
+    // Whether the stream is down (GUI thread): from a lost connection until prints flow again,
+    // and from a failed attempt until a connection opens while no print has come in this run.
     bool streamDown() const { return m_streamDown; }
 
 signals:
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<StreamInbox> m_inbox;
     bool m_streamIdle = false;
     bool m_streamDown = false;
+    bool m_printsFlowed = false; // a print came at least once in this run
 };
 
 } // namespace quorvane

@@ -379,6 +379,8 @@ void WsStreamClient::onDisconnected() {
                          peerWords(m_socket->peerCloseReason(), 123));
         logFormatted(LogLevel::Info, "WsStreamClient: disconnected — reconnecting in {}ms", m_reconnectDelayMs);
         emit connectionStateChanged(false);
+    } else {
+        emit connectFailed();
     }
     m_reconnectTimer->start(m_reconnectDelayMs);
     m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, m_timings.reconnectMaxMs);

@@ -110,6 +110,9 @@ public slots:
 
 signals:
     void connectionStateChanged(bool connected);
+    // A connection attempt failed before the stream was open (refused, timed out, closed before
+    // the upgrade): a gateway down from the start never emits the loss above.
+    void connectFailed();
     void dataFlowing(bool flowing);
     void staleDetected();
     void depthReceived(const QString& symbol, const QJsonObject& data);

@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
@@ -30,6 +32,7 @@
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "Deadlines.h"
 #include "WsGateway.h"
 #include "chart/ChartParts.h"
 #include "core/Translation.h"
@@ -868,6 +871,41 @@ TEST_F(AlertsEndToEndTest, WhileTheStreamIsDownThePanelAndTheReadoutSayTheAlerts
     print(5001.0);
     ASSERT_TRUE(printTaken(window, 5001.0));
     ASSERT_TRUE(WsGateway::waitFor([&] { return panel->streamLine()->isHidden(); }, 5000));
+    EXPECT_EQ(readout->text(), before);
+}
+
+// A trader who starts the terminal with the gateway unreachable learns at once that the alerts
+// wait for the stream; once the gateway takes the connection the wait ends though no print comes,
+// since a quiet first connection is a closed market as often as not (a weekend start).
+TEST_F(AlertsEndToEndTest, AGatewayUnreachableFromTheStartSaysTheAlertsWaitUntilItIsReached) {
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    sandbox.setEnv("QUORVANE_WS_URL", QStringLiteral("ws://127.0.0.1:%1").arg(port).toUtf8());
+    AlertsDesk desk(engine, dispatcher);
+    ShellHost& window = *desk.window;
+    AlertsWindow* panel = AlertsWiring::of(window)->alertsWindow();
+    ASSERT_NE(panel, nullptr);
+    QLabel* readout = window.alertsReadout();
+    ASSERT_NE(readout, nullptr);
+    desk.addPriceRule("ES", AlertEntry::Above, 5100);
+    const QString before = readout->text();
+    const auto waiting = [&] {
+        return !panel->streamLine()->isHidden() && readout->text().contains(QLatin1String("WAITING FOR THE STREAM"));
+    };
+    EXPECT_FALSE(waiting());
+
+    desk.core.startHeadlessFeed();
+    ASSERT_TRUE(WsGateway::waitFor(waiting, testkit::kMustHappenMs)) << readout->text().toStdString();
+    EXPECT_EQ(readout->text(), QStringLiteral("ALERTS  1 ARMED  -  WAITING FOR THE STREAM"));
+
+    WsGateway reached;
+    ASSERT_TRUE(reached.listen(port));
+    ASSERT_TRUE(reached.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return panel->streamLine()->isHidden(); }, testkit::kMustHappenMs));
     EXPECT_EQ(readout->text(), before);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -33,7 +32,7 @@ QString byodFixtureDir() {
 
 } // namespace
 
-ByodFetcher::ByodFetcher(QObject* parent) : QObject(parent), m_manager(new OutsideNetworkAccess(this)) {}
+ByodFetcher::ByodFetcher(QObject* parent) : QObject(parent) {}
 
 void ByodFetcher::forgetFixtureDirForTest() { byodFixtureDirSlot().reset(); }
 
@@ -76,7 +75,7 @@ void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
     ++m_pending;
-    replyreader::read(m_manager->get(request), ReplyKind::OutsideSource, this,
+    replyreader::read(sharedGet(this, request), ReplyKind::OutsideSource, this,
                       [this, tag](const ReplyEnd& end) { onReplyEnded(tag, end); });
 }
 

@@ -14,7 +14,6 @@
 
 #include "market/SteadyClock.h"
 
-class QNetworkAccessManager;
 class QUrl;
 
 namespace quorvane {
@@ -66,7 +65,6 @@ private:
     int64_t nowMs() const;
     int64_t steadyNowMs() const;
 
-    QNetworkAccessManager* m_manager;
     QHash<QString, Source> m_sources;
     std::function<int64_t()> m_clock;
     SteadyClockSeam m_steady;

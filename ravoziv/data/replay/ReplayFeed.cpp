@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -51,7 +50,7 @@ int replaySide(const QJsonValue& v) {
 } // namespace
 
 ReplayFeed::ReplayFeed(QObject* parent)
-    : QObject(parent), m_network(new OutsideNetworkAccess(this)), m_paceTimer(new QTimer(this)) {
+    : QObject(parent), m_paceTimer(new QTimer(this)) {
     qRegisterMetaType<quorvane::ReplayFeed::State>("quorvane::ReplayFeed::State");
     m_paceTimer->setSingleShot(true);
     m_paceTimer->setTimerType(Qt::PreciseTimer);
@@ -118,7 +117,7 @@ QNetworkReply* ReplayFeed::sendReplayRequest(const QString& path, int64_t fromMs
     query.addQueryItem(QStringLiteral("symbol"), m_symbol);
     query.addQueryItem(QStringLiteral("from"), QString::number(fromMs));
     query.addQueryItem(QStringLiteral("to"), QString::number(toMs));
-    return m_network->get(serviceJsonGet(path, query, QStringLiteral("quorvane-ravoziv/gamefilm"), kTransferTimeoutMs));
+    return sharedGet(this, serviceJsonGet(path, query, QStringLiteral("quorvane-ravoziv/gamefilm"), kTransferTimeoutMs));
 }
 
 void ReplayFeed::load(const QString& symbol, int64_t fromMs, int64_t toMs) {

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
@@ -193,7 +192,6 @@ private:
     uint64_t m_tapeJobId = 0;
     uint64_t m_chunkJobId = 0;
     uint64_t m_generation = 0;
-    QNetworkAccessManager* m_network;
     QNetworkReply* m_ticksReply = nullptr;
     QNetworkReply* m_depthReply = nullptr;
     QTimer* m_paceTimer;

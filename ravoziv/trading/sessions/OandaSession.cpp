@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -33,7 +34,8 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
         return;
     }
     QNetworkRequest request(QUrl(base.toString() + path));
-    request.setRawHeader("Authorization", "Bearer " + token_.toUtf8());
+    // A copy for the request, which the network thread keeps for as long as the request lives.
+    request.setRawHeader("Authorization", QByteArray(bearer_.bytes().constData(), bearer_.bytes().size()));
     request.setRawHeader("Accept-Datetime-Format", "RFC3339");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
@@ -79,9 +81,11 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
                                   const QList<QString>& symbols) {
     // A wait one host or token was asked for says nothing of another: the live account after the
     // practice one, or another token, asks at once.
-    if (practice != practice_ || token != token_)
+    QByteArray bearer = "Bearer " + token.toUtf8();
+    if (practice != practice_ || bearer != bearer_.bytes())
         pause_ = QDeadlineTimer();
-    token_ = token;
+    bearer_.set(bearer);
+    std::fill(bearer.begin(), bearer.end(), '\0');
     accountId_ = accountId.trimmed();
     practice_ = practice;
     symbols_ = symbols;

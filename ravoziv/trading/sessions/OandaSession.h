@@ -1,6 +1,7 @@
 // An OANDA account over its REST interface: finds the account when none is given, then reads
 // the summary and the open positions at once and every 5 seconds. It reads account figures
 // only; the order body builder and its self-test are kept with it, nothing sends an order.
+// The token's copy it polls with is its own and wiped when replaced and when the session goes.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+
+#include "data/crypto/CryptoSecret.h"
 
 class QNetworkAccessManager;
 class QTimer;
@@ -48,7 +51,7 @@ private:
 
     QNetworkAccessManager* network_ = nullptr;
     QTimer* pollTimer_ = nullptr;
-    QString token_;
+    CryptoSecret bearer_; // the Authorization header's value, "Bearer " and the token
     QString accountId_;
     bool practice_ = true;
     bool online_ = false;
