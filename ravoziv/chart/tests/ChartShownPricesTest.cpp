@@ -1,6 +1,7 @@
 // The figures a candle chart draws over its bars come from the prices its candles show: the
 // sigma bands and the cones from the closes, the option overlays' spot and the last price's pill
-// from the newest close, the anchored VWAP from each bar's typical price. Each is held
+// from the newest close, the anchored VWAP from each bar's typical price, the visible volume
+// profile from each bar's traded range. Each is held
 // to a reference worked out here from the bars' real prices; the Heikin-Ashi prices of the same
 // rows (smoothed, and reaching past the traded range) give other figures.
 #include "ChartCanvasV3TestAccess.h"
@@ -178,6 +179,34 @@ TEST_F(ChartShownPrices, TheAnchoredVwapAndTheLastPriceReadTheCandles) {
     };
     EXPECT_TRUE(pillAt(yReal + away));
     EXPECT_FALSE(pillAt(ySmooth - away));
+}
+
+// The visible volume profile at the right edge, and its point of control, from the ranges the
+// candles traded over.
+TEST_F(ChartShownPrices, TheVisibleProfileSpreadsEachBarOverItsCandle) {
+    auto chart = loadedChart(400, QSize(900, 600));
+    ASSERT_TRUE(chart->series().realFamily());
+    const auto* r = chart->series().rows();
+    const uint64_t count = chart->series().rowCount();
+    const ChartView::Layout lay = chart->view().layout();
+    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    // Each bar's volume is spread evenly over the rows from its low to its high, and the point of
+    // control is the row most volume traded in.
+    const VolumeProfileLayer::VisibleProfile p = chart->overlays().profileLayer().computeVisibleProfile();
+    ASSERT_GT(p.rows, 0);
+    ASSERT_GE(p.pocRow, 0);
+    const auto rowOf = [&](double x) {
+        return std::clamp(int(std::floor((x - p.lowPrice) / p.rowHeight)), 0, p.rows - 1);
+    };
+    std::vector<double> reference(size_t(p.rows), 0.0);
+    for (uint64_t i = first; i < end; ++i) {
+        const int top = rowOf(r[i].high), bottom = rowOf(r[i].low);
+        for (int k = bottom; k <= top; ++k)
+            reference[size_t(k)] += r[i].volume / double(top - bottom + 1);
+    }
+    for (int k = 0; k < p.rows; ++k)
+        EXPECT_NEAR(p.volume[size_t(k)], reference[size_t(k)], 1e-6) << "row " << k;
+    EXPECT_EQ(p.pocRow, int(std::max_element(reference.begin(), reference.end()) - reference.begin()));
 }
 
 TEST_F(ChartShownPrices, AHeikinAshiChartKeepsItsSmoothedPrices) {
