@@ -71,6 +71,14 @@ TEST_F(ChartShownPrices, TheOverlaysOfACandleChartReadItsCandles) {
 
     const StudyOverlayFrame f = chart->studies().overlayFrame();
     VolConesPainter& cones = chart->studies().volCones();
+    // The cones' window: the bars in view, up to the newest.
+    const uint64_t window = std::min<uint64_t>(count, lay.visibleCount), start = count - window;
+    size_t s = 0;
+    int n = 0;
+    double sigma = 0, anchor = 0, forecastAnchor = 0;
+    const std::vector<double>* cum = nullptr;
+    ASSERT_TRUE(cones.volConeStats(f, s, n, sigma, anchor));
+    ASSERT_TRUE(cones.algoConeStats(f, 0, s, n, forecastAnchor, &cum));
     struct Case {
         std::string figure;
         std::function<double()> shown, reference;
@@ -90,41 +98,18 @@ TEST_F(ChartShownPrices, TheOverlaysOfACandleChartReadItsCandles) {
              return deviation(closes);
          },
          1e-6},
-        {"volatility cone: deviation of the log returns of the closes",
+        {"volatility cone: deviation of the log returns of the closes", [&] { return sigma; },
          [&] {
-             size_t s = 0;
-             int n = 0;
-             double sigma = 0, anchor = 0;
-             EXPECT_TRUE(cones.volConeStats(f, s, n, sigma, anchor));
-             return sigma;
-         },
-         [&] {
-             const uint64_t n = std::min<uint64_t>(count, lay.visibleCount), s = count - n;
              std::vector<double> returns;
-             for (uint64_t j = s + 1; j < s + n; ++j)
+             for (uint64_t j = start + 1; j < start + window; ++j)
                  returns.push_back(std::log(r[j].close / r[j - 1].close));
              return deviation(returns);
          },
          1e-9},
-        {"volatility cone: anchored at its first bar's close",
-         [&] {
-             size_t s = 0;
-             int n = 0;
-             double sigma = 0, anchor = 0;
-             EXPECT_TRUE(cones.volConeStats(f, s, n, sigma, anchor));
-             return anchor;
-         },
-         [&] { return r[count - std::min<uint64_t>(count, lay.visibleCount)].close; }, 1e-9},
-        {"forecast cone: anchored at its first bar's close",
-         [&] {
-             size_t s = 0;
-             int n = 0;
-             double anchor = 0;
-             const std::vector<double>* cum = nullptr;
-             EXPECT_TRUE(cones.algoConeStats(f, 0, s, n, anchor, &cum));
-             return anchor;
-         },
-         [&] { return r[count - std::min<uint64_t>(count, lay.visibleCount)].close; }, 1e-9},
+        {"volatility cone: anchored at its first bar's close", [&] { return anchor; },
+         [&] { return r[start].close; }, 1e-9},
+        {"forecast cone: anchored at its first bar's close", [&] { return forecastAnchor; },
+         [&] { return r[start].close; }, 1e-9},
         {"option overlays: the spot before a print is the newest close",
          [&] { return OptionOverlaysPainter::spotPrice(f); }, [&] { return price; }, 1e-9},
         {"risk:reward planner: the entry before a print is the newest close in view",
