@@ -14,6 +14,7 @@
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartView.h"
+#include "chart/ChartModes.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/VolConesPainter.h"
 #include "chart/VolumeProfileLayer.h"
@@ -192,6 +193,47 @@ TEST_F(ChartShownPrices, TheVisibleProfileSpreadsEachBarOverItsCandle) {
     for (int k = 0; k < p.rows; ++k)
         EXPECT_NEAR(p.volume[size_t(k)], reference[size_t(k)], 1e-6) << "row " << k;
     EXPECT_EQ(p.pocRow, int(std::max_element(reference.begin(), reference.end()) - reference.begin()));
+}
+
+// A line chart of a candle chart runs through its closes, as the candles and the price pill do.
+TEST_F(ChartShownPrices, ALineChartRunsThroughTheCloses) {
+    auto chart = loadedChart(400, QSize(900, 600));
+    chart->series().setChartType(ChartType::Line);
+    chart->scene().prepareFrame();
+    const QImage image = chart->scene().renderSceneToImage();
+    const auto* r = chart->series().rows();
+    const ChartView::Layout lay = chart->view().layout();
+    const CoordinateMapper m = chart->view().priceMapper();
+    const uint32_t up = chart->chartTheme().up, down = chart->chartTheme().down;
+    // How far a pixel is from the line's colours.
+    const auto off = [&](QRgb px) {
+        int best = 1 << 30;
+        for (const uint32_t c : {up, down})
+            best = std::min(best, std::abs(qRed(px) - int((c >> 16) & 0xFF)) + std::abs(qGreen(px) - int((c >> 8) & 0xFF)) +
+                                      std::abs(qBlue(px) - int(c & 0xFF)));
+        return best;
+    };
+    int checked = 0;
+    // Bars in the left half of the plot, clear of the profile at its right edge, where the two
+    // closes lie apart: the line crosses the bar's column through its close.
+    for (uint64_t i = lay.visibleFirst + 2; i < lay.visibleFirst + lay.visibleCount / 2 && checked < 8; ++i) {
+        const float yReal = m.priceToY(r[i].close), ySmooth = m.priceToY(r[i].ha_close);
+        if (std::abs(yReal - ySmooth) < 8)
+            continue;
+        const int x = int(std::lround(m.xForRow(double(i))));
+        // The pixels of the column in the line's colours.
+        int top = -1, bottom = -1;
+        for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight); ++y)
+            if (off(image.pixel(x, y)) < 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        EXPECT_TRUE(top >= 0 && top - 2 <= yReal && yReal <= bottom + 2)
+            << "bar " << i << ": the line over " << top << " to " << bottom << ", the close at " << yReal
+            << ", the smoothed close at " << ySmooth;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no bar whose two closes lie apart on the plot";
 }
 
 TEST_F(ChartShownPrices, AHeikinAshiChartKeepsItsSmoothedPrices) {
