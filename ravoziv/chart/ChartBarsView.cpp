@@ -4,6 +4,8 @@
 
 #include "quorvane_engine.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 using chartprice::realOr;
@@ -40,6 +42,21 @@ int64_t ChartBarsView::barAt(int64_t at) const {
             lo = mid + 1;
     }
     return int64_t(lo) - 1;
+}
+
+std::vector<double> ChartBarsView::anchoredVwap(uint64_t from, uint64_t to) const {
+    std::vector<double> out;
+    if (!rows)
+        return out;
+    to = std::min(to, count);
+    double pv = 0, vol = 0;
+    for (uint64_t i = from; i < to; ++i) {
+        const double tp = (high(i) + low(i) + close(i)) / 3;
+        pv += tp * rows[i].volume;
+        vol += rows[i].volume;
+        out.push_back(vol > 0 ? pv / vol : tp);
+    }
+    return out;
 }
 
 } // namespace quorvane

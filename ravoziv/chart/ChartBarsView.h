@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct QuorvaneChartV2HaBar;
 
@@ -39,6 +40,10 @@ struct ChartBarsView {
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before
     // all of them.
     int64_t barAt(int64_t timeMs) const;
+    // The volume-weighted average of the typical price (high + low + close) / 3 of the bars as
+    // shown, from bar `from` on, at each bar up to `to` (exclusive); a stretch without volume
+    // follows each bar's typical price.
+    std::vector<double> anchoredVwap(uint64_t from, uint64_t to) const;
 };
 
 } // namespace quorvane

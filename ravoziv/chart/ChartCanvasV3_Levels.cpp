@@ -3,6 +3,7 @@
 // the measuring ruler and the hover card. It also writes the hit list the pointer reads, so
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
+#include "chart/ChartBarsView.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -207,6 +209,9 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
+    // The anchored VWAP weighs the prices the candles show: on a candle chart the Heikin-Ashi
+    // prices are no trade's, and the VWAP study over the same bars read otherwise.
+    const ChartBarsView bars = m_chart.series().barsInView(lay.visibleFirst, lay.visibleCount);
     char buf[160];
 
     const auto addRect = [this](qint64 id, int part, double x, double y, double w, double h) {
@@ -650,16 +655,13 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
             const uint64_t e = std::min(lay.visibleFirst + lay.visibleCount, count);
             if (a >= e)
                 break;
-            double pv = 0, vol = 0;
+            const std::vector<double> vwap = bars.anchoredVwap(a, e);
             SkPath path;
             bool started = false;
             float lastX = 0, lastY = 0, anchorX = 0, anchorY = 0;
             double lastV = 0;
             for (uint64_t i = a; i < e; ++i) {
-                const double tp = (r[i].ha_high + r[i].ha_low + r[i].ha_close) / 3;
-                pv += tp * r[i].volume;
-                vol += r[i].volume;
-                const double value = vol > 0 ? pv / vol : tp;
+                const double value = vwap[size_t(i - a)];
                 if (i < lay.visibleFirst)
                     continue;
                 const float x = m.xForRow(double(i)), y = m.priceToY(value);

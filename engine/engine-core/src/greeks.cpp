@@ -98,10 +98,11 @@ std::optional<IvSolution> solve_iv_detailed(double S, double K, double T, double
             break;
         const double next = clamp_vol(sigma - (g.price - P) / g.vega);
         if (std::fabs(next - sigma) < 1e-10) {
-            // A step held at the top of the range by the clamp has not found the premium: it
-            // needs more than 500 % (a 0DTE quote left wide, say), and 5.0 would read as solved
-            // while it reprices far below. Bisection then ends without a solution.
-            if (next == kMaxVol && std::fabs(g.price - P) >= 1e-7)
+            // A step held at either end of the range by the clamp has not found the premium: it
+            // needs more than 500 % (a 0DTE quote left wide, say) or less than 0.1 % (an
+            // at-the-money quote left at a few ticks), and 5.0 or 0.001 would read as solved
+            // while it reprices far off. Bisection then ends without a solution.
+            if ((next == kMaxVol || next == kMinVol) && std::fabs(g.price - P) >= 1e-7)
                 break;
             return IvSolution{next, IvPath::Newton, step + 1};
         }

@@ -201,6 +201,31 @@ TEST(ImpliedVol, APremiumBeyondTheTopOfTheRangeHasNoSolution) {
     EXPECT_NEAR(iv, 4.9, 1e-5);
 }
 
+TEST(ImpliedVol, APremiumBelowTheFloorOfTheRangeHasNoSolution) {
+    // Premiums above the discounted intrinsic value but below the price at 0.1 % volatility
+    // (from the reference model): a month's at-the-money call left at 0.001 against 0.0114
+    // there, an at-the-money ES put at 0.05 against 0.0687, and the same call at nothing. The
+    // floor of 0.001 must not come back as if it repriced the premium.
+    const struct {
+        double S, K, T, r;
+        bool call;
+        double P;
+    } rows[] = {{100, 100, 30.0 / 365, 0.0, true, 0.001},
+                {5827.25, 5825, 30.0 / 365, 0.0, false, 0.05},
+                {100, 100, 30.0 / 365, 0.0, true, 0.0}};
+    for (const auto& r : rows) {
+        ASSERT_GT(reference(r.S, r.K, r.T, 0.001, r.r, r.call).price, r.P + 0.01) << r.P;
+        double iv = 0;
+        EXPECT_EQ(quorvane_solve_iv(r.S, r.K, r.T, r.r, r.call, r.P, &iv), QUORVANE_NOT_FOUND) << r.P << " " << iv;
+        EXPECT_TRUE(std::isnan(iv));
+    }
+    // Just above the floor a premium still solves, and reprices.
+    const double P = reference(100, 100, 30.0 / 365, 0.002, 0.0, true).price;
+    double iv = 0;
+    ASSERT_EQ(quorvane_solve_iv(100, 100, 30.0 / 365, 0.0, true, P, &iv), QUORVANE_OK);
+    EXPECT_NEAR(iv, 0.002, 1e-5);
+}
+
 TEST(ImpliedVol, NoSolutionWritesNaN) {
     struct Row {
         double S, K, T, r;
