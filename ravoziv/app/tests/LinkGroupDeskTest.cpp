@@ -115,6 +115,24 @@ void pickInFootprint(FootprintV2Window* footprint, const char* typed) {
     ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
 }
 
+// Toasts that stay up for the whole test, whatever a loaded machine makes of its pace.
+struct LongToasts {
+    LongToasts() { ToastManager::instance().setLifetimes(600000, 600000); }
+    ~LongToasts() {
+        ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
+    }
+    LongToasts(const LongToasts&) = delete;
+    LongToasts& operator=(const LongToasts&) = delete;
+};
+
+bool toastSays(const QString& text) {
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (const QLabel* label : card->findChildren<QLabel*>())
+            if (label->text().contains(text))
+                return true;
+    return false;
+}
+
 } // namespace
 
 TEST_F(LinkGroupDeskTest, AGroupComesBackOnItsSymbolAfterAQuitAndANewStart) {
@@ -280,19 +298,7 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
                 return true;
         return false;
     };
-    const auto toastSays = [](const QString& text) {
-        for (ToastWidget* card : ToastManager::instance().cards())
-            for (const QLabel* label : card->findChildren<QLabel*>())
-                if (label->text().contains(text))
-                    return true;
-        return false;
-    };
-    ToastManager::instance().setLifetimes(600000, 600000);
-    struct Restore {
-        ~Restore() {
-            ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
-        }
-    } restore;
+    const LongToasts toasts;
     QString windowTimeframe;
     {
         Terminal first(&engine, &dispatcher);
@@ -532,6 +538,36 @@ TEST_F(LinkGroupDeskTest, AGridOutOfEveryGroupKeepsItsPanesPickAfterAQuitAndANew
     EXPECT_EQ(second.core->linkGroups()->groupOf(dock->objectName()), 0);
     EXPECT_EQ(grid->activePane(), grid->pane(1));
     EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
+}
+
+// A grid pane's stored timeframe that no feed serves (a hand edit, or a build that knew other
+// timeframes): the pane stays on the grid's and says so as the other charts do, in a toast, not
+// only in the log.
+TEST_F(LinkGroupDeskTest, AGridPaneRefusingItsStoredTimeframeSaysSo) {
+    const LongToasts toasts;
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ChartGridPanel* grid = gridOf(first.shown("ChartGrid", "quorvane::ChartGridPanel"));
+        ASSERT_NE(grid, nullptr);
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        ASSERT_TRUE(pickFromChartMenu(gridPane(grid, 2), "Timeframe", "1h"));
+        first.window->close();
+    }
+    {
+        QSettings store;
+        QString layout = store.value(QStringLiteral("chartGrid/layout")).toString();
+        ASSERT_TRUE(layout.contains(QStringLiteral("\"timeframe\":\"1h\""))) << layout.toStdString();
+        store.setValue(QStringLiteral("chartGrid/layout"), layout.replace(QStringLiteral("\"timeframe\":\"1h\""),
+                                                                          QStringLiteral("\"timeframe\":\"7 weeks\"")));
+    }
+    Terminal second(&engine, &dispatcher);
+    ChartGridPanel* grid = gridOf(second.shown("ChartGrid", "quorvane::ChartGridPanel"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->pane(2)->timeframe(), windowTimeframe);
+    EXPECT_TRUE(
+        toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its

@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "chart/ChartEvents.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartView.h"
@@ -164,6 +166,8 @@ ChartParts* ChartGridPanel::makePane(const QString& symbol) {
         o.apply(*p, s.value(QLatin1String(o.key), true).toBool());
     giveTheme(p);
     wirePane(p);
+    if (m_wirePane)
+        m_wirePane(p);
     p->setSymbol(symbol);
     p->setTimeframe(m_timeframe);
     if (!m_activePane) {
@@ -328,6 +332,13 @@ void ChartGridPanel::applySymbols(const QStringList& symbols) {
     for (int i = 0; i < symbols.size() && i < int(m_panes.size()); ++i)
         if (m_panes[std::size_t(i)]->symbol() != symbols.at(i))
             m_panes[std::size_t(i)]->setSymbol(symbols.at(i));
+}
+
+void ChartGridPanel::wireEveryPane(std::function<void(ChartParts*)> wire) {
+    m_wirePane = std::move(wire);
+    if (m_wirePane)
+        for (ChartParts* p : m_panes)
+            m_wirePane(p);
 }
 
 void ChartGridPanel::setActiveSymbol(const QString& symbol) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "chart/ChartTheme.h"
@@ -66,6 +67,9 @@ public:
     // False when there is nothing to apply.
     bool restoreLayout(const QJsonObject& saved);
     void applySymbols(const QStringList& symbols);
+    // Hands every pane, those there now and those a later template makes, to `wire`: what the
+    // window connects to each chart it shows.
+    void wireEveryPane(std::function<void(ChartParts*)> wire);
 
 public slots:
     void setActiveSymbol(const QString& symbol);
@@ -99,6 +103,7 @@ private:
     int m_gridTemplate = TwoByTwo;
     QString m_timeframe = QStringLiteral("1m");
     ChartTheme m_theme;
+    std::function<void(ChartParts*)> m_wirePane;
     // While the panel itself asks every pane for history, the panes' own identical requests
     // are not relayed: one request per pane reaches the fetcher.
     bool m_askingAll = false;
