@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +24,8 @@
 #include <DockAreaWidget.h>
 #include <DockWidget.h>
 #include <DockWidgetTab.h>
+#include <DockManager.h>
+#include <FloatingDockContainer.h>
 
 #include <gtest/gtest.h>
 
@@ -568,6 +571,77 @@ TEST_F(LinkGroupDeskTest, AGridPaneRefusingItsStoredTimeframeSaysSo) {
     EXPECT_EQ(grid->pane(2)->timeframe(), windowTimeframe);
     EXPECT_TRUE(
         toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
+}
+
+namespace {
+
+QList<QList<int>> gridSplits(ChartGridPanel* grid) {
+    QList<QList<int>> out;
+    for (QSplitter* s : grid->splitters())
+        out.append(s->sizes());
+    return out;
+}
+
+// Drags the divider before the splitter's widget `index` by `by` pixels, as the mouse does.
+void dragDivider(QSplitter* splitter, int index, int by) {
+    QSplitterHandle* handle = splitter->handle(index);
+    const QPoint from = handle->rect().center();
+    const QPoint step = splitter->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(handle, from + step / 2);
+    QTest::mouseMove(handle, from + step);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from + step);
+}
+
+} // namespace
+
+// The chart grid floated out of the window and made large (tabbed in the desk's chart area each
+// pane stands at its minimum and no divider has room to move): the trader drags the divider
+// between the rows and those of both rows. After a quit and a new start the grid comes back
+// floating at his size and the dividers where he left them, not halved again.
+TEST_F(LinkGroupDeskTest, TheChartGridsDividersComeBackWhereTheTraderLeftThem) {
+    const auto laidOut = [](ChartGridPanel* grid) {
+        return QTest::qWaitFor([&] { return grid->splitters().at(0)->sizes().at(0) > 0; }, testkit::kMustHappenMs);
+    };
+    const QRect floated(200, 150, 1100, 760);
+    QList<QList<int>> dragged;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ads::CDockWidget* dock = first.shown("ChartGrid", "quorvane::ChartGridPanel");
+        ChartGridPanel* grid = gridOf(dock);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->paneCount(), 4);
+        ads::CFloatingDockContainer* f = first.window->dockManager()->addDockWidgetFloating(dock);
+        ASSERT_NE(f, nullptr);
+        f->setGeometry(floated);
+        f->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(laidOut(grid));
+        const QList<QList<int>> before = gridSplits(grid);
+        ASSERT_EQ(before.size(), 3);
+        dragDivider(grid->splitters().at(0), 1, -90);
+        dragDivider(grid->splitters().at(1), 1, 150);
+        dragDivider(grid->splitters().at(2), 1, -120);
+        dragged = gridSplits(grid);
+        ASSERT_LT(dragged.at(0).at(0), before.at(0).at(0) - 60) << "the divider between the rows did not move";
+        ASSERT_GT(dragged.at(1).at(0), before.at(1).at(0) + 100) << "the upper row's divider did not move";
+        ASSERT_LT(dragged.at(2).at(0), before.at(2).at(0) - 80) << "the lower row's divider did not move";
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ads::CDockWidget* dock = second.shown("ChartGrid", "quorvane::ChartGridPanel");
+    ChartGridPanel* grid = gridOf(dock);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(dock->isFloating()) << "the grid came back in the window";
+    ASSERT_TRUE(laidOut(grid));
+    const QList<QList<int>> after = gridSplits(grid);
+    ASSERT_EQ(after.size(), dragged.size());
+    for (int s = 0; s < after.size(); ++s) {
+        ASSERT_EQ(after.at(s).size(), dragged.at(s).size());
+        for (int i = 0; i < after.at(s).size(); ++i)
+            EXPECT_NEAR(after.at(s).at(i), dragged.at(s).at(i), 2) << "splitter " << s << " part " << i;
+    }
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its
