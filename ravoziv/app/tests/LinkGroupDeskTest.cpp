@@ -36,6 +36,7 @@
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "ShownTerminal.h"
+#include "SplitterDrag.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
@@ -582,17 +583,6 @@ QList<QList<int>> gridSplits(ChartGridPanel* grid) {
     return out;
 }
 
-// Drags the divider before the splitter's widget `index` by `by` pixels, as the mouse does.
-void dragDivider(QSplitter* splitter, int index, int by) {
-    QSplitterHandle* handle = splitter->handle(index);
-    const QPoint from = handle->rect().center();
-    const QPoint step = splitter->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(handle, from + step / 2);
-    QTest::mouseMove(handle, from + step);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from + step);
-}
-
 } // namespace
 
 // The chart grid floated out of the window and made large (tabbed in the desk's chart area each
@@ -620,9 +610,9 @@ TEST_F(LinkGroupDeskTest, TheChartGridsDividersComeBackWhereTheTraderLeftThem) {
         ASSERT_TRUE(laidOut(grid));
         const QList<QList<int>> before = gridSplits(grid);
         ASSERT_EQ(before.size(), 3);
-        dragDivider(grid->splitters().at(0), 1, -90);
-        dragDivider(grid->splitters().at(1), 1, 150);
-        dragDivider(grid->splitters().at(2), 1, -120);
+        testkit::dragSplitter(grid->splitters().at(0), 1, -90);
+        testkit::dragSplitter(grid->splitters().at(1), 1, 150);
+        testkit::dragSplitter(grid->splitters().at(2), 1, -120);
         dragged = gridSplits(grid);
         ASSERT_LT(dragged.at(0).at(0), before.at(0).at(0) - 60) << "the divider between the rows did not move";
         ASSERT_GT(dragged.at(1).at(0), before.at(1).at(0) + 100) << "the upper row's divider did not move";
