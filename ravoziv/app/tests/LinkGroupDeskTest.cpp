@@ -544,10 +544,10 @@ TEST_F(LinkGroupDeskTest, AGridOutOfEveryGroupKeepsItsPanesPickAfterAQuitAndANew
     EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
 }
 
-// A grid pane's stored timeframe that no feed serves (a hand edit, or a build that knew other
-// timeframes): the pane stays on the grid's and says so as the other charts do, in a toast, not
-// only in the log.
-TEST_F(LinkGroupDeskTest, AGridPaneRefusingItsStoredTimeframeSaysSo) {
+// What a grid pane refuses it says as the other charts do, in a toast, not only in the log: a
+// stored timeframe no feed serves (a hand edit, or a build that knew other timeframes), on which
+// the pane stays on the grid's, and a date its Jump to date cannot read.
+TEST_F(LinkGroupDeskTest, AGridPaneSaysWhatItRefusesAsTheOtherChartsDo) {
     const LongToasts toasts;
     QString windowTimeframe;
     {
@@ -572,6 +572,18 @@ TEST_F(LinkGroupDeskTest, AGridPaneRefusingItsStoredTimeframeSaysSo) {
     EXPECT_EQ(grid->pane(2)->timeframe(), windowTimeframe);
     EXPECT_TRUE(
         toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
+
+    // A date the pane's Jump to date cannot read is said too, not dropped.
+    apptest::ModalAnswers answers({[](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        input->selectAll();
+        QTest::keyClicks(input, QStringLiteral("31/12/2026"));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    ASSERT_TRUE(pickFromChartMenu(gridPane(grid, 0), "Timeframe", "Jump to date\u2026"));
+    ASSERT_EQ(answers.titles.size(), 1) << "the pane asked for a date";
+    EXPECT_TRUE(toastSays(QStringLiteral("Use YYYY-MM-DD.")));
 }
 
 namespace {
