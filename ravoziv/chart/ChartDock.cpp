@@ -147,12 +147,7 @@ QList<ChartParts*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
 
 void PrimaryChartRegistry::setChartTheme(const ChartTheme& theme) { *m_theme = theme; }
 
-void wireChartScrollBack(ShellHost& window, ChartParts* chart) {
-    LiveChartFetcher* fetcher = window.chartFetcher();
-    if (!chart || !fetcher)
-        return;
-    QObject::connect(&chart->events(), &ChartEvents::olderHistoryRequested, fetcher,
-                     &LiveChartFetcher::fetchHistoryPage);
+void wireChartNotices(ChartParts* chart) {
     QObject::connect(&chart->events(), &ChartEvents::jumpToDateFailed, chart->widget(),
                      [](const QString& message) { chartToast(tr_("Jump to date"), tr_(message)); });
     QObject::connect(
@@ -161,6 +156,15 @@ void wireChartScrollBack(ShellHost& window, ChartParts* chart) {
                 tr_("Timeframe"),
                 tr_("\"%1\" is no timeframe a chart can show - staying on %2").arg(timeframe, chart->timeframe()));
         });
+}
+
+void wireChartScrollBack(ShellHost& window, ChartParts* chart) {
+    LiveChartFetcher* fetcher = window.chartFetcher();
+    if (!chart || !fetcher)
+        return;
+    QObject::connect(&chart->events(), &ChartEvents::olderHistoryRequested, fetcher,
+                     &LiveChartFetcher::fetchHistoryPage);
+    wireChartNotices(chart);
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart->widget(),
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())

@@ -72,7 +72,10 @@ private:
 
 // Builds the primary chart into the dock and wires it to the window's services.
 QWidget* buildPrimaryChartDock(DockHost& window, ads::CDockWidget* dock);
-// Older-history paging of any chart through the window's fetcher.
+// What a chart refuses (a date it cannot jump to, a timeframe no feed serves) said as a toast,
+// not only in the log.
+void wireChartNotices(ChartParts* chart);
+// Older-history paging of any chart through the window's fetcher, and its notices.
 void wireChartScrollBack(ShellHost& window, ChartParts* chart);
 // The overlay switches every chart shares, read from settings in the overlay menu's order.
 void applySharedChartOverlays(Chart* chart);

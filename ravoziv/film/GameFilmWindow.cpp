@@ -43,6 +43,7 @@
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
+#include "shell/KeptSplitter.h"
 
 namespace quorvane {
 
@@ -200,6 +201,8 @@ void GameFilmWindow::buildUi() {
     split->addWidget(ladderPane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setObjectName(QStringLiteral("filmSplit"));
+    keepSplitterSizes(split, QStringLiteral("gameFilm/split"));
     root->addWidget(split, 1);
 
     buildTransport(root);

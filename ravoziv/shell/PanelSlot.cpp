@@ -7,10 +7,10 @@
 #include <QString>
 #include <QWidget>
 
-QObject* panelSlotOwner(QWidget* panel, const char* slot) {
+QObject* panelSlotOwner(QWidget* panel, const char* slot, const char* argument) {
     if (!panel)
         return nullptr;
-    const QByteArray signature = QByteArray(slot) + "(QString)";
+    const QByteArray signature = QByteArray(slot) + '(' + argument + ')';
     for (QObject* o : QList<QObject*>{panel} + panel->findChildren<QObject*>())
         if (o->metaObject()->indexOfMethod(signature.constData()) >= 0)
             return o;

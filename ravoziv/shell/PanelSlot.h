@@ -6,7 +6,7 @@ class QObject;
 class QString;
 class QWidget;
 
-// The panel itself or the first of its children with `slot(QString)`; null when none has it.
-QObject* panelSlotOwner(QWidget* panel, const char* slot);
+// The panel itself or the first of its children with `slot(argument)`; null when none has it.
+QObject* panelSlotOwner(QWidget* panel, const char* slot, const char* argument = "QString");
 // Calls `slot(value)` on that object; false when none takes it or the value is empty.
 bool handToPanel(QWidget* panel, const char* slot, const QString& value);

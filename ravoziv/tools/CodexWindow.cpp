@@ -17,6 +17,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "shell/KeptSplitter.h"
 
 namespace quorvane {
 
@@ -124,6 +125,8 @@ CodexWindow::CodexWindow(QWidget* parent) : QWidget(parent) {
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     split->setSizes({230, 430});
+    split->setObjectName(QStringLiteral("codexSplit"));
+    keepSplitterSizes(split, QStringLiteral("codex/split"));
     root->addWidget(split, 1);
 
     m_footer = new QLabel(this);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +24,8 @@
 #include <DockAreaWidget.h>
 #include <DockWidget.h>
 #include <DockWidgetTab.h>
+#include <DockManager.h>
+#include <FloatingDockContainer.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "ShownTerminal.h"
+#include "SplitterDrag.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
@@ -113,6 +117,24 @@ void pickInFootprint(FootprintV2Window* footprint, const char* typed) {
                       Qt::NoModifier);
     QApplication::sendEvent(footprint, &press);
     ASSERT_EQ(answers.titles.size(), 1) << "the symbol chip opens the picker";
+}
+
+// Toasts that stay up for the whole test, whatever a loaded machine makes of its pace.
+struct LongToasts {
+    LongToasts() { ToastManager::instance().setLifetimes(600000, 600000); }
+    ~LongToasts() {
+        ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
+    }
+    LongToasts(const LongToasts&) = delete;
+    LongToasts& operator=(const LongToasts&) = delete;
+};
+
+bool toastSays(const QString& text) {
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (const QLabel* label : card->findChildren<QLabel*>())
+            if (label->text().contains(text))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -280,19 +302,7 @@ TEST_F(LinkGroupDeskTest, ATimeframeNoFeedServesLeavesTheChartOnItsOwnAndIsSaid)
                 return true;
         return false;
     };
-    const auto toastSays = [](const QString& text) {
-        for (ToastWidget* card : ToastManager::instance().cards())
-            for (const QLabel* label : card->findChildren<QLabel*>())
-                if (label->text().contains(text))
-                    return true;
-        return false;
-    };
-    ToastManager::instance().setLifetimes(600000, 600000);
-    struct Restore {
-        ~Restore() {
-            ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
-        }
-    } restore;
+    const LongToasts toasts;
     QString windowTimeframe;
     {
         Terminal first(&engine, &dispatcher);
@@ -532,6 +542,108 @@ TEST_F(LinkGroupDeskTest, AGridOutOfEveryGroupKeepsItsPanesPickAfterAQuitAndANew
     EXPECT_EQ(second.core->linkGroups()->groupOf(dock->objectName()), 0);
     EXPECT_EQ(grid->activePane(), grid->pane(1));
     EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("CL"));
+}
+
+// What a grid pane refuses it says as the other charts do, in a toast, not only in the log: a
+// stored timeframe no feed serves (a hand edit, or a build that knew other timeframes), on which
+// the pane stays on the grid's, and a date its Jump to date cannot read.
+TEST_F(LinkGroupDeskTest, AGridPaneSaysWhatItRefusesAsTheOtherChartsDo) {
+    const LongToasts toasts;
+    QString windowTimeframe;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ChartGridPanel* grid = gridOf(first.shown("ChartGrid", "quorvane::ChartGridPanel"));
+        ASSERT_NE(grid, nullptr);
+        windowTimeframe = first.core->timeframeBus()->timeframe();
+        ASSERT_TRUE(pickFromChartMenu(gridPane(grid, 2), "Timeframe", "1h"));
+        first.window->close();
+    }
+    {
+        QSettings store;
+        QString layout = store.value(QStringLiteral("chartGrid/layout")).toString();
+        ASSERT_TRUE(layout.contains(QStringLiteral("\"timeframe\":\"1h\""))) << layout.toStdString();
+        store.setValue(QStringLiteral("chartGrid/layout"), layout.replace(QStringLiteral("\"timeframe\":\"1h\""),
+                                                                          QStringLiteral("\"timeframe\":\"7 weeks\"")));
+    }
+    Terminal second(&engine, &dispatcher);
+    ChartGridPanel* grid = gridOf(second.shown("ChartGrid", "quorvane::ChartGridPanel"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->pane(2)->timeframe(), windowTimeframe);
+    EXPECT_TRUE(
+        toastSays(QStringLiteral("\"7 weeks\" is no timeframe a chart can show - staying on %1").arg(windowTimeframe)));
+
+    // A date the pane's Jump to date cannot read is said too, not dropped.
+    apptest::ModalAnswers answers({[](QDialog* dialog) {
+        QLineEdit* input = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(input, nullptr);
+        input->selectAll();
+        QTest::keyClicks(input, QStringLiteral("31/12/2026"));
+        QTest::keyClick(input, Qt::Key_Return);
+    }});
+    ASSERT_TRUE(pickFromChartMenu(gridPane(grid, 0), "Timeframe", "Jump to date\u2026"));
+    ASSERT_EQ(answers.titles.size(), 1) << "the pane asked for a date";
+    EXPECT_TRUE(toastSays(QStringLiteral("Use YYYY-MM-DD.")));
+}
+
+namespace {
+
+QList<QList<int>> gridSplits(ChartGridPanel* grid) {
+    QList<QList<int>> out;
+    for (QSplitter* s : grid->splitters())
+        out.append(s->sizes());
+    return out;
+}
+
+} // namespace
+
+// The chart grid floated out of the window and made large (tabbed in the desk's chart area each
+// pane stands at its minimum and no divider has room to move): the trader drags the divider
+// between the rows and those of both rows. After a quit and a new start the grid comes back
+// floating at his size and the dividers where he left them, not halved again.
+TEST_F(LinkGroupDeskTest, TheChartGridsDividersComeBackWhereTheTraderLeftThem) {
+    const auto laidOut = [](ChartGridPanel* grid) {
+        return QTest::qWaitFor([&] { return grid->splitters().at(0)->sizes().at(0) > 0; }, testkit::kMustHappenMs);
+    };
+    const QRect floated(200, 150, 1100, 760);
+    QList<QList<int>> dragged;
+    {
+        Terminal first(&engine, &dispatcher);
+        testkit::chooseRestoreLastLayout(first.window.get());
+        ads::CDockWidget* dock = first.shown("ChartGrid", "quorvane::ChartGridPanel");
+        ChartGridPanel* grid = gridOf(dock);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->paneCount(), 4);
+        ads::CFloatingDockContainer* f = first.window->dockManager()->addDockWidgetFloating(dock);
+        ASSERT_NE(f, nullptr);
+        f->setGeometry(floated);
+        f->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(laidOut(grid));
+        const QList<QList<int>> before = gridSplits(grid);
+        ASSERT_EQ(before.size(), 3);
+        testkit::dragSplitter(grid->splitters().at(0), 1, -90);
+        testkit::dragSplitter(grid->splitters().at(1), 1, 150);
+        testkit::dragSplitter(grid->splitters().at(2), 1, -120);
+        dragged = gridSplits(grid);
+        ASSERT_LT(dragged.at(0).at(0), before.at(0).at(0) - 60) << "the divider between the rows did not move";
+        ASSERT_GT(dragged.at(1).at(0), before.at(1).at(0) + 100) << "the upper row's divider did not move";
+        ASSERT_LT(dragged.at(2).at(0), before.at(2).at(0) - 80) << "the lower row's divider did not move";
+        first.window->close();
+    }
+    Terminal second(&engine, &dispatcher);
+    ads::CDockWidget* dock = second.shown("ChartGrid", "quorvane::ChartGridPanel");
+    ChartGridPanel* grid = gridOf(dock);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(dock->isFloating()) << "the grid came back in the window";
+    ASSERT_TRUE(laidOut(grid));
+    const QList<QList<int>> after = gridSplits(grid);
+    ASSERT_EQ(after.size(), dragged.size());
+    for (int s = 0; s < after.size(); ++s) {
+        ASSERT_EQ(after.at(s).size(), dragged.at(s).size());
+        for (int i = 0; i < after.at(s).size(); ++i)
+            EXPECT_NEAR(after.at(s).at(i), dragged.at(s).at(i), 2) << "splitter " << s << " part " << i;
+    }
 }
 
 // The footprint and the TPO are built when first shown, after their dock already stands in its

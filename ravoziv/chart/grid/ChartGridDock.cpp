@@ -68,6 +68,7 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
     if (core && core->feed() && !registry->streams)
         registry->streams = std::make_unique<HeldTradeStreams>(core->feed());
     grid->setChartTheme(PrimaryChartRegistry::of(window)->chartTheme());
+    grid->wireEveryPane(wireChartNotices);
     dock->setWidget(grid);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
 

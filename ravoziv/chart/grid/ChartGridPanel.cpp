@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "chart/ChartEvents.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartView.h"
@@ -142,6 +144,7 @@ void ChartGridPanel::applyTemplate(int t) {
     }
     if (!m_panes.empty() && !m_activePane)
         makeActive(m_panes.front());
+    m_restoredSplits = {};
     m_tree = buildTree(t);
     m_paneHost->layout()->addWidget(m_tree);
     m_gridTemplate = t;
@@ -164,6 +167,8 @@ ChartParts* ChartGridPanel::makePane(const QString& symbol) {
         o.apply(*p, s.value(QLatin1String(o.key), true).toBool());
     giveTheme(p);
     wirePane(p);
+    if (m_wirePane)
+        m_wirePane(p);
     p->setSymbol(symbol);
     p->setTimeframe(m_timeframe);
     if (!m_activePane) {
@@ -259,6 +264,17 @@ QSplitter* ChartGridPanel::buildTree(int t) {
     }
 }
 
+QList<QSplitter*> ChartGridPanel::splitters() const {
+    QList<QSplitter*> out;
+    if (!m_tree)
+        return out;
+    out.append(m_tree);
+    for (int i = 0; i < m_tree->count(); ++i)
+        if (auto* inner = qobject_cast<QSplitter*>(m_tree->widget(i)))
+            out.append(inner);
+    return out;
+}
+
 QByteArray ChartGridPanel::serializeStudies() const {
     QJsonArray out;
     for (const ChartParts* p : m_panes) {
@@ -295,9 +311,21 @@ QJsonObject ChartGridPanel::saveLayout() const {
                                  {QStringLiteral("timeframe"), p->timeframe()},
                                  {QStringLiteral("linkGroup"), p->chartLinkGroup()}});
     }
+    // A tree never laid out since its sizes were restored has none of its own yet.
+    QJsonArray splits;
+    bool laidOut = true;
+    for (const QSplitter* s : splitters()) {
+        QJsonArray sizes;
+        for (int size : s->sizes()) {
+            laidOut = laidOut && size > 0;
+            sizes.append(size);
+        }
+        splits.append(sizes);
+    }
     return QJsonObject{{QStringLiteral("template"), m_gridTemplate},
                        {QStringLiteral("active"), active},
-                       {QStringLiteral("panes"), panes}};
+                       {QStringLiteral("panes"), panes},
+                       {QStringLiteral("splits"), laidOut ? splits : m_restoredSplits}};
 }
 
 bool ChartGridPanel::restoreLayout(const QJsonObject& saved) {
@@ -321,6 +349,26 @@ bool ChartGridPanel::restoreLayout(const QJsonObject& saved) {
     }
     if (ChartParts* active = pane(saved.value(QStringLiteral("active")).toInt(-1)))
         makeActive(active);
+    // Sizes stand as shares: a splitter laid out later at another size keeps their proportions.
+    // A list that does not match its splitter (another template, a damaged file) is skipped.
+    const QJsonArray splits = saved.value(QStringLiteral("splits")).toArray();
+    const QList<QSplitter*> trees = splitters();
+    bool applied = false;
+    for (int i = 0; i < splits.size() && i < trees.size(); ++i) {
+        const QJsonArray stored = splits.at(i).toArray();
+        if (stored.size() != trees.at(i)->count())
+            continue;
+        QList<int> sizes;
+        for (const QJsonValue& v : stored)
+            if (v.isDouble() && v.toInt() > 0)
+                sizes.append(v.toInt());
+        if (sizes.size() != stored.size())
+            continue;
+        trees.at(i)->setSizes(sizes);
+        applied = true;
+    }
+    if (applied)
+        m_restoredSplits = splits;
     return true;
 }
 
@@ -328,6 +376,13 @@ void ChartGridPanel::applySymbols(const QStringList& symbols) {
     for (int i = 0; i < symbols.size() && i < int(m_panes.size()); ++i)
         if (m_panes[std::size_t(i)]->symbol() != symbols.at(i))
             m_panes[std::size_t(i)]->setSymbol(symbols.at(i));
+}
+
+void ChartGridPanel::wireEveryPane(std::function<void(ChartParts*)> wire) {
+    m_wirePane = std::move(wire);
+    if (m_wirePane)
+        for (ChartParts* p : m_panes)
+            m_wirePane(p);
 }
 
 void ChartGridPanel::setActiveSymbol(const QString& symbol) {

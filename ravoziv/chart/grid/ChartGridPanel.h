@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "chart/ChartTheme.h"
@@ -53,6 +55,8 @@ public:
     QSet<QString> paneSymbols() const;
     ChartParts* activePane() const { return m_activePane; }
     QSplitter* tree() const { return m_tree; }
+    // The tree's dividers, the outer splitter first and then its rows or columns in order.
+    QList<QSplitter*> splitters() const;
     ChartLinkBus* linkBus() const { return m_linkBus; }
     QString timeframe() const { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
@@ -60,12 +64,15 @@ public:
     QByteArray serializeStudies() const;
     void restoreStudies(const QByteArray& bytes);
     // What the trader arranged besides the studies: the template, the pane on which the active
-    // symbol lands, and each pane's symbol, timeframe and link group.
+    // symbol lands, each pane's symbol, timeframe and link group, and where the dividers stand.
     QJsonObject saveLayout() const;
     // Applies a saved arrangement; a missing or wrong-typed field leaves that part as it is.
     // False when there is nothing to apply.
     bool restoreLayout(const QJsonObject& saved);
     void applySymbols(const QStringList& symbols);
+    // Hands every pane, those there now and those a later template makes, to `wire`: what the
+    // window connects to each chart it shows.
+    void wireEveryPane(std::function<void(ChartParts*)> wire);
 
 public slots:
     void setActiveSymbol(const QString& symbol);
@@ -99,6 +106,9 @@ private:
     int m_gridTemplate = TwoByTwo;
     QString m_timeframe = QStringLiteral("1m");
     ChartTheme m_theme;
+    std::function<void(ChartParts*)> m_wirePane;
+    // The divider sizes last restored, kept for the next save while the tree was never laid out.
+    QJsonArray m_restoredSplits;
     // While the panel itself asks every pane for history, the panes' own identical requests
     // are not relayed: one request per pane reaches the fetcher.
     bool m_askingAll = false;

@@ -287,6 +287,60 @@ TEST_F(ChartGridPanelTest, ASavedLayoutComesBackAndABadFieldLeavesItsPartAlone) 
     flushDeferredDeletes();
 }
 
+// Where the dividers stood comes back as shares of the room the grid has when laid out; a list
+// that does not fit its splitter (another template's, a torn or hand-edited one) or none at all
+// (an older build's layout) leaves that splitter's even split.
+TEST_F(ChartGridPanelTest, SavedDividersComeBackAsSharesAndABadListLeavesTheEvenSplit) {
+    const auto laidOut = [this](const QJsonObject& layout) {
+        auto grid = std::make_unique<ChartGridPanel>(&engine);
+        grid->restoreLayout(layout);
+        grid->resize(900, 640);
+        grid->show();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QList<int>> sizes;
+        for (QSplitter* s : grid->splitters())
+            sizes.append(s->sizes());
+        return sizes;
+    };
+    const QList<QList<int>> even = laidOut({});
+    ASSERT_EQ(even.size(), 3);
+    const QJsonArray tooMany{QJsonArray{300, 100, 100}, QJsonArray{600, 200}, QJsonArray{200, 600}};
+    const struct {
+        const char* what;
+        QJsonValue splits;
+        bool rowsEven; // the two rows keep the even split
+    } cases[] = {
+        {"none, as an older build writes", QJsonValue(), true},
+        {"not a list", QStringLiteral("300 100"), true},
+        {"a part more than the splitter", tooMany, false},
+        {"a size of zero or below", QJsonArray{QJsonArray{300, 100}, QJsonArray{0, 200}, QJsonArray{-4, 600}}, true},
+        {"sizes as text", QJsonArray{QJsonArray{300, 100}, QJsonArray{"600", "200"}, QJsonArray{"a", "b"}}, true},
+    };
+    for (const auto& c : cases) {
+        QJsonObject layout{{"template", int(ChartGridPanel::TwoByTwo)}};
+        if (!c.splits.isUndefined())
+            layout.insert("splits", c.splits);
+        const QList<QList<int>> sizes = laidOut(layout);
+        ASSERT_EQ(sizes.size(), 3) << c.what;
+        if (c.rowsEven) {
+            EXPECT_EQ(sizes.at(1), even.at(1)) << c.what;
+            EXPECT_EQ(sizes.at(2), even.at(2)) << c.what;
+        } else {
+            EXPECT_GT(sizes.at(1).at(0), 2 * sizes.at(1).at(1)) << c.what;
+        }
+        EXPECT_EQ(sizes.at(0).size(), 2) << c.what;
+    }
+    // Saved at one size and laid out at another: each splitter keeps near its shares (what lies
+    // beyond the panes' minimum is shared out by them).
+    const QList<QList<int>> shares =
+        laidOut({{"template", int(ChartGridPanel::TwoByTwo)},
+                 {"splits", QJsonArray{QJsonArray{300, 100}, QJsonArray{600, 200}, QJsonArray{200, 600}}}});
+    EXPECT_GT(double(shares.at(1).at(0)) / shares.at(1).at(1), 2.5);
+    EXPECT_GT(double(shares.at(2).at(1)) / shares.at(2).at(0), 2.5);
+    EXPECT_GT(shares.at(0).at(0), shares.at(0).at(1));
+    flushDeferredDeletes();
+}
+
 TEST_F(ChartGridPanelTest, ATimeframeForAllAsksOnceForEachPane) {
     ChartGridPanel grid(&engine);
     QSignalSpy asked(&grid, &ChartGridPanel::historyRequested);

@@ -28,6 +28,7 @@
 #include "voice/SquawkEngine.h"
 #include "core/LocaleText.h"
 #include "core/ShownWords.h"
+#include "shell/KeptSplitter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -430,6 +431,8 @@ void JournalWindow::build() {
     blotterSplit->addWidget(scrollOf(editor, blotterSplit));
     blotterSplit->setStretchFactor(0, 3);
     blotterSplit->setStretchFactor(1, 1);
+    blotterSplit->setObjectName(QStringLiteral("blotterSplit"));
+    keepSplitterSizes(blotterSplit, QStringLiteral("journal/blotterSplit"));
 
     viewStack_ = new QStackedWidget(this);
     viewStack_->addWidget(blotterSplit);
@@ -446,6 +449,8 @@ void JournalWindow::build() {
     // itself, asks for nothing, so the day card took two thirds and the debrief scrolled sideways
     // at 1500 pixels. Its three fifths are set as the starting shares.
     daySplit->setSizes({3000, 2000});
+    daySplit->setObjectName(QStringLiteral("daySplit"));
+    keepSplitterSizes(daySplit, QStringLiteral("journal/daySplit"));
     viewStack_->addWidget(daySplit);
     root->addWidget(viewStack_, 1);
 

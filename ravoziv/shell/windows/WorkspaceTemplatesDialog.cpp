@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
@@ -112,6 +113,25 @@ WorkspaceTemplatesDialog::WorkspaceTemplatesDialog(std::function<void(Template)>
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     root->addWidget(buttons);
+}
+
+void WorkspaceTemplatesDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_heightFitted || !m_list || m_list->count() == 0)
+        return;
+    m_heightFitted = true;
+    // A row's height follows how its panel list wraps at the list's width, known only now: the
+    // dialog grows once so every template shows without scrolling, within the screen.
+    m_list->doItemsLayout();
+    const int rows = m_list->visualItemRect(m_list->item(m_list->count() - 1)).bottom() + 1 -
+                     m_list->visualItemRect(m_list->item(0)).top();
+    const int missing = rows - m_list->viewport()->height();
+    if (missing <= 0)
+        return;
+    int height = this->height() + missing;
+    if (const QScreen* screen = this->screen())
+        height = qMin(height, screen->availableGeometry().height());
+    resize(width(), height);
 }
 
 void WorkspaceTemplatesDialog::choose() {

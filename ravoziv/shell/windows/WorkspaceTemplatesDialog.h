@@ -19,11 +19,15 @@ public:
 
     QListWidget* list() const { return m_list; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void choose();
 
     QListWidget* m_list = nullptr;
     std::function<void(Template)> m_callback;
+    bool m_heightFitted = false;
 };
 
 } // namespace quorvane

@@ -28,6 +28,7 @@
 #include "shell/docks/PanelDocks.h"
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
+#include "shell/PanelSlot.h"
 #include "shell/windows/WorkspaceTemplatesDialog.h"
 #include "shell/windows/wireframe.h"
 #include "shell/workspace/PresetArrangements.h"
@@ -64,14 +65,7 @@ struct WpaFlagGuard {
 
 // The chart canvas lives above this floor; its settings are reached through its slots.
 void wpaApplyChartSettings(QWidget* body, const QString& settings) {
-    if (!body)
-        return;
-    QObject* chart = nullptr;
-    for (QObject* o : QList<QObject*>{body} + body->findChildren<QObject*>())
-        if (o->metaObject()->indexOfMethod("setVolumeProfileEnabled(bool)") >= 0) {
-            chart = o;
-            break;
-        }
+    QObject* chart = panelSlotOwner(body, "setVolumeProfileEnabled", "bool");
     if (!chart)
         return;
     for (const QString& item : settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -116,15 +110,7 @@ void wpaApplySymbol(ShellHost& w, const PresetStep& step) {
 // The market board lives above this floor; its board preset is chosen through its slot.
 void wpaOpenBoard(ShellHost& w, const PresetStep& step) {
     ads::CDockWidget* dock = presetDock(w, step.dock, false);
-    QWidget* body = dock ? dock->widget() : nullptr;
-    if (!body)
-        return;
-    for (QObject* o : QList<QObject*>{body} + body->findChildren<QObject*>())
-        if (o->metaObject()->indexOfMethod("openOnPreset(QString)") >= 0) {
-            QMetaObject::invokeMethod(o, "openOnPreset", Qt::DirectConnection,
-                                      Q_ARG(QString, QString::fromLatin1(step.target)));
-            return;
-        }
+    handToPanel(dock ? dock->widget() : nullptr, "openOnPreset", QString::fromLatin1(step.target));
 }
 
 void wpaRunStep(ShellHost& w, const PresetStep& step) {

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,4 +119,22 @@ TEST(WorkspaceTemplatesDialog, AStoredCaptureIsDrawnAfterReopening) {
     EXPECT_GT(windowtest::countNear(drawn, drawn.rect(), kAccentDim, 0), 20);
     const QImage blank = tile(d, Template::Quant);
     EXPECT_EQ(windowtest::countNear(blank, blank.rect(), kAccent, 0), 0);
+}
+
+// Opened as the Workspace menu opens it, at the size it picks for itself: every template's row
+// stands whole in the list, none behind a scroll (it opened on about two and a half rows).
+TEST(WorkspaceTemplatesDialog, OpensShowingEveryTemplateWhole) {
+    Sandbox sandbox;
+    WorkspaceTemplatesDialog d({});
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QListWidget* list = d.list();
+    const int shown = list->viewport()->height();
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        EXPECT_TRUE(rect.top() >= 0 && rect.bottom() < shown)
+            << "row " << row << " at " << rect.top() << " to " << rect.bottom() << " of a list " << shown << " high";
+    }
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    windowtest::grab(d, "workspace_templates_opened");
 }
