@@ -11194,10 +11194,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 لم يُرسل — فوق سقف الأمر البالغ %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>لم يُفعَّل التنبيه — سطر الأوامر يفعّل تنبيهات تجاوز السعر صعوداً فقط، ولا يُقبل &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 لم يُرسل — سطر الأوامر يرسل أوامر السوق فقط، ولا يُقبل &quot;%4&quot;</translation>
     </message>
@@ -34888,6 +34884,14 @@ covers listed companies — equities only</source>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>نص فيها ليس UTF-8 صالحًا</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>لم يُفعَّل التنبيه — سطر الأوامر يأخذ رمزاً وسعراً ويفعّل التنبيه في الجهة التي يتجه إليها السوق، ولا يُقبل &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>بانتظار البث</translation>
     </message>
 </context>
 <context>

@@ -11110,10 +11110,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — über der Order-Obergrenze von %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alarm nicht aktiviert — die Befehlszeile setzt nur Alarme über einem Kurs, &quot;%1&quot; wird nicht übernommen</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NICHT gesendet — die Befehlszeile sendet nur Market-Orders, &quot;%4&quot; wird nicht übernommen</translation>
     </message>
@@ -34160,6 +34156,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>ein Text darin ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alarm nicht aktiviert — die Befehlszeile nimmt ein Symbol und einen Kurs und setzt den Alarm auf der Seite, zu der sich der Markt bewegt, &quot;%1&quot; wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>wartet auf Datenstrom</translation>
     </message>
 </context>
 <context>

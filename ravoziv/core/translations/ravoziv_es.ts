@@ -11030,10 +11030,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>%1 %2 %3 NO enviada — por encima del tope de orden de %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alerta no activada — la línea de comandos solo activa alertas por encima de un precio, &quot;%1&quot; no se acepta</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NO enviada — la línea de comandos solo envía órdenes a mercado, &quot;%4&quot; no se acepta</translation>
     </message>
@@ -34020,6 +34016,14 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>un texto del mensaje no es UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alerta no activada — la línea de comandos toma un símbolo y un precio y activa la alerta del lado hacia el que va el mercado, &quot;%1&quot; no se acepta</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>esperando el flujo</translation>
     </message>
 </context>
 <context>

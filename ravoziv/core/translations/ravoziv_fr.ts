@@ -11106,10 +11106,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 %2 %3 NON envoyé — au-dessus du plafond d&apos;ordre de %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alerte non armée — la ligne de commande n’arme que des alertes au-dessus d’un prix, « %1 » n’est pas pris</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NON envoyé — la ligne de commande n’envoie que des ordres au marché, « %4 » n’est pas pris</translation>
     </message>
@@ -34208,6 +34204,14 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>un texte du message n&apos;est pas de l&apos;UTF-8 valide</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alerte non armée — la ligne de commande prend un symbole et un prix et arme l’alerte du côté vers lequel va le marché, « %1 » n’est pas pris</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>en attente du flux</translation>
     </message>
 </context>
 <context>

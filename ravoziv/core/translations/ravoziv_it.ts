@@ -11098,10 +11098,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1 %2 %3 NON inviato — oltre il limite ordine di %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Avviso non attivato — la riga di comando attiva solo avvisi sopra un prezzo, &quot;%1&quot; non viene accettato</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NON inviato — la riga di comando invia solo ordini a mercato, &quot;%4&quot; non viene accettato</translation>
     </message>
@@ -34172,6 +34168,14 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>un testo del messaggio non è UTF-8 valido</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Avviso non attivato — la riga di comando prende un simbolo e un prezzo e attiva l&apos;avviso dal lato verso cui va il mercato, &quot;%1&quot; non viene accettato</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>in attesa del flusso</translation>
     </message>
 </context>
 <context>

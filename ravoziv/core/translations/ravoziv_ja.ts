@@ -11083,10 +11083,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 は送信されていません — 注文上限 %4 を超えています</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>アラートは設定されていません — コマンドラインは価格上抜けのアラートのみ設定します。「%1」は受け付けません</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 は送信されていません — コマンドラインは成行注文のみ送信します。「%4」は受け付けません</translation>
     </message>
@@ -34181,6 +34177,14 @@ covers listed companies — equities only</source>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>メッセージ内のテキストが有効な UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>アラートは設定されていません — コマンドラインは銘柄と価格のみを受け付け、市場がその価格へ向かう側にアラートを設定します。「%1」は受け付けません</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>ストリーム待ち</translation>
     </message>
 </context>
 <context>

@@ -11011,10 +11011,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 미전송 — 주문 한도 %4 초과</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>알림 설정 안 됨 — 명령줄은 가격 상향 돌파 알림만 설정합니다. &quot;%1&quot;은(는) 받지 않습니다</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 전송 안 됨 — 명령줄은 시장가 주문만 보냅니다. &quot;%4&quot;은(는) 받지 않습니다</translation>
     </message>
@@ -34033,6 +34029,14 @@ covers listed companies — equities only</source>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>메시지 안의 텍스트가 올바른 UTF-8이 아닙니다</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>알림 설정 안 됨 — 명령줄은 종목과 가격만 받아 시장이 그 가격으로 향하는 쪽에 알림을 설정합니다. &quot;%1&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>스트림 대기 중</translation>
     </message>
 </context>
 <context>

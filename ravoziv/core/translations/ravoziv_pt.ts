@@ -11106,10 +11106,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1 %2 %3 NÃO enviada — acima do limite de ordem de %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alerta não armado — a linha de comando arma apenas alertas acima de um preço, &quot;%1&quot; não é aceito</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NÃO enviada — a linha de comando envia apenas ordens a mercado, &quot;%4&quot; não é aceito</translation>
     </message>
@@ -34208,6 +34204,14 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>um texto da mensagem não é UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alerta não armado — a linha de comando recebe um símbolo e um preço e arma o alerta no lado para onde o mercado vai, &quot;%1&quot; não é aceito</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>aguardando o fluxo</translation>
     </message>
 </context>
 <context>

@@ -11015,10 +11015,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 超过订单上限 %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>提醒未设置 — 命令行只设置高于价格的提醒，不接受“%1”</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
     </message>
@@ -34037,6 +34033,14 @@ covers listed companies — equities only</source>
     <message>
         <source>a text in it is not valid UTF-8</source>
         <translation>其中的文本不是有效的 UTF-8</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>提醒未设置 — 命令行只接受代码和价格，并在市场前往该价格的一侧设置提醒，不接受“%1”</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>等待数据流</translation>
     </message>
 </context>
 <context>
