@@ -20,6 +20,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/CommandPalette.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/windows/DataSourcesDialog.h"
 #include "shell/windows/HotkeyCheatSheet.h"
 #include "shell/windows/LoginGate.h"
@@ -41,7 +42,9 @@
 #include "WidgetCaptionFit.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QScrollArea>
@@ -270,6 +273,47 @@ TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDes
         testkit::keepPicture(ticket.grab().toImage(), QStringLiteral("ticket-%1-narrowest.png").arg(QLatin1String(code)));
         for (const QString& cut : testkit::captionsCutShort(ticket))
             ADD_FAILURE() << cut.toStdString();
+    }
+}
+
+// The hotkey sheet of a new trader's window on every desk, at the size it opens. A category that
+// is a menu path ("Macro > Catalysts & Securities > Penny Scanner Panels") stayed English on
+// every desk and, its column as wide as that path, cut most command names to a few letters.
+TEST_F(DialogTextsFitTest, TheHotkeySheetShowsItsCategoriesInTheDesksWordsAndItsCommandNamesWhole) {
+    // The commands of this window only, as in a trader's process: the earlier windows' stay in
+    // the process-wide registry.
+    CommandRegistry::instance().clearForTest();
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> window = shownWindow(core);
+    ASSERT_TRUE(window);
+    for (const char* code : {"en", "es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        HotkeyCheatSheet sheet(window.get());
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        QTableWidget& table = *sheet.table();
+        testkit::keepPicture(sheet.grab().toImage(), QStringLiteral("hotkeys-%1.png").arg(QLatin1String(code)));
+        ASSERT_GT(table.rowCount(), 0);
+        // The desks written without Latin letters show no English word in a category ("FX" is one
+        // of theirs).
+        const bool latinDesk = QByteArrayView("en es de fr pt it").contains(QByteArrayView(code));
+        QSet<QString> english;
+        int whole = 0;
+        const QFontMetrics metrics(table.font());
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QString category = table.item(row, 0)->text();
+            if (!latinDesk && category.contains(QRegularExpression(QStringLiteral("[A-Za-z][a-z]{2}"))))
+                english.insert(category);
+            // A cell's text with the view's margins on either side.
+            if (metrics.horizontalAdvance(table.item(row, 1)->text()) + 8 <= table.columnWidth(1))
+                ++whole;
+        }
+        EXPECT_TRUE(english.isEmpty()) << QStringList(english.cbegin(), english.cend()).join(" | ").toStdString();
+        // Most names whole (the panels' own long titles may end in an ellipsis): the widest path
+        // left between one and ninety of some 570 whole.
+        EXPECT_GE(whole * 2, table.rowCount()) << whole << " of " << table.rowCount() << " command names whole";
     }
 }
 
