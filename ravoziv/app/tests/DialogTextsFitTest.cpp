@@ -41,10 +41,14 @@
 #include "TraderLook.h"
 #include "WidgetCaptionFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QScrollArea>
@@ -119,6 +123,36 @@ protected:
         return shown ? panel : nullptr;
     }
 
+    // Each text the window shows (its title, a label, a button, a tip) that the desk has its own
+    // row for and still shows in English: built as a literal, no walk reaches a dialog opened
+    // on the desk, and "Import…" stayed English beside its translated neighbours.
+    static QStringList strandedEnglish(QWidget& window) {
+        QStringList out;
+        const auto check = [&out](const QString& shown) {
+            const QString row = trProbe(shown);
+            if (!shown.isEmpty() && !row.isEmpty() && row != shown)
+                out << shown;
+        };
+        check(window.windowTitle());
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        widgets.prepend(&window);
+        for (QWidget* w : widgets) {
+            if (!w->isVisibleTo(&window) && w != &window)
+                continue;
+            check(w->toolTip());
+            if (const auto* label = qobject_cast<QLabel*>(w))
+                check(label->text());
+            else if (const auto* button = qobject_cast<QAbstractButton*>(w))
+                check(button->text());
+            // A list's own rows (a library's group heads), not the data under them.
+            else if (const auto* tree = qobject_cast<QTreeWidget*>(w))
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    check(tree->topLevelItem(i)->text(0));
+        }
+        out.removeDuplicates();
+        return out;
+    }
+
     // Every page of the window's tab widgets in turn, each kept as a picture and checked as it shows.
     static void checkEachPage(const char* code, const char* name, QWidget& window) {
         const auto check = [&](const QString& page) {
@@ -127,6 +161,9 @@ protected:
                 QStringLiteral("dialog-%1-%2%3.png").arg(QLatin1String(code), QLatin1String(name), page));
             for (const QString& cut : testkit::captionsCutShort(window))
                 ADD_FAILURE() << code << " " << name << page.toStdString() << ": " << cut.toStdString();
+            for (const QString& english : strandedEnglish(window))
+                ADD_FAILURE() << code << " " << name << page.toStdString() << " shows in English: "
+                              << english.toStdString();
         };
         check(QString());
         // Each page in turn, and the page that showed back again.
@@ -273,6 +310,9 @@ TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDes
         testkit::keepPicture(ticket.grab().toImage(), QStringLiteral("ticket-%1-narrowest.png").arg(QLatin1String(code)));
         for (const QString& cut : testkit::captionsCutShort(ticket))
             ADD_FAILURE() << cut.toStdString();
+        // The button that clears the form says the verb every dialog's Cancel says, not the
+        // order event's noun ("ANNULATION", "CANCELAMENTO").
+        EXPECT_EQ(ticket.cancelButton()->text(), tr_("Cancel").toUpper());
     }
 }
 

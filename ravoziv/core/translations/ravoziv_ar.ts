@@ -34893,6 +34893,38 @@ covers listed companies — equities only</source>
         <source>waiting for the stream</source>
         <translation>بانتظار البث</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>حفظ التمرين</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>حفظ التمرين — مكتبة Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>التمارين المحفوظة — لا شيء بعد (حفظ الحالي باسم…، أو حفظ التمرين داخل نافذة Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>التمارين المحفوظة (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>مقترحة — افتتاحات الجلسات + بيانات FOMC (ضمن مدة حفظ الشريط)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>ملاحظة: النموذج بدقة الثانية والدقيقة الكاملة (1–390 دقيقة) — عُدّلت نافذة هذا التمرين لتناسبه. الملف المحفوظ يحتفظ بالنافذة الدقيقة.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ هذه النافذة في المستقبل — لم يُسجَّل شيء بعد. بدؤها يحمّل حالة لا شريط كما هي.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>إلغاء</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

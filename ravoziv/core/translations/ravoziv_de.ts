@@ -34165,6 +34165,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>waiting for the stream</source>
         <translation>wartet auf Datenstrom</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>DRILL SPEICHERN</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Drill speichern — Sim-Gym-Bibliothek</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>GESPEICHERTE DRILLS — noch keine (Aktuelles speichern als… oder DRILL SPEICHERN in einem Sim-Gym-Fenster)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>GESPEICHERTE DRILLS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>VORSCHLÄGE — Sessioneröffnungen + FOMC-Erklärungen (innerhalb der Tape-Aufbewahrung)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Hinweis: Das Formular rechnet in Sekunden und ganzen Minuten (1–390 Min.) — das Fenster dieses Drills wurde angepasst. Die gespeicherte Datei behält das genaue Fenster.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Dieses Fenster liegt in der ZUKUNFT — noch nichts aufgezeichnet. Beim Start erscheint ehrlich der Zustand KEIN TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ABBRECHEN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34025,6 +34025,38 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>waiting for the stream</source>
         <translation>esperando el flujo</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>GUARDAR EJERCICIO</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Guardar ejercicio — biblioteca de Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>EJERCICIOS GUARDADOS — ninguno aún (Guardar el actual como…, o GUARDAR EJERCICIO dentro de una ventana de Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>EJERCICIOS GUARDADOS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGERIDOS — aperturas de sesión + comunicados del FOMC (dentro de la retención de la cinta)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Nota: el formulario va por segundos y minutos enteros (1–390 min) — la ventana de este ejercicio se ajustó para caber. El archivo guardado conserva la ventana exacta.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Esta ventana está en el FUTURO — aún no se ha grabado nada. Al iniciarla se carga el estado honesto SIN CINTA.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>CANCELAR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

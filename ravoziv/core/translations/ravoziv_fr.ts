@@ -34213,6 +34213,38 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>waiting for the stream</source>
         <translation>en attente du flux</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>ENREGISTRER L’EXERCICE</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Enregistrer l’exercice — bibliothèque Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>EXERCICES ENREGISTRÉS — aucun pour l’instant (Enregistrer l’actuel sous…, ou ENREGISTRER L’EXERCICE dans une fenêtre Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>EXERCICES ENREGISTRÉS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGGÉRÉS — ouvertures de séance + communiqués du FOMC (dans la rétention du tape)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Remarque : le formulaire va à la seconde et à la minute entière (1–390 min) — la fenêtre de cet exercice a été ajustée. Le fichier enregistré garde la fenêtre exacte.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Cette fenêtre est dans le FUTUR — rien n’est encore enregistré. La lancer charge honnêtement l’état PAS DE TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ANNULER</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34177,6 +34177,38 @@ copre società quotate — solo azioni</translation>
         <source>waiting for the stream</source>
         <translation>in attesa del flusso</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>SALVA ESERCITAZIONE</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Salva esercitazione — libreria Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>ESERCITAZIONI SALVATE — ancora nessuna (Salva corrente come…, o SALVA ESERCITAZIONE in una finestra Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>ESERCITAZIONI SALVATE (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGGERITI — aperture di sessione + comunicati FOMC (entro la conservazione del tape)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Nota: il modulo va a secondi e minuti interi (1–390 min) — la finestra di questa esercitazione è stata adattata. Il file salvato conserva la finestra esatta.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Questa finestra è nel FUTURO — non è ancora stato registrato nulla. Avviarla carica onestamente lo stato NESSUN TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ANNULLA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34186,6 +34186,38 @@ covers listed companies — equities only</source>
         <source>waiting for the stream</source>
         <translation>ストリーム待ち</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>ドリルを保存</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>ドリルを保存 — シム ジム ライブラリ</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>保存済みドリル — まだありません（現在の状態を名前を付けて保存…、または シム ジム ウィンドウで ドリルを保存）</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>保存済みドリル（%1）</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>おすすめ — セッション開始 + FOMC 声明（テープ保存期間内）</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>注: フォームは秒と分単位です（1–390 分）— このドリルの時間枠は合うように調整されました。保存ファイルには正確な時間枠が残ります。</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ この時間枠は未来です — まだ何も記録されていません。開始すると正直に テープなし の状態になります。</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>キャンセル</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

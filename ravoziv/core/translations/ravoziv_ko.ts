@@ -34038,6 +34038,38 @@ covers listed companies — equities only</source>
         <source>waiting for the stream</source>
         <translation>스트림 대기 중</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>드릴 저장</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>드릴 저장 — 심 짐 라이브러리</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>저장된 드릴 — 아직 없음 (현재 상태를 다른 이름으로 저장…, 또는 심 짐 창에서 드릴 저장)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>저장된 드릴 (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>추천 — 세션 시작 + FOMC 성명 (테이프 보존 기간 내)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>참고: 양식은 초와 분 단위입니다 (1–390분) — 이 드릴의 구간을 맞추도록 조정했습니다. 저장된 파일은 정확한 구간을 유지합니다.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ 이 구간은 미래입니다 — 아직 기록된 것이 없습니다. 시작하면 있는 그대로 테이프 없음 상태가 됩니다.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>취소</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

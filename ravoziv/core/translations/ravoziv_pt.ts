@@ -34213,6 +34213,38 @@ cobre empresas listadas — apenas ações</translation>
         <source>waiting for the stream</source>
         <translation>aguardando o fluxo</translation>
     </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>SALVAR EXERCÍCIO</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Salvar exercício — biblioteca do Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>EXERCÍCIOS SALVOS — nenhum ainda (Salvar atual como…, ou SALVAR EXERCÍCIO numa janela do Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>EXERCÍCIOS SALVOS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGERIDOS — aberturas de sessão + comunicados do FOMC (dentro da retenção do tape)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Nota: o formulário vai por segundos e minutos inteiros (1–390 min) — a janela deste exercício foi ajustada. O arquivo salvo mantém a janela exata.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Esta janela está no FUTURO — nada foi gravado ainda. Iniciá-la carrega o estado honesto SEM TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>CANCELAR</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
