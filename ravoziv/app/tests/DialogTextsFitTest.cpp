@@ -3,6 +3,11 @@
 // its text whole. The sound lab's bottom row lost the ends of "Normalisieren" and
 // "Test importieren" on a German desk, its buttons squeezed to the width their English needs.
 #include "app/Subsystems.h"
+#include "chart/ChartAppearanceDialog.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartStudies.h"
+#include "chart/OwnedChart.h"
+#include "chart/StudyConfigDialog.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "film/EvalGymDialog.h"
@@ -248,7 +253,15 @@ TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
     installSubsystems(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
+    // The chart dialogs open over a chart of their own, as the terminal makes one.
+    const OwnedChart chart(&engine);
+    const std::uint64_t study = chart->studies().addStudy(QStringLiteral("rr"));
+    ASSERT_NE(study, 0u);
     const std::vector<Opened> opened = {
+        {"chart-appearance",
+         [&chart] { return std::make_unique<ChartAppearanceDialog>(nullptr, chart.get(), QStringLiteral("chart-1")); }},
+        {"study-config", [&chart, study] { return std::make_unique<StudyConfigDialog>(chart.get(), study); }},
+
         {"eula", [] { return std::unique_ptr<QWidget>(EulaDialog::build().release()); }},
         {"add-alert", [] { return std::make_unique<AddAlertDialog>(); }},
         {"conditional-alert", [] { return std::make_unique<ConditionalAlertDialog>(); }},
