@@ -42,7 +42,7 @@ void GameFilmWindow::onSaveDrillClicked() {
         return;
     QString name = saveDrillDefaultName();
     QString note;
-    if (!promptDrillMeta(this, QStringLiteral("Save Drill — Sim Gym Library"), &name, &note))
+    if (!promptDrillMeta(this, tr_("Save Drill — Sim Gym Library"), &name, &note))
         return;
     QString error;
     if (!saveDrillScenario(name, note, &error).isEmpty())

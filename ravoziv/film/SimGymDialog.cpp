@@ -111,7 +111,7 @@ DrillScenario scenarioOfRow(const QTreeWidgetItem* row) {
 } // namespace
 
 SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Sim Gym — Trade a Past Session"));
+    setWindowTitle(tr_("Sim Gym — Trade a Past Session"));
     setMinimumWidth(620);
     auto* column = new QVBoxLayout(this);
     auto* intro = new QLabel(tr_("Replay a recorded session tick-by-tick and TRADE it.\nFills journal to account SIM "
@@ -135,12 +135,11 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     m_durationSpin->setRange(1, kMaxDrillMinutes);
     m_durationSpin->setValue(10);
     m_durationSpin->setSuffix(QStringLiteral(" ") + tr_("min"));
-    m_durationSpin->setToolTip(
-        QStringLiteral("Up to a full session (390 min). Past 15 min the tape STREAMS in chunks "
-                       "behind the clock, so a whole day plays without loading it all at once."));
+    m_durationSpin->setToolTip(tr_("Up to a full session (390 min). Past 15 min the tape STREAMS in chunks "
+                                   "behind the clock, so a whole day plays without loading it all at once."));
     m_blindCheck = new QCheckBox(
         tr_("Blind drill — random recent session, date hidden, no peeking (grade on the scorecard)"), this);
-    m_blindCheck->setToolTip(QStringLiteral(
+    m_blindCheck->setToolTip(tr_(
         "Trade a recorded session with NO hindsight: the date is hidden, you cannot scrub ahead, and a random recent "
         "day is chosen so you can't recall what happened. Your fills are graded per attempt."));
     form->addRow(tr_("Symbol"), m_symbolEdit);
@@ -177,11 +176,11 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     auto* save = new QPushButton(tr_("Save current as…"), this);
     save->setToolTip(tr_("Save the symbol + window above as a named drill (one shareable JSON file in your "
                          "library)."));
-    auto* import = new QPushButton(QStringLiteral("Import…"), this);
+    auto* import = new QPushButton(tr_("Import…"), this);
     import->setToolTip(tr_("Add a shared drill file to your library (from another trader)."));
-    m_exportButton = new QPushButton(QStringLiteral("Export…"), this);
+    m_exportButton = new QPushButton(tr_("Export…"), this);
     m_renameButton = new QPushButton(tr_("Rename…"), this);
-    m_deleteButton = new QPushButton(QStringLiteral("Delete"), this);
+    m_deleteButton = new QPushButton(tr_("Delete"), this);
     for (QPushButton* b : {m_exportButton, m_renameButton, m_deleteButton})
         b->setEnabled(false);
     for (QPushButton* b : {save, import, m_exportButton, m_renameButton, m_deleteButton})
@@ -244,15 +243,15 @@ void SimGymDialog::reloadLibrary() {
     m_libraryTree->clear();
     const int64_t now = fixedOrWallNowMs();
     const QList<DrillScenario> saved = DrillScenarioStore::list();
-    addGroupRow(m_libraryTree, saved.isEmpty() ? QStringLiteral("SAVED DRILLS — none yet (Save current as…, or SAVE "
-                                                                "DRILL inside a Sim Gym window)")
-                                               : QStringLiteral("SAVED DRILLS (%1)").arg(saved.size()));
+    addGroupRow(m_libraryTree, saved.isEmpty() ? tr_("SAVED DRILLS — none yet (Save current as…, or SAVE "
+                                                     "DRILL inside a Sim Gym window)")
+                                               : tr_("SAVED DRILLS (%1)").arg(saved.size()));
     for (const DrillScenario& s : saved)
         addScenarioRow(m_libraryTree, nullptr, s, now);
     const QList<DrillScenario> suggested = DrillScenarioStore::suggestions(now);
     if (!suggested.isEmpty()) {
         addGroupRow(m_libraryTree,
-                    QStringLiteral("SUGGESTED — session opens + FOMC statements (inside tape retention)"));
+                    tr_("SUGGESTED — session opens + FOMC statements (inside tape retention)"));
         for (const DrillScenario& s : suggested)
             addScenarioRow(m_libraryTree, nullptr, s, now);
     }
@@ -297,8 +296,8 @@ void SimGymDialog::loadScenarioIntoForm(const DrillScenario& s) {
     const bool exact =
         std::llabs(formStartMs() - s.fromMs) < 1000 && length == int64_t(m_durationSpin->value()) * kMinuteMs;
     m_adjustNote = exact ? QString()
-                         : QStringLiteral("Note: the form is second/whole-minute granular (1–390 min) — this drill's "
-                                          "window was adjusted to fit. The saved file keeps the exact window.");
+                         : tr_("Note: the form is second/whole-minute granular (1–390 min) — this drill's "
+                               "window was adjusted to fit. The saved file keeps the exact window.");
     updateHonestyLabel(s.fromMs);
 }
 
@@ -317,8 +316,8 @@ void SimGymDialog::updateHonestyLabel(int64_t startMs) {
     QStringList lines;
     const char* colour = film::kOrange;
     if (startMs > now) {
-        lines << QStringLiteral("⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the "
-                                "honest NO TAPE state.");
+        lines << tr_("⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the "
+                     "honest NO TAPE state.");
         colour = film::kRed;
     } else {
         const auto availability = DrillScenarioStore::classify(startMs, now);
@@ -386,7 +385,7 @@ void SimGymDialog::onSaveCurrent() {
                        .arg(symbol(), m_dateEdit->date().toString(QStringLiteral("yyyy-MM-dd")),
                             m_timeEdit->time().toString(QStringLiteral("HH:mm")));
     QString note;
-    if (!promptDrillMeta(this, QStringLiteral("Save Drill Scenario"), &name, &note))
+    if (!promptDrillMeta(this, tr_("Save Drill Scenario"), &name, &note))
         return;
     DrillScenario s;
     s.name = name;

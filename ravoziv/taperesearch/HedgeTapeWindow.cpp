@@ -270,7 +270,7 @@ int HedgeTapeWindow::paintCurveChart(QPainter& p, int W, int y) {
     const TextPlaceScope onScale(p, TextPlaceKind::Axis);
     const qint64 hiRounded = qint64(std::round(hi));
     p.drawText(hedgeEdges(10, box.top() - 2, 53, box.top() + 9), Qt::AlignRight | Qt::AlignTop,
-               (hi > 0 ? QStringLiteral("+") : QString()) + research::englishGrouped(hiRounded));
+               (hiRounded > 0 ? QStringLiteral("+") : QString()) + research::englishGrouped(hiRounded));
     p.drawText(hedgeEdges(10, box.bottom() - 11, 53, box.bottom()), Qt::AlignRight | Qt::AlignBottom,
                research::englishGrouped(qint64(std::round(lo))));
     p.drawText(hedgeEdges(box.left() + 4, box.top() + 1, box.left() + 123, box.top() + 12),

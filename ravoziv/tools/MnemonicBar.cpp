@@ -272,7 +272,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
         // The line arms a price alert on the side the market travels to reach it; a word after
         // the price ("alert es 5800 below") asks for a rule it does not take.
         if (!mbOnlyGo(words.mid(3))) {
-            status(tr_("Alert not armed — the command line arms price-above alerts only, \"%1\" is not taken")
+            status(tr_("Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, \"%1\" is not taken")
                        .arg(words.mid(3).join(QLatin1Char(' '))),
                    6000);
             return false;

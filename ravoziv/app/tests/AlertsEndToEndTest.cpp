@@ -35,6 +35,7 @@
 #include "Deadlines.h"
 #include "WsGateway.h"
 #include "chart/ChartParts.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
@@ -863,6 +864,10 @@ TEST_F(AlertsEndToEndTest, WhileTheStreamIsDownThePanelAndTheReadoutSayTheAlerts
     EXPECT_EQ(panel->streamLine()->text(), tr_("Price alerts are waiting for the stream: it is down, and no price "
                                                "alert is checked until its prints come back."));
     EXPECT_EQ(readout->text(), QStringLiteral("ALERTS  1 ARMED  -  WAITING FOR THE STREAM"));
+    // The rule's own Status agrees with the line above it: "armed" there read as watching.
+    const QModelIndex status = desk.model->index(0, AlertsModel::ColStatus);
+    EXPECT_EQ(status.data().toString(), tr_("waiting for the stream"));
+    EXPECT_EQ(status.data(Qt::ForegroundRole), QVariant(kLedReconnecting));
     // Connected again, no print yet: still waiting.
     ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 10000));
     ASSERT_TRUE(subscribed(1));
@@ -872,6 +877,7 @@ TEST_F(AlertsEndToEndTest, WhileTheStreamIsDownThePanelAndTheReadoutSayTheAlerts
     ASSERT_TRUE(printTaken(window, 5001.0));
     ASSERT_TRUE(WsGateway::waitFor([&] { return panel->streamLine()->isHidden(); }, 5000));
     EXPECT_EQ(readout->text(), before);
+    EXPECT_EQ(status.data().toString(), tr_("armed"));
 }
 
 // A trader who starts the terminal with the gateway unreachable learns at once that the alerts

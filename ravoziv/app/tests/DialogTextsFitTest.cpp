@@ -3,6 +3,11 @@
 // its text whole. The sound lab's bottom row lost the ends of "Normalisieren" and
 // "Test importieren" on a German desk, its buttons squeezed to the width their English needs.
 #include "app/Subsystems.h"
+#include "chart/ChartAppearanceDialog.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartStudies.h"
+#include "chart/OwnedChart.h"
+#include "chart/StudyConfigDialog.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "film/EvalGymDialog.h"
@@ -20,6 +25,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/CommandPalette.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/windows/DataSourcesDialog.h"
 #include "shell/windows/HotkeyCheatSheet.h"
 #include "shell/windows/LoginGate.h"
@@ -40,8 +46,14 @@
 #include "TraderLook.h"
 #include "WidgetCaptionFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QScrollArea>
@@ -116,6 +128,36 @@ protected:
         return shown ? panel : nullptr;
     }
 
+    // Each text the window shows (its title, a label, a button, a tip) that the desk has its own
+    // row for and still shows in English: built as a literal, no walk reaches a dialog opened
+    // on the desk, and "Import…" stayed English beside its translated neighbours.
+    static QStringList strandedEnglish(QWidget& window) {
+        QStringList out;
+        const auto check = [&out](const QString& shown) {
+            const QString row = trProbe(shown);
+            if (!shown.isEmpty() && !row.isEmpty() && row != shown)
+                out << shown;
+        };
+        check(window.windowTitle());
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        widgets.prepend(&window);
+        for (QWidget* w : widgets) {
+            if (!w->isVisibleTo(&window) && w != &window)
+                continue;
+            check(w->toolTip());
+            if (const auto* label = qobject_cast<QLabel*>(w))
+                check(label->text());
+            else if (const auto* button = qobject_cast<QAbstractButton*>(w))
+                check(button->text());
+            // A list's own rows (a library's group heads), not the data under them.
+            else if (const auto* tree = qobject_cast<QTreeWidget*>(w))
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    check(tree->topLevelItem(i)->text(0));
+        }
+        out.removeDuplicates();
+        return out;
+    }
+
     // Every page of the window's tab widgets in turn, each kept as a picture and checked as it shows.
     static void checkEachPage(const char* code, const char* name, QWidget& window) {
         const auto check = [&](const QString& page) {
@@ -124,6 +166,9 @@ protected:
                 QStringLiteral("dialog-%1-%2%3.png").arg(QLatin1String(code), QLatin1String(name), page));
             for (const QString& cut : testkit::captionsCutShort(window))
                 ADD_FAILURE() << code << " " << name << page.toStdString() << ": " << cut.toStdString();
+            for (const QString& english : strandedEnglish(window))
+                ADD_FAILURE() << code << " " << name << page.toStdString() << " shows in English: "
+                              << english.toStdString();
         };
         check(QString());
         // Each page in turn, and the page that showed back again.
@@ -208,7 +253,15 @@ TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
     installSubsystems(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
+    // The chart dialogs open over a chart of their own, as the terminal makes one.
+    const OwnedChart chart(&engine);
+    const std::uint64_t study = chart->studies().addStudy(QStringLiteral("rr"));
+    ASSERT_NE(study, 0u);
     const std::vector<Opened> opened = {
+        {"chart-appearance",
+         [&chart] { return std::make_unique<ChartAppearanceDialog>(nullptr, chart.get(), QStringLiteral("chart-1")); }},
+        {"study-config", [&chart, study] { return std::make_unique<StudyConfigDialog>(chart.get(), study); }},
+
         {"eula", [] { return std::unique_ptr<QWidget>(EulaDialog::build().release()); }},
         {"add-alert", [] { return std::make_unique<AddAlertDialog>(); }},
         {"conditional-alert", [] { return std::make_unique<ConditionalAlertDialog>(); }},
@@ -270,6 +323,50 @@ TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDes
         testkit::keepPicture(ticket.grab().toImage(), QStringLiteral("ticket-%1-narrowest.png").arg(QLatin1String(code)));
         for (const QString& cut : testkit::captionsCutShort(ticket))
             ADD_FAILURE() << cut.toStdString();
+        // The button that clears the form says the verb every dialog's Cancel says, not the
+        // order event's noun ("ANNULATION", "CANCELAMENTO").
+        EXPECT_EQ(ticket.cancelButton()->text(), tr_("Cancel").toUpper());
+    }
+}
+
+// The hotkey sheet of a new trader's window on every desk, at the size it opens. A category that
+// is a menu path ("Macro > Catalysts & Securities > Penny Scanner Panels") stayed English on
+// every desk and, its column as wide as that path, cut most command names to a few letters.
+TEST_F(DialogTextsFitTest, TheHotkeySheetShowsItsCategoriesInTheDesksWordsAndItsCommandNamesWhole) {
+    // The commands of this window only, as in a trader's process: the earlier windows' stay in
+    // the process-wide registry.
+    CommandRegistry::instance().clearForTest();
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> window = shownWindow(core);
+    ASSERT_TRUE(window);
+    for (const char* code : {"en", "es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        HotkeyCheatSheet sheet(window.get());
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        QTableWidget& table = *sheet.table();
+        testkit::keepPicture(sheet.grab().toImage(), QStringLiteral("hotkeys-%1.png").arg(QLatin1String(code)));
+        ASSERT_GT(table.rowCount(), 0);
+        // The desks written without Latin letters show no English word in a category ("FX" is one
+        // of theirs).
+        const bool latinDesk = QByteArrayView("en es de fr pt it").contains(QByteArrayView(code));
+        QSet<QString> english;
+        int whole = 0;
+        const QFontMetrics metrics(table.font());
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QString category = table.item(row, 0)->text();
+            if (!latinDesk && category.contains(QRegularExpression(QStringLiteral("[A-Za-z][a-z]{2}"))))
+                english.insert(category);
+            // A cell's text with the view's margins on either side.
+            if (metrics.horizontalAdvance(table.item(row, 1)->text()) + 8 <= table.columnWidth(1))
+                ++whole;
+        }
+        EXPECT_TRUE(english.isEmpty()) << QStringList(english.cbegin(), english.cend()).join(" | ").toStdString();
+        // Most names whole (the panels' own long titles may end in an ellipsis): the widest path
+        // left between one and ninety of some 570 whole.
+        EXPECT_GE(whole * 2, table.rowCount()) << whole << " of " << table.rowCount() << " command names whole";
     }
 }
 

@@ -133,7 +133,9 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartParts& chart, unsi
     if (buy > 0 || sell > 0) {
         kv(tr_("BUY VOL"), readoutAmount(buy), ChartReadoutDialog::Long);
         kv(tr_("SELL VOL"), readoutAmount(sell), ChartReadoutDialog::Short);
-        const double delta = buy - sell;
+        // As the figure writes it: buyers and sellers a rounding apart (a coin's 0.502 against
+        // 0.5) read "+0.00" in the buyers' colour, a side for a figure that shows none.
+        const double delta = numtext::asShown(buy - sell, 2);
         kv(tr_("DELTA"), (delta > 0 ? QStringLiteral("+") : QString()) + readoutAmount(delta),
            delta > 0   ? ChartReadoutDialog::Long
            : delta < 0 ? ChartReadoutDialog::Short

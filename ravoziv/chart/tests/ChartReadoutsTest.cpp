@@ -17,6 +17,10 @@
 #include "market/PriceText.h"
 
 #include <QAction>
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -87,6 +91,41 @@ TEST_F(ChartReadoutsTest, ReconciliationReadsTheSumAgainstTheVolume) {
     };
     for (const RecCase& c : cases)
         EXPECT_EQ(CandleAutopsy::reconciliation(c.gathered, c.sum, c.volume).toStdString(), c.text);
+}
+
+// The delta as it is written: buyers and sellers a rounding apart read "+0.00" in the buyers'
+// colour, a sign and a side for a figure that shows none; a real lead keeps both.
+TEST_F(ChartReadoutsTest, AnAutopsyDeltaThatWritesAsZeroHasNoSignAndNoSide) {
+    const struct {
+        double buy, sell;
+        const char* shown;
+        const char* tone; // the row whose colour the delta takes
+    } cases[] = {{0.502, 0.5, "0", "VOLUME"}, {0.5, 0.504, "0", "VOLUME"}, {0.75, 0.5, "+0.25", "BUY VOL"},
+                 {0.5, 0.75, "-0.25", "SELL VOL"}, {60, 40, "+20", "BUY VOL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        QJsonObject root = QJsonDocument::fromJson(bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000)).object();
+        QJsonArray bars = root.value("ohlc").toArray();
+        QJsonObject bar = bars.at(50).toObject();
+        bar.insert("buy_volume", c.buy);
+        bar.insert("sell_volume", c.sell);
+        bars.replace(50, bar);
+        root.insert("ohlc", bars);
+        auto chart = chartWith("ES", "1m", QJsonDocument(root).toJson(QJsonDocument::Compact), 60);
+        auto dialog = CandleAutopsy::build(*chart, 50);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(roValue(*dialog, "DELTA"), QString::fromLatin1(c.shown));
+        const auto colour = [&](const QString& key) {
+            for (int r = 0; r < dialog->table()->rowCount(); ++r)
+                if (dialog->table()->item(r, 0) && dialog->table()->item(r, 0)->text() == key)
+                    return dialog->table()->item(r, 1)->foreground().color();
+            return QColor();
+        };
+        if (QLatin1String(c.tone) != QLatin1String("VOLUME"))
+            EXPECT_EQ(colour("DELTA"), colour(QString::fromLatin1(c.tone)));
+        else
+            EXPECT_TRUE(colour("DELTA") != colour("BUY VOL") && colour("DELTA") != colour("SELL VOL"));
+    }
 }
 
 // Prints keep the trade time the feed gives them: a backlog delivered after its bar closed is

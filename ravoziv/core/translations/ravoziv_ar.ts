@@ -11194,10 +11194,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 لم يُرسل — فوق سقف الأمر البالغ %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>لم يُفعَّل التنبيه — سطر الأوامر يفعّل تنبيهات تجاوز السعر صعوداً فقط، ولا يُقبل &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 لم يُرسل — سطر الأوامر يرسل أوامر السوق فقط، ولا يُقبل &quot;%4&quot;</translation>
     </message>
@@ -34896,6 +34892,46 @@ covers listed companies — equities only</source>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>أُلغيت أوامر السوق الورقية السابقة لإعادة التشغيل ولم تُنفَّذ: %1. كانت ستُنفَّذ بأول سعر يأتي بعد إعادة التشغيل — أرسلها مجددًا إن كنت لا تزال تريدها.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>لم يُفعَّل التنبيه — سطر الأوامر يأخذ رمزاً وسعراً ويفعّل التنبيه في الجهة التي يتجه إليها السوق، ولا يُقبل &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>بانتظار البث</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>حفظ التمرين</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>حفظ التمرين — مكتبة Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>التمارين المحفوظة — لا شيء بعد (حفظ الحالي باسم…، أو حفظ التمرين داخل نافذة Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>التمارين المحفوظة (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>مقترحة — افتتاحات الجلسات + بيانات FOMC (ضمن مدة حفظ الشريط)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>ملاحظة: النموذج بدقة الثانية والدقيقة الكاملة (1–390 دقيقة) — عُدّلت نافذة هذا التمرين لتناسبه. الملف المحفوظ يحتفظ بالنافذة الدقيقة.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ هذه النافذة في المستقبل — لم يُسجَّل شيء بعد. بدؤها يحمّل حالة لا شريط كما هي.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>إلغاء</translation>
     </message>
 </context>
 <context>

@@ -11110,10 +11110,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1 %2 %3 NICHT gesendet — über der Order-Obergrenze von %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alarm nicht aktiviert — die Befehlszeile setzt nur Alarme über einem Kurs, &quot;%1&quot; wird nicht übernommen</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NICHT gesendet — die Befehlszeile sendet nur Market-Orders, &quot;%4&quot; wird nicht übernommen</translation>
     </message>
@@ -34168,6 +34164,46 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>Papier-Marktorders von vor dem Neustart sind storniert, nicht ausgeführt: %1. Sie wären zum ersten Preis nach dem Neustart ausgeführt worden, welcher auch immer das war — senden Sie sie erneut, wenn Sie sie noch wollen.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alarm nicht aktiviert — die Befehlszeile nimmt ein Symbol und einen Kurs und setzt den Alarm auf der Seite, zu der sich der Markt bewegt, &quot;%1&quot; wird nicht übernommen</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>wartet auf Datenstrom</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>DRILL SPEICHERN</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Drill speichern — Sim-Gym-Bibliothek</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>GESPEICHERTE DRILLS — noch keine (Aktuelles speichern als… oder DRILL SPEICHERN in einem Sim-Gym-Fenster)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>GESPEICHERTE DRILLS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>VORSCHLÄGE — Sessioneröffnungen + FOMC-Erklärungen (innerhalb der Tape-Aufbewahrung)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Hinweis: Das Formular rechnet in Sekunden und ganzen Minuten (1–390 Min.) — das Fenster dieses Drills wurde angepasst. Die gespeicherte Datei behält das genaue Fenster.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Dieses Fenster liegt in der ZUKUNFT — noch nichts aufgezeichnet. Beim Start erscheint ehrlich der Zustand KEIN TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ABBRECHEN</translation>
     </message>
 </context>
 <context>

@@ -11030,10 +11030,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>%1 %2 %3 NO enviada — por encima del tope de orden de %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alerta no activada — la línea de comandos solo activa alertas por encima de un precio, &quot;%1&quot; no se acepta</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NO enviada — la línea de comandos solo envía órdenes a mercado, &quot;%4&quot; no se acepta</translation>
     </message>
@@ -34028,6 +34024,46 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>Las órdenes de mercado en papel de antes del reinicio se cancelaron, no se ejecutaron: %1. Se habrían ejecutado al primer precio que llegara tras el reinicio; envíelas de nuevo si todavía las quiere.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alerta no activada — la línea de comandos toma un símbolo y un precio y activa la alerta del lado hacia el que va el mercado, &quot;%1&quot; no se acepta</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>esperando el flujo</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>GUARDAR EJERCICIO</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Guardar ejercicio — biblioteca de Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>EJERCICIOS GUARDADOS — ninguno aún (Guardar el actual como…, o GUARDAR EJERCICIO dentro de una ventana de Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>EJERCICIOS GUARDADOS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGERIDOS — aperturas de sesión + comunicados del FOMC (dentro de la retención de la cinta)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Nota: el formulario va por segundos y minutos enteros (1–390 min) — la ventana de este ejercicio se ajustó para caber. El archivo guardado conserva la ventana exacta.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Esta ventana está en el FUTURO — aún no se ha grabado nada. Al iniciarla se carga el estado honesto SIN CINTA.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>CANCELAR</translation>
     </message>
 </context>
 <context>

@@ -11106,10 +11106,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1 %2 %3 NON envoyé — au-dessus du plafond d&apos;ordre de %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alerte non armée — la ligne de commande n’arme que des alertes au-dessus d’un prix, « %1 » n’est pas pris</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NON envoyé — la ligne de commande n’envoie que des ordres au marché, « %4 » n’est pas pris</translation>
     </message>
@@ -34216,6 +34212,46 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>Les ordres au marché papier d&apos;avant le redémarrage sont annulés, pas exécutés : %1. Ils auraient été exécutés au premier prix venu après le redémarrage — renvoyez-les si vous les voulez encore.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alerte non armée — la ligne de commande prend un symbole et un prix et arme l’alerte du côté vers lequel va le marché, « %1 » n’est pas pris</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>en attente du flux</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>ENREGISTRER L’EXERCICE</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Enregistrer l’exercice — bibliothèque Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>EXERCICES ENREGISTRÉS — aucun pour l’instant (Enregistrer l’actuel sous…, ou ENREGISTRER L’EXERCICE dans une fenêtre Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>EXERCICES ENREGISTRÉS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGGÉRÉS — ouvertures de séance + communiqués du FOMC (dans la rétention du tape)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Remarque : le formulaire va à la seconde et à la minute entière (1–390 min) — la fenêtre de cet exercice a été ajustée. Le fichier enregistré garde la fenêtre exacte.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Cette fenêtre est dans le FUTUR — rien n’est encore enregistré. La lancer charge honnêtement l’état PAS DE TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ANNULER</translation>
     </message>
 </context>
 <context>

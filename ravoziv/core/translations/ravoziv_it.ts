@@ -11098,10 +11098,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1 %2 %3 NON inviato — oltre il limite ordine di %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Avviso non attivato — la riga di comando attiva solo avvisi sopra un prezzo, &quot;%1&quot; non viene accettato</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NON inviato — la riga di comando invia solo ordini a mercato, &quot;%4&quot; non viene accettato</translation>
     </message>
@@ -34180,6 +34176,46 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>Gli ordini a mercato paper di prima del riavvio sono annullati, non eseguiti: %1. Sarebbero stati eseguiti al primo prezzo arrivato dopo il riavvio — inviali di nuovo se li vuoi ancora.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Avviso non attivato — la riga di comando prende un simbolo e un prezzo e attiva l&apos;avviso dal lato verso cui va il mercato, &quot;%1&quot; non viene accettato</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>in attesa del flusso</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>SALVA ESERCITAZIONE</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Salva esercitazione — libreria Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>ESERCITAZIONI SALVATE — ancora nessuna (Salva corrente come…, o SALVA ESERCITAZIONE in una finestra Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>ESERCITAZIONI SALVATE (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGGERITI — aperture di sessione + comunicati FOMC (entro la conservazione del tape)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Nota: il modulo va a secondi e minuti interi (1–390 min) — la finestra di questa esercitazione è stata adattata. Il file salvato conserva la finestra esatta.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Questa finestra è nel FUTURO — non è ancora stato registrato nulla. Avviarla carica onestamente lo stato NESSUN TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>ANNULLA</translation>
     </message>
 </context>
 <context>

@@ -11083,10 +11083,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 は送信されていません — 注文上限 %4 を超えています</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>アラートは設定されていません — コマンドラインは価格上抜けのアラートのみ設定します。「%1」は受け付けません</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 は送信されていません — コマンドラインは成行注文のみ送信します。「%4」は受け付けません</translation>
     </message>
@@ -34189,6 +34185,46 @@ covers listed companies — equities only</source>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>再起動前のペーパー成行注文は約定せず取り消されました: %1。再起動後に最初に来た価格で約定していたはずです — まだ必要なら、もう一度発注してください。</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>アラートは設定されていません — コマンドラインは銘柄と価格のみを受け付け、市場がその価格へ向かう側にアラートを設定します。「%1」は受け付けません</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>ストリーム待ち</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>ドリルを保存</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>ドリルを保存 — シム ジム ライブラリ</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>保存済みドリル — まだありません（現在の状態を名前を付けて保存…、または シム ジム ウィンドウで ドリルを保存）</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>保存済みドリル（%1）</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>おすすめ — セッション開始 + FOMC 声明（テープ保存期間内）</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>注: フォームは秒と分単位です（1–390 分）— このドリルの時間枠は合うように調整されました。保存ファイルには正確な時間枠が残ります。</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ この時間枠は未来です — まだ何も記録されていません。開始すると正直に テープなし の状態になります。</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>

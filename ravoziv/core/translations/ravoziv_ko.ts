@@ -11011,10 +11011,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 미전송 — 주문 한도 %4 초과</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>알림 설정 안 됨 — 명령줄은 가격 상향 돌파 알림만 설정합니다. &quot;%1&quot;은(는) 받지 않습니다</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 전송 안 됨 — 명령줄은 시장가 주문만 보냅니다. &quot;%4&quot;은(는) 받지 않습니다</translation>
     </message>
@@ -34041,6 +34037,46 @@ covers listed companies — equities only</source>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>재시작 전의 모의 시장가 주문은 체결되지 않고 취소되었습니다: %1. 재시작 후 처음 들어온 가격에 체결되었을 것입니다 — 아직 원하시면 다시 보내세요.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>알림 설정 안 됨 — 명령줄은 종목과 가격만 받아 시장이 그 가격으로 향하는 쪽에 알림을 설정합니다. &quot;%1&quot;은(는) 받지 않습니다</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>스트림 대기 중</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>드릴 저장</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>드릴 저장 — 심 짐 라이브러리</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>저장된 드릴 — 아직 없음 (현재 상태를 다른 이름으로 저장…, 또는 심 짐 창에서 드릴 저장)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>저장된 드릴 (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>추천 — 세션 시작 + FOMC 성명 (테이프 보존 기간 내)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>참고: 양식은 초와 분 단위입니다 (1–390분) — 이 드릴의 구간을 맞추도록 조정했습니다. 저장된 파일은 정확한 구간을 유지합니다.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ 이 구간은 미래입니다 — 아직 기록된 것이 없습니다. 시작하면 있는 그대로 테이프 없음 상태가 됩니다.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>취소</translation>
     </message>
 </context>
 <context>

@@ -11106,10 +11106,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1 %2 %3 NÃO enviada — acima do limite de ordem de %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>Alerta não armado — a linha de comando arma apenas alertas acima de um preço, &quot;%1&quot; não é aceito</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 NÃO enviada — a linha de comando envia apenas ordens a mercado, &quot;%4&quot; não é aceito</translation>
     </message>
@@ -34216,6 +34212,46 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>As ordens a mercado de papel de antes do reinício foram canceladas, não executadas: %1. Elas seriam executadas ao primeiro preço que surgisse após o reinício — envie-as de novo se ainda as quiser.</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>Alerta não armado — a linha de comando recebe um símbolo e um preço e arma o alerta no lado para onde o mercado vai, &quot;%1&quot; não é aceito</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>aguardando o fluxo</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>SALVAR EXERCÍCIO</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>Salvar exercício — biblioteca do Sim Gym</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>EXERCÍCIOS SALVOS — nenhum ainda (Salvar atual como…, ou SALVAR EXERCÍCIO numa janela do Sim Gym)</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>EXERCÍCIOS SALVOS (%1)</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>SUGERIDOS — aberturas de sessão + comunicados do FOMC (dentro da retenção do tape)</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>Nota: o formulário vai por segundos e minutos inteiros (1–390 min) — a janela deste exercício foi ajustada. O arquivo salvo mantém a janela exata.</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ Esta janela está no FUTURO — nada foi gravado ainda. Iniciá-la carrega o estado honesto SEM TAPE.</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>CANCELAR</translation>
     </message>
 </context>
 <context>

@@ -11015,10 +11015,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 %2 %3 未发送 — 超过订单上限 %4</translation>
     </message>
     <message>
-        <source>Alert not armed — the command line arms price-above alerts only, &quot;%1&quot; is not taken</source>
-        <translation>提醒未设置 — 命令行只设置高于价格的提醒，不接受“%1”</translation>
-    </message>
-    <message>
         <source>%1 %2 %3 NOT sent — the command line sends market orders only, &quot;%4&quot; is not taken</source>
         <translation>%1 %2 %3 未发送 — 命令行只发送市价单，不接受“%4”</translation>
     </message>
@@ -34045,6 +34041,46 @@ covers listed companies — equities only</source>
     <message>
         <source>Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at whatever price came first after the restart — send them again if you still want them.</source>
         <translation>重启前的模拟市价单已取消，未成交：%1。它们本会以重启后出现的第一个价格成交——如仍需要，请重新下单。</translation>
+    </message>
+    <message>
+        <source>Alert not armed — the command line takes a symbol and a price and arms on the side the market travels to, &quot;%1&quot; is not taken</source>
+        <translation>提醒未设置 — 命令行只接受代码和价格，并在市场前往该价格的一侧设置提醒，不接受“%1”</translation>
+    </message>
+    <message>
+        <source>waiting for the stream</source>
+        <translation>等待数据流</translation>
+    </message>
+    <message>
+        <source>SAVE DRILL</source>
+        <translation>保存演练</translation>
+    </message>
+    <message>
+        <source>Save Drill — Sim Gym Library</source>
+        <translation>保存演练 — 模拟训练场库</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS — none yet (Save current as…, or SAVE DRILL inside a Sim Gym window)</source>
+        <translation>已保存的演练 — 暂无（当前另存为…，或在模拟训练场窗口中点击 保存演练）</translation>
+    </message>
+    <message>
+        <source>SAVED DRILLS (%1)</source>
+        <translation>已保存的演练（%1）</translation>
+    </message>
+    <message>
+        <source>SUGGESTED — session opens + FOMC statements (inside tape retention)</source>
+        <translation>建议 — 开盘时段 + FOMC 声明（在行情保留期内）</translation>
+    </message>
+    <message>
+        <source>Note: the form is second/whole-minute granular (1–390 min) — this drill&apos;s window was adjusted to fit. The saved file keeps the exact window.</source>
+        <translation>注意：表单按秒和整分钟计（1–390 分钟）— 此演练的时间窗已调整以适应。保存的文件保留精确的时间窗。</translation>
+    </message>
+    <message>
+        <source>⚠ This window is in the FUTURE — nothing has been recorded yet. Starting it loads the honest NO TAPE state.</source>
+        <translation>⚠ 此时间窗在未来 — 尚未记录任何内容。开始后将如实显示 无行情 状态。</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

@@ -257,6 +257,8 @@ QString AlertsModel::statusText(const AlertEntry& e) const {
             if (holds > 0)
                 return tr_("confirming %1/%2").arg(holds).arg(2);
         }
+        if (waitsForTheStream(e))
+            return tr_("waiting for the stream");
         return tr_("armed");
     }
     const int64_t left = e.nextEligibleMs - now;
@@ -414,7 +416,7 @@ QVariant AlertsModel::data(const QModelIndex& index, int role) const {
         if (col == ColStatus) {
             if (e.fired)
                 return kAccentLift;
-            if (e.armed && e.nextEligibleMs > nowMs())
+            if (e.armed && (e.nextEligibleMs > nowMs() || waitsForTheStream(e)))
                 return kLedReconnecting;
             if (e.armed)
                 return kLedLive;
@@ -690,6 +692,18 @@ void AlertsModel::setUnpricedSymbols(const QSet<QString>& symbols) {
         return;
     m_unpriced = symbols;
     repaintFeedState(ColBasis, ColBasis);
+}
+
+void AlertsModel::setStreamDown(bool down) {
+    if (down == m_streamDown)
+        return;
+    m_streamDown = down;
+    repaintFeedState(ColStatus, ColStatus);
+}
+
+bool AlertsModel::waitsForTheStream(const AlertEntry& e) const {
+    // Book rules read the dealer book and bar rules their series; a price rule reads prints only.
+    return m_streamDown && e.armed && !e.fired && !AlertEntry::isBookAlert(e) && !AlertEntry::usesBarSeries(e);
 }
 
 void AlertsModel::repaintFeedState(int firstColumn, int lastColumn) {

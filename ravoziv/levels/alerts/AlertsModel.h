@@ -75,6 +75,9 @@ public:
     // cannot fire, and the Basis column says so.
     void setUnpricedSymbols(const QSet<QString>& symbols);
     const QSet<QString>& unpricedSymbols() const { return m_unpriced; }
+    // While the stream is down no print comes, so no price rule is checked: their Status says
+    // they wait for it, as the panel's line and the readout do, rather than "armed".
+    void setStreamDown(bool down);
     QSet<QString> armedBookSymbols() const;
     const AlertEntry* entryAt(int row) const;
     int count() const { return int(m_entries.size()); }
@@ -132,6 +135,7 @@ signals:
 
 private:
     QString statusText(const AlertEntry& e) const;
+    bool waitsForTheStream(const AlertEntry& e) const;
     QString basisText(const AlertEntry& e) const;
     QVariant basisForeground(const AlertEntry& e) const;
     QString basisTooltip(const AlertEntry& e) const;
@@ -146,6 +150,7 @@ private:
     QHash<QString, BookFeed> m_bookFeeds;
     QHash<QString, int32_t> m_bookHolds;
     QSet<QString> m_unpriced;
+    bool m_streamDown = false;
     std::function<void()> m_commitHook;
     std::function<int64_t()> m_clock;
     int m_fireBatchDepth = 0;

@@ -209,6 +209,8 @@ void AlertsWindow::setStreamDown(bool down) {
                                      "checked until its prints come back.")
                                : QString());
     m_streamLine->setVisible(down);
+    if (m_model)
+        m_model->setStreamDown(down);
 }
 
 void AlertsWindow::refreshFireLogLabel() {

@@ -12,7 +12,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "core/jsonnum.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -69,8 +68,10 @@ void TipsBreakevenWindow::onFetched(const QByteArray& bytes) {
         r.nominal = feed::figureOrGap(o.value(QLatin1String("nominal")));
         r.real = feed::figureOrGap(o.value(QLatin1String("real")));
         r.breakeven = feed::figureOrGap(o.value(QLatin1String("breakeven")));
-        // A whole number only: a fraction or anything else reads as 0.
-        r.changeBps = jsonnum::whole(o.value(QLatin1String("change_bps"))).value_or(0);
+        // As sent, fractions too: a rise of 2.5 bp read "+0" in the muted colour of no change.
+        // Anything that is no figure reads as no change, as before.
+        const double bps = feed::figureOrGap(o.value(QLatin1String("change_bps")));
+        r.changeBps = std::isfinite(bps) ? bps : 0;
         // Any exact change flashes; a tenor seen for the first time does not.
         started |= m_flashes.note(r.tenor, r.breakeven, 0.0, now, kFlashMs);
         rows.append(r);
@@ -185,8 +186,12 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
             else
                 text(232, R + 225, QStringLiteral("-"), kTextMuted, body, Qt::AlignHCenter);
         }
-        text(changeX, changeX + 49, numtext::leftToRight(numtext::asprintf("%+d", r.changeBps)),
-             tipsSignColour(r.changeBps), body, Qt::AlignRight);
+        // Whole basis points as whole figures, a fraction to its tenth; a change that writes as
+        // zero has no sign and the colour of no change.
+        const double bps = numtext::asShown(r.changeBps, 1);
+        const QString change = bps == 0 ? QStringLiteral("0")
+                                        : numtext::asprintf(bps == std::round(bps) ? "%+.0f" : "%+.1f", bps);
+        text(changeX, changeX + 49, numtext::leftToRight(change), tipsSignColour(bps), body, Qt::AlignRight);
     }
     dense::legendFooter(p, rect,
                         tr_("nominal minus real = breakeven inflation%1")

@@ -27,7 +27,7 @@ public:
         double nominal = 0;
         double real = 0;
         double breakeven = 0;
-        int changeBps = 0;
+        double changeBps = 0;
     };
     static constexpr int64_t kFlashMs = 400;
     static constexpr const char* kPath = "/api/panels/tips-breakeven";

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
+#include <QVariant>
 #include <QVector>
 
 #include <DockAreaWidget.h>
@@ -13,6 +14,7 @@
 #include <DockWidget.h>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "render/mnemonics.h"
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
@@ -117,9 +119,16 @@ QSet<QString> wcSeenSlugs() {
     return seen;
 }
 
+// The English an entry was built with: the language switch keeps it before it writes the
+// desk's words over the entry's text.
+QString wcMenuEnglish(const QAction& action) {
+    const QVariant english = action.property("i18nEnglish");
+    return english.isValid() ? english.toString() : action.menu() ? action.menu()->title() : action.text();
+}
+
 QMenu* wcAddPanelMenu(QMenuBar* bar) {
     for (QAction* action : bar->actions())
-        if (QMenu* menu = action->menu(); menu && menuSlug(menu->title()) == QLatin1String("addpanel"))
+        if (QMenu* menu = action->menu(); menu && menuSlug(wcMenuEnglish(*action)) == QLatin1String("addpanel"))
             return menu;
     return nullptr;
 }
@@ -130,6 +139,15 @@ QString resolveMnemonics(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // The access key a CJK or Arabic entry carries after its words ("宏观(&M)") is no part
+        // of what it says: "宏观(M)" read as a word of the category.
+        if (text.at(i) == QLatin1Char('(') && i + 3 < text.size() && text.at(i + 1) == QLatin1Char('&') &&
+            text.at(i + 2) != QLatin1Char('&') && text.at(i + 3) == QLatin1Char(')')) {
+            while (out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+            i += 3;
+            continue;
+        }
         if (text.at(i) != QLatin1Char('&')) {
             out.append(text.at(i));
         } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
@@ -271,7 +289,9 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
                 continue;
             // Sub-menus not opened yet are read through the entries they wait with.
             if (menus::opensSubMenu(action)) {
-                const QString title = resolveMnemonics(action->text());
+                // The path is kept in English, whatever the desk showed at the harvest: the
+                // sheet and the search put it into the language of the moment.
+                const QString title = resolveMnemonics(wcMenuEnglish(*action));
                 stack.append({menus::subMenuEntries(action),
                               path.isEmpty() ? title : path + QLatin1String(kWcPathJoin) + title});
                 continue;
@@ -303,6 +323,33 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
     }
     logFormatted(LogLevel::Info, "[palette] harvested {} panel commands from the Add Panel menu", count);
     return count;
+}
+
+QHash<QString, QString> shownPanelMenuTitles(QMenuBar* bar) {
+    QHash<QString, QString> titles;
+    QMenu* addPanel = bar ? wcAddPanelMenu(bar) : nullptr;
+    if (!addPanel)
+        return titles;
+    QList<QAction*> stack = addPanel->actions();
+    while (!stack.isEmpty()) {
+        QAction* action = stack.takeLast();
+        if (action->isSeparator() || !menus::opensSubMenu(action))
+            continue;
+        const QString english = wcMenuEnglish(*action);
+        titles.insert(resolveMnemonics(english), resolveMnemonics(tr_(english)));
+        stack.append(menus::subMenuEntries(action));
+    }
+    return titles;
+}
+
+QString shownCommandCategory(const QString& category, const QHash<QString, QString>& menuTitles) {
+    const QLatin1String join(kWcPathJoin);
+    QStringList parts = category.split(join);
+    for (QString& part : parts) {
+        const auto shown = menuTitles.constFind(part);
+        part = shown != menuTitles.constEnd() ? *shown : tr_(part);
+    }
+    return parts.join(join);
 }
 
 int harvestPanelMenuCommands(ShellHost& window) {

@@ -5,6 +5,7 @@
 // (registerCommandWiring); tests call them directly on a window.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,8 @@ class AppCore;
 class ShellHost;
 struct PanelCommandRow;
 
-// Mnemonic ampersands resolved: "&&" becomes "&", any other "&" is dropped.
+// Mnemonic ampersands resolved: "&&" becomes "&", a trailing access key "(&M)" and any other "&"
+// are dropped.
 QString resolveMnemonics(const QString& text);
 // Lower-case letters and digits of the resolved text; everything else dropped.
 QString menuSlug(const QString& text);
@@ -36,6 +38,12 @@ QStringList checkMnemonicCodes();
 // returns how many were registered (0 without an Add Panel menu, and nothing is logged).
 int harvestPanelMenuCommands(QMenuBar* bar);
 int harvestPanelMenuCommands(ShellHost& window);
+// The Add Panel menu's sub-menu titles in the desk's language, by the English a harvested
+// command's category is made of ("Catalysts & Securities" -> "Katalysatoren & Wertpapiere").
+QHash<QString, QString> shownPanelMenuTitles(QMenuBar* bar);
+// A command's category in the desk's language: a harvested menu path part by part, each part as
+// its menu shows it, anything else through its own row.
+QString shownCommandCategory(const QString& category, const QHash<QString, QString>& menuTitles);
 // Rebuilds the window's key map from every command registered now (a no-op before the
 // window's keyboard bindings exist).
 void rebuildKeyMap(ShellHost& window);

@@ -6,14 +6,19 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/Translation.h"
 #include "render/mnemonics.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/commands/WindowCommands.h"
 #include "core/ShownWords.h"
 
 namespace quorvane {
@@ -42,6 +47,19 @@ QTableWidgetItem* cheatSheetKeyCell(const QString& text, const QString& id) {
     item->setForeground(text.isEmpty() ? kCheatSheetDim : kCheatSheetKey);
     return item;
 }
+
+// A menu path is read from its end ("…Catalysts & Securities > Penny Scanner Panels"): the
+// entry's own sub-menu tells the command apart, the top of the path the row's neighbours share.
+class CheatSheetCategoryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
 
 } // namespace
 
@@ -80,7 +98,10 @@ HotkeyCheatSheet::HotkeyCheatSheet(QWidget* parent) : QDialog(parent) {
     m_table->setAlternatingRowColors(true);
     QHeaderView* columns = m_table->horizontalHeader();
     columns->setStretchLastSection(false);
-    columns->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The category column takes what its words need up to a quarter of the sheet, never the
+    // width of its longest menu path: that left the command names cut on every desk.
+    columns->setSectionResizeMode(0, QHeaderView::Interactive);
+    m_table->setItemDelegateForColumn(0, new CheatSheetCategoryDelegate(m_table));
     columns->setSectionResizeMode(1, QHeaderView::Stretch);
     columns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(3, QHeaderView::ResizeToContents);
@@ -88,6 +109,8 @@ HotkeyCheatSheet::HotkeyCheatSheet(QWidget* parent) : QDialog(parent) {
     root->addWidget(m_table);
 
     populate();
+    m_table->resizeColumnToContents(0);
+    columns->resizeSection(0, std::min(columns->sectionSize(0), width() / 4));
 
     auto* run = new QShortcut(QKeySequence(Qt::Key_Return), this);
     connect(run, &QShortcut::activated, this, [this] {
@@ -101,11 +124,16 @@ HotkeyCheatSheet::HotkeyCheatSheet(QWidget* parent) : QDialog(parent) {
 void HotkeyCheatSheet::populate() {
     const QList<Command> commands = CommandRegistry::instance().all();
     const QHash<QString, QString> overrides = CommandRegistry::shortcutOverrides();
+    QWidget* top = parentWidget() ? parentWidget()->window() : nullptr;
+    const QHash<QString, QString> menuTitles =
+        shownPanelMenuTitles(top ? top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr);
     m_table->setRowCount(int(commands.size()));
     int row = 0;
     for (const Command& command : commands) {
-        auto* category = cheatSheetCell(tr_(command.category), command.id, command.category);
+        const QString shownCategory = shownCommandCategory(command.category, menuTitles);
+        auto* category = cheatSheetCell(shownCategory, command.id, command.category);
         category->setForeground(kCheatSheetCategory);
+        category->setToolTip(shownCategory);
         m_table->setItem(row, 0, category);
         m_table->setItem(row, 1,
                          cheatSheetCell(CommandPalette::displayTitle(command.title), command.id, command.title));

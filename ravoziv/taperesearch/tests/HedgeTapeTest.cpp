@@ -319,4 +319,22 @@ TEST(HedgeTape, TheCurvesScaleAndGridMarksArePlacedByTheChart) {
         EXPECT_EQ(places.value(QString::fromUtf8(text)), QStringList{panel}) << text << " among " << all;
 }
 
+// A curve whose top rounds to no contract: its scale read "+0", a sign on a figure that writes as
+// zero.
+TEST(HedgeTape, AScaleTopThatWritesAsZeroHasNoSign) {
+    applyTheme(Theme::Dark);
+    for (const double units : {-100000.0, -1000.0, -100.0, -10.0}) {
+        SCOPED_TRACE(units);
+        HedgeTapeWindow tape;
+        tape.setSymbol(QStringLiteral("ES"));
+        tape.applyProjection(hedgeFixture({units, units, units}));
+        tape.onPrint(7000, kTapeT);
+        tape.resize(560, 640);
+        tape.show();
+        const QHash<QString, QStringList> places = testkit::placesByText(&tape);
+        ASSERT_FALSE(places.isEmpty());
+        EXPECT_FALSE(places.contains(QStringLiteral("+0"))) << QStringList(places.keys()).join('|').toStdString();
+    }
+}
+
 } // namespace

@@ -320,6 +320,13 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         if (!o.sent) {
             EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral(" not taken")))
                 << w.statusBar()->currentMessage().toStdString();
+            // The line arms on the side the market travels to, above or below: a refusal that
+            // said it armed price-above alerts only sent the trader to the dialog for a level
+            // under the market the line would have armed.
+            if (QLatin1String(o.line).startsWith(QLatin1String("alert"))) {
+                EXPECT_FALSE(w.statusBar()->currentMessage().contains(QStringLiteral("above")))
+                    << w.statusBar()->currentMessage().toStdString();
+            }
         }
     }
 

@@ -216,7 +216,7 @@ QString cwBrokerName(int page) {
 ConnectionsWindow::ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionConfig fix, FixSession* fixSession,
                                      IbkrSession* ibkr, QWidget* parent)
     : QDialog(parent), rithmic_(std::move(rithmic)), fix_(std::move(fix)), fixSession_(fixSession), ibkr_(ibkr) {
-    setWindowTitle(QStringLiteral("BROKER CONNECTIONS"));
+    setWindowTitle(tr_("BROKER CONNECTIONS"));
     setObjectName(QStringLiteral("connectionsWindow"));
     setMinimumSize(820, 580);
     setModal(true);

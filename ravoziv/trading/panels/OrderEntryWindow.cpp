@@ -303,7 +303,9 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_place = new QPushButton(QStringLiteral("Place Order"), this);
-    m_cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    // Looked up as the verb it is: left to the window's walk, the capitals read back as the
+    // order event's noun ("ANNULATION", "STORNIERUNG") on the button that clears the form.
+    m_cancel = new QPushButton(tr_("CANCEL"), this);
     for (QPushButton* b : {m_place, m_cancel}) {
         b->setMinimumHeight(40);
         b->setCursor(Qt::PointingHandCursor);

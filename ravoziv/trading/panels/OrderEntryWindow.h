@@ -80,6 +80,7 @@ public:
     QRadioButton* buyRadio() const { return m_buy; }
     QRadioButton* sellRadio() const { return m_sell; }
     QPushButton* placeButton() const { return m_place; }
+    QPushButton* cancelButton() const { return m_cancel; }
     QLabel* routeNotice() const { return m_routeNotice; }
     QString logText() const;
     // A receiver of `orderSubmitted` that does not take the order (the risk gate, a size cap, the

@@ -92,15 +92,18 @@ QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col, boo
         if (!r.hasLast)
             return QStringLiteral("\u2014");
         return numtext::orMissing(r.change, [&] {
+            // The sign of the figure as written: a change under half a tick read "+0.00".
+            const double change = numtext::asShown(r.change, rule.decimals);
             return numtext::leftToRight(
-                (r.change > 0 ? QStringLiteral("+") : QString()) + priceStrByRule(r.change, rule), rightToLeft);
+                (change > 0 ? QStringLiteral("+") : QString()) + priceStrByRule(change, rule), rightToLeft);
         });
     case 3:
         if (!r.hasLast)
             return QStringLiteral("\u2014");
         return numtext::orMissing(r.changePct, [&] {
-            return numtext::leftToRight(QStringLiteral("%1%2%").arg(r.changePct > 0 ? QStringLiteral("+") : QString(),
-                                                                    numtext::number(r.changePct, 'f', 2)),
+            const double pct = numtext::asShown(r.changePct, 2);
+            return numtext::leftToRight(QStringLiteral("%1%2%").arg(pct > 0 ? QStringLiteral("+") : QString(),
+                                                                    numtext::number(pct, 'f', 2)),
                                         rightToLeft);
         });
     case 4:
@@ -114,7 +117,8 @@ QString watchCellText(const WatchlistRow& r, const PriceRule& rule, int col, boo
     case 8:
         if (!r.hasBar)
             return QStringLiteral("\u2014");
-        return numtext::leftToRight((r.delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r.delta),
+        return numtext::leftToRight((numtext::asShown(r.delta, 0) > 0 ? QStringLiteral("+") : QString()) +
+                                        dense::fmtCompactCount(numtext::asShown(r.delta, 0)),
                                     rightToLeft);
     default:
         return {};
@@ -484,12 +488,15 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
             return qint64(r->flashDir > 0 ? r->flashStartMs : (r->flashDir < 0 ? -r->flashStartMs : 0));
         return qint64(0);
     case Qt::ForegroundRole:
-        if (col == 2)
-            return watchBySign(r->change);
+        // The colour of the figure as written: green or red for a change that shows none misread.
+        if (col == 2) {
+            shownText(index.row(), col); // the row's decimals at its level, as its cell writes them
+            return watchBySign(numtext::asShown(r->change, m_shown[index.row()].atLevel.decimals));
+        }
         if (col == 3)
-            return watchBySign(r->changePct);
+            return watchBySign(numtext::asShown(r->changePct, 2));
         if (col == 8)
-            return watchBySign(r->delta);
+            return watchBySign(numtext::asShown(r->delta, 0));
         return {};
     case Qt::FontRole:
         if (col == 0) {

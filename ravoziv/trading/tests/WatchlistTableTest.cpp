@@ -96,6 +96,37 @@ protected:
     testkit::HttpService service;
 };
 
+// A move that writes as zero has no sign and no side's colour: ES half a tick off its basis read
+// "+0.00" and "+0.00%" in the gain's green, a delta of a fraction of a lot "+0".
+TEST_F(WatchlistTableTest, AChangeThatWritesAsZeroHasNoSignAndNoSidesColour) {
+    const struct {
+        double last, delta;
+        const char* change;
+        const char* pct;
+        const char* shownDelta;
+        bool neutral;
+    } cases[] = {{5000.004, 0.3, "0.00", "0.00%", "0", true},
+                 {4999.996, -0.3, "0.00", "0.00%", "0", true},
+                 {5000.25, 12, "+0.25", "+0.01%", "+12", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        WatchlistModel model;
+        WatchlistRow row;
+        row.symbol = QStringLiteral("ES");
+        model.setRows({row});
+        model.setBasis(0, 5000);
+        model.setLast(0, c.last);
+        model.setBar(0, 5000, 5001, 4999, 100, c.delta);
+        EXPECT_EQ(model.data(model.index(0, 2)).toString().remove(QChar(0x200E)), QString::fromLatin1(c.change));
+        EXPECT_EQ(model.data(model.index(0, 3)).toString().remove(QChar(0x200E)), QString::fromLatin1(c.pct));
+        EXPECT_EQ(model.data(model.index(0, 8)).toString().remove(QChar(0x200E)), QString::fromLatin1(c.shownDelta));
+        for (const int col : {2, 3, 8}) {
+            const QColor colour = model.data(model.index(0, col), Qt::ForegroundRole).value<QColor>();
+            EXPECT_EQ(colour == kTextSecondary, c.neutral) << col;
+        }
+    }
+}
+
 // In the terminal's look, whose sheet grounds the table, a new price and a wash step repaint the
 // cells they change and nothing else: not the rest of the table's viewport, not the table or the
 // window behind it, not the pinned symbol column. A wash step on the picked row, which shows no

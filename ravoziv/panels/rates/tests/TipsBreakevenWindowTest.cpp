@@ -64,18 +64,37 @@ TEST_F(TipsBreakeven, ARowFlashesOnAnExactChangeFor400Ms) {
     EXPECT_FALSE(panel.flashes().timerActive());
 }
 
+// A change that writes as zero has no sign and the colour of no change; a whole one stays whole.
+TEST_F(TipsBreakeven, AChangeThatWritesAsZeroHasNoSign) {
+    TipsBreakevenWindow panel(nullptr);
+    panel.resize(600, 320);
+    panel.onFetched(curve({tenor("5Y", 3.78, 1.2, 2.58, 0.04), tenor("7Y", 3.9, 1.5, 2.4, -3),
+                           tenor("10Y", 4.1, 1.8, 2.3, -0.04)}));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_FALSE(texts.contains("+0") || texts.contains("-0") || texts.contains("+0.0") || texts.contains("-0.0"));
+    const RecordedText* zero = texts.find("0");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(sameColour(zero->colour, kTextMuted));
+    const RecordedText* fall = texts.find("-3");
+    ASSERT_NE(fall, nullptr);
+    EXPECT_TRUE(sameColour(fall->colour, kShort));
+}
+
 TEST_F(TipsBreakeven, TextsColumnsAndTheRowsThatFit) {
     TipsBreakevenWindow panel(nullptr);
     panel.resize(600, 320);
     panel.onFetched(curve({tenor("5Y", 3.78, -0.2, 2.47, 2.5), tenor("", 4, 1, 3), tenor("7Y", 3.9, 1.5, 2.4, -3)},
                           {{"hero_breakeven", "2.32"}, {"hero_real", 1.79}}));
     ASSERT_EQ(panel.rows().size(), 2) << "a row without a tenor is dropped";
-    EXPECT_EQ(panel.rows().at(0).changeBps, 0) << "a fractional change reads as 0";
+    // A fractional change is the service's figure, to its tenth: a rise of 2.5 bp read "+0" in
+    // the muted colour of no change.
+    EXPECT_EQ(panel.rows().at(0).changeBps, 2.5);
     EXPECT_FALSE(panel.heroValid());
     testing_support::RecordedTexts texts = recordedTexts(&panel);
-    const RecordedText* zero = texts.find("+0");
-    ASSERT_NE(zero, nullptr);
-    EXPECT_TRUE(sameColour(zero->colour, kTextMuted));
+    const RecordedText* rise = texts.find("+2.5");
+    ASSERT_NE(rise, nullptr);
+    EXPECT_TRUE(sameColour(rise->colour, kLong));
+    EXPECT_FALSE(texts.says("+0"));
     const RecordedText* negativeReal = texts.find("-0.20");
     ASSERT_NE(negativeReal, nullptr);
     EXPECT_TRUE(sameColour(negativeReal->colour, kShort));

@@ -143,6 +143,10 @@ TEST(MenuText, MnemonicsAndSlugs) {
         {"\u212A-Means \u0130ndex", "\u212A-Means \u0130ndex", "kmeansindex"},
         {"\U0001F4C8 Chart &2", "\U0001F4C8 Chart 2", "chart2"},
         {"ＡＢＣ xyz_09", "ＡＢＣ xyz_09", "xyz09"},
+        // A CJK or Arabic entry's access key after its words goes with its brackets.
+        {"宏观(&M)", "宏观", "m"},
+        {"الخيارات (&O)", "الخيارات", "o"},
+        {"Bid (&&) Ask", "Bid (&) Ask", "bidask"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resolveMnemonics(QString::fromUtf8(c.text)), QString::fromUtf8(c.resolved)) << c.text;
