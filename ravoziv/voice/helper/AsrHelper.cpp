@@ -136,6 +136,15 @@ std::string heardEvidence(const asrgrammar::Utterance::Result& r) {
     return line;
 }
 
+// How the phrase heard but for one word read against what the search heard, for the log.
+std::string asSaid(const asrgrammar::Utterance::Result& r) {
+    if (!r.nearPhraseRead)
+        return "its words cannot be read to the burst's end";
+    char line[96];
+    std::snprintf(line, sizeof line, "read as said, %.1f a frame against what was heard", r.nearPhraseGain);
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -290,9 +299,12 @@ int main(int argc, char** argv) {
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
                                      !r.notSure     ? ""
                                      : r.nearPhrase ? ("; but for one word it is \"" + r.notSureOf +
-                                                       "\", which goes with it, not sure")
+                                                       "\", which goes with it, not sure (" + asSaid(r) + ")")
                                                           .c_str()
                                                     : "; the phrase goes with it, not sure");
+                    if (!r.refusedNearPhrase.empty())
+                        std::fprintf(stderr, "utterance %u: but for one word it is \"%s\", asked nothing (%s)\n",
+                                     unsigned(current), r.refusedNearPhrase.c_str(), asSaid(r).c_str());
                     if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName && !r.nameOpenedOtherwise)
                         std::fprintf(stderr, "utterance %u: the wake grammar heard \"%s\"\n", unsigned(current),
                                      r.wake.c_str());

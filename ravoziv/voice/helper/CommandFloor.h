@@ -24,6 +24,16 @@ inline constexpr double kCommandFloor = -3.0;
 // and are asked nothing.
 inline constexpr double kNearPhraseFloor = kCommandFloor;
 
+// How much worse, a frame, the burst may read as a phrase heard but for one word than as the words
+// the search heard in its place (each read as the one thing said), and the phrase still be asked
+// about. A word the search heard where the phrase has another often only fills a gap the noise
+// left ("chart es one meter" for "chart es one minute", 4.5 a frame worse at most); where the sound
+// holds another command altogether, the phrase asked about explains it far worse ("open dollar
+// index" heard as "open dollar b depth", and asked as "open z b depth", 10 a frame worse) or not
+// at all: its words cannot be followed to the end of the burst. Chosen between the two on the
+// tuning voices (right questions -4.5 and up, wrong ones -7.9 and down), checked on the held-out.
+inline constexpr double kAskedPhraseFloor = -6.0;
+
 struct CommandEvidence {
     bool heardWhole = false; // the search's answer is one of its phrases, whole
     int frames = 0;          // the utterance's 10 ms frames

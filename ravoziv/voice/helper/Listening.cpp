@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
 constexpr const char* kAnswer = "answer";
+constexpr const char* kAsSaid = "as said";
 // The name a decoder gives the search of its own "-lm".
 constexpr const char* kGeneralSearch = "_default";
 constexpr const char* kPhoneLoop = "phones";
@@ -674,6 +675,33 @@ std::vector<std::string> Utterance::phonesOver(const CommandDecoder& commands, i
     return phones;
 }
 
+bool Utterance::readAsSaid(const CommandDecoder& commands, const std::string& words, int32* score, int* frames) {
+    ps_decoder_t* ps = commands.ps;
+    if (words.empty() ||
+        setGrammarSearch(ps, kAsSaid, "#JSGF V1.0;\ngrammar said;\npublic <said> = " + words + ";\n") != 0 ||
+        ps_set_search(ps, kAsSaid) != 0) {
+        ps_set_search(ps, kCommands);
+        return false;
+    }
+    // A front end of its own for each reading, so that the two readings weighed against each
+    // other start from the same state and neither changes what the next utterances are read in.
+    fe_t* const fresh = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps)));
+    std::string heard;
+    {
+        const FeatureStateKept running(ps);
+        const FrontEndLent lent(ps, fresh);
+        ps_start_utt(ps);
+        ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
+        ps_end_utt(ps);
+        heard = hypothesis(ps, score);
+        *frames = ps_get_n_frames(ps);
+    }
+    ps_set_search(ps, kCommands);
+    if (fresh)
+        fe_free(fresh);
+    return !heard.empty() && *frames > 0;
+}
+
 void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
     ps_decoder_t* ps = commands.ps;
     if (!setAnswerSearch(ps))
@@ -973,6 +1001,18 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         // where it explains the sound as well as a command must.
         else if (!r.heardWhole && !r.woke && !calls && !r.answeredYes && r.margin >= kNearPhraseFloor) {
             r.notSureOf = phraseButForOneWord(commands->search, r.heardCommand);
+            // The question must name what was said: the phrase asked about must explain the
+            // sound nearly as well as what the search heard did.
+            int32 asked = 0, heard = 0;
+            int askedFrames = 0, heardFrames = 0;
+            if (!r.notSureOf.empty()) {
+                r.nearPhraseRead = readAsSaid(*commands, r.notSureOf, &asked, &askedFrames) &&
+                                   readAsSaid(*commands, r.heardCommand, &heard, &heardFrames);
+                if (r.nearPhraseRead)
+                    r.nearPhraseGain = double(asked - heard) / double(std::max(askedFrames, heardFrames));
+                if (!r.nearPhraseRead || r.nearPhraseGain < kAskedPhraseFloor)
+                    r.refusedNearPhrase = std::exchange(r.notSureOf, std::string());
+            }
             r.notSure = r.nearPhrase = !r.notSureOf.empty();
         }
         m_commands = nullptr;

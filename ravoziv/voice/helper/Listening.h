@@ -188,6 +188,14 @@ public:
         // may ask whether `notSureOf` was meant (the final keeps the general model's words).
         bool notSure = false;
         bool nearPhrase = false; // the phrase was heard but for one word
+        // For a phrase heard but for one word: the burst read as that phrase over the burst read
+        // as what the search heard, each as the one thing said, a frame (log base 1.0001): how
+        // much worse the word asked about explains the sound than the word heard in its place
+        // (kAskedPhraseFloor). `refusedNearPhrase` is the phrase where that was too much worse, or
+        // where its words could not be read to the burst's end, and nothing is asked.
+        double nearPhraseGain = 0;
+        bool nearPhraseRead = false;
+        std::string refusedNearPhrase;
         std::string notSureOf;
         int frames = 0;
         // The command search's path score over the general model's on the same frames, per frame
@@ -236,6 +244,10 @@ private:
     // Given `startsAt`, each phone's first sample in the utterance is put there beside it.
     std::vector<std::string> phonesOver(const CommandDecoder& commands, int from, int to, int readFrames,
                                         std::vector<size_t>* startsAt = nullptr);
+    // The path score of the burst read as `words` and nothing else (fillers and silence between
+    // them), through a front end made for the reading, the decoder's running state kept; false
+    // where the grammar cannot be built or the reading hears nothing.
+    bool readAsSaid(const CommandDecoder& commands, const std::string& words, int32* score, int* frames);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 

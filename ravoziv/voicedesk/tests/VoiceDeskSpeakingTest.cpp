@@ -222,6 +222,34 @@ TEST_F(VoiceDeskSpeakingTest, ACommandHeardButForOneWordIsAskedAboutAndRunsOnIts
     }
 }
 
+// A command heard but for one word, where the phrase one word away is another command that
+// explains the sound far worse than what the search heard, or cannot be followed to the burst's
+// end at all, is no question: it would name a command that was never said, and a trader who
+// answers by habit runs it. Each of these asked for another command (under pink noise "focus
+// journal board" asked for "focus going concern", "open pound chart" for "open penny scanner"); now
+// nothing is asked and nothing runs.
+TEST_F(VoiceDeskSpeakingTest, ACommandHeardButForOneWordOfAnotherPhraseAsksNothing) {
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        Noise noise;
+    } commands[] = {
+        {"focus journal board", {"en-us-nyc", 160}, Noise::Pink},
+        {"open dollar index", {"en-gb-scotland", 145}, Noise::Pink},
+        {"open donchian channels", {"en-gb-scotland", 145}, Noise::Pink},
+        {"open pound chart", {"en-029+f4", 145}, Noise::Pink},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.said);
+        Desk d;
+        ASSERT_TRUE(open(d)) << "the model loads";
+        QSignalSpy ran(&CommandRegistry::instance(), &CommandRegistry::commandExecuted);
+        ASSERT_TRUE(say(d, QString::fromUtf8(c.said), c.voice, c.noise));
+        EXPECT_TRUE(ran.isEmpty()) << "heard as \"" << heard.toStdString() << "\"";
+        EXPECT_EQ(d.desk->awaitingYes().toStdString(), "") << "heard as \"" << heard.toStdString() << "\"";
+    }
+}
+
 // A sentence runs nothing. One the search did not hear as a whole phrase asks nothing either; one
 // it forced onto a whole phrase under the floor is asked about, the price of winning such commands
 // back (3 of 192 sentences in the full measurement), and a "no" ends it.
