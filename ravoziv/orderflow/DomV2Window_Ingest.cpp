@@ -231,9 +231,9 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     }
     m_d->pacing.needsRepaint = true;
     if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(ageNow) &&
-        now - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
+        LadderFramePacing::clockMs() - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
         m_d->rowWin.layoutValid = false;
-        m_d->pacing.lastLayoutInvalidateMs = now;
+        m_d->pacing.lastLayoutInvalidateMs = LadderFramePacing::clockMs();
         ++m_d->pacing.layoutInvalidations;
     }
 }

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <memory>
 
+#include "Deadlines.h"
 #include "HeldDomSteadyClock.h"
 #include "MachineClock.h"
 #include "Sandbox.h"
@@ -309,5 +311,39 @@ TEST(DomSessionLines, SeedStatusSuffix) {
                          Case{S::Complete, 9000000, ""}, Case{S::Idle, 0, ""}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DomLadderRules::seedStatusSuffix(c.state, c.span), QByteArray(c.text));
+    }
+}
+
+// The ladder paces its frames on the machine's steady clock: a print that comes after the
+// machine's clock was set back an hour paints within the pace, as one after it was set forward
+// does, instead of the ladder standing still for the hour while the market moves.
+TEST_F(DomTapeSceneTest, PrintsStillPaintWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    for (const int64_t wallStepMs : {int64_t(-3600000), int64_t(3600000)}) {
+        SCOPED_TRACE(wallStepMs);
+        fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+        openLadder();
+        ASSERT_FALSE(HasFatalFailure());
+        dom->ingestTrade("ES", 5000.00, 5, false);
+        const QRectF traded = dom->hitRect(DomLadderTypes::Hit::TradedColumn);
+        const double buyX = traded.right() - 3;
+        // Painted by the frame timer, which then paces the next frame from this one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return dom->lastFrameTickMs() != 0 &&
+                       tapeReddish(px(traded.left() + traded.width() / 2 - 3, rowMid(5000.00)));
+            },
+            testkit::kMustHappenMs));
+
+        const testkit::MachineClockStep set(wallStepMs);
+        ASSERT_FALSE(tapeBluish(px(buyX, rowMid(5000.50))));
+        const uint64_t before = dom->frameCount();
+        dom->ingestTrade("ES", 5000.50, 3, true);
+        // Within the pace's bound (a frame a second at the slowest), not the hour: half a minute
+        // leaves room for a loaded machine.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return dom->frameCount() > before && tapeBluish(px(buyX, rowMid(5000.50))); }, 30000))
+            << "the new print is painted";
     }
 }
