@@ -204,15 +204,17 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->book.take(book, {w, r, m_d->rowWin.tickGroup, rebase, now},
                    {m_d->rowWin.centerPrice, n, m_d->rowWin.scrollTicks, step}, rows);
     // A re-based frame says nothing about refills or runs, so the detector never sees it.
+    // The detector's windows, holds and fades are ages: on the age clock, so a wall clock set back
+    // an hour holds no mark up for the hour, and set forward fades none at once.
     if (!rebase && m_d->flowDetector.config.enabled) {
         m_d->flowDetector.beginFrame();
         const LadderBookLevels::Sizes& bids = m_d->book.bidSizes();
         const LadderBookLevels::Sizes& asks = m_d->book.askSizes();
         for (auto it = bids.cbegin(); it != bids.cend(); ++it)
-            m_d->flowDetector.observeLevel(it.key(), true, double(it.value()), now);
+            m_d->flowDetector.observeLevel(it.key(), true, double(it.value()), ageNow);
         for (auto it = asks.cbegin(); it != asks.cend(); ++it)
-            m_d->flowDetector.observeLevel(it.key(), false, double(it.value()), now);
-        m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
+            m_d->flowDetector.observeLevel(it.key(), false, double(it.value()), ageNow);
+        m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, ageNow);
     }
     m_d->rowWin.rows = std::move(rows);
     m_d->market.bookMid = book.mid;

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <vector>
 
 #include "Deadlines.h"
 #include "HeldDomSteadyClock.h"
@@ -345,5 +346,66 @@ TEST_F(DomTapeSceneTest, PrintsStillPaintWhenTheMachineClockIsSet) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return dom->frameCount() > before && tapeBluish(px(buyX, rowMid(5000.50))); }, 30000))
             << "the new print is painted";
+    }
+}
+
+// A confirmed iceberg mark fades on the ladder's steady clock: one a trader watches when the
+// machine's clock is set back an hour still fades 8 s after its last refill and is gone when the
+// fade has run, instead of standing confirmed for the hour; one set forward an hour stays up.
+TEST_F(DomTapeSceneTest, AnIcebergMarkFadesOnTheSteadyClockWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t afterMs; // of the steady clock after the last refill
+        bool shows;
+    };
+    const Case cases[] = {
+        {"set back an hour, 12 s on", -3600000, 12000, false},
+        {"set forward an hour, 1 s on", 3600000, 1000, true},
+    };
+    const auto book = [](double at5000) {
+        QJsonObject b = tapeBook(5000.00);
+        QJsonArray bids = b.value("bids").toArray();
+        bids[0] = QJsonObject{{"price", 5000.00}, {"size", at5000}};
+        b["bids"] = bids;
+        return b;
+    };
+    testkit::HeldDomSteadyClock steady;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+        openLadder();
+        ASSERT_FALSE(HasFatalFailure());
+        // 400 shown at 5000, sold into three times and put back each time: 1200 printed.
+        for (int i = 0; i < 2; ++i) {
+            dom->ingestDepthSnapshot("ES", book(400));
+            steady.step(100);
+        }
+        for (int i = 0; i < 3; ++i) {
+            dom->ingestTrade("ES", 5000.00, 400, false);
+            steady.step(100);
+            dom->ingestDepthSnapshot("ES", book(20));
+            steady.step(500);
+            dom->ingestDepthSnapshot("ES", book(400));
+        }
+        const std::vector<DomFlowMark>& marks = dom->flowDetector().marks;
+        ASSERT_EQ(marks.size(), 1u);
+        ASSERT_EQ(marks[0].stage, 1) << "three refills confirm the iceberg";
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
+        const QPointF bar(bid.left() + 0.5, rowMid(5000.00));
+        const QRgb confirmed = px(bar.x(), bar.y());
+        ASSERT_EQ(confirmed, QRgb(pal(43))) << "the confirmed mark's bar";
+
+        const testkit::MachineClockStep set(c.wallStepMs);
+        for (int64_t at = 500; at <= c.afterMs; at += 500) {
+            steady.step(500);
+            dom->ingestDepthSnapshot("ES", book(400));
+        }
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_EQ(!dom->flowDetector().marks.empty(), c.shows);
+        EXPECT_EQ(px(bar.x(), bar.y()) == confirmed, c.shows) << "the bar on the ladder";
     }
 }
