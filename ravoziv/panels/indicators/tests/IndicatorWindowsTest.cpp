@@ -763,6 +763,26 @@ TEST_F(IndicatorWindows, PatternWindowRecomputesEveryFifthTickWhileShownAndFlash
     EXPECT_TRUE(w.hasData());
 }
 
+// New pivots that flash just before the machine's clock is set back an hour stop flashing as
+// they would have: their rows were washed, and the 33 ms repaint ran, for the hour.
+TEST_F(IndicatorWindows, PatternWindowsFlashEndsWhenTheClockIsSetBack) {
+    int n = 120;
+    int64_t now = 1'800'000'000'000;
+    PatternRecognitionWindow w(nullptr, nullptr);
+    w.setClockForTest([&] { return now; });
+    w.setBarSourceForTest([&](int, uint64_t) { return walkBars(n); });
+    w.recompute();
+    w.resize(700, 520);
+    w.show();
+    n = 160;
+    BarCache::instance().clearForTest();
+    for (int i = 0; i < 5 && !w.flashRunning(); ++i)
+        w.secondTick();
+    ASSERT_TRUE(w.flashRunning()) << "the new pivots flash";
+    now -= 3'600'000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.flashRunning(); }, 60000)) << "the flash's repaint stops";
+}
+
 } // namespace
 
 namespace {
