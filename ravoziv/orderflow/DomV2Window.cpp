@@ -583,10 +583,12 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // What the pacing table reads of the ladder at `t`.
 LadderFramePacing::Inputs DomV2Window::State::frameInputsAt(int64_t t) const {
     LadderFramePacing::Inputs in;
-    const bool flash = orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600;
+    // The order flash and the banner fade on the age clock.
+    const int64_t age = domAgeMs();
+    const bool flash = orders.lastFlashMs() >= 1 && age - orders.lastFlashMs() < 1600;
     in.live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || flash;
     in.recentActivity = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) || flash;
-    in.nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
+    in.nudged = armingBanner.stampMs() >= 1 && age - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
     in.atRest =
         rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
     in.gpu = !gpuCanvas.isNull();
@@ -594,7 +596,7 @@ LadderFramePacing::Inputs DomV2Window::State::frameInputsAt(int64_t t) const {
     const int64_t until = columnsAnimateUntilMs();
     in.animating = until >= 1 && t < until;
     in.latchDue = session.latchDue(t);
-    in.bookAgeMs = market.bookAgeMs(domAgeMs());
+    in.bookAgeMs = market.bookAgeMs(age);
     return in;
 }
 

@@ -364,10 +364,13 @@ int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
 
 int64_t DomV2Window::State::drawnChangeDueAfter(const Frame& f) const {
     // What fades asks for the next paced frame; an easing column for the frame that moves a pixel.
-    if (orders.animateUntilMs() > f.now)
+    if (orders.animateUntilMs() > f.ageNow)
         return f.now + 1;
+    // The banner's stamp is on the age clock.
+    const int64_t bannerGone = armingBanner.goneAtMs(f.ageNow);
     int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.bookChangeMsOn(f.now, f.ageNow)),
-                             armingBanner.goneAtMs(f.now), session.latchDueAtMs()});
+                             bannerGone == INT64_MAX ? INT64_MAX : f.now + (bannerGone - f.ageNow),
+                             session.latchDueAtMs()});
     for (const auto& column : columns.columns())
         next = std::min(next, column->nextChangeMs(f));
     if (!market.hasBook)

@@ -409,3 +409,25 @@ TEST_F(DomTapeSceneTest, AnIcebergMarkFadesOnTheSteadyClockWhenTheMachineClockIs
         EXPECT_EQ(px(bar.x(), bar.y()) == confirmed, c.shows) << "the bar on the ladder";
     }
 }
+
+// The banner a disarmed ladder flashes at a click goes after its 1.8 s on the steady clock: with
+// the machine's clock set back an hour it stood over the rows, and the ladder painted a frame
+// every 33 ms, for the hour.
+TEST_F(DomTapeSceneTest, TheArmingBannerGoesOnTheSteadyClockWhenTheMachineClockIsSetBack) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    testkit::HeldDomSteadyClock steady;
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+    openLadder();
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect rows(0, int(dom->rowsTop()), dom->width(), int(dom->rowHeight() * 10));
+    const QImage plain = dom->rasterImage().copy(rows);
+    dom->flashArmChip();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_NE(dom->rasterImage().copy(rows), plain) << "the banner stands over the rows";
+
+    const testkit::MachineClockStep set(-3600000);
+    steady.step(2000);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_EQ(dom->rasterImage().copy(rows), plain) << "the banner is gone";
+}
