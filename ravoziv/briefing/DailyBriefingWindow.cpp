@@ -232,7 +232,7 @@ void DailyBriefingWindow::onTick() {
 void DailyBriefingWindow::onFlashTick() {
     const int64_t now = fixedOrWallNowMs();
     for (auto it = m_flashUntil.cbegin(); it != m_flashUntil.cend(); ++it)
-        if (it.value() > now) {
+        if (dense::flashRunning(it.value(), now)) {
             update();
             return;
         }
@@ -358,7 +358,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
             const MacroTile& tile = m_tiles.at(i);
             const QRect r = side.box(QRect(10 + (w + 4) * i, t, w, 40));
             const int64_t until = m_flashUntil.value(tile.symbol);
-            if (until > now) {
+            if (dense::flashRunning(until, now)) {
                 QColor tint = m_flashDir.value(tile.symbol) < 0 ? kShort : kLong;
                 tint.setAlpha(int(std::min(1.0, double(until - now) / 400.0) * 120));
                 p.fillRect(r, tint);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "render/dense.h"
+
 class QTimer;
 
 namespace quorvane {
@@ -65,7 +67,9 @@ public:
     QString gappersError() const { return m_gappersError; }
     QString earningsError() const { return m_earningsError; }
     QString eventsError() const { return m_eventsError; }
-    bool flashing(const QString& symbol, int64_t nowMs) const { return m_flashUntil.value(symbol) > nowMs; }
+    bool flashing(const QString& symbol, int64_t nowMs) const {
+        return dense::flashRunning(m_flashUntil.value(symbol), nowMs);
+    }
     int flashDirection(const QString& symbol) const { return m_flashDir.value(symbol); }
 
 public slots:

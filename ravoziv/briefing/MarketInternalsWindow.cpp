@@ -267,12 +267,12 @@ void MarketInternalsWindow::evaluateAlerts(int64_t now) {
 
 void MarketInternalsWindow::onFlashTick() {
     const int64_t now = fixedOrWallNowMs();
-    if (now < m_armsFlashEnd) {
+    if (dense::flashRunning(m_armsFlashEnd, now)) {
         update();
         return;
     }
     update();
-    if (now >= m_adFlashEnd)
+    if (!dense::flashRunning(m_adFlashEnd, now))
         m_flashTimer->stop();
 }
 

@@ -117,7 +117,7 @@ void SessionStatsWindow::recompute() {
 void SessionStatsWindow::onFlashTick() {
     const std::int64_t now = fixedOrWallNowMs();
     const bool live =
-        std::any_of(m_flashUntil.cbegin(), m_flashUntil.cend(), [now](std::int64_t t) { return t > now; });
+        std::any_of(m_flashUntil.cbegin(), m_flashUntil.cend(), [now](std::int64_t t) { return dense::flashRunning(t, now); });
     update();
     if (!live)
         m_flashTimer->stop();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -42,8 +41,9 @@ inline int64_t domAgeMs() {
 }
 
 // The clock the resize gesture reads (two resizes closer than its window are one gesture): ms on
-// the steady clock since its first reading, or the clock a self-test sets (null puts it back) to
-// prove the window without racing the machine's.
+// the steady clock every other wait reads since its first reading (it counts a laptop's sleep, so
+// a resize before the sleep and one at the wake are no one gesture), or the clock a self-test sets
+// (null puts it back) to prove the window without racing the machine's.
 inline std::atomic<int64_t (*)()>& domResizeTestClock() {
     static std::atomic<int64_t (*)()> clock{nullptr};
     return clock;
@@ -52,9 +52,8 @@ inline void setDomResizeClockForTest(int64_t (*clock)()) { domResizeTestClock().
 inline int64_t domResizeClockMs() {
     if (const auto clock = domResizeTestClock().load())
         return clock();
-    using namespace std::chrono;
-    static const steady_clock::time_point origin = steady_clock::now();
-    return duration_cast<milliseconds>(steady_clock::now() - origin).count();
+    static const int64_t origin = steadyClockMs();
+    return steadyClockMs() - origin;
 }
 
 // Price key of every per-price map of the ladder (market/PriceKey.h).

@@ -32,6 +32,7 @@ struct DomSceneFrame : LadderFrameView {
     DomCol footprint, va, side, volBuckets, tapeStrip;
     int midRow = -1, lastPriceRow = -1, anchorRow = -1;
     std::vector<double> sizesA, sizesB; // the scale pass's per-row size lists, kept between frames
+    int64_t paceNow = 0; // the pace's clock (LadderFramePacing::clockMs) at the frame's now
 };
 
 } // namespace quorvane

@@ -583,10 +583,12 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // What the pacing table reads of the ladder at `t`.
 LadderFramePacing::Inputs DomV2Window::State::frameInputsAt(int64_t t) const {
     LadderFramePacing::Inputs in;
-    const bool flash = orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600;
+    // The order flash and the banner fade on the age clock.
+    const int64_t age = domAgeMs();
+    const bool flash = orders.lastFlashMs() >= 1 && age - orders.lastFlashMs() < 1600;
     in.live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || flash;
     in.recentActivity = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) || flash;
-    in.nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
+    in.nudged = armingBanner.stampMs() >= 1 && age - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
     in.atRest =
         rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
     in.gpu = !gpuCanvas.isNull();
@@ -594,7 +596,7 @@ LadderFramePacing::Inputs DomV2Window::State::frameInputsAt(int64_t t) const {
     const int64_t until = columnsAnimateUntilMs();
     in.animating = until >= 1 && t < until;
     in.latchDue = session.latchDue(t);
-    in.bookAgeMs = market.bookAgeMs(domAgeMs());
+    in.bookAgeMs = market.bookAgeMs(age);
     return in;
 }
 
@@ -642,7 +644,7 @@ void DomV2Window::scheduleFrame() {
         int64_t due = m_d->pacing.lastTickMs + interval;
         if (!m_d->pacing.needsRepaint)
             due = std::max(due, m_d->pacing.clockDueMs);
-        wait = due - t;
+        wait = due - LadderFramePacing::clockMs();
     }
     // A pace of 33 ms and slower keeps to the whole frames the washes step on, a faster one to
     // every frame; the frame a wait goes to is still within the second.
@@ -670,7 +672,7 @@ void DomV2Window::tickForPrints() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    const int64_t wait = m_d->pacing.lastTickMs + interval - t;
+    const int64_t wait = m_d->pacing.lastTickMs + interval - LadderFramePacing::clockMs();
     if (wait <= 0) {
         frameTick();
         return;
@@ -701,18 +703,20 @@ void DomV2Window::frameTick() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    if (t - m_d->pacing.lastTickMs < interval)
+    // The wait since the last frame is read on the pace's clock: on the wall clock's, one set back
+    // an hour held every frame for the hour while prints and book changes came in.
+    const int64_t pace = LadderFramePacing::clockMs();
+    if (pace - m_d->pacing.lastTickMs < interval)
         return;
     // The table caps how often the ladder may paint; a tick that finds nothing new, before
     // anything the last frame drew from the clock turns over, has nothing to paint.
-    if (!m_d->pacing.needsRepaint && t < m_d->pacing.clockDueMs)
+    if (!m_d->pacing.needsRepaint && pace < m_d->pacing.clockDueMs)
         return;
 
     // A tick the frame clock runs counts from its frame, so the next comes the pace's frames on,
     // however late in the frame this turn came; a pinned clock is not the frame clock's.
-    // The two clocks read alike unless the machine's time was changed since the start.
     const int64_t frame = fixedNowMsRef() == 0 ? FrameClock::runningFrameMs() : 0;
-    m_d->pacing.lastTickMs = frame > 0 && frame <= t && t - frame < frames::kFrameMs ? frame : t;
+    m_d->pacing.lastTickMs = frame > 0 && frame <= pace && pace - frame < frames::kFrameMs ? frame : pace;
     m_d->pacing.needsRepaint = false;
 
     // A view off its rows holds a layer drawn from the book around them, laid out again on a
@@ -720,9 +724,9 @@ void DomV2Window::frameTick() {
     if (!atRest) {
         int64_t cadence = m_d->pointer.scrolling(domAgeMs()) ? 80 : 50;
         cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-        if (t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
+        if (pace - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
             m_d->rowWin.layoutValid = false;
-            m_d->pacing.lastLayoutInvalidateMs = t;
+            m_d->pacing.lastLayoutInvalidateMs = pace;
             ++m_d->pacing.layoutInvalidations;
         }
     }

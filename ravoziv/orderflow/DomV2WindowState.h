@@ -86,7 +86,9 @@ struct DomV2Window::State {
     int64_t frameIntervalAt(int64_t t, bool& neither) const;
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     // The first moment after frame `f` at which something it drew from the clock alone (an
-    // age, a fade, a window of recent prints) reads differently.
+    // age, a fade, a window of recent prints) reads differently, on the clock of the frame's now
+    // (f.now); the one the pace waits for, with a new scale left waiting, on the pace's clock.
+    int64_t drawnChangeDueAfter(const Frame& f) const;
     int64_t clockDueAfter(const Frame& f) const;
     void readSettings();
     void applySymbolConstants();

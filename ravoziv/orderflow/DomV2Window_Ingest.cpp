@@ -204,15 +204,17 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->book.take(book, {w, r, m_d->rowWin.tickGroup, rebase, now},
                    {m_d->rowWin.centerPrice, n, m_d->rowWin.scrollTicks, step}, rows);
     // A re-based frame says nothing about refills or runs, so the detector never sees it.
+    // The detector's windows, holds and fades are ages: on the age clock, so a wall clock set back
+    // an hour holds no mark up for the hour, and set forward fades none at once.
     if (!rebase && m_d->flowDetector.config.enabled) {
         m_d->flowDetector.beginFrame();
         const LadderBookLevels::Sizes& bids = m_d->book.bidSizes();
         const LadderBookLevels::Sizes& asks = m_d->book.askSizes();
         for (auto it = bids.cbegin(); it != bids.cend(); ++it)
-            m_d->flowDetector.observeLevel(it.key(), true, double(it.value()), now);
+            m_d->flowDetector.observeLevel(it.key(), true, double(it.value()), ageNow);
         for (auto it = asks.cbegin(); it != asks.cend(); ++it)
-            m_d->flowDetector.observeLevel(it.key(), false, double(it.value()), now);
-        m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
+            m_d->flowDetector.observeLevel(it.key(), false, double(it.value()), ageNow);
+        m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, ageNow);
     }
     m_d->rowWin.rows = std::move(rows);
     m_d->market.bookMid = book.mid;
@@ -231,9 +233,9 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     }
     m_d->pacing.needsRepaint = true;
     if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(ageNow) &&
-        now - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
+        LadderFramePacing::clockMs() - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
         m_d->rowWin.layoutValid = false;
-        m_d->pacing.lastLayoutInvalidateMs = now;
+        m_d->pacing.lastLayoutInvalidateMs = LadderFramePacing::clockMs();
         ++m_d->pacing.layoutInvalidations;
     }
 }

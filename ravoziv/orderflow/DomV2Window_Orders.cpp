@@ -20,14 +20,14 @@
 namespace quorvane {
 
 void DomV2Window::nudge(bool repaintNow) {
-    m_d->armingBanner.stamp(domNowMs());
+    m_d->armingBanner.stamp(domAgeMs()); // a fade: on the age clock, as the orders' marks
     m_d->pacing.needsRepaint = true;
     if (repaintNow)
         update();
 }
 
 void DomV2Window::flash(double price, bool buy) {
-    m_d->orders.flashSent(price, buy, m_d->clampQty(m_d->ticket.qty()), domNowMs());
+    m_d->orders.flashSent(price, buy, m_d->clampQty(m_d->ticket.qty()), domAgeMs());
     m_d->pacing.needsRepaint = true;
 }
 
@@ -235,7 +235,7 @@ bool DomV2Window::kbCycleBracketTemplate() {
 void DomV2Window::noteOrderFilled(double price, bool buy) {
     if (!std::isfinite(price) || !isMarketPrice(price, m_d->rowWin.belowZero))
         return;
-    m_d->orders.noteEnded(price, buy, true, domNowMs());
+    m_d->orders.noteEnded(price, buy, true, domAgeMs());
     m_d->pacing.needsRepaint = true;
     update();
 }
@@ -243,13 +243,13 @@ void DomV2Window::noteOrderFilled(double price, bool buy) {
 void DomV2Window::noteOrderCancelled(double price, bool buy) {
     if (!std::isfinite(price) || !isMarketPrice(price, m_d->rowWin.belowZero))
         return;
-    m_d->orders.noteEnded(price, buy, false, domNowMs());
+    m_d->orders.noteEnded(price, buy, false, domAgeMs());
     m_d->pacing.needsRepaint = true;
     update();
 }
 
 void DomV2Window::setWorkingOrders(const QList<PaperOrder>& orders) {
-    m_d->orders.setOrders(orders, domNowMs());
+    m_d->orders.setOrders(orders, domAgeMs());
     m_d->pacing.needsRepaint = true;
     update();
 }

@@ -99,6 +99,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     ++m_d->pacing.frameCount;
     f.now = domNowMs();
     f.ageNow = domAgeMs();
+    f.paceNow = LadderFramePacing::clockMs();
     refreshAggregateLatch(f.now);
     // A frame on the raster surface is on screen once a paint copies it; any other is presented.
     const bool onSurface = m_d->surface.has() && canvas == m_d->surface.canvas();
@@ -350,19 +351,31 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     return keys;
 }
 
+// What the frame drew is dated on the frame's now (the wall clock's); the wait until it changes
+// is the same on the pace's clock, which a machine clock set back leaves an hour apart from it.
 int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
+    int64_t next = drawnChangeDueAfter(f);
+    if (next != INT64_MAX)
+        next = f.paceNow + std::max<int64_t>(next - f.now, 0);
+    if (market.hasBook && pacing.scaleDueMs > 0)
+        next = std::min(next, pacing.scaleDueMs);
+    return next;
+}
+
+int64_t DomV2Window::State::drawnChangeDueAfter(const Frame& f) const {
     // What fades asks for the next paced frame; an easing column for the frame that moves a pixel.
-    if (orders.animateUntilMs() > f.now)
+    if (orders.animateUntilMs() > f.ageNow)
         return f.now + 1;
+    // The banner's stamp is on the age clock.
+    const int64_t bannerGone = armingBanner.goneAtMs(f.ageNow);
     int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.bookChangeMsOn(f.now, f.ageNow)),
-                             armingBanner.goneAtMs(f.now), session.latchDueAtMs()});
+                             bannerGone == INT64_MAX ? INT64_MAX : f.now + (bannerGone - f.ageNow),
+                             session.latchDueAtMs()});
     for (const auto& column : columns.columns())
         next = std::min(next, column->nextChangeMs(f));
     if (!market.hasBook)
         return next;
     next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));
-    if (pacing.scaleDueMs > 0)
-        next = std::min(next, pacing.scaleDueMs);
     if (valueAreaPanel.enabled())
         next = std::min(next, valueAreaPanel.nextChangeMs());
     // The recent-volume window lets its oldest print go 5 s after it printed.
@@ -748,9 +761,9 @@ int DomV2Window::State::updateGridLayer(Frame& f) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
             const int64_t steady = domSteadyMs();
-            if (f.now - pacing.lastLayoutInvalidateMs < 50 && !grid.scaleRebuildDue(steady))
+            if (f.paceNow - pacing.lastLayoutInvalidateMs < 50 && !grid.scaleRebuildDue(steady))
                 return false;
-            pacing.lastLayoutInvalidateMs = f.now;
+            pacing.lastLayoutInvalidateMs = f.paceNow;
             grid.noteScaleRebuild(steady);
             return true;
         };

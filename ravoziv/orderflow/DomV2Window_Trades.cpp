@@ -57,7 +57,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     m_d->session.notePrint();
 
     if (m_d->flowDetector.config.enabled && (timeMs <= 0 || now - timeMs <= 2000))
-        m_d->flowDetector.observeTrade(key, size, buy, now);
+        m_d->flowDetector.observeTrade(key, size, buy, domAgeMs()); // its windows are ages
 
     if (m_d->valueAreaPanel.enabled() && !m_d->minimalMode) {
         m_d->valueAreaPanel.addTrade(price, size, t, now);

@@ -47,14 +47,14 @@ QByteArray LadderArmingBanner::message(bool lockedOut) {
 }
 
 QRectF LadderArmingBanner::box(const LadderFrameView& view, bool lockedOut) const {
-    if (!showing(view.now))
+    if (!showing(view.ageNow))
         return {};
     const SkRect r = bannerGeometry(view, lockedOut).box;
     return QRectF(r.fLeft, r.fTop, r.width(), r.height());
 }
 
 void LadderArmingBanner::paint(SkCanvas* c, const LadderFrameView& view, bool lockedOut) const {
-    if (!showing(view.now))
+    if (!showing(view.ageNow))
         return;
     const BannerGeometry g = bannerGeometry(view, lockedOut);
     const char* text = g.text.constData();

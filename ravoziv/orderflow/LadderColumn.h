@@ -97,8 +97,9 @@ struct LadderFrameView {
     const QHash<qint64, uint32_t>* depthProfileAsks = nullptr;
     uint64_t depthProfileVersion = 0;
     int tickGroup = 1;
-    const std::vector<DomFlowMark>* flowMarks = nullptr;
-    int64_t flowFadeMs = 0, lastBookChangeMs = 0, flowMarksMs = 0;
+    const std::vector<DomFlowMark>* flowMarks = nullptr; // stamped on the age clock (ageNow)
+    int64_t flowFadeMs = 0, lastBookChangeMs = 0;
+    int64_t flowMarksMs = 0; // the detector's last frame that left marks, on the age clock
     bool bookFeedDown = false; // the book's stream is down: the rows show its last book
     bool gpu = false;
     // The rows of the cached grid layer the cells are painted into (the visible rows when the

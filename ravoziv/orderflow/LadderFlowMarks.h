@@ -10,15 +10,16 @@
 
 namespace quorvane {
 
-// The marks show while the book and the marks are both no older than 5 s.
+// The marks show while the book and the marks are both no older than 5 s. The detector stamps
+// its marks on the age clock (f.ageNow).
 inline bool flowMarksFresh(const LadderFrameView& f) {
     return f.flowMarks && !f.flowMarks->empty() && f.lastBookChangeMs > 0 && f.now - f.lastBookChangeMs <= 5000 &&
-           f.flowMarksMs > 0 && f.now - f.flowMarksMs <= 5000;
+           f.flowMarksMs > 0 && f.ageNow - f.flowMarksMs <= 5000;
 }
 
 // A faded mark shows until its fade has run.
 inline bool flowMarkShows(const LadderFrameView& f, const DomFlowMark& m) {
-    return m.stage != 2 || (m.fadeFromMs > 0 && f.now - m.fadeFromMs < f.flowFadeMs);
+    return m.stage != 2 || (m.fadeFromMs > 0 && f.ageNow - m.fadeFromMs < f.flowFadeMs);
 }
 
 // Mixes into a key what the marks that show are. A mark's pixels follow from what it is, its

@@ -1,7 +1,16 @@
 // The ladder's frame pacing table.
 #include "orderflow/LadderFramePacing.h"
 
+#include "core/FrameClock.h"
+#include "selftest/FixedClock.h"
+
 namespace quorvane {
+
+int64_t LadderFramePacing::clockMs() {
+    if (const int64_t pinned = fixedNowMsRef())
+        return pinned;
+    return FrameClock::nowMs();
+}
 
 int64_t LadderFramePacing::intervalFor(const Inputs& in, bool& neither) {
     const int64_t busy = in.gpu ? 16 : 33;

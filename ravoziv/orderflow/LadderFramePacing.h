@@ -15,6 +15,11 @@ namespace quorvane {
 class FrameTimer;
 
 struct LadderFramePacing {
+    // The clock the pace is counted on: the window thread's frame clock (FrameClock::nowMs), on
+    // whose frames the frame timer is due, so the frame a tick counts from is one of its frames;
+    // steady, so a machine clock set back does not hold the next frame until the wall clock
+    // passes the last one's time again. The pinned clock while a self-test pins one.
+    static int64_t clockMs();
     // What the table reads of the ladder at a tick.
     struct Inputs {
         bool live = false;           // a print within 30 s, or the order flash within 1.6 s
@@ -57,6 +62,7 @@ struct LadderFramePacing {
     // Armed for the next frame that may be due, idle otherwise; on the window thread's frame clock,
     // so a ladder paints in the same turn as the other panels due in that frame.
     FrameTimer* frameTimer = nullptr;
+    // On the pace's clock (clockMs):
     int64_t lastTickMs = 0;       // when the last frame ran
     int64_t clockDueMs = 0;       // from the last frame: a tick with nothing new paints from then on
     int64_t lastLayoutInvalidateMs = 0;

@@ -155,10 +155,12 @@ int64_t LadderGridOverlay::nextChangeMs(const LadderFrameView& f, bool hasBook) 
             due(f.lastBookChangeMs + 5000 + int64_t(std::ceil(double(alpha + 1) * 25000 / 140)) + 1);
     }
     if (f.flowMarks && !f.flowMarks->empty() && f.flowMarksMs > 0) {
-        due(f.flowMarksMs + 5001);
+        // The marks' moments are on the age clock: the frame's clock reads them as far off.
+        const auto dueOnAge = [&](int64_t ageMs) { due(f.now + (ageMs - f.ageNow)); };
+        dueOnAge(f.flowMarksMs + 5001);
         for (const DomFlowMark& m : *f.flowMarks)
             if (m.stage == 2 && m.fadeFromMs > 0)
-                due(m.fadeFromMs + f.flowFadeMs);
+                dueOnAge(m.fadeFromMs + f.flowFadeMs);
     }
     return next;
 }

@@ -181,12 +181,12 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
 
     // The flash of a just-sent order.
     int row = 0;
-    if (m_flashMs >= 1 && f.now - m_flashMs <= 1499 && m_sentPrice != 0 && roundedRow(m_sentPrice, row)) {
+    if (m_flashMs >= 1 && f.ageNow - m_flashMs <= 1499 && m_sentPrice != 0 && roundedRow(m_sentPrice, row)) {
         const QByteArray flashText = (m_sentBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_sentQty).toUtf8();
         const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
         const float tw = measureAscii(font, text, size_t(flashText.size()));
-        const int a = int((1.0 - double(f.now - m_flashMs) / 1500.0) * 230);
+        const int a = int((1.0 - double(f.ageNow - m_flashMs) / 1500.0) * 230);
         const float x = m_sentBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
         const float top = rowTop(row);
         c->drawRect(SkRect::MakeLTRB(x - 3, top + 1, x + tw + 3, top + rh - 1),
@@ -396,10 +396,10 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
     }
 
     // Moved, filled and cancelled orders fade out within 650 ms.
-    while (!m_moveFlashes.empty() && f.now - m_moveFlashes.front().atMs >= 651)
+    while (!m_moveFlashes.empty() && f.ageNow - m_moveFlashes.front().atMs >= 651)
         m_moveFlashes.pop_front();
     for (const DomLadderTypes::OrderMoveFlash& m : m_moveFlashes) {
-        const double age = double(f.now - m.atMs);
+        const double age = double(f.ageNow - m.atMs);
         const int a = age < 0 ? 224 : int((1 - std::min(age / 650.0, 1.0)) * 224);
         if (a <= 8)
             continue;
@@ -416,10 +416,10 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
             c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
         }
     }
-    while (!m_endMarks.empty() && f.now - m_endMarks.front().atMs >= 651)
+    while (!m_endMarks.empty() && f.ageNow - m_endMarks.front().atMs >= 651)
         m_endMarks.pop_front();
     for (const DomLadderTypes::OrderEndMark& m : m_endMarks) {
-        const double age = double(f.now - m.atMs);
+        const double age = double(f.ageNow - m.atMs);
         const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
         if (a <= 8 || m.price == 0 || !roundedRow(m.price, row))
             continue;

@@ -29,6 +29,11 @@
 
 namespace quorvane {
 
+namespace {
+// How long the z-score's figure is tinted after a move of 0.05 or more.
+constexpr int64_t kZFlashMs = 400;
+} // namespace
+
 PairSpreadWindow::PairSpreadWindow(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_signalColour(kTextMuted) {
     if (m_engine)
@@ -50,7 +55,7 @@ PairSpreadWindow::PairSpreadWindow(EngineHandle* engine, QWidget* parent)
     auto* flashTimer = new QTimer(this);
     flashTimer->setInterval(33);
     connect(flashTimer, &QTimer::timeout, this, [this] {
-        if (fixedOrWallNowMs() < m_flashUntilMs)
+        if (dense::flashRunning(m_flashUntilMs, fixedOrWallNowMs(), kZFlashMs))
             update();
     });
     flashTimer->start();
@@ -191,7 +196,7 @@ void PairSpreadWindow::recompute() {
     const std::int64_t now = fixedOrWallNowMs();
     if (std::abs(m_latestZ - m_previousZ) >= 0.05) {
         m_flashDirection = m_latestZ > m_previousZ ? 1 : -1;
-        m_flashUntilMs = now + 400;
+        m_flashUntilMs = now + kZFlashMs;
     }
     m_previousZ = m_latestZ;
     m_beta = s.beta;
@@ -237,9 +242,9 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     if (data)
         status = dense::freshnessStatus(m_computedAtMs, true, QString(), now);
     QColor zColour;
-    if (now < m_flashUntilMs) {
+    if (dense::flashRunning(m_flashUntilMs, now, kZFlashMs)) {
         const QColor towards = m_flashDirection < 0 ? kShort : kLong;
-        zColour = dense::mixc(kTextPrimary, towards, std::min(double(m_flashUntilMs - now) / 400.0, 1.0));
+        zColour = dense::mixc(kTextPrimary, towards, std::min(double(m_flashUntilMs - now) / double(kZFlashMs), 1.0));
         zColour.setAlpha(255);
     }
     QList<dense::HeaderField> fields;

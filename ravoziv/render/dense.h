@@ -105,8 +105,15 @@ TableSpan tableSpan(const QPainter& p, int x, int width);
 // A right-to-left desk reads its text from the right.
 int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15, bool textIsFinal = false);
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
+// A value-change flash: it ends kFlashLengthMs after it starts (flashUntil).
+inline constexpr int64_t kFlashLengthMs = 120;
 int64_t flashUntil(int64_t nowMs);
-bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);
+// Whether a flash of `lengthMs` that ends at `flashEndMs` runs at `nowMs`. One whose end lies
+// more than its length ahead began after now: the machine's clock was set back past its start,
+// and the flash is over, or it and its repaint would run until the clock came round to it again.
+bool flashRunning(int64_t flashEndMs, int64_t nowMs, int64_t lengthMs = kFlashLengthMs);
+bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs,
+              int64_t lengthMs = kFlashLengthMs);
 // Whether a solid fill on this painter lands whole pixels of eight bits a channel, blended alike
 // in every such layout: no opacity, moved by whole pixels only, the raster engine on a 32-bit
 // image or pixmap of eight-bit channels. A colour blended once on such an image is then the one

@@ -488,7 +488,11 @@ void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength, do
     p.restore();
 }
 
-int64_t flashUntil(int64_t nowMs) { return nowMs + 120; }
+int64_t flashUntil(int64_t nowMs) { return nowMs + kFlashLengthMs; }
+
+bool flashRunning(int64_t flashEndMs, int64_t nowMs, int64_t lengthMs) {
+    return nowMs < flashEndMs && flashEndMs - nowMs <= lengthMs;
+}
 
 namespace {
 
@@ -622,12 +626,13 @@ void fillBandOverGround(QPainter& p, const QRectF& band, const QColor& colour, c
                    QColor::fromRgba(r.colour));
 }
 
-bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs) {
+bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs,
+              int64_t lengthMs) {
     p.save();
     const QColor ground = zebraColour(index);
-    const bool running = nowMs < flashEndMs;
+    const bool running = flashRunning(flashEndMs, nowMs, lengthMs);
     if (running) {
-        const double remaining = std::min(static_cast<double>(flashEndMs - nowMs) / 120.0, 1.0);
+        const double remaining = std::min(static_cast<double>(flashEndMs - nowMs) / double(kFlashLengthMs), 1.0);
         const double elapsed = 1.0 - remaining;
         QColor c = sign >= 0 ? kLong : kShort;
         c.setAlphaF(static_cast<float>(0.37 * (1.0 - elapsed * elapsed * elapsed)));

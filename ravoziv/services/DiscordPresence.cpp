@@ -17,6 +17,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "market/SteadyClock.h"
 #include "services/HeadlessRun.h"
 
 namespace quorvane {
@@ -272,7 +273,9 @@ DiscordPresence::IncomingFrame DiscordPresence::readIncoming(quint32 op, const Q
     return in;
 }
 
-qint64 DiscordPresence::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+// The spacing of pushes is a wait: on the steady clock, which a machine clock set back or forward
+// does not move.
+qint64 DiscordPresence::nowMs() const { return m_clock ? m_clock() : steadyClockMs(); }
 
 void DiscordPresence::applyPreferences() {
     if (!mayRun()) {

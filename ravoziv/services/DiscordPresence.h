@@ -120,7 +120,7 @@ private:
     void pushThrottled();
     void pushNow();
     void teardown(bool clearActivity);
-    qint64 nowMs() const;
+    qint64 nowMs() const; // the steady clock the spacing of pushes is measured on
 
     QLocalSocket* m_socket = nullptr;
     QTimer* m_reconnectTimer = nullptr;

@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <memory>
+#include <vector>
 
+#include "Deadlines.h"
 #include "HeldDomSteadyClock.h"
 #include "MachineClock.h"
 #include "Sandbox.h"
@@ -310,4 +313,121 @@ TEST(DomSessionLines, SeedStatusSuffix) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DomLadderRules::seedStatusSuffix(c.state, c.span), QByteArray(c.text));
     }
+}
+
+// The ladder paces its frames on the machine's steady clock: a print that comes after the
+// machine's clock was set back an hour paints within the pace, as one after it was set forward
+// does, instead of the ladder standing still for the hour while the market moves.
+TEST_F(DomTapeSceneTest, PrintsStillPaintWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    for (const int64_t wallStepMs : {int64_t(-3600000), int64_t(3600000)}) {
+        SCOPED_TRACE(wallStepMs);
+        fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+        openLadder();
+        ASSERT_FALSE(HasFatalFailure());
+        dom->ingestTrade("ES", 5000.00, 5, false);
+        const QRectF traded = dom->hitRect(DomLadderTypes::Hit::TradedColumn);
+        const double buyX = traded.right() - 3;
+        // Painted by the frame timer, which then paces the next frame from this one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return dom->lastFrameTickMs() != 0 &&
+                       tapeReddish(px(traded.left() + traded.width() / 2 - 3, rowMid(5000.00)));
+            },
+            testkit::kMustHappenMs));
+
+        const testkit::MachineClockStep set(wallStepMs);
+        ASSERT_FALSE(tapeBluish(px(buyX, rowMid(5000.50))));
+        const uint64_t before = dom->frameCount();
+        dom->ingestTrade("ES", 5000.50, 3, true);
+        // Within the pace's bound (a frame a second at the slowest), not the hour: half a minute
+        // leaves room for a loaded machine.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return dom->frameCount() > before && tapeBluish(px(buyX, rowMid(5000.50))); }, 30000))
+            << "the new print is painted";
+    }
+}
+
+// A confirmed iceberg mark fades on the ladder's steady clock: one a trader watches when the
+// machine's clock is set back an hour still fades 8 s after its last refill and is gone when the
+// fade has run, instead of standing confirmed for the hour; one set forward an hour stays up.
+TEST_F(DomTapeSceneTest, AnIcebergMarkFadesOnTheSteadyClockWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    struct Case {
+        const char* name;
+        int64_t wallStepMs;
+        int64_t afterMs; // of the steady clock after the last refill
+        bool shows;
+    };
+    const Case cases[] = {
+        {"set back an hour, 12 s on", -3600000, 12000, false},
+        {"set forward an hour, 1 s on", 3600000, 1000, true},
+    };
+    const auto book = [](double at5000) {
+        QJsonObject b = tapeBook(5000.00);
+        QJsonArray bids = b.value("bids").toArray();
+        bids[0] = QJsonObject{{"price", 5000.00}, {"size", at5000}};
+        b["bids"] = bids;
+        return b;
+    };
+    testkit::HeldDomSteadyClock steady;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+        openLadder();
+        ASSERT_FALSE(HasFatalFailure());
+        // 400 shown at 5000, sold into three times and put back each time: 1200 printed.
+        for (int i = 0; i < 2; ++i) {
+            dom->ingestDepthSnapshot("ES", book(400));
+            steady.step(100);
+        }
+        for (int i = 0; i < 3; ++i) {
+            dom->ingestTrade("ES", 5000.00, 400, false);
+            steady.step(100);
+            dom->ingestDepthSnapshot("ES", book(20));
+            steady.step(500);
+            dom->ingestDepthSnapshot("ES", book(400));
+        }
+        const std::vector<DomFlowMark>& marks = dom->flowDetector().marks;
+        ASSERT_EQ(marks.size(), 1u);
+        ASSERT_EQ(marks[0].stage, 1) << "three refills confirm the iceberg";
+        ASSERT_TRUE(dom->renderRasterFrame());
+        const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
+        const QPointF bar(bid.left() + 0.5, rowMid(5000.00));
+        const QRgb confirmed = px(bar.x(), bar.y());
+        ASSERT_EQ(confirmed, QRgb(pal(43))) << "the confirmed mark's bar";
+
+        const testkit::MachineClockStep set(c.wallStepMs);
+        for (int64_t at = 500; at <= c.afterMs; at += 500) {
+            steady.step(500);
+            dom->ingestDepthSnapshot("ES", book(400));
+        }
+        ASSERT_TRUE(dom->renderRasterFrame());
+        EXPECT_EQ(!dom->flowDetector().marks.empty(), c.shows);
+        EXPECT_EQ(px(bar.x(), bar.y()) == confirmed, c.shows) << "the bar on the ladder";
+    }
+}
+
+// The banner a disarmed ladder flashes at a click goes after its 1.8 s on the steady clock: with
+// the machine's clock set back an hour it stood over the rows, and the ladder painted a frame
+// every 33 ms, for the hour.
+TEST_F(DomTapeSceneTest, TheArmingBannerGoesOnTheSteadyClockWhenTheMachineClockIsSetBack) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    testkit::HeldDomSteadyClock steady;
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+    openLadder();
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect rows(0, int(dom->rowsTop()), dom->width(), int(dom->rowHeight() * 10));
+    const QImage plain = dom->rasterImage().copy(rows);
+    dom->flashArmChip();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_NE(dom->rasterImage().copy(rows), plain) << "the banner stands over the rows";
+
+    const testkit::MachineClockStep set(-3600000);
+    steady.step(2000);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_EQ(dom->rasterImage().copy(rows), plain) << "the banner is gone";
 }

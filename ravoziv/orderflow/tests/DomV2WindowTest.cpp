@@ -941,6 +941,7 @@ TEST(LadderGridSchedule, FlowMarksFadeWhetherOrNotTheStreamIsDown) {
     for (const Case& c : cases) {
         LadderFrameView f;
         f.now = kBook + c.age;
+        f.ageNow = f.now; // the marks' age clock reading as the frame's
         f.lastBookChangeMs = kBook;
         f.flowMarksMs = kBook;
         f.flowFadeMs = 2000;

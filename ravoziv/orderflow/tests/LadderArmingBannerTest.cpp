@@ -42,8 +42,8 @@ TEST(LadderArmingBannerTest, TheBoxStandsCentredUnderTheFirstRowAndHoldsTheMessa
     LadderArmingBanner banner;
     for (const bool lockedOut : {false, true}) {
         SCOPED_TRACE(lockedOut ? "locked out" : "safe");
-        banner.stamp(kBannerT0);
-        view.now = kBannerT0 + 500;
+        banner.stamp(kBannerT0); // on the age clock, as the ladder stamps it
+        view.ageNow = kBannerT0 + 500;
         const QRectF box = banner.box(view, lockedOut);
         ASSERT_FALSE(box.isEmpty());
         EXPECT_NEAR(box.center().x(), view.W / 2.0, 0.5) << "centred across the scene";
@@ -68,15 +68,15 @@ TEST(LadderArmingBannerTest, TheBoxStandsCentredUnderTheFirstRowAndHoldsTheMessa
         const QPoint edge(int(box.left()) + 20, int(box.top()));
         EXPECT_EQ(image.pixel(edge), QRgb(0xFFB45F06)) << "the amber rule along its top";
 
-        view.now = kBannerT0 + LadderArmingBanner::kShowMs - 1;
+        view.ageNow = kBannerT0 + LadderArmingBanner::kShowMs - 1;
         EXPECT_FALSE(banner.box(view, lockedOut).isEmpty());
-        view.now = kBannerT0 + LadderArmingBanner::kShowMs;
+        view.ageNow = kBannerT0 + LadderArmingBanner::kShowMs;
         EXPECT_TRUE(banner.box(view, lockedOut).isEmpty()) << "gone after 1.8 s";
         const QImage gone = paintBanner(banner, view, lockedOut);
         EXPECT_EQ(gone.pixel(int(box.center().x()), int(box.center().y())), QRgb(0xFF000000));
     }
     const LadderArmingBanner never;
-    view.now = 1000;
+    view.ageNow = 1000;
     EXPECT_TRUE(never.box(view, false).isEmpty()) << "no refused gesture yet";
 }
 

@@ -157,7 +157,7 @@ void PatternRecognitionWindow::secondTick() {
 void PatternRecognitionWindow::flashTick() {
     const int64_t now = nowMs();
     for (auto it = m_flashUntil.cbegin(); it != m_flashUntil.cend(); ++it)
-        if (it.value() > now) {
+        if (dense::flashRunning(it.value(), now)) {
             update();
             return;
         }

@@ -1,7 +1,9 @@
 // The value-change flashes of the data panels, in one table: per key the previous value, the
 // end of the running flash (dense::flashUntil) and its direction, with the 33 ms repaint
 // timer that runs only while something flashes and stops, after one last repaint, when
-// nothing does. Keys are whatever identifies a row or cell (a currency, a matrix position);
+// nothing does. A flash began at most its length before now: one whose start a reading of the
+// clock lies more than that before (the machine's clock set back) is over, or it and the timer
+// would run until the clock came round to it again. Keys are whatever identifies a row or cell (a currency, a matrix position);
 // values are numbers compared against a threshold, or texts as the service formatted them,
 // compared exactly.
 #pragma once
@@ -44,7 +46,7 @@ public:
         bool started = false;
         const auto previous = m_previous.constFind(key);
         if (previous != m_previous.cend() && std::fabs(value - *previous) > threshold) {
-            m_endMs.insert(key, durationMs >= 0 ? nowMs + durationMs : dense::flashUntil(nowMs));
+            m_flash.insert(key, {nowMs, durationMs >= 0 ? nowMs + durationMs : dense::flashUntil(nowMs)});
             m_direction.insert(key, value >= *previous ? +1 : -1);
             started = true;
         }
@@ -59,7 +61,7 @@ public:
         bool started = false;
         const auto previous = m_previous.constFind(key);
         if (mayFlash && previous != m_previous.cend() && *previous != value) {
-            m_endMs.insert(key, dense::flashUntil(nowMs));
+            m_flash.insert(key, {nowMs, dense::flashUntil(nowMs)});
             m_direction.insert(key, direction);
             started = true;
         }
@@ -72,15 +74,21 @@ public:
 
     bool hasPrevious(const Key& key) const { return m_previous.contains(key); }
     Value previous(const Key& key) const { return m_previous.value(key); }
-    // 0 when the key never flashed.
-    int64_t endMs(const Key& key) const { return m_endMs.value(key, 0); }
+    // 0 when the key never flashed, or the clock was set back past the flash's start.
+    int64_t endMs(const Key& key) const {
+        const auto at = m_flash.constFind(key);
+        return at == m_flash.cend() ? 0 : at->endAt(fixedOrWallNowMs());
+    }
     int direction(const Key& key) const { return m_direction.value(key, 0); }
-    bool flashing(const Key& key, int64_t nowMs) const { return endMs(key) > nowMs; }
+    bool flashing(const Key& key, int64_t nowMs) const {
+        const auto at = m_flash.constFind(key);
+        return at != m_flash.cend() && at->endAt(nowMs) > nowMs;
+    }
     // Whether any key has ever flashed (the end times are overwritten, never removed).
-    bool anyRecorded() const { return !m_endMs.isEmpty(); }
+    bool anyRecorded() const { return !m_flash.isEmpty(); }
     bool anyRunning(int64_t nowMs) const {
-        for (auto it = m_endMs.cbegin(); it != m_endMs.cend(); ++it)
-            if (it.value() > nowMs)
+        for (auto it = m_flash.cbegin(); it != m_flash.cend(); ++it)
+            if (it->endAt(nowMs) > nowMs)
                 return true;
         return false;
     }
@@ -105,8 +113,13 @@ public:
 private:
     QTimer* m_timer;
     std::function<void()> m_repaint;
+    struct Flash {
+        int64_t startMs = 0, endMs = 0;
+        // The end as a reading of `nowMs` sees it: 0, long past, once the clock was set back past the start.
+        int64_t endAt(int64_t nowMs) const { return nowMs + (endMs - startMs) < startMs ? 0 : endMs; }
+    };
     QHash<Key, Value> m_previous;
-    QHash<Key, int64_t> m_endMs;
+    QHash<Key, Flash> m_flash;
     QHash<Key, int> m_direction;
 };
 

@@ -168,7 +168,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         const Row& r = m_rows.at(i);
         const int bottom = top + 17;
         dense::flashRow(p, side.box(rates::span(10, top, W - 11, bottom)), i, m_flashes.endMs(r.tenor),
-                        m_flashes.direction(r.tenor), now);
+                        m_flashes.direction(r.tenor), now, kFlashMs);
         const auto text = [&](int x1, int x2, const QString& t, const QColor& c, const QFont& f, Qt::Alignment a) {
             p.setFont(f);
             p.setPen(c);

@@ -192,7 +192,7 @@ void PennyScannerWindow::onFlashTick() {
     update();
     const int64_t now = fixedOrWallNowMs();
     for (const int64_t end : std::as_const(m_flashEnds))
-        if (end > now)
+        if (dense::flashRunning(end, now))
             return;
     m_flashTimer->stop();
 }
@@ -308,7 +308,7 @@ void PennyScannerWindow::drawScan(QPainter& p, const dense::TableSpan& side, con
         const Row& r = rows[i];
         const QRect band = side.box(QRect(L + 5, top, 258, 15));
         const int64_t flashEnd = m_flashEnds.value(r.symbol);
-        if (flashEnd > now) {
+        if (dense::flashRunning(flashEnd, now)) {
             QColor wash = m_flashDirs.value(r.symbol, 1) < 0 ? kShort : kLong;
             wash.setAlpha(95);
             p.fillRect(band, wash);

@@ -81,7 +81,7 @@ SectorHeatmapWindow::SectorHeatmapWindow(EngineHandle* engine, SymbolBus* bus, Q
         update();
         const int64_t now = fixedOrWallNowMs();
         const bool live =
-            std::any_of(m_flashEnds.cbegin(), m_flashEnds.cend(), [now](int64_t end) { return end > now; });
+            std::any_of(m_flashEnds.cbegin(), m_flashEnds.cend(), [now](int64_t end) { return dense::flashRunning(end, now); });
         if (!live)
             m_animationTimer->stop();
     });
@@ -217,7 +217,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
         else
             p.fillRect(cell, kBgCard);
         const int64_t end = m_flashEnds.value(a.sector, 0);
-        if (end > now) {
+        if (dense::flashRunning(end, now)) {
             p.save();
             p.setOpacity(std::min(double(end - now) / 400.0, 1.0) * 0.3);
             p.fillRect(cell, m_flashDirections.value(a.sector, 0) == -1 ? kShort : kLong);

@@ -83,7 +83,7 @@ SectorTreemapWindow::SectorTreemapWindow(SymbolBus* bus, QWidget* parent)
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
         update();
         const int64_t now = fixedOrWallNowMs();
-        if (std::none_of(m_flashUntil.cbegin(), m_flashUntil.cend(), [now](int64_t end) { return end > now; }))
+        if (std::none_of(m_flashUntil.cbegin(), m_flashUntil.cend(), [now](int64_t end) { return dense::flashRunning(end, now); }))
             m_flashTimer->stop();
     });
     if (!sectorShot())

@@ -91,7 +91,7 @@ bool CorrelatedMarketsWindow::flashTimerActive() const { return m_flashTimer->is
 bool CorrelatedMarketsWindow::anyRowFlashing(int64_t nowMs) const {
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
         for (const Row& r : *rows)
-            if (r.shown && r.flashUntilMs > nowMs)
+            if (r.shown && dense::flashRunning(r.flashUntilMs, nowMs))
                 return true;
     return false;
 }

@@ -360,7 +360,7 @@ void CorrelatedMarketsWindow::redrawChanges() {
         for (const Row& r : *rows) {
             if (!r.shown)
                 continue;
-            if (r.damaged || r.paintedFlash || r.flashUntilMs > nowMs)
+            if (r.damaged || r.paintedFlash || dense::flashRunning(r.flashUntilMs, nowMs))
                 damage += QRect(0, r.paintedY, W, 18);
             else if (relativeMoved && relativeChanged(r, now.relative[2]))
                 damage += relativeCell(r);

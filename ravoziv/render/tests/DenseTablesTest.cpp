@@ -638,18 +638,21 @@ TEST(DenseRows, AFlashFramePutsThePixelsOfItsGroundWithTheWashOverIt) {
                                 placing.set(p);
                                 running = dense::flashRow(p, row, index, end, sign, now);
                             });
-                            // The frame as the ground and the wash over it draw it.
+                            // The frame as the ground and the wash over it draw it. A flash
+                            // runs 120 ms: one due to end later than that began after now (the
+                            // clock was set back past its start) and is over.
+                            const bool runs = now < end && end - now <= 120;
                             const QImage want = target.paint([&](QPainter& p) {
                                 placing.set(p);
                                 p.fillRect(row, dense::zebraColour(index));
-                                if (now < end) {
+                                if (runs) {
                                     const double elapsed = 1.0 - std::min(double(end - now) / 120.0, 1.0);
                                     QColor c = sign >= 0 ? kLong : kShort;
                                     c.setAlphaF(float(0.37 * (1.0 - elapsed * elapsed * elapsed)));
                                     p.fillRect(row, c);
                                 }
                             });
-                            EXPECT_EQ(running, now < end);
+                            EXPECT_EQ(running, runs);
                             ASSERT_TRUE(got == want)
                                 << target.name << ", " << placing.name << ", " << (theme == Theme::Dark ? "dark" : "light")
                                 << ", row " << index << ", sign " << sign << ", " << left << " ms left";

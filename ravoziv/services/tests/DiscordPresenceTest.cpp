@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "Deadlines.h"
+#include "MachineClock.h"
 #include "PostedAfter.h"
 #include "Sandbox.h"
 #include "services/DiscordPresence.h"
@@ -297,6 +298,32 @@ TEST(PresenceClient, UpdatesAreSpacedFifteenSecondsAndUnchangedOnesAreNotSent) {
     ASSERT_TRUE(discord.pongFor(R"({"n":2})"));
     EXPECT_EQ(discord.received.size(), 6) << "nothing but the pong";
     EXPECT_FALSE(discord.activity(4).toObject().contains("state"));
+}
+
+// The spacing between two pushes is a wait on the steady clock: with the machine's clock set
+// back an hour the next change went out an hour and fifteen seconds later, and set forward the
+// spacing was skipped.
+TEST(PresenceClient, TheSpacingOfPushesKeepsToTheSteadyClockWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    for (const int64_t wallStepMs : {int64_t(-3600000), int64_t(3600000)}) {
+        SCOPED_TRACE(wallStepMs);
+        PresenceWorld world; // the machine's own clock, as a trader's terminal reads it
+        DiscordPresence::setContextShared(true);
+        PlayedDiscord discord;
+        ASSERT_TRUE(discord.listen(world.run()));
+        DiscordPresence presence;
+        presence.applyPreferences();
+        ASSERT_TRUE(discord.waitFrames(1));
+        discord.ready();
+        ASSERT_TRUE(discord.waitFrames(2)) << "the first activity goes out at once";
+
+        const testkit::MachineClockStep set(wallStepMs);
+        presence.setActivePanel("DOM");
+        ASSERT_TRUE(presence.throttleTimer()->isActive()) << "the change waits out the spacing";
+        EXPECT_LE(presence.throttleTimer()->interval(), DiscordPresence::kMinPushSpacingMs);
+        EXPECT_GT(presence.throttleTimer()->interval(), DiscordPresence::kMinPushSpacingMs - 5000);
+    }
 }
 
 TEST(PresenceClient, AMissingClientIsRetriedWithGrowingPauses) {

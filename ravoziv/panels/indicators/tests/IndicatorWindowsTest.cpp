@@ -711,13 +711,23 @@ TEST_F(IndicatorWindows, StatusWordsOfTheLastBar) {
 
 // ---- the pattern window's own timers ----
 
-TEST_F(IndicatorWindows, PatternWindowRecomputesEveryFifthTickWhileShownAndFlashesNewPivots) {
+// A pattern window on a walk of `n` bars and a clock the test sets, computed once.
+struct WalkedPatternWindow {
     int n = 120;
     int64_t now = 1'800'000'000'000;
-    PatternRecognitionWindow w(nullptr, nullptr);
-    w.setClockForTest([&] { return now; });
-    w.setBarSourceForTest([&](int, uint64_t) { return walkBars(n); });
-    w.recompute();
+    PatternRecognitionWindow w{nullptr, nullptr};
+    WalkedPatternWindow() {
+        w.setClockForTest([this] { return now; });
+        w.setBarSourceForTest([this](int, uint64_t) { return walkBars(n); });
+        w.recompute();
+    }
+};
+
+TEST_F(IndicatorWindows, PatternWindowRecomputesEveryFifthTickWhileShownAndFlashesNewPivots) {
+    WalkedPatternWindow walked;
+    int& n = walked.n;
+    int64_t& now = walked.now;
+    PatternRecognitionWindow& w = walked.w;
     ASSERT_TRUE(w.hasData());
     ASSERT_FALSE(w.pivots().empty());
     EXPECT_TRUE(w.flashDeadlines().isEmpty()); // the first computation flashes nothing
@@ -761,6 +771,22 @@ TEST_F(IndicatorWindows, PatternWindowRecomputesEveryFifthTickWhileShownAndFlash
     BarCache::instance().clearForTest();
     w.recompute();
     EXPECT_TRUE(w.hasData());
+}
+
+// New pivots that flash just before the machine's clock is set back an hour stop flashing as
+// they would have: their rows were washed, and the 33 ms repaint ran, for the hour.
+TEST_F(IndicatorWindows, PatternWindowsFlashEndsWhenTheClockIsSetBack) {
+    WalkedPatternWindow walked;
+    PatternRecognitionWindow& w = walked.w;
+    w.resize(700, 520);
+    w.show();
+    walked.n = 160;
+    BarCache::instance().clearForTest();
+    for (int i = 0; i < 5 && !w.flashRunning(); ++i)
+        w.secondTick();
+    ASSERT_TRUE(w.flashRunning()) << "the new pivots flash";
+    walked.now -= 3'600'000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.flashRunning(); }, 60000)) << "the flash's repaint stops";
 }
 
 } // namespace

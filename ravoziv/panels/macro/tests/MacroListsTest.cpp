@@ -7,8 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <QTimer>
 
+#include "Deadlines.h"
+#include "MachineClock.h"
 #include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "core/Theme.h"
@@ -74,6 +77,40 @@ TEST_F(MacroLists, AChangedValueFlashesInItsDirectionAndTheTimerStops) {
     list.onFetched(listMetrics({listMetric("Crude", "431.0", "-6.2", "down")}));
     EXPECT_EQ(list.flashes().direction(QStringLiteral("Crude")), -1);
     EXPECT_TRUE(list.flashes().timerActive()) << "every good reply starts the timer once any row flashed";
+}
+
+// A flash a trader sees when the machine's clock is set back an hour ends as it would have:
+// the row is painted unwashed and the repaint timer stops, where both ran for the hour.
+TEST_F(MacroLists, AFlashEndsWhenTheMachineClockIsSetBack) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    const QByteArray first =
+        listMetrics({listMetric("Crude", "437.2", "-3.1", "down"), listMetric("Gasoline", "228.4", "+1.0", "up")});
+    const QByteArray moved =
+        listMetrics({listMetric("Crude", "437.2", "-3.1", "down"), listMetric("Gasoline", "230.0", "+1.6", "up")});
+    MetricsPanelWindow calm(nullptr, QStringLiteral("/api/panels/energy"), QStringLiteral("ENERGY INVENTORIES"),
+                            3600000);
+    calm.resize(600, 300);
+    calm.onFetched(moved);
+    const testing_support::RecordedTexts calmTexts = recordedTexts(&calm);
+    const testing_support::RecordedText* label = calmTexts.find(QStringLiteral("Gasoline"));
+    ASSERT_NE(label, nullptr);
+    const QPoint ground(12, int(label->pos.y()) - 3); // the row's ground beside its label
+    const QRgb unwashed = picture(&calm).pixel(ground);
+
+    MetricsPanelWindow list(nullptr, QStringLiteral("/api/panels/energy"), QStringLiteral("ENERGY INVENTORIES"),
+                            3600000);
+    list.resize(600, 300);
+    list.onFetched(first);
+    list.onFetched(moved);
+    ASSERT_TRUE(list.flashes().timerActive()) << "the change flashes";
+
+    const testkit::MachineClockStep set(-3600000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.flashes().timerActive(); }, testkit::kMustHappenMs))
+        << "the repaint timer stops";
+    EXPECT_FALSE(list.flashes().flashing(QStringLiteral("Gasoline"), fixedOrWallNowMs()));
+    EXPECT_EQ(picture(&list).pixel(ground), unwashed) << "the row is painted unwashed";
 }
 
 TEST_F(MacroLists, TheListsStatusWordsAndColours) {
