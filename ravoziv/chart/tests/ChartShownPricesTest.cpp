@@ -52,7 +52,25 @@ using namespace quorvane::studytest;
 
 namespace {
 
-class ChartShownPrices : public ChartStudyTest {};
+class ChartShownPrices : public ChartStudyTest {
+protected:
+    // A new chart of 400 bars, the candles a new chart shows, and its bars in view.
+    void loadCandleChart() {
+        chart = loadedChart(400, QSize(900, 600));
+        ASSERT_TRUE(chart->series().realFamily()) << "a new chart shows candles";
+        r = chart->series().rows();
+        count = chart->series().rowCount();
+        lay = chart->view().layout();
+        first = lay.visibleFirst;
+        end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    }
+
+    std::unique_ptr<ChartCanvasV3> chart;
+    const QuorvaneChartV2HaBar* r = nullptr;
+    uint64_t count = 0;
+    ChartView::Layout lay;
+    uint64_t first = 0, end = 0;
+};
 
 // Population deviation, as the overlays define theirs.
 double deviation(const std::vector<double>& x) {
@@ -69,13 +87,8 @@ double deviation(const std::vector<double>& x) {
 } // namespace
 
 TEST_F(ChartShownPrices, TheOverlaysOfACandleChartReadItsCandles) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    ASSERT_TRUE(chart->series().realFamily()) << "a new chart shows candles";
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
+    loadCandleChart();
     ASSERT_TRUE(r && count > 50);
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
     ASSERT_GT(end - first, 20u);
     // The rows' smoothed prices are not the candles': else this test shows nothing.
     int differ = 0;
@@ -138,11 +151,7 @@ TEST_F(ChartShownPrices, TheOverlaysOfACandleChartReadItsCandles) {
 // What the trader reads off a candle chart before its first print: the anchored VWAP's label and
 // the last price's pill, drawn from the real prices.
 TEST_F(ChartShownPrices, TheAnchoredVwapAndTheLastPriceReadTheCandles) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    loadCandleChart();
     LevelObject avwap;
     avwap.id = 1;
     avwap.symbol = QStringLiteral("ES");
@@ -185,12 +194,7 @@ TEST_F(ChartShownPrices, TheAnchoredVwapAndTheLastPriceReadTheCandles) {
 // The visible volume profile at the right edge, and its point of control, from the ranges the
 // candles traded over.
 TEST_F(ChartShownPrices, TheVisibleProfileSpreadsEachBarOverItsCandle) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    ASSERT_TRUE(chart->series().realFamily());
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    loadCandleChart();
     // Each bar's volume is spread evenly over the rows from its low to its high, and the point of
     // control is the row most volume traded in.
     const VolumeProfileLayer::VisibleProfile p = chart->overlays().profileLayer().computeVisibleProfile();
@@ -253,13 +257,19 @@ TEST_F(ChartShownPrices, ALineChartRunsThroughTheCloses) {
 
 // The figures drawn from the bars' ranges and closes that a trader reads against the candles.
 TEST_F(ChartShownPrices, TheDrawnFiguresReadTheCandles) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    ASSERT_TRUE(chart->series().realFamily());
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    loadCandleChart();
     ASSERT_GT(end - first, 40u);
+    // A pass painted by itself on a bare black canvas of the chart's size.
+    const int w = chart->width(), h = chart->height();
+    const auto painted = [&](const std::function<void(SkCanvas*)>& paint) {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        sk_sp<SkSurface> surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), img.bits(), size_t(img.bytesPerLine()));
+        paint(surface->getCanvas());
+        surface->endPainting();
+        return img;
+    };
 
     // The Gann fan placed with one click takes as its unit the mean range of the last 14 bars in
     // view.
@@ -320,12 +330,7 @@ TEST_F(ChartShownPrices, TheDrawnFiguresReadTheCandles) {
         const float want[3] = {m.priceToY(lo + (above + 1) * step), m.priceToY(lo + (poc + 0.5) * step),
                                m.priceToY(lo + below * step)};
 
-        QImage img(chart->width(), chart->height(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::black);
-        sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(img.width(), img.height()),
-                                                          img.bits(), size_t(img.bytesPerLine()));
-        chart->drawings().drawLevels(surface->getCanvas());
-        surface->endPainting();
+        const QImage img = painted([&](SkCanvas* c) { chart->drawings().drawLevels(c); });
         chart->drawings().setLevels({});
         const int x = int(m.xForRow(double(first)) + 0.8f * (m.xForRow(double(end - 1)) - m.xForRow(double(first))));
         // The lit runs down that column: the value area's top, the point of control, its bottom.
@@ -359,16 +364,6 @@ TEST_F(ChartShownPrices, TheDrawnFiguresReadTheCandles) {
     {
         const ChartLayerView view = chart->overlays().layerView(1);
         const CoordinateMapper m = chart->view().priceMapper();
-        const int w = chart->width(), h = chart->height();
-        const auto painted = [&](const std::function<void(SkCanvas*)>& paint) {
-            QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::black);
-            sk_sp<SkSurface> surface =
-                SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), img.bits(), size_t(img.bytesPerLine()));
-            paint(surface->getCanvas());
-            surface->endPainting();
-            return img;
-        };
         // The grid's line: the row of pixels across the plot that most of its width is lit in.
         ChartGridLayer grid;
         const QImage lines = painted([&](SkCanvas* c) { grid.paint(c, view); });
