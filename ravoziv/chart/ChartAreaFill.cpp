@@ -2,6 +2,8 @@
 // vertical gradient and clipped to the plot.
 #include "chart/ChartAreaFill.h"
 
+#include "chart/ChartBarsView.h"
+
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "render/canvas/SkCanvas.h"
@@ -24,12 +26,16 @@ void ChartAreaFill::paint(SkCanvas* c, const CoordinateMapper& m) const {
     if (end <= visibleFirst)
         return;
     const uint64_t last = end - 1;
-    const SkColor color = SkColorSetA(r[visibleFirst].ha_close <= r[last].ha_close ? theme->up : theme->down, 0x44);
+    ChartBarsView bars;
+    bars.rows = r;
+    bars.count = n;
+    bars.real = realPrices;
+    const SkColor color = SkColorSetA(bars.close(visibleFirst) <= bars.close(last) ? theme->up : theme->down, 0x44);
     const float bottom = plotTop + plotHeight;
     SkPath path;
     float topY = 1e9f;
     for (uint64_t i = visibleFirst; i < end; ++i) {
-        const float x = m.xForRow(double(i)), y = m.priceToY(r[i].ha_close);
+        const float x = m.xForRow(double(i)), y = m.priceToY(bars.close(i));
         topY = std::min(topY, y);
         if (i == visibleFirst)
             path.moveTo(x, y);

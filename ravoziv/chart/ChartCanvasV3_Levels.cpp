@@ -559,36 +559,17 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
             const double v = std::clamp(params.value(QStringLiteral("va")).toInt(70), 30, 100) / 100.0;
             const int64_t tA = std::min(o.t1Ms, o.t2Ms), tB = std::max(o.t1Ms, o.t2Ms);
             const float left = std::clamp(std::min(x1, x2), L, R), right = std::clamp(std::max(x1, x2), L, R);
-            double vhi = 0, vlo = 0;
-            bool any = false;
-            for (uint64_t i = 0; r && i < count; ++i) {
-                const int64_t t = ChartSeries::rowTimeMs(r[i].time);
-                if (t < tA || t > tB)
-                    continue;
-                vhi = any ? std::max(vhi, r[i].ha_high) : r[i].ha_high;
-                vlo = any ? std::min(vlo, r[i].ha_low) : r[i].ha_low;
-                any = true;
-            }
-            if (any && right - left > 2 && vhi > vlo) {
-                const double b = (vhi - vlo) / n;
-                std::vector<double> bins(size_t(n), 0.0);
-                for (uint64_t i = 0; i < count; ++i) {
-                    const int64_t t = ChartSeries::rowTimeMs(r[i].time);
-                    if (t < tA || t > tB)
-                        continue;
-                    const int top = std::clamp(int((std::max(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
-                    const int bot = std::clamp(int((std::min(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
-                    if (top >= bot)
-                        for (int j = bot; j <= top; ++j)
-                            bins[size_t(j)] += r[i].volume / double(top - bot + 1);
-                }
-                int poc = 0;
+            // Spread over the ranges the candles show: on a candle chart a bar's Heikin-Ashi range
+            // reaches past what it traded, and the point of control went with it.
+            const ChartBarsView::RangeProfile profile =
+                right - left > 2 ? bars.rangeProfile(tA, tB, n) : ChartBarsView::RangeProfile{};
+            if (!profile.volume.empty()) {
+                const double vlo = profile.lo, b = profile.rowHeight;
+                const std::vector<double>& bins = profile.volume;
+                const int poc = profile.pocRow;
                 double total = 0;
-                for (int j = 0; j < n; ++j) {
-                    total += bins[size_t(j)];
-                    if (bins[size_t(j)] > bins[size_t(poc)])
-                        poc = j;
-                }
+                for (double vi : bins)
+                    total += vi;
                 const double largest = bins[size_t(poc)];
                 if (largest > 0) {
                     for (int j = 0; j < n; ++j) {

@@ -1,13 +1,20 @@
 // The figures a candle chart draws over its bars come from the prices its candles show: the
 // sigma bands and the cones from the closes, the option overlays' spot and the last price's pill
 // from the newest close, the anchored VWAP from each bar's typical price, the visible volume
-// profile from each bar's traded range. Each is held
+// profile from each bar's traded range; the drawn volume profile and the Gann fan's unit from the
+// ranges, the grid's previous-close line, the area fill and the session statistics' volatility
+// from the closes. Each is held
 // to a reference worked out here from the bars' real prices; the Heikin-Ashi prices of the same
 // rows (smoothed, and reaching past the traded range) give other figures.
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartFrameTexts.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartBarsView.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartGridLayer.h"
+#include "chart/ChartLayer.h"
+#include "chart/ChartScene.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartOverlays.h"
@@ -16,15 +23,23 @@
 #include "chart/ChartView.h"
 #include "chart/ChartModes.h"
 #include "chart/OptionOverlaysPainter.h"
+#include "chart/SessionStatsLayer.h"
 #include "chart/VolConesPainter.h"
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/LevelObject.h"
 #include "studies/ChartDrawnStudies.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +52,25 @@ using namespace quorvane::studytest;
 
 namespace {
 
-class ChartShownPrices : public ChartStudyTest {};
+class ChartShownPrices : public ChartStudyTest {
+protected:
+    // A new chart of 400 bars, the candles a new chart shows, and its bars in view.
+    void loadCandleChart() {
+        chart = loadedChart(400, QSize(900, 600));
+        ASSERT_TRUE(chart->series().realFamily()) << "a new chart shows candles";
+        r = chart->series().rows();
+        count = chart->series().rowCount();
+        lay = chart->view().layout();
+        first = lay.visibleFirst;
+        end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    }
+
+    std::unique_ptr<ChartCanvasV3> chart;
+    const QuorvaneChartV2HaBar* r = nullptr;
+    uint64_t count = 0;
+    ChartView::Layout lay;
+    uint64_t first = 0, end = 0;
+};
 
 // Population deviation, as the overlays define theirs.
 double deviation(const std::vector<double>& x) {
@@ -54,13 +87,8 @@ double deviation(const std::vector<double>& x) {
 } // namespace
 
 TEST_F(ChartShownPrices, TheOverlaysOfACandleChartReadItsCandles) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    ASSERT_TRUE(chart->series().realFamily()) << "a new chart shows candles";
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
+    loadCandleChart();
     ASSERT_TRUE(r && count > 50);
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
     ASSERT_GT(end - first, 20u);
     // The rows' smoothed prices are not the candles': else this test shows nothing.
     int differ = 0;
@@ -123,11 +151,7 @@ TEST_F(ChartShownPrices, TheOverlaysOfACandleChartReadItsCandles) {
 // What the trader reads off a candle chart before its first print: the anchored VWAP's label and
 // the last price's pill, drawn from the real prices.
 TEST_F(ChartShownPrices, TheAnchoredVwapAndTheLastPriceReadTheCandles) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    loadCandleChart();
     LevelObject avwap;
     avwap.id = 1;
     avwap.symbol = QStringLiteral("ES");
@@ -170,12 +194,7 @@ TEST_F(ChartShownPrices, TheAnchoredVwapAndTheLastPriceReadTheCandles) {
 // The visible volume profile at the right edge, and its point of control, from the ranges the
 // candles traded over.
 TEST_F(ChartShownPrices, TheVisibleProfileSpreadsEachBarOverItsCandle) {
-    auto chart = loadedChart(400, QSize(900, 600));
-    ASSERT_TRUE(chart->series().realFamily());
-    const auto* r = chart->series().rows();
-    const uint64_t count = chart->series().rowCount();
-    const ChartView::Layout lay = chart->view().layout();
-    const uint64_t first = lay.visibleFirst, end = std::min(count, lay.visibleFirst + lay.visibleCount);
+    loadCandleChart();
     // Each bar's volume is spread evenly over the rows from its low to its high, and the point of
     // control is the row most volume traded in.
     const VolumeProfileLayer::VisibleProfile p = chart->overlays().profileLayer().computeVisibleProfile();
@@ -234,6 +253,171 @@ TEST_F(ChartShownPrices, ALineChartRunsThroughTheCloses) {
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no bar whose two closes lie apart on the plot";
+}
+
+// The figures drawn from the bars' ranges and closes that a trader reads against the candles.
+TEST_F(ChartShownPrices, TheDrawnFiguresReadTheCandles) {
+    loadCandleChart();
+    ASSERT_GT(end - first, 40u);
+    // A pass painted by itself on a bare black canvas of the chart's size.
+    const int w = chart->width(), h = chart->height();
+    const auto painted = [&](const std::function<void(SkCanvas*)>& paint) {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        sk_sp<SkSurface> surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), img.bits(), size_t(img.bytesPerLine()));
+        paint(surface->getCanvas());
+        surface->endPainting();
+        return img;
+    };
+
+    // The Gann fan placed with one click takes as its unit the mean range of the last 14 bars in
+    // view.
+    {
+        chart->setEditsLevels(true);
+        chart->drawings().setDrawTool(ChartDrawTool::GannFan);
+        QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
+        const QPointF at(lay.plotLeft + lay.plotWidth / 3, lay.plotTop + lay.plotHeight / 2);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, chart->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.get(), &e);
+        }
+        ASSERT_EQ(created.count(), 1);
+        const LevelObject fan = created.at(0).at(0).value<LevelObject>();
+        double sum = 0;
+        for (uint64_t i = end - 14; i < end; ++i)
+            sum += r[i].high - r[i].low;
+        const double unit = QJsonDocument::fromJson(fan.paramsJson.toUtf8()).object().value("unit").toDouble();
+        EXPECT_NEAR(unit, sum / 14, 1e-5) << "Gann fan: " << fan.paramsJson.toStdString();
+    }
+
+    // The volume profile drawn over the bars in view, by itself on a bare canvas: each bar's
+    // volume spread evenly over the 24 rows from its low to its high, its point of control and
+    // 70 % value area drawn as lines across the range, right of the rows' bars.
+    {
+        LevelObject vp;
+        vp.id = 2;
+        vp.symbol = QStringLiteral("ES");
+        vp.kind = LevelKind::VolumeProfile;
+        vp.t1Ms = ChartSeries::rowTimeMs(r[first].time);
+        vp.t2Ms = ChartSeries::rowTimeMs(r[end - 1].time);
+        vp.paramsJson = QStringLiteral("{\"rows\":24,\"va\":70}");
+        chart->drawings().setLevels({vp});
+        chart->scene().prepareFrame();
+        double hi = r[first].high, lo = r[first].low;
+        for (uint64_t i = first; i < end; ++i) {
+            hi = std::max(hi, r[i].high);
+            lo = std::min(lo, r[i].low);
+        }
+        const double step = (hi - lo) / 24;
+        std::vector<double> rows(24, 0.0);
+        for (uint64_t i = first; i < end; ++i) {
+            const int top = std::clamp(int((r[i].high - lo) / step), 0, 23), bottom = std::clamp(int((r[i].low - lo) / step), 0, 23);
+            for (int k = bottom; k <= top; ++k)
+                rows[size_t(k)] += r[i].volume / double(top - bottom + 1);
+        }
+        const int poc = int(std::max_element(rows.begin(), rows.end()) - rows.begin());
+        double total = 0;
+        for (double v : rows)
+            total += v;
+        int below = poc, above = poc;
+        for (double in = rows[size_t(poc)]; in < 0.7 * total;) {
+            const double up = above < 23 ? rows[size_t(above + 1)] : -1, down = below > 0 ? rows[size_t(below - 1)] : -1;
+            in += up >= down ? rows[size_t(++above)] : rows[size_t(--below)];
+        }
+        const CoordinateMapper m = chart->view().priceMapper();
+        const float want[3] = {m.priceToY(lo + (above + 1) * step), m.priceToY(lo + (poc + 0.5) * step),
+                               m.priceToY(lo + below * step)};
+
+        const QImage img = painted([&](SkCanvas* c) { chart->drawings().drawLevels(c); });
+        chart->drawings().setLevels({});
+        const int x = int(m.xForRow(double(first)) + 0.8f * (m.xForRow(double(end - 1)) - m.xForRow(double(first))));
+        // The lit runs down that column: the value area's top, the point of control, its bottom.
+        std::vector<float> lines;
+        for (int y = int(lay.plotTop) + 1; y < int(lay.plotTop + lay.plotHeight) - 1; ++y)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0 && (img.pixel(x, y - 1) & 0xFFFFFF) == 0) {
+                int bottom = y;
+                while ((img.pixel(x, bottom + 1) & 0xFFFFFF) != 0)
+                    ++bottom;
+                lines.push_back((y + bottom + 1) / 2.0f);
+            }
+        ASSERT_EQ(lines.size(), 3u) << "drawn profile: the value area's edges and the point of control";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(lines[size_t(k)], want[k], 1.5) << "drawn profile, line " << k << " of 3";
+    }
+
+    // The session statistics' volatility: the mean true range of the bars before the last, as a
+    // share of the last close.
+    {
+        const uint64_t n = count;
+        double tr = 0;
+        for (uint64_t k = n - 15; k <= n - 2; ++k)
+            tr += std::max({r[k].high - r[k].low, std::abs(r[k].high - r[k - 1].close), std::abs(r[k].low - r[k - 1].close)});
+        const SessionStatsLayer::Figures figures =
+            SessionStatsLayer::computeFigures(r, n, chart->series().tickSize());
+        EXPECT_NEAR(figures.volatilityPct, tr / 14 / r[n - 1].close * 100, 1e-9) << "session statistics";
+    }
+
+    // The grid's line at the close before the newest, and the area fill's edge along the closes,
+    // each painted by itself on a bare canvas.
+    {
+        const ChartLayerView view = chart->overlays().layerView(1);
+        const CoordinateMapper m = chart->view().priceMapper();
+        // The grid's line: the row of pixels across the plot that most of its width is lit in.
+        ChartGridLayer grid;
+        const QImage lines = painted([&](SkCanvas* c) { grid.paint(c, view); });
+        const uint32_t dimmed = chart->chartTheme().fgDimmed;
+        const auto baselineAt = [&](float y) {
+            const int row = std::clamp(int(std::floor(y)), 0, h - 1);
+            int lit = 0;
+            for (int x = int(lay.plotLeft) + 1; x < int(lay.plotLeft + lay.plotWidth) - 1; ++x) {
+                const QRgb px = lines.pixel(x, row);
+                lit += std::abs(qRed(px) - int((dimmed >> 16) & 0xFF) / 2) + std::abs(qGreen(px) - int((dimmed >> 8) & 0xFF) / 2) +
+                           std::abs(qBlue(px) - int(dimmed & 0xFF) / 2) <
+                       12;
+            }
+            return lit > int(lay.plotWidth) / 2;
+        };
+        const float yReal = m.priceToY(r[count - 2].close), ySmooth = m.priceToY(r[count - 2].ha_close);
+        ASSERT_GT(std::abs(yReal - ySmooth), 2.0f) << "the two closes must lie apart on the plot";
+        EXPECT_TRUE(baselineAt(yReal)) << "the previous close's line at " << yReal;
+        EXPECT_FALSE(baselineAt(ySmooth)) << "no line at the smoothed close " << ySmooth;
+
+        // The area fill, switched on from the chart menu: the chart layer with it less the same
+        // layer without it. Between two bars, clear of their candles, its top edge runs along
+        // the line from one close to the next.
+        const auto layer = [&](bool on) {
+            chart->setAreaFillEnabled(on);
+            return painted([&](SkCanvas* c) { chart->scene().recordChartLayer(c, m); });
+        };
+        const QImage with = layer(true), without = layer(false);
+        int checked = 0;
+        for (uint64_t i = first + 2; i + 2 < first + (end - first) / 2 && checked < 8; ++i) {
+            const float x0 = m.xForRow(double(i)), x1 = m.xForRow(double(i + 1));
+            const int x = int(std::floor((x0 + x1) / 2));
+            // The edge over the column of pixels [x, x + 1), and the same through the smoothed closes.
+            const auto edge = [&](double a, double b) {
+                const float ya = m.priceToY(a), yb = m.priceToY(b);
+                const float u = ya + (yb - ya) * (float(x) - x0) / (x1 - x0),
+                            v = ya + (yb - ya) * (float(x + 1) - x0) / (x1 - x0);
+                return std::pair<float, float>{std::min(u, v), std::max(u, v)};
+            };
+            const auto [realTop, realBottom] = edge(r[i].close, r[i + 1].close);
+            const auto [smoothTop, smoothBottom] = edge(r[i].ha_close, r[i + 1].ha_close);
+            if (smoothBottom + 3 > realTop && realBottom + 3 > smoothTop)
+                continue; // the two edges too near to tell apart
+            int top = -1;
+            for (int y = int(lay.plotTop); y < int(lay.plotTop + lay.plotHeight) && top < 0; ++y)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    top = y;
+            EXPECT_TRUE(top >= realTop - 1.5f && top <= realBottom + 1)
+                << "area fill between bars " << i << " and " << i + 1 << ": its edge at " << top << ", the closes' line over "
+                << realTop << " to " << realBottom << ", the smoothed closes' over " << smoothTop << " to " << smoothBottom;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
 }
 
 TEST_F(ChartShownPrices, AHeikinAshiChartKeepsItsSmoothedPrices) {

@@ -210,13 +210,15 @@ TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
 
 // Days to expiry as a trader counts them, for a chain expiring on Friday 15 January 2027: the
 // chain names the date by its midnight UTC, and the options trade to 16:00 New York that day
-// (21:00 UTC in winter). New York's dates count, so Thursday evening is 1 DTE.
+// (21:00 UTC in winter). New York's dates count, so Thursday evening is 1 DTE; over a weekend
+// before a Monday expiry (25 January) the count runs down by the calendar, to 0 on Monday.
 TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
     const auto utc = [](int day, int hour, int minute) { return utcMs(2027, 1, day, hour, minute); };
     const struct Case {
         const char* what;
         qint64 now;
         int dte; // -1: expired, no DTE in the title
+        const char* expiry = "2027-01-15";
     } cases[] = {
         {"Wednesday 18:00 in New York", utc(13, 23, 0), 2},
         {"Thursday 16:30, after that day's close", utc(14, 21, 30), 1},
@@ -224,13 +226,17 @@ TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
         {"Friday 10:00, expiry day", utc(15, 15, 0), 0},
         {"Friday 15:59", utc(15, 20, 59), 0},
         {"Friday 16:00, expired", utc(15, 21, 0), -1},
+        {"Friday 16:30 before a Monday expiry", utc(22, 21, 30), 3, "2027-01-25"},
+        {"Saturday noon", utc(23, 17, 0), 2, "2027-01-25"},
+        {"Sunday 20:00, past midnight UTC", utc(25, 1, 0), 1, "2027-01-25"},
+        {"Monday 09:30", utc(25, 14, 30), 0, "2027-01-25"},
     };
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ABC"));
     OptionsGreeksWindow w(&engine, &bus);
-    const QByteArray chain = QByteArray(nearMoneyChain("ABC")).replace("2099-01-16", "2027-01-15");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const QByteArray chain = QByteArray(nearMoneyChain("ABC")).replace("2099-01-16", c.expiry);
         w.setClockForTest([now = c.now] { return now; });
         ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", chain));
         ASSERT_TRUE(w.hasData());
