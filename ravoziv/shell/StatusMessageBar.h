@@ -47,6 +47,9 @@ public:
     // facts): the widgets that give way step aside while it does not show whole, and only then is
     // it cut short. It still asks the window for no more than its least width.
     static void setWantsWhole(QWidget* widget);
+    // Marks a widget that never gives way but is the first to narrow where the bar is short of
+    // its widgets' asked widths (the lamps' row, whose message and version may be cut).
+    static void setNarrowsFirst(QWidget* widget);
     QSize minimumSizeHint() const override;
 
 protected:
@@ -56,6 +59,7 @@ protected:
 
 private:
     void fitToWidth();
+    void narrowInTurn();
     bool m_fitting = false;
 };
 

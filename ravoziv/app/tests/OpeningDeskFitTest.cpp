@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <QStatusBar>
 
 #include "Deadlines.h"
 #include "KeptPictures.h"
@@ -26,7 +28,8 @@ namespace quorvane {
 namespace {
 
 // A new trader's first start, built as the entry builds it (the bodies of docks the desk keeps
-// out of sight wait until they show), up to the opening desk's last layout pass.
+// out of sight wait until they show), up to the opening desk's last layout pass and the status
+// bar's first tick.
 class OpeningDesk {
 public:
     explicit OpeningDesk(const QString& language) {
@@ -37,10 +40,13 @@ public:
         m_window = testkit::makeShellWindow(&m_core, nullptr, false);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        // Up to the status bar's first one-second tick, which fills its readouts.
+        auto* phase = m_window->findChild<QLabel*>(QStringLiteral("sessionPhase"));
+        EXPECT_NE(phase, nullptr);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const WorkspaceSession* session = WorkspaceSession::find(*m_window);
-                return !session || session->proportionPassesArmed == 0;
+                return (!session || session->proportionPassesArmed == 0) && phase && !phase->styleSheet().isEmpty();
             },
             testkit::kMustHappenMs));
         QApplication::processEvents();
@@ -92,6 +98,46 @@ TEST_P(OpeningDeskFitTest, TheVoiceDockShowsItsGreetingWhole) {
         if (w->inherits("quorvane::DomV2Window") && w->isVisible())
             EXPECT_GE(w->height(), w->minimumHeight()) << "the ladder below keeps its rows";
     testkit::keepPicture(window->grab().toImage(), QStringLiteral("opening-desk-voice-%1.png").arg(GetParam()));
+}
+
+// An item of the status bar the trader reads, the session phase, the alert count or a channel
+// key, is cut short only while everything that narrows before it (the lamps' row, then the items
+// in the order they give way) is at its least: no text is cut beside room another could give.
+TEST_P(OpeningDeskFitTest, TheStatusBarCutsItsItemsInTheOrderTheyGiveWay) {
+    OpeningDesk desk(QString::fromLatin1(GetParam()));
+    QStatusBar* bar = desk.window()->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto least = [](const QWidget* w) {
+        return std::max(0, w->minimumSize().width() > 0 ? w->minimumWidth() : w->minimumSizeHint().width());
+    };
+    const auto turn = [](const QWidget* w) {
+        const int rank = w->property("quorvane_statusGiveWay").toInt();
+        return w->objectName() == QLatin1String("statusLead") ? 1000 : rank;
+    };
+    const auto wrongCuts = [&] {
+        QStringList wrong;
+        const QList<QWidget*> items = bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* cut : items) {
+            if (!cut->isVisible() || cut->objectName() == QLatin1String("statusMessageOverlay") ||
+                cut->width() >= std::max(least(cut), cut->sizeHint().width()))
+                continue;
+            for (QWidget* other : items)
+                if (other->isVisible() && turn(other) > turn(cut) && other->width() > least(other))
+                    wrong << QStringLiteral("%1 '%2' cut to %3 of %4 beside %5 '%6' at %7 over its least %8")
+                                 .arg(QString::fromLatin1(cut->metaObject()->className()), cut->objectName())
+                                 .arg(cut->width())
+                                 .arg(cut->sizeHint().width())
+                                 .arg(QString::fromLatin1(other->metaObject()->className()), other->objectName())
+                                 .arg(other->width())
+                                 .arg(least(other));
+        }
+        return wrong;
+    };
+    // The bar settles within a few layout passes after each tick moves the clock's text.
+    QStringList wrong;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (wrong = wrongCuts()).isEmpty(); }, testkit::kMustHappenMs))
+        << wrong.join(QLatin1Char('\n')).toStdString();
+    testkit::keepPicture(bar->grab().toImage(), QStringLiteral("opening-desk-status-%1.png").arg(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest, ::testing::Values("en", "de"));
