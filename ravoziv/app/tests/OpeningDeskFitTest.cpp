@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <QStatusBar>
 
 #include "Deadlines.h"
 #include "KeptPictures.h"
@@ -85,9 +85,8 @@ TEST_P(OpeningDeskFitTest, TheVoiceDockShowsItsGreetingWhole) {
             waveform = w;
     ASSERT_TRUE(log && status && waveform);
     ASSERT_TRUE(log->isVisible()) << "the voice dock is introduced on a first start";
-    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0)
-        << "the greeting takes " << log->document()->size().height() << " px, the transcript shows "
-        << log->viewport()->height();
+    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0) << "the greeting takes " << log->document()->size().height()
+                                                      << " px, the transcript shows " << log->viewport()->height();
     const QRect s = placeIn(status, window), wave = placeIn(waveform, window), l = placeIn(log, window);
     EXPECT_LT(s.bottom(), l.top()) << "the status over the transcript";
     if (waveform->isVisible()) {
