@@ -44,31 +44,22 @@ int smbAsked(const QWidget* w) {
 
 StatusMessageBar::StatusMessageBar(QWidget* parent) : QStatusBar(parent) {}
 
-void StatusMessageBar::setGivesWay(QWidget* widget, int rank) {
+// A mark on one of the bar's widgets, after which the bar fits its widgets again.
+void StatusMessageBar::mark(QWidget* widget, const char* property, const QVariant& value) {
     if (!widget)
         return;
-    widget->setProperty(kGiveWayRank, std::max(1, rank));
+    widget->setProperty(property, value);
     if (auto* bar = qobject_cast<StatusMessageBar*>(widget->parentWidget()))
         bar->fitToWidth();
 }
+
+void StatusMessageBar::setGivesWay(QWidget* widget, int rank) { mark(widget, kGiveWayRank, std::max(1, rank)); }
 
 bool StatusMessageBar::gaveWay(const QWidget* widget) { return widget && widget->property(kGaveWay).toBool(); }
 
-void StatusMessageBar::setWantsWhole(QWidget* widget) {
-    if (!widget)
-        return;
-    widget->setProperty(kWantsWhole, true);
-    if (auto* bar = qobject_cast<StatusMessageBar*>(widget->parentWidget()))
-        bar->fitToWidth();
-}
+void StatusMessageBar::setWantsWhole(QWidget* widget) { mark(widget, kWantsWhole, true); }
 
-void StatusMessageBar::setNarrowsFirst(QWidget* widget) {
-    if (!widget)
-        return;
-    widget->setProperty(kNarrowsFirst, true);
-    if (auto* bar = qobject_cast<StatusMessageBar*>(widget->parentWidget()))
-        bar->fitToWidth();
-}
+void StatusMessageBar::setNarrowsFirst(QWidget* widget) { mark(widget, kNarrowsFirst, true); }
 
 QSize StatusMessageBar::minimumSizeHint() const {
     // What always shows; the widgets that give way ask for no room of the window.

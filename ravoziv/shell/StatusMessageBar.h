@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace quorvane {
@@ -58,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void mark(QWidget* widget, const char* property, const QVariant& value);
     void fitToWidth();
     void narrowInTurn();
     bool m_fitting = false;
