@@ -328,6 +328,13 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             int painted = 0;
             bool aheadShown = false;
             bool stopped = false;
+            // The importance column is as wide as its longer word in the trader's language ("MED"
+            // is "MITTEL" on a German desk, and read "MITT…" in the English width); the release's
+            // name gives up the room.
+            const QFontMetrics boldMetrics(k.bold);
+            const int importanceWidth = std::max(
+                {33, boldMetrics.horizontalAdvance(tr_("HIGH")) + 2, boldMetrics.horizontalAdvance(tr_("MED")) + 2});
+            const int importanceLeft = cw + 5 - importanceWidth;
             for (const CalendarEvent& e : d.events) {
                 if (!e.today && !aheadShown) {
                     aheadShown = true;
@@ -345,9 +352,9 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                       e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
                 // The release as the calendar names it: in the trader's language where the
                 // terminal has its row, else as the feed sent it.
-                k.put(QRect(62, ry, std::max(cw - 94, 0), 16), trShown(e.name), e.today ? kTextPrimary : kTextDimmed,
-                      Qt::AlignLeft, &k.body);
-                k.put(span(cw - 28, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
+                k.put(QRect(62, ry, std::max(importanceLeft - 4 - 62, 0), 16), trShown(e.name),
+                      e.today ? kTextPrimary : kTextDimmed, Qt::AlignLeft, &k.body);
+                k.put(span(importanceLeft, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
                       e.highImportance ? kShort : kAccent, Qt::AlignRight, &k.bold);
                 ry += 16;
                 ++painted;

@@ -142,6 +142,7 @@ void MainShellWindow::buildStatusBar() {
     message->setMinimumWidth(24);
     row->addWidget(message, 1);
     bar->addPermanentWidget(lead, 1);
+    StatusMessageBar::setNarrowsFirst(lead);
 
     // Every temporary message of the session is kept in the message log, untagged.
     connect(bar, &QStatusBar::messageChanged, this,

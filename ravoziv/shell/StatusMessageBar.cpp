@@ -4,12 +4,14 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "shell/ShownText.h"
@@ -20,6 +22,8 @@ namespace {
 const char* const kGiveWayRank = "quorvane_statusGiveWay";
 const char* const kGaveWay = "quorvane_statusGaveWay";
 const char* const kWantsWhole = "quorvane_statusWantsWhole";
+const char* const kNarrowsFirst = "quorvane_statusNarrowsFirst";
+const char* const kNarrowed = "quorvane_statusNarrowed";
 
 int smbRank(const QWidget* w) { return w->property(kGiveWayRank).toInt(); }
 
@@ -40,23 +44,22 @@ int smbAsked(const QWidget* w) {
 
 StatusMessageBar::StatusMessageBar(QWidget* parent) : QStatusBar(parent) {}
 
-void StatusMessageBar::setGivesWay(QWidget* widget, int rank) {
+// A mark on one of the bar's widgets, after which the bar fits its widgets again.
+void StatusMessageBar::mark(QWidget* widget, const char* property, const QVariant& value) {
     if (!widget)
         return;
-    widget->setProperty(kGiveWayRank, std::max(1, rank));
+    widget->setProperty(property, value);
     if (auto* bar = qobject_cast<StatusMessageBar*>(widget->parentWidget()))
         bar->fitToWidth();
 }
+
+void StatusMessageBar::setGivesWay(QWidget* widget, int rank) { mark(widget, kGiveWayRank, std::max(1, rank)); }
 
 bool StatusMessageBar::gaveWay(const QWidget* widget) { return widget && widget->property(kGaveWay).toBool(); }
 
-void StatusMessageBar::setWantsWhole(QWidget* widget) {
-    if (!widget)
-        return;
-    widget->setProperty(kWantsWhole, true);
-    if (auto* bar = qobject_cast<StatusMessageBar*>(widget->parentWidget()))
-        bar->fitToWidth();
-}
+void StatusMessageBar::setWantsWhole(QWidget* widget) { mark(widget, kWantsWhole, true); }
+
+void StatusMessageBar::setNarrowsFirst(QWidget* widget) { mark(widget, kNarrowsFirst, true); }
 
 QSize StatusMessageBar::minimumSizeHint() const {
     // What always shows; the widgets that give way ask for no room of the window.
@@ -145,7 +148,44 @@ void StatusMessageBar::fitToWidth() {
             w->show();
         }
     }
+    narrowInTurn();
     m_fitting = false;
+}
+
+void StatusMessageBar::narrowInTurn() {
+    // What is left is narrowed in the same order: the lamps' row first, then what gives way
+    // first, each down to its least before the next is cut. Left to the row, every item was
+    // cut alike, and the session and the alert count read "GLO…" and "0…" beside channel keys
+    // that could still have narrowed.
+    QBoxLayout* row = nullptr;
+    for (int i = 0; layout() && !row && i < layout()->count(); ++i)
+        row = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout());
+    if (!row)
+        return;
+    std::vector<QWidget*> shown;
+    // The row's asked width as it would be with none of its items narrowed here.
+    int excess = row->sizeHint().width() - row->geometry().width();
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* w = row->itemAt(i)->widget();
+        if (!w || w->isHidden())
+            continue;
+        const bool narrows = w->property(kNarrowsFirst).toBool() || smbRank(w) > 0;
+        if (w->property(kNarrowed).toBool())
+            excess += std::max(smbLeast(w), w->sizeHint().width()) - w->maximumWidth();
+        if (narrows && (w->maximumWidth() == QWIDGETSIZE_MAX || w->property(kNarrowed).toBool()))
+            shown.push_back(w);
+    }
+    const auto turn = [](const QWidget* w) {
+        return w->property(kNarrowsFirst).toBool() ? std::numeric_limits<int>::max() : smbRank(w);
+    };
+    std::stable_sort(shown.begin(), shown.end(), [&](const QWidget* a, const QWidget* b) { return turn(a) > turn(b); });
+    for (QWidget* w : shown) {
+        const int asked = std::max(smbLeast(w), w->sizeHint().width());
+        const int cut = std::clamp(excess, 0, asked - smbLeast(w));
+        excess -= cut;
+        w->setProperty(kNarrowed, cut > 0);
+        w->setMaximumWidth(cut > 0 ? asked - cut : QWIDGETSIZE_MAX);
+    }
 }
 
 void StatusMessageBar::paintEvent(QPaintEvent*) {

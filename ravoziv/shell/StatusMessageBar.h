@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace quorvane {
@@ -47,6 +48,9 @@ public:
     // facts): the widgets that give way step aside while it does not show whole, and only then is
     // it cut short. It still asks the window for no more than its least width.
     static void setWantsWhole(QWidget* widget);
+    // Marks a widget that never gives way but is the first to narrow where the bar is short of
+    // its widgets' asked widths (the lamps' row, whose message and version may be cut).
+    static void setNarrowsFirst(QWidget* widget);
     QSize minimumSizeHint() const override;
 
 protected:
@@ -55,7 +59,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void mark(QWidget* widget, const char* property, const QVariant& value);
     void fitToWidth();
+    void narrowInTurn();
     bool m_fitting = false;
 };
 

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -36,6 +38,40 @@ namespace {
 constexpr char kVoiceDockObject[] = "voice-dock";
 // The share of its column the voice dock opens with when it is introduced on a first start.
 constexpr double kIntroducedVoiceShare = 0.353;
+
+// The waveform steps aside while the dock is too short for it beside the status and the
+// transcript's least lines: the desk gives the dock a share of its column, not the room of all
+// three, and squeezed below it the three were laid over each other and the greeting read cut.
+class WaveformGivesWay : public QObject {
+public:
+    WaveformGivesWay(QWidget* body, QWidget* waveform) : QObject(body), m_body(body), m_waveform(waveform) {
+        body->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        auto* layout = qobject_cast<QBoxLayout*>(m_body->layout());
+        if (!layout)
+            return;
+        int need = layout->contentsMargins().top() + layout->contentsMargins().bottom();
+        int items = 0;
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* w = layout->itemAt(i)->widget()) {
+                const QSize least = w->minimumSize().height() > 0 ? w->minimumSize() : w->minimumSizeHint();
+                need += std::max(least.height(), 0);
+                ++items;
+            }
+        need += layout->spacing() * std::max(0, items - 1);
+        m_waveform->setVisible(m_body->height() >= need);
+    }
+    QWidget* m_body;
+    QWidget* m_waveform;
+};
 
 void watchLadder(ShellHost& window, QObject* watched, QEvent* event) {
     // A ladder's first polish: from then on each change of its arming reaches the wake word.
@@ -75,6 +111,7 @@ QWidget* buildVoiceDock(DockHost& window, ads::CDockWidget* dock) {
     if (auto* layout = qobject_cast<QBoxLayout*>(body->layout())) {
         const int at = layout->indexOf(body->findChild<QLabel*>(QStringLiteral("voice-dock-status")));
         layout->insertWidget(at < 0 ? 0 : at + 1, waveform);
+        new WaveformGivesWay(body, waveform);
     }
     dock->setWidget(body, ads::CDockWidget::ForceNoScrollArea);
     if (VoiceDesk* desk = VoiceDesk::of(window.shellWindow()))

@@ -183,6 +183,10 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
         EXPECT_TRUE(paneltest::paints(&window, shown)) << release;
         EXPECT_FALSE(paneltest::paints(&window, QLatin1String(release))) << release;
     }
+    // A release's importance reads whole there: "MED" is "MITTEL", wider than the English column.
+    for (const char* importance : {"HIGH", "MED"})
+        EXPECT_TRUE(paneltest::paints(&window, tr_(importance)))
+            << importance << ": " << paneltest::paintedTexts(&window).join(QLatin1Char('|')).left(900).toStdString();
     // The recap reads from the left on a German desk, from the right on an Arabic one: the symbol's
     // column first, the overnight volume last.
     const std::optional<double> german = testkit::headsApart(&window, tr_("SYM"), tr_("O/N Vx"));

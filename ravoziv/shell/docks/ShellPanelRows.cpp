@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "core/Theme.h"
@@ -18,6 +19,7 @@
 #include "shell/PanelCatalog.h"
 #include "ui/KitchenSinkWindow.h"
 
+#include <cmath>
 #include <utility>
 
 namespace quorvane {
@@ -47,6 +49,18 @@ constexpr SlotPanelRow kRows[] = {
 constexpr char kVoiceGreeting[] =
     "Ask me about the desk, a level, or a term. Hold push-to-talk to speak, or click Chat to type.";
 
+// The transcript never shows less than the greeting's two lines whole: squeezed below them, it
+// opened on a sentence cut through its first line at every first start.
+class VoiceTranscript : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QSize minimumSizeHint() const override {
+        constexpr int kLines = 2;
+        const int text = int(std::ceil(kLines * fontMetrics().lineSpacing() + 2 * document()->documentMargin()));
+        return {QTextBrowser::minimumSizeHint().width(), text + 2 * frameWidth()};
+    }
+};
+
 QWidget* voiceBody(AppCore&, QWidget* dock) {
     auto* body = new QWidget(dock);
     auto* layout = new QVBoxLayout(body);
@@ -63,7 +77,7 @@ QWidget* voiceBody(AppCore&, QWidget* dock) {
                                          "font-size:11pt; }")
                               .arg(kBgInput.name()));
     layout->addWidget(status);
-    auto* log = new QTextBrowser(body);
+    auto* log = new VoiceTranscript(body);
     log->setObjectName(QStringLiteral("ship-dock-log"));
     log->setOpenExternalLinks(false);
     log->setReadOnly(true);

@@ -1,0 +1,145 @@
+// The desk a new trader first sees, at the size the window opens, in English and in the desk
+// language that runs longest: what each panel shows there of its texts.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Deadlines.h"
+#include "KeptPictures.h"
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
+#include "TraderLook.h"
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/ShellHost.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane {
+namespace {
+
+// A new trader's first start, built as the entry builds it (the bodies of docks the desk keeps
+// out of sight wait until they show), up to the opening desk's last layout pass and the status
+// bar's first tick.
+class OpeningDesk {
+public:
+    explicit OpeningDesk(const QString& language) {
+        EXPECT_TRUE(m_world.start());
+        setCurrentLocale(language);
+        m_core.setDeferUnshownPanels(true);
+        installSubsystems(m_core);
+        m_window = testkit::makeShellWindow(&m_core, nullptr, false);
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        // Up to the status bar's first one-second tick, which fills its readouts.
+        auto* phase = m_window->findChild<QLabel*>(QStringLiteral("sessionPhase"));
+        EXPECT_NE(phase, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const WorkspaceSession* session = WorkspaceSession::find(*m_window);
+                return (!session || session->proportionPassesArmed == 0) && phase && !phase->styleSheet().isEmpty();
+            },
+            testkit::kMustHappenMs));
+        QApplication::processEvents();
+    }
+    ~OpeningDesk() {
+        m_window.reset();
+        setCurrentLocale(QStringLiteral("en"));
+    }
+    QWidget* window() const { return m_window.get(); }
+
+private:
+    testkit::TerminalWorld m_world;
+    AppCore m_core{&m_world.engine, &m_world.dispatcher};
+    std::unique_ptr<ShellHost> m_window;
+};
+
+QRect placeIn(QWidget* w, QWidget* window) { return {w->mapTo(window, QPoint(0, 0)), w->size()}; }
+
+class OpeningDeskFitTest : public ::testing::TestWithParam<const char*> {
+protected:
+    // The faces and style a trader's terminal starts with.
+    testkit::TraderLook look;
+};
+
+// The voice dock opens with its greeting whole under the status (the waveform steps aside where
+// the dock's share of its column has no room for it), nothing laid over another, and the ladder
+// below keeps its height.
+TEST_P(OpeningDeskFitTest, TheVoiceDockShowsItsGreetingWhole) {
+    OpeningDesk desk(QString::fromLatin1(GetParam()));
+    QWidget* window = desk.window();
+    auto* log = window->findChild<QTextBrowser*>(QStringLiteral("ship-dock-log"));
+    auto* status = window->findChild<QLabel*>(QStringLiteral("voice-dock-status"));
+    QWidget* waveform = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->inherits("quorvane::VoiceWaveformWidget"))
+            waveform = w;
+    ASSERT_TRUE(log && status && waveform);
+    ASSERT_TRUE(log->isVisible()) << "the voice dock is introduced on a first start";
+    EXPECT_EQ(log->verticalScrollBar()->maximum(), 0) << "the greeting takes " << log->document()->size().height()
+                                                      << " px, the transcript shows " << log->viewport()->height();
+    const QRect s = placeIn(status, window), wave = placeIn(waveform, window), l = placeIn(log, window);
+    EXPECT_LT(s.bottom(), l.top()) << "the status over the transcript";
+    if (waveform->isVisible()) {
+        EXPECT_LT(s.bottom(), wave.top()) << "the status over the waveform";
+        EXPECT_LT(wave.bottom(), l.top()) << "the waveform over the transcript";
+    }
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->inherits("quorvane::DomV2Window") && w->isVisible())
+            EXPECT_GE(w->height(), w->minimumHeight()) << "the ladder below keeps its rows";
+    testkit::keepPicture(window->grab().toImage(), QStringLiteral("opening-desk-voice-%1.png").arg(GetParam()));
+}
+
+// An item of the status bar the trader reads, the session phase, the alert count or a channel
+// key, is cut short only while everything that narrows before it (the lamps' row, then the items
+// in the order they give way) is at its least: no text is cut beside room another could give.
+TEST_P(OpeningDeskFitTest, TheStatusBarCutsItsItemsInTheOrderTheyGiveWay) {
+    OpeningDesk desk(QString::fromLatin1(GetParam()));
+    QStatusBar* bar = desk.window()->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto least = [](const QWidget* w) {
+        return std::max(0, w->minimumSize().width() > 0 ? w->minimumWidth() : w->minimumSizeHint().width());
+    };
+    const auto turn = [](const QWidget* w) {
+        const int rank = w->property("quorvane_statusGiveWay").toInt();
+        return w->objectName() == QLatin1String("statusLead") ? 1000 : rank;
+    };
+    const auto wrongCuts = [&] {
+        QStringList wrong;
+        const QList<QWidget*> items = bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* cut : items) {
+            if (!cut->isVisible() || cut->objectName() == QLatin1String("statusMessageOverlay") ||
+                cut->width() >= std::max(least(cut), cut->sizeHint().width()))
+                continue;
+            for (QWidget* other : items)
+                if (other->isVisible() && turn(other) > turn(cut) && other->width() > least(other))
+                    wrong << QStringLiteral("%1 '%2' cut to %3 of %4 beside %5 '%6' at %7 over its least %8")
+                                 .arg(QString::fromLatin1(cut->metaObject()->className()), cut->objectName())
+                                 .arg(cut->width())
+                                 .arg(cut->sizeHint().width())
+                                 .arg(QString::fromLatin1(other->metaObject()->className()), other->objectName())
+                                 .arg(other->width())
+                                 .arg(least(other));
+        }
+        return wrong;
+    };
+    // The bar settles within a few layout passes after each tick moves the clock's text.
+    QStringList wrong;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (wrong = wrongCuts()).isEmpty(); }, testkit::kMustHappenMs))
+        << wrong.join(QLatin1Char('\n')).toStdString();
+    testkit::keepPicture(bar->grab().toImage(), QStringLiteral("opening-desk-status-%1.png").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest, ::testing::Values("en", "de"));
+
+} // namespace
+} // namespace quorvane
