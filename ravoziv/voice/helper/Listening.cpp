@@ -36,6 +36,15 @@ constexpr const char* kAnswer = "answer";
 // The name a decoder gives the search of its own "-lm".
 constexpr const char* kGeneralSearch = "_default";
 constexpr const char* kPhoneLoop = "phones";
+// A search of one phone word: a burst the wake grammar need not read is still taken through the
+// decoder's front end and into its running mean as the wake grammar's reading takes it, without
+// the cost of the grammar's search (Utterance::finish).
+constexpr const char* kTakenIn = "taken in";
+// The fewest words of a phrase heard whole, not calling the terminal, for which a burst the wake
+// word's probe could be is not read by the wake grammar: every wake phrase has two words, and no
+// name or near miss of the trial voices, through the gate or by push-to-talk, was heard by the
+// command search as a whole phrase of three.
+constexpr size_t kNoWakePhraseWords = 3;
 // The phone loop's beams: at 1e-10 a woman's W after the K was pruned away ("K L AO"), at 1e-12
 // it is kept; the command search's own beams kept every phone path of the whole burst alive, three
 // seconds a wake.
@@ -518,6 +527,11 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
     // Built last, on the dictionary (the phone words in) that every burst is read with.
     if (const std::string wake = wakeGrammar(d.search.grammar, std::string()); !wake.empty() && d.search.ok)
         d.hasWakeSearch = setGrammarSearch(d.ps, kWake, wake) == 0 && ps_set_search(d.ps, kCommands) == 0;
+    if (d.hasWakeSearch && !phoneWords().empty())
+        d.hasTakenInSearch = setGrammarSearch(d.ps, kTakenIn,
+                                              "#JSGF V1.0;\ngrammar taken;\npublic <in> = " +
+                                                  phoneWords().front().word + ";\n") == 0 &&
+                             ps_set_search(d.ps, kCommands) == 0;
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -539,6 +553,7 @@ void release(CommandDecoder& d) {
     d.warpedFrontEnd = nullptr;
     d.plainFrontEnd = nullptr;
     d.hasWakeSearch = false;
+    d.hasTakenInSearch = false;
     d.search = CommandSearch();
 }
 
@@ -781,10 +796,28 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         r.command = takenAsCommand(evidence);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
+        // A phrase of several words heard whole under the floor, no name in it, is no wake phrase
+        // said: its two further readings cost such a burst 20 to 100 ms at the end of speech. It
+        // is still taken into the front ends and the running mean as those readings take it, on
+        // which the next bursts' verdicts were set.
+        const bool noWake = r.heardWhole && !calls && words(r.heardCommand).size() >= kNoWakePhraseWords &&
+                            commands->hasTakenInSearch;
         // A burst as short as the wake word's probes that the search could not place is read by
         // the wake grammar too: the search alone may hear the name as anything. A command it
         // heard whole is read again only when it calls the terminal by its name.
-        if ((calls || (probeSized && !r.command)) && commands->hasWakeSearch && ps_set_search(m_commands, kWake) == 0) {
+        if (probeSized && !r.command && noWake && commands->hasWakeSearch) {
+            if (ps_set_search(m_commands, kTakenIn) == 0) {
+                ps_start_utt(m_commands);
+                ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+                ps_end_utt(m_commands);
+                ps_set_search(m_commands, kCommands);
+            }
+            if (commands->warpedFrontEnd)
+                readThrough(commands->warpedFrontEnd, m_heard);
+            if (commands->plainFrontEnd)
+                readThrough(commands->plainFrontEnd, m_heard);
+        } else if ((calls || (probeSized && !r.command)) && commands->hasWakeSearch &&
+                   ps_set_search(m_commands, kWake) == 0) {
             // This reading still adds the burst to the running mean a second time, and takes it
             // into the decoder's front end again, as the answer's no longer does: the wake's
             // verdicts and the command search's were fixed in a mean that leans twice on the
