@@ -41,9 +41,10 @@ constexpr const char* kPhoneLoop = "phones";
 // the cost of the grammar's search (Utterance::finish).
 constexpr const char* kTakenIn = "taken in";
 // The fewest words of a phrase heard whole, not calling the terminal, for which a burst the wake
-// word's probe could be is not read by the wake grammar: every wake phrase has two words, and no
-// name or near miss of the trial voices, through the gate or by push-to-talk, was heard by the
-// command search as a whole phrase of three.
+// word's probe could be is not read by the wake grammar: no name or near miss of the trial voices,
+// through the gate or by push-to-talk, was heard by the command search as a whole phrase of three
+// words or more without the name. A name was heard as three words that are no whole phrase, and
+// as a phrase of three but for one word, so neither is spared the readings.
 constexpr size_t kNoWakePhraseWords = 3;
 // The phone loop's beams: at 1e-10 a woman's W after the K was pruned away ("K L AO"), at 1e-12
 // it is kept; the command search's own beams kept every phone path of the whole burst alive, three
@@ -797,9 +798,11 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
         // A phrase of several words heard whole under the floor, no name in it, is no wake phrase
-        // said: its two further readings cost such a burst 20 to 100 ms at the end of speech. It
-        // is still taken into the front ends and the running mean as those readings take it, on
-        // which the next bursts' verdicts were set.
+        // said: the wake grammar's and the phone loop's readings held such a burst's question back
+        // 40 to 130 ms. It is still taken into the front ends and the running mean as the wake
+        // grammar's reading takes it, on which the next bursts' verdicts were set; the acoustic
+        // scores' shortlists the one phone leaves behind differ, and moved the next burst's margin
+        // by at most half a point a frame on the trial voices, no verdict.
         const bool noWake = r.heardWhole && !calls && words(r.heardCommand).size() >= kNoWakePhraseWords &&
                             commands->hasTakenInSearch;
         // A burst as short as the wake word's probes that the search could not place is read by
