@@ -417,6 +417,13 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std
     if (cut && !writeAll(first, firstWords))
         return nullptr;
     const std::string dict = cut ? first.fileName().toLocal8Bit().toStdString() : m.dict;
+    // The general model is pruned a frame so that its first pass keeps up with a room's babble.
+    // The command search keeps the library's beams, phone lookahead, Gaussians a senone and frame
+    // rate: tried against the trials, a lookahead of none ("-pl_window 0") ended a command sooner
+    // (2.3 to 1.7 ms) and heard more under noise but lost four clean commands of 259; two or three
+    // Gaussians a senone ("-topn") lost phrases heard but for one word and names; every other frame
+    // ("-ds 2") lost commands; tighter word and HMM bounds saved nothing. Neither decoder makes a
+    // flat pass, and the command search no best path: both ran over the whole utterance at its end.
     cmd_ln_t* config = generalModel
                            ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", dict.c_str(),
                                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
@@ -800,9 +807,9 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         // A phrase of several words heard whole under the floor, no name in it, is no wake phrase
         // said: the wake grammar's and the phone loop's readings held such a burst's question back
         // 40 to 130 ms. It is still taken into the front ends and the running mean as the wake
-        // grammar's reading takes it, on which the next bursts' verdicts were set; the acoustic
-        // scores' shortlists the one phone leaves behind differ, and moved the next burst's margin
-        // by at most half a point a frame on the trial voices, no verdict.
+        // grammar's reading takes it, on which the next bursts' verdicts were set; the one phone's
+        // search leaves the acoustic scoring a little otherwise, which moved the next burst's
+        // margin by at most half a point a frame on the trial voices, and no verdict.
         const bool noWake = r.heardWhole && !calls && words(r.heardCommand).size() >= kNoWakePhraseWords &&
                             commands->hasTakenInSearch;
         // A burst as short as the wake word's probes that the search could not place is read by
