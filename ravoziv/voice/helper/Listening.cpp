@@ -37,6 +37,16 @@ constexpr const char* kAsSaid = "as said";
 // The name a decoder gives the search of its own "-lm".
 constexpr const char* kGeneralSearch = "_default";
 constexpr const char* kPhoneLoop = "phones";
+// A search of one phone word: a burst the wake grammar need not read is still taken through the
+// decoder's front end and into its running mean as the wake grammar's reading takes it, without
+// the cost of the grammar's search (Utterance::finish).
+constexpr const char* kTakenIn = "taken in";
+// The fewest words of a phrase heard whole, not calling the terminal, for which a burst the wake
+// word's probe could be is not read by the wake grammar: no name or near miss of the trial voices,
+// through the gate or by push-to-talk, was heard by the command search as a whole phrase of three
+// words or more without the name. A name was heard as three words that are no whole phrase, and
+// as a phrase of three but for one word, so neither is spared the readings.
+constexpr size_t kNoWakePhraseWords = 3;
 // The phone loop's beams: at 1e-10 a woman's W after the K was pruned away ("K L AO"), at 1e-12
 // it is kept; the command search's own beams kept every phone path of the whole burst alive, three
 // seconds a wake.
@@ -408,6 +418,13 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std
     if (cut && !writeAll(first, firstWords))
         return nullptr;
     const std::string dict = cut ? first.fileName().toLocal8Bit().toStdString() : m.dict;
+    // The general model is pruned a frame so that its first pass keeps up with a room's babble.
+    // The command search keeps the library's beams, phone lookahead, Gaussians a senone and frame
+    // rate: tried against the trials, a lookahead of none ("-pl_window 0") ended a command sooner
+    // (2.3 to 1.7 ms) and heard more under noise but lost four clean commands of 259; two or three
+    // Gaussians a senone ("-topn") lost phrases heard but for one word and names; every other frame
+    // ("-ds 2") lost commands; tighter word and HMM bounds saved nothing. Neither decoder makes a
+    // flat pass, and the command search no best path: both ran over the whole utterance at its end.
     cmd_ln_t* config = generalModel
                            ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", dict.c_str(),
                                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
@@ -519,6 +536,11 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& diction
     // Built last, on the dictionary (the phone words in) that every burst is read with.
     if (const std::string wake = wakeGrammar(d.search.grammar, std::string()); !wake.empty() && d.search.ok)
         d.hasWakeSearch = setGrammarSearch(d.ps, kWake, wake) == 0 && ps_set_search(d.ps, kCommands) == 0;
+    if (d.hasWakeSearch && !phoneWords().empty())
+        d.hasTakenInSearch = setGrammarSearch(d.ps, kTakenIn,
+                                              "#JSGF V1.0;\ngrammar taken;\npublic <in> = " +
+                                                  phoneWords().front().word + ";\n") == 0 &&
+                             ps_set_search(d.ps, kCommands) == 0;
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -540,6 +562,7 @@ void release(CommandDecoder& d) {
     d.warpedFrontEnd = nullptr;
     d.plainFrontEnd = nullptr;
     d.hasWakeSearch = false;
+    d.hasTakenInSearch = false;
     d.search = CommandSearch();
 }
 
@@ -809,10 +832,30 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         r.command = takenAsCommand(evidence);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
+        // A phrase of several words heard whole under the floor, no name in it, is no wake phrase
+        // said: the wake grammar's and the phone loop's readings held such a burst's question back
+        // 40 to 130 ms. It is still taken into the front ends and the running mean as the wake
+        // grammar's reading takes it, on which the next bursts' verdicts were set; the one phone's
+        // search leaves the acoustic scoring a little otherwise, which moved the next burst's
+        // margin by at most half a point a frame on the trial voices, and no verdict.
+        const bool noWake = r.heardWhole && !calls && words(r.heardCommand).size() >= kNoWakePhraseWords &&
+                            commands->hasTakenInSearch;
         // A burst as short as the wake word's probes that the search could not place is read by
         // the wake grammar too: the search alone may hear the name as anything. A command it
         // heard whole is read again only when it calls the terminal by its name.
-        if ((calls || (probeSized && !r.command)) && commands->hasWakeSearch && ps_set_search(m_commands, kWake) == 0) {
+        if (probeSized && !r.command && noWake && commands->hasWakeSearch) {
+            if (ps_set_search(m_commands, kTakenIn) == 0) {
+                ps_start_utt(m_commands);
+                ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+                ps_end_utt(m_commands);
+                ps_set_search(m_commands, kCommands);
+            }
+            if (commands->warpedFrontEnd)
+                readThrough(commands->warpedFrontEnd, m_heard);
+            if (commands->plainFrontEnd)
+                readThrough(commands->plainFrontEnd, m_heard);
+        } else if ((calls || (probeSized && !r.command)) && commands->hasWakeSearch &&
+                   ps_set_search(m_commands, kWake) == 0) {
             // This reading still adds the burst to the running mean a second time, and takes it
             // into the decoder's front end again, as the answer's no longer does: the wake's
             // verdicts and the command search's were fixed in a mean that leans twice on the

@@ -129,6 +129,9 @@ struct CommandDecoder {
     // reads half a millisecond more at the end of speech. False when the phrases hold no wake
     // phrase or the grammar could not be built.
     bool hasWakeSearch = false;
+    // A search of one phone word beside it, through which a burst heard as a phrase that can be no
+    // wake phrase is taken in as the wake grammar's reading would take it, without its search.
+    bool hasTakenInSearch = false;
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
