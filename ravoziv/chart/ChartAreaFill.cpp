@@ -2,8 +2,6 @@
 // vertical gradient and clipped to the plot.
 #include "chart/ChartAreaFill.h"
 
-#include "chart/ChartBarsView.h"
-
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "render/canvas/SkCanvas.h"
@@ -26,16 +24,12 @@ void ChartAreaFill::paint(SkCanvas* c, const CoordinateMapper& m) const {
     if (end <= visibleFirst)
         return;
     const uint64_t last = end - 1;
-    ChartBarsView bars;
-    bars.rows = r;
-    bars.count = n;
-    bars.real = realPrices;
-    const SkColor color = SkColorSetA(bars.close(visibleFirst) <= bars.close(last) ? theme->up : theme->down, 0x44);
+    const SkColor color = SkColorSetA(r[visibleFirst].ha_close <= r[last].ha_close ? theme->up : theme->down, 0x44);
     const float bottom = plotTop + plotHeight;
     SkPath path;
     float topY = 1e9f;
     for (uint64_t i = visibleFirst; i < end; ++i) {
-        const float x = m.xForRow(double(i)), y = m.priceToY(bars.close(i));
+        const float x = m.xForRow(double(i)), y = m.priceToY(r[i].ha_close);
         topY = std::min(topY, y);
         if (i == visibleFirst)
             path.moveTo(x, y);

@@ -19,8 +19,6 @@ struct ChartAreaFill {
     uint64_t visibleFirst = 0, visibleCount = 0;
     float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
     const ChartTheme* theme = nullptr;
-    // The candles show the real prices: the fill runs under their closes, not the Heikin-Ashi ones.
-    bool realPrices = false;
 
     void paint(SkCanvas* canvas, const CoordinateMapper& mapper) const;
 };

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 struct QuorvaneChartV2HaBar;
 
@@ -40,20 +39,6 @@ struct ChartBarsView {
     // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before
     // all of them.
     int64_t barAt(int64_t timeMs) const;
-    // The volume-weighted average of the typical price (high + low + close) / 3 of the bars as
-    // shown, from bar `from` on, at each bar up to `to` (exclusive); a stretch without volume
-    // follows each bar's typical price.
-    std::vector<double> anchoredVwap(uint64_t from, uint64_t to) const;
-
-    // The volume traded at each price of the loaded bars starting in [fromMs, toMs]: `rows` equal
-    // rows from their lowest low to their highest high, each bar's volume spread evenly over the
-    // rows its high and low span. Empty (no rows) when no such bar spans a range.
-    struct RangeProfile {
-        double lo = 0, rowHeight = 0;
-        std::vector<double> volume; // lowest row first
-        int pocRow = 0;             // the row most volume traded in, the lowest on ties
-    };
-    RangeProfile rangeProfile(int64_t fromMs, int64_t toMs, int rows) const;
 };
 
 } // namespace quorvane

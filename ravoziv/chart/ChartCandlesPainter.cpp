@@ -148,15 +148,10 @@ void ChartCandlesPainter::paintSeries(SkCanvas* canvas, const CoordinateMapper& 
         return;
     const ChartTheme& theme = *in.theme;
     const uint64_t count = in.rowCount;
-    // The line runs through the closes of the family the candles would show: a candle chart's
-    // line is its closes, a Heikin-Ashi chart's the smoothed ones.
-    const auto close = [&](uint64_t i) {
-        return in.haValues ? r[i].ha_close : chartprice::realOr(r[i].close, r[i].ha_close);
-    };
     std::vector<SkPoint> pts;
     pts.reserve(size_t(in.visibleCount));
     for (uint64_t i = in.visibleFirst; i < in.visibleFirst + in.visibleCount; ++i) {
-        double price = close(i);
+        double price = r[i].ha_close;
         if (i == count - 1 && chartprice::known(in.lastTradePrice) && in.foldGate)
             price = in.lastTradePrice;
         pts.push_back(
@@ -207,7 +202,8 @@ void ChartCandlesPainter::paintSeries(SkCanvas* canvas, const CoordinateMapper& 
         return;
     }
     if (in.series == ChartCandleInputs::Series::Baseline) {
-        float by = m.priceToY(close(count >= 2 ? count - 2 : 0));
+        const auto& baseRow = count >= 2 ? r[count - 2] : r[0];
+        float by = m.priceToY(baseRow.ha_close);
         if (inv)
             by = 2 * in.plotTop + in.plotHeight - by;
         by = std::round(by) + 0.5f;

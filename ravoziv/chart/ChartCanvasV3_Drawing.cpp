@@ -3,7 +3,6 @@
 // by click and marquee, drags of bodies, edges and anchors, the double-click editors and the keys
 // that cancel or delete. The chart never writes the store: it raises requests and shows what its
 // owner pushes back with `setLevels`.
-#include "chart/ChartBarsView.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartRowPrice.h"
@@ -489,15 +488,14 @@ bool ChartDrawingTools::magnetSnapsToBarHighForTest(uint64_t row, double& price,
 
 float ChartDrawingTools::gannUnit() const {
     const ChartView::Layout lay = m_chart.view().layout();
-    // The fan's unit is the bars' mean range as the candles show it: a candle's Heikin-Ashi range
-    // reaches past what it traded, which steepened every angle of the fan.
-    const ChartBarsView bars = m_chart.series().barsInView(lay.visibleFirst, lay.visibleCount);
-    if (bars.rows && bars.count > 0) {
-        const uint64_t end = std::min(bars.end(), bars.count);
+    const auto* r = m_chart.series().rows();
+    const uint64_t count = m_chart.series().rowCount();
+    if (r && count > 0) {
+        const uint64_t end = std::min(lay.visibleFirst + lay.visibleCount, count);
         const uint64_t begin = end > 14 ? end - 14 : 0;
         double sum = 0;
         for (uint64_t i = begin; i < end; ++i)
-            sum += bars.high(i) - bars.low(i);
+            sum += r[i].ha_high - r[i].ha_low;
         const double mean = end > begin ? sum / double(end - begin) : 0;
         if (mean > 0)
             return float(mean);

@@ -325,8 +325,7 @@ void ChartScene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const 
                       view.layout().plotTop,
                       view.layout().plotWidth,
                       view.layout().plotHeight,
-                      &m_chart.chartTheme(),
-                      m_chart.series().realFamily()}
+                      &m_chart.chartTheme()}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);

@@ -3,7 +3,6 @@
 // the measuring ruler and the hover card. It also writes the hit list the pointer reads, so
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
-#include "chart/ChartBarsView.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
@@ -36,7 +35,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 namespace quorvane {
 namespace {
@@ -209,9 +207,6 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    // The anchored VWAP weighs the prices the candles show: on a candle chart the Heikin-Ashi
-    // prices are no trade's, and the VWAP study over the same bars read otherwise.
-    const ChartBarsView bars = m_chart.series().barsInView(lay.visibleFirst, lay.visibleCount);
     char buf[160];
 
     const auto addRect = [this](qint64 id, int part, double x, double y, double w, double h) {
@@ -559,17 +554,36 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
             const double v = std::clamp(params.value(QStringLiteral("va")).toInt(70), 30, 100) / 100.0;
             const int64_t tA = std::min(o.t1Ms, o.t2Ms), tB = std::max(o.t1Ms, o.t2Ms);
             const float left = std::clamp(std::min(x1, x2), L, R), right = std::clamp(std::max(x1, x2), L, R);
-            // Spread over the ranges the candles show: on a candle chart a bar's Heikin-Ashi range
-            // reaches past what it traded, and the point of control went with it.
-            const ChartBarsView::RangeProfile profile =
-                right - left > 2 ? bars.rangeProfile(tA, tB, n) : ChartBarsView::RangeProfile{};
-            if (!profile.volume.empty()) {
-                const double vlo = profile.lo, b = profile.rowHeight;
-                const std::vector<double>& bins = profile.volume;
-                const int poc = profile.pocRow;
+            double vhi = 0, vlo = 0;
+            bool any = false;
+            for (uint64_t i = 0; r && i < count; ++i) {
+                const int64_t t = ChartSeries::rowTimeMs(r[i].time);
+                if (t < tA || t > tB)
+                    continue;
+                vhi = any ? std::max(vhi, r[i].ha_high) : r[i].ha_high;
+                vlo = any ? std::min(vlo, r[i].ha_low) : r[i].ha_low;
+                any = true;
+            }
+            if (any && right - left > 2 && vhi > vlo) {
+                const double b = (vhi - vlo) / n;
+                std::vector<double> bins(size_t(n), 0.0);
+                for (uint64_t i = 0; i < count; ++i) {
+                    const int64_t t = ChartSeries::rowTimeMs(r[i].time);
+                    if (t < tA || t > tB)
+                        continue;
+                    const int top = std::clamp(int((std::max(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
+                    const int bot = std::clamp(int((std::min(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
+                    if (top >= bot)
+                        for (int j = bot; j <= top; ++j)
+                            bins[size_t(j)] += r[i].volume / double(top - bot + 1);
+                }
+                int poc = 0;
                 double total = 0;
-                for (double vi : bins)
-                    total += vi;
+                for (int j = 0; j < n; ++j) {
+                    total += bins[size_t(j)];
+                    if (bins[size_t(j)] > bins[size_t(poc)])
+                        poc = j;
+                }
                 const double largest = bins[size_t(poc)];
                 if (largest > 0) {
                     for (int j = 0; j < n; ++j) {
@@ -636,13 +650,16 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
             const uint64_t e = std::min(lay.visibleFirst + lay.visibleCount, count);
             if (a >= e)
                 break;
-            const std::vector<double> vwap = bars.anchoredVwap(a, e);
+            double pv = 0, vol = 0;
             SkPath path;
             bool started = false;
             float lastX = 0, lastY = 0, anchorX = 0, anchorY = 0;
             double lastV = 0;
             for (uint64_t i = a; i < e; ++i) {
-                const double value = vwap[size_t(i - a)];
+                const double tp = (r[i].ha_high + r[i].ha_low + r[i].ha_close) / 3;
+                pv += tp * r[i].volume;
+                vol += r[i].volume;
+                const double value = vol > 0 ? pv / vol : tp;
                 if (i < lay.visibleFirst)
                     continue;
                 const float x = m.xForRow(double(i)), y = m.priceToY(value);

@@ -25,7 +25,6 @@ VolumeProfileLayer& ChartOverlays::profileLayer() const {
     in.dataGeneration = series.dataGeneration();
     in.visibleFirst = lay.visibleFirst;
     in.visibleCount = lay.visibleCount;
-    in.realPrices = series.realFamily();
     in.shownLo = lay.shownPriceLo;
     in.shownHi = lay.shownPriceHi;
     in.plotLeft = lay.plotLeft;

@@ -164,7 +164,6 @@ StudyOverlayFrame ChartStudies::overlayFrame() const {
     f.rowCount = c.series().rowCount();
     f.visibleFirst = lay.visibleFirst;
     f.visibleCount = lay.visibleCount;
-    f.realPrices = c.series().realFamily();
     f.barWidth = lay.slotWidth;
     f.lastTradePrice = c.series().lastTradePrice();
     f.dataGeneration = c.series().dataGeneration();

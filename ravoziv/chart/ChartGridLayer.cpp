@@ -173,9 +173,7 @@ void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         }
     }
     const uint64_t count = view.rowCount;
-    // The close before the newest as the candles show it: on a candle chart the Heikin-Ashi close
-    // is no price the bar closed at.
-    const double prev = view.bars.close(count >= 2 ? count - 2 : 0);
+    const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
     if (prev > lo && prev < hi) {
         SkPaint line(SkColorSetA(theme.fgDimmed, 0x80));
         line.setStyle(SkPaint::kStroke_Style);

@@ -8,8 +8,6 @@
 #include "chart/ChartRowPrice.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartStudies.h"
-
-#include "chart/ChartBarsView.h"
 #include "chart/ChartView.h"
 #include "chart/ChartFrameCaches.h"
 #include "chart/ChartSeries.h"
@@ -122,10 +120,10 @@ ChartStudies::ChartStudies(ChartCanvasV3& chart) : m_chart(chart) {
                                                 return false;
                                             },
                                             [&chart] {
-                                                // Before a print, the newest close the candles show.
-                                                const ChartBarsView bars = chart.series().barsInView(0, 0);
+                                                const auto* r = chart.series().rows();
+                                                const uint64_t n = chart.series().rowCount();
                                                 const double last = chart.series().lastTradePrice();
-                                                return last > 0 ? last : (bars.count ? bars.close(bars.count - 1) : 0);
+                                                return last > 0 ? last : (r && n ? r[n - 1].ha_close : 0);
                                             }},
                                            &chart);
     QObject::connect(m_optionsChain, &ChartOptionsChain::changed, &chart, [&chart] { chart.markDirty(); });

@@ -102,15 +102,14 @@ struct LiveReadoutLayer::PriceLine {
 // The last price, and the visible volume profile's point of control when that pass set one;
 // upper pill first, and a pill below another is pushed down so they never overlap.
 LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& view) const {
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
     const uint64_t count = view.rowCount;
     const ChartTheme& theme = *view.theme;
     const CoordinateMapper& m = *view.mapper;
     const float plotBottom = view.plotTop + view.plotHeight;
     PriceLine line;
-    // Before the first print the line stands at the newest close as the candles show it, and its
-    // colour compares with the close before.
-    const double p = chartprice::known(m_in.lastTradePrice) ? m_in.lastTradePrice : view.bars.close(count - 1);
-    const double ref = count >= 2 ? view.bars.close(count - 2) : view.bars.open(count - 1);
+    const double p = chartprice::known(m_in.lastTradePrice) ? m_in.lastTradePrice : r[count - 1].ha_close;
+    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
     line.y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
     struct Placed {
         double price;

@@ -208,13 +208,16 @@ QString OptionOverlaysPainter::chainStatusShown(const QString& status) { return 
 double OptionOverlaysPainter::spotPrice(const StudyOverlayFrame& f) {
     if (f.lastTradePrice > 0)
         return f.lastTradePrice;
-    return f.rows && f.rowCount ? f.bars().close(f.rowCount - 1) : 0;
+    const auto* r = f.rows;
+    const uint64_t n = f.rowCount;
+    return r && n ? r[n - 1].ha_close : 0;
 }
 
 double OptionOverlaysPainter::plannerEntry(const StudyOverlayFrame& f) {
     if (f.lastTradePrice > 0)
         return f.lastTradePrice;
-    return f.rows && f.visibleCount > 0 ? f.bars().close(f.visibleFirst + f.visibleCount - 1) : 0;
+    const auto* r = f.rows;
+    return r && f.visibleCount > 0 ? r[f.visibleFirst + f.visibleCount - 1].ha_close : 0;
 }
 
 uint64_t OptionOverlaysPainter::chromeKey(double about) const {

@@ -110,9 +110,7 @@ SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChart
         f.averageRangeTicks = sum / count / tick;
 
     // Average true range of the last 14 bars as a share of the last close.
-    // Measured against the price the last bar closed at, as the ranges are: the smoothed close
-    // stands off it by up to half the bar's move.
-    const double lastClose = chartprice::realOr(r[n - 1].close, r[n - 1].ha_close);
+    const double lastClose = r[n - 1].ha_close;
     if (lastClose > 0) {
         double trSum = 0;
         int trCount = 0;

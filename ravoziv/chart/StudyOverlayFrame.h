@@ -3,8 +3,6 @@
 // them, the live price and the clock. The chart fills it; the painters never read the chart.
 #pragma once
 
-#include "chart/ChartBarsView.h"
-
 #include <QList>
 
 #include <cstdint>
@@ -31,9 +29,6 @@ struct StudyOverlayFrame {
     const QuorvaneChartV2HaBar* rows = nullptr; // the bars, the forming one included
     uint64_t rowCount = 0;
     uint64_t visibleFirst = 0, visibleCount = 0;
-    // The candles show the real prices (ChartBarsView::real): the figures drawn over them are
-    // worked out from the same prices, not from the Heikin-Ashi ones a candle chart never shows.
-    bool realPrices = false;
     float barWidth = 0; // the bar slot width in use
     double lastTradePrice = 0;
     uint64_t dataGeneration = 0; // changes with the bars
@@ -41,18 +36,6 @@ struct StudyOverlayFrame {
     const studies::StudyManager* studies = nullptr;
     // The period levels the owner pushed (drawn with the session levels).
     const QList<ChartPeriodLevel>* periodLevels = nullptr;
-
-    // The bars as the candles show them.
-    ChartBarsView bars() const {
-        ChartBarsView b;
-        b.rows = rows;
-        b.count = rows ? rowCount : 0;
-        b.first = visibleFirst;
-        b.visible = visibleCount;
-        b.real = realPrices;
-        b.generation = dataGeneration;
-        return b;
-    }
 };
 
 } // namespace quorvane

@@ -25,14 +25,12 @@ namespace {
 
 SkColor coneAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
-// Log returns of consecutive positive closes of the window, in bar order, as the candles show
-// them: a candle chart's cone is the volatility of its closes, not of the smoothed Heikin-Ashi
-// closes, whose returns run about a quarter smaller and drew a "2SD 95%" edge that held some 85 %.
-std::vector<double> coneReturns(const ChartBarsView& bars, size_t s, size_t n) {
+// Log returns of consecutive positive closes of the window, in bar order.
+std::vector<double> coneReturns(const QuorvaneChartV2HaBar* r, size_t s, size_t n) {
     std::vector<double> out;
     for (size_t j = s + 1; j < s + n; ++j)
-        if (bars.close(j - 1) > 0 && bars.close(j) > 0)
-            out.push_back(std::log(bars.close(j) / bars.close(j - 1)));
+        if (r[j - 1].ha_close > 0 && r[j].ha_close > 0)
+            out.push_back(std::log(r[j].ha_close / r[j - 1].ha_close));
     return out;
 }
 
@@ -85,8 +83,7 @@ bool VolConesPainter::volConeStats(const StudyOverlayFrame& f, size_t& start, in
         c.generation = f.dataGeneration;
         c.window = n;
         c.valid = false;
-        const ChartBarsView bars = f.bars();
-        const std::vector<double> ret = coneReturns(bars, s, size_t(n));
+        const std::vector<double> ret = coneReturns(r, s, size_t(n));
         const double m = double(ret.size());
         if (ret.size() >= 3) {
             double sum = 0, sq = 0;
@@ -95,9 +92,9 @@ bool VolConesPainter::volConeStats(const StudyOverlayFrame& f, size_t& start, in
                 sq += v * v;
             }
             const double mean = sum / m, variance = sq / m - mean * mean;
-            if (variance > 0 && bars.close(s) > 0) {
+            if (variance > 0 && r[s].ha_close > 0) {
                 c.sigma = std::sqrt(variance);
-                c.anchor = bars.close(s);
+                c.anchor = r[s].ha_close;
                 c.valid = true;
             }
         }
@@ -127,10 +124,9 @@ bool VolConesPainter::algoConeStats(const StudyOverlayFrame& f, int model, size_
         c.window = n;
         c.model = model;
         c.valid = false;
-        const ChartBarsView bars = f.bars();
-        const std::vector<double> ret = coneReturns(bars, s, size_t(n));
+        const std::vector<double> ret = coneReturns(r, s, size_t(n));
         const double m = double(ret.size());
-        if (ret.size() >= 5 && bars.close(s) > 0) {
+        if (ret.size() >= 5 && r[s].ha_close > 0) {
             double mean = 0;
             for (double v : ret)
                 mean += v;
@@ -156,7 +152,7 @@ bool VolConesPainter::algoConeStats(const StudyOverlayFrame& f, int model, size_
                         c.cumSigma[k] = std::sqrt(acc);
                     }
                 }
-                c.anchor = bars.close(s);
+                c.anchor = r[s].ha_close;
                 c.valid = true;
             }
         }
@@ -177,11 +173,10 @@ bool VolConesPainter::sigmaStats(const StudyOverlayFrame& f, double& stdDev) {
         c.generation = f.dataGeneration;
         c.first = f.visibleFirst;
         c.count = f.visibleCount;
-        const ChartBarsView bars = f.bars();
         double sum = 0, sq = 0;
         for (uint64_t i = f.visibleFirst; i < f.visibleFirst + f.visibleCount; ++i) {
-            sum += bars.close(i);
-            sq += bars.close(i) * bars.close(i);
+            sum += r[i].ha_close;
+            sq += r[i].ha_close * r[i].ha_close;
         }
         const double v = double(f.visibleCount), mean = sum / v, variance = sq / v - mean * mean;
         c.valid = variance > 0;
@@ -314,7 +309,7 @@ namespace {
 double sigmaCentre(const StudyOverlayFrame& f) {
     if (f.lastTradePrice > 0)
         return f.lastTradePrice;
-    return f.rows && f.visibleCount > 0 ? f.bars().close(f.visibleFirst + f.visibleCount - 1) : 0;
+    return f.rows && f.visibleCount > 0 ? f.rows[f.visibleFirst + f.visibleCount - 1].ha_close : 0;
 }
 
 } // namespace

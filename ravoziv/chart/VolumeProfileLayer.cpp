@@ -2,7 +2,6 @@
 // regular session over its own bars, the developing value area and the naked points of control.
 #include "chart/VolumeProfileLayer.h"
 
-#include "chart/ChartBarsView.h"
 #include "chart/ChartDashes.h"
 #include "chart/ChartLines.h"
 #include "chart/ChartTheme.h"
@@ -27,23 +26,6 @@
 #include <cstdio>
 
 namespace quorvane {
-
-namespace {
-
-// The bars as the candles show them: a candle chart's profiles put each bar's volume over the
-// range it traded, not over its Heikin-Ashi range, which reaches past it.
-ChartBarsView barsOf(const VolumeProfileLayer::Inputs& in) {
-    ChartBarsView b;
-    b.rows = in.rows;
-    b.count = in.rows ? in.rowCount : 0;
-    b.first = in.visibleFirst;
-    b.visible = in.visibleCount;
-    b.real = in.realPrices;
-    b.generation = in.dataGeneration;
-    return b;
-}
-
-} // namespace
 
 namespace {
 
@@ -140,7 +122,6 @@ void VolumeProfileLayer::valueAreaOf(const std::vector<double>& volume, int poc,
 VolumeProfileLayer::VisibleProfile VolumeProfileLayer::computeVisibleProfile() const {
     VisibleProfile p;
     const auto* r = m_in.rows;
-    const ChartBarsView bars = barsOf(m_in);
     const uint64_t n = m_in.rowCount;
     const double lo = m_in.shownLo, hi = m_in.shownHi;
     if (!r || n == 0 || m_in.visibleCount == 0 || !(hi - lo > 0))
@@ -161,8 +142,8 @@ VolumeProfileLayer::VisibleProfile VolumeProfileLayer::computeVisibleProfile() c
         return std::isfinite(f) ? int(std::clamp(f, 0.0, double(count - 1))) : (price > lo ? count - 1 : 0);
     };
     for (uint64_t i = m_in.visibleFirst; i < end; ++i) {
-        const int top = rowOf(std::max(bars.high(i), bars.low(i)));
-        const int bottom = rowOf(std::min(bars.high(i), bars.low(i)));
+        const int top = rowOf(std::max(r[i].ha_high, r[i].ha_low));
+        const int bottom = rowOf(std::min(r[i].ha_high, r[i].ha_low));
         const double span = double(top - bottom + 1);
         // Each row of the bar gets the same share, worked out once.
         const double v = r[i].volume / span, b = r[i].buy_volume / span, s = r[i].sell_volume / span;
@@ -256,7 +237,6 @@ void VolumeProfileLayer::drawSessionProfiles(SkCanvas* c, const CoordinateMapper
         return;
     const ChartTheme& theme = *m_in.theme;
     const auto* r = m_in.rows;
-    const ChartBarsView bars = barsOf(m_in);
     const uint64_t n = m_in.rowCount;
     const double lo = m_in.shownLo, hi = m_in.shownHi;
     if (!r || n == 0 || m_in.visibleCount < 2 || !(hi - lo > 0))
@@ -284,8 +264,8 @@ void VolumeProfileLayer::drawSessionProfiles(SkCanvas* c, const CoordinateMapper
             return std::isfinite(f) ? int(std::clamp(f, 0.0, double(count - 1))) : 0;
         };
         for (uint64_t i = first; i <= last; ++i) {
-            const int top = rowOf(std::max(bars.high(i), bars.low(i))),
-                      bottom = rowOf(std::min(bars.high(i), bars.low(i)));
+            const int top = rowOf(std::max(r[i].ha_high, r[i].ha_low)),
+                      bottom = rowOf(std::min(r[i].ha_high, r[i].ha_low));
             const double span = double(top - bottom + 1);
             const double v = r[i].volume / span, b = r[i].buy_volume / span, s = r[i].sell_volume / span;
             for (int k = bottom; k <= top; ++k) {
@@ -350,7 +330,6 @@ int VolumeProfileLayer::sessionPocRowCount(double range, double tick) {
 void VolumeProfileLayer::drawSessionPocOverlays(SkCanvas* c, const CoordinateMapper& m) const {
     m_nakedPocRays.clear();
     const auto* r = m_in.rows;
-    const ChartBarsView bars = barsOf(m_in);
     const uint64_t n = m_in.rowCount;
     if ((!m_nakedPocEnabled && !m_developingVaEnabled) || !r || n < 2 || m_in.visibleCount == 0 || !m_in.theme)
         return;
@@ -369,10 +348,10 @@ void VolumeProfileLayer::drawSessionPocOverlays(SkCanvas* c, const CoordinateMap
     for (const auto& [first, last] : sessions) {
         if (last <= first)
             continue;
-        double high = bars.high(first), low = bars.low(first);
+        double high = r[first].ha_high, low = r[first].ha_low;
         for (uint64_t i = first; i <= last; ++i) {
-            high = std::max({high, bars.high(i), bars.low(i)});
-            low = std::min({low, bars.high(i), bars.low(i)});
+            high = std::max({high, r[i].ha_high, r[i].ha_low});
+            low = std::min({low, r[i].ha_high, r[i].ha_low});
         }
         const double range = high - low;
         if (!(range > 0))
@@ -391,8 +370,8 @@ void VolumeProfileLayer::drawSessionPocOverlays(SkCanvas* c, const CoordinateMap
             const auto rowOf = [&](double price) {
                 return int(std::clamp(std::floor((price - low) / h), 0.0, double(count - 1)));
             };
-            const int top = rowOf(std::max(bars.high(i), bars.low(i))),
-                      bottom = rowOf(std::min(bars.high(i), bars.low(i)));
+            const int top = rowOf(std::max(r[i].ha_high, r[i].ha_low)),
+                      bottom = rowOf(std::min(r[i].ha_high, r[i].ha_low));
             const double share = r[i].volume / double(top - bottom + 1);
             for (int k = bottom; k <= top; ++k) {
                 vol[size_t(k)] += share;
@@ -442,8 +421,8 @@ void VolumeProfileLayer::drawSessionPocOverlays(SkCanvas* c, const CoordinateMap
         const double tol = 0.5 * std::max(m_in.tickSize, h);
         bool revisited = false;
         for (uint64_t i = last + 1; i < n && !revisited; ++i)
-            revisited = std::min(bars.low(i), bars.high(i)) <= price + tol &&
-                        std::max(bars.low(i), bars.high(i)) >= price - tol;
+            revisited = std::min(r[i].ha_low, r[i].ha_high) <= price + tol &&
+                        std::max(r[i].ha_low, r[i].ha_high) >= price - tol;
         if (revisited)
             continue;
         const float y = std::round(m.priceToY(price)) + 0.5f;

@@ -46,7 +46,6 @@ public:
         uint64_t rowCount = 0;
         uint64_t workspaceGeneration = 0, dataGeneration = 0;
         uint64_t visibleFirst = 0, visibleCount = 0;
-        bool realPrices = false; // the candles show the real prices (ChartBarsView::real)
         double shownLo = 0, shownHi = 1;
         float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
         const SessionTemplate* sessions = nullptr; // the symbol's trading hours

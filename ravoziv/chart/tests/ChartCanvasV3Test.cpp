@@ -685,7 +685,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatTheP
 // crosshair, the crosshair is drawn again there, and the window still holds the frame as drawn
 // afresh; a pointer that moves takes the crosshair with it.
 TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabelsInPlace) {
-    auto chart = loadedChart(200);
+    auto chart = loadedChart(160);
     chart->view().setPointerForTest(300, 240);
     chart->show();
     ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
@@ -696,14 +696,6 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabe
     const double low = chart->series().liveBar().formingBar().realLow,
                  high = chart->series().liveBar().formingBar().realHigh;
     const auto tick = [](double p) { return std::round(p * 4) / 4; };
-    // The point of control's pill stands clear of every print here: one the price's pill pushed
-    // would move with the time labels it is drawn with (a case of its own, below).
-    {
-        const double poc = chart->overlays().profileLayer().visiblePocPrice();
-        const CoordinateMapper pm = chart->view().priceMapper();
-        ASSERT_TRUE(poc > high ? pm.priceToY(high) - pm.priceToY(poc) > 20 : pm.priceToY(poc) - pm.priceToY(low) > 20)
-            << "point of control " << poc << " against the forming bar " << low << " to " << high;
-    }
     struct Row {
         const char* what;
         double at;      // of the forming bar's range
@@ -2989,7 +2981,7 @@ TEST_F(ChartCanvasV3Test, AnIdleChartsEveryKeptFrameIsTheChartDrawnWhole) {
 // on), never for the rest of the plot, and a print at the price shown, which changes nothing a
 // chart without studies draws, asks for no frame at all. The window holds the chart drawn whole.
 TEST_F(ChartCanvasV3Test, APrintThatMovesOnlyTheLastCandleDrawsOnlyAboutIt) {
-    auto chart = loadedChart(200);
+    auto chart = loadedChart(160);
     chart->view().setPointerForTest(-1, -1);
     chart->show();
     ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
@@ -3000,14 +2992,6 @@ TEST_F(ChartCanvasV3Test, APrintThatMovesOnlyTheLastCandleDrawsOnlyAboutIt) {
     const double low = chart->series().liveBar().formingBar().realLow,
                  high = chart->series().liveBar().formingBar().realHigh;
     const auto tick = [](double p) { return std::round(p * 4) / 4; };
-    // The point of control's pill stands clear of every print here: one the price's pill pushed
-    // would move with the time labels it is drawn with (a case of its own, below).
-    {
-        const double poc = chart->overlays().profileLayer().visiblePocPrice();
-        const CoordinateMapper pm = chart->view().priceMapper();
-        ASSERT_TRUE(poc > high ? pm.priceToY(high) - pm.priceToY(poc) > 20 : pm.priceToY(poc) - pm.priceToY(low) > 20)
-            << "point of control " << poc << " against the forming bar " << low << " to " << high;
-    }
     struct Row {
         const char* what;
         double at;    // of the forming bar's range

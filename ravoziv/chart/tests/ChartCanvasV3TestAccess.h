@@ -44,7 +44,7 @@ inline void setPlot(ChartParts& c, float left, float top, float width, float hei
 // in view.
 inline double lastClose(const ChartParts& c) {
     const ChartBarsView bars = c.barsInView();
-    return c.series().lastTradePrice() > 0 ? c.series().lastTradePrice() : bars.close(bars.end() - 1);
+    return c.series().lastTradePrice() > 0 ? c.series().lastTradePrice() : bars.rows[bars.end() - 1].ha_close;
 }
 
 } // namespace charttest

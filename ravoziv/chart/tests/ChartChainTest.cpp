@@ -114,10 +114,6 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
     ASSERT_EQ(pts.size(), 13u);
     const double k = chart->studies().optionsChain().chainSpot() / 600.0;
     EXPECT_GT(k, 8.0);
-    // Before a print the strikes are scaled to the newest close the candles show.
-    ASSERT_EQ(chart->series().lastTradePrice(), 0.0);
-    EXPECT_DOUBLE_EQ(chart->studies().optionsChain().chainSpot(),
-                     chart->series().rows()[chart->series().rowCount() - 1].close);
     EXPECT_NEAR(pts[6].strike, 600 * k, 1e-6);
     EXPECT_NEAR(pts[6].callMid, 3 * k, 1e-6);
     EXPECT_NEAR(pts[0].putMid, 3 * k, 1e-6);
