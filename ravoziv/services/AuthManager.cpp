@@ -344,6 +344,9 @@ void AuthManager::refreshNow() {
     request.setRawHeader("User-Agent", "quorvane-desktop");
     const QNetworkCookie cookie(QByteArrayLiteral("refresh_token"), m_refresh.toUtf8());
     request.setRawHeader("Cookie", cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+    // The cookie is the whole session, and Qt sends it on with a redirect to any address: the
+    // reply reader lets one within the service's own origin go on and refuses the others.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
     m_inFlight = m_network->post(request, QByteArray());
     // The token is read out of the answer on the reader's pool; an empty text when there is none.

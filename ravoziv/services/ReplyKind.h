@@ -44,6 +44,10 @@ struct ReplyLimits {
     // the body then does (a receiver that holds it open would otherwise hold the post, and
     // everything queued behind it, until the deadline).
     bool answerIsStatus = false;
+    // The longest a reply may bring nothing, from its start or its last bytes; 0: no bound of
+    // its own. For a kind without a deadline: a peer that stops mid-body while the connection
+    // stays open would hold the reply for ever, yet a slow large body must still complete.
+    int idleMs = 0;
 };
 
 // The limits of a kind, from the one table of them.
@@ -53,6 +57,9 @@ const ReplyLimits& replyLimits(ReplyKind kind);
 // complete within 60 s)". Callers surface the text where their other failures go.
 QString replyTooLargeText(qint64 maxBytes);
 QString replyTooSlowText(int deadlineMs);
+// What a reply that brought nothing for its idle bound ends with: "reply stalled (nothing came
+// for 60 s)".
+QString replyStalledText(int idleMs);
 // A reply refused because the bodies arriving together hold the shared budget: "reply too
 // large (over 96 MB with the replies arriving together)"; it reads as too large to callers.
 QString replyTooLargeTogetherText(qint64 budgetBytes);

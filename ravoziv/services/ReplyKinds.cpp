@@ -27,9 +27,10 @@ constexpr std::array<ReplyLimits, std::size_t(ReplyKind::Count)> kLimits{{
     {ReplyKind::SignIn, "sign-in", 1 * kMiB, 60000},
     {ReplyKind::UpdateManifest, "update manifest", 1 * kMiB, 60000},
     {ReplyKind::UpdateSignature, "update signature", 64 * kKiB, 60000},
-    // Streamed to a file, never held; the caller names the size it expects, and a stalled
-    // transfer ends by its idle time-out.
-    {ReplyKind::Download, "download", 4096 * kMiB, 0},
+    // Streamed to a file, never held; the caller names the size it expects. A download of
+    // gigabytes on a slow line has no deadline, but one that stops bringing bytes ends: by the
+    // caller's own quiet bound, which says why in its own words, or else by this one above it.
+    {ReplyKind::Download, "download", 4096 * kMiB, 0, false, false, 120000},
     {ReplyKind::AssetManifest, "asset manifest", 4 * kMiB, 60000},
     {ReplyKind::Image, "image", 16 * kMiB, 60000},
     // A backtest is computed while the request waits: its answer may be long in coming.
@@ -67,6 +68,10 @@ QString replyTooLargeTogetherText(qint64 budgetBytes) {
 
 QString replyTooSlowText(int deadlineMs) {
     return QStringLiteral("reply too slow (not complete within %1 s)").arg(std::max(1, deadlineMs / 1000));
+}
+
+QString replyStalledText(int idleMs) {
+    return QStringLiteral("reply stalled (nothing came for %1 s)").arg(std::max(1, idleMs / 1000));
 }
 
 bool isReplyTooLargeText(const QString& reason) { return reason.startsWith(QLatin1String("reply too large (over ")); }

@@ -123,6 +123,7 @@ public:
         const ReplyLimits& limits = replyLimits(kind);
         m_cap = bounds.maxBytes > 0 ? bounds.maxBytes : limits.maxBytes;
         m_deadlineMs = bounds.deadlineMs >= 0 ? bounds.deadlineMs : limits.deadlineMs;
+        m_idleMs = bounds.idleMs >= 0 ? bounds.idleMs : limits.idleMs;
         m_shared = m_cap <= kSharedBudgetBytes;
     }
 
@@ -175,6 +176,17 @@ public:
             deadline->setSingleShot(true);
             connect(deadline, &QTimer::timeout, this, [this] { refuse(replyTooSlowText(m_deadlineMs)); });
             deadline->start(m_deadlineMs);
+        }
+        if (m_idleMs > 0) {
+            auto* idle = new QTimer(this);
+            idle->setSingleShot(true);
+            connect(idle, &QTimer::timeout, this, [this] { stall(); });
+            idle->start(m_idleMs);
+            const auto stirred = [idle] { idle->start(); };
+            connect(m_reply, &QNetworkReply::metaDataChanged, idle, stirred);
+            connect(m_reply, &QNetworkReply::readyRead, idle, stirred);
+            connect(m_reply, &QNetworkReply::downloadProgress, idle, stirred);
+            connect(m_reply, &QNetworkReply::uploadProgress, idle, stirred);
         }
         // A reply that ended before it was handed here (an unsupported address fails at once).
         if (m_reply->isFinished())
@@ -373,6 +385,18 @@ private:
         return QNetworkReply::ProtocolUnknownError;
     }
 
+    void stall() {
+        if (m_refused || m_finished || !m_stall.isEmpty())
+            return;
+        m_stall = replyStalledText(m_idleMs);
+        const ReplyLimits& limits = replyLimits(m_kind);
+        const QUrl& url = m_reply->url();
+        logFormatted(LogLevel::Warn, "ReplyReader: {} from {} ended: {}", limits.name,
+                     (limits.privateAddress ? url.host() : url.path()).toStdString(), m_stall.toStdString());
+        // The abort's own end goes through finish, as a failure of its own.
+        m_reply->abort();
+    }
+
     void refuse(const QString& reason) {
         if (m_refused || m_finished)
             return;
@@ -413,6 +437,10 @@ private:
         end.errorText = m_refused                             ? m_refusal
                         : end.error != QNetworkReply::NoError ? m_reply->errorString()
                                                               : QString();
+        if (!m_stall.isEmpty() && !m_refused) {
+            end.error = QNetworkReply::TimeoutError;
+            end.errorText = m_stall;
+        }
         if (m_answeredStatus != 0) {
             // Ended by the reader on the status, not cancelled: the status is the answer.
             end.httpStatus = m_answeredStatus;
@@ -483,6 +511,8 @@ private:
     QPointer<QObject> m_context;
     qint64 m_cap = 0;
     int m_deadlineMs = 0;
+    int m_idleMs = 0;
+    QString m_stall; // why the idle bound ended the reply
     QList<QByteArray> m_chunks;
     qint64 m_bodyBytes = 0;
     qint64 m_received = 0;

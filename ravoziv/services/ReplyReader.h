@@ -29,7 +29,8 @@ struct ReplyEnd {
     int httpStatus = 0;
     // The network layer's text, or why the reader refused the reply.
     QString errorText;
-    // Over the kind's cap, or past its deadline.
+    // Over the kind's cap, or past its deadline. A reply ended by its idle bound is not refused:
+    // it fails with QNetworkReply::TimeoutError and replyStalledText.
     bool refused = false;
     // What the reply brought, an error page too, never more than the cap; empty when refused
     // and when the body went to a stream's chunks.
@@ -41,6 +42,7 @@ struct ReplyEnd {
 struct ReplyBounds {
     qint64 maxBytes = 0; // 0: the kind's
     int deadlineMs = -1; // -1: the kind's; 0: none
+    int idleMs = -1;     // -1: the kind's; 0: none
 };
 
 namespace replyreader {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -17,13 +18,16 @@ public:
     CryptoSecret& operator=(const CryptoSecret&) = delete;
 
     // Copies the bytes into a buffer of its own, so wiping it never leaves a shared copy behind.
+    // The copy is taken before the old value is zeroed: the value given may be this one's own.
     void set(const QByteArray& bytes) {
+        QByteArray fresh(bytes.constData(), bytes.size());
         zeroBytes();
-        m_bytes = QByteArray(bytes.constData(), bytes.size());
+        m_bytes = std::move(fresh);
     }
     void setText(const QString& text) {
+        QString fresh(text.constData(), text.size());
         zeroText();
-        m_text = QString(text.constData(), text.size());
+        m_text = std::move(fresh);
     }
     const QByteArray& bytes() const { return m_bytes; }
     const QString& text() const { return m_text; }

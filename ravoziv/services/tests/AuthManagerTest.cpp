@@ -198,6 +198,47 @@ TEST_F(AuthManagerTest, ARefreshSendsTheCookieAndInstallsTheNewTokenAndRotatedCo
     EXPECT_EQ(service.requestsFor("/api/auth/refresh").last().header("cookie"), "refresh_token=refresh-two");
 }
 
+// The refresh cookie is the whole session: a refresh answer that sends it on to another
+// address (another port here, as another host or plain http would be) must not carry the cookie
+// there nor take a token from there, and a redirect loop within the service ends.
+TEST_F(AuthManagerTest, ARefreshSentOnElsewhereLeavesTheCookieBehind) {
+    HttpService elsewhere;
+    ASSERT_TRUE(elsewhere.start());
+    elsewhere.setReply("/api/auth/refresh",
+                       HttpReply::json(QJsonDocument(QJsonObject{{"access_token", jwtExpiringAt(kNowSec + 900)}})
+                                           .toJson()));
+    const auto sentOn = [](const QString& to, int status) {
+        HttpReply r = HttpReply::withStatus(status);
+        r.headers.append({"Location", to.toUtf8()});
+        return r;
+    };
+    struct Case {
+        const char* name;
+        HttpReply answer;
+    };
+    const Case cases[] = {
+        {"307 to another port", sentOn(elsewhere.baseUrl() + "/api/auth/refresh", 307)},
+        {"302 to another port", sentOn(elsewhere.baseUrl() + "/api/auth/refresh", 302)},
+        {"308 back to itself", sentOn(service.baseUrl() + "/api/auth/refresh", 308)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.setReply("/api/auth/refresh", c.answer);
+        const qsizetype before = service.requestsFor("/api/auth/refresh").size();
+        const qsizetype elsewhereBefore = elsewhere.requestsFor("/api/auth/refresh").size();
+        nowMs += 10 * 60 * 1000; // past the throttle of the refresh before
+        if (before == 0)
+            restoreWithRefresh();
+        else
+            auth.refreshNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/api/auth/refresh").size() > before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !auth.refreshInFlight(); }, 10000)) << "the refresh never ended";
+        for (const auto& r : elsewhere.requestsFor("/api/auth/refresh").mid(elsewhereBefore))
+            EXPECT_FALSE(r.header("cookie").contains("refresh-one")) << "the cookie went to another address";
+        EXPECT_NE(auth.accessToken(), jwtExpiringAt(kNowSec + 900)) << "a token from elsewhere was taken";
+    }
+}
+
 // The start reads the session ahead while it builds the window; the restore later finds the
 // stored session, says so in the order it always has, and refreshes it with the stored cookie.
 TEST_F(AuthManagerTest, ASessionReadAheadAtTheStartIsTheOneRestoredAndRefreshed) {

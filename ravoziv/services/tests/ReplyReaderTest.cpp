@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
@@ -358,6 +359,49 @@ TEST_F(ReplyReaderTest, AStreamHandsOnPiecesAndIsHeldToItsCap) {
         EXPECT_LE(bytes, c.cap);
         if (!c.refused)
             EXPECT_EQ(bytes, 3 * kCap);
+    }
+}
+
+// A download whose peer sends the headers and half the body, then goes silent with the
+// connection open, ends with its own failure after a quiet spell, the bytes before it handed on;
+// one that goes on trickling for far longer than that spell completes.
+TEST_F(ReplyReaderTest, AStalledDownloadEndsAndASlowOneCompletes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("body.bin"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(2 * kCap, 'd')), 2 * kCap);
+    file.close();
+    HttpReply stalled;
+    stalled.bodyFile = path;
+    stalled.stallAfterBytes = kCap;
+    service.setReply("/stalled", stalled);
+    service.setReply("/slow", trickle(40 * kPattern.size(), 100));
+    constexpr int kIdleMs = 1500;
+    struct Case {
+        const char* path;
+        bool ends; // ended by the quiet spell, not complete
+        qint64 bytes;
+    };
+    for (const Case c : {Case{"/stalled", true, kCap}, Case{"/slow", false, 40 * kPattern.size() + 2}}) {
+        SCOPED_TRACE(c.path);
+        qint64 bytes = 0;
+        std::optional<ReplyEnd> heard;
+        // No transfer time-out on the request: the reader's own bound is what ends a stall.
+        replyreader::stream(
+            get(QLatin1String(c.path)), ReplyKind::Download, &context,
+            [&bytes](const QByteArray& chunk) { bytes += chunk.size(); },
+            [&heard](const ReplyEnd& end) { heard = end; }, ReplyBounds{0, -1, kIdleMs});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 20000)) << "the download never ended";
+        EXPECT_FALSE(heard->refused);
+        EXPECT_EQ(bytes, c.bytes);
+        if (c.ends) {
+            EXPECT_EQ(heard->error, QNetworkReply::TimeoutError);
+            EXPECT_EQ(heard->errorText, replyStalledText(kIdleMs));
+        } else {
+            EXPECT_TRUE(heard->ok()) << heard->errorText.toStdString();
+        }
     }
 }
 

@@ -12,27 +12,12 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstring>
 
 namespace quorvane {
 
-namespace {
-
-void alpacaWipe(QByteArray& b) {
-    if (!b.isEmpty()) {
-        b.detach();
-        volatile char* p = b.data();
-        for (qsizetype i = 0; i < b.size(); ++i)
-            p[i] = 0;
-    }
-    b.clear();
-}
-
-} // namespace
-
 AlpacaSession::AlpacaSession(QObject* parent) : QObject(parent) { qRegisterMetaType<QJsonObject>(); }
 
-AlpacaSession::~AlpacaSession() { alpacaWipe(secret_); }
+AlpacaSession::~AlpacaSession() = default;
 
 void AlpacaSession::req(const QByteArray& method, const QString& path, const QByteArray& body,
                         const std::function<void(const QJsonDocument&, bool)>& done) {
@@ -50,7 +35,8 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
     }
     QNetworkRequest request(QUrl(base.toString() + path));
     request.setRawHeader("APCA-API-KEY-ID", keyId_.toUtf8());
-    request.setRawHeader("APCA-API-SECRET-KEY", secret_);
+    // A copy for the request, which the network thread keeps for as long as the request lives.
+    request.setRawHeader("APCA-API-SECRET-KEY", QByteArray(secret_.bytes().constData(), secret_.bytes().size()));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<AlpacaSession> self(this);
@@ -84,8 +70,7 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
     if (paper != paper_ || keyId != keyId_)
         pause_ = QDeadlineTimer();
     keyId_ = keyId;
-    alpacaWipe(secret_);
-    secret_ = secret;
+    secret_.set(secret);
     paper_ = paper;
     symbols_ = symbols;
     online_ = false;

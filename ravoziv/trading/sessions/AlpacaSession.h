@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "data/crypto/CryptoSecret.h"
+
 class QNetworkAccessManager;
 class QTimer;
 
@@ -49,7 +51,7 @@ private:
     QNetworkAccessManager* network_ = nullptr;
     QTimer* pollTimer_ = nullptr;
     QString keyId_;
-    QByteArray secret_;
+    CryptoSecret secret_;
     bool paper_ = true;
     bool online_ = false;
     int failures_ = 0;

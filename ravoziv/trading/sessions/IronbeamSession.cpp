@@ -80,9 +80,13 @@ QUrl IronbeamSession::streamBase(QString* why) const {
 void IronbeamSession::connectBroker(const QString& userName, const QString& password, const QString& apiKey,
                                     bool demo) {
     userName_ = userName;
-    password_ = password;
-    apiKey_ = apiKey;
+    password_.setText(password);
+    apiKey_.setText(apiKey);
     demo_ = demo;
+    signIn();
+}
+
+void IronbeamSession::signIn() {
     // A new chain ends the one under way: its replies are ignored, its wait and socket dropped.
     const quint64 chain = ++chain_;
     if (reconnectTimer_)
@@ -99,8 +103,8 @@ void IronbeamSession::connectBroker(const QString& userName, const QString& pass
     QNetworkRequest request(QUrl(base.toString() + QStringLiteral("/v2/auth")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("username"), userName_},
-                                                      {QStringLiteral("password"), password_},
-                                                      {QStringLiteral("apikey"), apiKey_}})
+                                                      {QStringLiteral("password"), password_.text()},
+                                                      {QStringLiteral("apikey"), apiKey_.text()}})
                                 .toJson(QJsonDocument::Compact);
     QNetworkReply* reply = sendBrokerRequest(*network_, request, "POST", body);
     readBrokerReply(reply, this,
@@ -125,7 +129,7 @@ void IronbeamSession::onAuthReply(const ReplyEnd& end, const QJsonDocument& doc,
     const QJsonObject obj = doc.object();
     const QString token = obj.value(QStringLiteral("token")).toString();
     if (!token.isEmpty()) {
-        authToken_ = token;
+        authToken_.setText(token);
         createStream();
         return;
     }
@@ -141,7 +145,7 @@ void IronbeamSession::createStream() {
         return;
     }
     QNetworkRequest request(QUrl(base.toString() + QStringLiteral("/v2/stream/create")));
-    request.setRawHeader("Authorization", "Bearer " + authToken_.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + authToken_.text().toUtf8());
     QNetworkReply* reply = sendBrokerRequest(*network_, request, "GET", {});
     const quint64 chain = chain_;
     readBrokerReply(reply, this, [this, chain](const ReplyEnd& end, const QJsonDocument& doc) {
@@ -176,7 +180,7 @@ void IronbeamSession::onStreamCreateReply(const ReplyEnd& end, const QJsonDocume
     connect(socket_, &QWebSocket::disconnected, this, &IronbeamSession::onWsDisconnected);
     // The address holds the token: it is handed to the socket and to nothing else.
     QUrl url(base.toString() + QStringLiteral("/v2/stream/") + QString::fromUtf8(QUrl::toPercentEncoding(streamId_)));
-    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(authToken_)));
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(authToken_.text())));
     socket_->open(url);
     if (!openDeadline_) {
         openDeadline_ = new QTimer(this);
@@ -279,7 +283,7 @@ void IronbeamSession::scheduleReconnect() {
         reconnectTimer_ = new QTimer(this);
         reconnectTimer_->setSingleShot(true);
         connect(reconnectTimer_, &QTimer::timeout, this,
-                [this] { connectBroker(userName_, password_, apiKey_, demo_); });
+                [this] { signIn(); });
     }
     reconnectTimer_->start(static_cast<int>(static_cast<qint64>(wait) * backoffUnitMs_ / 1000));
 }
@@ -304,7 +308,7 @@ void IronbeamSession::doDepthSubscribe() {
     url.setQuery(QStringLiteral("symbols=") + QString::fromLatin1(QUrl::toPercentEncoding(
                                                   depthSymbols_.mid(0, kIronbeamMaxSymbols).join(','), ",:.")));
     QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + authToken_.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + authToken_.text().toUtf8());
     QNetworkReply* reply = sendBrokerRequest(*network_, request, "GET", {});
     readBrokerReply(reply, this, [this](const ReplyEnd& end, const QJsonDocument&) { onSubscribeReply(end); });
 }

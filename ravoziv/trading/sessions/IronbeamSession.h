@@ -1,9 +1,10 @@
 // Level-2 futures depth from the trader's own Ironbeam account: sign in over REST, ask for a
 // stream, open it as a WebSocket, subscribe the wanted symbols' depth and hand every depth
 // entry on as a book of "bids" and "asks" under the symbol's root. It places no orders.
-// The stream address carries the token, so it is never logged; a new connect ends the chain
-// that was under way (its replies, its socket and its pending reconnect), so only one chain
-// ever runs.
+// The stream address carries the token, so it is never logged; the password, the API key and
+// the token sit in buffers of the session's own, wiped when replaced and when it goes. A new
+// connect ends the chain that was under way (its replies, its socket and its pending
+// reconnect), so only one chain ever runs.
 #pragma once
 
 #include <QJsonArray>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include "data/crypto/CryptoSecret.h"
 
 class QJsonDocument;
 class QNetworkAccessManager;
@@ -58,6 +61,7 @@ private slots:
     void onWsDisconnected();
 
 private:
+    void signIn();
     void onAuthReply(const ReplyEnd& end, const QJsonDocument& doc, quint64 chain);
     void onStreamCreateReply(const ReplyEnd& end, const QJsonDocument& doc, quint64 chain);
     void onSubscribeReply(const ReplyEnd& end);
@@ -81,9 +85,9 @@ private:
     QTimer* openDeadline_ = nullptr;
     StreamSilence* silence_ = nullptr;
     QString userName_;
-    QString password_;
-    QString apiKey_;
-    QString authToken_;
+    CryptoSecret password_; // kept to sign in again on a reconnect
+    CryptoSecret apiKey_;
+    CryptoSecret authToken_;
     QString streamId_;
     bool demo_ = false;
     bool streamConnected_ = false;

@@ -48,7 +48,7 @@ MtBridgeSession::~MtBridgeSession() {
 quint16 MtBridgeSession::listeningPort() const { return server_ && server_->isListening() ? server_->serverPort() : 0; }
 
 bool MtBridgeSession::listen(quint16 port, const QString& token, const QStringList& symbols) {
-    expectedToken_ = token;
+    expectedToken_.setText(token);
     wantedSymbols_.clear();
     for (const QString& s : symbols) {
         const QString t = s.trimmed().toUpper();
@@ -142,7 +142,7 @@ void MtBridgeSession::handleLine(const QByteArray& line) {
     const QString t = o.value(QStringLiteral("t")).toString();
     if (!live_) {
         if (t == QLatin1String("hello") && o.value(QStringLiteral("token")).isString() &&
-            mtTokenEquals(o.value(QStringLiteral("token")).toString(), expectedToken_)) {
+            mtTokenEquals(o.value(QStringLiteral("token")).toString(), expectedToken_.text())) {
             live_ = true;
             send(QJsonObject{{QStringLiteral("t"), QStringLiteral("welcome")},
                              {QStringLiteral("ok"), true},

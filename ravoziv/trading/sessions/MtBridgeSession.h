@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/crypto/CryptoSecret.h"
+
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -69,7 +71,7 @@ private:
     QTcpServer* server_ = nullptr;
     QTcpSocket* client_ = nullptr;
     QByteArray lineBuffer_;
-    QString expectedToken_;
+    CryptoSecret expectedToken_; // wiped when replaced and when the session goes
     QStringList wantedSymbols_;
     bool live_ = false;
     QTimer* helloDeadline_ = nullptr;

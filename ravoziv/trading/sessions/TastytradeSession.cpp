@@ -26,7 +26,8 @@ TastytradeSession::TastytradeSession(QString login, QString password, QString ba
     : EngineClientSession(
           [](void* client) { quorvane_tastytrade_client_destroy(static_cast<QuorvaneTastytradeClient*>(client)); },
           kTtConnectLimitMs, QStringLiteral("sign-in cancelled"), dispatcher, parent),
-      login_(std::move(login)), password_(std::move(password)), baseUrl_(std::move(baseUrl)) {
+      login_(std::move(login)), baseUrl_(std::move(baseUrl)) {
+    password_.setText(password);
     if (dispatcher_)
         connect(dispatcher_, &EventDispatcher::unknownEvent, this, &TastytradeSession::onUnknownEvent);
     else
@@ -45,14 +46,14 @@ int TastytradeSession::connectLimitMs() { return g_ttConnectLimitMs > 0 ? g_ttCo
 void TastytradeSession::setConnectLimitForTesting(int ms) { g_ttConnectLimitMs = ms; }
 
 QByteArray TastytradeSession::signInRequest() const {
-    QJsonObject request{{QStringLiteral("login"), login_.trimmed()}, {QStringLiteral("password"), password_}};
+    QJsonObject request{{QStringLiteral("login"), login_.trimmed()}, {QStringLiteral("password"), password_.text()}};
     if (!baseUrl_.trimmed().isEmpty())
         request.insert(QStringLiteral("base_url"), baseUrl_.trimmed());
     return QJsonDocument(request).toJson(QJsonDocument::Compact);
 }
 
 bool TastytradeSession::connectToBroker() {
-    if (login_.trimmed().isEmpty() || password_.isEmpty()) {
+    if (login_.trimmed().isEmpty() || password_.text().isEmpty()) {
         lastError = QStringLiteral("Login and password are required");
         return false;
     }
@@ -72,7 +73,7 @@ bool TastytradeSession::connectToBroker() {
 }
 
 bool TastytradeSession::startConnect() {
-    if (login_.trimmed().isEmpty() || password_.isEmpty()) {
+    if (login_.trimmed().isEmpty() || password_.text().isEmpty()) {
         lastError = QStringLiteral("Login and password are required");
         return false;
     }

@@ -1,8 +1,9 @@
 // The tastytrade session of the window: owns the engine's tastytrade handle, asks it for an
 // option chain and turns the engine's "tastytrade." events into signals. The password stays
-// in memory only, as the caller read it from the keychain.
+// in memory only, as the caller read it from the keychain, in a buffer wiped when it goes.
 #pragma once
 
+#include "data/crypto/CryptoSecret.h"
 #include "trading/sessions/EngineClientSession.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ public:
     QString login() const { return login_; }
     // Whether this session signs in with this password at this address.
     bool madeFor(const QString& password, const QString& baseUrl) const {
-        return password_ == password && baseUrl_ == baseUrl;
+        return password_.text() == password && baseUrl_ == baseUrl;
     }
 
     // Signs in on this thread, which it blocks until the service answered.
@@ -52,7 +53,7 @@ private:
     QuorvaneTastytradeClient* client() const { return static_cast<QuorvaneTastytradeClient*>(handle_); }
 
     const QString login_;
-    const QString password_;
+    CryptoSecret password_; // wiped when the session goes
     const QString baseUrl_;
 };
 

@@ -644,6 +644,12 @@ TEST(CryptoTradeSession, SecretBufferIsItsOwnAndZeroedInPlace) {
     EXPECT_EQ(given, QByteArray("shared-secret-bytes")) << "the caller's bytes are left alone";
     s.set("other");
     EXPECT_EQ(s.bytes(), QByteArray("other"));
+    // A session signing in again hands back the value it holds: it must survive, not turn to zeros.
+    s.set(s.bytes());
+    s.setText(QStringLiteral("again"));
+    s.setText(s.text());
+    EXPECT_EQ(s.bytes(), QByteArray("other"));
+    EXPECT_EQ(s.text(), QStringLiteral("again"));
     s.wipe();
     EXPECT_TRUE(s.bytes().isEmpty() && s.text().isEmpty());
 }

@@ -138,6 +138,9 @@ TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
         EXPECT_EQ(w.errors.size(), 2);
         EXPECT_EQ(w.errors.value(1), QStringLiteral("no streamId"));
         EXPECT_EQ(w.signIns(), 3);
+        // Each retry signs in with the password and key the trader gave, not with wiped ones.
+        for (const auto& auth : w.http.requestsFor("/v2/auth"))
+            EXPECT_EQ(auth.body, QByteArray(R"({"apikey":"key","password":"pw","username":"trader"})"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.session.reconnectDelayMs() == 1000; }, 5000));
 
         // Stream drops: Offline, then a full new chain after the wait, five times over. A host
