@@ -16,10 +16,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QHostAddress>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
@@ -33,6 +31,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "Deadlines.h"
+#include "LoopbackPorts.h"
 #include "WsGateway.h"
 #include "chart/ChartParts.h"
 #include "core/Theme.h"
@@ -884,12 +883,9 @@ TEST_F(AlertsEndToEndTest, WhileTheStreamIsDownThePanelAndTheReadoutSayTheAlerts
 // wait for the stream; once the gateway takes the connection the wait ends though no print comes,
 // since a quiet first connection is a closed market as often as not (a weekend start).
 TEST_F(AlertsEndToEndTest, AGatewayUnreachableFromTheStartSaysTheAlertsWaitUntilItIsReached) {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    // Below the range sockets bound to port 0 draw from, so no test beside this one takes it
+    // before the gateway is started on it.
+    const quint16 port = testkit::portNothingListensOn();
     sandbox.setEnv("QUORVANE_WS_URL", QStringLiteral("ws://127.0.0.1:%1").arg(port).toUtf8());
     AlertsDesk desk(engine, dispatcher);
     ShellHost& window = *desk.window;
