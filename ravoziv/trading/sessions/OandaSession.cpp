@@ -81,7 +81,10 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
                                   const QList<QString>& symbols) {
     // A wait one host or token was asked for says nothing of another: the live account after the
     // practice one, or another token, asks at once.
-    QByteArray bearer = "Bearer " + token.toUtf8();
+    // The token's own bytes are wiped with the header built from them, not left to the heap.
+    QByteArray raw = token.toUtf8();
+    QByteArray bearer = "Bearer " + raw;
+    std::fill(raw.begin(), raw.end(), '\0');
     if (practice != practice_ || bearer != bearer_.bytes())
         pause_ = QDeadlineTimer();
     bearer_.set(bearer);
