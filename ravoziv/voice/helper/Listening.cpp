@@ -404,6 +404,16 @@ std::string DictionaryFile::linesOf(const std::function<bool(const std::string&)
     return text;
 }
 
+// The front end of both decoders is the library's own: spectral noise removal on, the voice
+// activity threshold at 2.0 and its 20/50 frames around speech, no library dither. Measured over
+// the trials' tuning voices (259 commands, 64 sentences in each of clean, pink and babble), none
+// of its settings keeps the words in every room: without noise removal clean speech gains 7
+// commands but pink loses 52 and babble 24; a threshold of 3.0 wins 7 in babble (5 on the
+// held-out voices) but asks more questions about a phrase not said, and on the held-out voices
+// loses 4 under pink and 2 in clean; at 3.5 pink falls from 170 to 78 and at 4.5 nothing is heard,
+// so the default stands well clear of that edge; keeping the silent frames, wider margins
+// or the library's dither lose clean commands. The cepstral mean and the filter bank's edges are
+// the model's own (its feature parameters win over any given here).
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std::string>* freeSpeech,
                          const DictionaryFile* whole) {
     // The general model's language model is read here rather than by the decoder, so that the
