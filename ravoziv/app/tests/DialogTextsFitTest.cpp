@@ -49,9 +49,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTabWidget>
@@ -364,6 +366,31 @@ TEST_F(DialogTextsFitTest, TheHotkeySheetShowsItsCategoriesInTheDesksWordsAndIts
                 ++whole;
         }
         EXPECT_TRUE(english.isEmpty()) << QStringList(english.cbegin(), english.cend()).join(" | ").toStdString();
+        // The palette heads its commands with the same categories, in the same words.
+        window->onShowCommandPalette();
+        CommandPalette* palette = window->commandPalette();
+        ASSERT_NE(palette, nullptr);
+        palette->queryEdit()->clear();
+        // An Add Panel path ("Macro > Catalysts & Securities > …") written as the registry keeps it.
+        QSet<QString> englishPaths;
+        for (const Command& command : CommandRegistry::instance().all())
+            if (command.category.contains(QLatin1String(" > ")))
+                englishPaths.insert(command.category.toUpper());
+        ASSERT_FALSE(englishPaths.isEmpty());
+        QSet<QString> englishHeads;
+        int heads = 0;
+        for (int row = 0; row < palette->listWidget()->count(); ++row) {
+            const QListWidgetItem* item = palette->listWidget()->item(row);
+            if (item->flags() != Qt::NoItemFlags)
+                continue;
+            ++heads;
+            if (!latinDesk && englishPaths.contains(item->text()))
+                englishHeads.insert(item->text());
+        }
+        palette->hide();
+        EXPECT_GT(heads, 1);
+        EXPECT_TRUE(englishHeads.isEmpty())
+            << QStringList(englishHeads.cbegin(), englishHeads.cend()).join(" | ").toStdString();
         // Most names whole (the panels' own long titles may end in an ellipsis): the widest path
         // left between one and ninety of some 570 whole.
         EXPECT_GE(whole * 2, table.rowCount()) << whole << " of " << table.rowCount() << " command names whole";

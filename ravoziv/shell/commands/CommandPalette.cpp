@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/PaletteItemDelegate.h"
+#include "shell/commands/WindowCommands.h"
 #include "market/SymbolUniverse.h"
 #include "voice/KnowledgeDatabank.h"
 
@@ -100,7 +102,7 @@ void CommandPalette::refreshList(const QString& text) {
     m_list->clear();
     if (text.startsWith(u'@')) {
         const QString query = text.mid(1).trimmed();
-        addHeader(m_list, QString::fromUtf8(QT_TR_NOOP("Symbols")));
+        addHeader(m_list, tr_("Symbols"));
         const QStringList hits = searchSymbols(query);
         for (qsizetype i = 0; i < hits.size() && i < kSymbolLimit; ++i) {
             auto* item = new QListWidgetItem(hits[i]);
@@ -124,14 +126,19 @@ void CommandPalette::refreshList(const QString& text) {
         } else {
             const QList<Command> recent = registry.recentCommands(kRecentLimit, scope);
             if (!recent.isEmpty()) {
-                addHeader(m_list, QString::fromUtf8(QT_TR_NOOP("Recent")));
+                addHeader(m_list, tr_("Recent"));
                 for (const Command& c : recent)
                     addCommandRow(m_list, c, {}, m_overrides);
             }
+            // Categories are kept English in the registry (they group and sort); an Add Panel
+            // path is shown in the words of the desk's own menus, as the cheat sheet shows it.
+            QWidget* top = parentWidget() ? parentWidget()->window() : nullptr;
+            const QHash<QString, QString> menuTitles =
+                shownPanelMenuTitles(top ? top->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr);
             QString category;
             for (const Command& c : registry.allInScope(scope)) {
                 if (c.category != category) {
-                    addHeader(m_list, c.category);
+                    addHeader(m_list, shownCommandCategory(c.category, menuTitles));
                     category = c.category;
                 }
                 addCommandRow(m_list, c, {}, m_overrides);
@@ -147,8 +154,7 @@ void CommandPalette::refreshList(const QString& text) {
 }
 
 void CommandPalette::addHeader(QListWidget* list, const QString& text) {
-    // Categories are kept English in the registry (they group and sort); shown translated.
-    auto* item = new QListWidgetItem(tr_(text).toUpper());
+    auto* item = new QListWidgetItem(text.toUpper());
     QFont font = item->font();
     if (list)
         font = list->font();
