@@ -377,7 +377,7 @@ int64_t DomV2Window::State::drawnChangeDueAfter(const Frame& f) const {
         return next;
     next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));
     if (valueAreaPanel.enabled())
-        next = std::min(next, valueAreaPanel.nextChangeMs());
+        next = std::min(next, valueAreaPanel.nextChangeMs(f));
     // The recent-volume window lets its oldest print go 5 s after it printed.
     const std::deque<TsTrade>& tsTrades = prints.timeAndSales();
     int64_t oldest = INT64_MAX;

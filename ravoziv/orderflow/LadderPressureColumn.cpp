@@ -255,14 +255,16 @@ uint64_t LadderPressureColumn::prepareOverlay(const LadderFrameView& f) {
             // A new number of legs jumps to their values.
             double step = 1.0;
             if (int(m_legDisplay.size()) == n) {
-                double dt = m_lastAnimMs > 0 ? double(std::min<int64_t>(f.now - m_lastAnimMs, 400)) : 0.0;
+                // The time between frames on the age clock: a wall clock set forward would jump
+                // the legs to their values in one frame, and set back hold them for one.
+                double dt = m_lastAnimMs > 0 ? double(std::min<int64_t>(f.ageNow - m_lastAnimMs, 400)) : 0.0;
                 if (dt < 0)
                     dt = 0;
                 step = 1 - std::exp(-dt / 90);
             } else {
                 m_legDisplay.assign(size_t(n), 0.0f);
             }
-            m_lastAnimMs = f.now;
+            m_lastAnimMs = f.ageNow;
             const bool moving = easeLegs(m_legDisplay, step);
             m_animateUntilMs = moving ? f.now + 400 : 0;
             // The band's key holds while only legs move: the frame is cut to the legs that

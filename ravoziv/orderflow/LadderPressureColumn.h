@@ -83,7 +83,7 @@ private:
     QList<Mag7Leg> m_legs;
     double m_legNorm = 1.0;
     std::vector<float> m_legDisplay; // eased leg values of the basket strip
-    int64_t m_lastAnimMs = 0;
+    int64_t m_lastAnimMs = 0; // the last easing frame, on the age clock
     int64_t m_animateUntilMs = 0;
     double m_tradeFlowScale = 1.0;
     double m_values[7] = {}; // the pressure strip's bars, from -1 to 1

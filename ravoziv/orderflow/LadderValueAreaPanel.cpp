@@ -25,11 +25,13 @@ using namespace dom_draw;
 namespace {
 constexpr int64_t kMtfWindowMs = 1800001;
 constexpr size_t kMtfTradeCap = 250000;
+constexpr int64_t kRebuildMs = 301;
 } // namespace
 
-int64_t LadderValueAreaPanel::nextChangeMs() const {
-    const int64_t next = m_printsSinceBuilt ? m_builtMs + 301 : m_nextAgeOutMs;
-    return next == INT64_MAX ? next : std::max(next, m_builtMs + 301);
+int64_t LadderValueAreaPanel::nextChangeMs(const LadderFrameView& f) const {
+    const int64_t rebuild = f.now + std::max<int64_t>(m_builtAgeMs + kRebuildMs - f.ageNow, 0);
+    const int64_t next = m_printsSinceBuilt ? rebuild : m_nextAgeOutMs;
+    return next == INT64_MAX ? next : std::max(next, rebuild);
 }
 
 void LadderValueAreaPanel::addTrade(double price, double size, int64_t atMs, int64_t nowMs) {
@@ -51,7 +53,8 @@ void LadderValueAreaPanel::paint(SkCanvas* c, const LadderFrameView& f, float x0
     const float ladderH = rowHeight * float(rowCount);
     const int n = std::max(int(ladderH / rowHeight), 3);
     const double s = f.rowStep;
-    if (f.now - m_builtMs >= 301 || std::fabs(s - m_builtStep) > 1e-9) {
+    if (m_builtAgeMs == 0 || f.ageNow - m_builtAgeMs >= kRebuildMs || f.ageNow < m_builtAgeMs ||
+        std::fabs(s - m_builtStep) > 1e-9) {
         for (auto& window : m_windowVolume)
             window.clear();
         static constexpr int64_t kAges[4] = {120000, 300000, 900000, 1800000};
@@ -65,7 +68,7 @@ void LadderValueAreaPanel::paint(SkCanvas* c, const LadderFrameView& f, float x0
                     m_nextAgeOutMs = std::min(m_nextAgeOutMs, t.atMs + kAges[w] + 1);
                 }
         }
-        m_builtMs = f.now;
+        m_builtAgeMs = f.ageNow;
         m_printsSinceBuilt = false;
         m_builtStep = s;
     }

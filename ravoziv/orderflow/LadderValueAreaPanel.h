@@ -27,7 +27,7 @@ public:
     // A new session: the windows are built again at the next paint.
     void reset() {
         m_windowVolume = {};
-        m_builtMs = 0;
+        m_builtAgeMs = 0;
         m_nextAgeOutMs = INT64_MAX;
     }
     // A new symbol: its prints start afresh.
@@ -35,16 +35,18 @@ public:
     // Shown (and gathering prints) or not; off by default.
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
-    // The first moment after its last paint at which the panel reads differently: a print
-    // taken in or aged out of a window (they are rebuilt at most every 301 ms); INT64_MAX when
-    // none will.
-    int64_t nextChangeMs() const;
+    // The first moment, on the frame's clock (view.now), after its last paint at which the panel
+    // reads differently: a print taken in or aged out of a window (they are rebuilt at most every
+    // 301 ms on the age clock); INT64_MAX when none will.
+    int64_t nextChangeMs(const LadderFrameView& view) const;
 
 private:
     bool m_enabled = false;
     std::deque<DomLadderTypes::MtfTrade> m_trades;
     std::array<QHash<qint64, double>, 4> m_windowVolume; // by row key
-    int64_t m_builtMs = 0;
+    // When the windows were last built, on the age clock: the rebuild's pace is a wait, which a
+    // wall clock set back an hour would hold for the hour. The prints' own ages read their stamps.
+    int64_t m_builtAgeMs = 0;
     int64_t m_nextAgeOutMs = INT64_MAX;
     bool m_printsSinceBuilt = false;
     double m_builtStep = 0.0;

@@ -1,7 +1,6 @@
 #include "voice/SquawkEngine.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QSettings>
 #include <QTimer>
 
@@ -460,9 +459,9 @@ void SquawkEngine::dispatch(int tier, const TextProvider& provider, Type type) {
     endShipLine(speakingShipLine);
     ++linesSpoken;
     lastLine = text;
-    lastLineWallMs = QDateTime::currentMSecsSinceEpoch();
     lastTier = tier;
     const qint64 now = nowMs();
+    lastLineAtMs = now;
     if (tier == P1 || tier == P2) {
         lastNonP0SpokenMs = now;
         lastSpokenMs[size_t(type)] = now;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -153,7 +154,9 @@ public:
     int linesSpoken = 0;
     int clicksPlayed = 0;
     QString lastLine;
-    qint64 lastLineWallMs = 0;
+    // How long ago (ms, on the engine's own steady clock) the last line went to the voice; -1
+    // before the first. The quiet line waits on this, not on a wall-clock stamp a set-back holds.
+    qint64 msSinceLastLine() const { return lastLineAtMs < 0 ? -1 : std::max<qint64>(nowMs() - lastLineAtMs, 0); }
     int lastTier = -1;
 
     // Called once per accepted line with its first 80 characters; the shell installs its usage
@@ -214,6 +217,7 @@ private:
     std::function<qint64()> clockOverride;
     bool tradeLineSpeaking = false;
     qint64 lastTradeFinishedMs = -1;
+    qint64 lastLineAtMs = -1;
     qint64 lastNonP0SpokenMs = -1;
     std::array<qint64, kTypeCount> lastSpokenMs;
     QHash<QString, HandleMemo> handleMemos;

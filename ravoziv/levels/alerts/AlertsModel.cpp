@@ -22,7 +22,9 @@
 #include <utility>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quorvane {
 
@@ -230,6 +232,21 @@ AlertsModel::AlertsModel(QObject* parent) : QAbstractTableModel(parent) {
 
 int64_t AlertsModel::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
+int64_t AlertsModel::waitLeftMs(const AlertEntry& e) const {
+    if (e.nextEligibleMs <= 0)
+        return 0;
+    const int64_t steady = m_steady();
+    auto it = m_waits.find(e.id);
+    if (it == m_waits.end() || it->wallMs != e.nextEligibleMs)
+        it = m_waits.insert(e.id, SteadyWait{e.nextEligibleMs, steady + std::max<int64_t>(e.nextEligibleMs - nowMs(), 0)});
+    return std::max<int64_t>(it->steadyMs - steady, 0);
+}
+
+void AlertsModel::startWait(AlertEntry& e, int64_t ms) {
+    e.nextEligibleMs = nowMs() + ms;
+    m_waits.insert(e.id, SteadyWait{e.nextEligibleMs, m_steady() + ms});
+}
+
 int AlertsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_entries.size()); }
 
 int AlertsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(ColumnCount); }
@@ -250,8 +267,8 @@ QString AlertsModel::statusText(const AlertEntry& e) const {
         return fireText(QT_TR_NOOP("last"));
     if (!e.armed)
         return tr_("disabled");
-    const int64_t now = nowMs();
-    if (now >= e.nextEligibleMs) {
+    const int64_t left = waitLeftMs(e);
+    if (left == 0) {
         if (AlertEntry::isBookAlert(e)) {
             const int holds = m_bookHolds.value(e.id);
             if (holds > 0)
@@ -261,7 +278,6 @@ QString AlertsModel::statusText(const AlertEntry& e) const {
             return tr_("waiting for the stream");
         return tr_("armed");
     }
-    const int64_t left = e.nextEligibleMs - now;
     const int64_t secs = (left + 999) / 1000;
     if (e.cooldownSecs < 1)
         return tr_("snoozed %1m").arg((secs + 59) / 60);
@@ -416,7 +432,7 @@ QVariant AlertsModel::data(const QModelIndex& index, int role) const {
         if (col == ColStatus) {
             if (e.fired)
                 return kAccentLift;
-            if (e.armed && (e.nextEligibleMs > nowMs() || waitsForTheStream(e)))
+            if (e.armed && (waitLeftMs(e) > 0 || waitsForTheStream(e)))
                 return kLedReconnecting;
             if (e.armed)
                 return kLedLive;
@@ -599,7 +615,7 @@ void AlertsModel::setFired(int row, double price, const QString& detail) {
         else
             e.fired = true;
     } else {
-        e.nextEligibleMs = now + int64_t(e.cooldownSecs) * 1000;
+        startWait(e, int64_t(e.cooldownSecs) * 1000);
     }
     // The fire and the rule's new state reach the file together, before anyone hears of it.
     if (m_fireBatchDepth > 0)
@@ -645,21 +661,21 @@ void AlertsModel::snooze(int row, int seconds) {
         return;
     AlertEntry& e = m_entries[row];
     e.fired = false;
-    e.nextEligibleMs = nowMs() + int64_t(seconds) * 1000;
+    startWait(e, int64_t(seconds) * 1000);
     e.armedSinceMs = e.nextEligibleMs;
     repaintRow(row);
     commitNow();
 }
 
 void AlertsModel::refreshTransientStatus() {
-    const int64_t now = nowMs();
     bool cleared = false;
     for (int row = 0; row < m_entries.size(); ++row) {
         AlertEntry& e = m_entries[row];
         if (e.nextEligibleMs == 0)
             continue;
-        if (now >= e.nextEligibleMs) {
+        if (waitLeftMs(e) == 0) {
             e.nextEligibleMs = 0;
+            m_waits.remove(e.id);
             cleared = true;
         }
         repaintRow(row, ColStatus, ColStatus, {Qt::DisplayRole, Qt::ForegroundRole});
@@ -751,8 +767,19 @@ void AlertsModel::recordExternalFire(const QString& symbol, const QString& detai
 
 QByteArray AlertsModel::toJsonBytes() const {
     QJsonArray arr;
-    for (const AlertEntry& e : m_entries)
+    const int64_t wall = nowMs();
+    for (const AlertEntry& e : m_entries) {
+        // A wait whose wall-clock end a clock step has moved off its steady end is written at
+        // the wall instant it now ends at, so a restart after the step waits what is left.
+        const int64_t left = waitLeftMs(e);
+        if (left > 0 && std::abs(wall + left - e.nextEligibleMs) > 1000) {
+            AlertEntry moved = e;
+            moved.nextEligibleMs = wall + left;
+            arr.append(alerts_json::ruleToJson(moved));
+            continue;
+        }
         arr.append(alerts_json::ruleToJson(e));
+    }
     return QJsonDocument(arr).toJson(QJsonDocument::Compact);
 }
 

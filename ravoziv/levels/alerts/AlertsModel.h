@@ -6,6 +6,7 @@
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
+#include "market/SteadyClock.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -124,6 +125,14 @@ public:
     };
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     int64_t nowMs() const;
+    // The steady clock a cooldown or snooze is waited out on (a test steps its own).
+    void setSteadyClock(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
+    // How long the rule still waits out its cooldown or snooze (0: none). The file keeps the
+    // wall-clock instant it ends at, so a restart keeps it; within a run the wait follows the
+    // steady clock, which a machine clock set back an hour does not stretch by the hour.
+    int64_t waitLeftMs(const AlertEntry& e) const;
+    // Armed, not fired, and past its wait: a print may fire it.
+    bool eligible(const AlertEntry& e) const { return e.armed && !e.fired && waitLeftMs(e) == 0; }
 
     const QHash<QString, int32_t>& barBasisCounts() const { return m_barBasisCounts; }
     const QHash<QString, BookFeed>& bookFeeds() const { return m_bookFeeds; }
@@ -143,6 +152,8 @@ private:
     void appendFire(const AlertFireRecord& record);
     // Every row's cells of the columns that show what the feeds hand in (Basis, Status).
     void repaintFeedState(int firstColumn, int lastColumn);
+    // A wait of `ms` from now: its wall-clock end on the rule, its steady end beside it.
+    void startWait(AlertEntry& e, int64_t ms);
 
     QVector<AlertEntry> m_entries;
     QList<AlertFireRecord> m_fireLog;
@@ -153,6 +164,14 @@ private:
     bool m_streamDown = false;
     std::function<void()> m_commitHook;
     std::function<int64_t()> m_clock;
+    SteadyClockSeam m_steady;
+    // Each waiting rule's wall-clock end (as the rule holds it) and its end on the steady clock,
+    // taken when the model first sees that end (started here, or read from a file or a dialog).
+    struct SteadyWait {
+        int64_t wallMs = 0;
+        int64_t steadyMs = 0;
+    };
+    mutable QHash<QString, SteadyWait> m_waits;
     int m_fireBatchDepth = 0;
     bool m_fireBatchCommitDue = false;
     QList<std::pair<AlertEntry, double>> m_fireBatchAnnounced;

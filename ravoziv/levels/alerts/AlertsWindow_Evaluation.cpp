@@ -186,7 +186,6 @@ int aeDaysFor(const QString& tf) {
     return days.value(tf, 0);
 }
 
-bool aeEligible(const AlertEntry& e, int64_t now) { return e.armed && !e.fired && e.nextEligibleMs <= now; }
 
 } // namespace
 
@@ -231,7 +230,6 @@ void AlertsWindow::evaluateAlerts() {
     }
     if (!m_engine || m_model->count() == 0)
         return;
-    const int64_t t = now();
     QSet<QString> symbols;
     QSet<QString> basisKeys;
     for (const AlertEntry& e : m_model->entries()) {
@@ -302,7 +300,7 @@ void AlertsWindow::evaluateAlerts() {
         const AlertsModel::FireBatch fires(*m_model);
         for (int row = 0; row < m_model->count(); ++row) {
             const AlertEntry& e = *m_model->entryAt(row);
-            if (!aeEligible(e, t) || AlertEntry::isBookAlert(e))
+            if (!m_model->eligible(e) || AlertEntry::isBookAlert(e))
                 continue;
             if (AlertEntry::usesBarSeries(e)) {
                 const auto it = kept.constFind(AlertsModel::barBasisKey(e.symbol, e.timeframe));
@@ -400,7 +398,7 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t time
         const AlertEntry* e = m_model->entryAt(row);
         if (!e || AlertEntry::isBookAlert(*e) || !takes(e->symbol))
             continue;
-        if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
+        if (!m_model->eligible(*e) || AlertEntry::usesBarSeries(*e))
             continue;
         if (timeUs > 0 && !alerteval::printAfterArming(*e, tradedMs + armingLead(*e, lead)))
             continue;
@@ -424,7 +422,6 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price, int64_t time
 void AlertsWindow::applyIndicatorVerdicts(const std::vector<alerteval::IndicatorVerdict>& verdicts) {
     if (verdicts.empty())
         return;
-    const int64_t t = now();
     const AlertsModel::FireBatch fires(*m_model);
     for (const alerteval::IndicatorVerdict& v : verdicts) {
         int row = -1;
@@ -436,7 +433,7 @@ void AlertsWindow::applyIndicatorVerdicts(const std::vector<alerteval::Indicator
         if (row < 0)
             continue;
         const AlertEntry& e = *m_model->entryAt(row);
-        if (!aeEligible(e, t))
+        if (!m_model->eligible(e))
             continue;
         if (alerteval::indicatorRuleFingerprint(e) != v.fingerprint) {
             logFormatted(LogLevel::Info, "Alert verdict DROPPED — rule changed mid-evaluation, symbol={} basis={}",
@@ -494,12 +491,11 @@ void AlertsWindow::onGammaBook(const BookSnapshot& snapshot) {
     if (!m_model || snapshot.symbol.isEmpty())
         return;
     m_bookStampMs.insert(snapshot.symbol, snapshot.asOfMs);
-    const int64_t t = now();
     const AlertsModel::FireBatch fires(*m_model);
     for (int row = 0; row < m_model->count(); ++row) {
         const AlertEntry* e = m_model->entryAt(row);
         if (!e || !AlertEntry::isBookAlert(*e) || e->symbol.compare(snapshot.symbol, Qt::CaseInsensitive) != 0 ||
-            !aeEligible(*e, t))
+            !m_model->eligible(*e))
             continue;
         const BookVerdict v = m_bookTracker.observe(*e, snapshot);
         if (!v.fired)

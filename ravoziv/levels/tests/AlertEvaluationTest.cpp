@@ -58,6 +58,8 @@ struct Desk {
     Desk() : window(nullptr, nullptr) {
         window.setClock([this] { return clockMs; });
         window.model()->setClock([this] { return clockMs; });
+        // The steady clock runs with the wall clock but for the steps the machine's clock takes.
+        window.model()->setSteadyClock([this] { return clockMs - stepped; });
         window.model()->setCommitHook([this] { committed.append(window.model()->toJsonBytes()); });
     }
     AlertsModel& model() { return *window.model(); }
@@ -68,6 +70,11 @@ struct Desk {
         return n;
     }
     int64_t clockMs = 1765900800000;
+    int64_t stepped = 0;
+    void stepMachineClock(int64_t by) {
+        clockMs += by;
+        stepped += by;
+    }
     AlertsWindow window;
     QList<QByteArray> committed;
 };
@@ -1100,5 +1107,78 @@ TEST(PrintClockLeadTest, OnePrintStampedHoursOffIsNoClock) {
                 EXPECT_LT(std::llabs(*l - c.expectLeadMs), 1000) << s << " s in: " << *l;
             }
         }
+    }
+}
+
+// A five-minute snooze or cooldown is five minutes whichever way the machine's clock is set
+// while it runs: set back an hour it held the rule for 65 minutes, set forward it let the next
+// print fire at once.
+TEST(AlertEvaluationTest, ASnoozeOrCooldownWaitsItsMinutesThroughAClockStep) {
+    for (const bool snooze : {true, false})
+        for (const int64_t step : {-3600000LL, 3600000LL}) {
+            SCOPED_TRACE(std::string(snooze ? "snooze " : "cooldown ") + std::to_string(step));
+            Desk desk;
+            AlertEntry e = rule("ES", AlertEntry::Above, 5000, "wait");
+            e.cooldownSecs = snooze ? 0 : 300;
+            desk.model().addAlert(e);
+            QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+            if (snooze) {
+                desk.model().snooze(0, 300);
+            } else {
+                desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+                ASSERT_EQ(fired.count(), 1);
+            }
+            const qsizetype before = fired.count();
+            desk.stepMachineClock(step);
+            desk.clockMs += 299000;
+            desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+            EXPECT_EQ(fired.count(), before) << "a second before the wait is over";
+            desk.clockMs += 2000;
+            desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+            EXPECT_EQ(fired.count(), before + 1) << "a second after";
+        }
+}
+
+// The file keeps a wait's end as a wall-clock instant: a terminal started again waits out what
+// is left, also after the clock was set back an hour in the run before, and a file an earlier
+// build wrote waits as it says.
+TEST(AlertEvaluationTest, ASnoozeLeftOverAQuitIsWaitedOutAfterTheNextStart) {
+    const int64_t t0 = 1765900800000;
+    const QByteArray earlier =
+        QByteArrayLiteral(R"([{"id":"wait","symbol":"ES","op":"above","threshold":5000,"armed":true,"fired":false,)") +
+        QByteArrayLiteral(R"("created_ms":1765900000000,"note":"","timeframe":"1D","next_eligible_ms":)") +
+        QByteArray::number(t0 + 240000) + QByteArrayLiteral("}]");
+    const struct {
+        const char* name;
+        int64_t stepBeforeQuit;
+        bool fromEarlierBuild;
+    } cases[] = {{"as it ran", 0, false}, {"after a set-back", -3600000, false}, {"an earlier build's file", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = earlier;
+        int64_t wallAtQuit = t0;
+        if (!c.fromEarlierBuild) {
+            Desk before;
+            before.clockMs = t0 - 60000;
+            before.model().addAlert(rule("ES", AlertEntry::Above, 5000, "wait"));
+            before.model().snooze(0, 300);
+            before.stepMachineClock(c.stepBeforeQuit);
+            before.clockMs += 60000;
+            file = before.model().toJsonBytes();
+            wallAtQuit = before.clockMs;
+        }
+        Desk after;
+        after.clockMs = wallAtQuit + 1000;
+        after.model().loadFromJsonBytes(file);
+        ASSERT_EQ(after.model().count(), 1);
+        QSignalSpy fired(&after.model(), &AlertsModel::alertFired);
+        after.window.onLiveTrade(QStringLiteral("ES"), 5001);
+        EXPECT_EQ(fired.count(), 0) << "inside the four minutes left";
+        after.clockMs += 238000;
+        after.window.onLiveTrade(QStringLiteral("ES"), 5001);
+        EXPECT_EQ(fired.count(), 0) << "a second before they are over";
+        after.clockMs += 2000;
+        after.window.onLiveTrade(QStringLiteral("ES"), 5001);
+        EXPECT_EQ(fired.count(), 1) << "a second after";
     }
 }

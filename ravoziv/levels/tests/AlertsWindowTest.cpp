@@ -147,6 +147,7 @@ TEST(AlertsWindowTest, RowActionsDeleteDuplicateSnoozeAndClear) {
     Panel panel;
     int64_t now = 1765900800000;
     panel.model().setClock([&now] { return now; });
+    panel.model().setSteadyClock([&now] { return now; });
     panel.window.setClock([&now] { return now; });
     // Added in reverse so the table reads r0 .. r5 from the top.
     for (int i = 5; i >= 0; --i)

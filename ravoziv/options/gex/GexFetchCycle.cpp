@@ -2,6 +2,8 @@
 // asked for, replies under the symbol they name, and the status text is kept per symbol.
 #include "options/gex/GexFetchCycle.h"
 
+#include "market/SteadyClock.h"
+
 #include "core/Logging.h"
 #include "data/ChartHistoryReader.h"
 #include "core/Translation.h"
@@ -87,6 +89,12 @@ void GexFetchCycle::setRetryPolicy(const PanelDataFetcher::RetryPolicy& policy) 
 void GexFetchCycle::startRefreshTimer() { m_timer->start(m_timing.refreshMs); }
 
 int64_t GexFetchCycle::now() const { return m_hooks.clock ? m_hooks.clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+int64_t GexFetchCycle::steadyNow() const {
+    if (m_hooks.steadyClock)
+        return m_hooks.steadyClock();
+    return m_hooks.clock ? m_hooks.clock() : steadyClockMs();
+}
 
 void GexFetchCycle::log(const QString& line) {
     logFormatted(LogLevel::Info, "{}", line.toStdString());
@@ -302,7 +310,8 @@ void GexFetchCycle::onTokenChanged() {
 void GexFetchCycle::fetchGexSessionPath(const QString& g) {
     if (g.isEmpty())
         return;
-    const int64_t t = now();
+    // A wait: on the wall clock a set-back of an hour held the session path for the hour.
+    const int64_t t = steadyNow();
     const auto asked = m_sessionPathAskedMs.constFind(g);
     if (asked != m_sessionPathAskedMs.cend() && t - *asked < m_timing.sessionPathSpacingMs)
         return;
@@ -320,7 +329,7 @@ void GexFetchCycle::fetchGexSessionPath(const QString& g) {
     });
     connect(fetcher, &PanelDataFetcher::failed, this, [this, fetcher, g](const QString& reason) {
         qDebug() << "gex session-path fetch failed" << g << fetcher->lastHttpStatus() << reason;
-        m_sessionPathAskedMs.insert(g, 0);
+        m_sessionPathAskedMs.remove(g); // the next call asks at once
         fetcher->deleteLater();
     });
     fetcher->fetch(QStringLiteral("/api/chart?symbol=%1&resolution=1m&days=1").arg(g), m_timing.sessionPathTimeoutMs);

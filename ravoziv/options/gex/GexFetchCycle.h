@@ -58,6 +58,9 @@ public:
         std::function<void()> chartFeeds;
         std::function<void(const QString& line)> logLine; // also written to the log
         std::function<int64_t()> clock;                   // ms since the epoch
+        // The steady clock the session path's spacing waits on (unset: the machine's, or a
+        // test's `clock` where only that is set).
+        std::function<int64_t()> steadyClock;
     };
 
     explicit GexFetchCycle(QObject* parent = nullptr);
@@ -108,6 +111,7 @@ public slots:
 
 private:
     int64_t now() const;
+    int64_t steadyNow() const;
     void log(const QString& line);
     void applySurfaces();
 

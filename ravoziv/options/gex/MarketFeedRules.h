@@ -29,6 +29,7 @@ struct QuietLineInputs {
     int minuteOfDay = 0; // New York
     int weekday = 0;     // 0 Sunday .. 6 Saturday
     bool squawkEnabled = true;
+    // On one steady clock: a wall clock set back would hold the quiet line for the hour.
     int64_t nowMs = 0, lastSpokenMs = 0, firstQuietCheckMs = 0, lastQuietLineMs = 0;
 };
 // Whether the New York clock allows a quiet line at all (steps before the interval check).

@@ -222,9 +222,10 @@ void ShipWatchWiring::onShipWatchPoll() {
         return;
     const QSettings& s = livesettings::store();
     const qint64 now = nowMs();
+    const qint64 steady = m_steady();
     const ShipWatchPollPlan plan =
-        shipWatchPollPlan(narrationOn(), prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_kelvox_enabled")), true), now,
-                          m_lastCalendarMs);
+        shipWatchPollPlan(narrationOn(), prefs::storedFlag(s.value(QStringLiteral("squawk/shipwatch_kelvox_enabled")), true),
+                          steady, m_lastCalendarMs);
     if (plan.deactivateCrossMarket) {
         if (m_cross)
             m_cross->setActive(false);
@@ -236,7 +237,7 @@ void ShipWatchWiring::onShipWatchPoll() {
         m_kelvox->fetch(QStringLiteral("/live/kelvox"), kFetchTimeoutMs);
     if (plan.calendar && m_calendar) {
         m_calendar->fetch(QStringLiteral("/api/panels/econ-calendar"), kFetchTimeoutMs);
-        m_lastCalendarMs = now;
+        m_lastCalendarMs = steady;
     }
     const NyNow ny = nyNow(now);
     const QString focus = m_window.onScreenFocusSymbol();
@@ -249,18 +250,19 @@ void ShipWatchWiring::onShipWatchPoll() {
     }
     if (quietLineClockAllows(ny.minuteOfDay, ny.weekday)) {
         if (m_firstQuietCheckMs == 0)
-            m_firstQuietCheckMs = now;
+            m_firstQuietCheckMs = steady;
         QuietLineInputs in;
         in.minuteOfDay = ny.minuteOfDay;
         in.weekday = ny.weekday;
         SquawkEngine* squawk = SquawkEngine::instance();
         in.squawkEnabled = squawk->enabled();
-        in.nowMs = now;
-        in.lastSpokenMs = squawk->lastLineWallMs;
+        in.nowMs = steady;
+        const qint64 sinceLine = squawk->msSinceLastLine();
+        in.lastSpokenMs = sinceLine < 0 ? 0 : steady - sinceLine;
         in.firstQuietCheckMs = m_firstQuietCheckMs;
         in.lastQuietLineMs = m_lastQuietLineMs;
         if (quietLineDue(in)) {
-            m_lastQuietLineMs = now;
+            m_lastQuietLineMs = steady;
             m_watch->observe(QStringLiteral("quiet"), focus, QStringLiteral("It has gone quiet. Nothing worth calling yet."));
         }
     }

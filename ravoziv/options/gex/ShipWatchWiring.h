@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "market/SteadyClock.h"
 #include "options/gex/MarketFeedRules.h"
 
 class QMenu;
@@ -51,8 +52,10 @@ public:
     // yesterday's high and low from the engine's bars).
     void pushShipWatchLevels(const QString& symbol);
 
-    // ---- Test seam: the wall clock of the poll ---------------------------------------------
+    // ---- Test seams: the wall clock of the poll (New York's minute, a release's countdown) and
+    // the steady clock its waits are measured on (the calendar's hour, the quiet line's minutes)
     void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
+    void setSteadyClockForTest(std::function<qint64()> nowMs) { m_steady.set(std::move(nowMs)); }
 
 public slots:
     void onShipWatchPoll();
@@ -75,11 +78,13 @@ private:
     PanelDataFetcher* m_kelvox = nullptr;
     PanelDataFetcher* m_calendar = nullptr;
     QTimer* m_poll = nullptr;
+    // On the steady clock, 0 for none yet.
     qint64 m_lastCalendarMs = 0;
     qint64 m_lastQuietLineMs = 0;
     qint64 m_firstQuietCheckMs = 0;
     QList<EconRelease> m_releases;
     std::function<qint64()> m_clock;
+    SteadyClockSeam m_steady;
 };
 
 // The Tools menu: Score a Level (the primary chart's horizontal-level tool), DOM Sonar,

@@ -15,6 +15,8 @@
 
 #include "HttpService.h"
 #include "DomTestShots.h"
+#include "HeldDomSteadyClock.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
@@ -163,6 +165,29 @@ TEST_F(DomPanelsSceneTest, ValueAreasOfFourWindowsAndTheCompositePoc) {
     const double xc = x0 + 4 * (L + 5);
     EXPECT_EQ(px(xc + 2, y1), QRgb(0xFFFFFF00)) << "A-POC marker on the composite's busiest row";
     EXPECT_EQ(px(xc + 40, rowTop(5001.00) - 8), QRgb(0xFFFFA500)) << "its label box above the row";
+}
+
+// The value areas are built again 301 ms on by the steady clock: with the machine's clock set
+// back an hour they stood as they were for the hour, the busiest row of the last two minutes
+// still the one before the step while the tape traded elsewhere.
+TEST_F(DomPanelsSceneTest, TheValueAreasKeepBuildingWhenTheMachineClockIsSetBack) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    testkit::HeldDomSteadyClock steady;
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+    dom->setMtfVaEnabled(true);
+    dom->ingestTrade("ES", 5001.00, 10, true);
+    render();
+    const double x0 = 360 + 6 + 5 + 1;
+    const double y1 = rowTop(5001.00) + 2, y2 = rowTop(4999.00) + 2;
+    ASSERT_EQ(px(x0, y1), QRgb(0xFF7EFAF9)) << "2 minutes: 5001.00 is the point of control";
+
+    const testkit::MachineClockStep set(-3600000);
+    steady.step(400);
+    dom->ingestTrade("ES", 4999.00, 30, false);
+    render();
+    EXPECT_EQ(px(x0, y2), QRgb(0xFF7EFAF9)) << "2 minutes: 4999.00 is the point of control now";
+    EXPECT_EQ(px(x0, y1), QRgb(0xFF017DFA)) << "5001.00 above it";
 }
 
 TEST(DomRenkoFold, BricksCloseOnWholeBrickMovesAndTheClosingPrintBelongsToThem) {

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "DomTestShots.h"
+#include "HeldDomSteadyClock.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "data/feeds/Mag7Aggregator.h"
@@ -145,6 +147,54 @@ TEST_F(DomStripsSceneTest, BasketSnapshotReachesEveryLadderOfItsKind) {
     for (qsizetype i = 0; i < legs.size(); ++i)
         if (legs[i].symbol == QLatin1String("AAPL"))
             EXPECT_GT(dom->mag7LegDisplay()[size_t(i)], 0.5f);
+}
+
+// The basket's legs ease toward their pressure by the time between frames on the steady clock:
+// a frame 16 ms on moves a leg turned sold about a sixth of its way, with the machine's clock set an
+// hour either way. On the wall clock set forward the leg jumped to its value in one frame, and
+// set back it stood still.
+TEST_F(DomStripsSceneTest, TheBasketsLegsEaseByTheFrameWhenTheMachineClockIsSet) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    for (const int64_t step : {-3600000LL, 3600000LL}) {
+        SCOPED_TRACE(step);
+        testkit::HeldDomSteadyClock steady;
+        fixedNowMsRef() = 0; // the machine's own clock, as a trader's ladder reads it
+        const auto ladderOwned = testkit::ownedLadder();
+        LadderWidget& ladder = *ladderOwned;
+        ladder.resize(1400, 700);
+        ladder.show();
+        QCoreApplication::processEvents();
+        Mag7Aggregator stocks;
+        for (int i = 0; i < 20; ++i)
+            stocks.onTrade(QStringLiteral("AAPL"), 200.0 + 0.01 * i, 100, true);
+        DomLadderList list(nullptr);
+        list.add(&ladder);
+        pushBasketsToLadders(list, &stocks, nullptr);
+        ladder.ingestDepthSnapshot("ES", stripsBook(10, 10));
+        ASSERT_TRUE(ladder.renderRasterFrame());
+        const QList<Mag7Leg> legs = stocks.legs();
+        qsizetype aapl = -1;
+        for (qsizetype i = 0; i < legs.size(); ++i)
+            if (legs[i].symbol == QLatin1String("AAPL"))
+                aapl = i;
+        ASSERT_GE(aapl, 0);
+        ASSERT_EQ(ladder.mag7LegDisplay().size(), size_t(legs.size()));
+        ASSERT_EQ(ladder.mag7LegDisplay()[size_t(aapl)], 1.0f) << "the first basket stands at its values";
+        // The leg turns sold: it eases from the top of its bar toward the bottom.
+        for (int i = 0; i < 60; ++i)
+            stocks.onTrade(QStringLiteral("AAPL"), 200.0 - 0.01 * i, 100, false);
+        pushBasketsToLadders(list, &stocks, nullptr);
+        ASSERT_LT(stocks.legs()[aapl].pressure, 0);
+
+        const testkit::MachineClockStep set(step);
+        steady.step(16);
+        ladder.ingestDepthSnapshot("ES", stripsBook(10, 10));
+        ASSERT_TRUE(ladder.renderRasterFrame());
+        const float shown = ladder.mag7LegDisplay()[size_t(aapl)];
+        EXPECT_LT(shown, 0.85f) << "the leg moves";
+        EXPECT_GT(shown, 0.65f) << "by one frame's step";
+    }
 }
 
 } // namespace

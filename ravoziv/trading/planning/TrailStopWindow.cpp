@@ -85,6 +85,8 @@ void TrailStopWindow::setClockForTest(Clock clock) { m_clock = std::move(clock);
 
 int64_t TrailStopWindow::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
+int64_t TrailStopWindow::steadyNow() const { return m_steady.isSet() || !m_clock ? m_steady() : m_clock(); }
+
 void TrailStopWindow::buildUi() {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 43, 10, 10);
@@ -203,6 +205,7 @@ void TrailStopWindow::clearTradeState() {
     m_lateAnswer = false;
     m_lastMovePrice = 0;
     m_lastMoveTime = 0;
+    m_lastMoveSteady = 0;
     m_movesSent = 0;
 }
 
@@ -274,8 +277,10 @@ void TrailStopWindow::recompute() {
     m_barsLoaded = true;
     // The cache's stored copy after an engine failure is shown but is no fresh computation:
     // the gate's staleness rail sees it age.
-    if (!served.stale)
+    if (!served.stale) {
         m_computedAt = now();
+        m_computedSteady = steadyNow();
+    }
     if (m_levelValid) {
         m_trailLevel = t.level;
         m_distance = t.distance;
@@ -348,14 +353,18 @@ TrailGateIn TrailStopWindow::gateInput(int64_t nowMs) const {
     in.trailLong = m_long;
     in.barsLoaded = m_barsLoaded;
     in.levelValid = m_levelValid;
-    in.computedAtMs = m_computedAt;
+    // The level's age and the time since the last move are waits, measured on the steady clock
+    // and handed to the gate as the instants they make of its now: a machine clock set back an
+    // hour left a level computed before it fresh for the hour, to move a stop on.
+    const int64_t steady = steadyNow();
+    in.computedAtMs = m_computedAt < 1 ? m_computedAt : nowMs - (steady - m_computedSteady);
     in.lastBarMs = m_lastBarTime;
     in.barIntervalMs = m_barInterval;
     in.targetValid = m_targetValid;
     in.targetPrice = m_target;
     in.workingStopPrice = m_stopPrice;
     in.tickSize = m_stopTick > 0 ? m_stopTick : orderPriceRule(m_symbol, m_trailLevel).tick;
-    in.lastMoveMs = m_lastMoveTime;
+    in.lastMoveMs = m_lastMoveTime < 1 ? m_lastMoveTime : nowMs - (steady - m_lastMoveSteady);
     in.nowMs = nowMs;
     if (barsSymbol() != m_symbol)
         in.barsSymbol = barsSymbol();
@@ -366,10 +375,11 @@ QString TrailStopWindow::trailGate(int64_t nowMs) const { return gateTrail(gateI
 
 void TrailStopWindow::evaluateTrail() {
     const int64_t t = now();
-    if (m_pendingId != 0 && t - m_pendingSentAt > kUnansweredMs) {
+    const int64_t steady = steadyNow();
+    if (m_pendingId != 0 && steady - m_pendingSentAt > kUnansweredMs) {
         m_stoppedOn = m_pendingId;
         m_pendingId = 0;
-        m_refusal = QStringLiteral(QT_TR_NOOP("no answer to the modify after %1s")).arg((t - m_pendingSentAt) / 1000);
+        m_refusal = QStringLiteral(QT_TR_NOOP("no answer to the modify after %1s")).arg((steady - m_pendingSentAt) / 1000);
         m_lateAnswer = true;
         setTrailArmed(false, QStringLiteral(QT_TR_NOOP("modify went unanswered")));
     }
@@ -391,7 +401,7 @@ void TrailStopWindow::evaluateTrail() {
     if (m_gateVerdict.isEmpty() && m_stopId != 0 && m_targetValid) {
         m_pendingId = m_stopId;
         m_pendingTarget = m_target;
-        m_pendingSentAt = t;
+        m_pendingSentAt = steady;
         // Recorded before the emission: an owner that answers inside it re-enters with the
         // modify already in flight.
         emit modifyOrderRequested(m_stopId, m_target);
@@ -473,6 +483,7 @@ void TrailStopWindow::noteModifyResult(quint64 orderId, bool ok, const QString& 
         if (ok) {
             m_lastMovePrice = m_pendingTarget;
             m_lastMoveTime = now();
+            m_lastMoveSteady = steadyNow();
             ++m_movesSent;
         } else {
             refusalPath(orderId, reason);

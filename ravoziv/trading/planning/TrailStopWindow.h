@@ -6,6 +6,7 @@
 #pragma once
 
 #include "market/PaperTypes.h"
+#include "market/SteadyClock.h"
 #include "render/PerfPanel.h"
 #include "trading/planning/TrailGate.h"
 
@@ -51,6 +52,9 @@ public:
 
     void setBarSourceForTest(BarSource source);
     void setClockForTest(Clock clock);
+    // The steady clock the trail's ages and waits are measured on (the level's age, the modify
+    // left unanswered, the spacing of moves); without one a test's clock stands for both.
+    void setSteadyClockForTest(Clock clock) { m_steady.set(std::move(clock)); }
 
     QString symbol() const { return m_symbol; }
     // The symbol whose bars the trail reads: the position's contract when one is held.
@@ -148,6 +152,7 @@ private:
     double m_lastClose = 0;
     double m_distance = 0, m_distancePct = 0;
     int64_t m_computedAt = 0;
+    int64_t m_computedSteady = 0; // the same moment on the steady clock
     int64_t m_barInterval = 0;
     bool m_trailArmed = false;
     bool m_tradingArmed = false;
@@ -165,7 +170,7 @@ private:
     int m_unclassified = 0;
     uint64_t m_pendingId = 0;
     double m_pendingTarget = 0;
-    int64_t m_pendingSentAt = 0;
+    int64_t m_pendingSentAt = 0; // on the steady clock
     double m_target = 0;
     bool m_targetValid = false;
     QString m_gateVerdict;
@@ -174,12 +179,15 @@ private:
     uint64_t m_stoppedOn = 0;
     bool m_lateAnswer = false;
     double m_lastMovePrice = 0;
-    int64_t m_lastMoveTime = 0;
+    int64_t m_lastMoveTime = 0;   // the time shown beside the last move
+    int64_t m_lastMoveSteady = 0; // the same moment on the steady clock
     int m_movesSent = 0;
     QString m_paintSignature;
 
     BarSource m_source;
     Clock m_clock;
+    SteadyClockSeam m_steady;
+    int64_t steadyNow() const;
     class QTimer* m_armedTimer = nullptr;
 };
 

@@ -729,3 +729,42 @@ TEST(TrailStopWindow, TheDistanceRowTakesItsColourFromTheDistance) {
 }
 
 } // namespace
+
+// The trail's level ages and its modify waits on the steady clock: with the machine's clock set
+// back an hour a level computed 25 s before read fresh enough to move a stop on for the hour,
+// and set forward an hour a modify sent 5 s before was given up as unanswered at once.
+TEST(TrailStopWindow, TheLevelsAgeAndAnUnansweredModifyKeepToTheSteadyClockWhenTheMachineClockIsSet) {
+    {
+        SCOPED_TRACE("set back");
+        TrailRig rig;
+        int64_t steady = 1'000'000;
+        rig.window.setSteadyClockForTest([&steady] { return steady; });
+        rig.arm();
+        ASSERT_EQ(rig.window.movesSent(), 1) << rig.window.gateVerdict().toStdString();
+        rig.now -= 3600000;
+        rig.now += 25000;
+        steady += 25000;
+        rig.window.setPosition(QStringLiteral("ESM6"), position(1, 5000, rig.now));
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("trail is 25s old - too stale to move a stop on"));
+    }
+    {
+        SCOPED_TRACE("set forward");
+        TrailRig rig;
+        int64_t steady = 1'000'000;
+        rig.window.setSteadyClockForTest([&steady] { return steady; });
+        rig.answerInline = false;
+        rig.arm();
+        ASSERT_EQ(rig.requests.size(), 1u) << rig.window.gateVerdict().toStdString();
+        ASSERT_NE(rig.window.pendingModifyId(), 0u);
+        rig.now += 3600000 + 5000;
+        steady += 5000;
+        rig.window.setPosition(QStringLiteral("ESM6"), position(1, 5000, rig.now));
+        EXPECT_NE(rig.window.pendingModifyId(), 0u) << "5 s is no unanswered modify";
+        EXPECT_TRUE(rig.window.trailArmed());
+        rig.now += 6000;
+        steady += 6000;
+        rig.window.setPosition(QStringLiteral("ESM6"), position(1, 5000, rig.now));
+        EXPECT_FALSE(rig.window.trailArmed());
+        EXPECT_EQ(rig.window.refusalText(), QStringLiteral("no answer to the modify after 11s"));
+    }
+}

@@ -108,7 +108,7 @@ bool ShipWatch::switchesOn(const char* ownKey) {
 }
 
 ShipWatch::Gate ShipWatch::gate() {
-    const qint64 now = nowMs();
+    const qint64 now = steadyMs();
     if (lastGateReadMs != 0 && now >= lastGateReadMs && now - lastGateReadMs <= 749)
         return gateState;
     lastGateReadMs = now;
@@ -147,7 +147,7 @@ ShipWatch::Gate ShipWatch::gate() {
             }
             tapeLane.thresholds = th;
             tapeLane.reset();
-            lastTradeWallMs = 0;
+            lastTradeSteadyMs = 0;
         }
     }
     return gateState;
@@ -224,11 +224,11 @@ void ShipWatch::onTradeBatch(const TradeTickList& trades) {
             onTradeEx(t.symbol, t.price, t.size, t.buy, t.timeUs);
     }
     if (tapeOk && g.enabled && g.tape && (!tapeEvents.isEmpty() || tapeLane.hasPending))
-        tapeOffer(nowMs());
+        tapeOffer(steadyMs());
 }
 
 void ShipWatch::onTapeTimer() {
-    if (!tapeOk || lastTradeWallMs == 0) {
+    if (!tapeOk || lastTradeSteadyMs == 0) {
         // Nothing has fed the tape since its lane was set: the next print that does wakes it.
         tapeTimer->stop();
         return;
@@ -236,8 +236,8 @@ void ShipWatch::onTapeTimer() {
     const Gate g = gate();
     if (!g.enabled || !g.tape)
         return;
-    const qint64 now = nowMs();
-    tapeDetector.advance(tapeDetector.nowMs() + (now - lastTradeWallMs), &tapeEvents);
+    const qint64 now = steadyMs();
+    tapeDetector.advance(tapeDetector.nowMs() + (now - lastTradeSteadyMs), &tapeEvents);
     if (!tapeEvents.isEmpty() || tapeLane.hasPending)
         tapeOffer(now);
 }
@@ -267,7 +267,7 @@ bool ShipWatch::governorAllows(const QString& category, const QString& symbol, q
 void ShipWatch::observe(const QString& category, const QString& symbol, const QString& text) {
     if (text.isEmpty())
         return;
-    pending.append(Observation{category, symbol.toUpper(), text, weightOf(category), nowMs()});
+    pending.append(Observation{category, symbol.toUpper(), text, weightOf(category), steadyMs()});
     if (!narrationScheduled) {
         narrationScheduled = true;
         QTimer::singleShot(600, Qt::PreciseTimer, this, [this] {
@@ -289,7 +289,7 @@ bool ShipWatch::railAndObserve(const QString& category, const QString& symbol, c
 void ShipWatch::narrateNow() {
     if (pending.isEmpty())
         return;
-    const qint64 now = nowMs();
+    const qint64 now = steadyMs();
     const QList<Observation> batch = std::exchange(pending, {});
     const QString line = narratePure(batch, now);
     if (line.isEmpty())

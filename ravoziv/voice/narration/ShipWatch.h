@@ -20,6 +20,7 @@
 
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
+#include "market/SteadyClock.h"
 #include "voice/narration/TrackedLevel.h"
 #include "voice/tape/TapeLane.h"
 #include "voice/xmarket/xmarket.h"
@@ -170,8 +171,10 @@ public:
 
     VoiceAssistant* assistant = nullptr;
 
-    // ---- Test seam: a wall clock, the squawk spoken to, and the state the checks read ----------
+    // ---- Test seam: the wall clock (market time, stamps), the steady clock every gap, cooldown
+    // and age is measured on, the squawk spoken to, and the state the checks read --------------
     void setClockForTest(std::function<qint64()> nowMs) { clockOverride = std::move(nowMs); }
+    void setSteadyClockForTest(std::function<qint64()> nowMs) { m_steady.set(std::move(nowMs)); }
     void setSquawkForTest(SquawkEngine* engine) { squawkOverride = engine; }
     void setEnrichTimeoutForTest(int ms) { enrichTimeoutMs = ms; }
     void setSquelchDelayForTest(int ms) { squelchDelayMs = ms; }
@@ -197,7 +200,10 @@ public slots:
     void onEnrichmentReady(quint32 requestId, const QString& reply);
 
 private:
+    // The wall clock: New York's minute, the cash session, a stamp's age.
     qint64 nowMs() const;
+    // The steady clock: the governor's gaps, cooldowns, an observation's age, the tape's waits.
+    qint64 steadyMs() const { return m_steady(); }
     SquawkEngine& squawk() const;
     void onTradeBatch(const TradeTickList& trades);
     void onTapeTimer();
@@ -238,7 +244,7 @@ private:
     bool tapeOk = false;
     tape::EventList tapeEvents;
     tape::SpokenList tapeSpoken;
-    qint64 lastTradeWallMs = 0;
+    qint64 lastTradeSteadyMs = 0; // when the tape last read a print of the focus
     FrameTimer* tapeTimer = nullptr;
 
     // The New York minute of the day and date (YYYYMMDD) of the last minute a print was read in.
@@ -273,6 +279,7 @@ private:
     QHash<QString, int> imbalanceRatios;
 
     std::function<qint64()> clockOverride;
+    SteadyClockSeam m_steady;
     SquawkEngine* squawkOverride = nullptr;
     int enrichTimeoutMs = 8000;
     int squelchDelayMs = 250;

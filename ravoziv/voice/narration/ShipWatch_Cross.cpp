@@ -151,7 +151,7 @@ void ShipWatch::offerDivergence(const QString& symbol, const QString& label, dou
     if (!switchesOn("squawk/shipwatch_divergence_enabled"))
         return;
     const QString line = feedDivergencePure(symbol, label, movePct, partners);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("divergence"), symbol, nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("divergence"), symbol, steadyMs()))
         return;
     railAndObserve(QStringLiteral("divergence"), symbol, line);
 }
@@ -160,7 +160,7 @@ void ShipWatch::offerLeadership(const NamedMoves& legs) {
     if (!switchesOn("squawk/shipwatch_leadership_enabled"))
         return;
     const QString line = feedLeadershipPure(legs);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("leadership"), QStringLiteral("MAG7"), nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("leadership"), QStringLiteral("MAG7"), steadyMs()))
         return;
     railAndObserve(QStringLiteral("leadership"), QStringLiteral("MAG7"), line);
 }
@@ -169,7 +169,7 @@ void ShipWatch::offerDrag(const QString& symbol, const QString& label, double mo
     if (!switchesOn("squawk/shipwatch_drag_enabled"))
         return;
     const QString line = feedDragPure(symbol, label, movePct, components);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("drag"), symbol, nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("drag"), symbol, steadyMs()))
         return;
     railAndObserve(QStringLiteral("drag"), symbol, line);
 }
@@ -177,7 +177,7 @@ void ShipWatch::offerDrag(const QString& symbol, const QString& label, double mo
 void ShipWatch::offerCross(const QString& symbol, const xmarket::CrossRead& read) {
     if (!switchesOn("squawk/shipwatch_cross_enabled"))
         return;
-    const qint64 now = nowMs();
+    const qint64 now = steadyMs();
     const QString line = feedCrossPure(symbol, read, now);
     if (line.isEmpty() || !governorAllows(QStringLiteral("cross"), symbol, now))
         return;

@@ -81,7 +81,7 @@ void ShipWatch::offerEconTminus(const QString& eventId, const QString& eventName
     if (!switchesOn("squawk/shipwatch_econ_enabled"))
         return;
     const QString line = feedEconTminusPure(eventId, eventName, secondsToRelease);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("econ"), QString(), nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("econ"), QString(), steadyMs()))
         return;
     bool refused = false;
     const QString railed = VoiceAssistant::applyHonestyRail(line, &refused);
@@ -110,7 +110,7 @@ void ShipWatch::offerNewsHeadline(const QString& headlineId, const QString& head
     if (!switchesOn("squawk/shipwatch_news_enabled"))
         return;
     const QString line = feedNewsHeadlinePure(headlineId, headline);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("news"), QString(), nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("news"), QString(), steadyMs()))
         return;
     bool refused = false;
     const QString railed = VoiceAssistant::applyHonestyRail(line, &refused);
@@ -156,9 +156,10 @@ void ShipWatch::offerKelvoxStatement(const QString& statementId, const QString& 
                                      qint64 postedMs) {
     if (!switchesOn("squawk/shipwatch_kelvox_enabled"))
         return;
-    const qint64 now = nowMs();
-    const QString line = feedKelvoxStatementPure(statementId, text, verdict, postedMs, now);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("kelvox"), QString(), now))
+    // The statement's age is read against its posted stamp on the wall clock; the gap between
+    // statements said is a wait, on the steady one.
+    const QString line = feedKelvoxStatementPure(statementId, text, verdict, postedMs, nowMs());
+    if (line.isEmpty() || !governorAllows(QStringLiteral("kelvox"), QString(), steadyMs()))
         return;
     if (!assistant || !assistant->available() || text.simplified().size() < 200) {
         speakKelvox(line);
@@ -281,7 +282,7 @@ void ShipWatch::offerMove(const QString& symbol, const QString& spokenName, doub
     if (!switchesOn("squawk/shipwatch_move_enabled"))
         return;
     const QString line = feedMovePure(symbol, spokenName, percent);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("move"), symbol, nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("move"), symbol, steadyMs()))
         return;
     railAndObserve(QStringLiteral("move"), symbol, line);
 }

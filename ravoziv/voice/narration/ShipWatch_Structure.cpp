@@ -212,7 +212,7 @@ void ShipWatch::offerFlowRegime(const QString& symbol, double size, bool buy, qi
     if (!g.enabled || !g.flow)
         return;
     const QString line = feedFlowRegimePure(symbol, size, buy, t);
-    if (line.isEmpty() || !governorAllows(QStringLiteral("flow"), symbol, nowMs()))
+    if (line.isEmpty() || !governorAllows(QStringLiteral("flow"), symbol, steadyMs()))
         return;
     railAndObserve(QStringLiteral("flow"), symbol, line);
 }

@@ -92,7 +92,8 @@ QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint6
         if (*sideIt == s)
             continue;
         *sideIt = s;
-        if (now - st.lastCrossMs.value(l.label, 0) >= 90000) {
+        const auto last = st.lastCrossMs.constFind(l.label);
+        if (last == st.lastCrossMs.constEnd() || now - *last >= 90000) {
             st.lastCrossMs.insert(l.label, now);
             // The level named inside the sentence takes the case the sentence needs ("über den
             // Gamma-Flip"); the panels' caption of the same level keeps its own row.
@@ -155,11 +156,14 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
     // A print whose price or size is not a finite number says nothing to any detector.
     if (!std::isfinite(price) || !std::isfinite(size))
         return;
-    const qint64 now = nowMs();
+    // A print without an exchange stamp is dated by the wall clock; every wait after it is
+    // measured on the steady one.
+    const qint64 wall = nowMs();
+    const qint64 now = steadyMs();
     const bool laneInCharge = g.tape && tapeOk;
     if (g.enabled && g.tape && tapeOk) {
-        tapeDetector.feed(price, size, buy, timestampUs, &tapeEvents, now);
-        lastTradeWallMs = now;
+        tapeDetector.feed(price, size, buy, timestampUs, &tapeEvents, wall);
+        lastTradeSteadyMs = now;
         if (!tapeTimer->isActive())
             tapeTimer->start(250);
     }
@@ -186,9 +190,9 @@ void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool
             railAndObserve(QStringLiteral("absorption"), symbol, line);
     }
     if (g.flow)
-        offerFlowRegime(symbol, size, buy, timestampUs > 0 ? timestampUs / 1000 : now);
+        offerFlowRegime(symbol, size, buy, timestampUs > 0 ? timestampUs / 1000 : wall);
     if (g.enabled && g.extreme) {
-        const EasternMinute e = easternMinuteOf(now);
+        const EasternMinute e = easternMinuteOf(wall);
         line = feedExtremesPure(symbol, price, e.minuteOfDay, e.tradeDate);
         if (!line.isEmpty() && governorAllows(QStringLiteral("extreme"), symbol, now))
             railAndObserve(QStringLiteral("extreme"), symbol, line);
@@ -200,7 +204,7 @@ void ShipWatch::onDepthBook(const QString& symbol, const DepthBookPtr& book) {
     if (!(g.sonarMode > 0 || (g.enabled && g.dom)) || focusSymbol.isEmpty() || symbol.toUpper() != focusSymbol || !book)
         return;
     offerImbalance(symbol, *book);
-    const qint64 now = nowMs();
+    const qint64 now = steadyMs();
     const QString line = feedDepthBookPure(symbol, *book, now);
     if (line.isEmpty() || !governorAllows(QStringLiteral("dom"), symbol, now))
         return;
@@ -287,7 +291,7 @@ QString ShipWatch::feedImbalancePure(const QString& symbol, const DepthBook& boo
 void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {
     if (!switchesOn("squawk/shipwatch_imbalance_enabled"))
         return;
-    const qint64 now = nowMs();
+    const qint64 now = steadyMs();
     const QString line = feedImbalancePure(symbol, book, now);
     if (line.isEmpty() || !governorAllows(QStringLiteral("imbalance"), symbol, now))
         return;
@@ -296,6 +300,13 @@ void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {
 
 void ShipWatch::tapeOffer(qint64 now) {
     const bool cash = isCashSessionAt(nowMs() / 1000);
+    // The tape's events are dated on the prints' own clock; the lane waits on the steady clock,
+    // so each is placed there as far before the newest print's reading as it lay before that print.
+    if (lastTradeSteadyMs != 0) {
+        const qint64 shift = lastTradeSteadyMs - tapeDetector.nowMs();
+        for (tape::Event& e : tapeEvents)
+            e.timeMs += shift;
+    }
     const auto gov = governor.constFind(QStringLiteral("narrate"));
     const qint64 lastNarration = gov == governor.constEnd() ? 0 : gov->lastMs;
     tapeLane.offer(tapeEvents, now, cash, focusPrice.value_or(0.0), lastNarration, &tapeSpoken);
@@ -323,7 +334,7 @@ void ShipWatch::speakTape(const tape::Spoken& spoken) {
         tapeLane.hasLast = false;
         return;
     }
-    governor[QStringLiteral("narrate")].lastMs = nowMs();
+    governor[QStringLiteral("narrate")].lastMs = steadyMs();
     CalloutLog::instance()->record(QStringLiteral("watch"), focusSymbol, focusPrice.value_or(spoken.event.price),
                                    railed);
     logFormatted(LogLevel::Info, "ShipWatch tape: {} \"{}\"", focusSymbol.toStdString(), railed.toStdString());

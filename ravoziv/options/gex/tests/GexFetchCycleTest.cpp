@@ -59,6 +59,7 @@ protected:
         hooks.refreshToken = [this] { ++tokenRefreshes; };
         hooks.logLine = [this](const QString& l) { logLines.append(l); };
         hooks.clock = [this] { return nowMs; };
+        hooks.steadyClock = [this] { return nowMs - stepped; };
         hooks.sessionPathReady = [this](const QString& g, const QList<QPointF>& p) { paths.insert(g, p); };
         cycle.setHooks(hooks);
     }
@@ -76,6 +77,7 @@ protected:
 
     Sandbox sandbox;
     HttpService service;
+    int64_t stepped = 0; // how far the machine clock was set by hand: the wall moved, the steady clock did not
     GexFetchCycle cycle;
     QStringList sources;
     int applies = 0;
@@ -289,6 +291,34 @@ TEST_F(GexFetchCycleTest, EvictionDropsAllTenMapsAndTheStatusTogether) {
     cycle.fetchGex();
     EXPECT_TRUE(c.symbols().isEmpty());
     EXPECT_FALSE(cycle.inFlight());
+}
+
+// The spacing is a wait on the steady clock: with the machine's clock set an hour either way
+// just after an ask, the next is not sent 30 s on and is sent 56 s on. Set back, the wall clock
+// held the session path for the hour; set forward, it asked again at once.
+TEST_F(GexFetchCycleTest, SessionPathSpacingHoldsThroughAClockStep) {
+    const qsizetype standing = cycle.findChildren<PanelDataFetcher*>().size();
+    const auto answered = [&] {
+        return QTest::qWaitFor([&] { return cycle.findChildren<PanelDataFetcher*>().size() == standing; }, 10000);
+    };
+    service.setReply("/api/chart", HttpReply::json(R"({"ohlc":[{"time":1800000000,"close":4480}]})"));
+    for (const int64_t step : {-3600000LL, 3600000LL}) {
+        SCOPED_TRACE(step);
+        const QString g = step < 0 ? QStringLiteral("ES") : QStringLiteral("NQ");
+        service.clearRequests();
+        cycle.fetchGexSessionPath(g);
+        ASSERT_TRUE(service.waitForRequests(1));
+        ASSERT_TRUE(answered());
+        nowMs += step;
+        stepped += step;
+        nowMs += 30000;
+        cycle.fetchGexSessionPath(g);
+        EXPECT_EQ(testkit::requestsOut(cycle), 0) << "30 s on, inside the spacing";
+        nowMs += 26000;
+        cycle.fetchGexSessionPath(g);
+        ASSERT_TRUE(service.waitForRequests(2)) << "56 s on";
+        ASSERT_TRUE(answered());
+    }
 }
 
 TEST_F(GexFetchCycleTest, SessionPathIsAskedAtMostOncePer55Seconds) {

@@ -203,6 +203,7 @@ TEST_F(ShipWatchWiringTest, CrudeBelowZeroIsNarratedAgainstYesterdaysRange) {
     ASSERT_NE(w, nullptr);
     qint64 now = 1790792700000LL; // 2026-09-30 14:25 New York, in the cash session
     w->setClockForTest([&now] { return now; });
+    w->setSteadyClockForTest([&now] { return now; });
     const qint64 sep30 = 1790726400; // 2026-09-30 00:00 UTC
     struct Step {
         double price;
@@ -283,6 +284,7 @@ TEST_F(ShipWatchWiringTest, ACrossMadeWhileAnotherMarketWasWatchedIsNotSaidOnThe
     QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
     qint64 now = 1790792700000LL;
     w->setClockForTest([&now] { return now; });
+    w->setSteadyClockForTest([&now] { return now; });
     const auto print = [&](const char* symbol, double price) {
         now += 200000;
         feed->tradeBus()->injectMainThread(QString::fromLatin1(symbol), price, 1, true);
@@ -316,12 +318,14 @@ TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);
     qint64 now = kBeforeCpi;
     wiring->setClockForTest([&now] { return now; });
+    wiring->setSteadyClockForTest([&now] { return now; });
     wiring->wire();
     wiring->wireFetchers();
     ASSERT_NE(wiring->pollTimer(), nullptr);
     EXPECT_TRUE(wiring->pollTimer()->isActive());
     EXPECT_EQ(wiring->pollTimer()->interval(), 30000);
     wiring->narrator()->setClockForTest([&now] { return now; });
+    wiring->narrator()->setSteadyClockForTest([&now] { return now; });
     const int logStart = CalloutLog::instance()->count();
 
     wiring->onShipWatchPoll();
@@ -368,9 +372,11 @@ TEST_F(ShipWatchWiringTest, OnAUsMarketHolidayThePollOffersNoCashOpen) {
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);
     qint64 now = 0;
     wiring->setClockForTest([&now] { return now; });
+    wiring->setSteadyClockForTest([&now] { return now; });
     wiring->wire();
     wiring->wireFetchers();
     wiring->narrator()->setClockForTest([&now] { return now; });
+    wiring->narrator()->setSteadyClockForTest([&now] { return now; });
     const auto utcMs = [](int day, int hour, int minute) {
         return QDateTime(QDate(2026, 9, day), QTime(hour, minute), QTimeZone::utc()).toMSecsSinceEpoch();
     };
@@ -549,4 +555,42 @@ TEST_F(ShipWatchWiringTest, TheNarratorHearsABookInTheFeedsHandOver) {
     const QStringList heard = narrator->pendingTextsForTest();
     ASSERT_EQ(heard.size(), 1) << heard.join(QLatin1String(" | ")).toStdString();
     EXPECT_TRUE(heard[0].contains(QLatin1String("large bid resting"))) << heard[0].toStdString();
+}
+
+// The machine's clock set by an hour either way between two polls: the release calendar is
+// asked again an hour after it was last asked and not before, and the quiet line comes after
+// ten silent minutes of the cash session, not at the step (set forward) nor an hour late (set
+// back). The countdown and the session's minute read the wall clock the trader reads.
+TEST_F(ShipWatchWiringTest, TheCalendarsHourAndTheQuietLineHoldThroughAClockStep) {
+    const QString calendar = QStringLiteral("/api/panels/econ-calendar");
+    const QString quiet = QStringLiteral("It has gone quiet. Nothing worth calling yet.");
+    for (const qint64 step : {-3600000LL, 3600000LL}) {
+        SCOPED_TRACE(step);
+        AppCore core(&engine, &dispatcher);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+        ShipWatchWiring* wiring = ShipWatchWiring::of(*windowOwner);
+        qint64 wall = 1790792700000LL; // 2026-09-30 14:25 New York, in the cash session
+        qint64 steady = 5'000'000;
+        wiring->setClockForTest([&wall] { return wall; });
+        wiring->setSteadyClockForTest([&steady] { return steady; });
+        wiring->wire();
+        wiring->wireFetchers();
+        wiring->narrator()->setClockForTest([&wall] { return wall; });
+        wiring->narrator()->setSteadyClockForTest([&steady] { return steady; });
+        // Whether the poll `ahead` ms on asked for the calendar, and whether it offered the quiet line.
+        const auto poll = [&](qint64 ahead) {
+            wall += ahead;
+            steady += ahead;
+            const int asked = testkit::requestsOut(*wiring, calendar);
+            const qsizetype before = wiring->narrator()->pendingTextsForTest().size();
+            wiring->onShipWatchPoll();
+            return std::pair{testkit::requestsOut(*wiring, calendar) > asked,
+                             wiring->narrator()->pendingTextsForTest().mid(before).contains(quiet)};
+        };
+        EXPECT_EQ(poll(0), std::pair(true, false)) << "the first poll asks for the calendar";
+        wall += step;
+        EXPECT_EQ(poll(30000), std::pair(false, false)) << "no calendar inside the hour, 30 s is no quiet";
+        EXPECT_EQ(poll(10 * 60000), std::pair(false, true)) << "ten and a half minutes without a line";
+        EXPECT_EQ(poll(50 * 60000).first, true) << "the calendar again, an hour after it was asked";
+    }
 }

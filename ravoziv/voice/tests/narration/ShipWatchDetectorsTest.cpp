@@ -258,6 +258,7 @@ TEST(ShipWatchStructure, TheAsiaRangeIsTheWholeNightAcrossMidnight) {
     ShipWatch w;
     qint64 now = 0;
     w.setClockForTest([&now] { return now; });
+    w.setSteadyClockForTest([&now] { return now; });
     w.setFocusSymbol(QStringLiteral("ES"));
     const auto at = [](int day, int hour, int minute) {
         return QDateTime(QDate(2027, 1, day), QTime(hour, minute), QTimeZone::utc()).toMSecsSinceEpoch();

@@ -36,14 +36,17 @@ struct NarratorRig {
     SquawkRig rig;
     ShipWatch watch;
     qint64 wall = kWall;
+    // How far the machine's clock was set by hand: the wall clock moves, the steady one does not.
+    qint64 stepped = 0;
 
     NarratorRig() {
         watch.setSquawkForTest(rig.squawk.get());
-        // The squawk's clock follows the wall clock, so nothing it queues looks stale.
+        // The squawk's clock follows the narrator's steady clock, so nothing it queues looks stale.
         rig.now = wall;
-        watch.setClockForTest([this] {
-            rig.now = std::max(rig.now, wall);
-            return wall;
+        watch.setClockForTest([this] { return wall; });
+        watch.setSteadyClockForTest([this] {
+            rig.now = std::max(rig.now, steady());
+            return steady();
         });
         CalloutLog::instance()->setClockForTest([this] { return wall; });
         QSettings s;
@@ -57,7 +60,7 @@ struct NarratorRig {
     // Everything the squawk has queued, said in order; each utterance runs to its end.
     QStringList drain() {
         QStringList out;
-        rig.now = std::max(rig.now, wall);
+        rig.now = std::max(rig.now, steady());
         for (int i = 0; i < 20 && (rig.squawk->queuedForTest() > 0 || rig.squawk->pendingP0ForTest() > 0); ++i) {
             const size_t before = rig.voice->said.size();
             if (!rig.pumpUntilSaid(before + 1))
@@ -66,6 +69,11 @@ struct NarratorRig {
             rig.voice->finish();
         }
         return out;
+    }
+    qint64 steady() const { return wall - stepped; }
+    void stepMachineClock(qint64 by) {
+        wall += by;
+        stepped += by;
     }
     int tierOfLast() const { return rig.voice->said.empty() ? -1 : rig.voice->said.back().tier; }
 };
@@ -717,4 +725,55 @@ TEST(ShipWatchNarrator, TheTapeTimerSleepsUntilAPrintFeedsTheTapeAndThenKeepsIts
         EXPECT_LT((since + frames::kFrameMs) % 250, 2 * frames::kFrameMs) << "within a frame of its point of the grid";
     }
     EXPECT_TRUE(tapeTimer->isActive()) << "a fed tape keeps its timer";
+}
+
+// The machine's clock set by an hour either way (a time service, or by hand) while the
+// narrator speaks: a line 5 s after the last is still held by the 20 s gap, a fact waits its
+// 600 ms batch without reading an hour stale, and one 21 s after the last is said. Set back,
+// the wall clock held every line for the hour; set forward, it let the next one straight out
+// and dropped a fact offered across the step as stale.
+TEST(ShipWatchNarrator, TheNarrationsGapAndAFactsAgeHoldThroughAClockStep) {
+    for (const qint64 step : {-3600000LL, 3600000LL}) {
+        SCOPED_TRACE(step);
+        NarratorRig n;
+        const qint64 start = n.wall;
+        const auto sayAt = [&](qint64 since, const char* symbol, const char* line, qint64 stepBefore, qint64 stepAfter) {
+            n.wall = start + n.stepped + since;
+            n.stepMachineClock(stepBefore);
+            n.watch.observe(QStringLiteral("level"), QLatin1String(symbol), QLatin1String(line));
+            n.stepMachineClock(stepAfter);
+            n.wall += 600;
+            n.watch.narrateNow();
+            return n.drain();
+        };
+        EXPECT_EQ(sayAt(0, "ES", "the S and P crossed above the flip.", 0, 0),
+                  QStringList{QStringLiteral("the S and P crossed above the flip.")});
+        EXPECT_EQ(sayAt(5000, "NQ", "the Nasdaq crossed above the flip.", step, 0), QStringList{})
+            << "inside the 20 s gap";
+        EXPECT_EQ(sayAt(21000, "NQ", "the Nasdaq crossed below the flip.", 0, step),
+                  QStringList{QStringLiteral("the Nasdaq crossed below the flip.")});
+    }
+}
+
+// A block printed just before the machine's clock is set back an hour, with no print after it:
+// the tape timer closes it 100 ms on by the steady clock and the block is called. On the wall
+// clock the tape stood still for the hour and the block went unsaid until the next print.
+TEST(ShipWatchNarrator, TheTapeClosesALastBlockThroughAClockSetBack) {
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    n.watch.gate();
+    ASSERT_TRUE(n.watch.tapeOkForTest());
+    auto* tapeTimer = n.watch.findChild<FrameTimer*>();
+    ASSERT_NE(tapeTimer, nullptr);
+    int runs = 0;
+    QObject::connect(tapeTimer, &FrameTimer::timeout, [&runs] { ++runs; });
+    for (int i = 0; i < 160; ++i)
+        n.watch.onTradeEx(QStringLiteral("ES"), 6812.25, 1, false, n.wall * 1000);
+    ASSERT_TRUE(n.drain().isEmpty()) << "the block is open while its millisecond may still print";
+    n.stepMachineClock(-3600000);
+    n.wall += 150;
+    const int from = runs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > from; }, testkit::kMustHappenMs));
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
 }
