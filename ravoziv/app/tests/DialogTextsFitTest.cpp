@@ -122,6 +122,23 @@ std::vector<Opened> everyDialog(ShellHost& window, const OwnedChart& chart, std:
     };
 }
 
+// A new trader's window, not shown, and a chart of its own with a study on it: every dialog a
+// trader opens, made over them.
+struct DialogsOfAWindow {
+    DialogsOfAWindow(EngineHandle& engine, EventDispatcher& dispatcher)
+        : core(&engine, &dispatcher), window(windowOf(core)), chart(&engine),
+          study(chart->studies().addStudy(QStringLiteral("rr"))), dialogs(everyDialog(*window, chart, study)) {}
+    static std::unique_ptr<ShellHost> windowOf(AppCore& core) {
+        installSubsystems(core);
+        return testkit::makeShellWindow(&core, nullptr, false);
+    }
+    AppCore core;
+    std::unique_ptr<ShellHost> window;
+    OwnedChart chart;
+    std::uint64_t study;
+    std::vector<Opened> dialogs;
+};
+
 // The tool windows a menu entry docks into the window, by their opener.
 struct Docked {
     const char* name;
@@ -293,15 +310,9 @@ TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) 
 
 // Each dialog on its own at the size it opens, every tab of it in turn.
 TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    // The chart dialogs open over a chart of their own, as the terminal makes one.
-    const OwnedChart chart(&engine);
-    const std::uint64_t study = chart->studies().addStudy(QStringLiteral("rr"));
-    ASSERT_NE(study, 0u);
-    const std::vector<Opened> opened = everyDialog(window, chart, study);
+    const DialogsOfAWindow every(engine, dispatcher);
+    ASSERT_NE(every.study, 0u);
+    const std::vector<Opened>& opened = every.dialogs;
     for (const char* code : kLongLocales) {
         setCurrentLocale(QString::fromLatin1(code));
         const testkit::TraderLook look;
@@ -321,14 +332,10 @@ TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
 // for that: the chart appearance dialog asked a German trader to confirm with "ERFÜLLT". Each
 // dialog opened on each desk, and kept open across the switch to the next, reads its own words.
 TEST_F(DialogTextsFitTest, EveryDialogsStandardButtonsReadTheirOwnWordsOnEveryDesk) {
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    const OwnedChart chart(&engine);
-    const std::uint64_t study = chart->studies().addStudy(QStringLiteral("rr"));
-    ASSERT_NE(study, 0u);
-    const std::vector<Opened> dialogs = everyDialog(window, chart, study);
+    const DialogsOfAWindow every(engine, dispatcher);
+    ASSERT_NE(every.study, 0u);
+    const std::vector<Opened>& dialogs = every.dialogs;
+    ShellHost& window = *every.window;
     // Each standard button of a dialog by its role, with the words it shows.
     const auto buttonWords = [](const QWidget& dialog) {
         std::map<int, QString> out;
