@@ -806,6 +806,52 @@ bool translationShownInProcess() {
     return g_translationShown.load(std::memory_order_relaxed) || overrideTablesRef() != nullptr;
 }
 
+namespace {
+
+// Every English source behind each translated text, of every language. A text more than one
+// source gives is read back only where its sources differ in letter case alone (Korean has no
+// capitals: "Start Drill" and "START DRILL" are one text), as the caption form; a text that is
+// itself an English source read back as another source is refused too, since the widget may have
+// been built with it in English. Qt's own "OK" is the Spanish for "PASS" as well, and read back as
+// that it showed a German trader "ERFÜLLT" on a dialog's confirming button.
+Table i18nReverseTable() {
+    QHash<QString, QStringList> sources;
+    QSet<QString> english;
+    for (int i = 1; i < kLocaleCount; ++i) {
+        const Table* table = tableFor(QString::fromLatin1(kLocales[i].code));
+        if (table == nullptr)
+            continue;
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            english.insert(it.key());
+            QStringList& found = sources[it.value()];
+            if (!found.contains(it.key()))
+                found << it.key();
+        }
+        // The rows a language keeps in English ("OK") are English sources too, with no entry.
+        if (const QSet<QString>* kept = keptForIndex(i))
+            english.unite(*kept);
+    }
+    Table reverse;
+    reverse.reserve(sources.size());
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+        QStringList& found = it.value();
+        if (english.contains(it.key()) && !found.contains(it.key()))
+            found << it.key(); // the shown text is a translation and an English source of its own
+        std::sort(found.begin(), found.end());
+        const bool oneWord = std::all_of(found.cbegin(), found.cend(), [&found](const QString& source) {
+            return source.compare(found.front(), Qt::CaseInsensitive) == 0;
+        });
+        if (!oneWord)
+            continue;
+        const auto caption = std::find_if(found.cbegin(), found.cend(),
+                                          [](const QString& source) { return source != source.toUpper(); });
+        reverse.insert(it.key(), caption != found.cend() ? *caption : found.front());
+    }
+    return reverse;
+}
+
+} // namespace
+
 QString englishFor(const QString& translated) {
     // Built outside the lock: building tables may take a while and logs.
     MissPathState& s = missPath();
@@ -814,15 +860,7 @@ QString englishFor(const QString& translated) {
         if (s.reverse)
             return s.reverse->value(translated);
     }
-    Table reverse;
-    for (int i = 1; i < kLocaleCount; ++i) { // earliest locale wins
-        const Table* table = tableFor(QString::fromLatin1(kLocales[i].code));
-        if (table == nullptr)
-            continue;
-        for (auto it = table->cbegin(); it != table->cend(); ++it)
-            if (!reverse.contains(it.value()))
-                reverse.insert(it.value(), it.key());
-    }
+    Table reverse = i18nReverseTable();
     std::lock_guard lock(s.mutex);
     if (!s.reverse)
         s.reverse = std::move(reverse);

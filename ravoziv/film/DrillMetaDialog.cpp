@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/LocaleText.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 
 namespace quorvane {
@@ -28,7 +30,7 @@ bool promptDrillMeta(QWidget* parent, const QString& title, QString* name, QStri
     form->addRow(tr_("Note"), noteEdit);
     column->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Save Drill"));
+    showLocaleText(buttons->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Save Drill"));
     column->addWidget(buttons);
     // A blank name keeps the dialog open until one is typed.
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {

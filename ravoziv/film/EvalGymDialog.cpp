@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 
 namespace quorvane {
@@ -104,7 +105,7 @@ EvalGymDialog::EvalGymDialog(QWidget* parent) : QDialog(parent), m_presets(evalP
                                              "says so."),
                               this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Start the evaluation"));
+    showLocaleText(buttons->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Start the evaluation"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     root->addWidget(buttons);

@@ -28,6 +28,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/SessionEventLog.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -276,7 +277,7 @@ void GameFilmWindow::onClipRequested() {
     where->setStyleSheet(QStringLiteral("color:#9aa0a6; font-size:9px;"));
     column->addWidget(where);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Film it"));
+    showLocaleText(buttons->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Film it"));
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     column->addWidget(buttons);

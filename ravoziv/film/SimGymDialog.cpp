@@ -24,6 +24,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/FigureSpinBox.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -188,7 +189,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     buttons->addStretch(1);
     column->addLayout(buttons);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Ok)->setText(tr_("Start Drill"));
+    showLocaleText(box->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Start Drill"));
     column->addWidget(box);
 
     connect(save, &QPushButton::clicked, this, &SimGymDialog::onSaveCurrent);

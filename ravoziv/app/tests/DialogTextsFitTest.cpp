@@ -26,6 +26,7 @@
 #include "shell/ShellHost.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/menus/MenuChrome.h"
 #include "shell/windows/DataSourcesDialog.h"
 #include "shell/windows/HotkeyCheatSheet.h"
 #include "shell/windows/LoginGate.h"
@@ -48,6 +49,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +67,7 @@
 #include <DockWidget.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -78,6 +81,64 @@ const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it"};
 struct Opened {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
+};
+
+// Each dialog a trader opens on its own, made as the terminal makes it. The chart dialogs open over
+// a chart of their own with a study on it.
+std::vector<Opened> everyDialog(ShellHost& window, const OwnedChart& chart, std::uint64_t study) {
+    return {
+        {"chart-appearance",
+         [&chart] { return std::make_unique<ChartAppearanceDialog>(nullptr, chart.get(), QStringLiteral("chart-1")); }},
+        {"study-config", [&chart, study] { return std::make_unique<StudyConfigDialog>(chart.get(), study); }},
+
+        {"eula", [] { return std::unique_ptr<QWidget>(EulaDialog::build().release()); }},
+        {"add-alert", [] { return std::make_unique<AddAlertDialog>(); }},
+        {"conditional-alert", [] { return std::make_unique<ConditionalAlertDialog>(); }},
+        {"book-alert", [] { return std::make_unique<BookAlertDialog>(nullptr, nullptr, QStringLiteral("ES")); }},
+        {"sim-gym", [] { return std::make_unique<SimGymDialog>(); }},
+        {"eval-gym", [] { return std::make_unique<EvalGymDialog>(); }},
+        {"tag-editor", [] { return std::make_unique<TagEditorDialog>(); }},
+        {"csv-import", [] { return std::make_unique<CsvImportDialog>(); }},
+        {"add-trade", [] { return std::make_unique<AddTradeDialog>(); }},
+        {"journal-backup", [] { return std::make_unique<JournalBackupDialog>(); }},
+        {"symbol-search", [&window] { return std::make_unique<SymbolSearchDialog>(window.symbolBus()); }},
+        {"hotkeys", [] { return std::make_unique<HotkeyCheatSheet>(); }},
+        {"workspace-templates", [] { return std::make_unique<WorkspaceTemplatesDialog>([](auto) {}); }},
+        {"data-sources", [] { return std::make_unique<DataSourcesDialog>(); }},
+        {"login", [] { return std::make_unique<LoginGate>(); }},
+        {"command-palette", [] { return std::make_unique<CommandPalette>(); }},
+        {"connections", [&window] { return std::unique_ptr<QWidget>(makeConnectionsWindow(window).release()); }},
+        {"bug-report", [] { return std::make_unique<BugReportDialog>(nullptr); }},
+        {"study-plugins",
+         [] { return std::make_unique<StudyPluginsDialog>(QStringList{QStringLiteral("vwap-bands.so")}); }},
+        {"journal-dictation",
+         [] {
+             return std::make_unique<JournalDictationDialog>(QStringLiteral("took the long at the open"),
+                                                             QStringLiteral("ES long"));
+         }},
+        {"symbol-switcher",
+         [&window] {
+             return std::make_unique<SymbolSwitcherDialog>(window.symbolBus(),
+                                                           QStringList{QStringLiteral("ES"), QStringLiteral("NQ")});
+         }},
+    };
+}
+
+// A new trader's window, not shown, and a chart of its own with a study on it: every dialog a
+// trader opens, made over them.
+struct DialogsOfAWindow {
+    DialogsOfAWindow(EngineHandle& engine, EventDispatcher& dispatcher)
+        : core(&engine, &dispatcher), window(windowOf(core)), chart(&engine),
+          study(chart->studies().addStudy(QStringLiteral("rr"))), dialogs(everyDialog(*window, chart, study)) {}
+    static std::unique_ptr<ShellHost> windowOf(AppCore& core) {
+        installSubsystems(core);
+        return testkit::makeShellWindow(&core, nullptr, false);
+    }
+    AppCore core;
+    std::unique_ptr<ShellHost> window;
+    OwnedChart chart;
+    std::uint64_t study;
+    std::vector<Opened> dialogs;
 };
 
 // The tool windows a menu entry docks into the window, by their opener.
@@ -251,50 +312,9 @@ TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) 
 
 // Each dialog on its own at the size it opens, every tab of it in turn.
 TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
-    ShellHost& window = *windowOwner;
-    // The chart dialogs open over a chart of their own, as the terminal makes one.
-    const OwnedChart chart(&engine);
-    const std::uint64_t study = chart->studies().addStudy(QStringLiteral("rr"));
-    ASSERT_NE(study, 0u);
-    const std::vector<Opened> opened = {
-        {"chart-appearance",
-         [&chart] { return std::make_unique<ChartAppearanceDialog>(nullptr, chart.get(), QStringLiteral("chart-1")); }},
-        {"study-config", [&chart, study] { return std::make_unique<StudyConfigDialog>(chart.get(), study); }},
-
-        {"eula", [] { return std::unique_ptr<QWidget>(EulaDialog::build().release()); }},
-        {"add-alert", [] { return std::make_unique<AddAlertDialog>(); }},
-        {"conditional-alert", [] { return std::make_unique<ConditionalAlertDialog>(); }},
-        {"book-alert", [] { return std::make_unique<BookAlertDialog>(nullptr, nullptr, QStringLiteral("ES")); }},
-        {"sim-gym", [] { return std::make_unique<SimGymDialog>(); }},
-        {"eval-gym", [] { return std::make_unique<EvalGymDialog>(); }},
-        {"tag-editor", [] { return std::make_unique<TagEditorDialog>(); }},
-        {"csv-import", [] { return std::make_unique<CsvImportDialog>(); }},
-        {"add-trade", [] { return std::make_unique<AddTradeDialog>(); }},
-        {"journal-backup", [] { return std::make_unique<JournalBackupDialog>(); }},
-        {"symbol-search", [&window] { return std::make_unique<SymbolSearchDialog>(window.symbolBus()); }},
-        {"hotkeys", [] { return std::make_unique<HotkeyCheatSheet>(); }},
-        {"workspace-templates", [] { return std::make_unique<WorkspaceTemplatesDialog>([](auto) {}); }},
-        {"data-sources", [] { return std::make_unique<DataSourcesDialog>(); }},
-        {"login", [] { return std::make_unique<LoginGate>(); }},
-        {"command-palette", [] { return std::make_unique<CommandPalette>(); }},
-        {"connections", [&window] { return std::unique_ptr<QWidget>(makeConnectionsWindow(window).release()); }},
-        {"bug-report", [] { return std::make_unique<BugReportDialog>(nullptr); }},
-        {"study-plugins",
-         [] { return std::make_unique<StudyPluginsDialog>(QStringList{QStringLiteral("vwap-bands.so")}); }},
-        {"journal-dictation",
-         [] {
-             return std::make_unique<JournalDictationDialog>(QStringLiteral("took the long at the open"),
-                                                             QStringLiteral("ES long"));
-         }},
-        {"symbol-switcher",
-         [&window] {
-             return std::make_unique<SymbolSwitcherDialog>(window.symbolBus(),
-                                                           QStringList{QStringLiteral("ES"), QStringLiteral("NQ")});
-         }},
-    };
+    const DialogsOfAWindow every(engine, dispatcher);
+    ASSERT_NE(every.study, 0u);
+    const std::vector<Opened>& opened = every.dialogs;
     for (const char* code : kLongLocales) {
         setCurrentLocale(QString::fromLatin1(code));
         const testkit::TraderLook look;
@@ -306,6 +326,57 @@ TEST_F(DialogTextsFitTest, EveryDialogShowsItsTextsWholeOnTheLongestDesks) {
             checkEachPage(code, o.name, *w);
             w->hide();
         }
+    }
+}
+
+// A standard button's words ("OK", "Cancel") are the desk's own. The walk that brings a dialog into
+// the desk's language read Qt's "OK" back as another desk's word for "PASS" and showed the German
+// for that: the chart appearance dialog asked a German trader to confirm with "ERFÜLLT". Each
+// dialog opened on each desk, and kept open across the switch to the next, reads its own words.
+TEST_F(DialogTextsFitTest, EveryDialogsStandardButtonsReadTheirOwnWordsOnEveryDesk) {
+    const DialogsOfAWindow every(engine, dispatcher);
+    ASSERT_NE(every.study, 0u);
+    const std::vector<Opened>& dialogs = every.dialogs;
+    ShellHost& window = *every.window;
+    // Each standard button of a dialog by its role, with the words it shows.
+    const auto buttonWords = [](const QWidget& dialog) {
+        std::map<int, QString> out;
+        for (const QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* button : box->buttons())
+                if (const int role = box->standardButton(button); role != QDialogButtonBox::NoButton)
+                    out[role] = button->text();
+        return out;
+    };
+    // Shown as the terminal shows a dialog, once the walks a show starts have run.
+    const auto opened = [](const Opened& o) {
+        std::unique_ptr<QWidget> w = o.make();
+        w->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return w;
+    };
+    const char* const desks[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar", "en"};
+    std::vector<std::unique_ptr<QWidget>> left;
+    for (const char* code : desks) {
+        menus::switchLanguage(window, QString::fromLatin1(code));
+        QApplication::processEvents();
+        for (size_t i = 0; i < dialogs.size(); ++i) {
+            const Opened& o = dialogs[i];
+            SCOPED_TRACE(std::string(code) + " " + o.name);
+            std::unique_ptr<QWidget> built = o.make();
+            // The words as the dialog made them: Qt's English, or a word the dialog chose on this desk.
+            std::map<int, QString> want = buttonWords(*built);
+            for (auto& [role, words] : want)
+                if (const QString row = trProbe(words); !row.isEmpty())
+                    words = row;
+            const std::unique_ptr<QWidget> fresh = opened(o);
+            EXPECT_EQ(buttonWords(*fresh), want) << "opened on the desk";
+            if (!left.empty())
+                EXPECT_EQ(buttonWords(*left[i]), want) << "open across the switch";
+        }
+        left.clear();
+        for (const Opened& o : dialogs)
+            left.push_back(opened(o));
     }
 }
 
@@ -322,7 +393,8 @@ TEST_F(DialogTextsFitTest, TheOrderTicketReadsWholeAtItsNarrowestOnTheLongestDes
         ticket.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticket));
         QApplication::processEvents();
-        testkit::keepPicture(ticket.grab().toImage(), QStringLiteral("ticket-%1-narrowest.png").arg(QLatin1String(code)));
+        testkit::keepPicture(ticket.grab().toImage(),
+                             QStringLiteral("ticket-%1-narrowest.png").arg(QLatin1String(code)));
         for (const QString& cut : testkit::captionsCutShort(ticket))
             ADD_FAILURE() << cut.toStdString();
         // The button that clears the form says the verb every dialog's Cancel says, not the

@@ -5,8 +5,10 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/menus/MenuChrome.h"
 
+#include "Deadlines.h"
 #include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -112,6 +114,32 @@ QString plainTitle(QString text) {
     text.remove(QLatin1Char('&'));
     text.replace(QChar(1), QLatin1Char('&'));
     return text;
+}
+
+// A hotkey a trader binds to a panel command of the Add Panel menu is kept under the command's id.
+// Harvested from the entries as the desk showed them, the ids were made of the German or Japanese
+// words on those desks, or not made at all for a label without Latin letters: a key bound on an
+// English desk did nothing after a restart on another. Each desk's window harvests the same ids.
+TEST_F(TranslatedWindowTest, HarvestedPanelCommandsKeepTheirIdsOnEveryDesk) {
+    const auto harvested = [this](const char* code) {
+        CommandRegistry::instance().clearForTest();
+        setCurrentLocale(QString::fromLatin1(code));
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isStartupComplete(); }, testkit::kMustHappenMs));
+        QStringList ids;
+        for (const Command& c : CommandRegistry::instance().all())
+            if (c.id.startsWith(QLatin1String("view.panel.menu.")))
+                ids << c.id;
+        ids.sort();
+        return ids;
+    };
+    const QStringList english = harvested("en");
+    ASSERT_FALSE(english.isEmpty());
+    for (const char* code : kNineLocales)
+        EXPECT_EQ(harvested(code), english) << code;
+    CommandRegistry::instance().clearForTest();
 }
 
 struct TitleShot {

@@ -42,8 +42,11 @@ QHash<QString, QHash<QString, QString>> fixtureTables() {
     };
     QHash<QString, QString> fr{{QStringLiteral("Account"), QStringLiteral("Compte")},
                                {QStringLiteral("MMM d"), QStringLiteral("d MMM")},
-                               {QStringLiteral("Tally"), QStringLiteral("Cuenta")}};
-    QHash<QString, QString> ar{{QStringLiteral("MMM d, yyyy"), QStringLiteral("d MMM yyyy")}};
+                               {QStringLiteral("Tally"), QStringLiteral("Cuenta")},
+                               {QStringLiteral("Source"), QStringLiteral("Feed")}};
+    QHash<QString, QString> ar{{QStringLiteral("MMM d, yyyy"), QStringLiteral("d MMM yyyy")},
+                               {QStringLiteral("Refresh"), QStringLiteral("تحديث")},
+                               {QStringLiteral("REFRESH"), QStringLiteral("تحديث")}};
     return {{QStringLiteral("es"), es}, {QStringLiteral("fr"), fr}, {QStringLiteral("ar"), ar}};
 }
 
@@ -114,14 +117,24 @@ TEST_F(TrFixture, SenseKeysAndHeadings) {
     EXPECT_EQ(tr_("ACCOUNT SUMMARY"), QStringLiteral("AJUSTES"));
 }
 
-TEST_F(TrFixture, ReverseLookupEarliestLocaleWins) {
-    // "Cuenta" translates "Account" in Spanish and "Tally" in French: Spanish comes first.
-    EXPECT_EQ(englishFor(QStringLiteral("Cuenta")), QStringLiteral("Account"));
-    EXPECT_EQ(englishFor(QStringLiteral("Compte")), QStringLiteral("Account"));
-    EXPECT_EQ(englishFor(QStringLiteral("d MMM")), QStringLiteral("MMM d"));
-    EXPECT_EQ(englishFor(QStringLiteral("Account")), QString());
-    setCurrentLocale(QStringLiteral("fr"));
-    EXPECT_EQ(englishFor(QStringLiteral("Cuenta")), QStringLiteral("Account"));
+// A shown text is read back to English only when one source gives it. "Cuenta" is the Spanish
+// for "Account" and the French for "Tally": read back as either, a switch could show the other's
+// word. "Feed" is an English source and the French for "Source": a widget built in English shows
+// it as it stands. A source written in capitals and as a caption is one word (Arabic has no
+// capitals), read back as the caption.
+TEST_F(TrFixture, ReverseLookupReadsBackOnlyTheOneSourceOfAText) {
+    const struct {
+        const char* shown;
+        const char* english;
+    } cases[] = {
+        {"Cuenta", ""}, {"Compte", "Account"},   {"d MMM", "MMM d"},   {"Account", ""},
+        {"Feed", ""},   {"AJUSTES", "SETTINGS"}, {"تحديث", "Refresh"},
+    };
+    for (const char* code : {"en", "fr"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        for (const auto& c : cases)
+            EXPECT_EQ(englishFor(QString::fromUtf8(c.shown)), QString::fromUtf8(c.english)) << code << " " << c.shown;
+    }
 }
 
 TEST_F(TrFixture, LocaleChoice) {

@@ -21383,11 +21383,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">آخر انطلاق: %1%2%3 عند %4  ·  %5 مسجّلة</translation>
+        <translation>آخر انطلاق: %1%2%3 عند %4  ·  %5 مسجّلة</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">لم ينطلق أي تنبيه بعد.</translation>
+        <translation>لم ينطلق أي تنبيه بعد.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

@@ -21283,11 +21283,11 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">Letzte Auslösung: %1%2%3 um %4  ·  %5 protokolliert</translation>
+        <translation>Letzte Auslösung: %1%2%3 um %4  ·  %5 protokolliert</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">Noch kein Alarm ausgelöst.</translation>
+        <translation>Noch kein Alarm ausgelöst.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

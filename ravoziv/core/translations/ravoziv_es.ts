@@ -21163,11 +21163,11 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">Último disparo: %1%2%3 a las %4  ·  %5 registrados</translation>
+        <translation>Último disparo: %1%2%3 a las %4  ·  %5 registrados</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">Aún no se ha disparado ninguna alerta.</translation>
+        <translation>Aún no se ha disparado ninguna alerta.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

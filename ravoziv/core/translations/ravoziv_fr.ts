@@ -21283,11 +21283,11 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">Dernier déclenchement : %1%2%3 à %4  ·  %5 consignés</translation>
+        <translation>Dernier déclenchement : %1%2%3 à %4  ·  %5 consignés</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">Aucune alerte ne s&apos;est encore déclenchée.</translation>
+        <translation>Aucune alerte ne s&apos;est encore déclenchée.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

@@ -21275,11 +21275,11 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">Ultimo scatto: %1%2%3 alle %4  ·  %5 registrati</translation>
+        <translation>Ultimo scatto: %1%2%3 alle %4  ·  %5 registrati</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">Nessun alert è ancora scattato.</translation>
+        <translation>Nessun alert è ancora scattato.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

@@ -21268,11 +21268,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">最終発動: %1%2%3 (%4)  ·  記録 %5 件</translation>
+        <translation>最終発動: %1%2%3 (%4)  ·  記録 %5 件</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">まだ発動したアラートはありません。</translation>
+        <translation>まだ発動したアラートはありません。</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

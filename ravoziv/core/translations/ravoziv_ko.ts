@@ -21156,11 +21156,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">마지막 발동: %1%2%3 (%4)  ·  %5건 기록</translation>
+        <translation>마지막 발동: %1%2%3 (%4)  ·  %5건 기록</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">아직 발동한 알림이 없습니다.</translation>
+        <translation>아직 발동한 알림이 없습니다.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

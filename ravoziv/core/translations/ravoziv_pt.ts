@@ -21283,11 +21283,11 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">Último disparo: %1%2%3 às %4  ·  %5 registrados</translation>
+        <translation>Último disparo: %1%2%3 às %4  ·  %5 registrados</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">Nenhum alerta disparou ainda.</translation>
+        <translation>Nenhum alerta disparou ainda.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

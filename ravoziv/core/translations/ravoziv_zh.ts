@@ -21156,11 +21156,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation type="vanished">最近触发: %1%2%3 于 %4  ·  已记录 %5 条</translation>
+        <translation>最近触发: %1%2%3 于 %4  ·  已记录 %5 条</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation type="vanished">尚无预警触发。</translation>
+        <translation>尚无预警触发。</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>

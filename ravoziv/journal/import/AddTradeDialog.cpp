@@ -240,7 +240,8 @@ void AddTradeDialog::updatePreview() {
         // No point value: a net or a risk here would be a guess.
         parts.last() = span(kTextMuted, tr_("%1 contract unknown — net and risk unknown").arg(symbol));
     } else if (!open && isMarketPriceOf(exit, symbol)) {
-        const double net = multiplier * (exit - entry) * sign * q - fees_->value();
+        // A net under a cent reads as the zero it shows, neither a gain's sign nor its colour.
+        const double net = numtext::asShown(multiplier * (exit - entry) * sign * q - fees_->value(), 2);
         const QString money = hideTradeModeLabels()
                                   ? QStringLiteral("––")
                                   : QStringLiteral("%1$%2").arg(net < 0   ? QStringLiteral("-")

@@ -23,6 +23,7 @@
 #include "journal/window/TagEditorDialog.h"
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 
 #include <QApplication>
@@ -304,7 +305,7 @@ void JournalWindow::onExportReportCard() {
     dollars->setChecked(QSettings().value(kShowDollarsKey, false).toBool());
     box->addWidget(dollars);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Export…"));
+    showLocaleText(buttons->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Export…"));
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     box->addWidget(buttons);

@@ -2,6 +2,7 @@
 #include "levels/alerts/AddAlertDialog.h"
 
 #include "core/FigureSpinBox.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -104,7 +105,8 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     m_problem->setStyleSheet(QStringLiteral("color:%1").arg(kShort.name()));
     m_problem->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(editing ? QStringLiteral("Save") : QStringLiteral("Create"));
+    showLocaleText(buttons->button(QDialogButtonBox::Ok),
+                   editing ? LocaleText::fromEnglish("Save") : LocaleText::fromEnglish("Create"));
     // A rule that cannot arm keeps the form open with the reason: closing it as if saved dropped
     // the trader's edit (or the new rule) without a word.
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {

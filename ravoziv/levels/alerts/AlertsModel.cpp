@@ -740,15 +740,18 @@ const AlertEntry* AlertsModel::entryAt(int row) const {
     return row >= 0 && row < m_entries.size() ? &m_entries[row] : nullptr;
 }
 
-QString AlertsModel::lastFireSummary() const {
+QString AlertsModel::lastFireSummary() const { return m_fireLog.isEmpty() ? QString() : lastFireLine().text(); }
+
+LocaleText AlertsModel::lastFireLine() const {
     if (m_fireLog.isEmpty())
-        return QString();
-    const AlertFireRecord& n = m_fireLog.last();
-    const QString price =
-        amHasPrice(n.price) ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
-    const QString detail = n.detail.isEmpty() ? QString() : QStringLiteral(" \u2014 %1").arg(n.detail);
-    return QStringLiteral("Last fire: %1%2%3 at %4  \u00b7  %5 logged")
-        .arg(n.what, price, detail, amTime(n.whenMs), QString::number(m_fireLog.size()));
+        return LocaleText::fromEnglish("No alert has fired yet.");
+    return LocaleText([n = m_fireLog.last(), logged = m_fireLog.size()] {
+        const QString price =
+            amHasPrice(n.price) ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
+        const QString detail = n.detail.isEmpty() ? QString() : QStringLiteral(" \u2014 %1").arg(n.detail);
+        return tr_("Last fire: %1%2%3 at %4  \u00b7  %5 logged")
+            .arg(n.what, price, detail, amTime(n.whenMs), QString::number(logged));
+    });
 }
 
 void AlertsModel::recordExternalFire(const QString& symbol, const QString& detail, const QString& spoken) {

@@ -5,6 +5,7 @@
 // neither loses a rule nor lets a one-shot that fired fire again. GUI thread only.
 #pragma once
 
+#include "core/LocaleText.h"
 #include "levels/alerts/AlertEntry.h"
 #include "market/SteadyClock.h"
 
@@ -83,7 +84,10 @@ public:
     const AlertEntry* entryAt(int row) const;
     int count() const { return int(m_entries.size()); }
     const QVector<AlertEntry>& entries() const { return m_entries; }
+    // The fire log's last fire, in the desk's words; empty when nothing has fired.
     QString lastFireSummary() const;
+    // The same line, or that nothing has fired, kept so that a language switch writes it again.
+    LocaleText lastFireLine() const;
     // `spoken` is what the voice calls the hit when the detail is not for saying (the log's
     // line with figures); empty means the detail itself.
     void recordExternalFire(const QString& symbol, const QString& detail, const QString& spoken = {});

@@ -2,6 +2,7 @@
 // AlertsWindow_Evaluation.cpp.
 #include "levels/alerts/AlertsWindow.h"
 
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -216,8 +217,7 @@ void AlertsWindow::setStreamDown(bool down) {
 void AlertsWindow::refreshFireLogLabel() {
     if (!m_fireLogLabel || !m_model)
         return;
-    const QString summary = m_model->lastFireSummary();
-    m_fireLogLabel->setText(summary.isEmpty() ? QStringLiteral("No alert has fired yet.") : summary);
+    showLocaleText(m_fireLogLabel, m_model->lastFireLine());
 }
 
 void AlertsWindow::onNewAlert() {

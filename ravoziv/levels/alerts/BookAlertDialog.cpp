@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertConditions.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 
 #include <QComboBox>
@@ -72,7 +73,8 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
     pal.setColor(QPalette::All, QPalette::WindowText, kTextMuted);
     m_description->setPalette(pal);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(editing ? QStringLiteral("Save") : QStringLiteral("Create"));
+    showLocaleText(m_buttons->button(QDialogButtonBox::Ok),
+                   editing ? LocaleText::fromEnglish("Save") : LocaleText::fromEnglish("Create"));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertConditions.h"
+#include "core/LocaleText.h"
 #include "core/ShownWords.h"
 
 #include <QComboBox>
@@ -110,7 +111,7 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
         m_symbol->setText(editing->symbol);
         m_note->setText(editing->note);
         m_rearm->setValue(editing->cooldownSecs);
-        buttons->button(QDialogButtonBox::Ok)->setText(tr_("Save"));
+        showLocaleText(buttons->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Save"));
         for (int i = 0; i < editing->conditions.size(); ++i) {
             if (i >= int(m_rows.size()))
                 addRow();

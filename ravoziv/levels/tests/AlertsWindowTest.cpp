@@ -199,6 +199,31 @@ TEST(AlertsWindowTest, RowActionsDeleteDuplicateSnoozeAndClear) {
     EXPECT_NE(last, "No alert has fired yet.");
 }
 
+// The line under the table tells the trader the last fire. It was written when the panel opened
+// and when fired rules were cleared, so after a fire it still said no alert had fired; and it was
+// composed in English, "Last fire: … logged" on a German desk. It reads each fire as it comes, in
+// the desk's words, and a switch of language while the panel is open writes it again.
+TEST(AlertsWindowTest, TheFireLogLineTellsEachFireInTheDesksWords) {
+    const i18n_testing::EnglishAfterScope english;
+    Sandbox sandbox;
+    setCurrentLocale(QStringLiteral("de"));
+    Panel panel;
+    panel.window.show();
+    retranslateWidgetSubtree(&panel.window);
+    const QLabel& line = *panel.window.fireLogLabel();
+    EXPECT_EQ(line.text(), QStringLiteral("Noch kein Alarm ausgelöst."));
+    panel.model().addAlert(rule("ES", 5000, "breakout"));
+    panel.window.onLiveTrade(QStringLiteral("ES"), 5001);
+    ASSERT_TRUE(panel.model().entryAt(0)->fired);
+    EXPECT_TRUE(line.text().startsWith(QStringLiteral("Letzte Auslösung: "))) << line.text().toStdString();
+    EXPECT_TRUE(line.text().endsWith(QStringLiteral("1 protokolliert"))) << line.text().toStdString();
+    setCurrentLocale(QStringLiteral("fr"));
+    retranslateWidgetTree();
+    EXPECT_EQ(line.text(), panel.model().lastFireSummary());
+    EXPECT_TRUE(line.text().startsWith(tr_("Last fire: %1%2%3 at %4  ·  %5 logged").section(u'%', 0, 0)))
+        << line.text().toStdString();
+}
+
 TEST(AlertsWindowTest, ClearAllAsksWithTheCountAndCancelKeepsEverything) {
     Sandbox sandbox;
     Panel panel;

@@ -297,8 +297,10 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
                 continue;
             }
             // "&&" is the entry's own ampersand ("Funding && Repo Monitor"): kept, only the
-            // access-key marks go.
-            const QString label = resolveMnemonics(action->text()).trimmed();
+            // access-key marks go. The label is the entry's English, whatever the desk shows: the
+            // command's id is made of it, and a hotkey bound to that id must find it again on
+            // another desk.
+            const QString label = resolveMnemonics(wcMenuEnglish(*action)).trimmed();
             if (label.isEmpty())
                 continue;
             const QString slug = menuSlug(label);

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/LocaleText.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "shell/windows/wireframe.h"
 
@@ -108,7 +110,7 @@ WorkspaceTemplatesDialog::WorkspaceTemplatesDialog(std::function<void(Template)>
     root->addWidget(m_list);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Apply"));
+    showLocaleText(buttons->button(QDialogButtonBox::Ok), LocaleText::fromEnglish("Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &WorkspaceTemplatesDialog::choose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { choose(); });

@@ -113,6 +113,13 @@ TEST(AddTradeDialog, PreviewFollowsTheFields) {
          true,
          {QStringLiteral("net ") + colored(kLong, QStringLiteral("––")), QStringLiteral("1.99R")},
          {QStringLiteral("995.50")}},
+        // A hundred shares bought at 10.20 and sold at 10.30 less $10 of fees nets a wash, though
+        // the subtraction leaves a ten-trillionth of a dollar: it read "+$0.00" in a gain's green.
+        {"a wash to the cent",
+         {QStringLiteral("AAPL"), false, 100, 10.20, 10.30, 10.0},
+         false,
+         {QStringLiteral("net ") + colored(kTextPrimary, QStringLiteral("$0.00"))},
+         {QStringLiteral("+$0.00"), QStringLiteral("-$0.00")}},
         {"no entry price yet",
          {QStringLiteral("ES"), false, 1, 0, 5010},
          false,
