@@ -4,7 +4,6 @@
 #include "core/Translation.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
