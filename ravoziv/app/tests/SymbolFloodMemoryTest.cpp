@@ -1,10 +1,13 @@
 // A real start of the terminal on a gateway that names about 1,500 new symbols a second, as a
-// broken or hostile feed can, for a minute: every per-symbol memory the feed can grow is
-// bounded, so the process's memory stops growing once the flood has warmed it.
-// The resident size is read at 20, 40 and 60 s and the smaller of the two 20 s growths is held
-// to the line: a leak grows every window alike, while what the machine's load moves (a backlog
-// of frames the stream thread queued while the window thread was starved, an allocator arena
-// that took pages it has not handed back) lands in one window and not the next.
+// broken or hostile feed can: every per-symbol memory the feed can grow is bounded, so the
+// process's memory stops growing once the flood has warmed it.
+// Warm means past the trade ring's first lap (its pages are touched as the first 131,072 prints
+// go through, some 90 s of this flood) and past the symbol tables' first rotations: before that
+// a bounded terminal still grows some 3 MB a 20 s, as much as a leak of 100 bytes a symbol. The
+// resident size is read at 100, 130 and 160 s and the smaller of the two 30 s growths is held to
+// the line: a leak grows every window alike, while what the machine's load moves (a backlog of
+// frames the stream thread queued while the window thread was starved, an allocator arena that
+// took pages it has not handed back) lands in one window and not the next.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -47,7 +50,7 @@ TEST(SymbolFloodMemory, AMinuteOfNewSymbolsLeavesTheTerminalsMemoryWhereItWas) {
     ASSERT_TRUE(gateway.listen());
     QProcess terminal;
     startTerminal(terminal, terminalEnvironment("offscreen", {{"QUORVANE_WS_URL", gateway.baseUrl()},
-                                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("240000")}}));
+                                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("420000")}}));
     ASSERT_TRUE(terminal.waitForStarted(10000));
     const qint64 pid = terminal.processId();
     // The gateway lives on this thread: every wait runs its event loop.
@@ -75,19 +78,20 @@ TEST(SymbolFloodMemory, AMinuteOfNewSymbolsLeavesTheTerminalsMemoryWhereItWas) {
         EXPECT_TRUE(WsGateway::waitFor([&] { return flood.elapsed() >= ms; }, ms + 20000));
         return residentBytes(pid);
     };
-    const qint64 at20 = residentAt(20000);
-    const qint64 at40 = residentAt(40000);
-    const qint64 at60 = residentAt(60000);
+    const qint64 at100 = residentAt(100000);
+    const qint64 at130 = residentAt(130000);
+    const qint64 at160 = residentAt(160000);
     tick.stop();
-    RecordProperty("rss_20s_kb", int(at20 / 1024));
-    RecordProperty("rss_40s_kb", int(at40 / 1024));
-    RecordProperty("rss_60s_kb", int(at60 / 1024));
+    RecordProperty("rss_100s_kb", int(at100 / 1024));
+    RecordProperty("rss_130s_kb", int(at130 / 1024));
+    RecordProperty("rss_160s_kb", int(at160 / 1024));
     RecordProperty("symbols_named", int(named));
-    ASSERT_GT(at20, 0);
-    EXPECT_GE(named, qint64(kNewSymbolsPerSecond) * 58) << "the flood ran at its rate";
-    // About 30,000 new symbols a window: 5 MB is some 170 bytes kept per symbol.
-    EXPECT_LT(std::min(at40 - at20, at60 - at40), qint64(5) << 20)
-        << at20 / 1024 << " KB at 20 s, " << at40 / 1024 << " KB at 40 s, " << at60 / 1024 << " KB at 60 s";
+    ASSERT_GT(at100, 0);
+    EXPECT_GE(named, qint64(kNewSymbolsPerSecond) * 158) << "the flood ran at its rate";
+    // About 45,000 new symbols a window: 1.5 MB is some 35 bytes kept per symbol. A warm bounded
+    // terminal grows less than 0.2 MB a window; one that keeps a price per symbol, 3 MB and more.
+    EXPECT_LT(std::min(at130 - at100, at160 - at130), qint64(3) << 19)
+        << at100 / 1024 << " KB at 100 s, " << at130 / 1024 << " KB at 130 s, " << at160 / 1024 << " KB at 160 s";
 
     ASSERT_TRUE(quorvane::testkit::signalChild(terminal, SIGTERM));
     EXPECT_TRUE(WsGateway::waitFor([&] { return terminal.state() == QProcess::NotRunning; }, 30000));

@@ -4,7 +4,6 @@
 #include "core/Translation.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -20,6 +19,7 @@
 
 #include "core/Logging.h"
 #include "core/KeptObjectProperty.h"
+#include "core/RecentTable.h"
 #include "core/prompt.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
@@ -296,9 +296,14 @@ void registerTradingPanels(AppCore& core) {
         if (!refusal.isEmpty())
             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
-    // The last trade of every symbol the stream summarises, so a ticket switched to another
-    // symbol weighs its prices against that symbol's market at once, not after its next print.
-    auto lastTrades = std::make_shared<QHash<QString, double>>();
+    // The last trade of the symbols the stream summarised most recently, so a ticket switched to
+    // another symbol weighs its prices against that symbol's market at once, not after its next
+    // print. As many as the feed keeps: a feed naming ever-new symbols must not grow it for good.
+    auto lastTrades = std::make_shared<RecentTable<QString, double>>(MarketFeed::kRecentSymbols);
+    const auto lastTradeOf = [lastTrades](const QString& symbol) {
+        const double* last = lastTrades->find(symbol);
+        return last ? *last : 0.0;
+    };
     core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [keptTicket, lastTrades](const SymAgg& a) {
         if (!isMarketPriceOf(a.lastPrice, a.symbol))
             return;
@@ -364,7 +369,7 @@ void registerTradingPanels(AppCore& core) {
         return tape;
     });
     core.dockBuilders().set(
-        QStringLiteral("orderEntry"), [owner, lastTrades](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("orderEntry"), [owner, lastTradeOf](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
             ShellHost& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
@@ -372,12 +377,12 @@ void registerTradingPanels(AppCore& core) {
             dock->setWidget(ticket);
             tradingPanelsKeep(owner, kPanelsTicket, ticket);
             QObject::connect(ticket->symbolBox(), &QComboBox::currentTextChanged, ticket,
-                             [ticket, lastTrades](const QString& text) {
-                                 if (const double last = lastTrades->value(text.trimmed().toUpper()); last != 0)
+                             [ticket, lastTradeOf](const QString& text) {
+                                 if (const double last = lastTradeOf(text.trimmed().toUpper()); last != 0)
                                      ticket->setMarketPrice(last);
                              });
             // The symbol it opens on weighs and steps its prices by the last trade known too.
-            if (const double last = lastTrades->value(ticket->currentSymbol().toUpper()); last != 0)
+            if (const double last = lastTradeOf(ticket->currentSymbol().toUpper()); last != 0)
                 ticket->setMarketPrice(last);
             // The ticket's symbol streams as the watchlist's do: its market price and the paper
             // fills of its orders come from its prints, and a symbol no other window shows had
