@@ -6,6 +6,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/menus/MenuChrome.h"
 
 #include "Deadlines.h"
@@ -22,12 +23,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 
 #include <DockWidget.h>
 #include <DockWidgetTab.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quorvane {
 namespace {
@@ -140,6 +144,48 @@ TEST_F(TranslatedWindowTest, HarvestedPanelCommandsKeepTheirIdsOnEveryDesk) {
     for (const char* code : kNineLocales)
         EXPECT_EQ(harvested(code), english) << code;
     CommandRegistry::instance().clearForTest();
+}
+
+// A key bound on an earlier build, whose ids were made of the text the desk showed, is moved to
+// the English id and works after the upgrade's first start on that desk.
+TEST_F(TranslatedWindowTest, AHotkeyBoundToAnAddPanelCommandOnAnEarlierBuildFollowsItsEnglishId) {
+    const auto start = [this](const char* code) {
+        CommandRegistry::instance().clearForTest();
+        setCurrentLocale(QString::fromLatin1(code));
+        auto core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*core);
+        std::unique_ptr<ShellHost> window = testkit::makeShellWindow(core.get(), nullptr, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isStartupComplete(); }, testkit::kMustHappenMs));
+        window.reset();
+        core.reset();
+    };
+    start("en");
+    // An entry whose German words make another id than its English.
+    QString id, germanId;
+    for (const Command& c : CommandRegistry::instance().all()) {
+        if (!c.id.startsWith(QLatin1String("view.panel.menu.")))
+            continue;
+        const QString label = c.title.section(QLatin1String(": Open "), 1);
+        setCurrentLocale(QStringLiteral("de"));
+        const QString shown = menuSlug(resolveMnemonics(tr_(label)).trimmed());
+        setCurrentLocale(QStringLiteral("en"));
+        if (!shown.isEmpty() && QLatin1String("view.panel.menu.") + shown != c.id) {
+            id = c.id;
+            germanId = QLatin1String("view.panel.menu.") + shown;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.isEmpty());
+    QSettings().setValue(QStringLiteral("hotkeys/") + germanId, QStringLiteral("Ctrl+Alt+Shift+F9"));
+
+    start("de");
+    QSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("hotkeys/") + id).toString(), QStringLiteral("Ctrl+Alt+Shift+F9"))
+        << id.toStdString() << " from " << germanId.toStdString();
+    EXPECT_FALSE(settings.contains(QStringLiteral("hotkeys/") + germanId));
+    EXPECT_EQ(CommandRegistry::shortcutOverrides().value(id), QStringLiteral("Ctrl+Alt+Shift+F9"));
+    CommandRegistry::instance().clearForTest();
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 struct TitleShot {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
+#include <QSettings>
 #include <QVariant>
 #include <QVector>
 
@@ -281,6 +282,10 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
     QSet<QString> seen = wcSeenSlugs();
     CommandRegistry& registry = CommandRegistry::instance();
     int count = 0;
+    // Earlier builds made the id of the text the desk showed: a key the trader bound there is
+    // moved to the English id, the first entry that showed the text taking it as it did then.
+    QSet<QString> shownSeen;
+    QVector<QPair<QString, QString>> shownSlugs; // (the slug an earlier build made, the slug now)
     QVector<QPair<QList<QAction*>, QString>> stack{{addPanel->actions(), QString()}};
     while (!stack.isEmpty()) {
         const auto [entries, path] = stack.takeLast();
@@ -307,6 +312,12 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
             if (slug.isEmpty() || seen.contains(slug))
                 continue;
             seen.insert(slug);
+            const QString shownSlug = menuSlug(resolveMnemonics(action->text()).trimmed());
+            if (!shownSlug.isEmpty() && !shownSeen.contains(shownSlug)) {
+                shownSeen.insert(shownSlug);
+                if (shownSlug != slug)
+                    shownSlugs.append({shownSlug, slug});
+            }
             const QString group =
                 path.isEmpty() ? QString::fromLatin1(kWcAddPanelGroup) : path.section(QLatin1String(kWcPathJoin), 0, 0);
             Command c;
@@ -321,6 +332,19 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
             };
             registry.registerCommand(c);
             ++count;
+        }
+    }
+    if (!shownSlugs.isEmpty()) {
+        QSettings settings;
+        const QString key = QStringLiteral("hotkeys/") + QLatin1String(kWcHarvestPrefix);
+        for (const auto& [before, now] : shownSlugs) {
+            // A slug some entry has today is that entry's, never moved.
+            if (seen.contains(before) || !settings.contains(key + before) || settings.contains(key + now))
+                continue;
+            settings.setValue(key + now, settings.value(key + before));
+            settings.remove(key + before);
+            logFormatted(LogLevel::Info, "[palette] the hotkey of {}{} moved to {}{}", kWcHarvestPrefix,
+                         before.toStdString(), kWcHarvestPrefix, now.toStdString());
         }
     }
     logFormatted(LogLevel::Info, "[palette] harvested {} panel commands from the Add Panel menu", count);
