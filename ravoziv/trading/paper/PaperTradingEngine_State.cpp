@@ -149,7 +149,7 @@ QByteArray PaperTradingEngine::serializeState() const {
     QJsonArray notKept;
     for (const QString& key : paperSortedKeys(m_orders)) {
         for (const PaperOrder& o : m_orders[key]) {
-            if (o.kind == QLatin1String("MKT")) {
+            if (o.kind == QLatin1String("MKT") && !o.closing) {
                 notKept.append(QJsonObject{{QStringLiteral("sym"), key},
                                            {QStringLiteral("buy"), o.buy},
                                            {QStringLiteral("qty"), o.quantity}});
@@ -166,6 +166,11 @@ QByteArray PaperTradingEngine::serializeState() const {
                                       {QStringLiteral("child"), o.bracketChild},
                                       {QStringLiteral("tick"), o.tick},
                                       {QStringLiteral("placedMs"), static_cast<double>(o.placedMs)}});
+            if (o.closing) {
+                QJsonObject row = orders.last().toObject();
+                row.insert(QStringLiteral("close"), true);
+                orders.replace(orders.size() - 1, row);
+            }
         }
     }
     QJsonArray pending;
@@ -402,8 +407,13 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         symbolOfId.insert(o.id, o.symbol);
         maxId = std::max(maxId, o.id);
         maxGid = std::max(maxGid, o.bracketGroupId);
-        // Files of earlier builds kept resting market orders as working: read, never restored.
-        if (market) {
+        // A flatten still closes the position it was sent for: it goes out on the first print.
+        // Any other resting market order (and every one in files of earlier builds) is read,
+        // never restored: it would fill at whatever price came first, maybe hours later.
+        const PaperPosition held = positions.value(o.symbol);
+        o.closing = market && j.value(QStringLiteral("close")).toBool(false) && held.quantity != 0 &&
+                    o.buy == (held.quantity < 0) && o.quantity <= std::abs(held.quantity);
+        if (market && !o.closing) {
             lapsed.append(paperOrderWords(o.buy, o.quantity, o.symbol));
             lapsedIds.insert(o.id);
             continue;

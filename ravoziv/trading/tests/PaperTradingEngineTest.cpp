@@ -790,6 +790,51 @@ TEST(PaperState, AnOldFilesRestingMarketOrderIsCancelledAndSaidNotFilledAtTheNex
     }
 }
 
+// The session-end close of a position restored with no print since rests as a market order
+// for the next print. The trader quits before one comes: the next start still closes that
+// position on its first print, where it once cancelled the close and left the position open.
+// The close of a position that is no longer there to close is not kept.
+TEST(PaperState, AFlattenWaitingForAPrintStillClosesAfterARestart) {
+    PinnedClock clock;
+    StateDir d;
+    d.write(paperDoc({{"nextId", 1},
+                      {"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", -2}, {"avg", 7500.0}}}}}));
+    {
+        Book b;
+        ASSERT_TRUE(b.engine.enablePersistenceAt(d.file()));
+        EXPECT_FALSE(b.engine.closeAtLastPrint("ES", 0.25)) << "no print since the restore: the close waits";
+        ASSERT_EQ(b.orders("ES").size(), 1);
+    }
+    Book r;
+    QStringList cancelled;
+    QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
+                     [&](const QStringList& o) { cancelled << o; });
+    ASSERT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    EXPECT_TRUE(cancelled.isEmpty());
+    ASSERT_EQ(r.orders("ES").size(), 1);
+    EXPECT_EQ(r.orders("ES")[0].kind, "MKT");
+    EXPECT_TRUE(r.orders("ES")[0].buy);
+    r.engine.onLiveTrade("ES", 7510.0);
+    EXPECT_EQ(r.pos("ES").quantity, 0);
+    EXPECT_TRUE(r.orders("ES").isEmpty());
+
+    // A close in a file whose position is of the other side is an opening order now: cancelled.
+    QJsonObject close = paperOrderRow(7, "NQ", "MKT", 0);
+    close.insert("tick", 0);
+    close.insert("buy", true);
+    close.insert("close", true);
+    d.write(paperDoc({{"nextId", 8},
+                      {"positions", QJsonArray{QJsonObject{{"sym", "NQ"}, {"qty", 1}, {"avg", 21000.0}}}},
+                      {"orders", QJsonArray{close}}}));
+    Book o;
+    QStringList said;
+    QObject::connect(&o.engine, &PaperTradingEngine::marketOrdersNotRestored, &o.engine,
+                     [&](const QStringList& l) { said << l; });
+    ASSERT_TRUE(o.engine.enablePersistenceAt(d.file()));
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_TRUE(o.orders("NQ").isEmpty());
+}
+
 // A crude long bought at -5 with its bracket around it: the restart keeps the average, the
 // legs below zero, the group's entry and the fill log, where it once refused the whole file.
 TEST(PaperState, ACrudeBookBelowZeroSurvivesARestart) {
