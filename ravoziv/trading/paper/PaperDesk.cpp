@@ -61,6 +61,16 @@ PaperDesk* paperDeskOfCore(AppCore* core) {
 
 } // namespace
 
+void sayMarketOrdersNotRestored(PaperTradingEngine& engine) {
+    QObject::connect(&engine, &PaperTradingEngine::marketOrdersNotRestored, &engine, [](const QStringList& orders) {
+        ToastManager::instance().push(
+            ToastManager::Warn, tr_("Paper book"),
+            tr_("Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at "
+                "whatever price came first after the restart — send them again if you still want them.")
+                .arg(orders.join(QStringLiteral(", "))));
+    });
+}
+
 bool paperHedgingAllowed() {
     return livesettings::flag(QStringLiteral("trading/paper_hedging_allowed"), false);
 }
@@ -123,13 +133,7 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     connect(engine, &PaperTradingEngine::stateRejected, this,
             [](const QString& text) { ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), text); });
     connect(engine, &PaperTradingEngine::orderRefused, this, &PaperDesk::refused);
-    connect(engine, &PaperTradingEngine::marketOrdersNotRestored, this, [](const QStringList& orders) {
-        ToastManager::instance().push(
-            ToastManager::Warn, tr_("Paper book"),
-            tr_("Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at "
-                "whatever price came first after the restart — send them again if you still want them.")
-                .arg(orders.join(QStringLiteral(", "))));
-    });
+    sayMarketOrdersNotRestored(*engine);
     // The book is the "PAPER" account of the orders, account and positions panels.
     m_publisher = new PaperBookPublisher(*engine, true, engine);
     engine->enablePersistence(m_stateId);

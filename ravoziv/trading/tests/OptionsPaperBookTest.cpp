@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "core/MessageLog.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -89,6 +90,35 @@ TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
         book.evaluateLegFills();
         EXPECT_EQ(book.engine()->ordersFor(put).size(), 1);
     }
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    fixedNowMsRef() = 0;
+}
+
+// A leg sent at market rests when no mid has come; the restart cancels it and says so where the
+// trader reads it (the messages every notice lands in), not only in the log file.
+TEST(OptionsPaperBook, AMarketLegTheRestartCancelledIsSaidToTheTrader) {
+    testkit::Sandbox box;
+    fixedNowMsRef() = 1765900800000;
+    const QString stateId = QStringLiteral("options-restart-notice");
+    const QString call = QStringLiteral("SPX_CALL_6100.0");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    {
+        PaperTradingEngine before;
+        before.enablePersistence(stateId);
+        ASSERT_NE(before.submit(call, true, 2, 0.0, true, 0, 0, 0.05), 0u);
+        ASSERT_EQ(before.ordersFor(call).size(), 1);
+    }
+    const auto said = [&call] {
+        int n = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            n += e.kind == MessageLog::Kind::Warn && e.text.contains(call) && e.text.contains(QLatin1String("cancelled"));
+        return n;
+    };
+    const int before = said();
+    OptionsPaperBook book(nullptr, stateId);
+    book.ensureEngine();
+    EXPECT_TRUE(book.engine()->ordersFor(call).isEmpty());
+    EXPECT_EQ(said(), before + 1);
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
     fixedNowMsRef() = 0;
 }
