@@ -699,6 +699,14 @@ QJsonObject paperOrderRow(double id, const char* sym, const char* kind = "LMT", 
                        {"kind", kind}, {"gid", 0},   {"child", false}, {"tick", 0.25}};
 }
 
+// The orders a restart cancelled, as "BUY 1 NQ".
+QStringList lapsedWords(const QList<PaperOrder>& orders) {
+    QStringList out;
+    for (const PaperOrder& o : orders)
+        out.append(QStringLiteral("%1 %2 %3").arg(o.buy ? "BUY" : "SELL").arg(o.quantity).arg(o.symbol));
+    return out;
+}
+
 TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     PinnedClock clock;
     StateDir d;
@@ -726,7 +734,7 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     Book r;
     QStringList cancelled;
     QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
-                     [&](const QStringList& o) { cancelled = o; });
+                     [&](const QList<PaperOrder>& o) { cancelled = lapsedWords(o); });
     EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
     EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES"}));
     EXPECT_EQ(cancelled, (QStringList{"BUY 1 NQ"}));
@@ -772,7 +780,7 @@ TEST(PaperState, AnOldFilesRestingMarketOrderIsCancelledAndSaidNotFilledAtTheNex
         Book r;
         QList<QStringList> cancelled;
         QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
-                         [&](const QStringList& o) { cancelled << o; });
+                         [&](const QList<PaperOrder>& o) { cancelled << lapsedWords(o); });
         EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
         EXPECT_TRUE(r.engine.lastStateError().isEmpty()) << r.engine.lastStateError().toStdString();
         EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES"}));
@@ -808,7 +816,7 @@ TEST(PaperState, AFlattenWaitingForAPrintStillClosesAfterARestart) {
     Book r;
     QStringList cancelled;
     QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
-                     [&](const QStringList& o) { cancelled << o; });
+                     [&](const QList<PaperOrder>& o) { cancelled << lapsedWords(o); });
     ASSERT_TRUE(r.engine.enablePersistenceAt(d.file()));
     EXPECT_TRUE(cancelled.isEmpty());
     ASSERT_EQ(r.orders("ES").size(), 1);
@@ -829,7 +837,7 @@ TEST(PaperState, AFlattenWaitingForAPrintStillClosesAfterARestart) {
     Book o;
     QStringList said;
     QObject::connect(&o.engine, &PaperTradingEngine::marketOrdersNotRestored, &o.engine,
-                     [&](const QStringList& l) { said << l; });
+                     [&](const QList<PaperOrder>& l) { said << lapsedWords(l); });
     ASSERT_TRUE(o.engine.enablePersistenceAt(d.file()));
     EXPECT_EQ(said.size(), 1);
     EXPECT_TRUE(o.orders("NQ").isEmpty());
