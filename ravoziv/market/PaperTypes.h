@@ -22,6 +22,7 @@ struct PaperOrder {
     double volumeAtPrice = 0.0; // printed at its limit since placed or moved (queue-aware fills only)
     bool sawPrint = false;      // a print has been weighed against it since it was placed
     int64_t placedMs = 0;       // when the book took it, ms since the epoch; 0 when not known
+    bool closing = false;       // a flatten's market order: the intent to be flat outlives a restart
 };
 
 struct PaperPosition {

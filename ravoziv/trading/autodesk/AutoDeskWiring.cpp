@@ -30,6 +30,7 @@
 #include "shell/DockHost.h"
 #include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
+#include "trading/paper/PaperDesk.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "journal/JournalFillQueue.h"
@@ -262,6 +263,7 @@ AutoDesk& ensureAutoDesk(ShellHost& window) {
     if (!book) {
         book = new PaperTradingEngine(&window);
         book->setObjectName(QLatin1String(kAutoDeskBookName));
+        sayMarketOrdersNotRestored(*book);
         book->enablePersistence(QStringLiteral("autodesk"));
         // Connected before the desk hears the fill: the round trip is in the journal when the
         // desk's trade closes and its note looks for it.

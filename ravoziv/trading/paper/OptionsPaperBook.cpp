@@ -33,6 +33,7 @@ PaperTradingEngine& OptionsPaperBook::ensureEngine() {
     m_engine = engine;
     engine->setHedgingAllowed(paperHedgingAllowed());
     connect(engine, &PaperTradingEngine::fillRecorded, this, &OptionsPaperBook::onFillRecorded);
+    sayMarketOrdersNotRestored(*engine);
     engine->enablePersistence(m_stateId);
     // Fills the journal has not booked yet (a crash between the two writes) go in now.
     for (const PaperFill& f : engine->fillsSince(0))

@@ -61,6 +61,21 @@ PaperDesk* paperDeskOfCore(AppCore* core) {
 
 } // namespace
 
+void sayMarketOrdersNotRestored(PaperTradingEngine& engine) {
+    const auto say = [](const QList<PaperOrder>& lapsed) {
+        QStringList orders;
+        for (const PaperOrder& o : lapsed)
+            orders.append((o.buy ? tr_("BUY %1") : tr_("SELL %1"))
+                              .arg(QStringLiteral("%1 %2").arg(o.quantity).arg(o.symbol)));
+        ToastManager::instance().push(
+            ToastManager::Warn, tr_("Paper book"),
+            tr_("Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at "
+                "whatever price came first after the restart — send them again if you still want them.")
+                .arg(orders.join(QStringLiteral(", "))));
+    };
+    QObject::connect(&engine, &PaperTradingEngine::marketOrdersNotRestored, &engine, say);
+}
+
 bool paperHedgingAllowed() {
     return livesettings::flag(QStringLiteral("trading/paper_hedging_allowed"), false);
 }
@@ -123,13 +138,7 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     connect(engine, &PaperTradingEngine::stateRejected, this,
             [](const QString& text) { ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), text); });
     connect(engine, &PaperTradingEngine::orderRefused, this, &PaperDesk::refused);
-    connect(engine, &PaperTradingEngine::marketOrdersNotRestored, this, [](const QStringList& orders) {
-        ToastManager::instance().push(
-            ToastManager::Warn, tr_("Paper book"),
-            tr_("Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at "
-                "whatever price came first after the restart — send them again if you still want them.")
-                .arg(orders.join(QStringLiteral(", "))));
-    });
+    sayMarketOrdersNotRestored(*engine);
     // The book is the "PAPER" account of the orders, account and positions panels.
     m_publisher = new PaperBookPublisher(*engine, true, engine);
     engine->enablePersistence(m_stateId);

@@ -27,6 +27,11 @@ struct PaperFill;
 // The stored paper hedging switch ("trading/paper_hedging_allowed", false unless set).
 bool paperHedgingAllowed();
 
+// Tells the trader, once, which of a paper book's resting market orders its restart cancelled.
+// Every paper book (the ticket's, the auto desk's, the options legs') connects it before it
+// loads its file: a notice only in the log is one the trader never sees.
+void sayMarketOrdersNotRestored(PaperTradingEngine& engine);
+
 class PaperDesk : public QObject {
     Q_OBJECT
 public:

@@ -553,8 +553,16 @@ void PaperTradingEngine::flatten(const QString& symbol, double tick) {
     const QString key = symbol.toUpper();
     cancelAll(key);
     const int q = m_positions.value(key).quantity;
-    if (q != 0)
-        submit(key, q < 0, std::abs(q), 0.0, true, 0, 0, tickFor(key, tick), BracketMode::Single);
+    if (q == 0)
+        return;
+    const uint64_t id = submit(key, q < 0, std::abs(q), 0.0, true, 0, 0, tickFor(key, tick), BracketMode::Single);
+    // On a quiet tape (after hours, a restored position) the close rests for the next print;
+    // marked, it is kept across a restart where an opening market order is not.
+    for (PaperOrder& o : m_orders[key])
+        if (o.id == id) {
+            o.closing = true;
+            persistNow();
+        }
 }
 
 bool PaperTradingEngine::closeAtLastPrint(const QString& symbol, double tick) {

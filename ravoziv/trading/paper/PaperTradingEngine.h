@@ -191,9 +191,10 @@ signals:
     void fillRecorded(const quorvane::PaperFill& fill);
     void stateRestored(const QStringList& symbols);
     void stateRejected(const QString& reason);
-    // Resting market orders a restored file held ("BUY 2 ES"): cancelled by the restart, never
-    // filled at the first price after it.
-    void marketOrdersNotRestored(const QStringList& orders);
+    // Resting market orders a restored file held (side, quantity and symbol): cancelled by the
+    // restart, never filled at the first price after it. Plain values: the notice words them in
+    // the trader's language.
+    void marketOrdersNotRestored(const QList<PaperOrder>& orders);
     void orderRefused(const QString& symbol, const QString& reason);
 
 private:
@@ -242,7 +243,7 @@ private:
     QString m_statePath;
     QStringList m_restored;
     QString m_lastStateError;
-    QStringList m_marketNotRestored;
+    QList<PaperOrder> m_marketNotRestored;
     bool m_restoring = false;
     std::function<int64_t()> m_clock;
     FeeModel m_feeFor;

@@ -97,8 +97,22 @@ int64_t paperTradeDay(int64_t ms) {
 }
 
 // A market order as the trader placed it, for the note that the restart cancelled it.
-QString paperOrderWords(bool buy, int qty, const QString& symbol) {
-    return QStringLiteral("%1 %2 %3").arg(QLatin1String(buy ? "BUY" : "SELL")).arg(qty).arg(symbol);
+PaperOrder paperLapsedOrder(bool buy, int qty, const QString& symbol) {
+    PaperOrder o;
+    o.buy = buy;
+    o.quantity = qty;
+    o.symbol = symbol;
+    o.kind = QStringLiteral("MKT");
+    return o;
+}
+
+// The log's words for them ("BUY 2 ES"): the log is read in English.
+QString paperLapsedWords(const QList<PaperOrder>& orders) {
+    QStringList words;
+    for (const PaperOrder& o : orders)
+        words.append(
+            QStringLiteral("%1 %2 %3").arg(QLatin1String(o.buy ? "BUY" : "SELL")).arg(o.quantity).arg(o.symbol));
+    return words.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -149,7 +163,7 @@ QByteArray PaperTradingEngine::serializeState() const {
     QJsonArray notKept;
     for (const QString& key : paperSortedKeys(m_orders)) {
         for (const PaperOrder& o : m_orders[key]) {
-            if (o.kind == QLatin1String("MKT")) {
+            if (o.kind == QLatin1String("MKT") && !o.closing) {
                 notKept.append(QJsonObject{{QStringLiteral("sym"), key},
                                            {QStringLiteral("buy"), o.buy},
                                            {QStringLiteral("qty"), o.quantity}});
@@ -166,6 +180,11 @@ QByteArray PaperTradingEngine::serializeState() const {
                                       {QStringLiteral("child"), o.bracketChild},
                                       {QStringLiteral("tick"), o.tick},
                                       {QStringLiteral("placedMs"), static_cast<double>(o.placedMs)}});
+            if (o.closing) {
+                QJsonObject row = orders.last().toObject();
+                row.insert(QStringLiteral("close"), true);
+                orders.replace(orders.size() - 1, row);
+            }
         }
     }
     QJsonArray pending;
@@ -364,7 +383,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
     }
 
     QHash<QString, QList<PaperOrder>> orders;
-    QStringList lapsed;       // resting market orders of the file, cancelled by the restart
+    QList<PaperOrder> lapsed; // resting market orders of the file, cancelled by the restart
     QSet<uint64_t> lapsedIds; // and their ids, whose bracket requests go with them
     QList<uint64_t> readIds;
     QHash<uint64_t, QString> symbolOfId; // a pending bracket's levels are prices of its order's symbol
@@ -402,9 +421,14 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         symbolOfId.insert(o.id, o.symbol);
         maxId = std::max(maxId, o.id);
         maxGid = std::max(maxGid, o.bracketGroupId);
-        // Files of earlier builds kept resting market orders as working: read, never restored.
-        if (market) {
-            lapsed.append(paperOrderWords(o.buy, o.quantity, o.symbol));
+        // A flatten still closes the position it was sent for: it goes out on the first print.
+        // Any other resting market order (and every one in files of earlier builds) is read,
+        // never restored: it would fill at whatever price came first, maybe hours later.
+        const PaperPosition held = positions.value(o.symbol);
+        o.closing = market && j.value(QStringLiteral("close")).toBool(false) && held.quantity != 0 &&
+                    o.buy == (held.quantity < 0) && o.quantity <= std::abs(held.quantity);
+        if (market && !o.closing) {
+            lapsed.append(paperLapsedOrder(o.buy, o.quantity, o.symbol));
             lapsedIds.insert(o.id);
             continue;
         }
@@ -416,7 +440,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const int qty = paperInt(j.value(QStringLiteral("qty")), 0);
         if (sym.isEmpty() || qty < 1 || qty > kMaxStoredQty)
             return fail(QStringLiteral("malformed market order note"));
-        lapsed.append(paperOrderWords(j.value(QStringLiteral("buy")).toBool(false), qty, sym));
+        lapsed.append(paperLapsedOrder(j.value(QStringLiteral("buy")).toBool(false), qty, sym));
     }
 
     QSet<uint64_t> ids;
@@ -645,8 +669,8 @@ bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
     std::sort(m_restored.begin(), m_restored.end());
     if (!m_marketNotRestored.isEmpty()) {
         logFormatted(LogLevel::Warn, "paper: {} resting market order(s) from before the restart cancelled, not filled: {}",
-                     m_marketNotRestored.size(), m_marketNotRestored.join(QStringLiteral(", ")).toStdString());
-        const QStringList lapsed = std::exchange(m_marketNotRestored, {});
+                     m_marketNotRestored.size(), paperLapsedWords(m_marketNotRestored).toStdString());
+        const QList<PaperOrder> lapsed = std::exchange(m_marketNotRestored, {});
         persistNow(); // said once: the next start does not cancel them again
         emit marketOrdersNotRestored(lapsed);
     }

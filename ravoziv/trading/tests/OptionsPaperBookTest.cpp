@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "core/MessageLog.h"
+#include "core/Translation.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -88,6 +90,45 @@ TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
         book.setMidProvider([&mids](const QString& s) { return mids.value(s); });
         book.evaluateLegFills();
         EXPECT_EQ(book.engine()->ordersFor(put).size(), 1);
+    }
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    fixedNowMsRef() = 0;
+}
+
+// A leg sent at market rests when no mid has come; the restart cancels it and says so where the
+// trader reads it (the messages every notice lands in), not only in the log file, in the
+// trader's language down to the order's side.
+TEST(OptionsPaperBook, AMarketLegTheRestartCancelledIsSaidToTheTrader) {
+    testkit::Sandbox box;
+    fixedNowMsRef() = 1765900800000;
+    const QString stateId = QStringLiteral("options-restart-notice");
+    const QString call = QStringLiteral("SPX_CALL_6100.0");
+    struct Case {
+        const char* locale;
+        QString words;
+    };
+    for (const Case& c : {Case{"en", QStringLiteral("BUY 2 ") + call}, Case{"de", QStringLiteral("KAUF 2 ") + call}}) {
+        SCOPED_TRACE(c.locale);
+        QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+        {
+            PaperTradingEngine before;
+            before.enablePersistence(stateId);
+            ASSERT_NE(before.submit(call, true, 2, 0.0, true, 0, 0, 0.05), 0u);
+            ASSERT_EQ(before.ordersFor(call).size(), 1);
+        }
+        const auto said = [&c] {
+            int n = 0;
+            for (const MessageLog::Entry& e : MessageLog::instance().entries())
+                n += e.kind == MessageLog::Kind::Warn && e.text.contains(c.words);
+            return n;
+        };
+        const int before = said();
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        OptionsPaperBook book(nullptr, stateId);
+        book.ensureEngine();
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_TRUE(book.engine()->ordersFor(call).isEmpty());
+        EXPECT_EQ(said(), before + 1);
     }
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
     fixedNowMsRef() = 0;

@@ -699,6 +699,14 @@ QJsonObject paperOrderRow(double id, const char* sym, const char* kind = "LMT", 
                        {"kind", kind}, {"gid", 0},   {"child", false}, {"tick", 0.25}};
 }
 
+// The orders a restart cancelled, as "BUY 1 NQ".
+QStringList lapsedWords(const QList<PaperOrder>& orders) {
+    QStringList out;
+    for (const PaperOrder& o : orders)
+        out.append(QStringLiteral("%1 %2 %3").arg(o.buy ? "BUY" : "SELL").arg(o.quantity).arg(o.symbol));
+    return out;
+}
+
 TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     PinnedClock clock;
     StateDir d;
@@ -726,7 +734,7 @@ TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
     Book r;
     QStringList cancelled;
     QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
-                     [&](const QStringList& o) { cancelled = o; });
+                     [&](const QList<PaperOrder>& o) { cancelled = lapsedWords(o); });
     EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
     EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES"}));
     EXPECT_EQ(cancelled, (QStringList{"BUY 1 NQ"}));
@@ -772,7 +780,7 @@ TEST(PaperState, AnOldFilesRestingMarketOrderIsCancelledAndSaidNotFilledAtTheNex
         Book r;
         QList<QStringList> cancelled;
         QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
-                         [&](const QStringList& o) { cancelled << o; });
+                         [&](const QList<PaperOrder>& o) { cancelled << lapsedWords(o); });
         EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
         EXPECT_TRUE(r.engine.lastStateError().isEmpty()) << r.engine.lastStateError().toStdString();
         EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES"}));
@@ -788,6 +796,51 @@ TEST(PaperState, AnOldFilesRestingMarketOrderIsCancelledAndSaidNotFilledAtTheNex
         EXPECT_EQ(saved.value("pending").toArray().size(), 1) << "the limit's bracket request is kept";
         EXPECT_FALSE(saved.contains("marketNotKept"));
     }
+}
+
+// The session-end close of a position restored with no print since rests as a market order
+// for the next print. The trader quits before one comes: the next start still closes that
+// position on its first print, where it once cancelled the close and left the position open.
+// The close of a position that is no longer there to close is not kept.
+TEST(PaperState, AFlattenWaitingForAPrintStillClosesAfterARestart) {
+    PinnedClock clock;
+    StateDir d;
+    d.write(paperDoc({{"nextId", 1},
+                      {"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", -2}, {"avg", 7500.0}}}}}));
+    {
+        Book b;
+        ASSERT_TRUE(b.engine.enablePersistenceAt(d.file()));
+        EXPECT_FALSE(b.engine.closeAtLastPrint("ES", 0.25)) << "no print since the restore: the close waits";
+        ASSERT_EQ(b.orders("ES").size(), 1);
+    }
+    Book r;
+    QStringList cancelled;
+    QObject::connect(&r.engine, &PaperTradingEngine::marketOrdersNotRestored, &r.engine,
+                     [&](const QList<PaperOrder>& o) { cancelled << lapsedWords(o); });
+    ASSERT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    EXPECT_TRUE(cancelled.isEmpty());
+    ASSERT_EQ(r.orders("ES").size(), 1);
+    EXPECT_EQ(r.orders("ES")[0].kind, "MKT");
+    EXPECT_TRUE(r.orders("ES")[0].buy);
+    r.engine.onLiveTrade("ES", 7510.0);
+    EXPECT_EQ(r.pos("ES").quantity, 0);
+    EXPECT_TRUE(r.orders("ES").isEmpty());
+
+    // A close in a file whose position is of the other side is an opening order now: cancelled.
+    QJsonObject close = paperOrderRow(7, "NQ", "MKT", 0);
+    close.insert("tick", 0);
+    close.insert("buy", true);
+    close.insert("close", true);
+    d.write(paperDoc({{"nextId", 8},
+                      {"positions", QJsonArray{QJsonObject{{"sym", "NQ"}, {"qty", 1}, {"avg", 21000.0}}}},
+                      {"orders", QJsonArray{close}}}));
+    Book o;
+    QStringList said;
+    QObject::connect(&o.engine, &PaperTradingEngine::marketOrdersNotRestored, &o.engine,
+                     [&](const QList<PaperOrder>& l) { said << lapsedWords(l); });
+    ASSERT_TRUE(o.engine.enablePersistenceAt(d.file()));
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_TRUE(o.orders("NQ").isEmpty());
 }
 
 // A crude long bought at -5 with its bracket around it: the restart keeps the average, the
