@@ -206,6 +206,9 @@ TEST(WorldMapScene, BasemapLayerImageIsReusedUntilViewThemeOrFillsChange) {
     WorldMapWindow map(nullptr);
     map.resize(1200, 800);
     ASSERT_TRUE(settled(map));
+    // The night shade follows the wall clock: on a busy machine the frames compared here lie
+    // seconds apart, and its twilight edge moves between them.
+    map.pinClockForTest(1767225600000);
     map.viewForTest().flatZoom = 2;
     map.renderToImage();
     const int first = map.baseLayerRenders();
