@@ -176,8 +176,10 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         };
         text(10, 49, r.tenor, kTextPrimary, bold, Qt::AlignLeft);
         text(56, 105, numtext::asprintf("%.2f", r.nominal), kTextMuted, body, Qt::AlignRight);
-        text(112, 161, numtext::asprintf("%.2f", r.real), tipsSignColour(r.real), body, Qt::AlignRight);
-        text(168, 225, numtext::asprintf("%.2f%%", r.breakeven), tipsSignColour(r.breakeven), bold, Qt::AlignRight);
+        // A yield that writes as zero reads "0.00" in the colour of no sign, never "-0.00" in red.
+        const double real = numtext::asShown(r.real, 2), breakeven = numtext::asShown(r.breakeven, 2);
+        text(112, 161, numtext::asprintf("%.2f", real), tipsSignColour(real), body, Qt::AlignRight);
+        text(168, 225, numtext::asprintf("%.2f%%", breakeven), tipsSignColour(breakeven), bold, Qt::AlignRight);
         if (R >= 1) {
             if (hi > lo && std::isfinite(r.nominal) && std::isfinite(r.real))
                 dense::rangeBar(p, side.box(rates::span(234, top + 5, R + 225, top + 12)), lo, hi,

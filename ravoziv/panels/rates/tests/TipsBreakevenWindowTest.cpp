@@ -69,9 +69,16 @@ TEST_F(TipsBreakeven, AChangeThatWritesAsZeroHasNoSign) {
     TipsBreakevenWindow panel(nullptr);
     panel.resize(600, 320);
     panel.onFetched(curve({tenor("5Y", 3.78, 1.2, 2.58, 0.04), tenor("7Y", 3.9, 1.5, 2.4, -3),
-                           tenor("10Y", 4.1, 1.8, 2.3, -0.04)}));
+                           tenor("10Y", 4.1, 1.8, 2.3, -0.04), tenor("20Y", 4.3, -0.004, -0.003, 2)}));
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
     EXPECT_FALSE(texts.contains("+0") || texts.contains("-0") || texts.contains("+0.0") || texts.contains("-0.0"));
+    // A real yield and a breakeven that write as zero have no sign and no side's colour.
+    const RecordedText* flatReal = texts.find("0.00");
+    ASSERT_NE(flatReal, nullptr);
+    EXPECT_TRUE(sameColour(flatReal->colour, kTextMuted));
+    const RecordedText* flatBreakeven = texts.find("0.00%");
+    ASSERT_NE(flatBreakeven, nullptr);
+    EXPECT_TRUE(sameColour(flatBreakeven->colour, kTextMuted));
     const RecordedText* zero = texts.find("0");
     ASSERT_NE(zero, nullptr);
     EXPECT_TRUE(sameColour(zero->colour, kTextMuted));
