@@ -212,6 +212,7 @@ uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, d
     // A limit that a known price had not reached keeps its own price when a print runs
     // through it; one weighed against no price yet fills at the first print that reaches it.
     o.sawPrint = !market && mark != 0 && !marketableLimit;
+    o.closing = market && m_submittingClose;
     m_orders[key].append(o);
     if (bracket)
         m_pendingBrackets.insert(o.id, *bracket);
@@ -555,14 +556,12 @@ void PaperTradingEngine::flatten(const QString& symbol, double tick) {
     const int q = m_positions.value(key).quantity;
     if (q == 0)
         return;
-    const uint64_t id = submit(key, q < 0, std::abs(q), 0.0, true, 0, 0, tickFor(key, tick), BracketMode::Single);
     // On a quiet tape (after hours, a restored position) the close rests for the next print;
-    // marked, it is kept across a restart where an opening market order is not.
-    for (PaperOrder& o : m_orders[key])
-        if (o.id == id) {
-            o.closing = true;
-            persistNow();
-        }
+    // marked before the book is written with it, it is kept across a restart where an opening
+    // market order is not.
+    m_submittingClose = true;
+    submit(key, q < 0, std::abs(q), 0.0, true, 0, 0, tickFor(key, tick), BracketMode::Single);
+    m_submittingClose = false;
 }
 
 bool PaperTradingEngine::closeAtLastPrint(const QString& symbol, double tick) {

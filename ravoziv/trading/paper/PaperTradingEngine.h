@@ -235,6 +235,9 @@ private:
     // Notifications of the change under way, sent only once the book and its file agree.
     QList<std::function<void()>> m_notes;
     uint64_t m_nextId = 1;
+    // Set while `flatten` submits its close: the order it leaves resting is marked as closing
+    // before the book is first written with it.
+    bool m_submittingClose = false;
     uint64_t m_nextGroupId = 1;
     uint64_t m_nextSeq = 1;
     bool m_queueAwareFills = false;

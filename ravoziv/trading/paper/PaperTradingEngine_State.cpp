@@ -170,7 +170,7 @@ QByteArray PaperTradingEngine::serializeState() const {
                 continue;
             }
             written.insert(o.id);
-            orders.append(QJsonObject{{QStringLiteral("id"), static_cast<double>(o.id)},
+            QJsonObject row{{QStringLiteral("id"), static_cast<double>(o.id)},
                                       {QStringLiteral("sym"), key},
                                       {QStringLiteral("buy"), o.buy},
                                       {QStringLiteral("qty"), o.quantity},
@@ -179,12 +179,10 @@ QByteArray PaperTradingEngine::serializeState() const {
                                       {QStringLiteral("gid"), static_cast<double>(o.bracketGroupId)},
                                       {QStringLiteral("child"), o.bracketChild},
                                       {QStringLiteral("tick"), o.tick},
-                                      {QStringLiteral("placedMs"), static_cast<double>(o.placedMs)}});
-            if (o.closing) {
-                QJsonObject row = orders.last().toObject();
+                                      {QStringLiteral("placedMs"), static_cast<double>(o.placedMs)}};
+            if (o.closing)
                 row.insert(QStringLiteral("close"), true);
-                orders.replace(orders.size() - 1, row);
-            }
+            orders.append(row);
         }
     }
     QJsonArray pending;
