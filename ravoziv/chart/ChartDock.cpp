@@ -160,11 +160,13 @@ void wireChartNotices(ChartParts* chart) {
 
 void wireChartScrollBack(ShellHost& window, ChartParts* chart) {
     LiveChartFetcher* fetcher = window.chartFetcher();
+    // The chart's own refusals are said whether or not a fetcher pages its history.
+    if (chart)
+        wireChartNotices(chart);
     if (!chart || !fetcher)
         return;
     QObject::connect(&chart->events(), &ChartEvents::olderHistoryRequested, fetcher,
                      &LiveChartFetcher::fetchHistoryPage);
-    wireChartNotices(chart);
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart->widget(),
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())

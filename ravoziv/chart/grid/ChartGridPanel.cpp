@@ -367,8 +367,8 @@ bool ChartGridPanel::restoreLayout(const QJsonObject& saved) {
         trees.at(i)->setSizes(sizes);
         applied = true;
     }
-    if (applied)
-        m_restoredSplits = splits;
+    // An earlier restore's sizes are never written back for a layout that brought none.
+    m_restoredSplits = applied ? splits : QJsonArray{};
     return true;
 }
 
