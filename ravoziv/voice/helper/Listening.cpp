@@ -719,6 +719,12 @@ bool Utterance::readAsSaid(const CommandDecoder& commands, const std::string& wo
     // A front end of its own for each reading, so that the two readings weighed against each
     // other start from the same state and neither changes what the next utterances are read in.
     fe_t* const fresh = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps)));
+    // Without one the reading would go through the decoder's own, read the burst into its running
+    // state a second time and weigh the two readings from different states: nothing is asked.
+    if (!fresh) {
+        ps_set_search(ps, kCommands);
+        return false;
+    }
     std::string heard;
     {
         const FeatureStateKept running(ps);
@@ -730,8 +736,7 @@ bool Utterance::readAsSaid(const CommandDecoder& commands, const std::string& wo
         *frames = ps_get_n_frames(ps);
     }
     ps_set_search(ps, kCommands);
-    if (fresh)
-        fe_free(fresh);
+    fe_free(fresh);
     return !heard.empty() && *frames > 0;
 }
 
