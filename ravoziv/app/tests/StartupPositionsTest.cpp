@@ -42,6 +42,16 @@ using quorvane::testkit::TerminalFixture;
 
 namespace {
 
+// The desk as the trader meets it: restored, and its preset's proportions laid.
+bool deskLaid(ShellHost& window) {
+    return QTest::qWaitFor(
+        [&] {
+            const WorkspaceSession& session = WorkspaceSession::of(window);
+            return session.restoreSettledSaid && session.proportionPassesArmed == 0;
+        },
+        30000);
+}
+
 class StartupPositionsTest : public TerminalFixture {};
 
 ads::CDockWidget* startupDockOf(ShellHost& window, const char* key) {
@@ -207,13 +217,7 @@ TEST_F(StartupPositionsTest, APanelOpenedOntoTheDeskOpensTallEnoughToRead) {
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
     window.show();
-    // The desk as the trader meets it: restored, and its preset's proportions laid.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const WorkspaceSession& session = WorkspaceSession::of(window);
-            return session.restoreSettledSaid && session.proportionPassesArmed == 0;
-        },
-        30000));
+    ASSERT_TRUE(deskLaid(window));
     const QSize opened = window.size();
     ads::CDockWidget* chart = window.dockManager()->findDockWidget(QStringLiteral("chartCanvasV3"));
     ASSERT_NE(chart, nullptr) << "the opening desk has its chart";
@@ -296,12 +300,7 @@ TEST_F(StartupPositionsTest, TheTicketTheOpeningDeskPlacesLetsTheTraderReachEver
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const WorkspaceSession& session = WorkspaceSession::of(window);
-            return session.restoreSettledSaid && session.proportionPassesArmed == 0;
-        },
-        30000));
+    ASSERT_TRUE(deskLaid(window));
     ads::CDockWidget* dock = startupDockOf(window, "orderEntry");
     ASSERT_NE(dock, nullptr);
     if (dock->isClosed())
