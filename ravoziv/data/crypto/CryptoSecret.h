@@ -60,4 +60,29 @@ private:
     QString m_text;
 };
 
+// A password inside a settings struct that is copied by value (the session's, the form's, a
+// file's reading): each copy takes a buffer of its own, wiped when replaced and when it goes, so
+// no copy is left to the heap when its holder is done with it.
+class SecretText {
+public:
+    SecretText() = default;
+    SecretText(const SecretText& other) { m_secret.setText(other.text()); }
+    SecretText& operator=(const SecretText& other) {
+        m_secret.setText(other.text());
+        return *this;
+    }
+    SecretText& operator=(const QString& text) {
+        m_secret.setText(text);
+        return *this;
+    }
+    const QString& text() const { return m_secret.text(); }
+    bool isEmpty() const { return m_secret.isEmpty(); }
+    void clear() { m_secret.wipe(); }
+    // For tests: the address of the live buffer, to check it is wiped in place.
+    const QChar* rawText() const { return m_secret.text().constData(); }
+
+private:
+    CryptoSecret m_secret;
+};
+
 } // namespace quorvane
