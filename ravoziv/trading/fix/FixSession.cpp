@@ -3,6 +3,7 @@
 
 #include "core/FrameClock.h"
 #include "core/Logging.h"
+#include "data/crypto/CryptoSecret.h"
 #include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -994,7 +995,8 @@ void FixSession::handleTestRequest(const Fields& fields) {
 void FixSession::handleLogoutFromPeer(const Fields& fields) {
     // The broker's reason ("MsgSeqNum too low, expecting 55") is the one thing that says how to
     // get back on: it is kept for the trader and logged.
-    peerLogoutText_ = QString::fromUtf8(fields.value(58)).trimmed();
+    // A broker may quote the Logon back in it: the password is masked before it is kept or shown.
+    peerLogoutText_ = maskedSecrets(QString::fromUtf8(fields.value(58)).trimmed(), {config_.password.text()});
     if (peerLogoutText_.isEmpty())
         logFormatted(LogLevel::Info, "fix_session: peer-initiated logout received");
     else
@@ -1029,7 +1031,8 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
 void FixSession::handleLogonRejected(const Fields& fields) {
     // The same Logon would be refused again on every reconnect: the broker's reason (its Text,
     // or its reason code in plain words) is what the trader needs to get back on.
-    peerLogoutText_ = QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed();
+    peerLogoutText_ =
+        maskedSecrets(QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed(), {config_.password.text()});
     logFormatted(LogLevel::Warn, "fix_session: the broker rejected the Logon: {}", fixStd(peerLogoutText_));
     logonTimer_->stop();
     heartbeatWatchdog_->stop();
