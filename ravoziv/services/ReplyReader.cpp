@@ -42,8 +42,7 @@ QString errorTextWithoutSecrets(const QNetworkReply& reply) {
     for (const QUrl& url : {reply.url(), reply.request().url()}) {
         if (url.isEmpty())
             continue;
-        const QString bare =
-            url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+        const QString bare = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
         for (const QUrl::FormattingOptions form :
              {QUrl::FormattingOptions(QUrl::PrettyDecoded), QUrl::FormattingOptions(QUrl::FullyEncoded)}) {
             const QString written = url.toString(form);

@@ -450,9 +450,8 @@ TEST_F(ReplyReaderTest, AFailedRequestsTextNamesItsAddressWithoutTheKeyInIt) {
         std::optional<ReplyEnd> heard;
         QUrl url(service.baseUrl() + QStringLiteral("/bars?symbol=ES&apikey=k3y-in-query-77&token=t0k-in-query-88"));
         url.setUserInfo(QStringLiteral("trader:pw-in-userinfo-99"));
-        replyreader::read(
-            manager.get(QNetworkRequest(url)), ReplyKind::PanelReply, &context,
-            [&heard](const ReplyEnd& end) { heard = end; }, {});
+        replyreader::read(manager.get(QNetworkRequest(url)), ReplyKind::PanelReply, &context,
+                          [&heard](const ReplyEnd& end) { heard = end; }, {});
         ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 20000));
         EXPECT_FALSE(heard->ok());
         EXPECT_FALSE(heard->errorText.isEmpty());

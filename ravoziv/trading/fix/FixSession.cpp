@@ -1031,8 +1031,8 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
 void FixSession::handleLogonRejected(const Fields& fields) {
     // The same Logon would be refused again on every reconnect: the broker's reason (its Text,
     // or its reason code in plain words) is what the trader needs to get back on.
-    peerLogoutText_ =
-        maskedSecrets(QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed(), {config_.password.text()});
+    peerLogoutText_ = maskedSecrets(QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed(),
+                                    {config_.password.text()});
     logFormatted(LogLevel::Warn, "fix_session: the broker rejected the Logon: {}", fixStd(peerLogoutText_));
     logonTimer_->stop();
     heartbeatWatchdog_->stop();

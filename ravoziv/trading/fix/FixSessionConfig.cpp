@@ -186,7 +186,10 @@ QString FixSessionConfig::fieldWithControlCharacter() const {
         const auto c = static_cast<unsigned>(unit);
         return c < 0x20 || c == 0x7F;
     };
-    const auto controlInBytes = [&](const QByteArray& bytes) { return std::any_of(bytes.begin(), bytes.end(), [&](char ch) { return control(static_cast<unsigned char>(ch)); }); };
+    const auto controlInBytes = [&](const QByteArray& bytes) {
+        return std::any_of(bytes.begin(), bytes.end(),
+                           [&](char ch) { return control(static_cast<unsigned char>(ch)); });
+    };
     const auto controlInText = [&](const QString& text) {
         return std::any_of(text.begin(), text.end(), [&](QChar ch) { return control(ch.unicode()); });
     };

@@ -53,10 +53,11 @@ void FixSession::drainInboundBuffer() {
 
 void FixSession::dispatchMessage(const QByteArray& frame) {
     const Fields fields = fix::parseFixFields(frame);
+    // A broker's text may quote the Logon back, the password with it.
     if (isLevelEnabled(LogLevel::Debug))
-        // A broker's text may quote the Logon back, the password with it.
-        logFormatted(LogLevel::Debug, "fix_session: in {}",
-                     maskedSecrets(QString::fromUtf8(fix::frameForLog(frame)), {config_.password.text()}).toStdString());
+        logFormatted(
+            LogLevel::Debug, "fix_session: in {}",
+            maskedSecrets(QString::fromUtf8(fix::frameForLog(frame)), {config_.password.text()}).toStdString());
     pendingTestReqId_.clear();
     if (state_ == State::LoggingIn || state_ == State::Online)
         heartbeatWatchdog_->start(heartbeatsMs(1500));

@@ -234,11 +234,13 @@ TEST(FixSessionLink, ALogonTheBrokerRejectsLeavesTheSessionOfflineWithTheBrokers
         testkit::FixFields reject; // RefSeqNum(45) is added: the Logon's own number
         const char* says;
     } cases[] = {
-        {"named by its type and with the broker's text", {{372, "A"}, {373, "5"}, {58, "Invalid password"}},
+        {"named by its type and with the broker's text",
+         {{372, "A"}, {373, "5"}, {58, "Invalid password"}},
          "\"Invalid password\""},
         {"named by its number alone, with a reason code", {{373, "9"}}, "the session ids are wrong"},
         // A broker that quotes the Logon back: its words are kept, the password in them masked.
-        {"echoing the password", {{372, "A"}, {58, "Invalid password pw-Echoed-7 for trader"}},
+        {"echoing the password",
+         {{372, "A"}, {58, "Invalid password pw-Echoed-7 for trader"}},
          "\"Invalid password *** for trader\""},
     };
     for (const auto& c : cases) {

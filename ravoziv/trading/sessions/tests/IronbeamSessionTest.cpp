@@ -114,8 +114,7 @@ TEST(IronbeamSession, SignsInOpensTheStreamAndHandsOnDepth) {
 // password and the API key masked.
 TEST(IronbeamSession, ARefusalEchoingTheCredentialsShowsThemMasked) {
     IronbeamWorld w;
-    w.http.setReply("/v2/auth",
-                    HttpReply::json(R"({"message":"bad credentials for trader: pw-Echo-1 / key-Echo-2"})"));
+    w.http.setReply("/v2/auth", HttpReply::json(R"({"message":"bad credentials for trader: pw-Echo-1 / key-Echo-2"})"));
     w.session.connectBroker("trader", "pw-Echo-1", "key-Echo-2", true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
     EXPECT_EQ(w.errors, QStringList{"bad credentials for trader: *** / ***"});
