@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
@@ -31,6 +32,26 @@
 
 namespace quorvane::replyreader {
 namespace {
+
+// Qt's error text quotes the whole address it asked ("Error transferring http://user:pw@host/
+// path?apikey=… - server replied: …"), and the takers show it in toasts and status lines. A
+// feed's key rides in the query as often as not, so the address is named by its scheme, host,
+// port and path alone, in each form Qt may have written it.
+QString errorTextWithoutSecrets(const QNetworkReply& reply) {
+    QString text = reply.errorString();
+    for (const QUrl& url : {reply.url(), reply.request().url()}) {
+        if (url.isEmpty())
+            continue;
+        const QString bare = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+        for (const QUrl::FormattingOptions form :
+             {QUrl::FormattingOptions(QUrl::PrettyDecoded), QUrl::FormattingOptions(QUrl::FullyEncoded)}) {
+            const QString written = url.toString(form);
+            if (written != bare)
+                text.replace(written, bare);
+        }
+    }
+    return text;
+}
 
 struct KindCounters {
     std::atomic<qint64> replies{0};
@@ -435,7 +456,7 @@ private:
             end.httpStatus = m_statusAtRefusal;
         end.refused = m_refused;
         end.errorText = m_refused                             ? m_refusal
-                        : end.error != QNetworkReply::NoError ? m_reply->errorString()
+                        : end.error != QNetworkReply::NoError ? errorTextWithoutSecrets(*m_reply)
                                                               : QString();
         if (!m_stall.isEmpty() && !m_refused) {
             end.error = QNetworkReply::TimeoutError;

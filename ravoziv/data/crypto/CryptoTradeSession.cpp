@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace quorvane {
 namespace {
 
@@ -80,16 +82,7 @@ QNetworkAccessManager* CryptoTradeSession::network() {
 
 QString CryptoTradeSession::masked(QString text) const {
     // A venue that echoes the request back in its error must not put a credential on screen.
-    // The secret is compared in place, so no second copy of it is ever made.
-    for (const QString* c : {&m_apiKey, &m_passphrase.text()})
-        if (c->size() >= 4)
-            text.replace(*c, QStringLiteral("***"));
-    if (m_secret.bytes().size() >= 4) {
-        QByteArray utf8 = text.toUtf8();
-        if (utf8.contains(m_secret.bytes()))
-            text = QString::fromUtf8(utf8.replace(m_secret.bytes(), QByteArrayLiteral("***")));
-    }
-    return text;
+    return maskedSecrets(std::move(text), {m_apiKey, m_passphrase.text()}, {m_secret.bytes()});
 }
 
 void CryptoTradeSession::reportError(const QString& text) {

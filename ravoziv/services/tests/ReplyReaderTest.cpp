@@ -431,3 +431,34 @@ TEST_F(ReplyReaderTest, AGoneTakerOrADroppedReplyHearsNothing) {
         EXPECT_FALSE(heard);
     }
 }
+
+// A feed or vendor address may carry its key in the query, or a name and password: Qt's own
+// error text quotes the whole address ("Error transferring http://…?apikey=… - server replied:
+// …"), and every taker logs that text or shows it in a toast.
+TEST_F(ReplyReaderTest, AFailedRequestsTextNamesItsAddressWithoutTheKeyInIt) {
+    const struct {
+        const char* what;
+        HttpReply reply;
+        bool named; // Qt names no address for a 401
+    } cases[] = {{"refused 401", HttpReply::withStatus(401), false},
+                 {"forbidden", HttpReply::withStatus(403), true},
+                 {"server error", HttpReply::json(R"({"error":"boom"})", 500), true},
+                 {"not found", HttpReply::withStatus(404), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.setReply("/bars", c.reply);
+        std::optional<ReplyEnd> heard;
+        QUrl url(service.baseUrl() + QStringLiteral("/bars?symbol=ES&apikey=k3y-in-query-77&token=t0k-in-query-88"));
+        url.setUserInfo(QStringLiteral("trader:pw-in-userinfo-99"));
+        replyreader::read(manager.get(QNetworkRequest(url)), ReplyKind::PanelReply, &context,
+                          [&heard](const ReplyEnd& end) { heard = end; }, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 20000));
+        EXPECT_FALSE(heard->ok());
+        EXPECT_FALSE(heard->errorText.isEmpty());
+        for (const char* secret : {"k3y-in-query-77", "t0k-in-query-88", "pw-in-userinfo-99"})
+            EXPECT_FALSE(heard->errorText.contains(QLatin1String(secret))) << heard->errorText.toStdString();
+        if (c.named)
+            EXPECT_TRUE(heard->errorText.contains(service.baseUrl() + QLatin1String("/bars")))
+                << "the address is still named: " << heard->errorText.toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "core/FrameClock.h"
 #include "core/Logging.h"
+#include "data/crypto/CryptoSecret.h"
 #include "market/SteadyClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -774,25 +775,31 @@ bool FixSession::sendLogon(QString* why, bool resetSeqNum) {
         *why = tr_("I could not build the Logon from your broker settings (%1).").arg(refusal);
         return false;
     }
-    QByteArray frame = *encoded;
     // Credentials go only where nobody else can read them: an encrypted link, or this machine.
+    // Every field is added in one pass, so the password is copied into no frame but the one sent.
+    fix::FieldList extra;
     const bool credentials = !config_.username.isEmpty() || !config_.password.isEmpty();
     if (credentials && (config_.useTls || fixIsLoopbackHost(config_.host))) {
-        fix::FieldList extra;
         if (!config_.username.isEmpty())
             extra.append({553, config_.username.toUtf8()});
         if (!config_.password.isEmpty())
-            extra.append({554, config_.password.toUtf8()});
-        frame = fix::appendFields(frame, extra);
+            extra.append({554, config_.password.text().toUtf8()});
     }
     if (resetSeqNum)
-        frame = fix::appendFields(frame, {{141, "Y"}});
+        extra.append({141, "Y"});
+    QByteArray frame = extra.isEmpty() ? *encoded : fix::appendFields(*encoded, extra);
     // A number that cannot be kept has its own alarm; the Logon is not sent and the silence
     // takes the reconnect path, as before.
     bool persisted = false;
     logonSeq_ = takeOutSeq(&persisted);
     if (persisted)
         writeGuarded(frame);
+    // The socket holds its own copy now: the Logon's bytes and the password's are zeroed, not
+    // left to the heap.
+    std::fill(frame.begin(), frame.end(), '\0');
+    for (auto& field : extra)
+        if (field.first == 554)
+            std::fill(field.second.begin(), field.second.end(), '\0');
     return true;
 }
 
@@ -988,7 +995,8 @@ void FixSession::handleTestRequest(const Fields& fields) {
 void FixSession::handleLogoutFromPeer(const Fields& fields) {
     // The broker's reason ("MsgSeqNum too low, expecting 55") is the one thing that says how to
     // get back on: it is kept for the trader and logged.
-    peerLogoutText_ = QString::fromUtf8(fields.value(58)).trimmed();
+    // A broker may quote the Logon back in it: the password is masked before it is kept or shown.
+    peerLogoutText_ = maskedSecrets(QString::fromUtf8(fields.value(58)).trimmed(), {config_.password.text()});
     if (peerLogoutText_.isEmpty())
         logFormatted(LogLevel::Info, "fix_session: peer-initiated logout received");
     else
@@ -1023,7 +1031,8 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
 void FixSession::handleLogonRejected(const Fields& fields) {
     // The same Logon would be refused again on every reconnect: the broker's reason (its Text,
     // or its reason code in plain words) is what the trader needs to get back on.
-    peerLogoutText_ = QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed();
+    peerLogoutText_ = maskedSecrets(QString::fromUtf8(rejectReasonText(fields, RefusalOf::Message)).trimmed(),
+                                    {config_.password.text()});
     logFormatted(LogLevel::Warn, "fix_session: the broker rejected the Logon: {}", fixStd(peerLogoutText_));
     logonTimer_->stop();
     heartbeatWatchdog_->stop();

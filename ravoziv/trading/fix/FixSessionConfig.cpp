@@ -145,7 +145,7 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
         // the keychain cannot keep it, the file stays as it was rather than lose the secret.
         QString why;
         if (!c.password.isEmpty() &&
-            keychain::storePassword(QStringLiteral("fix"), c.password, &why) == keychain::Kept::Keychain) {
+            keychain::storePassword(QStringLiteral("fix"), c.password.text(), &why) == keychain::Kept::Keychain) {
             o.remove(QLatin1StringView("password"));
             o.insert(QLatin1StringView("password_keychain"), true);
             c.passwordInKeychain = true;
@@ -180,23 +180,33 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
 }
 
 QString FixSessionConfig::fieldWithControlCharacter() const {
-    const auto controlIn = [](QByteArrayView text) {
-        return std::any_of(text.begin(), text.end(), [](char ch) {
-            const auto b = static_cast<unsigned char>(ch);
-            return b < 0x20 || b == 0x7F;
-        });
+    // A control character is one byte below 0x20 or 0x7F in UTF-8 and the same code unit in
+    // UTF-16, so the texts are read as they are held: the password is never copied to be read.
+    const auto control = [](auto unit) {
+        const auto c = static_cast<unsigned>(unit);
+        return c < 0x20 || c == 0x7F;
+    };
+    const auto controlInBytes = [&](const QByteArray& bytes) {
+        return std::any_of(bytes.begin(), bytes.end(),
+                           [&](char ch) { return control(static_cast<unsigned char>(ch)); });
+    };
+    const auto controlInText = [&](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [&](QChar ch) { return control(ch.unicode()); });
     };
     const struct {
         const char* key;
-        QByteArray text;
+        bool control;
     } fields[] = {
-        {"host", host.toUtf8()},
-        {"senderCompId", senderCompId},          {"targetCompId", targetCompId},
-        {"username", username.toUtf8()},         {"password", password.toUtf8()},
-        {"brokerAccount", brokerAccount.toUtf8()}, {"positionsClearingDate", positionsClearingDate.toUtf8()},
+        {"host", controlInText(host)},
+        {"senderCompId", controlInBytes(senderCompId)},
+        {"targetCompId", controlInBytes(targetCompId)},
+        {"username", controlInText(username)},
+        {"password", controlInText(password.text())},
+        {"brokerAccount", controlInText(brokerAccount)},
+        {"positionsClearingDate", controlInText(positionsClearingDate)},
     };
     for (const auto& f : fields)
-        if (controlIn(f.text))
+        if (f.control)
             return QString::fromLatin1(f.key);
     return {};
 }

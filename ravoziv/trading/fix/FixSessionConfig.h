@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/crypto/CryptoSecret.h"
+
 namespace quorvane {
 
 struct FixSessionConfig {
@@ -19,7 +21,7 @@ struct FixSessionConfig {
     QByteArray targetCompId = "BROKER";
     int heartBtIntSecs = 30;
     QString username;
-    QString password; // held in memory only; stored in the keychain entry "fix"
+    SecretText password; // held in memory only; stored in the keychain entry "fix"
     // The file says the keychain holds the password ("password_keychain"), read back or not: a
     // keychain that did not answer at the start still holds it, and a save that was not given
     // the password again must leave it there.

@@ -1,6 +1,7 @@
 // The wire and sequence layer of the broker session: cutting checked frames, admitting inbound
 // numbers, gaps and their recovery, SequenceReset, Reject and the peer's ResendRequest.
 #include "core/Logging.h"
+#include "data/crypto/CryptoSecret.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "trading/fix/FixSession.h"
@@ -52,8 +53,11 @@ void FixSession::drainInboundBuffer() {
 
 void FixSession::dispatchMessage(const QByteArray& frame) {
     const Fields fields = fix::parseFixFields(frame);
+    // A broker's text may quote the Logon back, the password with it.
     if (isLevelEnabled(LogLevel::Debug))
-        logFormatted(LogLevel::Debug, "fix_session: in {}", fixSeqStd(fix::frameForLog(frame)));
+        logFormatted(
+            LogLevel::Debug, "fix_session: in {}",
+            maskedSecrets(QString::fromUtf8(fix::frameForLog(frame)), {config_.password.text()}).toStdString());
     pendingTestReqId_.clear();
     if (state_ == State::LoggingIn || state_ == State::Online)
         heartbeatWatchdog_->start(heartbeatsMs(1500));

@@ -55,7 +55,8 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
             return;
         }
         const QJsonValue message = doc.object().value(QStringLiteral("message"));
-        const QString reason = message.isString() ? message.toString()
+        // The broker's own words may echo the request, its secret key with it.
+        const QString reason = message.isString() ? maskedSecrets(message.toString(), {}, {self->secret_.bytes()})
                                : !end.ok()        ? brokerReplyErrorText(end)
                                                   : QStringLiteral("HTTP %1").arg(status);
         emit self->errorOccurred(reason + holdForRateLimit(end, self->pause_, QStringLiteral("Alpaca")));

@@ -122,7 +122,8 @@ bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, 
     root.insert(QStringLiteral("heartBtIntSecs"), config.heartBtIntSecs);
     root.insert(QStringLiteral("username"), config.username);
     bool inKeychain = false;
-    if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password, error, where, keychainReason, &inKeychain))
+    if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password.text(), error, where, keychainReason,
+                                 &inKeychain))
         return false;
     // Without a password in hand, where it lives does not change: a keychain that held it (and
     // did not answer when it was read) holds it still.
@@ -189,7 +190,7 @@ bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString*
     QJsonObject root = brokerJsonRoot(path);
     QJsonObject r = rithmicConfigToJson(config);
     bool inKeychain = false;
-    if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password, error, where, keychainReason,
+    if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password.text(), error, where, keychainReason,
                                  &inKeychain))
         return false;
     // No password in hand: the marker stays as the file had it.

@@ -112,7 +112,8 @@ void IronbeamSession::signIn() {
 }
 
 void IronbeamSession::failChain(const QString& reason, bool retry) {
-    emit errorOccurred(reason);
+    // The broker's own words may echo the sign-in request.
+    emit errorOccurred(maskedSecrets(reason, {password_.text(), apiKey_.text(), authToken_.text()}));
     emit statusChanged(QStringLiteral("Offline"));
     if (retry && !userName_.isEmpty())
         scheduleReconnect();

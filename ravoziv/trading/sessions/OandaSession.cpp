@@ -4,6 +4,7 @@
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
 
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -49,7 +50,7 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
         const bool netError = !end.ok();
         if (netError || status < 200 || status > 299) {
             const QString reason = obj.contains(QStringLiteral("errorMessage"))
-                                       ? obj.value(QStringLiteral("errorMessage")).toString()
+                                       ? self->brokerWords(obj.value(QStringLiteral("errorMessage")).toString())
                                    : netError ? brokerReplyErrorText(end)
                                               : QStringLiteral("HTTP %1").arg(status);
             emit self->errorOccurred(reason + holdForRateLimit(end, self->pause_, QStringLiteral("OANDA")));
@@ -62,7 +63,7 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
             return;
         }
         if (obj.contains(QStringLiteral("errorMessage"))) {
-            emit self->errorOccurred(obj.value(QStringLiteral("errorMessage")).toString());
+            emit self->errorOccurred(self->brokerWords(obj.value(QStringLiteral("errorMessage")).toString()));
             done(obj, false);
             return;
         }
@@ -75,6 +76,13 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
         }
         done(obj, true);
     });
+}
+
+QString OandaSession::brokerWords(const QString& text) const {
+    // The broker's own words may echo the request, its token with it (the header less "Bearer ").
+    static constexpr qsizetype kScheme = sizeof("Bearer ") - 1;
+    const QByteArrayView header(bearer_.bytes());
+    return maskedSecrets(text, {}, {header.size() > kScheme ? header.sliced(kScheme) : QByteArrayView()});
 }
 
 void OandaSession::connectAccount(const QString& token, const QString& accountId, bool practice,

@@ -48,6 +48,7 @@ signals:
 private:
     void req(const QByteArray& method, const QString& path, const QByteArray& body,
              const std::function<void(const QJsonObject&, bool)>& done);
+    QString brokerWords(const QString& text) const;
 
     QNetworkAccessManager* network_ = nullptr;
     QTimer* pollTimer_ = nullptr;

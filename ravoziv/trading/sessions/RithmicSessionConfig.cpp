@@ -108,7 +108,7 @@ std::optional<RithmicSessionConfig> RithmicSessionConfig::loadFromFile(const QSt
         // A password never stays in a file: it moves into the keychain, the file keeps a pointer.
         QString why;
         if (!c.password.isEmpty() &&
-            keychain::storePassword(QStringLiteral("rithmic"), c.password, &why) == keychain::Kept::Keychain) {
+            keychain::storePassword(QStringLiteral("rithmic"), c.password.text(), &why) == keychain::Kept::Keychain) {
             QJsonObject rewritten = r;
             rewritten.remove(QStringLiteral("password"));
             rewritten.insert(QStringLiteral("password_keychain"), true);

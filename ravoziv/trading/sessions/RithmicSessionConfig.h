@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+#include "data/crypto/CryptoSecret.h"
+
 namespace quorvane {
 
 struct RithmicDayWindow {
@@ -26,7 +28,7 @@ struct RithmicSessionSchedule {
 struct RithmicSessionConfig {
     QString systemName = QStringLiteral("Rithmic Test");
     QString user;
-    QString password; // in memory only; kept in the keychain entry "rithmic"
+    SecretText password; // in memory only; kept in the keychain entry "rithmic"
     QString appName = QStringLiteral("QuorvaneRavoziv");
     QString appVersion = QStringLiteral("0.1.0");
     QString orderUrl;

@@ -55,6 +55,17 @@ TEST(AlpacaSession, KeysLiveAndReconnecting) {
     EXPECT_EQ(w.session.failures(), 0);
 }
 
+// A refusal that echoes the request puts the broker's words in a toast and the log: the secret
+// key among them is masked, as the crypto venues' are.
+TEST(AlpacaSession, ARefusalEchoingTheSecretKeyShowsItMasked) {
+    AlpacaWorld w;
+    w.http.setDefaultReply(
+        HttpReply::json(R"({"message":"request is not authorized: key KEY1 secret s3cret-Echoed-41"})", 401));
+    w.session.connectAccount("KEY1", "s3cret-Echoed-41", true, {"AAPL"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(w.errors.first(), QStringLiteral("request is not authorized: key KEY1 secret ***"));
+}
+
 // A proxy's sign-in page answering for the service with a 200 is no account.
 TEST(AlpacaSession, AWebPageInPlaceOfItsDataIsNoConnection) {
     AlpacaWorld w;

@@ -116,7 +116,7 @@ TEST(BrokerJson, FixSaveKeepsTheRestAndSendsThePasswordToTheKeychain) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->host, QStringLiteral("fix.example"));
     EXPECT_EQ(back->port, 9443);
-    EXPECT_EQ(back->password, QStringLiteral("fix-pass-1"));
+    EXPECT_EQ(back->password.text(), QStringLiteral("fix-pass-1"));
     EXPECT_TRUE(back->useTls);
     EXPECT_EQ(back->brokerAccount, QStringLiteral("ACC-9"));
 }
@@ -164,7 +164,7 @@ TEST(BrokerJson, RithmicSaveReplacesOnlyItsObject) {
     keychain::forgetThisRunForTesting();
     const auto back = RithmicSessionConfig::loadFromFile(w.path());
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->password, QStringLiteral("s3cret-rithmic"));
+    EXPECT_EQ(back->password.text(), QStringLiteral("s3cret-rithmic"));
     EXPECT_EQ(back->systemName, QStringLiteral("Rithmic 01"));
     ASSERT_TRUE(back->sessionSchedule.has_value());
     EXPECT_EQ(back->sessionSchedule->days[0].close, 1440);
@@ -268,6 +268,6 @@ TEST(BrokerJsonGnomeKeyring, FixSaveAndReadBackThroughTheKeyring) {
     keychain::forgetThisRunForTesting();
     const auto back = FixSessionConfig::loadFromFile(RithmicSessionConfig::defaultConfigPath());
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->password, QStringLiteral("keyring-fix-pass"));
+    EXPECT_EQ(back->password.text(), QStringLiteral("keyring-fix-pass"));
     keychain::deletePassword(QStringLiteral("fix"));
 }

@@ -719,7 +719,7 @@ TEST(ConnectionsWindow, FixPageKeepsTheStoredPasswordAndRefusesItInClear) {
     save(*w);
     ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
     const auto saved = r.fix.at(0).at(0).value<FixSessionConfig>();
-    EXPECT_EQ(saved.password, QStringLiteral("kept-secret"));
+    EXPECT_EQ(saved.password.text(), QStringLiteral("kept-secret"));
     EXPECT_TRUE(saved.useTls);
     EXPECT_EQ(saved.circuitWindowSecs, 10);
     EXPECT_EQ(world.keys.entries[QStringLiteral("fix")], QStringLiteral("kept-secret"));
@@ -771,7 +771,7 @@ TEST(ConnectionsWindow, RithmicFormPullsScheduleAndTunables) {
     EXPECT_FALSE(saved.sessionSchedule->days[6].isOpen);
     EXPECT_FALSE(saved.maxReconnectFailures.has_value());
     EXPECT_EQ(saved.sessionGatePollSeconds, 61);
-    EXPECT_EQ(saved.password, QStringLiteral("r-pass")) << "the stored password is kept";
+    EXPECT_EQ(saved.password.text(), QStringLiteral("r-pass")) << "the stored password is kept";
 
     // A zone the platform does not know is refused and nothing is written.
     auto bad = makeWindow({}, c);
@@ -1075,7 +1075,7 @@ TEST(ConnectionsWindow, AFixSaveWithNoKeychainSavesAndTheFileSaysTruthfullyWhere
         Requests r(*w);
         save(*w);
         ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
-        EXPECT_EQ(r.fix.at(0).at(0).value<FixSessionConfig>().password, QStringLiteral("run-only-secret"));
+        EXPECT_EQ(r.fix.at(0).at(0).value<FixSessionConfig>().password.text(), QStringLiteral("run-only-secret"));
         EXPECT_NE(w->result(), QDialog::Accepted) << "the window stays open to say so";
         EXPECT_TRUE(result(*w).contains(QStringLiteral("kept for this session only"))) << result(*w).toStdString();
         EXPECT_TRUE(result(*w).contains(QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY")))

@@ -4,6 +4,7 @@
 
 #include "core/Logging.h"
 #include "services/keychain.h"
+#include "trading/sessions/RithmicSessionConfig.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -113,7 +115,7 @@ TEST(FixSessionConfig, PasswordMovesIntoTheKeychain) {
                                        R"({"port": 4001, "username": "trader", "password": "pw-secret-1"})");
     const auto first = FixSessionConfig::loadFromFile(path);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->password, QStringLiteral("pw-secret-1"));
+    EXPECT_EQ(first->password.text(), QStringLiteral("pw-secret-1"));
     EXPECT_EQ(kc.store.secrets.value(QStringLiteral("fix")), QStringLiteral("pw-secret-1"));
     const QByteArray rewritten = testkit::Sandbox::readFile(path);
     EXPECT_FALSE(rewritten.contains("pw-secret-1"));
@@ -122,14 +124,14 @@ TEST(FixSessionConfig, PasswordMovesIntoTheKeychain) {
     EXPECT_EQ(o.value(QStringLiteral("username")).toString(), QStringLiteral("trader"));
     const auto second = FixSessionConfig::loadFromFile(path);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->password, QStringLiteral("pw-secret-1"));
+    EXPECT_EQ(second->password.text(), QStringLiteral("pw-secret-1"));
 
     // A keychain that cannot keep it leaves the file as it was rather than lose the secret.
     kc.store.failWrites = true;
     const QString other = box.writeFile(QStringLiteral("other.json"), R"({"port": 4001, "password": "pw-2"})");
     const auto kept = FixSessionConfig::loadFromFile(other);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->password, QStringLiteral("pw-2"));
+    EXPECT_EQ(kept->password.text(), QStringLiteral("pw-2"));
     EXPECT_TRUE(testkit::Sandbox::readFile(other).contains("pw-2"));
 
     // The keychain marker wins over a stray password member, even with no entry.
@@ -226,6 +228,35 @@ TEST(FixSessionConfig, APasswordNeverReachesTheLogSettingsOrFile) {
     const QByteArray logText = testkit::Sandbox::readFile(log);
     EXPECT_TRUE(logText.contains("554=***")) << "frames are logged, with the password masked";
     EXPECT_FALSE(logText.contains(secret));
+}
+
+// The FIX and Rithmic settings are copied by value (the file's reading, the session's own, the
+// connections form's): a copy that shared the password's buffer would keep it readable after the
+// holder that wiped its own had gone.
+TEST(FixSessionConfig, EveryCopyOfThePasswordHoldsABufferOfItsOwn) {
+    const QString typed = QStringLiteral("pw-typed-in-the-form");
+    FixSessionConfig fix;
+    fix.password = typed;
+    RithmicSessionConfig rithmic;
+    rithmic.password = typed;
+    EXPECT_NE(fix.password.rawText(), typed.constData()) << "the typed text's buffer is not shared";
+    EXPECT_NE(rithmic.password.rawText(), typed.constData());
+
+    const FixSessionConfig fixCopy = fix;
+    const QVariant carried = QVariant::fromValue(rithmic); // as a saved-settings signal carries it
+    const RithmicSessionConfig rithmicCopy = carried.value<RithmicSessionConfig>();
+    EXPECT_EQ(fixCopy.password.text(), typed);
+    EXPECT_EQ(rithmicCopy.password.text(), typed);
+    EXPECT_NE(fixCopy.password.rawText(), fix.password.rawText());
+    EXPECT_NE(rithmicCopy.password.rawText(), rithmic.password.rawText());
+
+    // Given its own value again (a form saved twice), the password survives; cleared, it is gone.
+    fix = fixCopy;
+    fix.password = fix.password.text();
+    EXPECT_EQ(fix.password.text(), typed);
+    fix.password.clear();
+    EXPECT_TRUE(fix.password.isEmpty());
+    EXPECT_EQ(fixCopy.password.text(), typed) << "clearing one copy leaves the others";
 }
 
 TEST(FixSessionConfig, CredentialsStayOffAPlainLinkToAnotherHost) {

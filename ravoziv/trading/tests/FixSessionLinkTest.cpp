@@ -234,13 +234,20 @@ TEST(FixSessionLink, ALogonTheBrokerRejectsLeavesTheSessionOfflineWithTheBrokers
         testkit::FixFields reject; // RefSeqNum(45) is added: the Logon's own number
         const char* says;
     } cases[] = {
-        {"named by its type and with the broker's text", {{372, "A"}, {373, "5"}, {58, "Invalid password"}},
+        {"named by its type and with the broker's text",
+         {{372, "A"}, {373, "5"}, {58, "Invalid password"}},
          "\"Invalid password\""},
         {"named by its number alone, with a reason code", {{373, "9"}}, "the session ids are wrong"},
+        // A broker that quotes the Logon back: its words are kept, the password in them masked.
+        {"echoing the password",
+         {{372, "A"}, {58, "Invalid password pw-Echoed-7 for trader"}},
+         "\"Invalid password *** for trader\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FixWorld w;
+        w.config.username = QStringLiteral("trader");
+        w.config.password = QStringLiteral("pw-Echoed-7");
         w.acceptor.answerLogon = false;
         w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
             if (m.type() != "A")
@@ -257,6 +264,7 @@ TEST(FixSessionLink, ALogonTheBrokerRejectsLeavesTheSessionOfflineWithTheBrokers
         EXPECT_EQ(s->state(), State::OffLine);
         EXPECT_FALSE(FixSessionProbe::reconnectPending(*s)) << "the same Logon would only be refused again";
         EXPECT_FALSE(s->peerLogoutText().isEmpty()) << "the card keeps the broker's words";
+        EXPECT_FALSE(s->peerLogoutText().contains(QLatin1String("pw-Echoed-7")));
         ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); })) << "the refused link is closed";
         EXPECT_EQ(s->state(), State::OffLine);
         EXPECT_EQ(w.acceptor.connections(), 1);
@@ -281,6 +289,26 @@ TEST(FixSessionLink, ALogoutNumberedPastAHoleStillLogsOutWithTheBrokersWords) {
     ASSERT_TRUE(w.waitState(*s, State::Online));
     ASSERT_TRUE(w.waitFor([&] { return w.acceptor.receivedOfType("2").size() > asked; }));
     EXPECT_EQ(w.acceptor.receivedOfType("2").last().value(7), QByteArray::number(missed));
+}
+
+TEST(FixSessionLink, ABrokersLogoutQuotingThePasswordShowsItMasked) {
+    qputenv("QUORVANE_LOG_LEVEL", "debug");
+    initLogging();
+    FixWorld w;
+    w.config.username = QStringLiteral("trader");
+    w.config.password = QStringLiteral("pw-Echoed-8");
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.send("5", {{58, "Password pw-Echoed-8 expired"}});
+    ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == 1; }));
+    EXPECT_EQ(s->peerLogoutText(), QStringLiteral("Password *** expired"));
+    EXPECT_TRUE(w.textOf(Alarm::BrokerLoggedOut).contains(QLatin1String("\"Password *** expired\"")))
+        << w.textOf(Alarm::BrokerLoggedOut).toStdString();
+    s.reset();
+    shutdownLogging();
+    const QByteArray log = testkit::Sandbox::readFile(QString::fromStdString(logFilePath()));
+    EXPECT_TRUE(log.contains("Password *** expired")) << "the frame and the broker's words are logged, masked";
+    EXPECT_FALSE(log.contains("pw-Echoed-8"));
 }
 
 TEST(FixSessionLink, OrderlyLogoutWaitsForTheAnswer) {

@@ -739,6 +739,8 @@ TEST(FixSessionSequence, ABrokerResetOfTheNumbersIsAnsweredInKindAndBothSidesGoO
         w.acceptor.setNextOutSeq(40);
         w.acceptor.setExpectedInSeq(57);
         w.acceptor.resetOnLogon = c.atLogon;
+        w.config.username = QStringLiteral("trader");
+        w.config.password = QStringLiteral("pw-reset-logon");
         auto s = w.make();
         QList<QByteArray> fills;
         collectReportIds(*s, &fills);
@@ -759,6 +761,8 @@ TEST(FixSessionSequence, ABrokerResetOfTheNumbersIsAnsweredInKindAndBothSidesGoO
         };
         ASSERT_TRUE(w.waitFor([&] { return !resetAnswer().raw.isEmpty(); })) << w.wire();
         EXPECT_EQ(resetAnswer().value(34), "1");
+        EXPECT_EQ(resetAnswer().value(553), "trader") << "the answering Logon signs in as the first one did";
+        EXPECT_EQ(resetAnswer().value(554), "pw-reset-logon");
         w.acceptor.send("8", execReport("B", "EB"));
         ASSERT_TRUE(w.waitFor([&] { return fills.contains("B"); })) << w.wire();
         ASSERT_TRUE(w.caughtUp());

@@ -85,6 +85,23 @@ TEST(OandaSession, RefusalsAndReconnecting) {
     EXPECT_EQ(v.session.failures(), 0);
 }
 
+// A refusal that echoes the token (on a failed call and inside a 200) is shown with it masked.
+TEST(OandaSession, ARefusalEchoingTheTokenShowsItMasked) {
+    const struct {
+        const char* what;
+        HttpReply reply;
+    } cases[] = {{"refused", HttpReply::json(R"({"errorMessage":"Invalid token tok-Echoed-5521 given"})", 401)},
+                 {"inside a 200", HttpReply::json(R"({"errorMessage":"Invalid token tok-Echoed-5521 given"})")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OandaWorld w;
+        w.http.setReply("/v3/accounts", c.reply);
+        w.session.connectAccount("tok-Echoed-5521", {}, true, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+        EXPECT_EQ(w.errors.first(), QStringLiteral("Invalid token *** given"));
+    }
+}
+
 // A 200 that is not OANDA's data (a proxy's or a hotel's sign-in page, an empty body, a body cut
 // short) is no account: the session stays off "Live" and says what came instead.
 TEST(OandaSession, AnAnswerThatIsNotItsDataIsNoConnection) {

@@ -58,7 +58,7 @@ TEST(RithmicConfig, RequiredFieldsDefaultsAndLimits) {
     EXPECT_TRUE(file.contains("password_keychain"));
     c = RithmicSessionConfig::loadFromFile(box.path("broker.json"));
     ASSERT_TRUE(c.has_value()) << "read back through the keychain";
-    EXPECT_EQ(c->password, QStringLiteral("pw"));
+    EXPECT_EQ(c->password.text(), QStringLiteral("pw"));
 
     EXPECT_FALSE(load(box, R"({"system_name":"s","user":"u","password":"p"})").has_value()) << "no order_url";
     kc.store.entries.clear();

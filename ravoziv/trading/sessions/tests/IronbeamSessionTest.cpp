@@ -110,6 +110,16 @@ TEST(IronbeamSession, SignsInOpensTheStreamAndHandsOnDepth) {
         EXPECT_FALSE(QSettings().value(key).toString().contains("Secret")) << key.toStdString();
 }
 
+// A sign-in refused with the request echoed in the broker's words shows those words with the
+// password and the API key masked.
+TEST(IronbeamSession, ARefusalEchoingTheCredentialsShowsThemMasked) {
+    IronbeamWorld w;
+    w.http.setReply("/v2/auth", HttpReply::json(R"({"message":"bad credentials for trader: pw-Echo-1 / key-Echo-2"})"));
+    w.session.connectBroker("trader", "pw-Echo-1", "key-Echo-2", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(w.errors, QStringList{"bad credentials for trader: *** / ***"});
+}
+
 TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
     {
         // A sign-in answered without a token stops: no retry until the trader connects again.
