@@ -10,6 +10,10 @@
 // very first utterance, which is read again once the room's cepstral mean is known, is timed on
 // its own (the trader's first command after the helper starts pays it). The peer is the general
 // model alone, configured as the helper configures it, on the same audio from the same point.
+// Each also gives cpu_ms, the thread's own processor time over the same span: on a machine shared
+// with other work the wall time takes in every slice the core gave to another process (the same
+// command read 3.7 ms and 12.8 ms from one run to the next), the processor time only what the
+// decoders spent, so the two searches' ratio to the peer can be read there too.
 // Beside them: a whole utterance through both searches (which must keep up with speech on one
 // core) and the command search's load, which the helper does in the background. One decoder
 // each, one thread. Each label says what the helper heard in every iteration, for the decoders'
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -176,6 +181,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The audio's chunks up to the last, then the last one and the utterance's end, timed; `start`
 // opens the utterance before its first chunk.
 template <typename Start, typename Feed, typename End>
@@ -186,17 +197,19 @@ void fromEndOfSpeech(benchmark::State& state, Start start, Feed feed, End end) {
     const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
     const size_t last = (a.size() - 1) / kChunk * kChunk;
     HeardTally heard;
-    double lastChunk = 0, ending = 0;
+    double lastChunk = 0, ending = 0, cpu = 0;
     for (auto _ : state) {
         start();
         for (size_t at = 0; at < last; at += kChunk)
             feed(a.data() + at, std::min(kChunk, last - at));
+        const double cpuAtTheLastChunk = threadCpuSeconds();
         const auto spoken = std::chrono::steady_clock::now();
         feed(a.data() + last, a.size() - last);
         const double chunk = secondsSince(spoken);
         const auto ended = std::chrono::steady_clock::now();
         heard.add(end());
         const double end = secondsSince(ended);
+        cpu += threadCpuSeconds() - cpuAtTheLastChunk;
         state.SetIterationTime(chunk + end);
         lastChunk += chunk;
         ending += end;
@@ -205,6 +218,7 @@ void fromEndOfSpeech(benchmark::State& state, Start start, Feed feed, End end) {
     state.counters["audio_s"] = double(a.size()) / 16000.0;
     state.counters["last_chunk_ms"] = benchmark::Counter(lastChunk * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["end_ms"] = benchmark::Counter(ending * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // The helper's long-lived utterance, settled after each final as the helper settles it once the

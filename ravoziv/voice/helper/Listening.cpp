@@ -433,8 +433,18 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std
     // rate: tried against the trials, a lookahead of none ("-pl_window 0") ended a command sooner
     // (2.3 to 1.7 ms) and heard more under noise but lost four clean commands of 259; two or three
     // Gaussians a senone ("-topn") lost phrases heard but for one word and names; every other frame
-    // ("-ds 2") lost commands; tighter word and HMM bounds saved nothing. Neither decoder makes a
-    // flat pass, and the command search no best path: both ran over the whole utterance at its end.
+    // ("-ds 2") lost commands; tighter word and HMM bounds saved nothing. What a command waits for
+    // at its end is the search of its last nine frames or so (the front end's last frame and the
+    // three its features wait for, the five the lookahead holds the search behind), each at the
+    // search's own cost, and every pruning that made those frames cheaper lost commands on the
+    // held-out voices (259 in each noise): a phone beam of 1e-40 ("-pbeam") cut the end by a
+    // quarter and lost 8 clean commands (with the HMM beam at 1e-40 too, 30), at 1e-44 a tenth
+    // and 2; a lookahead weight of 4 or 5 ("-pl_weight", the library's 3) a fifth to a third and
+    // 2 clean and 1 or 2 in babble, 8 lost 21 and ran a sentence under pink; last-phone beams
+    // of 1e-35 and 1e-25 lost 2 clean and 3 in babble. A word beam of 1e-25 or 1e-27 and a
+    // lookahead of 3 frames kept as many commands routed but saved nothing measurable, and the
+    // word beam turned commands heard whole into questions. Neither decoder makes a flat pass,
+    // and the command search no best path: both ran over the whole utterance at its end.
     cmd_ln_t* config = generalModel
                            ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", dict.c_str(),
                                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
