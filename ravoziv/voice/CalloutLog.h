@@ -7,6 +7,9 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+
+#include "market/SteadyClock.h"
 
 namespace quorvane {
 
@@ -31,8 +34,19 @@ public:
     // Counted from the oldest.
     const CalloutEntry& at(int index) const { return entries.at(size_t(index)); }
 
-    // Test seam: the wall clock of the duplicate rule.
-    void setClockForTest(std::function<qint64()> nowMs) { clockOverride = std::move(nowMs); }
+    // The stamps of the lines recorded while set: a fetched log's own times, or a test's wall
+    // clock. A line the same as the newest within 2 s of it is a repeat, measured between those
+    // stamps while they are given and on the steady clock otherwise: a machine clock set back an
+    // hour would have read every repeat of the last line for an hour as within the 2 s.
+    // A line recorded on another clock than the newest one's is no repeat of it.
+    void setClockForTest(std::function<qint64()> nowMs) {
+        clockOverride = std::move(nowMs);
+        newestAgeFromMs.reset();
+    }
+    void setSteadyClockForTest(std::function<int64_t()> clock) {
+        steady.set(std::move(clock));
+        newestAgeFromMs.reset();
+    }
 
 signals:
     void appended();
@@ -40,6 +54,8 @@ signals:
 private:
     std::deque<CalloutEntry> entries;
     std::function<qint64()> clockOverride;
+    SteadyClockSeam steady;
+    std::optional<qint64> newestAgeFromMs; // the newest line's reading on the clock its repeat is measured on
 };
 
 } // namespace quorvane

@@ -1,7 +1,6 @@
 // Basket pressure and footprint; see Mag7Aggregator.h.
 #include "data/feeds/Mag7Aggregator.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +69,7 @@ double Mag7Aggregator::totalVolume(const QString& symbol) const {
     return leg ? leg->totalVolume : 0.0;
 }
 
-int64_t Mag7Aggregator::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+int64_t Mag7Aggregator::nowMs() const { return m_clock(); }
 
 bool Mag7Aggregator::blendedPrice(double* out) const {
     double num = 0.0, den = 0.0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/feeds/BasketTypes.h"
+#include "market/SteadyClock.h"
 
 namespace quorvane {
 
@@ -57,9 +58,10 @@ public:
     // Prints whose price gave no representable bin; they are dropped.
     int64_t droppedBinPrints() const { return m_droppedBinPrints; }
 
-    // Milliseconds since the epoch; the wall clock unless set. The window's owner hands in the
-    // clock that honours the pinned self-test time.
-    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The clock a leg's flow decays on: the steady one unless set (the window's owner hands in one
+    // that honours the pinned self-test time). On the wall clock, a machine clock set back an hour
+    // left a leg's old flow undecayed at the next print, and set forward erased the last second's.
+    void setClock(std::function<int64_t()> clock) { m_clock.set(std::move(clock)); }
 
 private:
     struct Flow {
@@ -92,7 +94,7 @@ private:
     double m_candleVolume = kCandleVolume;
     double m_binSize = 0.0;
     int64_t m_droppedBinPrints = 0;
-    std::function<int64_t()> m_clock;
+    SteadyClockSeam m_clock;
 };
 
 } // namespace quorvane

@@ -674,6 +674,12 @@ void AlertsModel::refreshTransientStatus() {
         if (e.nextEligibleMs == 0)
             continue;
         if (waitLeftMs(e) == 0) {
+            // A snooze arms the rule at its end. The end was reckoned on the wall clock when the
+            // snooze began; a step of the machine's clock since then moved the wall instant the
+            // wait really ended at, and the arming goes there, on the clock the prints are read on.
+            const auto wait = m_waits.constFind(e.id);
+            if (e.armedSinceMs == e.nextEligibleMs && wait != m_waits.constEnd())
+                e.armedSinceMs = nowMs() - (m_steady() - wait->steadyMs);
             e.nextEligibleMs = 0;
             m_waits.remove(e.id);
             cleared = true;
@@ -777,6 +783,9 @@ QByteArray AlertsModel::toJsonBytes() const {
         const int64_t left = waitLeftMs(e);
         if (left > 0 && std::abs(wall + left - e.nextEligibleMs) > 1000) {
             AlertEntry moved = e;
+            // A snooze's arming at the wait's end moves with it.
+            if (moved.armedSinceMs == e.nextEligibleMs)
+                moved.armedSinceMs = wall + left;
             moved.nextEligibleMs = wall + left;
             arr.append(alerts_json::ruleToJson(moved));
             continue;

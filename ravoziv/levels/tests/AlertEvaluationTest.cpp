@@ -1139,6 +1139,45 @@ TEST(AlertEvaluationTest, ASnoozeOrCooldownWaitsItsMinutesThroughAClockStep) {
         }
 }
 
+// The machine's clock set back an hour while a snooze ran, and the terminal started again: the
+// rule takes the prints traded after its snooze ended once the next run has read the clock's hour
+// behind the exchange off the tape, whether the quit came before the snooze's end or after it.
+// The arming kept the wall instant the snooze was to end at before the step, an hour ahead of
+// this machine's clock, and the rule took no print for that hour.
+TEST(AlertEvaluationTest, ASnoozeAcrossAClockSetBackArmsTheRuleAtItsEndAfterARestart) {
+    const auto us = [](int64_t ms) { return ms * 1000; };
+    constexpr int64_t kBack = -3600000;
+    const struct {
+        const char* name;
+        int64_t runAfterTheStepMs;
+    } cases[] = {{"quit inside the snooze", 60000}, {"quit after it ended", 301000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk before;
+        before.model().addAlert(rule("ES", AlertEntry::Above, 5000, "snoozed"));
+        before.model().snooze(0, 300);
+        before.stepMachineClock(kBack);
+        before.clockMs += c.runAfterTheStepMs;
+        before.model().refreshTransientStatus();
+        const QByteArray file = before.model().toJsonBytes();
+
+        Desk after;
+        after.clockMs = before.clockMs + 1000;
+        after.model().loadFromJsonBytes(file);
+        ASSERT_EQ(after.model().count(), 1);
+        QSignalSpy fired(&after.model(), &AlertsModel::alertFired);
+        // Two and a half minutes of YM on this machine's clock, an hour behind the exchange's.
+        for (int i = 0; i < 150; ++i) {
+            after.clockMs += 1000;
+            after.window.onLiveTrade(QStringLiteral("YM"), 40000 + i, us(after.clockMs - kBack - kWireMs));
+        }
+        after.clockMs += 90000;
+        after.model().refreshTransientStatus();
+        after.window.onLiveTrade(QStringLiteral("ES"), 5001, us(after.clockMs - kBack - kWireMs));
+        EXPECT_EQ(fired.count(), 1);
+    }
+}
+
 // The file keeps a wait's end as a wall-clock instant: a terminal started again waits out what
 // is left, also after the clock was set back an hour in the run before, and a file an earlier
 // build wrote waits as it says.

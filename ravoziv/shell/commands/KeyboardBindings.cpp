@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -83,7 +82,7 @@ QList<HotkeyClash> hotkeyClashes(const QList<HotkeyBinding>& inDisplayOrder) {
 
 KeyboardBindings::KeyboardBindings(QMainWindow* window) : QObject(window), m_window(window) {}
 
-int64_t KeyboardBindings::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+int64_t KeyboardBindings::nowMs() const { return m_clock(); }
 
 void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
     const QList<Command> commands = CommandRegistry::instance().all();

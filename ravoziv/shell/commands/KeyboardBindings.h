@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "market/SteadyClock.h"
+
 class QAction;
 class QMainWindow;
 
@@ -56,8 +58,10 @@ public:
     // Every command bound to the sequence, in display order: panels share plain letters (G is
     // the ladder's, the TPO's and the footprint's gamma), and the focused one decides.
     QStringList commandsForKey(const QString& portableText) const { return m_keyCommands.value(portableText); }
+    // On the steady clock: the half second after a menu closes is a wait, which a machine clock
+    // set back an hour would otherwise stretch to an hour of shortcut presses counted as menu uses.
     int64_t menuTeachDeadlineMs() const { return m_menuTeachDeadlineMs; }
-    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<int64_t()> clock) { m_clock.set(std::move(clock)); }
 
 private:
     int64_t nowMs() const;
@@ -66,7 +70,7 @@ private:
     QHash<QString, QString> m_hotkeyMap;
     QHash<QString, QStringList> m_keyCommands;
     int64_t m_menuTeachDeadlineMs = 0;
-    std::function<int64_t()> m_clock;
+    SteadyClockSeam m_clock;
 };
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 #include "data/feeds/BarFeed.h"
 #include "data/feeds/VixFetcher.h"
 #include "market/FuturesSymbols.h"
+#include "market/SteadyClock.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
@@ -28,6 +29,11 @@ namespace {
 const char kWindowFeedsName[] = "windowFeeds";
 
 int64_t windowFeedsNowMs() { return fixedOrWallNowMs(); }
+// The baskets' flow decays on the steady clock; a pinned self-test time holds it still.
+int64_t windowFeedsFlowClockMs() {
+    const int64_t pinned = fixedNowMsRef();
+    return pinned != 0 ? pinned : steadyClockMs();
+}
 
 } // namespace
 
@@ -90,9 +96,9 @@ void WindowFeeds::createBaskets() {
     if (m_stockBasket)
         return;
     m_stockBasket = std::make_unique<Mag7Aggregator>();
-    m_stockBasket->setClock(&windowFeedsNowMs);
+    m_stockBasket->setClock(&windowFeedsFlowClockMs);
     m_eurexBasket = std::make_unique<Mag7Aggregator>(eurexLegs());
-    m_eurexBasket->setClock(&windowFeedsNowMs);
+    m_eurexBasket->setClock(&windowFeedsFlowClockMs);
     m_eurexBasket->setFootprintDriver(QStringLiteral("FDAX"));
     m_eurexBasket->setCandleVolume(kEurexCandleVolume);
     // The trades arrive through the fan-out's IndexBaskets position; the 300 ms push to the

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MachineClock.h"
 #include "ShellWindows.h"
 #include "KeptPictures.h"
 #include "TerminalWorld.h"
@@ -45,6 +46,36 @@ public slots:
 };
 
 } // namespace
+
+// The machine's clock stepped between two call-outs of one line: whether the second is an echo
+// of the first is how long after it came, on the steady clock. Set back an hour, the wall clock
+// had read every repeat of the newest line for an hour as an echo and left it out of the log; set
+// forward, an echo a moment later was logged as a new call.
+TEST(CalloutLogWindowTest, AClockStepNeitherHidesARepeatNorLogsAnEcho) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
+    struct Case {
+        const char* name;
+        int64_t stepMs;
+        int64_t afterMs; // on the steady clock
+        int logged;
+    };
+    const Case cases[] = {
+        {"set back an hour, 2 s later", -3600000, 2000, 2},
+        {"set forward an hour, a moment later", 3600000, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalloutLog log;
+        int64_t steady = 5'000'000;
+        log.setSteadyClockForTest([&steady] { return steady; });
+        log.record("watch", "ES", 6512.25, "the S and P crossed above the call wall.");
+        const testkit::MachineClockStep step(c.stepMs);
+        steady += c.afterMs;
+        log.record("watch", "ES", 6512.5, "the S and P crossed above the call wall.");
+        EXPECT_EQ(log.count(), c.logged);
+    }
+}
 
 TEST(CalloutLogWindowTest, NewestFirstEchoesOnceAndCappedAt500) {
     testkit::Sandbox sandbox;

@@ -8,6 +8,8 @@
 #include <map>
 #include <gtest/gtest.h>
 
+#include "MachineClock.h"
+
 using namespace quorvane;
 
 namespace {
@@ -284,4 +286,17 @@ TEST(Mag7Aggregator, EachLegsPrintLaysItsSizeAtTheBlendOfEveryListing) {
     ASSERT_EQ(agg.candles().size(), 1);
     EXPECT_DOUBLE_EQ(agg.candles().at(0).value(std::llround(blend / agg.binSize())).first, 7.0);
     EXPECT_DOUBLE_EQ(pressureOf(agg, QStringLiteral("BBB")), 1.0);
+}
+
+// The machine's clock set forward an hour between two prints of a leg (a time service stepping
+// it): the leg's buying of a moment ago still outweighs a one-lot sell, as without the step. On
+// the wall clock the hour decayed the buying away and the leg read all selling.
+TEST(Mag7Aggregator, AClockSetForwardKeepsALegsFlowOfAMomentAgo) {
+    if (!quorvane::testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
+    Mag7Aggregator agg;
+    agg.onTrade(QStringLiteral("AAPL"), 200, 100, true);
+    const quorvane::testkit::MachineClockStep forward(3600000);
+    agg.onTrade(QStringLiteral("AAPL"), 200, 1, false);
+    EXPECT_GT(pressureOf(agg, QStringLiteral("AAPL")), 0.95);
 }

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "core/Logging.h"
 #include "shell/commands/CommandRegistry.h"
@@ -151,6 +152,21 @@ TEST_F(KeyboardBindingsTest, TipOnTheThirdMenuUseOnlyAndWiringOnce) {
 // A settings file edited by hand, or written by another version: a stored key that names no key
 // this terminal reads leaves the command its default, in the map, the palette and the cheat
 // sheet, and says so; an empty one still unbinds, and a readable one still replaces the default.
+// The machine's clock set forward an hour as a menu closes (a time service stepping it) does not
+// end the half second in which the menu's choice still counts: the grace is a wait, not a time of
+// day. Set back, the same reading on the wall clock held the grace open for an hour.
+TEST_F(KeyboardBindingsTest, AClockStepAsTheMenuClosesLeavesTheGraceItsHalfSecond) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine's clock cannot be stepped for one program here";
+    bindings->setClock({});
+    bindings->wireKeyboardTeachHints();
+    emit fileMenu->aboutToShow();
+    emit fileMenu->aboutToHide();
+    const testkit::MachineClockStep forward(3600000);
+    emit fileMenu->triggered(other);
+    EXPECT_EQ(QSettings().value(QStringLiteral("kbdteach/n/Other")).toInt(), 1);
+}
+
 TEST_F(KeyboardBindingsTest, AStoredKeyThatIsNoKeyLeavesTheDefault) {
     add("app.palette", "App: Palette", "App", "Ctrl+P");
     // Logging opens its file in the current sandbox; an earlier test's file is gone.
