@@ -139,13 +139,7 @@ bool isVowel(const std::string& p) {
 // The same pronunciation as British speech says it, without the "R" after a vowel that no vowel
 // follows ("chart" as "CH AA T", "order" as "AO D AH"); empty when nothing changes.
 std::string nonRhotic(const std::string& phones) {
-    std::vector<std::string> ps;
-    for (size_t at = 0; at < phones.size();) {
-        const size_t end = std::min(phones.find(' ', at), phones.size());
-        if (end > at)
-            ps.push_back(phones.substr(at, end - at));
-        at = end + 1;
-    }
+    const std::vector<std::string> ps = phonesOf(phones);
     bool changed = false;
     std::string out;
     for (size_t i = 0; i < ps.size(); ++i) {
@@ -267,6 +261,17 @@ std::string joined(const std::vector<std::string>& words) {
     for (const std::string& w : words)
         out += (out.empty() ? "" : " ") + w;
     return out;
+}
+
+std::vector<std::string> phonesOf(const std::string& joined) {
+    std::vector<std::string> ps;
+    for (size_t at = 0; at < joined.size();) {
+        const size_t end = std::min(joined.find(' ', at), joined.size());
+        if (end > at)
+            ps.push_back(joined.substr(at, end - at));
+        at = end + 1;
+    }
+    return ps;
 }
 
 size_t theNamesGlide(const std::vector<std::string>& phones) {
@@ -563,6 +568,35 @@ bool goesIntoItsVowelAsTheNameDoes(const std::vector<std::string>& phones) {
         if (!isQuiet(phones[i]))
             intoTheVowel = phones[i];
     return intoTheVowel != "F" && intoTheVowel != "V";
+}
+
+bool reachesItsVowelThroughItsW(const std::vector<std::string>& phones) {
+    static const std::set<std::string> hiss{"F", "V", "S", "Z", "SH", "TH", "DH", "HH"};
+    static const std::set<std::string> heysVowel{"EY", "IY", "AY"};
+    std::vector<std::string> heard;
+    for (const std::string& p : phones)
+        if (!isQuiet(p))
+            heard.push_back(p);
+    size_t i = 0;
+    while (i < heard.size()) {
+        if (isVowel(heard[i]) || heard[i] == "Y" || heard[i] == "HH")
+            ++i;
+        else if (hiss.count(heard[i]) && i + 1 < heard.size() && heysVowel.count(heard[i + 1]))
+            i += 2;
+        else
+            break;
+    }
+    size_t vowel = i;
+    for (; vowel < heard.size() && !isVowel(heard[vowel]); ++vowel)
+        if (heard[vowel] == "W")
+            return true;
+    if (vowel == heard.size() || heard[vowel] != "UW")
+        return false;
+    // The UW as the W: a burst, then only its release's hiss up to it.
+    size_t burst = vowel;
+    while (burst > i && hiss.count(heard[burst - 1]))
+        --burst;
+    return burst > i && isBurst(heard[burst - 1]);
 }
 
 std::vector<std::string> words(const std::string& phrase) {

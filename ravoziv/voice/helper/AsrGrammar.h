@@ -142,6 +142,15 @@ bool opensAsTheName(const std::vector<std::string>& phones);
 // straight before the vowel ("Z N AO", "K AH G AO", "F T L AA", "T HH UW").
 bool goesIntoItsVowelAsTheNameDoes(const std::vector<std::string>& phones);
 
+// Whether the loop's phones over the name's frames reach their first vowel through the name's W,
+// as every name heard under a room's steady hiss or babble does: past the end of the word before
+// (its quiet, its vowels, its Y, its breath, and a hiss straight into "hey"'s or "hi"'s vowel, the
+// H the hiss blurred), a W among the sounds before that vowel, or the vowel a UW that follows a
+// burst and nothing but the hiss of its release ("K TH HH UW"). In a loud room the loop hears
+// the blurred first sound of a word without the W as a burst or a hiss going straight into its
+// vowel ("T P AH L V", "EY T G CH OY"), which the rules for a quiet room let through.
+bool reachesItsVowelThroughItsW(const std::vector<std::string>& phones);
+
 // Whether the phones from the name's K on (as fromTheNamesK gives them) go from the stretch its R
 // makes past the vowel into "vane" in one sound, its V, and on into that syllable's own vowel
 // ("V EY", "DH M", "V IY", "SIL R EY"). A word that shares the name's K W and vowel and goes on in
@@ -160,6 +169,8 @@ std::vector<std::string> words(const std::string& phrase);
 
 // Words (or phones) in their order, one space between each.
 std::string joined(const std::vector<std::string>& words);
+// Phones as joined() gave them, one an entry, as they were written.
+std::vector<std::string> phonesOf(const std::string& joined);
 
 // A pronunciation for a word the dictionary lacks: the terminal's own names, a run of dictionary
 // words ("watchlist" as "watch" "list"), or letters and digits said one by one ("nq", "6e").

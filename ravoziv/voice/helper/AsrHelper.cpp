@@ -272,8 +272,9 @@ int main(int argc, char** argv) {
                     if (r.woke)
                         std::fprintf(stderr,
                                      "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\"; the "
-                                     "name's phones %s)\n",
-                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str(), r.nameSounds.c_str());
+                                     "name's phones %s; the voice %.1f dB over the room)\n",
+                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str(), r.nameSounds.c_str(),
+                                     r.voiceOverRoomDb);
                     if (!r.withoutKSounds.empty())
                         std::fprintf(stderr,
                                      "utterance %u: the wake grammar heard the name without its K; the phones "
@@ -289,8 +290,9 @@ int main(int argc, char** argv) {
                     if (r.nameOpenedOtherwise)
                         std::fprintf(stderr,
                                      "utterance %u: the wake grammar heard \"%s\", but the name's phones (%s) do not "
-                                     "open as the name does\n",
-                                     unsigned(current), r.wake.c_str(), r.nameSounds.c_str());
+                                     "open as the name does%s (the voice %.1f dB over the room)\n",
+                                     unsigned(current), r.wake.c_str(), r.nameSounds.c_str(),
+                                     r.inALoudRoom ? " in a loud room" : "", r.voiceOverRoomDb);
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());

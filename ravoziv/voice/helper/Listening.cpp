@@ -70,6 +70,14 @@ constexpr int kNameOnsetFrames = 60;
 // The frames before the word said without the name's K that its onset is read from: the model's
 // path often gives the K's closure and burst to the end of the word before.
 constexpr int kBeforeTheWordFrames = 20;
+// How far the voice (a burst's loudest tenth of frames) stands over the room (its quietest tenth)
+// where the room is loud: under a steady hiss or a room's babble the loop hears words without the
+// name's W reaching their vowel straight from a burst or a hiss, and the name must show its W
+// (reachesItsVowelThroughItsW). The trials' voices stand 15 to 19 dB over pink noise and babble and
+// 79 to 85 dB over a quiet room. In a quiet room the loop often hears the W as a nasal, a G or an
+// L, and the rule there lost a quarter of the names said in clean speech, by push-to-talk and
+// through the gate alike.
+constexpr double kLoudRoomDb = 30;
 // The longest burst the loop reads whole to hear the name to its end: the wake phrase said alone
 // took 1.7 s or less in nineteen of twenty takes of voices speaking 110 to 230 words a minute, and
 // 2.1 s at most. The loop keeps the room it took for its longest burst, and reading every burst of
@@ -150,9 +158,8 @@ Path pathOf(ps_decoder_t* ps) {
     return p;
 }
 
-// The 10 ms frames more than 9 dB above the utterance's quietest tenth: the voice, also under a
-// steady noise.
-int voicedFrames(const std::vector<short>& pcm) {
+// Each 10 ms frame's energy (dB over one sample step squared).
+std::vector<double> frameEnergies(const std::vector<short>& pcm) {
     std::vector<double> energy;
     for (size_t at = 0; at + 160 <= pcm.size(); at += 160) {
         double sum = 1;
@@ -160,11 +167,25 @@ int voicedFrames(const std::vector<short>& pcm) {
             sum += double(pcm[i]) * double(pcm[i]);
         energy.push_back(10 * std::log10(sum / 160));
     }
+    return energy;
+}
+
+// The energy `tenths` tenths up `energy`'s frames from the quietest: 1, the room between the words;
+// 9, the voice.
+double tenthUp(std::vector<double> energy, int tenths) {
     if (energy.empty())
         return 0;
-    std::vector<double> sorted = energy;
-    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 10), sorted.end());
-    const double quiet = sorted[sorted.size() / 10];
+    const size_t at = std::min(energy.size() - 1, energy.size() * size_t(tenths) / 10);
+    std::nth_element(energy.begin(), energy.begin() + long(at), energy.end());
+    return energy[at];
+}
+double quietestTenth(const std::vector<double>& energy) { return tenthUp(energy, 1); }
+
+// The 10 ms frames more than 9 dB above the utterance's quietest tenth: the voice, also under a
+// steady noise.
+int voicedFrames(const std::vector<short>& pcm) {
+    const std::vector<double> energy = frameEnergies(pcm);
+    const double quiet = quietestTenth(energy);
     return int(std::count_if(energy.begin(), energy.end(), [quiet](double e) { return e > quiet + 9; }));
 }
 
@@ -896,6 +917,10 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
             r.woke = callsTheTerminal(r.wake);
+            {
+                const std::vector<double> energy = frameEnergies(m_heard);
+                r.voiceOverRoomDb = tenthUp(energy, 9) - quietestTenth(energy);
+            }
             int nameFrom = -1, nameTo = -1, withoutKFrom = -1, withoutKTo = -1;
             if (r.woke)
                 std::tie(nameFrom, nameTo) = nameFrames(m_commands);
@@ -1056,6 +1081,11 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
                         r.nameSounds = joined(name);
                     }
                 }
+            }
+            // In a loud room the name wakes only where its phones reach their vowel through its W.
+            if (r.woke && r.voiceOverRoomDb < kLoudRoomDb && !reachesItsVowelThroughItsW(phonesOf(r.nameSounds))) {
+                r.woke = false;
+                r.nameOpenedOtherwise = r.inALoudRoom = true;
             }
             r.nearMissOfTheName = calls && !r.woke;
         }

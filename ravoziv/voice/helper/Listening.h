@@ -172,6 +172,11 @@ public:
         std::string nameSounds;
         bool nameOpenedOtherwise = false;
         int nameFrom = -1, nameTo = -1; // the name's frames in the burst, as the wake grammar heard it
+        // When the wake grammar read the burst: how far the voice stands over the room, the
+        // energy of the burst's loudest tenth of frames over its quietest tenth's (dB); and
+        // whether the name was refused for a loud room's rule (kLoudRoomDb).
+        double voiceOverRoomDb = 0;
+        bool inALoudRoom = false;
         // When the wake grammar heard the name said without its K: the phones the loop heard from
         // just before that word on, and whether they said the K after all, so that the name woke.
         std::string withoutKSounds;

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -438,13 +437,7 @@ TEST(AsrAnswerRule, TheGrammarHoldsTheAnswersTheQuestionAndThePhones) {
 namespace {
 
 // The phones a loop heard, as a reading gives them ("SIL T N W AO").
-std::vector<std::string> phonesOf(const char* text) {
-    std::vector<std::string> phones;
-    std::istringstream in(text);
-    for (std::string p; in >> p;)
-        phones.push_back(p);
-    return phones;
-}
+using asrgrammar::phonesOf;
 
 } // namespace
 
@@ -632,6 +625,34 @@ TEST(AsrWakeOnset, AWordWithoutTheNamesWReachesItsVowelFromAnFOrAV) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(asrgrammar::goesIntoItsVowelAsTheNameDoes(phonesOf(c.phones)), c.name) << c.said << ": " << c.phones;
+}
+
+// The phones the loop heard over the name's frames in a loud room (pink noise, babble), where the
+// onset check alone let through words without the name's W that the loop heard reaching their
+// vowel from a burst: the names reach theirs through the W, or through a UW after the K's burst
+// and its release's hiss, past "hey" (its breath heard as a hiss before its vowel); the near
+// misses do not, nor where their W comes only after the vowel.
+TEST(AsrWakeOnset, InALoudRoomOnlyTheNameReachesItsVowelThroughItsW) {
+    const struct {
+        const char* said;
+        const char* phones;
+        bool name;
+    } cases[] = {
+        {"Hey Quorvane (pink, the K's release as a breath)", "T K HH W AO", true},
+        {"Hey Quorvane (pink, no burst heard)", "V HH W AO L V", true},
+        {"Hey Quorvane (pink, the end of \"hey\" before)", "IY G V W AO L V V", true},
+        {"Hey Quorvane (pink, \"hey\" heard as a hiss and its vowel)", "SIL V EY K HH W AO R", true},
+        {"Hey Quorvane (pink, no vowel after the W)", "K HH W L", true},
+        {"Hey Quorvane (babble, the W as a UW after the K and its hiss)", "EY K TH HH UW AO L HH L IY IH N", true},
+        {"hey for vane (pink)", "T P AH L V V L EY", false},
+        {"hey corn vein (pink)", "EY T G CH OY L AH N", false},
+        {"hey core vein (pink, a W only past the vowel)", "K V AH L V W IH", false},
+        {"hey core vane (pink, a W only past the vowel)", "V P AH W L V V IY", false},
+        {"hey core vein (pink)", "T K AH L V M", false},
+        {"hey torvane (pink, a UW after an F with no burst)", "V F UW L OW V", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asrgrammar::reachesItsVowelThroughItsW(phonesOf(c.phones)), c.name) << c.said << ": " << c.phones;
 }
 
 // The phones the loop heard from a little before the name said without its K ("worvane", which the

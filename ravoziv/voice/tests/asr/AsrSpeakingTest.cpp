@@ -792,6 +792,31 @@ TEST(AsrWakeInAHiss, AWordWithoutTheNamesWThatTheGrammarHeardAsTheNameDoesNotWak
     });
 }
 
+// Under pink noise the wake grammar hears words without the name's W as the name, and the loop
+// reads them reaching their vowel straight from a burst ("hey for vane" as "T P AH L V EY", "hey
+// corn vein" as "EY T G TH AH L ER N M"), which the onset check lets through: a trader near a fan
+// woke the terminal saying them. In a room that loud the name must show its W. By push-to-talk
+// after the terminal's first command, to a helper of this test's own: the name in every held-out
+// voice and speed, then each near miss in every one, as the voice trials say them; the near
+// misses stay out, and the name still wakes in the voice whose near misses woke it most.
+TEST(AsrWakeInALoudRoom, AWordThatReachesItsVowelWithoutTheNamesWDoesNotWake) {
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    fresh.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    for (const char* said : {"Hey Quorvane", "hey core vane", "hey corn vein", "hey for vane", "hey core vein"})
+        for (const QString& voice : speechkit::heldOutVoiceNames())
+            for (int wpm : speechkit::heldOutSpeeds()) {
+                const bool name = QLatin1String(said) == QLatin1String("Hey Quorvane");
+                const Heard heard = fresh.say(QString::fromUtf8(said), {voice, wpm}, Noise::Pink);
+                const std::string in = "\"" + std::string(said) + "\" in " + voice.toStdString() + "@" +
+                                       std::to_string(wpm) + ", pink: " + describe(heard).toStdString();
+                if (!name)
+                    EXPECT_FALSE(WakeWord::matchesWakePhrase(heard.text)) << in;
+                else if (voice == QLatin1String("en-us-nyc"))
+                    EXPECT_TRUE(WakeWord::matchesWakePhrase(heard.text)) << in;
+            }
+}
+
 // A near miss's verdict whatever was said before it: the decoders' running cepstral mean carries
 // over from one utterance to the next, and "hey for vane" in the British man's voice, refused said
 // first, came back as "hi quorvane" after the same phrase in the American woman's at three speeds.
