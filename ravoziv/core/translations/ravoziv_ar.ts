@@ -34933,6 +34933,22 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>إلغاء</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>لا يمكن أن يكون أمر الوقف IOC — أرسله كـ DAY أو GTC؛ لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>لا يمكن أن يكون أمر الوقف FOK — أرسله كـ DAY أو GTC؛ لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>لم يُنفَّذ أمر IOC فورًا فأُلغي — لم يُنفَّذ شيء</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>لم يُنفَّذ أمر FOK فورًا فأُلغي — لم يُنفَّذ شيء</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

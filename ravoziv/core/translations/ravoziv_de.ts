@@ -34205,6 +34205,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>CANCEL</source>
         <translation>ABBRECHEN</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Eine Stop-Order kann nicht IOC sein — senden Sie sie als DAY oder GTC; nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Eine Stop-Order kann nicht FOK sein — senden Sie sie als DAY oder GTC; nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>Die IOC-Order wurde nicht sofort ausgeführt und storniert — nichts wurde ausgeführt</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>Die FOK-Order wurde nicht sofort ausgeführt und storniert — nichts wurde ausgeführt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

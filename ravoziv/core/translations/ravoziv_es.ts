@@ -34065,6 +34065,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>CANCEL</source>
         <translation>CANCELAR</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Una orden stop no puede ser IOC — envíela como DAY o GTC; no se envió nada</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Una orden stop no puede ser FOK — envíela como DAY o GTC; no se envió nada</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>La orden IOC no se ejecutó al instante y se canceló — no se ejecutó nada</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>La orden FOK no se ejecutó al instante y se canceló — no se ejecutó nada</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34253,6 +34253,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>CANCEL</source>
         <translation>ANNULER</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordre stop ne peut pas être IOC — envoyez-le en DAY ou GTC ; rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordre stop ne peut pas être FOK — envoyez-le en DAY ou GTC ; rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordre IOC n&apos;a pas été exécuté aussitôt et a été annulé — rien n&apos;a été exécuté</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordre FOK n&apos;a pas été exécuté aussitôt et a été annulé — rien n&apos;a été exécuté</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34217,6 +34217,22 @@ copre società quotate — solo azioni</translation>
         <source>CANCEL</source>
         <translation>ANNULLA</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordine stop non può essere IOC — invialo come DAY o GTC; non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordine stop non può essere FOK — invialo come DAY o GTC; non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordine IOC non è stato eseguito subito ed è stato annullato — nulla è stato eseguito</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordine FOK non è stato eseguito subito ed è stato annullato — nulla è stato eseguito</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34226,6 +34226,22 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>逆指値注文は IOC にできません — DAY または GTC で送ってください。何も送信されていません</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>逆指値注文は FOK にできません — DAY または GTC で送ってください。何も送信されていません</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>IOC 注文は即時に約定せず、取り消されました — 約定はありません</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>FOK 注文は即時に約定せず、取り消されました — 約定はありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34078,6 +34078,22 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>취소</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>스탑 주문은 IOC일 수 없습니다 — DAY 또는 GTC로 보내세요; 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>스탑 주문은 FOK일 수 없습니다 — DAY 또는 GTC로 보내세요; 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>IOC 주문이 즉시 체결되지 않아 취소되었습니다 — 체결된 것은 없습니다</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>FOK 주문이 즉시 체결되지 않아 취소되었습니다 — 체결된 것은 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -154,7 +154,8 @@ void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book) {
 
 uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders, const QString& symbol,
                                  const QString& side, int qty, double limitPrice, double stopPrice,
-                                 const QString& orderType, double tpPrice, double slPrice, QString* refusal) {
+                                 const QString& orderType, const QString& tif, double tpPrice, double slPrice,
+                                 QString* refusal) {
     const bool buy = side == QLatin1String("BUY");
     const bool market = orderType == QLatin1String("MARKET");
     // The paper book keeps no stop-limit order: it would rest as a plain stop, which may fill
@@ -165,6 +166,19 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
         return 0;
     }
     const bool stop = orderType == QLatin1String("STOP");
+    // An IOC or FOK order fills at once or dies. The book fills its whole quantity at once or
+    // rests it, so both come down to: what rests is cancelled there and then. A stop is made to
+    // wait for its price, so it cannot be immediate; a broker refuses one too.
+    const bool ioc = tif == QLatin1String("IOC");
+    const bool immediate = ioc || tif == QLatin1String("FOK");
+    if (immediate && stop) {
+        if (refusal)
+            *refusal = ioc ? QStringLiteral(QT_TR_NOOP("A stop order cannot be IOC — send it as DAY or GTC; nothing "
+                                                       "was sent"))
+                           : QStringLiteral(QT_TR_NOOP("A stop order cannot be FOK — send it as DAY or GTC; nothing "
+                                                       "was sent"));
+        return 0;
+    }
     const double price = market ? 0.0 : (stop ? stopPrice : limitPrice);
     // The book keeps no limit or stop without a price and answers such an order as it answers a
     // fill at the touch, with no id: said here, or the order would vanish without a word.
@@ -176,6 +190,15 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
         return 0;
     }
     const uint64_t id = book.submitAbs(symbol, buy, qty, price, market, stop, tpPrice, slPrice);
+    if (id != 0 && immediate) {
+        book.cancel(id);
+        if (refusal)
+            *refusal = ioc ? QStringLiteral(QT_TR_NOOP("The IOC order did not fill at once and was cancelled — "
+                                                       "nothing filled"))
+                           : QStringLiteral(QT_TR_NOOP("The FOK order did not fill at once and was cancelled — "
+                                                       "nothing filled"));
+        return 0;
+    }
     if (id != 0 && orders) {
         OrderRow row;
         row.orderId = QString::number(id);
@@ -200,14 +223,14 @@ void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
                      [guard, from, ordersPanel, liveRouteOnline,
                       entryRefusal](const QString& symbol, const QString& side, int qty, double limit, double stop,
-                                    const QString& type, const QString&, double tp, double sl) {
+                                    const QString& type, const QString& tif, double tp, double sl) {
                          if (!guard || (liveRouteOnline && liveRouteOnline()))
                              return;
                          QString refusal =
                              entryRefusal ? entryRefusal(symbol, side == QLatin1String("BUY"), qty) : QString();
                          if (refusal.isEmpty()) {
                              routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
-                                                     limit, stop, type, tp, sl, &refusal);
+                                                     limit, stop, type, tif, tp, sl, &refusal);
                              if (!refusal.isEmpty())
                                  ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
                          }
@@ -291,8 +314,8 @@ void registerTradingPanels(AppCore& core) {
         PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
         routeTicketOrderToPaper(book, tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders), symbol,
                                 buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, stop ? 0.0 : price,
-                                stop ? price : 0.0, stop ? QStringLiteral("STOP") : QStringLiteral("LIMIT"), 0.0, 0.0,
-                                &refusal);
+                                stop ? price : 0.0, stop ? QStringLiteral("STOP") : QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 0.0, 0.0, &refusal);
         if (!refusal.isEmpty())
             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
