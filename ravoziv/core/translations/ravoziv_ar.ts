@@ -34949,6 +34949,18 @@ covers listed companies — equities only</source>
         <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
         <translation>لم يُنفَّذ أمر FOK فورًا فأُلغي — لم يُنفَّذ شيء</translation>
     </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>لم يُلغَ الأمر</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>لم يعد الأمر قائمًا — نُفِّذ أو أُلغي قبل النقر. تحقّق من المركز.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>لم ينقل الدفتر الورقي الأمر: لم يعد قائمًا (نُفِّذ أو أُلغي)، أو لا يمكن أن يبقى عند ذلك السعر.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34221,6 +34221,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
         <translation>Die FOK-Order wurde nicht sofort ausgeführt und storniert — nichts wurde ausgeführt</translation>
     </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>Order nicht storniert</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>Die Order ist nicht mehr aktiv — sie wurde vor dem Klick ausgeführt oder storniert. Prüfen Sie die Position.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>Das Papierbuch hat die Order nicht verschoben: Sie ist nicht mehr aktiv (ausgeführt oder storniert), oder sie kann zu diesem Preis nicht liegen.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

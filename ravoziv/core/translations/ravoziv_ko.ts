@@ -34094,6 +34094,18 @@ covers listed companies — equities only</source>
         <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
         <translation>FOK 주문이 즉시 체결되지 않아 취소되었습니다 — 체결된 것은 없습니다</translation>
     </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>주문이 취소되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>주문이 더 이상 유효하지 않습니다 — 클릭 전에 체결되었거나 취소되었습니다. 포지션을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>모의 장부가 주문을 옮기지 않았습니다: 더 이상 유효하지 않거나(체결 또는 취소됨) 그 가격에 걸 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34098,6 +34098,18 @@ covers listed companies — equities only</source>
         <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
         <translation>FOK 订单未能立即成交，已被撤销 — 没有任何成交</translation>
     </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>订单未撤销</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>该订单已不再有效 — 它在点击前已成交或已被撤销。请检查持仓。</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>模拟账簿未移动该订单：它已不再有效（已成交或已撤销），或无法挂在该价格。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
