@@ -216,15 +216,15 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 }
 
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline,
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteAttached,
                               std::function<QString(const QString& symbol, bool buy, int qty)> entryRefusal) {
     QPointer<PaperTradingEngine> guard(&book);
     QPointer<OrderEntryWindow> from(&ticket);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, from, ordersPanel, liveRouteOnline,
+                     [guard, from, ordersPanel, liveRouteAttached,
                       entryRefusal](const QString& symbol, const QString& side, int qty, double limit, double stop,
                                     const QString& type, const QString& tif, double tp, double sl) {
-                         if (!guard || (liveRouteOnline && liveRouteOnline()))
+                         if (!guard || (liveRouteAttached && liveRouteAttached()))
                              return;
                          QString refusal =
                              entryRefusal ? entryRefusal(symbol, side == QLatin1String("BUY"), qty) : QString();
@@ -280,8 +280,9 @@ void registerTradingPanels(AppCore& core) {
         for (const TradeTick& t : batch)
             tape->addTrade(t.symbol, t.price, t.size, t.buy ? TradeSide::Buy : TradeSide::Sell, t.timeUs / 1000);
     });
-    // The primary chart's order entries take the ticket's road: the broker while the FIX route is
-    // online, else the paper book; the clip is the open ticket's quantity, 1 without a ticket.
+    // The primary chart's order entries take the ticket's road: the broker while a FIX session is
+    // online or on its way back (which refuses while down), else the paper book; the clip is the
+    // open ticket's quantity, 1 without a ticket.
     targets.chartOrder = [owner](ShellHost& window, const QString& symbol, bool buy, double price, bool stop) {
         OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
         const int qty = ticket && ticket->qtyBox() ? std::max(1, ticket->qtyBox()->value()) : 1;
@@ -290,7 +291,7 @@ void registerTradingPanels(AppCore& core) {
                 window.statusBar()->showMessage(text, ms);
         };
         TradingDesk* desk = TradingDesk::of(window);
-        if (desk && desk->liveBrokerRoutingOnline()) {
+        if (desk && desk->liveBrokerRouteAttached()) {
             OrderIntent intent;
             intent.action = QStringLiteral(QT_TR_NOOP("Chart order"));
             intent.symbol = symbol;
@@ -439,7 +440,7 @@ void registerTradingPanels(AppCore& core) {
             // day or an order over the size caps places nothing.
             connectTicketToPaperBook(
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
-                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); },
+                [deskGuard] { return deskGuard && deskGuard->liveBrokerRouteAttached(); },
                 [deskGuard](const QString& symbol, bool buy, int qty) {
                     const bool refused = deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"),
                                                                                     symbol, buy, qty) ==

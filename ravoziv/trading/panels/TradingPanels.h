@@ -38,11 +38,11 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
                                  const QString& orderType, const QString& tif, double tpPrice, double slPrice,
                                  QString* refusal = nullptr);
 // The orders panel is looked up at each order: it may be opened after the ticket. While
-// `liveRouteOnline` answers true the book takes nothing: the order is the live route's. An
+// `liveRouteAttached` answers true the book takes nothing: the order is the live route's. An
 // order `entryRefusal` gives a reason for (the daily-loss lockout, a size cap, which tell the
 // trader themselves) is not placed either. A refused order's reason goes back to the ticket's log.
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline = {},
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteAttached = {},
                               std::function<QString(const QString& symbol, bool buy, int qty)> entryRefusal = {});
 
 // The tape the core's trade receiver feeds (the "timeSales" dock's; null for none).
