@@ -176,10 +176,17 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
                 QMetaObject::invokeMethod(desk, "onScaleOrReverseRequested", Q_ARG(QString, symbol), Q_ARG(int, 100),
                                           Q_ARG(bool, true));
         });
+        // The book no longer holds an order the ladder still drew (it filled, or went, between
+        // the frame and the click): said, or the tag vanishing reads as the cancel or move done.
         QObject::connect(dom, &LadderWidget::cancelOrderRequested, dom, [desk](qulonglong id) {
             bool ok = false;
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderCancel", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id));
+            if (!ok)
+                ToastManager::instance().push(
+                    ToastManager::Warn, tr_("Order not cancelled"),
+                    tr_("The order is no longer working — it filled or was cancelled before the click. Check the "
+                        "position."));
         });
         QObject::connect(dom, &LadderWidget::modifyOrderRequested, dom,
                          [desk, guard, win](qulonglong id, double price) {
@@ -187,6 +194,11 @@ void wireDomTrading(ShellHost& window, LadderWidget* dom) {
                              if (desk)
                                  QMetaObject::invokeMethod(desk, "ladderModify", Q_RETURN_ARG(bool, ok),
                                                            Q_ARG(qulonglong, id), Q_ARG(double, price));
+                             if (!ok)
+                                 ToastManager::instance().push(
+                                     ToastManager::Warn, tr_("Order not moved"),
+                                     tr_("The paper book did not move the order: it is no longer working (it filled "
+                                         "or was cancelled), or it cannot rest at that price."));
                              ActionTargets* targets = win ? ActionTargets::find(win->core()) : nullptr;
                              if (ok && guard && targets && targets->orderMoved)
                                  targets->orderMoved(*win, guard->symbol());

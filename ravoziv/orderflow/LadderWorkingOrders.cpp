@@ -132,9 +132,11 @@ LadderWorkingOrders::Release LadderWorkingOrders::release() {
             out.buy = o.buy;
             out.kind = o.kind;
         }
+    // A tag drawn for an order the ladder no longer holds (it filled after the frame) still asks:
+    // the router says that nothing moved, where a silent release read as a move done.
     if (!moved) {
         out.cancel = true;
-    } else if (known && m_dragPrice != 0 && m_dragPrice != m_dragOrigPrice) {
+    } else if (m_dragPrice != 0 && (!known || m_dragPrice != m_dragOrigPrice)) {
         out.modify = true;
         out.price = m_dragPrice;
     }

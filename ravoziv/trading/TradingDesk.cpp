@@ -258,6 +258,8 @@ bool TradingDesk::riskLocked() const { return lockout_->locked(); }
 
 bool TradingDesk::liveBrokerRoutingOnline() const { return session_ && session_->state() == FixSession::State::Online; }
 
+bool TradingDesk::liveBrokerRouteAttached() const { return session_ && session_->state() != FixSession::State::OffLine; }
+
 void TradingDesk::statusMessage(const QString& text, int ms) const {
     if (QStatusBar* bar = window_.statusBar())
         bar->showMessage(text, ms);

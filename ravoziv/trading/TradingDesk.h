@@ -52,6 +52,10 @@ public:
     bool fixSessionLive() const { return fixSessionLive_; }
     bool riskLocked() const;
     bool liveBrokerRoutingOnline() const;
+    // A broker session online or on its way back (connecting, logging on, reconnecting, or given
+    // up after repeated drops until the trader reconnects): the ticket's and the chart's orders
+    // are its own, refused in words while it is down, never placed on the paper book instead.
+    bool liveBrokerRouteAttached() const;
 
     void setupFixSession(const FixSessionConfig& config, bool autoConnect);
     // Sends the broker a Logout when the session is up and waits for its answer at most

@@ -34933,6 +34933,34 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>إلغاء</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>لا يمكن أن يكون أمر الوقف IOC — أرسله كـ DAY أو GTC؛ لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>لا يمكن أن يكون أمر الوقف FOK — أرسله كـ DAY أو GTC؛ لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>لم يُنفَّذ أمر IOC فورًا فأُلغي — لم يُنفَّذ شيء</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>لم يُنفَّذ أمر FOK فورًا فأُلغي — لم يُنفَّذ شيء</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>لم يُلغَ الأمر</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>لم يعد الأمر قائمًا — نُفِّذ أو أُلغي قبل النقر. تحقّق من المركز.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>لم ينقل الدفتر الورقي الأمر: لم يعد قائمًا (نُفِّذ أو أُلغي)، أو لا يمكن أن يبقى عند ذلك السعر.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

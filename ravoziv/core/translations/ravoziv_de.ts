@@ -34205,6 +34205,34 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>CANCEL</source>
         <translation>ABBRECHEN</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Eine Stop-Order kann nicht IOC sein — senden Sie sie als DAY oder GTC; nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Eine Stop-Order kann nicht FOK sein — senden Sie sie als DAY oder GTC; nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>Die IOC-Order wurde nicht sofort ausgeführt und storniert — nichts wurde ausgeführt</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>Die FOK-Order wurde nicht sofort ausgeführt und storniert — nichts wurde ausgeführt</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>Order nicht storniert</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>Die Order ist nicht mehr aktiv — sie wurde vor dem Klick ausgeführt oder storniert. Prüfen Sie die Position.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>Das Papierbuch hat die Order nicht verschoben: Sie ist nicht mehr aktiv (ausgeführt oder storniert), oder sie kann zu diesem Preis nicht liegen.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34065,6 +34065,34 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>CANCEL</source>
         <translation>CANCELAR</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Una orden stop no puede ser IOC — envíela como DAY o GTC; no se envió nada</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Una orden stop no puede ser FOK — envíela como DAY o GTC; no se envió nada</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>La orden IOC no se ejecutó al instante y se canceló — no se ejecutó nada</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>La orden FOK no se ejecutó al instante y se canceló — no se ejecutó nada</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>Orden no cancelada</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>La orden ya no está activa — se ejecutó o se canceló antes del clic. Revise la posición.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>El libro de papel no movió la orden: ya no está activa (se ejecutó o se canceló), o no puede quedar a ese precio.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34253,6 +34253,34 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>CANCEL</source>
         <translation>ANNULER</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordre stop ne peut pas être IOC — envoyez-le en DAY ou GTC ; rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordre stop ne peut pas être FOK — envoyez-le en DAY ou GTC ; rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordre IOC n&apos;a pas été exécuté aussitôt et a été annulé — rien n&apos;a été exécuté</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordre FOK n&apos;a pas été exécuté aussitôt et a été annulé — rien n&apos;a été exécuté</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>Ordre non annulé</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>L&apos;ordre n&apos;est plus actif — il a été exécuté ou annulé avant le clic. Vérifiez la position.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>Le carnet papier n&apos;a pas déplacé l&apos;ordre : il n&apos;est plus actif (exécuté ou annulé), ou il ne peut pas reposer à ce prix.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

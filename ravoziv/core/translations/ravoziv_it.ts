@@ -34217,6 +34217,34 @@ copre società quotate — solo azioni</translation>
         <source>CANCEL</source>
         <translation>ANNULLA</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordine stop non può essere IOC — invialo come DAY o GTC; non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Un ordine stop non può essere FOK — invialo come DAY o GTC; non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordine IOC non è stato eseguito subito ed è stato annullato — nulla è stato eseguito</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>L&apos;ordine FOK non è stato eseguito subito ed è stato annullato — nulla è stato eseguito</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>Ordine non annullato</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>L&apos;ordine non è più attivo — è stato eseguito o annullato prima del clic. Controlla la posizione.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>Il book cartaceo non ha spostato l&apos;ordine: non è più attivo (eseguito o annullato), oppure non può restare a quel prezzo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34226,6 +34226,34 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>逆指値注文は IOC にできません — DAY または GTC で送ってください。何も送信されていません</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>逆指値注文は FOK にできません — DAY または GTC で送ってください。何も送信されていません</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>IOC 注文は即時に約定せず、取り消されました — 約定はありません</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>FOK 注文は即時に約定せず、取り消されました — 約定はありません</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>注文は取り消されませんでした</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>この注文はもう有効ではありません — クリックの前に約定したか取り消されました。ポジションを確認してください。</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>ペーパーブックは注文を移動しませんでした：もう有効ではない（約定または取消済み）か、その価格に置けません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

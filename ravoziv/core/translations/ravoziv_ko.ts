@@ -34078,6 +34078,34 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>취소</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>스탑 주문은 IOC일 수 없습니다 — DAY 또는 GTC로 보내세요; 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>스탑 주문은 FOK일 수 없습니다 — DAY 또는 GTC로 보내세요; 아무것도 전송되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>IOC 주문이 즉시 체결되지 않아 취소되었습니다 — 체결된 것은 없습니다</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>FOK 주문이 즉시 체결되지 않아 취소되었습니다 — 체결된 것은 없습니다</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>주문이 취소되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>주문이 더 이상 유효하지 않습니다 — 클릭 전에 체결되었거나 취소되었습니다. 포지션을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>모의 장부가 주문을 옮기지 않았습니다: 더 이상 유효하지 않거나(체결 또는 취소됨) 그 가격에 걸 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

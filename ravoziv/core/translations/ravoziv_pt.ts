@@ -34253,6 +34253,34 @@ cobre empresas listadas — apenas ações</translation>
         <source>CANCEL</source>
         <translation>CANCELAR</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>Uma ordem stop não pode ser IOC — envie-a como DAY ou GTC; nada foi enviado</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>Uma ordem stop não pode ser FOK — envie-a como DAY ou GTC; nada foi enviado</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>A ordem IOC não foi executada de imediato e foi cancelada — nada foi executado</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>A ordem FOK não foi executada de imediato e foi cancelada — nada foi executado</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>Ordem não cancelada</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>A ordem já não está ativa — foi executada ou cancelada antes do clique. Verifique a posição.</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>O livro de papel não moveu a ordem: ela já não está ativa (foi executada ou cancelada), ou não pode ficar nesse preço.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34082,6 +34082,34 @@ covers listed companies — equities only</source>
         <source>CANCEL</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>A stop order cannot be IOC — send it as DAY or GTC; nothing was sent</source>
+        <translation>止损单不能是 IOC — 请以 DAY 或 GTC 发送；未发送任何订单</translation>
+    </message>
+    <message>
+        <source>A stop order cannot be FOK — send it as DAY or GTC; nothing was sent</source>
+        <translation>止损单不能是 FOK — 请以 DAY 或 GTC 发送；未发送任何订单</translation>
+    </message>
+    <message>
+        <source>The IOC order did not fill at once and was cancelled — nothing filled</source>
+        <translation>IOC 订单未能立即成交，已被撤销 — 没有任何成交</translation>
+    </message>
+    <message>
+        <source>The FOK order did not fill at once and was cancelled — nothing filled</source>
+        <translation>FOK 订单未能立即成交，已被撤销 — 没有任何成交</translation>
+    </message>
+    <message>
+        <source>Order not cancelled</source>
+        <translation>订单未撤销</translation>
+    </message>
+    <message>
+        <source>The order is no longer working — it filled or was cancelled before the click. Check the position.</source>
+        <translation>该订单已不再有效 — 它在点击前已成交或已被撤销。请检查持仓。</translation>
+    </message>
+    <message>
+        <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
+        <translation>模拟账簿未移动该订单：它已不再有效（已成交或已撤销），或无法挂在该价格。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -43,8 +43,9 @@ void applyRouteCapability(OrderEntryWindow& ticket, const RouteCapability& route
 }
 
 void refreshOrderTicketRouting(OrderEntryWindow& ticket, const TradingDesk* desk) {
-    const bool fixOnline = desk && desk->liveBrokerRoutingOnline();
-    applyRouteCapability(ticket, resolveRouteCapability(false, false, fixOnline));
+    // A session reconnecting is still the ticket's route: the ticket keeps its live face.
+    const bool fix = desk && desk->liveBrokerRouteAttached();
+    applyRouteCapability(ticket, resolveRouteCapability(false, false, fix));
 }
 
 namespace {
@@ -96,7 +97,8 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &desk,
                      [guard, say, refused](const QString& symbol, const QString& side, int qty, double limit, double stop,
                                   const QString& type, const QString& tif, double tp, double sl) {
-                         if (!guard || !guard->liveBrokerRoutingOnline())
+                         // While the session is down the route refuses the order in words.
+                         if (!guard || !guard->liveBrokerRouteAttached())
                              return;
                          if (tp > 0 || sl > 0) {
                              ToastManager::instance().push(

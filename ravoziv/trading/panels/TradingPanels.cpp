@@ -154,7 +154,8 @@ void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book) {
 
 uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders, const QString& symbol,
                                  const QString& side, int qty, double limitPrice, double stopPrice,
-                                 const QString& orderType, double tpPrice, double slPrice, QString* refusal) {
+                                 const QString& orderType, const QString& tif, double tpPrice, double slPrice,
+                                 QString* refusal) {
     const bool buy = side == QLatin1String("BUY");
     const bool market = orderType == QLatin1String("MARKET");
     // The paper book keeps no stop-limit order: it would rest as a plain stop, which may fill
@@ -165,6 +166,19 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
         return 0;
     }
     const bool stop = orderType == QLatin1String("STOP");
+    // An IOC or FOK order fills at once or dies. The book fills its whole quantity at once or
+    // rests it, so both come down to: what rests is cancelled there and then. A stop is made to
+    // wait for its price, so it cannot be immediate; a broker refuses one too.
+    const bool ioc = tif == QLatin1String("IOC");
+    const bool immediate = ioc || tif == QLatin1String("FOK");
+    if (immediate && stop) {
+        if (refusal)
+            *refusal = ioc ? QStringLiteral(QT_TR_NOOP("A stop order cannot be IOC — send it as DAY or GTC; nothing "
+                                                       "was sent"))
+                           : QStringLiteral(QT_TR_NOOP("A stop order cannot be FOK — send it as DAY or GTC; nothing "
+                                                       "was sent"));
+        return 0;
+    }
     const double price = market ? 0.0 : (stop ? stopPrice : limitPrice);
     // The book keeps no limit or stop without a price and answers such an order as it answers a
     // fill at the touch, with no id: said here, or the order would vanish without a word.
@@ -176,6 +190,15 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
         return 0;
     }
     const uint64_t id = book.submitAbs(symbol, buy, qty, price, market, stop, tpPrice, slPrice);
+    if (id != 0 && immediate) {
+        book.cancel(id);
+        if (refusal)
+            *refusal = ioc ? QStringLiteral(QT_TR_NOOP("The IOC order did not fill at once and was cancelled — "
+                                                       "nothing filled"))
+                           : QStringLiteral(QT_TR_NOOP("The FOK order did not fill at once and was cancelled — "
+                                                       "nothing filled"));
+        return 0;
+    }
     if (id != 0 && orders) {
         OrderRow row;
         row.orderId = QString::number(id);
@@ -193,21 +216,21 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 }
 
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline,
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteAttached,
                               std::function<QString(const QString& symbol, bool buy, int qty)> entryRefusal) {
     QPointer<PaperTradingEngine> guard(&book);
     QPointer<OrderEntryWindow> from(&ticket);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, from, ordersPanel, liveRouteOnline,
+                     [guard, from, ordersPanel, liveRouteAttached,
                       entryRefusal](const QString& symbol, const QString& side, int qty, double limit, double stop,
-                                    const QString& type, const QString&, double tp, double sl) {
-                         if (!guard || (liveRouteOnline && liveRouteOnline()))
+                                    const QString& type, const QString& tif, double tp, double sl) {
+                         if (!guard || (liveRouteAttached && liveRouteAttached()))
                              return;
                          QString refusal =
                              entryRefusal ? entryRefusal(symbol, side == QLatin1String("BUY"), qty) : QString();
                          if (refusal.isEmpty()) {
                              routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
-                                                     limit, stop, type, tp, sl, &refusal);
+                                                     limit, stop, type, tif, tp, sl, &refusal);
                              if (!refusal.isEmpty())
                                  ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
                          }
@@ -257,8 +280,9 @@ void registerTradingPanels(AppCore& core) {
         for (const TradeTick& t : batch)
             tape->addTrade(t.symbol, t.price, t.size, t.buy ? TradeSide::Buy : TradeSide::Sell, t.timeUs / 1000);
     });
-    // The primary chart's order entries take the ticket's road: the broker while the FIX route is
-    // online, else the paper book; the clip is the open ticket's quantity, 1 without a ticket.
+    // The primary chart's order entries take the ticket's road: the broker while a FIX session is
+    // online or on its way back (which refuses while down), else the paper book; the clip is the
+    // open ticket's quantity, 1 without a ticket.
     targets.chartOrder = [owner](ShellHost& window, const QString& symbol, bool buy, double price, bool stop) {
         OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
         const int qty = ticket && ticket->qtyBox() ? std::max(1, ticket->qtyBox()->value()) : 1;
@@ -267,7 +291,7 @@ void registerTradingPanels(AppCore& core) {
                 window.statusBar()->showMessage(text, ms);
         };
         TradingDesk* desk = TradingDesk::of(window);
-        if (desk && desk->liveBrokerRoutingOnline()) {
+        if (desk && desk->liveBrokerRouteAttached()) {
             OrderIntent intent;
             intent.action = QStringLiteral(QT_TR_NOOP("Chart order"));
             intent.symbol = symbol;
@@ -291,8 +315,8 @@ void registerTradingPanels(AppCore& core) {
         PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
         routeTicketOrderToPaper(book, tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders), symbol,
                                 buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, stop ? 0.0 : price,
-                                stop ? price : 0.0, stop ? QStringLiteral("STOP") : QStringLiteral("LIMIT"), 0.0, 0.0,
-                                &refusal);
+                                stop ? price : 0.0, stop ? QStringLiteral("STOP") : QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 0.0, 0.0, &refusal);
         if (!refusal.isEmpty())
             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
@@ -416,7 +440,7 @@ void registerTradingPanels(AppCore& core) {
             // day or an order over the size caps places nothing.
             connectTicketToPaperBook(
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
-                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); },
+                [deskGuard] { return deskGuard && deskGuard->liveBrokerRouteAttached(); },
                 [deskGuard](const QString& symbol, bool buy, int qty) {
                     const bool refused = deskGuard && deskGuard->ladderEntryVerdict(QStringLiteral("Order ticket"),
                                                                                     symbol, buy, qty) ==

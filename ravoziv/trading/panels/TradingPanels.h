@@ -31,16 +31,18 @@ void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book);
 
 // One ticket order into the paper book. The order id left resting (0 when it filled at once or
 // was refused); a resting order is listed at once as pending in `orders` (when given) under
-// the id the book's own row replaces.
+// the id the book's own row replaces. `tif` is the ticket's time in force: an "IOC" or "FOK"
+// order that does not fill at once is cancelled and said as refused.
 uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders, const QString& symbol,
                                  const QString& side, int qty, double limitPrice, double stopPrice,
-                                 const QString& orderType, double tpPrice, double slPrice, QString* refusal = nullptr);
+                                 const QString& orderType, const QString& tif, double tpPrice, double slPrice,
+                                 QString* refusal = nullptr);
 // The orders panel is looked up at each order: it may be opened after the ticket. While
-// `liveRouteOnline` answers true the book takes nothing: the order is the live route's. An
+// `liveRouteAttached` answers true the book takes nothing: the order is the live route's. An
 // order `entryRefusal` gives a reason for (the daily-loss lockout, a size cap, which tell the
 // trader themselves) is not placed either. A refused order's reason goes back to the ticket's log.
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline = {},
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteAttached = {},
                               std::function<QString(const QString& symbol, bool buy, int qty)> entryRefusal = {});
 
 // The tape the core's trade receiver feeds (the "timeSales" dock's; null for none).

@@ -459,7 +459,7 @@ TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
     // The refusal comes from the paper route itself, so every caller of it hears it.
     QString refusal;
     EXPECT_EQ(routeTicketOrderToPaper(book, &orders, QStringLiteral("ES"), QStringLiteral("SELL"), 1, 0, 0,
-                                      QStringLiteral("LIMIT"), 0, 0, &refusal),
+                                      QStringLiteral("LIMIT"), QStringLiteral("DAY"), 0, 0, &refusal),
               0u);
     EXPECT_FALSE(refusal.isEmpty());
     ToastManager::instance().setAnchor(nullptr);
@@ -759,7 +759,7 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
     // A stop limit is refused by the paper route rather than changed into a plain stop.
     QString refusal;
     EXPECT_EQ(routeTicketOrderToPaper(book, &orders, QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5010, 5005,
-                                      QStringLiteral("STOP_LIMIT"), 0, 0, &refusal),
+                                      QStringLiteral("STOP_LIMIT"), QStringLiteral("DAY"), 0, 0, &refusal),
               0u);
     EXPECT_FALSE(refusal.isEmpty());
 
@@ -848,7 +848,7 @@ TEST_F(OrderEntryTest, CrudeBelowZeroIsTypedAndRestsWithItsExitsWhereTyped) {
         << t->logText().toStdString();
     QString refusal;
     EXPECT_EQ(routeTicketOrderToPaper(book, &paper.orders, QStringLiteral("AAPL"), QStringLiteral("BUY"), 1, -1.0, 0,
-                                      QStringLiteral("LIMIT"), 0, 0, &refusal),
+                                      QStringLiteral("LIMIT"), QStringLiteral("DAY"), 0, 0, &refusal),
               0u);
     EXPECT_FALSE(refusal.isEmpty());
     EXPECT_TRUE(book.ordersFor(QStringLiteral("AAPL")).isEmpty());
@@ -1042,3 +1042,75 @@ TEST_F(OrderEntryTest, AnOrderThatFillsWhileItsNewPriceIsAskedIsListedFilled) {
 }
 
 } // namespace
+
+// The ticket's time in force on the paper book: an IOC or FOK order is filled at once or not at
+// all. The book rested an IOC limit below the market as it rests a DAY one, so an order the
+// trader meant to die unfilled was filled minutes later when the market came down to it; a stop
+// cannot be immediate at all and is refused by name. DAY and GTC orders rest as before.
+TEST_F(OrderEntryTest, AnImmediateOrderOnPaperFillsAtOnceOrNotAtAll) {
+    fixedNowMsRef() = 1765900800000;
+    QWidget desk;
+    desk.resize(900, 600);
+    ToastManager::instance().setAnchor(&desk);
+    PaperBookAndOrders paper;
+    auto t = ticketOnPaper(paper, QStringLiteral("ES"));
+    const struct {
+        const char* tif;
+        int type; // 0 market, 1 limit, 2 stop
+        double price;
+        int rests;  // orders left working in the book
+        int fills;  // fills booked at once
+        const char* said; // what the ticket's log says after REFUSED; nullptr when the order went
+    } cases[] = {
+        {"DAY", 1, 4990, 1, 0, nullptr},
+        {"GTC", 1, 4990, 1, 0, nullptr},
+        {"IOC", 1, 4990, 0, 0, "IOC"},
+        {"FOK", 1, 4990, 0, 0, "FOK"},
+        {"IOC", 1, 5000.25, 0, 1, nullptr},
+        {"FOK", 1, 5000.25, 0, 1, nullptr},
+        {"IOC", 0, 0, 0, 1, nullptr},
+        {"IOC", 2, 5010, 0, 0, "stop"},
+        {"FOK", 2, 5010, 0, 0, "stop"},
+        {"DAY", 2, 5010, 1, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tif << " type " << c.type << " at " << c.price);
+        for (const PaperOrder& o : paper.book.ordersFor(QStringLiteral("ES")))
+            paper.book.cancel(o.id);
+        paper.book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+        t->setMarketPrice(5000.0);
+        t->typeBox()->setCurrentIndex(c.type);
+        (c.type == 2 ? t->stopBox() : t->limitBox())->setValue(c.price);
+        t->tifBox()->setCurrentText(QString::fromLatin1(c.tif));
+        const qsizetype fillsBefore = paper.book.fillsOfTradeDay().size();
+        const QList<ToastWidget*> cardsBefore = ToastManager::instance().cards();
+        QTest::mouseClick(t->placeButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paper.book.ordersFor(QStringLiteral("ES")).size(), c.rests) << t->logText().toStdString();
+        EXPECT_EQ(paper.book.fillsOfTradeDay().size() - fillsBefore, c.fills);
+        const QString lastLine = t->logText().section(QLatin1Char('\n'), -1);
+        if (!c.said) {
+            EXPECT_FALSE(t->logText().section(QLatin1Char('\n'), -2).contains(QLatin1String("REFUSED")))
+                << t->logText().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(t->logText().section(QLatin1Char('\n'), -2, -2).contains(QLatin1String("REFUSED, NOT SENT")))
+            << t->logText().toStdString();
+        EXPECT_TRUE(lastLine.contains(QLatin1String(c.said))) << lastLine.toStdString();
+        QStringList shown;
+        for (ToastWidget* card : ToastManager::instance().cards())
+            if (!cardsBefore.contains(card))
+                for (QLabel* l : card->findChildren<QLabel*>())
+                    shown << l->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Paper book"))) << shown.join(QLatin1Char('|')).toStdString();
+    }
+    // Nothing an immediate order left behind fills later, when the market reaches its price.
+    for (const PaperOrder& o : paper.book.ordersFor(QStringLiteral("ES")))
+        paper.book.cancel(o.id);
+    const qsizetype fillsBefore = paper.book.fillsOfTradeDay().size();
+    paper.book.onLiveTrade(QStringLiteral("ES"), 4985.0);
+    paper.book.onLiveTrade(QStringLiteral("ES"), 5015.0);
+    EXPECT_EQ(paper.book.fillsOfTradeDay().size(), fillsBefore);
+    ToastManager::instance().setAnchor(nullptr);
+    fixedNowMsRef() = 0;
+}

@@ -18,6 +18,7 @@
 #include "data/SessionStats.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
+#include "orderflow/DomV2Window.h"
 #include "orderflow/LadderWidget.h"
 #include "OwnedLadder.h"
 #include "PostedAfter.h"
@@ -39,8 +40,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QLabel>
@@ -56,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvane;
@@ -489,6 +493,65 @@ TEST_F(TradingDeskTest, QuittingLogsTheLiveSessionOutInOrderAndABrokerThatIsSile
     const int beforeSilent = static_cast<int>(fix.acceptor.receivedOfType("5").size());
     EXPECT_FALSE(desk->logoutForQuit(200));
     EXPECT_TRUE(fix.waitFor([&] { return fix.acceptor.receivedOfType("5").size() > beforeSilent; }));
+}
+
+// A trader clicks a resting buy limit's tag on the paper ladder to cancel it, and a print has
+// filled it since the frame that drew the tag: the book holds no such order, and the tag goes as
+// a cancelled one goes, so nothing told the trader that the click cancelled nothing and the
+// position is open. Dragging the tag to another row likewise moved nothing without a word.
+TEST_F(TradingDeskTest, ALadderTagOfAnOrderThatJustFilledSaysNothingWasCancelled) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("tag-after-fill"));
+    paper.ensurePaperEngine();
+    const auto ladderOwned = testkit::ownedLadder(window.get());
+    auto* dom = dynamic_cast<DomV2Window*>(ladderOwned.get());
+    ASSERT_NE(dom, nullptr);
+    dom->setWindowFlag(Qt::Window);
+    dom->resize(800, 1000);
+    dom->show();
+    QCoreApplication::processEvents();
+    dom->setSymbol(QStringLiteral("ES"));
+    wireDomTrading(*window, dom);
+    QJsonArray bids, asks;
+    for (int i = 0; i < 10; ++i) {
+        bids.append(QJsonObject{{"price", 4995.00 - 0.25 * i}, {"size", 10}});
+        asks.append(QJsonObject{{"price", 4995.25 + 0.25 * i}, {"size", 10}});
+    }
+    const auto mouse = [dom](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent e(type, pos, dom->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(dom, &e);
+    };
+    const struct {
+        const char* what;
+        double moveRows; // 0: a click on the tag; else a drag by that many rows
+        const char* said;
+    } gestures[] = {{"a click on the tag", 0, "Order not cancelled"}, {"a drag of the tag", 2, "Order not moved"}};
+    for (const auto& g : gestures) {
+        SCOPED_TRACE(g.what);
+        paper.onLivePrints({QStringLiteral("ES")}, {4995.0});
+        dom->ingestDepthSnapshot(QStringLiteral("ES"), QJsonObject{{"bids", bids}, {"asks", asks}});
+        emit dom->orderClickRequested(QStringLiteral("ES"), true, 1, 4994.0, 0, 0, 0.25, 0);
+        ASSERT_EQ(paper.engine()->ordersFor(QStringLiteral("ES")).size(), 1);
+        ASSERT_TRUE(dom->renderRasterFrame());
+        ASSERT_EQ(dom->orderChipRects().size(), 1);
+        const QPointF tag = dom->orderChipRects().at(0).first.center();
+        const int before = paper.engine()->positionFor(QStringLiteral("ES")).quantity;
+        // The print that fills it comes before the next frame draws the ladder without the tag.
+        paper.onLivePrints({QStringLiteral("ES")}, {4993.75});
+        ASSERT_TRUE(paper.engine()->ordersFor(QStringLiteral("ES")).isEmpty());
+        ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, before + 1);
+        MessageLog::instance().clear();
+        const QPointF to = tag + QPointF(0, g.moveRows * dom->rowHeight());
+        mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+        if (g.moveRows != 0)
+            mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        const QStringList said = shown();
+        EXPECT_TRUE(std::any_of(said.cbegin(), said.cend(),
+                                [&](const QString& t) { return t.contains(QLatin1String(g.said)); }))
+            << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, before + 1);
+    }
 }
 
 TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFromOneBook) {

@@ -406,6 +406,54 @@ TEST_F(TradingPanelsWiring, ALiveTicketOrderTheRouteRefusesIsLoggedAsRefusedNotA
     }
 }
 
+// The broker link drops while the trader works the ticket of a live FIX session, and the
+// session is reconnecting: a limit placed then went to the paper book, filled there on paper and
+// was logged as WOULD SUBMIT, with nothing said; the trader took it for a live order. Until the
+// session is back, or the trader ends it, an order is refused by the live route in words and
+// reaches neither the broker nor the paper book; once it is back online, an order goes out.
+TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFilledOnPaper) {
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    TradingDesk* desk = live->desk;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
+    PaperTradingEngine* book = PaperDesk::of(*live->window)->engine();
+    ASSERT_NE(book, nullptr);
+    book->onLiveTrade(QStringLiteral("ES"), 5000.0);
+    const auto place = [&] {
+        ticket->typeBox()->setCurrentIndex(1);
+        ticket->limitBox()->setValue(5001.0);
+        const qsizetype logBefore = ticket->logText().size();
+        ticket->onPlaceOrder();
+        return ticket->logText().mid(logBefore);
+    };
+    const auto newOrders = [&](int from) {
+        int n = 0;
+        for (const auto& r : fix.acceptor.received().mid(from))
+            n += r.type() == "D" ? 1 : 0;
+        return n;
+    };
+    fix.acceptor.dropConnection();
+    ASSERT_TRUE(fix.waitFor([&] { return desk->session()->state() != FixSession::State::Online; }));
+    ASSERT_NE(desk->session()->state(), FixSession::State::OffLine) << "the session is on its way back";
+    const int from = static_cast<int>(fix.acceptor.received().size());
+    const QString logged = place();
+    EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
+    EXPECT_TRUE(book->fillsOfTradeDay().isEmpty()) << "nothing filled on paper";
+    EXPECT_FALSE(logged.contains(QLatin1String("WOULD SUBMIT"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QLatin1String("REFUSED, NOT SENT"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QLatin1String("Broker session offline"))) << logged.toStdString();
+
+    // Back online, the same order goes to the broker.
+    ASSERT_TRUE(fix.online(*desk->session()));
+    const int back = static_cast<int>(fix.acceptor.received().size());
+    const QString sent = place();
+    EXPECT_TRUE(sent.contains(QLatin1String("WOULD SUBMIT"))) << sent.toStdString();
+    EXPECT_TRUE(fix.waitFor([&] { return newOrders(back) == 1; }));
+    EXPECT_EQ(newOrders(from), 1) << "only the order placed online reached the broker";
+    EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
+}
+
 TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
     QSettings().clear();
     AppCore core(&engine, &dispatcher);
@@ -563,6 +611,17 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     EXPECT_EQ(d.value(38), QByteArray("3"));
     EXPECT_EQ(d.value(54), QByteArray("1"));
     EXPECT_EQ(book->ordersFor(QStringLiteral("ES")).size(), int(std::size(entries))) << "nothing more on paper";
+
+    // The link drops and the session is reconnecting: an entry is refused in words and placed
+    // neither at the broker nor on paper (it rested on the paper book, said by nothing).
+    fix.acceptor.dropConnection();
+    ASSERT_TRUE(fix.waitFor([&] { return desk->session()->state() != FixSession::State::Online; }));
+    ASSERT_NE(desk->session()->state(), FixSession::State::OffLine);
+    emit chart->events().chartOrderRequested(QStringLiteral("ES"), true, 4980.0, false);
+    EXPECT_EQ(book->ordersFor(QStringLiteral("ES")).size(), int(std::size(entries))) << "nothing more on paper";
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QLatin1String("Broker session offline")))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(fix.receivedCount("D"), 1);
     desk->setupFixSession(fix.config, false);
 }
 
