@@ -380,8 +380,7 @@ QString shownHarvestedEntry(const QString& label) {
     const auto english = wcHarvestedMenuEnglish().constFind(label);
     if (english == wcHarvestedMenuEnglish().constEnd())
         return QString();
-    const QString shown = resolveMnemonics(tr_(*english)).trimmed();
-    return shown == label ? QString() : shown;
+    return resolveMnemonics(tr_(*english)).trimmed();
 }
 
 QString shownCommandCategory(const QString& category, const QHash<QString, QString>& menuTitles) {
