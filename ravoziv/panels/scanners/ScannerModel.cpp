@@ -56,7 +56,7 @@ bool passes(const ScanCondition& c, const ScannerRow& row) {
 // "+1.25%" / "-0.40%"; exactly 0 counts as up; no number shows the missing mark.
 QString signedPercent(double v) {
     return numtext::orMissing(v, [&] {
-        return numtext::signedFixed(v, 2) + QLatin1Char('%');
+        return QStringLiteral("%1%2%").arg(v >= 0 ? QStringLiteral("+") : QString(), numtext::number(v, 'f', 2));
     });
 }
 
