@@ -131,7 +131,7 @@ void AddTradeDialog::build() {
     entryTime_ = makeTimeEdit(this);
     entryTime_->setObjectName(QStringLiteral("entryTime"));
     form->addRow(tr_("ENTRY TIME"), entryTime_);
-    stillOpen_ = new QCheckBox(QStringLiteral("still open — no exit yet"), this);
+    stillOpen_ = new QCheckBox(tr_("still open — no exit yet"), this);
     stillOpen_->setObjectName(QStringLiteral("stillOpen"));
     form->addRow(QString(), stillOpen_);
     exitPx_ = makePriceBox(this);

@@ -441,7 +441,8 @@ TEST(AddTradeDialog, AnEmptyStopAndTargetSayNoneInTheTradersLanguage) {
 }
 
 // The preview's warning that an open trade takes these fills reads in the desk's language, with
-// the symbol and the account as typed: it was English on every desk.
+// the symbol and the account as typed, and so does the box that keeps the trade open: both were
+// English on every desk.
 TEST(AddTradeDialog, TheOpenTradeWarningReadsInTheDesksLanguage) {
     journaltest::StoreWorld w;
     w.box.setEnv("QUORVANE_LOCALE", {});
@@ -461,5 +462,9 @@ TEST(AddTradeDialog, TheOpenTradeWarningReadsInTheDesksLanguage) {
                                     .arg(QStringLiteral("ES"), QStringLiteral("DESK2"));
         EXPECT_FALSE(warning.contains(QStringLiteral("trade exists"))) << warning.toStdString();
         EXPECT_TRUE(d.previewHtml().contains(warning)) << d.previewHtml().toStdString();
+        const QCheckBox* stillOpen = d.findChild<QCheckBox*>(QStringLiteral("stillOpen"));
+        ASSERT_NE(stillOpen, nullptr);
+        EXPECT_NE(stillOpen->text(), QStringLiteral("still open — no exit yet"));
+        EXPECT_EQ(stillOpen->text(), tr_("still open — no exit yet"));
     }
 }
