@@ -506,3 +506,48 @@ TEST(LadderStatsBoxRecord, TheRecordSentAgainLeavesTheBoxDrawnFromTheSameInputs)
 }
 
 } // namespace
+
+namespace {
+
+QStringList& statsBoxTexts() {
+    static QStringList texts;
+    return texts;
+}
+
+void keepStatsText(const SkDrawnText& drawn) {
+    statsBoxTexts() << QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size()));
+}
+
+} // namespace
+
+// Money under a cent reads as the zero it shows: "$0.00" in the muted colour, never "+$0.00" in
+// the buyer's colour (an open position a thousandth of a dollar up, a net a rounding above its
+// fees) nor "-$0.00" in the seller's; a figure that shows a cent keeps its sign.
+TEST_F(DomStatsBoxTest, MoneyUnderACentReadsWithoutASide) {
+    LadderStatsBox box;
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 2;
+    s.contracts = 2;
+    s.winners = 1;
+    s.losers = 1;
+    s.hasOpenPosition = true;
+    s.hasOpenPnl = true;
+    s.openPnl = 0.001;
+    s.netPnl = -0.004;
+    s.grossPnl = 0.01;
+    s.feesAllReported = true;
+    box.setStats(s);
+    statsBoxTexts().clear();
+    SkSetDrawnTextWatch(&keepStatsText);
+    boxOverFigures(box, QSize(700, 600), false);
+    SkSetDrawnTextWatch(nullptr);
+    const QString all = statsBoxTexts().join(QLatin1Char('|'));
+    const struct {
+        const char* shown;
+        bool drawn;
+    } figures[] = {{"$0.00", true}, {"+$0.01", true}, {"+$0.00", false}, {"-$0.00", false}};
+    for (const auto& f : figures)
+        EXPECT_EQ(statsBoxTexts().contains(QString::fromUtf8(f.shown)), f.drawn) << f.shown << " in " << all.toStdString();
+}
