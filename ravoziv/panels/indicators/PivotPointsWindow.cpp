@@ -107,7 +107,8 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawText(cell(84, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(l.price));
         p.setPen(d >= 0 ? kShort : kLong);
         p.drawText(cell(w - 100, w - 13), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::orMissing(d, [&] {
-                       return numtext::signedFixed(d, 2) + QLatin1Char('%');
+                       return QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(),
+                                                          numtext::number(d, 'f', 2));
                    }));
         p.restore();
     }
