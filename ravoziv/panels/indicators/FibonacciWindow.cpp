@@ -78,9 +78,9 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.setPen(golden ? kTextPrimary : colour);
         const Qt::LayoutDirection desk = p.layoutDirection();
         p.setLayoutDirection(Qt::LeftToRight);
-        labelAt(y - 2, QStringLiteral("%1% — %2  (%3)")
+        labelAt(y - 2, QStringLiteral("%1% — %2  (%3%4)")
                            .arg(numtext::number(r * 100.0, 'f', 1), priceText(price),
-                                numtext::signedFigure(diff, differenceText(std::fabs(diff), price))));
+                                diff >= 0 ? QStringLiteral("+") : QString(), differenceText(diff, price)));
         p.setLayoutDirection(desk);
     }
     p.setPen(QPen(kTextMuted, 1.5));
