@@ -366,6 +366,19 @@ TEST_F(DomStatsBoxTest, EdgeIsMeasuredAgainWhenTheBookMovesNeverOnTheClock) {
 
 void ignoreStatsText(const SkDrawnText&) {}
 
+// A valid ES session of `trades` closed trips in `contracts` contracts, `winners` of them won and
+// `losers` lost; its money is the test's to set.
+SymbolSessionStats esSession(int trades, int contracts, int winners, int losers) {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = trades;
+    s.contracts = contracts;
+    s.winners = winners;
+    s.losers = losers;
+    return s;
+}
+
 // The box over the rows' figures on a ladder of `size`, painted once; with `straight` its texts
 // are drawn letter by letter, as a caption check watching the canvas gets them.
 QImage boxOverFigures(LadderStatsBox& box, QSize size, bool straight) {
@@ -392,13 +405,7 @@ QImage boxOverFigures(LadderStatsBox& box, QSize size, bool straight) {
 // again as it was.
 TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
     LadderStatsBox box;
-    SymbolSessionStats s;
-    s.valid = true;
-    s.symbol = QStringLiteral("ES");
-    s.trades = 3;
-    s.contracts = 5;
-    s.winners = 2;
-    s.losers = 1;
+    SymbolSessionStats s = esSession(3, 5, 2, 1);
     s.netPnl = 125.0;
     s.grossPnl = 131.5;
     s.fees = 6.5;
@@ -525,13 +532,7 @@ void keepStatsText(const SkDrawnText& drawn) {
 // fees) nor "-$0.00" in the seller's; a figure that shows a cent keeps its sign.
 TEST_F(DomStatsBoxTest, MoneyUnderACentReadsWithoutASide) {
     LadderStatsBox box;
-    SymbolSessionStats s;
-    s.valid = true;
-    s.symbol = QStringLiteral("ES");
-    s.trades = 2;
-    s.contracts = 2;
-    s.winners = 1;
-    s.losers = 1;
+    SymbolSessionStats s = esSession(2, 2, 1, 1);
     s.hasOpenPosition = true;
     s.hasOpenPnl = true;
     s.openPnl = 0.001;
