@@ -25,8 +25,7 @@ namespace {
 QString signedDollars(double v) {
     if (!numtext::finite(v))
         return numtext::missing();
-    return QStringLiteral("%1$%2").arg(v < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                       numtext::number(std::fabs(v), 'f', 0));
+    return numtext::dollars(numtext::signedFixed(v, 0));
 }
 
 } // namespace

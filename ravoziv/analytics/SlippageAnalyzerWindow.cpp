@@ -22,7 +22,9 @@ using analyticspaint::edges;
 
 namespace {
 
-QString signedMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "+", std::fabs(v)); }
+// The table's figures always show a sign: "+0.00" and "+$0.00" for a symbol without a measured
+// fill, as every other row reads its side of the intent price.
+QString signedMoney(double v) { return numtext::dollars(numtext::asprintfPlusOnZero("%+.2f", v)); }
 
 QColor dragColour(double v) { return v > 0 ? kShort : (v < 0 ? kLong : kTextMuted); }
 
@@ -167,10 +169,10 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
             dense::dataBar(p, bar, largestBps > 0 ? std::fabs(r.avgBps) / largestBps : 0.0, barColour);
         });
         p.setFont(std::fabs(r.avgBps) > 5 ? bold : body);
-        cell(252, 344, numtext::leftToRight(numtext::asprintf("%+.2f", r.avgBps)),
+        cell(252, 344, numtext::leftToRight(numtext::asprintfPlusOnZero("%+.2f", r.avgBps)),
              r.avgBps > 5 ? kShort : (r.avgBps > 1 ? kAccent : (r.avgBps < 0 ? kLong : kTextMuted)), Qt::AlignRight);
         p.setFont(r.worstBps > 10 ? bold : body);
-        cell(348, 436, numtext::leftToRight(numtext::asprintf("%+.2f", r.worstBps)),
+        cell(348, 436, numtext::leftToRight(numtext::asprintfPlusOnZero("%+.2f", r.worstBps)),
              r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
         p.setFont(body);
         cell(440, 532, numtext::leftToRight(signedMoney(r.avgDollars)), dragColour(r.avgDollars), Qt::AlignRight);

@@ -369,7 +369,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
             p.setFont(changeFont);
             p.setPen(tile.changePct >= 0 ? kLong : kShort);
             p.drawText(r.adjusted(6, 0, -5, -3), int(side.align(Qt::AlignRight | Qt::AlignBottom)),
-                       numtext::leftToRight(numtext::asprintf("%+.2f%%", tile.changePct)));
+                       numtext::leftToRight(numtext::asprintfPlusOnZero("%+.2f%%", tile.changePct)));
         }
         y = t + 46;
     }
@@ -401,7 +401,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const GapperRow& g = m_gappers.at(i);
         cellText(p, side, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
         cellText(p, side, briefing::edges(70, rt, 127, rt + 15),
-                 numtext::leftToRight(numtext::asprintf("%+.2f%%", g.gapPct)), g.gapPct >= 0 ? kLong : kShort,
+                 numtext::leftToRight(numtext::asprintfPlusOnZero("%+.2f%%", g.gapPct)), g.gapPct >= 0 ? kLong : kShort,
                  Qt::AlignRight, normal);
         cellText(p, side, briefing::edges(132, rt, c + 5, rt + 15), tr_(g.tag), kChart4, Qt::AlignRight, normal);
     });

@@ -33,8 +33,7 @@ QString signedDollars(double x) {
         return QStringLiteral("\u2013\u2013");
     if (!numtext::finite(x))
         return numtext::missing();
-    return numtext::leftToRight((x < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
-                                dense::fmtCompactDollars(std::fabs(x)));
+    return numtext::leftToRight(numtext::signedFigure(x, dense::fmtCompactDollars(std::fabs(x))));
 }
 
 // The packet's painters over one span: placed left to right once, an Arabic desk reads every

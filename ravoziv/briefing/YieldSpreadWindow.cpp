@@ -129,7 +129,7 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(valueFont);
             p.setPen(item.value > 0 ? kLong : (item.value < 0 ? kShort : kTextMuted));
             const QString value =
-                numtext::orMissing(item.value, [&] { return numtext::asprintf("%+.0f", item.value); });
+                numtext::orMissing(item.value, [&] { return numtext::asprintfPlusOnZero("%+.0f", item.value); });
             const int vw = QFontMetrics(valueFont).horizontalAdvance(value);
             run(x, vw, value);
             x += vw + 18;

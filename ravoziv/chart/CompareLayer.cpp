@@ -226,7 +226,9 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     }
     if (last > 0) {
         char text[64];
-        numtext::format(text, sizeof text, "%s %+.2f%%", sym.constData(), (last / C0 - 1) * 100);
+        // The line's own change from its anchor always shows a sign, "+0.00%" at the anchor itself.
+        numtext::writeInto(text, sizeof text,
+                           numtext::asprintfPlusOnZero("%s %+.2f%%", sym.constData(), (last / C0 - 1) * 100));
         const SkFont font(monoTypeface(), 8);
         const float tw = measureAscii(font, text, std::strlen(text));
         SkPaint ink(kColor);

@@ -183,11 +183,7 @@ QString money(const MoneyByCurrency& amount, const std::function<QString(double)
     // A part that shows as zero in its figure (under a cent, or under a dollar in whole dollars)
     // carries no sign: "-$0.00" would read as a loss where none shows.
     const auto part = [&figure](double v, const QString& currency) {
-        const QString size = figure(std::fabs(v));
-        const bool zero = std::none_of(size.cbegin(), size.cend(),
-                                       [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
-        const QString sign = zero ? QString() : v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-        return leftToRight(money(sign + size, currency));
+        return leftToRight(money(signedFigure(v, figure(std::fabs(v))), currency));
     };
     const auto shows = [](double v) { return !std::isfinite(v) || std::abs(v) >= 0.005; };
     QStringList parts;
@@ -199,8 +195,20 @@ QString money(const MoneyByCurrency& amount, const std::function<QString(double)
     return parts.join(QLatin1Char(' '));
 }
 
+QString signedFigure(double value, const QString& size) {
+    const bool zero =
+        std::none_of(size.cbegin(), size.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    if (zero || !std::isfinite(value) || value == 0)
+        return size;
+    return (value > 0 ? QLatin1Char('+') : QLatin1Char('-')) + size;
+}
+
+QString signedFixed(double value, int decimals) {
+    return asprintf("%+.*f", std::max(decimals, 0), value);
+}
+
 QString signedMoney(double amount, const QString& currency) {
-    return leftToRight(money(asprintf("%+.2f", amount == 0 ? 0.0 : amount), currency));
+    return leftToRight(money(asprintf("%+.2f", amount), currency));
 }
 
 namespace {

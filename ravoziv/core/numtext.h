@@ -54,8 +54,16 @@ QString money(const MoneyByCurrency& amount);
 // The same with each part's size written by `figure` (a compact "1.2K"; the sign and the currency
 // are put around it).
 QString money(const MoneyByCurrency& amount, const std::function<QString(double)>& figure);
-// An amount in a currency with its sign always shown, two decimals, kept whole on a right-to-left
-// desk: "+$12.50", "-€250.00", and "+$0.00" for a zero of either sign.
+// A figure with the sign of its value in front: `size` is the text of the value's size (a fixed
+// "12.50", a compact "1.2K"), to which a "+" or "-" is put, and none when it writes as zero ("0.00",
+// "0K"): a trader reads a sign as a side, a rise or a fall, where none shows.
+QString signedFigure(double value, const QString& size);
+// The value in fixed point with `decimals` decimals and its sign in front ("+1.50", "-0.25"), none
+// on a figure that writes as zero ("0.00"); missing() when it is no number.
+QString signedFixed(double value, int decimals);
+// An amount in a currency with its sign shown, two decimals, kept whole on a right-to-left desk:
+// "+$12.50", "-€250.00", and "$0.00" for one that writes as zero (a flat day is neither a gain
+// nor a loss).
 QString signedMoney(double amount, const QString& currency);
 // A translation whose "$%1" takes a signed figure, filled so that the sign stands in front of the
 // "$" ("Max Loss: -$250"); one that places its currency elsewhere is filled as it is. As

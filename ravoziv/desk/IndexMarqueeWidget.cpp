@@ -155,8 +155,7 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
                 continue;
             }
             const QString change = numtext::orMissing(q->percent, [&] {
-                return QStringLiteral("%1%2%").arg(q->change >= 0 ? QStringLiteral("+") : QString(),
-                                                   numtext::number(q->percent, 'f', 2));
+                return numtext::signedFixed(q->percent, 2) + QLatin1Char('%');
             });
             deskText(c, change, x0 + 140 - deskTextWidth(change, 8.5f), baseline, 8.5f,
                      deskSkColour(q->change >= 0 ? kLong : kShort));

@@ -176,7 +176,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
                        }));
             p.setFont(deskFont(base, 9, QFont::Bold));
             p.drawText(textBox(y1 + 38, y1 + 50), trailing,
-                       numtext::leftToRight(numtext::asprintf("%+.2f%%", t.percent)));
+                       numtext::leftToRight(numtext::asprintfPlusOnZero("%+.2f%%", t.percent)));
             if ((y2 - y1) - 68 > 9 && b.size() >= 2) {
                 QList<double> closes;
                 for (const QuorvaneBar& bar : b)

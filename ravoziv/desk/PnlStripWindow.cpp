@@ -19,7 +19,10 @@ namespace quorvane {
 
 namespace {
 
+// A flat day reads "0.00", neither a gain nor a loss; the runup, a rise from the day's start,
+// keeps its plus even when there was none ("+0.00").
 QString signedMoney(double v) { return numtext::asprintf("%+.2f", v); }
+QString runupMoney(double v) { return numtext::asprintfPlusOnZero("%+.2f", v); }
 
 // The journal's trade-mode names read as the trader's words ("LIVE" is a live account here, not
 // a live feed); a broker's account id is shown as it is.
@@ -98,8 +101,8 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
         } else {
             text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, symbols);
         }
-        const auto money = [hidden](double v) {
-            return hidden ? kMaskedMoneyGlyph : numtext::leftToRight(signedMoney(v));
+        const auto money = [hidden](double v, QString (*write)(double) = signedMoney) {
+            return hidden ? kMaskedMoneyGlyph : numtext::leftToRight(write(v));
         };
         struct Cell {
             QString caption;
@@ -114,7 +117,7 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
              row.wins == 0 || hidden ? kTextDimmed : kLong},
             {tr_("Avg Loss"), row.losses == 0 ? QStringLiteral("--") : money(row.averageLoss),
              row.losses == 0 || hidden ? kTextDimmed : kShort},
-            {tr_("Runup"), money(row.runup), kTextPrimary},
+            {tr_("Runup"), money(row.runup, runupMoney), kTextPrimary},
             {tr_("Drawdown"), money(row.drawdown), kTextPrimary},
         };
         int x = 170;

@@ -168,13 +168,13 @@ void SpreadCurveWidget::paintEvent(QPaintEvent*) {
     const double top = plot.y + 9;
     const double bottom = plot.y + plot.h - 9;
     const int vy = int(std::clamp(y(last), top, bottom));
-    dense::endLabelPill(p, QRect(QPoint(px, vy - 9), QPoint(px + 49, vy + 8)), zc, numtext::asprintf("%+.2f", last));
+    dense::endLabelPill(p, QRect(QPoint(px, vy - 9), QPoint(px + 49, vy + 8)), zc, numtext::asprintfPlusOnZero("%+.2f", last));
     double zy = std::clamp(y(mean), top, bottom);
     if (std::fabs(zy - vy) < 18)
         zy = vy + 18;
     const int zyi = int(std::min(zy, bottom));
     dense::endLabelPill(p, QRect(QPoint(px, zyi - 9), QPoint(px + 49, zyi + 8)), zc,
-                        numtext::asprintf("%+.2f\u03C3", zLast));
+                        numtext::asprintfPlusOnZero("%+.2f\u03C3", zLast));
 
     if (hoverIndex >= 0 && hoverIndex < n) {
         const double xh = x(hoverIndex);
@@ -195,8 +195,8 @@ void SpreadCurveWidget::paintEvent(QPaintEvent*) {
         small.setPointSizeF(6.8);
         small.setWeight(QFont::Normal);
         const double hz = zOf(hv, mean, stdDev);
-        const QString valueText = numtext::asprintf("%+.2f", hv);
-        const QString zText = numtext::asprintf("Z %+.2f\u03C3", hz);
+        const QString valueText = numtext::asprintfPlusOnZero("%+.2f", hv);
+        const QString zText = numtext::asprintfPlusOnZero("Z %+.2f\u03C3", hz);
         const int W = std::max(QFontMetrics(bold).horizontalAdvance(valueText),
                                QFontMetrics(small).horizontalAdvance(zText));
         const double cw = W + 14;
@@ -329,10 +329,10 @@ void SpreadChartWindow::recompute() {
     const std::optional<SpreadStats> s = spreadOf(barsA, barsB, m_ratio->value());
     if (!s)
         return;
-    m_values[0]->setText(numtext::asprintf("%+.2f", s->values.back()));
-    m_values[1]->setText(numtext::asprintf("%+.2f", s->mean));
+    m_values[0]->setText(numtext::asprintfPlusOnZero("%+.2f", s->values.back()));
+    m_values[1]->setText(numtext::asprintfPlusOnZero("%+.2f", s->mean));
     m_values[2]->setText(numtext::asprintf("%.3f", s->stdDev));
-    m_values[3]->setText(numtext::asprintf("%+.2f\u03C3", s->z));
+    m_values[3]->setText(numtext::asprintfPlusOnZero("%+.2f\u03C3", s->z));
     m_values[3]->setStyleSheet(QStringLiteral("color:%1;font-size:11pt;font-weight:%2;")
                                    .arg(spreadZColour(s->z).name())
                                    .arg(std::fabs(s->z) >= 1 ? 700 : 600));

@@ -132,11 +132,11 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     // Prices print as the symbol's tick writes them: a yen future at two decimals reads 0.01.
     deskText(c, priceStrForSymbol(last, m_symbol), 10, y + 26, 28, primary);
     y += 34;
-    const QString sign = change >= 0 ? QStringLiteral("+") : QString();
     deskText(c,
              numtext::finite(change, percent)
-                 ? QStringLiteral("%1%2  (%3%4%)")
-                       .arg(sign, priceDifferenceStr(change, m_symbol, last), sign, numtext::number(percent, 'f', 2))
+                 ? QStringLiteral("%1  (%2%)")
+                       .arg(numtext::signedFigure(change, priceDifferenceStr(std::fabs(change), m_symbol, last)),
+                            numtext::signedFixed(percent, 2))
                  : numtext::missing(),
              10, y + 13, 13, trend);
     y += 22;

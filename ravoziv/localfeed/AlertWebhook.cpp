@@ -1,6 +1,8 @@
 // The alert webhook; see AlertWebhook.h.
 #include "localfeed/AlertWebhook.h"
 
+#include "core/Translation.h"
+
 #include "localfeed/CollectionGate.h"
 #include "localfeed/LocalFeeds.h"
 #include "localfeed/LocalMarketCache.h"
@@ -138,36 +140,54 @@ void AlertWebhook::setPrefEnabled(bool on) { QSettings().setValue(QLatin1String(
 QString AlertWebhook::prefUrl() { return livesettings::value(QLatin1String(kAwhUrlKey)).toString(); }
 void AlertWebhook::setPrefUrl(const QString& url) { QSettings().setValue(QLatin1String(kAwhUrlKey), url.trimmed()); }
 
-bool AlertWebhook::validateWebhookUrl(const QString& input, QString* error) {
-    const auto refuse = [error](const QString& sentence) {
+bool AlertWebhook::validateWebhookUrl(const QString& input, QString* error, LocaleText* shown) {
+    const auto refuse = [error, shown](const char* sentence, const QString& arg = QString()) {
+        const auto fill = [arg](const QString& text) { return arg.isNull() ? text : text.arg(arg); };
         if (error)
-            *error = sentence;
+            *error = fill(QString::fromUtf8(sentence));
+        if (shown)
+            *shown = LocaleText([sentence, fill] { return fill(tr_(sentence)); });
         return false;
     };
     const QString text = input.trimmed();
     if (text.isEmpty())
-        return refuse(QStringLiteral("Give me a url first, e.g. http://127.0.0.1:9000/quorvane."));
+        return refuse(QT_TR_NOOP("Give me a url first, e.g. http://127.0.0.1:9000/quorvane."));
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
-        return refuse(QStringLiteral("That isn't a url I can parse."));
+        return refuse(QT_TR_NOOP("That isn't a url I can parse."));
     if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
-        return refuse(QStringLiteral("Plain http only. A receiver on your own machine has no certificate I could "
-                                     "verify, so https here would be theatre."));
+        return refuse(QT_TR_NOOP("Plain http only. A receiver on your own machine has no certificate I could "
+                                 "verify, so https here would be theatre."));
     if (!url.userInfo().isEmpty() || !url.password().isEmpty())
-        return refuse(QStringLiteral("Take the username and password out of the url — I never send credentials "
-                                     "anywhere, including to you."));
+        return refuse(QT_TR_NOOP("Take the username and password out of the url — I never send credentials "
+                                 "anywhere, including to you."));
     const QString host = url.host(QUrl::FullyDecoded);
     if (host.isEmpty())
-        return refuse(QStringLiteral("The url has no host. Point it at 127.0.0.1."));
+        return refuse(QT_TR_NOOP("The url has no host. Point it at 127.0.0.1."));
     QHostAddress address;
     if (!address.setAddress(host))
-        return refuse(QStringLiteral("Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can "
-                                     "be re-pointed off this machine later, and your alerts would follow it."));
+        return refuse(QT_TR_NOOP("Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can "
+                                 "be re-pointed off this machine later, and your alerts would follow it."));
     if (!address.isLoopback())
-        return refuse(QStringLiteral("%1 isn't on this machine. Alert webhooks go to loopback only.").arg(url.host()));
+        return refuse(QT_TR_NOOP("%1 isn't on this machine. Alert webhooks go to loopback only."), url.host());
     if (url.port() <= 0)
-        return refuse(QStringLiteral("Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane."));
+        return refuse(QT_TR_NOOP("Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane."));
     return true;
+}
+
+void AlertWebhook::setLastError(const char* sentence, const QString& arg) {
+    const auto fill = [arg](const QString& text) { return arg.isNull() ? text : text.arg(arg); };
+    setLastError(fill(QString::fromUtf8(sentence)), LocaleText([sentence, fill] { return fill(tr_(sentence)); }));
+}
+
+void AlertWebhook::setLastError(const QString& english, const LocaleText& shown) {
+    m_lastError = english;
+    m_lastErrorShown = shown;
+}
+
+void AlertWebhook::clearLastError() {
+    m_lastError.clear();
+    m_lastErrorShown.clear();
 }
 
 void AlertWebhook::pushBounded(QQueue<QByteArray>* queue, const QByteArray& body, int bound, uint64_t* dropped) {
@@ -227,9 +247,10 @@ void AlertWebhook::postAlertFired(const AlertEntry& entry, double firedPrice) {
     if (!prefEnabled())
         return;
     QString error;
-    if (!validateWebhookUrl(prefUrl(), &error)) {
+    LocaleText shown;
+    if (!validateWebhookUrl(prefUrl(), &error, &shown)) {
         if (error != m_lastError) {
-            m_lastError = error;
+            setLastError(error, shown);
             emit statusChanged();
         }
         return;
@@ -257,9 +278,10 @@ void AlertWebhook::pump() {
 
 void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
     QString error;
-    if (!validateWebhookUrl(url, &error)) {
+    LocaleText shown;
+    if (!validateWebhookUrl(url, &error, &shown)) {
         ++m_failed;
-        m_lastError = error;
+        setLastError(error, shown);
         emit statusChanged();
         return;
     }
@@ -277,7 +299,7 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
     QNetworkReply* reply = m_nam->post(request, body);
     if (!reply) {
         ++m_failed;
-        m_lastError = QStringLiteral("I couldn't start the post at all.");
+        setLastError(QT_TR_NOOP("I couldn't start the post at all."));
         emit statusChanged();
         return;
     }
@@ -303,12 +325,22 @@ void AlertWebhook::onReplyEnded(const ReplyEnd& end) {
     if (status < 200 || status > 299) {
         ++m_failed;
         const bool timedOut = end.reply && end.reply->property(kAwhTimedOut).toBool();
-        const QString why = timedOut ? QStringLiteral("no answer within %1 s").arg(kPostTimeoutMs / 1000) : end.errorText;
-        m_lastError = status < 1 ? QStringLiteral("Couldn't reach your receiver — %1.").arg(why)
-                                 : QStringLiteral("Your receiver answered %1.").arg(status);
+        if (status >= 1) {
+            setLastError(QT_TR_NOOP("Your receiver answered %1."), QString::number(status));
+        } else if (timedOut) {
+            const QString seconds = QString::number(kPostTimeoutMs / 1000);
+            setLastError(QStringLiteral("Couldn't reach your receiver — no answer within %1 s.").arg(seconds),
+                         LocaleText([seconds] {
+                             return tr_("Couldn't reach your receiver — %1.")
+                                 .arg(tr_("no answer within %1 s").arg(seconds));
+                         }));
+        } else {
+            // The network layer's own words for what went wrong are kept as it gave them.
+            setLastError(QT_TR_NOOP("Couldn't reach your receiver — %1."), end.errorText);
+        }
     } else {
         ++m_sent;
-        m_lastError.clear();
+        clearLastError();
     }
     emit statusChanged();
     pump();
@@ -318,10 +350,11 @@ void AlertWebhook::applyPreferences() {
     refreshCollectionGate();
     if (prefEnabled()) {
         QString error;
-        if (validateWebhookUrl(prefUrl(), &error)) {
-            m_lastError.clear();
+        LocaleText shown;
+        if (validateWebhookUrl(prefUrl(), &error, &shown)) {
+            clearLastError();
         } else {
-            m_lastError = error;
+            setLastError(error, shown);
             m_queue.clear();
         }
         emit statusChanged();
@@ -329,7 +362,7 @@ void AlertWebhook::applyPreferences() {
     }
     const bool hadQueued = !m_queue.isEmpty();
     m_queue.clear();
-    m_lastError.clear();
+    clearLastError();
     if (hadQueued)
         emit statusChanged();
 }

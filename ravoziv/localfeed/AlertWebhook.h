@@ -8,6 +8,7 @@
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
+#include "core/LocaleText.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -42,7 +43,9 @@ public:
     static void setPrefEnabled(bool on);
     static QString prefUrl();
     static void setPrefUrl(const QString& url);
-    static bool validateWebhookUrl(const QString& url, QString* error);
+    // Whether the url is one the webhook posts to; else the reason in English into `error` (the
+    // local data server's readers take it as it stands) and as the trader reads it into `shown`.
+    static bool validateWebhookUrl(const QString& url, QString* error, LocaleText* shown = nullptr);
     static void pushBounded(QQueue<QByteArray>* queue, const QByteArray& body, int bound, uint64_t* dropped);
     static QJsonObject buildPayload(const AlertEntry& entry, double firedPrice, int64_t firedAtMs,
                                     const LocalMarketCache* cache);
@@ -56,7 +59,10 @@ public:
     uint64_t sentCount() const { return m_sent; }
     uint64_t failedCount() const { return m_failed; }
     uint64_t droppedCount() const { return m_dropped; }
+    // The latest delivery problem in English, for the local data server's readers.
     QString lastError() const { return m_lastError; }
+    // The same in the desk's language, for the trader's notice.
+    QString lastErrorShown() const { return m_lastErrorShown.text(); }
 
 signals:
     void statusChanged();
@@ -66,6 +72,10 @@ private:
     void pump();
     void dispatch(const QByteArray& body, const QString& url);
     void onReplyEnded(const ReplyEnd& end);
+    // The problem from an English sentence with at most one figure or name in it.
+    void setLastError(const char* sentence, const QString& arg = QString());
+    void setLastError(const QString& english, const LocaleText& shown);
+    void clearLastError();
 
     QNetworkAccessManager* m_nam = nullptr;
     QQueue<QByteArray> m_queue;
@@ -75,6 +85,7 @@ private:
     uint64_t m_failed = 0;
     uint64_t m_dropped = 0;
     QString m_lastError;
+    LocaleText m_lastErrorShown;
 };
 
 } // namespace quorvane

@@ -37,7 +37,7 @@ void WebhookDeliveryNotice::onStatus() {
         const QString why = droppedNow ? tr_("more alerts fired at once than the %1 posts the webhook holds, and the "
                                              "oldest were not sent.")
                                              .arg(AlertWebhook::kQueueBound)
-                                       : m_hook.lastError();
+                                       : m_hook.lastErrorShown();
         ToastManager::instance().pushUntilRead(
             ToastManager::Warn, tr_("Alert webhook"),
             tr_("Fired alerts are not reaching your receiver: %1 They still fire here as usual.").arg(why));

@@ -88,11 +88,11 @@ namespace detail {
 
 namespace {
 
-// A minus whose figure, up to the next character that is no digit or decimal point, is all zeros.
+// A sign whose figure, up to the next character that is no digit or decimal point, is all zeros.
 template <typename Text, typename At>
-bool minusZeroIn(const Text& text, qsizetype size, At at) {
+bool signedZeroIn(char sign, const Text& text, qsizetype size, At at) {
     for (qsizetype i = 0; i < size; ++i) {
-        if (at(text, i) != '-')
+        if (at(text, i) != sign)
             continue;
         qsizetype j = i + 1;
         bool digit = false, nonZero = false;
@@ -113,20 +113,52 @@ bool minusZeroIn(const Text& text, qsizetype size, At at) {
 
 } // namespace
 
-bool holdsMinusZero(const QString& text) {
-    return minusZeroIn(text, text.size(), [](const QString& t, qsizetype i) {
+namespace {
+
+bool signedZeroIn(char sign, const QString& text) {
+    return signedZeroIn(sign, text, text.size(), [](const QString& t, qsizetype i) {
         const QChar c = t.at(i);
         return c.unicode() < 128 ? char(c.unicode()) : '\x7f';
     });
 }
 
-bool holdsMinusZero(const char* text) {
-    return minusZeroIn(text, qsizetype(std::strlen(text)), [](const char* t, qsizetype i) { return t[i]; });
+bool signedZeroIn(char sign, const char* text) {
+    return signedZeroIn(sign, text, qsizetype(std::strlen(text)), [](const char* t, qsizetype i) { return t[i]; });
 }
 
-namespace {
-
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
+
+// Whether a conversion of the format carries a plus flag.
+bool asksPlus(const char* format) {
+    for (const char* c = format; *c; ++c) {
+        if (*c != '%')
+            continue;
+        if (c[1] == '%') {
+            ++c;
+            continue;
+        }
+        for (const char* f = c + 1; isFlag(*f); ++f)
+            if (*f == '+')
+                return true;
+    }
+    return false;
+}
+
+// A figure as printf wrote it under a plus flag, all zeros behind the plus ("+0.00", "  +0").
+bool isPlusZero(const QString& text) {
+    const QString figure = text.trimmed();
+    return figure.startsWith(QLatin1Char('+')) && signedZeroIn('+', figure);
+}
+
+} // namespace
+
+bool holdsMinusZero(const QString& text) { return signedZeroIn('-', text); }
+bool holdsMinusZero(const char* text) { return signedZeroIn('-', text); }
+
+bool holdsPlusZero(const char* format, const QString& text) { return asksPlus(format) && signedZeroIn('+', text); }
+bool holdsPlusZero(const char* format, const char* text) { return asksPlus(format) && signedZeroIn('+', text); }
+
+namespace {
 bool isLength(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't'; }
 
 long long asInteger(const FormatArg& a) {
@@ -150,7 +182,7 @@ QString padded(QString text, const QByteArray& flags, int width) {
 
 } // namespace
 
-QString formatCompacting(const char* format, const FormatArg* args, std::size_t count) {
+QString formatCompacting(const char* format, const FormatArg* args, std::size_t count, bool plusOnZero) {
     QString out;
     std::size_t next = 0;
     const auto take = [&]() -> const FormatArg* { return next < count ? &args[next++] : nullptr; };
@@ -208,11 +240,21 @@ QString formatCompacting(const char* format, const FormatArg* args, std::size_t 
                 break; // fewer arguments than the format asks for: nothing more is written
             continue;
         }
+        // A figure that writes as zero is written without the plus its flag would put before it.
+        QByteArray unsignedSpec = spec;
+        unsignedSpec.replace('+', QByteArray());
+        const auto withoutPlusOnZero = [&](QString text, auto write) {
+            return !plusOnZero && isPlusZero(text) ? write(unsignedSpec) : text;
+        };
         switch (conversion) {
         case 'd':
-        case 'i':
-            out += QString::asprintf((spec + "lld").constData(), asInteger(*a));
+        case 'i': {
+            const auto write = [&](const QByteArray& s) {
+                return QString::asprintf((s + "lld").constData(), asInteger(*a));
+            };
+            out += withoutPlusOnZero(write(spec), write);
             break;
+        }
         case 'u':
         case 'o':
         case 'x':
@@ -238,11 +280,14 @@ QString formatCompacting(const char* format, const FormatArg* args, std::size_t 
                     text.prepend(QLatin1Char(' '));
                 out += padded(text, flags, width);
             } else {
-                QString text = QString::asprintf((spec + conversion).constData(), d);
                 // A negative value rounded to zero is written as the zero it shows.
-                if (std::signbit(d) && holdsMinusZero(text))
-                    text = QString::asprintf((spec + conversion).constData(), 0.0);
-                out += text;
+                const auto write = [&](const QByteArray& s) {
+                    const QString text = QString::asprintf((s + conversion).constData(), d);
+                    return std::signbit(d) && holdsMinusZero(text)
+                               ? QString::asprintf((s + conversion).constData(), 0.0)
+                               : text;
+                };
+                out += withoutPlusOnZero(write(spec), write);
             }
             break;
         }

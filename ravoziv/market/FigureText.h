@@ -105,6 +105,10 @@ bool signedNegative(const T& value) {
 // zero gives and so the only ones to write again.
 bool holdsMinusZero(const QString& text);
 bool holdsMinusZero(const char* text);
+// Whether a format asks for a plus flag and the text written with it holds a zero behind a plus
+// ("+0.00", "+0"): the texts to write again without the plus.
+bool holdsPlusZero(const char* format, const QString& text);
+bool holdsPlusZero(const char* format, const char* text);
 
 template <typename T>
 bool fixedWritable(const T& value) {
@@ -116,33 +120,45 @@ bool fixedWritable(const T& value) {
 
 // The format written conversion by conversion: each fixed-point conversion ("%f") of a value
 // from kLargestFixed on as compact() keeping its sign flag, width and unit, every other
-// conversion as printf writes it.
-QString formatCompacting(const char* format, const FormatArg* args, std::size_t count);
+// conversion as printf writes it; a plus flag writes no plus on a figure that writes as zero
+// unless `plusOnZero`.
+QString formatCompacting(const char* format, const FormatArg* args, std::size_t count, bool plusOnZero = false);
+
+template <typename... Args>
+QString asprintf(bool plusOnZero, const char* format, Args... args) {
+    if constexpr (sizeof...(Args) > 0) {
+        if (!finite(args...))
+            return missing();
+        QString text;
+        if ((fixedWritable(args) && ...)) {
+            text = QString::asprintf(format, args...);
+            if (!((signedNegative(args) || ...) && holdsMinusZero(text)) &&
+                (plusOnZero || !holdsPlusZero(format, text)))
+                return text;
+        }
+        const FormatArg kept[] = {formatArg(args)...};
+        return formatCompacting(format, kept, sizeof...(Args), plusOnZero);
+    }
+    return QString::asprintf(format, args...);
+}
 
 } // namespace detail
 
 // QString::asprintf, or missing() when a floating value among the arguments is NaN or infinite:
 // the whole text stands for one figure, so none of it is written. A finite value too large for
 // fixed point is written compact where the format writes it in fixed point ("+$1.2e308"). A
-// negative value that rounds to zero at its precision is written as a zero is ("0.00", "+0.00"
-// with a plus flag), never "-0.00": no fall reads where none shows.
+// figure that writes as zero carries no sign, whatever the value's own sign and the format's plus
+// flag: "0.00" for -0.004 and for 0 under "%+.2f", never "-0.00" nor "+0.00", since a trader reads a
+// sign as a side (a rise or a fall, a gain or a loss) where none shows.
 template <typename... Args>
 QString asprintf(const char* format, Args... args) {
-    if constexpr (sizeof...(Args) > 0) {
-        if (!finite(args...))
-            return missing();
-        if (!(detail::fixedWritable(args) && ...)) {
-            const detail::FormatArg kept[] = {detail::formatArg(args)...};
-            return detail::formatCompacting(format, kept, sizeof...(Args));
-        }
-        QString text = QString::asprintf(format, args...);
-        if ((detail::signedNegative(args) || ...) && detail::holdsMinusZero(text)) {
-            const detail::FormatArg kept[] = {detail::formatArg(args)...};
-            return detail::formatCompacting(format, kept, sizeof...(Args));
-        }
-        return text;
-    }
-    return QString::asprintf(format, args...);
+    return detail::asprintf(false, format, args...);
+}
+// The same keeping the plus on a figure that writes as zero ("+0.00%"), for the few readouts
+// whose form always shows a sign.
+template <typename... Args>
+QString asprintfPlusOnZero(const char* format, Args... args) {
+    return detail::asprintf(true, format, args...);
 }
 
 // The same into a character buffer, as std::snprintf writes it (UTF-8, always terminated, cut
@@ -155,7 +171,8 @@ int format(char* buffer, std::size_t size, const char* pattern, Args... args) {
         return 0;
     if (finite(args...) && (detail::fixedWritable(args) && ...)) {
         const int n = std::snprintf(buffer, size, pattern, args...);
-        if (!((detail::signedNegative(args) || ...) && detail::holdsMinusZero(buffer)))
+        if (!((detail::signedNegative(args) || ...) && detail::holdsMinusZero(buffer)) &&
+            !detail::holdsPlusZero(pattern, buffer))
             return n < 0 ? 0 : (std::size_t(n) < size ? n : int(size) - 1);
     }
     return writeInto(buffer, size, asprintf(pattern, args...));

@@ -314,7 +314,9 @@ void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, con
 
     char buf[64];
     const auto money = [&](double v) -> uint32_t {
-        numtext::format(buf, sizeof buf, "%s$%.2f", v > 0 ? "+" : v < 0 ? "-" : "", std::fabs(v));
+        // A figure under a cent reads "$0.00" in the muted colour, neither side's sign nor colour.
+        v = numtext::asShown(v, 2);
+        numtext::writeInto(buf, sizeof buf, numtext::dollars(numtext::signedFixed(v, 2)));
         return v > 0 ? longC : v < 0 ? shortC : muted;
     };
 

@@ -230,9 +230,9 @@ bool SettingsDialog::validateGeneralTab() {
     }
     m_webhookError->hide();
     if (m_webhook->isChecked()) {
-        QString sentence;
-        if (!AlertWebhook::validateWebhookUrl(m_webhookUrl->text(), &sentence)) {
-            m_webhookError->setText(sentence);
+        LocaleText sentence;
+        if (!AlertWebhook::validateWebhookUrl(m_webhookUrl->text(), nullptr, &sentence)) {
+            showLocaleText(m_webhookError, sentence);
             m_webhookError->show();
             m_tabs->setCurrentIndex(General);
             return false;

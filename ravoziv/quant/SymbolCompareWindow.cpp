@@ -37,8 +37,7 @@ const QColor& slotColour(int slot) {
 QString signedPercent(double change) {
     if (!numtext::finite(change))
         return numtext::missing();
-    return QStringLiteral("%1%2%").arg(change < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                       numtext::number(std::abs(change), 'f', 2));
+    return numtext::signedFixed(change, 2) + QLatin1Char('%');
 }
 
 } // namespace

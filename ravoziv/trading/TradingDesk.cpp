@@ -664,7 +664,8 @@ void TradingDesk::refreshAccountReadouts() {
         }
     }
     if (QLabel* dd = window_.drawdownReadout()) {
-        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(numtext::asprintf("-$%.2f", f.drawdown)));
+        // A drawdown is a loss from the peak; none at all reads "$0.00", not a loss of nothing.
+        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::signedMoney(-f.drawdown, QString()));
         colour(dd, f.drawdown > 1e-9 ? kShort : kTextMuted);
     }
 }

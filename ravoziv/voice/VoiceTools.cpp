@@ -205,8 +205,7 @@ QString spokenMoney(const VoiceMoney& money) {
             continue;
         if (it.key() != QLatin1String("EUR")) {
             // No spoken words are kept for this currency: the figure with its code.
-            parts << numtext::money((amount > 0 ? QStringLiteral("+") : QString()) + numtext::number(amount, 'f', 2),
-                                    it.key());
+            parts << numtext::money(numtext::signedFixed(amount, 2), it.key());
             continue;
         }
         const qint64 whole = qint64(std::min(std::abs(amount) + 0.5, 9.0e15));

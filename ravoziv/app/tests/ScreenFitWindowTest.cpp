@@ -265,7 +265,7 @@ TEST_F(ScreenFitWindowTest, TheVitalsChipNeverWidensTheWindow) {
         const QStringList cut = cutControls(*window);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         for (QLabel* l : bar->findChildren<QLabel*>())
-            if (l->isVisible() && QStringList{"FEED", "OPT", "ROUTE", "ENGINE", "Pos 0", "DD -$0.00"}.contains(l->text()))
+            if (l->isVisible() && QStringList{"FEED", "OPT", "ROUTE", "ENGINE", "Pos 0", "DD $0.00"}.contains(l->text()))
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString() << " is cut";
         if (chip->width() < chip->sizeHint().width())
             for (const QString& fact : facts)

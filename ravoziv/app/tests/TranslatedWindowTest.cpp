@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/menus/MenuChrome.h"
@@ -144,6 +145,35 @@ TEST_F(TranslatedWindowTest, HarvestedPanelCommandsKeepTheirIdsOnEveryDesk) {
     for (const char* code : kNineLocales)
         EXPECT_EQ(harvested(code), english) << code;
     CommandRegistry::instance().clearForTest();
+}
+
+// In the command palette a harvested Add Panel command says its entry in the desk's language, as
+// the desk's menu says it: "Add Panel: Open Funding && Repo Monitor…" stayed English on every
+// desk while the table's own commands were translated.
+TEST_F(TranslatedWindowTest, HarvestedPanelCommandsReadInTheDesksLanguageInThePalette) {
+    for (const char* code : kNineLocales) {
+        CommandRegistry::instance().clearForTest();
+        setCurrentLocale(QString::fromLatin1(code));
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStartupComplete(); }, testkit::kMustHappenMs)) << code;
+        int harvested = 0;
+        QStringList english;
+        for (const Command& c : CommandRegistry::instance().all()) {
+            if (!c.id.startsWith(QLatin1String("view.panel.menu.")))
+                continue;
+            ++harvested;
+            // An entry may keep an English name ("MACD (12/26/9)"); the command's verb is the desk's.
+            const QString shown = CommandPalette::displayTitle(c.title);
+            if (shown == c.title || shown.contains(QLatin1String(": Open ")))
+                english << c.title;
+        }
+        EXPECT_GT(harvested, 0) << code;
+        EXPECT_TRUE(english.isEmpty()) << code << ": " << english.join(QLatin1Char('\n')).toStdString();
+    }
+    CommandRegistry::instance().clearForTest();
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 // A key bound on an earlier build, whose ids were made of the text the desk showed, is moved to

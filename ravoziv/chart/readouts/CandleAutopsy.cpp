@@ -136,7 +136,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartParts& chart, unsi
         // As the figure writes it: buyers and sellers a rounding apart (a coin's 0.502 against
         // 0.5) read "+0.00" in the buyers' colour, a side for a figure that shows none.
         const double delta = numtext::asShown(buy - sell, 2);
-        kv(tr_("DELTA"), (delta > 0 ? QStringLiteral("+") : QString()) + readoutAmount(delta),
+        kv(tr_("DELTA"), numtext::signedFigure(delta, readoutAmount(std::fabs(delta))),
            delta > 0   ? ChartReadoutDialog::Long
            : delta < 0 ? ChartReadoutDialog::Short
                        : ChartReadoutDialog::Muted);

@@ -44,7 +44,7 @@ TEST(NumText, NoNumberWritesTheMissingMarkAndEveryNumberWritesAsBefore) {
         {overflow - overflow, "%.2f", numtext::missing()},
         {1.25, "%+.2f%%", {}},
         {-0.4, "%+.2f%%", {}},
-        {0.0, "%+.1f", {}},
+        {0.05, "%+.1f", {}}, // a zero has no sign to show: see AFigureThatWritesAsZeroCarriesNoSign
         {1e308, "%.0e", {}},
         {std::numeric_limits<double>::max(), "%+.3g", {}},
     };
@@ -102,10 +102,11 @@ TEST(NumText, TooLargeForFixedPointWritesCompactInItsPlace) {
         EXPECT_EQ(r.text.toStdString(), r.expected) << r.name;
 }
 
-// A small fall that rounds to zero at its precision reads as the zero it shows, never "-0.00"
-// (a leading indicator's month-on-month change of -0.001 painted as a fall); a fall that still
-// shows a digit keeps its minus, and the texts around the figure are untouched.
-TEST(NumText, ARoundedZeroCarriesNoMinus) {
+// A figure that writes as zero reads as the zero it shows, with no sign a trader would read as a
+// side: never "-0.00" (a leading indicator's month-on-month change of -0.001 painted as a fall) nor
+// "+0.00" under a plus flag (a flat spread, P&L or change read as a rise); a figure that still
+// shows a digit keeps its sign, and the texts around the figure are untouched.
+TEST(NumText, AFigureThatWritesAsZeroCarriesNoSign) {
     struct Row {
         const char* name;
         QString text;
@@ -114,16 +115,26 @@ TEST(NumText, ARoundedZeroCarriesNoMinus) {
     char buf[32];
     numtext::format(buf, sizeof buf, "%+.2f", -0.001);
     const QString buffered = QString::fromUtf8(buf);
+    char exact[32];
+    numtext::format(exact, sizeof exact, "\xCE\x94 %+.0f", 0.0);
+    const QString bufferedExact = QString::fromUtf8(exact);
     const Row rows[] = {
-        {"a signed change", numtext::asprintf("%+.2f", -0.001), "+0.00"},
-        {"the same as an exact zero", numtext::asprintf("%+.2f", 0.0), "+0.00"},
+        {"a signed change", numtext::asprintf("%+.2f", -0.001), "0.00"},
+        {"an exact zero under a plus", numtext::asprintf("%+.2f", 0.0), "0.00"},
+        {"a small rise under a plus", numtext::asprintf("%+.2f%%", 0.004), "0.00%"},
+        {"a whole count under a plus", numtext::asprintf("%+d", 0), "0"},
+        {"a rise that shows keeps its plus", numtext::asprintf("%+.2f", 0.005001), "+0.01"},
+        {"a width is kept", numtext::asprintf("%+*.*f", 8, 2, 0.0), "    0.00"},
         {"no sign flag", numtext::asprintf("%.2f%%", -0.004), "0.00%"},
         {"no decimals", numtext::asprintf("%.0f", -0.4), "0"},
         {"minus zero itself", numtext::asprintf("%.1f", -0.0), "0.0"},
         {"a fall that shows keeps its minus", numtext::asprintf("%+.2f", -0.005001), "-0.01"},
         {"beside other figures and texts", numtext::asprintf("%s %+.1f / %+.1f %d", "ES-0", -0.04, -1.5, -0),
-         "ES-0 +0.0 / -1.5 0"},
-        {"into a buffer", buffered, "+0.00"},
+         "ES-0 0.0 / -1.5 0"},
+        {"a plus in the text is no flag", numtext::asprintf("UTC+0 %+.1f", 2.0), "UTC+0 +2.0"},
+        {"into a buffer", buffered, "0.00"},
+        {"into a buffer, an exact zero", bufferedExact, "\u0394 0"},
+        {"a readout that always shows a sign", numtext::asprintfPlusOnZero("%+.2f%%", -0.001), "+0.00%"},
         {"fixed", numtext::fixed(-0.0049, 2), "0.00"},
         {"number in fixed point", numtext::number(-0.0001, 'f', 3), "0.000"},
         {"a locale's fixed", numtext::fixed(QLocale(QLocale::English, QLocale::UnitedStates), -0.001, 1), "0.0"},

@@ -34961,6 +34961,62 @@ covers listed companies — equities only</source>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>لم ينقل الدفتر الورقي الأمر: لم يعد قائمًا (نُفِّذ أو أُلغي)، أو لا يمكن أن يبقى عند ذلك السعر.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ توجد صفقة %1 مفتوحة على %2 — تُضاف هذه التنفيذات إليها</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>أدخل عنوان url أولًا، مثل http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>لا يمكن قراءة هذا العنوان url.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>http العادي فقط. المستقبِل على جهازك لا يملك شهادة يمكن التحقق منها، فاستخدام https هنا مجرد مظهر.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>أزل اسم المستخدم وكلمة المرور من العنوان url — لا أرسل بيانات الدخول إلى أي مكان، ولا إليك.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>العنوان url بلا مضيف. وجّهه إلى 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>استخدم العنوان الحرفي 127.0.0.1 (أو ::1) بدلًا من اسم مضيف — فالاسم قد يُعاد توجيهه لاحقًا خارج هذا الجهاز، وستتبعه تنبيهاتك.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 ليس على هذا الجهاز. ترسل webhooks التنبيهات إلى عنوان الاسترجاع المحلي فقط.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>أضف المنفذ الذي يستمع عليه المستقبِل، مثل http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>تعذّر بدء الإرسال أصلًا.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>ردّ المستقبِل بالرمز %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>تعذّر الوصول إلى المستقبِل — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>لا رد خلال %1 ث</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>فتح %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

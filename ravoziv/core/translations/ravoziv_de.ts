@@ -34233,6 +34233,62 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>Das Papierbuch hat die Order nicht verschoben: Sie ist nicht mehr aktiv (ausgeführt oder storniert), oder sie kann zu diesem Preis nicht liegen.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ auf %2 ist ein OFFENER %1-Trade — diese Fills werden ihm zugeführt</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Geben Sie zuerst eine URL an, z. B. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>Diese URL lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>Nur einfaches http. Ein Empfänger auf Ihrem eigenen Rechner hat kein prüfbares Zertifikat, https wäre hier nur Theater.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>Entfernen Sie Benutzername und Passwort aus der URL — Zugangsdaten sende ich nirgendwohin, auch nicht an Sie.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>Die URL hat keinen Host. Richten Sie sie auf 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>Verwenden Sie die Adresse 127.0.0.1 (oder ::1) statt eines Hostnamens — ein Name kann später von diesem Rechner weg zeigen, und Ihre Alarme folgten ihm.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 ist nicht auf diesem Rechner. Alarm-Webhooks gehen nur an Loopback.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Ergänzen Sie den Port, auf dem Ihr Empfänger lauscht, z. B. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>Der Versand ließ sich gar nicht starten.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>Ihr Empfänger antwortete %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>Ihr Empfänger war nicht erreichbar — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>keine Antwort binnen %1 s</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 öffnen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

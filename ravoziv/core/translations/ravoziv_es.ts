@@ -34093,6 +34093,62 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>El libro de papel no movió la orden: ya no está activa (se ejecutó o se canceló), o no puede quedar a ese precio.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ hay una operación ABIERTA de %1 en %2 — estas ejecuciones se suman a ella</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Primero indique una url, p. ej. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>Esa url no se puede interpretar.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>Solo http simple. Un receptor en su propia máquina no tiene un certificado que se pueda verificar, así que https aquí sería puro teatro.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>Quite el usuario y la contraseña de la url — nunca envío credenciales a ningún sitio, tampoco a usted.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>La url no tiene host. Apúntela a 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>Use la dirección literal 127.0.0.1 (o ::1) en lugar de un nombre de host — un nombre puede redirigirse fuera de esta máquina más adelante, y sus alertas lo seguirían.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 no está en esta máquina. Los webhooks de alertas solo van a loopback.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Añada el puerto en el que escucha su receptor, p. ej. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>No se pudo iniciar el envío.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>Su receptor respondió %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>No se pudo llegar a su receptor — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>sin respuesta en %1 s</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>Abrir %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34281,6 +34281,62 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>Le carnet papier n&apos;a pas déplacé l&apos;ordre : il n&apos;est plus actif (exécuté ou annulé), ou il ne peut pas reposer à ce prix.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ un trade %1 OUVERT existe sur %2 — ces exécutions s&apos;y ajoutent</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Indiquez d&apos;abord une url, par ex. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>Cette url est illisible.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>http simple uniquement. Un récepteur sur votre propre machine n&apos;a pas de certificat vérifiable : https ici ne serait que du théâtre.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>Retirez le nom d&apos;utilisateur et le mot de passe de l&apos;url — je n&apos;envoie jamais d&apos;identifiants, pas même à vous.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>L&apos;url n&apos;a pas d&apos;hôte. Pointez-la vers 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>Utilisez l&apos;adresse littérale 127.0.0.1 (ou ::1) plutôt qu&apos;un nom d&apos;hôte — un nom peut plus tard pointer hors de cette machine, et vos alertes le suivraient.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 n&apos;est pas sur cette machine. Les webhooks d&apos;alertes ne vont qu&apos;en loopback.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Ajoutez le port sur lequel votre récepteur écoute, par ex. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>Impossible de lancer l&apos;envoi.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>Votre récepteur a répondu %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>Impossible de joindre votre récepteur — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>pas de réponse en %1 s</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>Ouvrir %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

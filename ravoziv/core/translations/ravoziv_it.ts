@@ -34245,6 +34245,62 @@ copre società quotate — solo azioni</translation>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>Il book cartaceo non ha spostato l&apos;ordine: non è più attivo (eseguito o annullato), oppure non può restare a quel prezzo.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ esiste un trade %1 APERTO su %2 — questi eseguiti vi confluiscono</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Indica prima un url, ad es. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>Questo url non è leggibile.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>Solo http semplice. Un ricevitore sulla tua macchina non ha un certificato verificabile, quindi https qui sarebbe solo teatro.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>Togli nome utente e password dall&apos;url — non invio mai credenziali da nessuna parte, nemmeno a te.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>L&apos;url non ha host. Puntalo a 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>Usa l&apos;indirizzo letterale 127.0.0.1 (o ::1) invece di un nome host — un nome può in seguito puntare fuori da questa macchina, e i tuoi avvisi lo seguirebbero.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 non è su questa macchina. I webhook degli avvisi vanno solo in loopback.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Aggiungi la porta su cui ascolta il ricevitore, ad es. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>Non è stato possibile avviare l&apos;invio.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>Il ricevitore ha risposto %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>Impossibile raggiungere il ricevitore — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>nessuna risposta entro %1 s</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>Apri %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

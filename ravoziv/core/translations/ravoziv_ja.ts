@@ -34254,6 +34254,62 @@ covers listed companies — equities only</source>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>ペーパーブックは注文を移動しませんでした：もう有効ではない（約定または取消済み）か、その価格に置けません。</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ %2 に未決済の %1 トレードがあります — これらの約定はそのトレードに統合されます</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>まず url を入力してください (例: http://127.0.0.1:9000/quorvane)。</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>この url は解釈できません。</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>通常の http のみです。このマシン上の受信側には検証できる証明書がないため、ここで https を使っても形だけです。</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>url からユーザー名とパスワードを外してください — 認証情報はどこにも、あなた自身にも送りません。</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>url にホストがありません。127.0.0.1 を指定してください。</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>ホスト名ではなくアドレス 127.0.0.1 (または ::1) をそのまま使ってください — 名前は後でこのマシンの外を指すように変えられ、アラートもそちらへ送られます。</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 はこのマシン上にありません。アラートの webhook はループバックにのみ送られます。</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>受信側が待ち受けるポートを加えてください (例: http://127.0.0.1:9000/quorvane)。</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>送信を開始できませんでした。</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>受信側の応答は %1 でした。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>受信側に届きませんでした — %1。</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒以内に応答なし</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 を開く</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34106,6 +34106,62 @@ covers listed companies — equities only</source>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>모의 장부가 주문을 옮기지 않았습니다: 더 이상 유효하지 않거나(체결 또는 취소됨) 그 가격에 걸 수 없습니다.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ %2에 미청산 %1 거래가 있습니다 — 이 체결은 그 거래에 합쳐집니다</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>먼저 url을 입력하세요. 예: http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>해석할 수 없는 url입니다.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>일반 http만 됩니다. 내 컴퓨터의 수신기에는 검증할 인증서가 없으니 여기서 https는 보여주기일 뿐입니다.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>url에서 사용자 이름과 비밀번호를 빼세요 — 자격 증명은 어디에도, 당신에게도 보내지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>url에 호스트가 없습니다. 127.0.0.1로 지정하세요.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>호스트 이름 대신 주소 127.0.0.1(또는 ::1)을 그대로 쓰세요 — 이름은 나중에 이 컴퓨터 밖으로 바뀔 수 있고, 알림도 그리로 갑니다.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1은(는) 이 컴퓨터에 없습니다. 알림 웹훅은 루프백으로만 갑니다.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>수신기가 듣는 포트를 추가하세요. 예: http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>전송을 시작조차 할 수 없었습니다.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>수신기가 %1(으)로 응답했습니다.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>수신기에 연결할 수 없습니다 — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1초 안에 응답 없음</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 열기</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

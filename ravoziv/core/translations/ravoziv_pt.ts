@@ -34281,6 +34281,62 @@ cobre empresas listadas — apenas ações</translation>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>O livro de papel não moveu a ordem: ela já não está ativa (foi executada ou cancelada), ou não pode ficar nesse preço.</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ existe uma operação %1 ABERTA em %2 — estas execuções somam-se a ela</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Informe primeiro uma url, p. ex. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>Não consigo interpretar essa url.</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>Apenas http simples. Um receptor na sua própria máquina não tem certificado que eu possa verificar, então https aqui seria teatro.</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>Retire o usuário e a senha da url — nunca envio credenciais a lugar nenhum, nem para você.</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>A url não tem host. Aponte-a para 127.0.0.1.</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>Use o endereço literal 127.0.0.1 (ou ::1) em vez de um nome de host — um nome pode depois apontar para fora desta máquina, e seus alertas iriam junto.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 não está nesta máquina. Webhooks de alertas vão apenas para loopback.</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>Acrescente a porta em que seu receptor escuta, p. ex. http://127.0.0.1:9000/quorvane.</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>Não consegui nem iniciar o envio.</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>Seu receptor respondeu %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>Não consegui alcançar seu receptor — %1.</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>sem resposta em %1 s</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>Abrir %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34110,6 +34110,62 @@ covers listed companies — equities only</source>
         <source>The paper book did not move the order: it is no longer working (it filled or was cancelled), or it cannot rest at that price.</source>
         <translation>模拟账簿未移动该订单：它已不再有效（已成交或已撤销），或无法挂在该价格。</translation>
     </message>
+    <message>
+        <source>⚠ an OPEN %1 trade exists on %2 — these fills merge into it</source>
+        <translation>⚠ %2 上已有一笔未平仓的 %1 交易 — 这些成交将并入该交易</translation>
+    </message>
+    <message>
+        <source>Give me a url first, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>请先填写一个 url，例如 http://127.0.0.1:9000/quorvane。</translation>
+    </message>
+    <message>
+        <source>That isn&apos;t a url I can parse.</source>
+        <translation>无法解析这个 url。</translation>
+    </message>
+    <message>
+        <source>Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be theatre.</source>
+        <translation>仅支持普通 http。本机上的接收端没有可供验证的证书，在这里用 https 只是做样子。</translation>
+    </message>
+    <message>
+        <source>Take the username and password out of the url — I never send credentials anywhere, including to you.</source>
+        <translation>请把用户名和密码从 url 中去掉 — 我从不向任何地方发送凭据，包括你自己。</translation>
+    </message>
+    <message>
+        <source>The url has no host. Point it at 127.0.0.1.</source>
+        <translation>该 url 没有主机。请指向 127.0.0.1。</translation>
+    </message>
+    <message>
+        <source>Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this machine later, and your alerts would follow it.</source>
+        <translation>请使用字面地址 127.0.0.1（或 ::1），不要用主机名 — 名称以后可能被指向本机之外，你的提醒也会随之发出。</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t on this machine. Alert webhooks go to loopback only.</source>
+        <translation>%1 不在本机上。提醒 webhook 只发往本机回环地址。</translation>
+    </message>
+    <message>
+        <source>Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane.</source>
+        <translation>请加上接收端监听的端口，例如 http://127.0.0.1:9000/quorvane。</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t start the post at all.</source>
+        <translation>根本无法发起这次推送。</translation>
+    </message>
+    <message>
+        <source>Your receiver answered %1.</source>
+        <translation>接收端返回了 %1。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach your receiver — %1.</source>
+        <translation>无法连到接收端 — %1。</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内无应答</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>打开 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

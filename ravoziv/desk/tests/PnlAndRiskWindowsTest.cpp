@@ -61,6 +61,32 @@ TEST_F(PnlStrip, EmptyThenRowsPerAccountOfToday) {
     EXPECT_GT(countNear(img, QRect(170, 24 + 58 + 15, 96, 18), kShort, 40), 5) << "PAPER's -5.00";
 }
 
+// An account whose trips came back to where they started reads its day as "0.00", not "+0.00":
+// the day is flat, neither a gain nor a loss. One that lost a cent keeps its minus, and its runup
+// of nothing keeps the plus a runup is always read with.
+TEST_F(PnlStrip, AFlatDayReadsWithoutASign) {
+    closeTrip(QStringLiteral("LIVE"), QStringLiteral("AAPL"), 100, 110, midnight() + 3600000);
+    closeTrip(QStringLiteral("LIVE"), QStringLiteral("AAPL"), 110, 100, midnight() + 7200000);
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 100, 99.99, midnight() + 7300000);
+    PnlStripWindow strip(nullptr, &store());
+    strip.resize(720, 140);
+    strip.recompute();
+    ASSERT_EQ(strip.rows().size(), 2);
+    testing_support::TextRecorder recorder(strip.width(), strip.height());
+    {
+        QPainter p(&recorder);
+        strip.paintContentOnto(p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const struct {
+        const char* shown;
+        bool painted;
+    } cells[] = {{"0.00", true}, {"-0.01", true}, {"+0.00", true}, {"-0.00", false}};
+    for (const auto& c : cells)
+        EXPECT_EQ(texts.contains(QString::fromUtf8(c.shown)), c.painted)
+            << c.shown << " in " << texts.all().join(QLatin1Char('|')).toStdString();
+}
+
 // The session's P&L is the desk's day: at 19:30 New York time on Wednesday, trips closed at
 // 04:31, 09:46 and 15:31 that day count, and one closed at 21:01 on Tuesday evening does not,
 // on a Tokyo machine (already Thursday from 11:00 New York), an Auckland one (from 08:00) and a

@@ -11,8 +11,7 @@
 namespace quorvane {
 
 QString fmtSignedCompact(double v) {
-    const QString s = dense::fmtCompactDollars(v);
-    return v > 0 ? QStringLiteral("+") + s : s;
+    return numtext::signedFigure(v, dense::fmtCompactDollars(std::fabs(v)));
 }
 
 QString fmtSignedCompact(const MoneyByCurrency& v) {
@@ -27,9 +26,7 @@ QString fmtSignedWhole(double v) {
     if (std::abs(v) >= 100000)
         return fmtSignedCompact(v);
     // Under half a dollar reads "$0", with no sign of a gain or a loss that does not show.
-    const qlonglong whole = std::llround(std::abs(v));
-    const QString sign = whole == 0 ? QString() : v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-    return sign + QStringLiteral("$") + QLocale().toString(whole);
+    return numtext::dollars(numtext::signedFigure(v, QLocale().toString(std::llround(std::abs(v)))));
 }
 
 QString fmtSignedWhole(const MoneyByCurrency& v) {
@@ -46,8 +43,7 @@ QString fmtSignedWhole(const MoneyByCurrency& v) {
 QString fmtR(double r) {
     if (std::isnan(r))
         return QStringLiteral("—");
-    r = numtext::asShown(r, 2);
-    return QStringLiteral("%1%2R").arg(r > 0 ? QStringLiteral("+") : QString()).arg(numtext::number(r, 'f', 2));
+    return numtext::signedFixed(r, 2) + QLatin1Char('R');
 }
 
 ProfitFactorText fmtProfitFactor(const QMap<QString, double>& byCurrency) {

@@ -131,7 +131,7 @@ void AddTradeDialog::build() {
     entryTime_ = makeTimeEdit(this);
     entryTime_->setObjectName(QStringLiteral("entryTime"));
     form->addRow(tr_("ENTRY TIME"), entryTime_);
-    stillOpen_ = new QCheckBox(QStringLiteral("still open — no exit yet"), this);
+    stillOpen_ = new QCheckBox(tr_("still open — no exit yet"), this);
     stillOpen_->setObjectName(QStringLiteral("stillOpen"));
     form->addRow(QString(), stillOpen_);
     exitPx_ = makePriceBox(this);
@@ -242,14 +242,10 @@ void AddTradeDialog::updatePreview() {
     } else if (!open && isMarketPriceOf(exit, symbol)) {
         // A net under a cent reads as the zero it shows, neither a gain's sign nor its colour.
         const double net = numtext::asShown(multiplier * (exit - entry) * sign * q - fees_->value(), 2);
-        const QString money = hideTradeModeLabels()
-                                  ? QStringLiteral("––")
-                                  : QStringLiteral("%1$%2").arg(net < 0   ? QStringLiteral("-")
-                                                                : net > 0 ? QStringLiteral("+")
-                                                                          : QString(),
-                                                                numtext::number(std::abs(net), 'f', 2));
+        const QString money =
+            hideTradeModeLabels() ? QStringLiteral("––") : numtext::dollars(numtext::signedFixed(net, 2));
         const QColor& c = net > 0 ? kLong : net < 0 ? kShort : kTextPrimary;
-        parts << QStringLiteral("net %1").arg(span(c, money));
+        parts << tr_("net %1").arg(span(c, money));
         if (hasStop && stop != entry) {
             const double risk = multiplier * std::abs(entry - stop) * q;
             parts << span(
@@ -268,7 +264,7 @@ void AddTradeDialog::updatePreview() {
     if (!existing.isEmpty() && existing.first().closeMs <= 0)
         parts << span(
             kAccent,
-            QStringLiteral("⚠ an OPEN %1 trade exists on %2 — these fills merge into it").arg(symbol, filter.account));
+            tr_("⚠ an OPEN %1 trade exists on %2 — these fills merge into it").arg(symbol, filter.account));
     preview_->setText(parts.join(QStringLiteral(" &nbsp;·&nbsp; ")));
 }
 

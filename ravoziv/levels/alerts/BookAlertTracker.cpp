@@ -22,7 +22,7 @@ QString batRegimeText(int sign) {
 QString batGexText(bool present, double value) {
     if (!present)
         return QString();
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral("+")) + dense::fmtCompactCount(std::fabs(value));
+    return numtext::signedFigure(value, dense::fmtCompactCount(std::fabs(value)));
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "Deadlines.h"
 #include "EndlessHttpReceiver.h"
 #include "HttpService.h"
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/LocalFeedRails.h"
 #include "localfeed/LocalMarketCache.h"
@@ -412,7 +414,7 @@ QStringList webhookCards() {
         QStringList texts;
         bool ours = false;
         for (const QLabel* label : card->findChildren<QLabel*>()) {
-            ours = ours || label->text() == QLatin1String("Alert webhook");
+            ours = ours || label->text() == tr_("Alert webhook");
             texts << label->text();
         }
         if (ours)
@@ -465,6 +467,33 @@ TEST_F(AlertWebhookTest, FiredAlertsThatStopReachingTheReceiverAreToldOnceAndCou
         << cards.at(cards.size() - 2).toStdString();
     EXPECT_TRUE(cards.last().contains(QStringLiteral("Fired alerts reach your receiver again. Not delivered in the meantime: 2.")))
         << cards.last().toStdString();
+    ToastManager::instance().setAnchor(nullptr);
+}
+
+// A receiver that stops taking the alerts is told in the desk's language, the receiver's answer
+// with it; the local data server's readers keep the English sentence ("Your receiver answered
+// 500." read in English inside a German card before).
+TEST_F(AlertWebhookTest, TheFailureCardSaysTheReceiversAnswerInTheDesksLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QWidget desk;
+    desk.resize(1200, 800);
+    ToastManager::instance().setAnchor(&desk);
+    receiver.setReply(QStringLiteral("/hook"), HttpReply::withStatus(500));
+    for (const char* locale : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        WebhookDeliveryNotice notice(hook);
+        const QStringList before = webhookCards();
+        hook.postAlertFired(priceAlert(locale, 5000), 5000);
+        ASSERT_TRUE(settle());
+        const QStringList cards = webhookCards();
+        ASSERT_EQ(cards.size(), before.size() + 1) << cards.join('\n').toStdString();
+        const QString answered = tr_("Your receiver answered %1.").arg(500);
+        ASSERT_NE(answered, QStringLiteral("Your receiver answered 500."));
+        EXPECT_TRUE(cards.last().contains(answered)) << cards.last().toStdString();
+        EXPECT_FALSE(cards.last().contains(QStringLiteral("receiver answered"))) << cards.last().toStdString();
+        EXPECT_EQ(hook.lastError(), QStringLiteral("Your receiver answered 500."));
+    }
     ToastManager::instance().setAnchor(nullptr);
 }
 

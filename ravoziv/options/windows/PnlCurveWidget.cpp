@@ -154,7 +154,7 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
     p.setPen(c.axis);
     for (double v : {hi, lo + 0.75 * (hi - lo), lo + 0.5 * (hi - lo), lo + 0.25 * (hi - lo), lo})
         p.drawText(QRectF(2, yOf(v) - 8, 48, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::leftToRight(numtext::asprintf("%+.0f", v)));
+                   numtext::leftToRight(numtext::asprintfPlusOnZero("%+.0f", v)));
     p.drawText(QRectF(left, top + h + 14, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.1f", first));
     p.drawText(QRectF(left + w - 60, top + h + 14, 60, 14), Qt::AlignRight | Qt::AlignVCenter,
                numtext::asprintf("%.1f", last));

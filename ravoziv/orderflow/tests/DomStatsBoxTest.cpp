@@ -366,6 +366,19 @@ TEST_F(DomStatsBoxTest, EdgeIsMeasuredAgainWhenTheBookMovesNeverOnTheClock) {
 
 void ignoreStatsText(const SkDrawnText&) {}
 
+// A valid ES session of `trades` closed trips in `contracts` contracts, `winners` of them won and
+// `losers` lost; its money is the test's to set.
+SymbolSessionStats esSession(int trades, int contracts, int winners, int losers) {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = trades;
+    s.contracts = contracts;
+    s.winners = winners;
+    s.losers = losers;
+    return s;
+}
+
 // The box over the rows' figures on a ladder of `size`, painted once; with `straight` its texts
 // are drawn letter by letter, as a caption check watching the canvas gets them.
 QImage boxOverFigures(LadderStatsBox& box, QSize size, bool straight) {
@@ -392,13 +405,7 @@ QImage boxOverFigures(LadderStatsBox& box, QSize size, bool straight) {
 // again as it was.
 TEST_F(DomStatsBoxTest, ABoxDrawnAgainFromTheSameRecordsIsLaidFromItsPicture) {
     LadderStatsBox box;
-    SymbolSessionStats s;
-    s.valid = true;
-    s.symbol = QStringLiteral("ES");
-    s.trades = 3;
-    s.contracts = 5;
-    s.winners = 2;
-    s.losers = 1;
+    SymbolSessionStats s = esSession(3, 5, 2, 1);
     s.netPnl = 125.0;
     s.grossPnl = 131.5;
     s.fees = 6.5;
@@ -506,3 +513,42 @@ TEST(LadderStatsBoxRecord, TheRecordSentAgainLeavesTheBoxDrawnFromTheSameInputs)
 }
 
 } // namespace
+
+namespace {
+
+QStringList& statsBoxTexts() {
+    static QStringList texts;
+    return texts;
+}
+
+void keepStatsText(const SkDrawnText& drawn) {
+    statsBoxTexts() << QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size()));
+}
+
+} // namespace
+
+// Money under a cent reads as the zero it shows: "$0.00" in the muted colour, never "+$0.00" in
+// the buyer's colour (an open position a thousandth of a dollar up, a net a rounding above its
+// fees) nor "-$0.00" in the seller's; a figure that shows a cent keeps its sign.
+TEST_F(DomStatsBoxTest, MoneyUnderACentReadsWithoutASide) {
+    LadderStatsBox box;
+    SymbolSessionStats s = esSession(2, 2, 1, 1);
+    s.hasOpenPosition = true;
+    s.hasOpenPnl = true;
+    s.openPnl = 0.001;
+    s.netPnl = -0.004;
+    s.grossPnl = 0.01;
+    s.feesAllReported = true;
+    box.setStats(s);
+    statsBoxTexts().clear();
+    SkSetDrawnTextWatch(&keepStatsText);
+    boxOverFigures(box, QSize(700, 600), false);
+    SkSetDrawnTextWatch(nullptr);
+    const QString all = statsBoxTexts().join(QLatin1Char('|'));
+    const struct {
+        const char* shown;
+        bool drawn;
+    } figures[] = {{"$0.00", true}, {"+$0.01", true}, {"+$0.00", false}, {"-$0.00", false}};
+    for (const auto& f : figures)
+        EXPECT_EQ(statsBoxTexts().contains(QString::fromUtf8(f.shown)), f.drawn) << f.shown << " in " << all.toStdString();
+}

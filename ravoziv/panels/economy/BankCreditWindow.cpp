@@ -47,7 +47,7 @@ PulsePanel::Headline BankCreditWindow::headline() const {
     h.value = valueText(m_headline.level);
     h.colour = kTextPrimary;
     if (m_headline.annualPresent) {
-        h.side = tr_("%1 YoY").arg(numtext::asprintf("%+.1f%%", m_headline.annual));
+        h.side = tr_("%1 YoY").arg(numtext::asprintfPlusOnZero("%+.1f%%", m_headline.annual));
         h.sideColour = pulse::signColour(m_headline.annual);
     }
     h.caption = QStringLiteral("total commercial-bank credit \u00b7 weekly");
@@ -66,11 +66,11 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         // The feed's category ("Consumer") in the trader's language where it has the word.
         line.label = trShown(row.label);
         line.level = row.levelPresent ? valueText(row.level) : pulse::dash();
-        line.change = row.change3mPresent ? numtext::asprintf("%+.1f%%", row.change3m) : pulse::dash();
+        line.change = row.change3mPresent ? numtext::asprintfPlusOnZero("%+.1f%%", row.change3m) : pulse::dash();
         line.changeColour = row.change3mPresent ? pulse::signColour(row.change3m) : kTextDimmed;
         line.heat = row.annualPresent;
         line.heatValue = row.annual;
-        line.annual = row.annualPresent ? numtext::asprintf("%+.1f%%", row.annual) : pulse::dash();
+        line.annual = row.annualPresent ? numtext::asprintfPlusOnZero("%+.1f%%", row.annual) : pulse::dash();
         table.append(line);
     }
     return pulse::paintHeatTable(p, W, b, {tr_("Category"), tr_("Level"), tr_("3M"), tr_("YoY")}, table,

@@ -18,7 +18,7 @@ constexpr PulsePanelFrame kFrame{BusinessPulseWindow::kPath,
                                  "Couldn't reach the business-survey feed",
                                  "Awaiting business-expectations data\u2026"};
 
-QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintfPlusOnZero("%+.1f%%", v); }
 
 // The "value" of the object under the key.
 pulse::Number valueOf(const QJsonObject& root, const char* key) {
@@ -45,7 +45,7 @@ PulsePanel::Headline BusinessPulseWindow::headline() const {
     h.value = business_pulse_panel::signedPercent1(m_sales.value);
     h.colour = pulse::signColour(m_sales.value);
     if (m_salesChange.present) {
-        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.2f", m_salesChange.value));
+        h.side = tr_("%1 MoM").arg(numtext::asprintfPlusOnZero("%+.2f", m_salesChange.value));
         h.sideColour = pulse::signColour(m_salesChange.value);
     }
     h.caption = QStringLiteral("expected sales-revenue growth \u00b7 12-mo \u00b7 monthly");

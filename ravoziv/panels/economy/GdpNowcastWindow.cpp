@@ -21,7 +21,7 @@ constexpr PulsePanelFrame kFrame{
     "Awaiting GDP-nowcast data\u2026"};
 
 QString percent1(double v) { return numtext::asprintf("%.1f%%", v); }
-QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintfPlusOnZero("%+.1f%%", v); }
 
 } // namespace gdp_nowcast_panel
 

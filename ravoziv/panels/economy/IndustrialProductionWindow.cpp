@@ -18,7 +18,7 @@ constexpr PulsePanelFrame kFrame{IndustrialProductionWindow::kPath,
                                  "Couldn't reach the industrial-output feed",
                                  "Awaiting industrial-production data\u2026"};
 
-QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintfPlusOnZero("%+.1f%%", v); }
 
 } // namespace industrial_production_panel
 
@@ -46,7 +46,7 @@ PulsePanel::Headline IndustrialProductionWindow::headline() const {
     h.value = industrial_production_panel::signedPercent1(m_yoy.value);
     h.colour = pulse::signColour(m_yoy.value);
     if (m_mom.present) {
-        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.1f%%", m_mom.value));
+        h.side = tr_("%1 MoM").arg(numtext::asprintfPlusOnZero("%+.1f%%", m_mom.value));
         h.sideColour = pulse::signColour(m_mom.value);
     }
     h.caption = QStringLiteral("industrial production \u00b7 YoY \u00b7 monthly");

@@ -22,7 +22,7 @@ JoblessClaimsWindow::JoblessClaimsWindow(EngineHandle* engine, QWidget* parent)
 
 QColor JoblessClaimsWindow::changeColour(double change) { return change >= 0 ? kShort : kLong; }
 
-QString JoblessClaimsWindow::thousandsText(double change) { return numtext::asprintf("%+.0fK", change / 1000.0); }
+QString JoblessClaimsWindow::thousandsText(double change) { return numtext::asprintfPlusOnZero("%+.0fK", change / 1000.0); }
 
 void JoblessClaimsWindow::readIndicators(const QJsonObject& root) {
     const QJsonObject initial = root.value(QLatin1String("initial")).toObject();

@@ -52,7 +52,7 @@ PulsePanel::Headline JoltsWindow::headline() const {
     h.value = numtext::asprintf("%.2f", m_vu.value);
     h.colour = m_vu.value >= 1 ? kLong : kShort;
     if (m_vu.momPresent) {
-        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.2f", m_vu.mom));
+        h.side = tr_("%1 MoM").arg(numtext::asprintfPlusOnZero("%+.2f", m_vu.mom));
         h.sideColour = pulse::signColour(m_vu.mom);
     }
     h.caption = QStringLiteral("openings per unemployed worker \u00b7 Beveridge V/U \u00b7 monthly");
@@ -91,7 +91,7 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
             const double c = row.metric->mom;
             p.setPen(row.fallIsGood ? (c <= 0 ? kLong : kShort) : pulse::signColour(c));
             p.drawText(side.box(QRect(10, t, W - 24, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                       numtext::asprintf("%+.0fK", c));
+                       numtext::asprintfPlusOnZero("%+.0fK", c));
         } else {
             p.setPen(kTextDimmed);
             p.drawText(side.box(QRect(10, t, W - 24, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter), pulse::dash());

@@ -52,7 +52,7 @@ PulsePanel::Headline LoanDelinquencyWindow::headline() const {
     h.value = loan_delinquency_panel::percent2(m_headline.rate);
     h.colour = kTextPrimary;
     if (m_headline.annualPresent) {
-        h.side = tr_("%1 bps YoY").arg(numtext::asprintf("%+.0f", m_headline.annual));
+        h.side = tr_("%1 bps YoY").arg(numtext::asprintfPlusOnZero("%+.0f", m_headline.annual));
         h.sideColour = stressColour(m_headline.annual);
     }
     h.caption = QStringLiteral("all commercial-bank loans \u00b7 quarterly");
@@ -71,12 +71,12 @@ int LoanDelinquencyWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         // The service's loan types are shown in the trader's language where they have a row.
         line.label = trShown(row.label);
         line.level = row.ratePresent ? loan_delinquency_panel::percent2(row.rate) : pulse::dash();
-        line.change = row.quarterlyPresent ? numtext::asprintf("%+.0f", row.quarterly) : pulse::dash();
+        line.change = row.quarterlyPresent ? numtext::asprintfPlusOnZero("%+.0f", row.quarterly) : pulse::dash();
         line.changeColour = row.quarterlyPresent ? stressColour(row.quarterly) : kTextDimmed;
         // A fall in delinquency sits on the healthy half of the heat scale.
         line.heat = row.annualPresent;
         line.heatValue = -row.annual;
-        line.annual = row.annualPresent ? numtext::asprintf("%+.0f", row.annual) : pulse::dash();
+        line.annual = row.annualPresent ? numtext::asprintfPlusOnZero("%+.0f", row.annual) : pulse::dash();
         table.append(line);
     }
     return pulse::paintHeatTable(p, W, b, {tr_("Loan Type"), tr_("Rate"), tr_("QoQ"), tr_("YoY")}, table,

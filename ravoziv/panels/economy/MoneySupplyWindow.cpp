@@ -45,7 +45,7 @@ PulsePanel::Headline MoneySupplyWindow::headline() const {
     h.value = billionsText(m_m2.value);
     h.colour = kTextPrimary;
     if (m_m2Yoy.present) {
-        h.side = tr_("%1 YoY").arg(numtext::asprintf("%+.1f%%", m_m2Yoy.value));
+        h.side = tr_("%1 YoY").arg(numtext::asprintfPlusOnZero("%+.1f%%", m_m2Yoy.value));
         h.sideColour = pulse::signColour(m_m2Yoy.value);
     }
     h.caption = QStringLiteral("M2 money stock \u00b7 monthly");
@@ -59,7 +59,7 @@ std::array<PulsePanel::Tile, 3> MoneySupplyWindow::tiles() const {
             Tile{tr_("VELOCITY"), m_velocity.present ? numtext::asprintf("%.3f", m_velocity.value) : pulse::dash(),
                  velocityColour},
             m_m2Ann3m.present
-                ? Tile{tr_("3M ANN"), numtext::asprintf("%+.1f%%", m_m2Ann3m.value), pulse::signColour(m_m2Ann3m.value)}
+                ? Tile{tr_("3M ANN"), numtext::asprintfPlusOnZero("%+.1f%%", m_m2Ann3m.value), pulse::signColour(m_m2Ann3m.value)}
                 : Tile{tr_("3M ANN"), pulse::dash(), kTextPrimary}};
 }
 

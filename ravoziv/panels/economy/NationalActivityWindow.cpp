@@ -18,7 +18,8 @@ constexpr PulsePanelFrame kFrame{NationalActivityWindow::kPath,
                                  "Couldn't reach the activity-index feed",
                                  "Awaiting national-activity data\u2026"};
 
-QString signed2(double v) { return numtext::asprintf("%+.2f", v); }
+// The index is read against its zero line, so its sign always shows ("+0.00" at the line).
+QString signed2(double v) { return numtext::asprintfPlusOnZero("%+.2f", v); }
 
 } // namespace national_activity_panel
 

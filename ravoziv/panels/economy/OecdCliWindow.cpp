@@ -119,7 +119,7 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
                    numtext::asprintf("%.1f", row.cli));
         p.setPen(changeColour(row.change));
         p.drawText(cell(R - 87, T, R - 16, B), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f", row.change));
+                   numtext::asprintfPlusOnZero("%+.2f", row.change));
     }
 
     p.setFont(pulse::fontOf(base, 400, 8));

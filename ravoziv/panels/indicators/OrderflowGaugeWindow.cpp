@@ -100,11 +100,11 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     if (live) {
         const auto signColour = [](double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextSecondary; };
         const bool absorbing = m_gauge.absorption();
-        fields << dense::HeaderField{QStringLiteral("DELTA (win)"), numtext::asprintf("%+.0f", f.delta),
+        fields << dense::HeaderField{QStringLiteral("DELTA (win)"), numtext::asprintfPlusOnZero("%+.0f", f.delta),
                                      signColour(f.delta)}
-               << dense::HeaderField{QStringLiteral("CVD (cum)"), numtext::asprintf("%+.0f", f.cumulative),
+               << dense::HeaderField{QStringLiteral("CVD (cum)"), numtext::asprintfPlusOnZero("%+.0f", f.cumulative),
                                      signColour(f.cumulative)}
-               << dense::HeaderField{QStringLiteral("IMBALANCE"), numtext::asprintf("%+.1f%%", f.imbalance),
+               << dense::HeaderField{QStringLiteral("IMBALANCE"), numtext::asprintfPlusOnZero("%+.1f%%", f.imbalance),
                                      f.ratio > 0.55   ? kLong
                                      : f.ratio < 0.45 ? kShort
                                                       : kTextSecondary}

@@ -181,7 +181,7 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(m_upIsGood == (m_change >= 0) ? kLong : kShort);
             p.drawText(headline, side.align(Qt::AlignRight | Qt::AlignVCenter),
                        !m_changeText.isEmpty() ? macro::shownChange(m_changeText)
-                                               : numtext::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
+                                               : numtext::asprintfPlusOnZero("%+.*f", std::max(m_decimals, 0), m_change));
         }
         if (subShown) {
             p.setFont(macro::sized(base, 400, 8));
@@ -194,7 +194,7 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             if (m_hasAvg)
                 parts << trServiceSentence(m_avgLabel) + QLatin1Char(' ') + fmt(m_avg);
             if (m_hasYoy)
-                parts << tr_("YoY %1").arg(numtext::asprintf("%+.1f%%", m_yoyPct));
+                parts << tr_("YoY %1").arg(numtext::asprintfPlusOnZero("%+.1f%%", m_yoyPct));
             if (m_hasRange)
                 parts << numtext::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
                              numtext::number(m_rangeHi, 'f', m_decimals);

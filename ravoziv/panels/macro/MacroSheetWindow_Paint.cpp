@@ -163,7 +163,7 @@ void MacroSheetWindow::ensureRowTexts() {
                 r.mom && r.suffix != QLatin1String("%") ? macro::percentChange(r.value - *r.mom, r.value) : std::nullopt;
             if (pct) {
                 t.pct = *pct;
-                t.pctPrior = numtext::asprintf("%+.1f%%", t.pct).replace(QLatin1Char('-'), QChar(0x2212));
+                t.pctPrior = numtext::asprintfPlusOnZero("%+.1f%%", t.pct).replace(QLatin1Char('-'), QChar(0x2212));
             }
             const int horizons[] = {1, 3, 6};
             for (int k = 0; k < 3; ++k) {

@@ -118,7 +118,7 @@ QDate pointDate(const QString& text) {
 }
 
 QString signedFixed(double value, int decimals) {
-    return numtext::asprintf("%+.*f", std::clamp(decimals, 0, kMaxDecimals), value)
+    return numtext::asprintfPlusOnZero("%+.*f", std::clamp(decimals, 0, kMaxDecimals), value)
         .replace(QLatin1Char('-'), QChar(0x2212));
 }
 

@@ -31,7 +31,7 @@ constexpr MicroRoot kMicroRoots[] = {{"MES", "ES"},  {"MNQ", "NQ"}, {"MYM", "YM"
 // A figure the report lacks is NaN and reads as the missing mark: read as 0 a contract without
 // its rank showed "0", a five-year low of crowding in bold on a cold heat cell, and its nets
 // "+0K" in green.
-QString thousands(double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintf("%+.0fK", v / 1000.0); }
+QString thousands(double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintfPlusOnZero("%+.0fK", v / 1000.0); }
 
 QColor signColour(double v) { return std::isnan(v) ? kTextMuted : v >= 0 ? kLong : kShort; }
 

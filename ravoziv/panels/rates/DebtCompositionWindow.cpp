@@ -127,7 +127,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         // Debt is the inverted sense: a rise is the bad colour.
         p.setPen(m_momChange >= 0 ? kShort : kLong);
         figure(cell(10, y + 2, W - 11, y + 23), side.align(Qt::AlignRight | Qt::AlignTop),
-               tr_("%1 MoM").arg(numtext::asprintf("%+.0fB", m_momChange)));
+               tr_("%1 MoM").arg(numtext::asprintfPlusOnZero("%+.0fB", m_momChange)));
     }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);

@@ -208,7 +208,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(gap > 0 ? kShort : kLong);
         p.drawText(side.box(QRect(xi + 54, S + 32, C - 57, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   numtext::asprintf("%+.1f", gap));
+                   numtext::asprintfPlusOnZero("%+.1f", gap));
     }
     p.setLayoutDirection(direction);
 

@@ -60,7 +60,7 @@ void NetLiquidityWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath)
 QString NetLiquidityWindow::amountText(double billions) { return rates::dollarsBT(billions, 0, true); }
 
 QString NetLiquidityWindow::changeText(double billions) {
-    return numtext::orMissing(billions, [&] { return numtext::asprintf("%+.1fB", billions); });
+    return numtext::orMissing(billions, [&] { return numtext::asprintfPlusOnZero("%+.1fB", billions); });
 }
 
 QColor NetLiquidityWindow::componentChangeColour(Component component, double wow) {

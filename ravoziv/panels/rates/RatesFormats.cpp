@@ -28,8 +28,8 @@ QString plainBT(double billions) {
 
 QString signedChangeBT(double billions) {
     if (std::fabs(billions) >= 1000.0)
-        return numtext::asprintf("%+.2fT", billions / 1000.0);
-    return numtext::asprintf("%+.1fB", billions);
+        return numtext::asprintfPlusOnZero("%+.2fT", billions / 1000.0);
+    return numtext::asprintfPlusOnZero("%+.1fB", billions);
 }
 
 QString fixingStatus(const QString& date, int64_t nowMs) {

@@ -231,9 +231,8 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
             text(W - 372, W - 315,
                  numtext::orMissing(v.pctChangePp,
                                     [&] {
-                                        return QStringLiteral("%1%2").arg(
-                                            v.pctChangePp >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
-                                            numtext::number(std::fabs(v.pctChangePp), 'f', 1));
+                                        return numtext::signedFixed(v.pctChangePp, 1)
+                                            .replace(QLatin1Char('-'), QChar(0x2212));
                                     }),
                  v.pctChangePp >= 0 ? kLong : kShort, regular);
         else

@@ -109,7 +109,7 @@ QString formatted(double v, Form form) {
     case Form::Pct1:
         return numtext::asprintf("%.1f%%", v);
     case Form::SignedPct1:
-        return numtext::asprintf("%+.1f%%", v);
+        return numtext::asprintfPlusOnZero("%+.1f%%", v);
     case Form::Dollars:
         return dense::fmtCompactDollars(v);
     case Form::Count:
@@ -210,7 +210,7 @@ QString FundamentalsWindow::upsideText() const {
     const double price = figure(CurrentPrice);
     if (std::isnan(target) || !(price > 0))
         return QStringLiteral("\u2014");
-    return numtext::asprintf("%+.1f%%", (target / price - 1.0) * 100.0);
+    return numtext::asprintfPlusOnZero("%+.1f%%", (target / price - 1.0) * 100.0);
 }
 
 QColor FundamentalsWindow::upsideColour() const {

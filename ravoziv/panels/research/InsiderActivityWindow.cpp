@@ -79,9 +79,7 @@ QString InsiderActivityWindow::stakeText(double pct) {
     if (!numtext::finite(pct))
         return numtext::missing();
     const int decimals = std::fabs(pct) >= 100 ? 0 : 1;
-    pct = numtext::asShown(pct, decimals);
-    const QString digits = numtext::number(pct, 'f', decimals);
-    return (pct > 0 ? QStringLiteral("+") : QString()) + digits + QLatin1Char('%');
+    return numtext::signedFixed(pct, decimals) + QLatin1Char('%');
 }
 
 void InsiderActivityWindow::setSymbol(const QString& symbol) {
@@ -225,7 +223,7 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
         text(379, 474, Qt::AlignRight,
              numtext::orMissing(
                  e.shares,
-                 [&] { return (e.shares > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(e.shares); }),
+                 [&] { return numtext::signedFigure(e.shares, dense::fmtCompactCount(std::fabs(e.shares))); }),
              std::isnan(e.shares) ? kTextMuted : e.shares >= 0 ? kLong : kShort);
         if (e.hasPct)
             text(479, 546, Qt::AlignRight, stakeText(e.pctChangeHolding),

@@ -434,8 +434,7 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
             right(6,
                   numtext::orMissing(d,
                                      [&] {
-                                         return QString(d >= 0 ? QLatin1Char('+') : QLatin1Char('-')) +
-                                                dense::fmtCompactCount(std::fabs(d));
+                                         return numtext::signedFigure(d, dense::fmtCompactCount(std::fabs(d)));
                                      }),
                   // An unchanged holding is neither an add nor a cut: muted, as its % Chg is.
                   d > 0   ? kLong

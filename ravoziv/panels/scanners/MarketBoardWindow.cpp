@@ -313,8 +313,7 @@ bool MarketBoardWindow::removeTypedFromWatchlist() {
 QString MarketBoardWindow::fmtPct(double value) {
     if (!numtext::finite(value))
         return numtext::missing();
-    value = numtext::asShown(value, 2);
-    return (value > 0 ? QStringLiteral("+") : QString()) + numtext::number(value, 'f', 2) + QLatin1Char('%');
+    return numtext::signedFixed(value, 2) + QLatin1Char('%');
 }
 
 QString MarketBoardWindow::priceText(const Row& row) {

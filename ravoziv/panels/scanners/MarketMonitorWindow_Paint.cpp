@@ -199,7 +199,8 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
             if (row.last > 0 && row.open > 0) {
                 const double change = (row.last / row.open - 1.0) * 100.0;
                 p.setPen(change > 0 ? kLong : change < 0 ? kShort : kTextMuted);
-                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, numtext::asprintf("%+.2f", change));
+                // A name that has not moved from its open reads "+0.00", muted.
+                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, numtext::asprintfPlusOnZero("%+.2f", change));
             } else {
                 p.setPen(kTextDimmed);
                 p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, QStringLiteral("\u2014"));

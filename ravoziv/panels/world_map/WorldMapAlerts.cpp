@@ -9,15 +9,6 @@
 
 namespace quorvane::worldmap {
 
-namespace {
-
-QString signedFixed(double v, int decimals) {
-    return numtext::orMissing(
-        v, [&] { return (v >= 0 ? QStringLiteral("+") : QString()) + numtext::number(v, 'f', decimals); });
-}
-
-} // namespace
-
 void AlertBook::fire(const QString& key, AlertToast toast) {
     if (!m_fired.insert(key).second)
         return;
@@ -43,11 +34,11 @@ void AlertBook::evaluate(const WorldMapData& d, qint64 nowMs) {
     for (const IndexQuote& q : d.indexQuotes)
         if (q.valid && q.category == QLatin1String("EQUITY") && std::fabs(q.changePct) >= 0.025)
             fire(QStringLiteral("ix:%1").arg(q.symbol),
-                 {QStringLiteral("%1 %2%").arg(q.symbol, signedFixed(q.changePct * 100, 1)), tr_("equity index move"),
+                 {QStringLiteral("%1 %2%").arg(q.symbol, numtext::signedFixed(q.changePct * 100, 1)), tr_("equity index move"),
                   q.symbol, q.changePct >= 0 ? 0xFF3B82F6u : 0xFFEF4444u, nowMs});
     const double move = d.us10y5dChangeBps;
     if (d.ratesLoaded && std::isfinite(move) && std::fabs(move) >= 12)
-        fire(QStringLiteral("y10"), {QStringLiteral("US 10Y %1bp").arg(signedFixed(move, 0)), tr_("duration repricing"),
+        fire(QStringLiteral("y10"), {QStringLiteral("US 10Y %1bp").arg(numtext::signedFixed(move, 0)), tr_("duration repricing"),
                                      QStringLiteral("ZN"), move >= 0 ? 0xFFEF4444u : 0xFF3B82F6u, nowMs});
     // Countries in code order, so which ones survive a crowded run does not depend on hashing.
     QStringList codes = d.eventSeverity.keys();

@@ -98,9 +98,10 @@ MacroBrief macroBrief(const WorldMapData& d) {
                   .arg(topCategory);
     QString positioning;
     for (size_t i = 0; i < std::min<size_t>(3, cot.size()); ++i)
-        positioning += QStringLiteral("%1 %2%3%  ")
-                           .arg(cot[i]->root, cot[i]->netRatio >= 0 ? QStringLiteral("+") : QString(),
-                                QString::number(int(std::trunc(cot[i]->netRatio * 100))));
+        positioning += QStringLiteral("%1 %2%  ")
+                           .arg(cot[i]->root,
+                                numtext::signedFigure(cot[i]->netRatio,
+                                                      QString::number(int(std::trunc(std::fabs(cot[i]->netRatio) * 100)))));
     if (cot.empty())
         positioning = tr_("warming up");
     brief.rows = {

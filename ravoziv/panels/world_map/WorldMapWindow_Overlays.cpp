@@ -22,8 +22,7 @@ namespace {
 
 QString signedPercent(double fraction, int decimals) {
     return numtext::orMissing(fraction * 100, [&] {
-        return (fraction >= 0 ? QStringLiteral("+") : QString()) + numtext::number(fraction * 100, 'f', decimals) +
-               QLatin1Char('%');
+        return numtext::signedFixed(fraction * 100, decimals) + QLatin1Char('%');
     });
 }
 
@@ -78,9 +77,9 @@ void WorldMapWindow::drawCotLayer(SkCanvas* canvas) {
         float x = 0, y = 0;
         if (!b.hasData || !project(b.lon, b.lat, x, y) || x < -30 || x > w + 30 || y < 26 || y > h + 10)
             continue;
-        const QString text = QStringLiteral("%1 %2%3%")
-                                 .arg(b.root, b.netRatio >= 0 ? QStringLiteral("+") : QString(),
-                                      QString::number(int(std::trunc(b.netRatio * 100))));
+        const QString text =
+            QStringLiteral("%1 %2%")
+                .arg(b.root, numtext::signedFigure(b.netRatio, QString::number(int(std::trunc(std::fabs(b.netRatio) * 100)))));
         const float tw = textWidth(text, 9.5f);
         const unsigned alpha = 136 + unsigned(std::floor(std::min(std::fabs(b.netRatio), 0.4) / 0.4 * 96));
         canvas->drawRect(SkRect::MakeLTRB(x - (tw + 12) / 2, y - 7.5f, x + (tw + 12) / 2, y + 7.5f),

@@ -280,8 +280,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
         for (const IndexQuote* q : quotes) {
             side.leading(q->symbol, x0, y, 11, rgba(kAccent));
             const QString change = numtext::orMissing(q->changePct * 100, [&] {
-                return (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
-                       numtext::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
+                return numtext::signedFixed(q->changePct * 100, 2) + QLatin1Char('%');
             });
             const float cw = textWidth(change, 11);
             side.leading(change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));

@@ -150,7 +150,7 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(cell(10, y, W - 417, y + 19), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    fm.elidedText(r.series, Qt::ElideRight, W - 428));
-        const auto figure = [](double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintf("%+.2f", v); };
+        const auto figure = [](double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintfPlusOnZero("%+.2f", v); };
         if (std::isnan(r.levelBps))
             p.setPen(kTextMuted);
         p.drawText(cell(W - 412, y, W - 332, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter),

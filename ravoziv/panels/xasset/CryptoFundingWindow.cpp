@@ -235,7 +235,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
     const QColor aprColour = m_meanApr > 0 ? kShort : m_meanApr < 0 ? kLong : QColor();
     const QList<dense::HeaderField> fields{
         {QStringLiteral("BIAS"), biasWord, biasColour},
-        {QStringLiteral("AVG APR"), m_rows.isEmpty() ? QString() : numtext::asprintf("%+.1f%%", m_meanApr * 100.0),
+        {QStringLiteral("AVG APR"), m_rows.isEmpty() ? QString() : numtext::asprintfPlusOnZero("%+.1f%%", m_meanApr * 100.0),
          aprColour},
     };
     const int h = dense::securityHeader(p, W, QStringLiteral("PERP FUNDING - OKX (BYOD)"), QString(), fields,
@@ -296,7 +296,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
     const auto venue = [&](bool known, double rate, int from, int to, int top) {
         p.setPen(known ? fundingRateColour(rate) : kTextMuted);
         p.drawText(cell(from, to, top), right,
-                   known ? numtext::asprintf("%+.4f%%", rate * 100.0) : QStringLiteral("-"));
+                   known ? numtext::asprintfPlusOnZero("%+.4f%%", rate * 100.0) : QStringLiteral("-"));
     };
     // The boxes are placed already, so each row's cells are drawn left to right: a signed rate
     // keeps its sign in front ("+0.0412%") on an Arabic desk, as on the panels painted on a pixmap.
@@ -315,8 +315,8 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
         side.paintTurned(p, QRect(QPoint(74, t), QPoint(c + 73, t + 16)),
                          [&](const QRect& bar) { dense::dataBar(p, bar, std::fabs(r.fund8h) / scale, rateColour); });
         p.setPen(rateColour);
-        p.drawText(cell(74, c + 67, t), right, numtext::asprintf("%+.4f%%", r.fund8h * 100.0));
-        p.drawText(cell(c + 74, 2 * c + 67, t), right, numtext::asprintf("%+.1f%%", r.apr * 100.0));
+        p.drawText(cell(74, c + 67, t), right, numtext::asprintfPlusOnZero("%+.4f%%", r.fund8h * 100.0));
+        p.drawText(cell(c + 74, 2 * c + 67, t), right, numtext::asprintfPlusOnZero("%+.1f%%", r.apr * 100.0));
         venue(r.hasOkx, r.okx, 2 * c + 74, 3 * c + 67, t);
         venue(r.hasBinance, r.binance, 3 * c + 74, 4 * c + 67, t);
         venue(r.hasBybit, r.bybit, 4 * c + 74, 5 * c + 67, t);

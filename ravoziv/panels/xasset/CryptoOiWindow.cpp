@@ -197,7 +197,7 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
         const QColor changeColour = r.change24hPct > 0.05 ? kLong : r.change24hPct < -0.05 ? kShort : kTextPrimary;
         right(u + v + w + 82, W - 17,
               r.last <= 0 || !std::isfinite(r.change24hPct) ? QStringLiteral("\u2014")
-                                                            : numtext::asprintf("%+.1f%%", r.change24hPct),
+                                                            : numtext::asprintfPlusOnZero("%+.1f%%", r.change24hPct),
               changeColour);
     }
     QFont foot = body;

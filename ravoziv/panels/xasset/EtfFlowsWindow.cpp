@@ -38,8 +38,8 @@ EtfFlowsWindow::EtfFlowsWindow(EngineHandle* engine, QWidget* parent)
 
 QString EtfFlowsWindow::flowText(double v) {
     if (std::fabs(v) >= 1000)
-        return numtext::asprintf("%+.2fB", v / 1000.0);
-    return numtext::asprintf("%+.0fM", v);
+        return numtext::asprintfPlusOnZero("%+.2fB", v / 1000.0);
+    return numtext::asprintfPlusOnZero("%+.0fM", v);
 }
 
 void EtfFlowsWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
@@ -167,7 +167,7 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
             figure(N + 256, N + 328, r->aum, kTextMuted, dense::fmtCompactDollars(r->aum * 1000000.0));
             figure(N + 332, N + 392, r->lastPrice, kTextPrimary, numtext::asprintf("%.2f", r->lastPrice));
             figure(N + 396, N + 452, r->changePct, r->changePct >= 0 ? kLong : kShort,
-                   numtext::asprintf("%+.2f%%", r->changePct));
+                   numtext::asprintfPlusOnZero("%+.2f%%", r->changePct));
             y += 20;
         }
         y += 4;

@@ -191,7 +191,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
             }
             p.setPen(kTextPrimary);
             p.drawText(side.mirrored ? cell.adjusted(3, 0, 0, 0) : cell.adjusted(0, 0, -3, 0),
-                       side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%+.2f", v));
+                       side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintfPlusOnZero("%+.2f", v));
         }
     }
 
@@ -233,7 +233,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
             p.setFont(cellFont);
             p.setPen(s.strength > 0 ? kLong : s.strength < 0 ? kShort : kTextMuted);
             p.drawText(QRect(chip.x(), y1 + 14, chipW - 2, 16), Qt::AlignCenter,
-                       numtext::asprintf("%+.2f", s.strength));
+                       numtext::asprintfPlusOnZero("%+.2f", s.strength));
         }
     }
     p.setLayoutDirection(direction);

@@ -171,14 +171,14 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
                    QStringLiteral("%1  %2").arg(r.symbol, r.name));
         p.drawText(band(210, 319, t, t + 25), side.align(Qt::AlignCenter), numtext::number(r.price, 'f', 4));
         p.setPen(deviationColour(r.devBps));
-        p.drawText(band(320, 429, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("%+.1f bps", r.devBps));
+        p.drawText(band(320, 429, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintfPlusOnZero("%+.1f bps", r.devBps));
         p.setPen(kTextMuted);
         // A figure the service sent as null or left out (it does so for a day it has not gathered)
         // is missing: "0.0 bps", a blue "+0.00%" or "$0.0B" would say the coin held still or is
         // worth nothing.
         const auto cell = [&](int from, int to, double value, const char* format) {
             p.drawText(band(from, to, t, t + 25), side.align(Qt::AlignCenter),
-                       numtext::orMissing(value, [&] { return numtext::asprintf(format, value); }));
+                       numtext::orMissing(value, [&] { return numtext::asprintfPlusOnZero(format, value); }));
         };
         cell(430, 539, r.rangeBps, "%.1f bps");
         p.setPen(!std::isfinite(r.change24hPct) ? kTextMuted : r.change24hPct >= 0 ? kLong : kShort);

@@ -175,6 +175,11 @@ QString CommandPalette::displayTitle(const QString& title) {
         return title;
     const QString prefix = title.left(colon);
     QString rest = title.mid(colon + 2);
+    // A command harvested from the Add Panel menu says its entry whole, as the desk's menu does.
+    if (rest.startsWith(QLatin1String("Open "))) {
+        if (const QString entry = shownHarvestedEntry(rest.mid(5)); !entry.isEmpty())
+            return tr_(prefix) + QStringLiteral(": ") + tr_(QStringLiteral("Open %1")).arg(entry);
+    }
     QString suffix;
     if (rest.endsWith(u')')) {
         const qsizetype paren = rest.lastIndexOf(QLatin1String(" ("));

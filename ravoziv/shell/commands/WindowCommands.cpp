@@ -105,6 +105,13 @@ bool wcConditionHolds(PanelCommandCondition condition, bool devPanels) {
 
 // Slugs of the panel commands' names, with and without their first word ("Toggle Foo" and
 // "Foo"), so that a menu entry for a panel that already has a command is not harvested again.
+// The menu English of each harvested entry (its access-key marks kept, as its row is keyed), by
+// the label its command's title is made of: the palette says the entry as the desk's menu does.
+QHash<QString, QString>& wcHarvestedMenuEnglish() {
+    static QHash<QString, QString> english;
+    return english;
+}
+
 QSet<QString> wcSeenSlugs() {
     QSet<QString> seen;
     for (const Command& c : CommandRegistry::instance().allInScope(SearchScope::Panels)) {
@@ -323,6 +330,7 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
             Command c;
             c.id = QLatin1String(kWcHarvestPrefix) + slug;
             c.title = group + QLatin1String(": Open ") + label;
+            wcHarvestedMenuEnglish().insert(label, wcMenuEnglish(*action));
             c.category = path.isEmpty() ? QString::fromLatin1(kWcAddPanelGroup) : path;
             c.shortcut = action->shortcut().toString(QKeySequence::NativeText);
             // A rebuilt menu destroys the entry; the command stays and then does nothing.
@@ -366,6 +374,13 @@ QHash<QString, QString> shownPanelMenuTitles(QMenuBar* bar) {
         stack.append(menus::subMenuEntries(action));
     }
     return titles;
+}
+
+QString shownHarvestedEntry(const QString& label) {
+    const auto english = wcHarvestedMenuEnglish().constFind(label);
+    if (english == wcHarvestedMenuEnglish().constEnd())
+        return QString();
+    return resolveMnemonics(tr_(*english)).trimmed();
 }
 
 QString shownCommandCategory(const QString& category, const QHash<QString, QString>& menuTitles) {

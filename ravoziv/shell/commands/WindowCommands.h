@@ -41,6 +41,10 @@ int harvestPanelMenuCommands(ShellHost& window);
 // The Add Panel menu's sub-menu titles in the desk's language, by the English a harvested
 // command's category is made of ("Catalysts & Securities" -> "Katalysatoren & Wertpapiere").
 QHash<QString, QString> shownPanelMenuTitles(QMenuBar* bar);
+// A harvested Add Panel entry in the desk's language, as its menu shows it, by the English label
+// its command's title holds ("Slippage Analyzer (fill quality)"), a name the desk keeps as it
+// stands ("MACD (12/26/9)") included; empty when the entry was not harvested.
+QString shownHarvestedEntry(const QString& label);
 // A command's category in the desk's language: a harvested menu path part by part, each part as
 // its menu shows it, anything else through its own row.
 QString shownCommandCategory(const QString& category, const QHash<QString, QString>& menuTitles);

@@ -190,14 +190,13 @@ void AccountWindow::setMoneyText(QLabel* label, double x) {
 
 void AccountWindow::setPnlDollarsText(QLabel* label, double x) {
     x = numtext::asShown(x, 2);
-    const QString sign = x > 0 ? QStringLiteral("+") : (x < 0 ? QStringLiteral("-") : QString());
-    label->setText(QStringLiteral("%1$%2").arg(sign, groupedF2(std::fabs(x))));
+    label->setText(numtext::dollars(numtext::signedFigure(x, groupedF2(std::fabs(x)))));
     accountRecolour(label, x);
 }
 
 void AccountWindow::setPnlPctText(QLabel* label, double x) {
     const double p = numtext::asShown(x * 100.0, 3);
-    label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), numtext::number(p, 'f', 3)));
+    label->setText(numtext::signedFixed(p, 3) + QLatin1Char('%'));
     accountRecolour(label, p);
 }
 

@@ -67,17 +67,13 @@ QString PositionsModel::fmtQty(double qty) {
 QString PositionsModel::fmtPnlDollars(double v) { return fmtPnl(v, QString()); }
 
 QString PositionsModel::fmtPnl(double v, const QString& symbol) {
-    v = numtext::asShown(v, 2);
-    const QString a = numtext::number(std::fabs(v), 'f', 2);
-    const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
-    return numtext::money(sign + a, foreignCurrencyOf(symbol));
+    return numtext::money(numtext::signedFixed(v, 2), foreignCurrencyOf(symbol));
 }
 
 QString PositionsModel::fmtPnlPct(double v) {
     if (!numtext::finite(v))
         return numtext::missing();
-    v = numtext::asShown(v, 2);
-    return QStringLiteral("%1%2%").arg(v > 0 ? QStringLiteral("+") : QString(), numtext::number(v, 'f', 2));
+    return numtext::signedFixed(v, 2) + QLatin1Char('%');
 }
 
 void PositionsModel::recomputeGreeks(PositionRow& r) const {

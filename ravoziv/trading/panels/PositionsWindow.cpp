@@ -198,7 +198,7 @@ void PositionsWindow::rebuildWorkspace() {
 void PositionsWindow::updatePortfolioTotal() {
     // A total under a cent reads as the zero it shows, muted, with no sign of a gain or a loss.
     const double total = numtext::asShown(m_model->aggregatePnl(), 2);
-    QString amount = numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
+    QString amount = numtext::dollars(numtext::signedFixed(total, 2));
     // Each other currency is a figure of its own beside the dollars; a book of euro contracts
     // alone reads in euros.
     QMap<QString, double> foreign = m_model->foreignAggregatePnl();
@@ -211,8 +211,7 @@ void PositionsWindow::updatePortfolioTotal() {
         amount.clear();
     for (auto it = foreign.cbegin(); it != foreign.cend(); ++it)
         amount += (amount.isEmpty() ? QString() : QStringLiteral(" ")) +
-                  numtext::money((it.value() > 0 ? QStringLiteral("+") : QString()) + numtext::number(it.value(), 'f', 2),
-                                 it.key());
+                  numtext::money(numtext::signedFixed(it.value(), 2), it.key());
     // A label given the text it shows already repaints nothing.
     showLocaleText(m_portfolio, LocaleText([a0 = amount] { return tr_("Portfolio PnL: %1").arg(a0); }));
     const double sign = total != 0 || foreign.size() != 1 ? total : foreign.first();

@@ -63,15 +63,11 @@ PaperDesk* paperDeskOfCore(AppCore* core) {
 
 void sayMarketOrdersNotRestored(PaperTradingEngine& engine) {
     const auto say = [](const QList<PaperOrder>& lapsed) {
-        QStringList orders;
-        for (const PaperOrder& o : lapsed)
-            orders.append((o.buy ? tr_("BUY %1") : tr_("SELL %1"))
-                              .arg(QStringLiteral("%1 %2").arg(o.quantity).arg(o.symbol)));
         ToastManager::instance().push(
             ToastManager::Warn, tr_("Paper book"),
             tr_("Paper market orders from before the restart are cancelled, not filled: %1. They would have filled at "
                 "whatever price came first after the restart — send them again if you still want them.")
-                .arg(orders.join(QStringLiteral(", "))));
+                .arg(paperOrderWords(lapsed, true)));
     };
     QObject::connect(&engine, &PaperTradingEngine::marketOrdersNotRestored, &engine, say);
 }

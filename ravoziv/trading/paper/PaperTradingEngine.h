@@ -252,4 +252,8 @@ private:
     FeeModel m_feeFor;
 };
 
+// Orders a restart cancelled as the trader placed them, "BUY 2 ES, SELL 1 NQ": in the desk's
+// language for the notice the trader reads, in English for the log.
+QString paperOrderWords(const QList<PaperOrder>& orders, bool translated);
+
 } // namespace quorvane

@@ -22,6 +22,7 @@
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/Translation.h"
 #include "core/jsonnum.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
@@ -106,16 +107,17 @@ PaperOrder paperLapsedOrder(bool buy, int qty, const QString& symbol) {
     return o;
 }
 
-// The log's words for them ("BUY 2 ES"): the log is read in English.
-QString paperLapsedWords(const QList<PaperOrder>& orders) {
+} // namespace
+
+QString paperOrderWords(const QList<PaperOrder>& orders, bool translated) {
     QStringList words;
-    for (const PaperOrder& o : orders)
-        words.append(
-            QStringLiteral("%1 %2 %3").arg(QLatin1String(o.buy ? "BUY" : "SELL")).arg(o.quantity).arg(o.symbol));
+    for (const PaperOrder& o : orders) {
+        const QString side = translated ? (o.buy ? tr_("BUY %1") : tr_("SELL %1"))
+                                        : QString::fromLatin1(o.buy ? "BUY %1" : "SELL %1");
+        words.append(side.arg(QStringLiteral("%1 %2").arg(o.quantity).arg(o.symbol)));
+    }
     return words.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 QString PaperTradingEngine::stateFilePathFor(const QString& id) {
     if (id.isEmpty())
@@ -667,7 +669,7 @@ bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
     std::sort(m_restored.begin(), m_restored.end());
     if (!m_marketNotRestored.isEmpty()) {
         logFormatted(LogLevel::Warn, "paper: {} resting market order(s) from before the restart cancelled, not filled: {}",
-                     m_marketNotRestored.size(), paperLapsedWords(m_marketNotRestored).toStdString());
+                     m_marketNotRestored.size(), paperOrderWords(m_marketNotRestored, false).toStdString());
         const QList<PaperOrder> lapsed = std::exchange(m_marketNotRestored, {});
         persistNow(); // said once: the next start does not cancel them again
         emit marketOrdersNotRestored(lapsed);

@@ -209,7 +209,8 @@ TEST(PaperBookPublisher, AEuroContractsMoneyIsAnAccountLineOfItsOwn) {
     ASSERT_TRUE(SnapshotStore::instance().ingestAccountJson(closed));
     EXPECT_EQ(panel.valueLabel(2)->text(), QStringLiteral("$100,000.00"));
     EXPECT_TRUE(panel.noteLabel()->text().endsWith(
-        QStringLiteral("\nIn EUR, apart from the dollars: realised +\u20ac237.50, open +\u20ac0.00, day +\u20ac237.50")))
+        // No euro position is open: its open figure is flat, "€0.00" with no gain's sign.
+        QStringLiteral("\nIn EUR, apart from the dollars: realised +\u20ac237.50, open \u20ac0.00, day +\u20ac237.50")))
         << panel.noteLabel()->text().toStdString();
     SnapshotStore::instance().clear();
 }

@@ -72,7 +72,8 @@ TEST_F(SessionFiguresTest, TheStatusBarsRefreshReadsTheSessionsTripsNeverTheHist
     EXPECT_LE(read.rows(), 40) << "the refresh read " << read.rows() << " trade rows of a history of 1,000,004";
     EXPECT_EQ(window.dayPnlReadout()->text(), QStringLiteral("DAY +$%1").arg(sessionNet, 0, 'f', 2))
         << "the session's result, from its two trips";
-    EXPECT_EQ(window.drawdownReadout()->text(), QStringLiteral("DD -$0.00"));
+    // Trips that only gained leave no drawdown: "$0.00", not a loss of nothing.
+    EXPECT_EQ(window.drawdownReadout()->text(), QStringLiteral("DD $0.00"));
     int counted = 0;
     EXPECT_DOUBLE_EQ(RiskLockout::realizedThisSession(store, desk->lockout().nowMs(), &counted), sessionNet);
     EXPECT_EQ(counted, 2);

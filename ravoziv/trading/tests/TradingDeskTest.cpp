@@ -349,8 +349,9 @@ TEST_F(TradingDeskTest, TheDrawdownCountsTheTradeDayTheDayFigureAndTheLimitCount
     const Case cases[] = {
         {"America/New_York", nyMs(9, 17, 59), QStringLiteral("DAY -$350.00"), QStringLiteral("DD -$350.00")},
         {"Asia/Tokyo", nyMs(9, 17, 59), QStringLiteral("DAY -$350.00"), QStringLiteral("DD -$350.00")},
-        {"America/New_York", nyMs(9, 18, 1), QStringLiteral("DAY +$0.00"), QStringLiteral("DD -$0.00")},
-        {"Asia/Tokyo", nyMs(9, 18, 1), QStringLiteral("DAY +$0.00"), QStringLiteral("DD -$0.00")},
+        // A new session's flat day and no drawdown carry no sign: neither reads as a gain or a loss.
+        {"America/New_York", nyMs(9, 18, 1), QStringLiteral("DAY $0.00"), QStringLiteral("DD $0.00")},
+        {"Asia/Tokyo", nyMs(9, 18, 1), QStringLiteral("DAY $0.00"), QStringLiteral("DD $0.00")},
     };
     for (const Case& c : cases) {
         const testkit::LocalZone zone(c.zone);
@@ -730,20 +731,31 @@ TEST_F(TradingDeskTest, TheFixSessionStateReadsInTheTradersLanguage) {
 }
 
 // In Arabic the status bar reads right to left and its money still paints as written: the
-// sign, the dollar, then the digits ("+$0.00", never "0.00$+").
+// sign, the dollar, then the digits ("-$50.00", never "50.00$-"). One ES trip lost a point.
 TEST_F(TradingDeskTest, TheArabicStatusBarPaintsItsMoneySignFirst) {
+    const QTimeZone newYork("America/New_York");
+    const auto nyMs = [&](int minute) {
+        return QDateTime(QDate(2026, 12, 9), QTime(11, minute), newYork).toMSecsSinceEpoch();
+    };
+    ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000.0, 0, QStringLiteral("in1"), 0,
+                                    QStringLiteral("PAPER"), nyMs(0), QStringLiteral("PAPER"), QStringLiteral("in-1"), 1));
+    ASSERT_TRUE(store->recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 4999.0, 0, QStringLiteral("out1"), 0,
+                                    QStringLiteral("PAPER"), nyMs(1), QStringLiteral("PAPER"), QStringLiteral("out-1"),
+                                    1));
+    desk->lockout().setClock([now = nyMs(30)] { return now; });
     setCurrentLocale(QStringLiteral("ar"));
     const EnglishDeskAfter restore;
     ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     desk->refreshAccountReadouts();
-    QLabel* open = window->openPnlReadout();
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(open->text().startsWith(tr_("OPEN"))) << open->text().toStdString();
-    open->adjustSize();
-    const QImage picture = open->grab().toImage();
+    QLabel* day = window->dayPnlReadout();
+    ASSERT_NE(day, nullptr);
+    ASSERT_TRUE(day->text().startsWith(tr_("DAY"))) << day->text().toStdString();
+    ASSERT_TRUE(day->text().contains(QStringLiteral("-$50.00"))) << day->text().toStdString();
+    day->adjustSize();
+    const QImage picture = day->grab().toImage();
     const std::vector<QRect> runs = testkit::glyphRuns(picture, picture.pixel(0, 0));
-    ASSERT_GE(runs.size(), 6u) << "+$0.00 and the caption";
-    // Leftmost the plus, a short mark inside the dollar's height beside it.
+    ASSERT_GE(runs.size(), 6u) << "-$50.00 and the caption";
+    // Leftmost the minus, a short mark inside the dollar's height beside it.
     EXPECT_LT(runs[0].height(), runs[1].height()) << "the leftmost glyph is the sign";
     EXPECT_GT(runs[0].top(), runs[1].top()) << "the sign stands inside the dollar's height";
 }

@@ -439,3 +439,32 @@ TEST(AddTradeDialog, AnEmptyStopAndTargetSayNoneInTheTradersLanguage) {
         EXPECT_DOUBLE_EQ(stop->value(), 4995.25);
     }
 }
+
+// The preview's warning that an open trade takes these fills reads in the desk's language, with
+// the symbol and the account as typed, and so does the box that keeps the trade open: both were
+// English on every desk.
+TEST(AddTradeDialog, TheOpenTradeWarningReadsInTheDesksLanguage) {
+    journaltest::StoreWorld w;
+    w.box.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    {
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, {QStringLiteral("ES"), false, 1, 5000, 0, 0, 4990, 0, true, QStringLiteral("desk2")});
+        d.onSubmit();
+        ASSERT_EQ(d.result(), QDialog::Accepted) << d.errorText().toStdString();
+    }
+    for (const char* code : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QLatin1String(code));
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, {QStringLiteral("ES"), false, 1, 5002, 0, 0, 4995, 5020, true, QStringLiteral("DESK2")});
+        const QString warning = tr_("⚠ an OPEN %1 trade exists on %2 — these fills merge into it")
+                                    .arg(QStringLiteral("ES"), QStringLiteral("DESK2"));
+        EXPECT_FALSE(warning.contains(QStringLiteral("trade exists"))) << warning.toStdString();
+        EXPECT_TRUE(d.previewHtml().contains(warning)) << d.previewHtml().toStdString();
+        const QCheckBox* stillOpen = d.findChild<QCheckBox*>(QStringLiteral("stillOpen"));
+        ASSERT_NE(stillOpen, nullptr);
+        EXPECT_NE(stillOpen->text(), QStringLiteral("still open — no exit yet"));
+        EXPECT_EQ(stillOpen->text(), tr_("still open — no exit yet"));
+    }
+}

@@ -582,7 +582,8 @@ TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
             {"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, c.d2, 9), pt("Y10", 4.1, c.d10, -9), pt("Y30", 4.5)}}}));
         panel.pinTraceForTest(1.0);
         EXPECT_TRUE(paints(&panel, QString::fromLatin1(c.word)));
-        EXPECT_TRUE(paints(&panel, QString::asprintf("\u0394"
+        // A tenor that did not move reads "0.0bps", without the plus of a rise.
+        EXPECT_TRUE(paints(&panel, numtext::asprintf("\u0394"
                                                      "10Y %+.1fbps",
                                                      c.d10)));
     }

@@ -132,7 +132,7 @@ TEST_F(ResearchPanels, OwnershipChangesReadAsAddedCutOrUnchanged) {
     const Holding holdings[] = {
         {"Adder", 150, 100, "+50", kLong},
         {"Cutter", 50, 100, "-50", kShort},
-        {"Holder", 100, 100, "+0", kTextMuted},
+        {"Holder", 100, 100, "0", kTextMuted},
     };
     QJsonArray holders;
     for (const Holding& h : holdings)

@@ -37,6 +37,7 @@
 #include "OutsidePanelTestKit.h"
 #include "PaintedCaptionFit.h"
 #include "core/FrameClock.h"
+#include "core/numtext.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/TradeTick.h"
@@ -118,8 +119,9 @@ TEST_F(CorrelatedTest, ALastFarOutsideItsRangeStandsAtTheRangesEdge) {
     }
 }
 
-// A day's change the quote sends as null or as a text is no change, never a flat +0.00%: the
-// row reads the dash, as when the field is left out; a change of exactly 0 is measured flat.
+// A day's change the quote sends as null or as a text is no change, never a flat 0.00%: the
+// row reads the dash, as when the field is left out; a change of exactly 0 is measured flat and
+// reads "0.00%", without the plus of a rise.
 TEST_F(CorrelatedTest, AChangeTheQuoteLacksIsNoFlatDay) {
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     panel.resize(520, 640);
@@ -141,8 +143,10 @@ TEST_F(CorrelatedTest, AChangeTheQuoteLacksIsNoFlatDay) {
             quote.insert(QStringLiteral("change_pct"), c.change);
         panel.onQuotes(QJsonDocument(QJsonObject{{"quotes", QJsonArray{quote}}}).toJson(QJsonDocument::Compact));
         EXPECT_EQ(panel.anchor().hasChange, c.measured);
-        const QString all = paneltest::paintedTexts(&panel).join(QLatin1Char('|'));
-        EXPECT_EQ(all.contains(QLatin1String("+0.00%")), c.measured) << all.toStdString();
+        const QStringList painted = paneltest::paintedTexts(&panel);
+        const QString all = painted.join(QLatin1Char('|'));
+        EXPECT_EQ(painted.contains(QLatin1String("0.00%")), c.measured) << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1String("+0.00%"))) << all.toStdString();
     }
 }
 
@@ -1462,7 +1466,7 @@ TEST_F(CorrelatedTest, ARowsFiguresAreWrittenOnlyForItsNewValues) {
                     EXPECT_TRUE(painted.contains(price.left(point) + QLatin1Char('|') + price.mid(point)))
                         << r.symbol.toStdString() << " " << painted.toStdString();
                     EXPECT_TRUE(painted.contains(
-                        QString::asprintf("%+.2f%%", r.changePct).replace(QLatin1Char('-'), QChar(0x2212))))
+                        numtext::asprintf("%+.2f%%", r.changePct).replace(QLatin1Char('-'), QChar(0x2212))))
                         << r.symbol.toStdString() << " " << painted.toStdString();
                     if (r.volume > 0 && r.avgVolume > 0)
                         EXPECT_TRUE(painted.contains(QString::number(r.volume / r.avgVolume, 'f', 1)))

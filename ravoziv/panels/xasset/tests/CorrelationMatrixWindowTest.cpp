@@ -271,7 +271,8 @@ TEST_F(CorrelationMatrix, APairWithNoCoefficientReadsMissingNotZero) {
     int missing = 0, zeros = 0;
     for (const testing_support::RecordedText& t : texts.texts()) {
         missing += t.text == QStringLiteral("\u2014");
-        zeros += t.text == QStringLiteral("+0.00");
+        zeros += t.text == QStringLiteral("0.00"); // a measured 0 has no sign
+        EXPECT_NE(t.text, QStringLiteral("+0.00"));
     }
     EXPECT_EQ(missing, 3) << "NQ and CL against ES, GC against CL";
     EXPECT_EQ(zeros, 1) << "only the measured 0, GC against ES";

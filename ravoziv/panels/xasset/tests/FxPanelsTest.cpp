@@ -196,7 +196,7 @@ TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
     strength.onFetched(fxDocument({{"EUR", "USD", QJsonValue(0.0)}, {"USD", "EUR", QJsonValue(0.0)}}));
     for (const CurrencyStrengthWindow::Row& row : strength.rows())
         EXPECT_EQ(row.score, 0.0);
-    const testing_support::RecordedText* zero = recordedTexts(&strength).find(QStringLiteral("+0"));
+    const testing_support::RecordedText* zero = recordedTexts(&strength).find(QStringLiteral("0"));
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->colour, kTextMuted);
 
@@ -226,7 +226,7 @@ TEST_F(FxPanels, StrengthScoresStayFiniteWhenTheChangesOverflow) {
         {"two of 1e308", {{"EUR", "USD", QJsonValue(huge)}, {"EUR", "JPY", QJsonValue(huge)}}, "+100"},
         {"1e308 against -1e308",
          {{"EUR", "USD", QJsonValue(huge)}, {"EUR", "JPY", QJsonValue(-huge)}, {"USD", "EUR", QJsonValue(-huge)}},
-         "+0"},
+         "0"},
         {"the largest double, twice and a small one",
          {{"GBP", "USD", QJsonValue(std::numeric_limits<double>::max())},
           {"GBP", "JPY", QJsonValue(std::numeric_limits<double>::max())},
