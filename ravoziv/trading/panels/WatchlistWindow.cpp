@@ -133,7 +133,10 @@ const QStringList& WatchlistWindow::defaultSeedSymbols() {
 
 WatchlistWindow::WatchlistWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
     setWindowTitle(QStringLiteral("Watchlist"));
-    setMinimumSize(440, 340);
+    // Held at 440 x 340 it stood wider and taller than the opening desk's dock: its later columns
+    // and the table's own scroll bar hid behind the dock's scroll. At the dock's size the table
+    // scrolls its columns under its rows; its height is what its rows of controls need.
+    setMinimumWidth(320);
     buildUi();
     loadLists();
     m_fetcher = new PanelDataFetcher(this);
