@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+
+#include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,29 @@ TEST_P(OpeningDeskFitTest, TheStatusBarCutsItsItemsInTheOrderTheyGiveWay) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return (wrong = wrongCuts()).isEmpty(); }, testkit::kMustHappenMs))
         << wrong.join(QLatin1Char('\n')).toStdString();
     testkit::keepPicture(bar->grab().toImage(), QStringLiteral("opening-desk-status-%1.png").arg(GetParam()));
+}
+
+// Each panel of the desk is laid out at its dock's width: a panel held wider than its dock hides
+// its right edge (the watchlist's later columns, a panel header's feed tag) behind the dock's own
+// scroll, where it reads cut short. A table wider than that keeps its own scroll under its rows.
+TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
+    OpeningDesk desk(QString::fromLatin1(GetParam()));
+    int panels = 0;
+    for (ads::CDockWidget* dock : desk.window()->findChildren<ads::CDockWidget*>()) {
+        QWidget* body = dock->widget();
+        auto* scroll =
+            body ? qobject_cast<QScrollArea*>(body->parentWidget() ? body->parentWidget()->parentWidget() : nullptr)
+                 : nullptr;
+        if (!dock->isVisible() || !scroll)
+            continue;
+        ++panels;
+        EXPECT_LE(body->width(), scroll->viewport()->width())
+            << dock->objectName().toStdString() << " is laid out " << body->width() << " px wide in a dock showing "
+            << scroll->viewport()->width() << " px of it";
+        testkit::keepPicture(dock->grab().toImage(),
+                             QStringLiteral("opening-desk-%1-%2.png").arg(dock->objectName(), GetParam()));
+    }
+    EXPECT_GE(panels, 6) << "the desk's panels in their docks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest, ::testing::Values("en", "de"));

@@ -22,7 +22,9 @@ namespace quorvane {
 CentralBankWindow::CentralBankWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
       m_statusText(feed::connectingText()) {
-    setMinimumSize(420, 260);
+    // The speech column elides; at 420 px the panel stood wider than the opening desk's column
+    // and its feed tag, at the header's right end, was cut behind the dock's scroll.
+    setMinimumSize(320, 260);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
     connect(m_fetcher, &PanelDataFetcher::fetched, this, &CentralBankWindow::onFetched);

@@ -133,7 +133,11 @@ const QStringList& WatchlistWindow::defaultSeedSymbols() {
 
 WatchlistWindow::WatchlistWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
     setWindowTitle(QStringLiteral("Watchlist"));
-    setMinimumSize(440, 340);
+    // As wide as its rows of controls need: held at 440 px it stood wider than the opening desk's
+    // dock, and its columns from Open on hid behind the dock's scroll; at the dock's width the
+    // table scrolls its columns under its rows. Its height stays, so that a short dock scrolls
+    // the controls under the table wholly out of sight rather than cutting them across.
+    setMinimumHeight(340);
     buildUi();
     loadLists();
     m_fetcher = new PanelDataFetcher(this);
@@ -165,7 +169,8 @@ void WatchlistWindow::buildUi() {
     head->addStretch();
     m_listCombo = new WatchlistChooser([this] { relabelListCombo(); }, this);
     m_listCombo->setToolTip(QStringLiteral("Switch watchlist"));
-    m_listCombo->setMinimumWidth(110);
+    // Narrow enough that the heading row fits the desk's column on a 1024 px screen.
+    m_listCombo->setMinimumWidth(90);
     // An item shows the list's name as the trader reads it; its data is the stored name.
     connect(m_listCombo, &QComboBox::currentIndexChanged, this,
             [this](int index) { switchToList(m_listCombo->itemData(index).toString()); });

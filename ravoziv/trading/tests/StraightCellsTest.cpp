@@ -283,6 +283,8 @@ TEST_F(StraightCellsTest, TheWatchlistsPlainFiguresPaintAsTheStylesDrawingDoes) 
         WatchlistModel* m = w.model();
         int64_t now = 1000000;
         m->setClock([&] { return now; });
+        // A size at which the long figure runs the table past its width.
+        w.resize(440, 340);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTableView* view = w.table();

@@ -1166,53 +1166,58 @@ TEST_F(WatchlistWindowTest, CrudeBelowZeroFillsItsRowAndAShareBelowZeroDoesNot) 
 // and shrinks back. A cut text keeps its count and its last part in sight, and reads whole in the
 // tool tip.
 TEST_F(WatchlistWindowTest, TheStatusLineKeepsOneLineAndTheTableItsHeightAtTheNarrowestWidth) {
-    WatchlistWindow w(nullptr);
-    w.resize(w.minimumSize());
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QLabel* status = w.statusLabel();
-    // The service refuses the first poll; its answer is in before the steps write the line.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().contains(QStringLiteral("Quotes STALE")); }))
-        << status->text().toStdString();
-    const auto shownText = [status] {
-        const auto* line = qobject_cast<const OneLineLabel*>(status);
-        return line ? line->shownText() : status->text();
-    };
-    const struct {
-        const char* what;
-        std::function<void()> act;
-        const char* last; // the text's last part
-    } steps[] = {
-        {"a readable reply", [&] { w.onQuotes(R"({"quotes":[]})"); }, "   |   Ticks: 0"},
-        {"a print for a listed symbol", [&] { w.applyTick(QStringLiteral("ES"), 5002.0); }, "   |   Ticks: 1"},
-        {"an unreadable reply", [&] { w.onQuotes("[1]"); }, "   |   Quotes STALE — bad json"},
-        {"a readable reply again", [&] { w.onQuotes(R"({"quotes":[]})"); }, "   |   Ticks: 1"},
-    };
-    int lineHeight = -1, tableHeight = -1;
     bool cut = false, whole = false;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.act();
-        w.updateStatus();
-        testkit::landPaints(w);
-        ASSERT_TRUE(status->text().endsWith(QString::fromUtf8(step.last))) << status->text().toStdString();
-        if (lineHeight < 0) {
-            lineHeight = status->height();
-            tableHeight = w.table()->height();
+    // At the narrowest every step's line is cut; at the width of the panel's earlier floor the
+    // shorter lines read whole.
+    for (const int width : {WatchlistWindow(nullptr).minimumWidth(), 440}) {
+        SCOPED_TRACE(width);
+        WatchlistWindow w(nullptr);
+        w.resize(width, 1);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QLabel* status = w.statusLabel();
+        // The service refuses the first poll; its answer is in before the steps write the line.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().contains(QStringLiteral("Quotes STALE")); }))
+            << status->text().toStdString();
+        const auto shownText = [status] {
+            const auto* line = qobject_cast<const OneLineLabel*>(status);
+            return line ? line->shownText() : status->text();
+        };
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            const char* last; // the text's last part
+        } steps[] = {
+            {"a readable reply", [&] { w.onQuotes(R"({"quotes":[]})"); }, "   |   Ticks: 0"},
+            {"a print for a listed symbol", [&] { w.applyTick(QStringLiteral("ES"), 5002.0); }, "   |   Ticks: 1"},
+            {"an unreadable reply", [&] { w.onQuotes("[1]"); }, "   |   Quotes STALE — bad json"},
+            {"a readable reply again", [&] { w.onQuotes(R"({"quotes":[]})"); }, "   |   Ticks: 1"},
+        };
+        int lineHeight = -1, tableHeight = -1;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            w.updateStatus();
+            testkit::landPaints(w);
+            ASSERT_TRUE(status->text().endsWith(QString::fromUtf8(step.last))) << status->text().toStdString();
+            if (lineHeight < 0) {
+                lineHeight = status->height();
+                tableHeight = w.table()->height();
+            }
+            EXPECT_EQ(status->height(), lineHeight);
+            EXPECT_EQ(w.table()->height(), tableHeight);
+            EXPECT_LT(status->height(), 2 * status->fontMetrics().lineSpacing()) << "one line";
+            const QString shown = shownText();
+            if (shown == status->text()) {
+                whole = true;
+                continue;
+            }
+            cut = true;
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("21 symbols"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(status->text().right(8))) << shown.toStdString();
+            EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
         }
-        EXPECT_EQ(status->height(), lineHeight);
-        EXPECT_EQ(w.table()->height(), tableHeight);
-        EXPECT_LT(status->height(), 2 * status->fontMetrics().lineSpacing()) << "one line";
-        const QString shown = shownText();
-        if (shown == status->text()) {
-            whole = true;
-            continue;
-        }
-        cut = true;
-        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("21 symbols"))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(status->text().right(8))) << shown.toStdString();
-        EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
     }
     ASSERT_TRUE(cut && whole) << "the fixture needs texts both wider and narrower than the line";
 }
