@@ -7,6 +7,7 @@
 #include "journal/archive/ZipStream.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/spreadsheet.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
@@ -127,7 +128,10 @@ private:
     bool open_ = false;
 };
 
-QString csvCell(const QString& text) {
+// trades.csv is the copy a trader opens in a spreadsheet without the terminal: a text cell that
+// begins like a formula opens there as its text.
+QString csvCell(const QString& raw) {
+    const QString text = spreadsheet::defusedFormula(raw);
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')))
         return text;
