@@ -86,26 +86,26 @@ std::vector<Case> cases() {
         c.push_back({"compute_greeks zero or negative years", Expect::Either, [edge] {
                          QuorvaneGreeks g{};
                          const QuorvaneResult r = quorvane_compute_greeks(100, 100, edge, 0.2, 0.01, true, &g);
-                         return Outcome{r != QUORVANE_OK,
-                                        r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta, g.vega, g.rho, g.price})};
+                         return Outcome{r != QUORVANE_OK, r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta,
+                                                                                         g.vega, g.rho, g.price})};
                      }});
         c.push_back({"compute_greeks zero or negative vol", Expect::Either, [edge] {
                          QuorvaneGreeks g{};
                          const QuorvaneResult r = quorvane_compute_greeks(100, 100, 0.5, edge, 0.01, true, &g);
-                         return Outcome{r != QUORVANE_OK,
-                                        r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta, g.vega, g.rho, g.price})};
+                         return Outcome{r != QUORVANE_OK, r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta,
+                                                                                         g.vega, g.rho, g.price})};
                      }});
         c.push_back({"compute_greeks zero or negative spot", Expect::Either, [edge] {
                          QuorvaneGreeks g{};
                          const QuorvaneResult r = quorvane_compute_greeks(edge, 100, 0.5, 0.2, 0.01, false, &g);
-                         return Outcome{r != QUORVANE_OK,
-                                        r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta, g.vega, g.rho, g.price})};
+                         return Outcome{r != QUORVANE_OK, r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta,
+                                                                                         g.vega, g.rho, g.price})};
                      }});
         c.push_back({"compute_greeks zero or negative strike", Expect::Either, [edge] {
                          QuorvaneGreeks g{};
                          const QuorvaneResult r = quorvane_compute_greeks(100, edge, 0.5, 0.2, 0.01, true, &g);
-                         return Outcome{r != QUORVANE_OK,
-                                        r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta, g.vega, g.rho, g.price})};
+                         return Outcome{r != QUORVANE_OK, r != QUORVANE_OK || allFinite({g.delta, g.gamma, g.theta,
+                                                                                         g.vega, g.rho, g.price})};
                      }});
         c.push_back({"solve_iv zero or negative years", Expect::Either, [edge] {
                          double iv = 0;
@@ -159,49 +159,63 @@ std::vector<Case> cases() {
                  }});
 
     // Workspaces from JSON: null, empty, not JSON.
-    for (const char* doc : {static_cast<const char*>(nullptr), "", "{", "\xff"}) {
-        c.push_back({"positions_v2", Expect::Refused, [doc] {
-                         return record<QuorvanePositionsV2Workspace, quorvane_positions_v2_free_workspace>(
-                             quorvane_positions_v2_compute_workspace_from_json(doc));
-                     }});
-        c.push_back({"orders_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneOrdersV2Workspace, quorvane_orders_v2_free_workspace>(
-                             quorvane_orders_v2_compute_workspace_from_json(doc));
-                     }});
-        c.push_back({"account_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneAccountV2Workspace, quorvane_account_v2_free_workspace>(
-                             quorvane_account_v2_compute_workspace_from_json(doc));
-                     }});
-        c.push_back({"alerts_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneAlertsV2Workspace, quorvane_alerts_v2_free_workspace>(
-                             quorvane_alerts_v2_compute_workspace_from_json(doc));
-                     }});
-        c.push_back({"time_sales_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneTimeSalesV2Workspace, quorvane_time_sales_v2_free_workspace>(
-                             quorvane_time_sales_v2_compute_workspace_from_json("ES", doc));
-                     }});
-        c.push_back({"options_chain_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneOptionsChainV2Workspace, quorvane_options_chain_v2_free_workspace>(
-                             quorvane_options_chain_v2_compute_workspace_from_json("ES", doc));
-                     }});
-        c.push_back({"chart_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneChartV2Workspace, quorvane_chart_v2_free_workspace>(
-                             quorvane_chart_v2_compute_workspace_from_json("ES", doc, 0.25));
-                     }});
-        c.push_back({"footprint_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneFootprintV2Workspace, quorvane_footprint_v2_free_workspace>(
-                             quorvane_footprint_v2_compute_workspace_from_json("ES", doc, 0.25));
-                     }});
-        c.push_back({"scanner_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneScannerV2Workspace, quorvane_scanner_v2_free_workspace>(
-                             quorvane_scanner_v2_compute_workspace_from_json(doc));
-                     }});
-        c.push_back({"tpo_v2", Expect::Refused, [doc] {
-                         return record<QuorvaneTpoV2Workspace, quorvane_tpo_v2_free_workspace>(
-                             quorvane_tpo_v2_compute_workspace_from_json("ES", doc, 0.25, 2, 600, 4, 0));
-                     }});
-    }
-    // Figures each finite that overflow once multiplied or summed, and a number past the double's range.
+    using FromJson = Outcome (*)(const char*);
+    const std::pair<const char*, FromJson> fromJson[] = {
+        {"positions_v2",
+         [](const char* doc) {
+             return record<QuorvanePositionsV2Workspace, quorvane_positions_v2_free_workspace>(
+                 quorvane_positions_v2_compute_workspace_from_json(doc));
+         }},
+        {"orders_v2",
+         [](const char* doc) {
+             return record<QuorvaneOrdersV2Workspace, quorvane_orders_v2_free_workspace>(
+                 quorvane_orders_v2_compute_workspace_from_json(doc));
+         }},
+        {"account_v2",
+         [](const char* doc) {
+             return record<QuorvaneAccountV2Workspace, quorvane_account_v2_free_workspace>(
+                 quorvane_account_v2_compute_workspace_from_json(doc));
+         }},
+        {"alerts_v2",
+         [](const char* doc) {
+             return record<QuorvaneAlertsV2Workspace, quorvane_alerts_v2_free_workspace>(
+                 quorvane_alerts_v2_compute_workspace_from_json(doc));
+         }},
+        {"time_sales_v2",
+         [](const char* doc) {
+             return record<QuorvaneTimeSalesV2Workspace, quorvane_time_sales_v2_free_workspace>(
+                 quorvane_time_sales_v2_compute_workspace_from_json("ES", doc));
+         }},
+        {"options_chain_v2",
+         [](const char* doc) {
+             return record<QuorvaneOptionsChainV2Workspace, quorvane_options_chain_v2_free_workspace>(
+                 quorvane_options_chain_v2_compute_workspace_from_json("ES", doc));
+         }},
+        {"chart_v2",
+         [](const char* doc) {
+             return record<QuorvaneChartV2Workspace, quorvane_chart_v2_free_workspace>(
+                 quorvane_chart_v2_compute_workspace_from_json("ES", doc, 0.25));
+         }},
+        {"footprint_v2",
+         [](const char* doc) {
+             return record<QuorvaneFootprintV2Workspace, quorvane_footprint_v2_free_workspace>(
+                 quorvane_footprint_v2_compute_workspace_from_json("ES", doc, 0.25));
+         }},
+        {"scanner_v2",
+         [](const char* doc) {
+             return record<QuorvaneScannerV2Workspace, quorvane_scanner_v2_free_workspace>(
+                 quorvane_scanner_v2_compute_workspace_from_json(doc));
+         }},
+        {"tpo_v2",
+         [](const char* doc) {
+             return record<QuorvaneTpoV2Workspace, quorvane_tpo_v2_free_workspace>(
+                 quorvane_tpo_v2_compute_workspace_from_json("ES", doc, 0.25, 2, 600, 4, 0));
+         }},
+    };
+    for (const char* doc : {static_cast<const char*>(nullptr), "", "{", "\xff"})
+        for (const auto& [name, make] : fromJson)
+            c.push_back({name, Expect::Refused, [make = make, doc] { return make(doc); }});
+    // Numbers past the double's range, and volumes that overflow once summed.
     c.push_back({"positions_v2 number past range", Expect::Either, [] {
                      return record<QuorvanePositionsV2Workspace, quorvane_positions_v2_free_workspace>(
                          quorvane_positions_v2_compute_workspace_from_json(
@@ -210,11 +224,12 @@ std::vector<Case> cases() {
                              return allFinite({w.net_liq, w.pnl_u_total, w.pnl_r_total, w.rows[0].mark});
                          });
                  }});
-    c.push_back({"scanner_v2 number past range", Expect::Either, [] {
-                     return record<QuorvaneScannerV2Workspace, quorvane_scanner_v2_free_workspace>(
-                         quorvane_scanner_v2_compute_workspace_from_json(R"({"scanner":[{"symbol":"X","last":1e999}]})"),
-                         [](const QuorvaneScannerV2Workspace& w) { return allFinite({w.rows[0].last}); });
-                 }});
+    c.push_back(
+        {"scanner_v2 number past range", Expect::Either, [] {
+             return record<QuorvaneScannerV2Workspace, quorvane_scanner_v2_free_workspace>(
+                 quorvane_scanner_v2_compute_workspace_from_json(R"({"scanner":[{"symbol":"X","last":1e999}]})"),
+                 [](const QuorvaneScannerV2Workspace& w) { return allFinite({w.rows[0].last}); });
+         }});
     c.push_back({"account_v2 number past range", Expect::Either, [] {
                      return record<QuorvaneAccountV2Workspace, quorvane_account_v2_free_workspace>(
                          quorvane_account_v2_compute_workspace_from_json(
@@ -230,7 +245,9 @@ std::vector<Case> cases() {
                              R"({"ohlc":[{"t":1700000000,"o":1,"h":2,"l":0.5,"c":1.5,"v":1e308,"bv":1e308,"sv":1e308},)"
                              R"({"t":1700000060,"o":1,"h":1e308,"l":-1e308,"c":1.5,"v":1e308,"bv":1e308,"sv":1e308}]})",
                              0.25),
-                         [](const QuorvaneChartV2Workspace& w) { return allFinite({w.price_min, w.price_max}); });
+                         [](const QuorvaneChartV2Workspace& w) {
+                             return allFinite({w.price_min, w.price_max});
+                         });
                  }});
     c.push_back({"footprint_v2 overflowing volume", Expect::Either, [] {
                      return record<QuorvaneFootprintV2Workspace, quorvane_footprint_v2_free_workspace>(
@@ -283,8 +300,8 @@ std::vector<Case> cases() {
     // Orders: quantities and prices that are no quantity or price, and missing texts.
     for (double bad : {kNaN, kInf, 0.0, -1.0}) {
         c.push_back({"submit_order bad quantity", Expect::Refused, [bad] {
-                         QuorvaneSubmitOrderResult* r = quorvane_submit_order(
-                             "ES", 0, bad, 4500, 0, 1, 0, 1, "S", "T", "20240101-00:00:00", "20240101-00:00:00");
+                         QuorvaneSubmitOrderResult* r = quorvane_submit_order("ES", 0, bad, 4500, 0, 1, 0, 1, "S", "T",
+                                                                              "20240101-00:00:00", "20240101-00:00:00");
                          const Outcome o = order(r);
                          quorvane_free_submit_order_result(r);
                          return o;
@@ -299,15 +316,15 @@ std::vector<Case> cases() {
     }
     for (double bad : {kNaN, kInf, 0.0}) {
         c.push_back({"submit_order bad limit price", Expect::Refused, [bad] {
-                         QuorvaneSubmitOrderResult* r = quorvane_submit_order(
-                             "ES", 0, 1, bad, 0, 1, 0, 1, "S", "T", "20240101-00:00:00", "20240101-00:00:00");
+                         QuorvaneSubmitOrderResult* r = quorvane_submit_order("ES", 0, 1, bad, 0, 1, 0, 1, "S", "T",
+                                                                              "20240101-00:00:00", "20240101-00:00:00");
                          const Outcome o = order(r);
                          quorvane_free_submit_order_result(r);
                          return o;
                      }});
         c.push_back({"submit_order bad stop price", Expect::Refused, [bad] {
-                         QuorvaneSubmitOrderResult* r = quorvane_submit_order(
-                             "ES", 1, 1, 0, bad, 2, 0, 1, "S", "T", "20240101-00:00:00", "20240101-00:00:00");
+                         QuorvaneSubmitOrderResult* r = quorvane_submit_order("ES", 1, 1, 0, bad, 2, 0, 1, "S", "T",
+                                                                              "20240101-00:00:00", "20240101-00:00:00");
                          const Outcome o = order(r);
                          quorvane_free_submit_order_result(r);
                          return o;
@@ -315,16 +332,16 @@ std::vector<Case> cases() {
         c.push_back({"fix new order single bad price", Expect::Refused, [bad] {
                          uint8_t* m = nullptr;
                          size_t n = 0;
-                         const QuorvaneResult r = quorvane_fix_encode_new_order_single(
-                             "S", "T", 1, "20240101-00:00:00", "C1", "ES", 1, 1, bad, 0, 2, 0, "20240101-00:00:00", &m,
-                             &n);
+                         const QuorvaneResult r =
+                             quorvane_fix_encode_new_order_single("S", "T", 1, "20240101-00:00:00", "C1", "ES", 1, 1,
+                                                                  bad, 0, 2, 0, "20240101-00:00:00", &m, &n);
                          quorvane_fix_free_message(m, n);
                          return code(r);
                      }});
     }
     c.push_back({"submit_order null symbol", Expect::Refused, [] {
-                     QuorvaneSubmitOrderResult* r = quorvane_submit_order(
-                         nullptr, 0, 1, 4500, 0, 1, 0, 1, "S", "T", "20240101-00:00:00", "20240101-00:00:00");
+                     QuorvaneSubmitOrderResult* r = quorvane_submit_order(nullptr, 0, 1, 4500, 0, 1, 0, 1, "S", "T",
+                                                                          "20240101-00:00:00", "20240101-00:00:00");
                      const Outcome o = order(r);
                      quorvane_free_submit_order_result(r);
                      return o;
@@ -338,9 +355,9 @@ std::vector<Case> cases() {
                      return o;
                  }});
     c.push_back({"modify_order_keeping_tif NaN quantity", Expect::Refused, [] {
-                     QuorvaneModifyOrderResult* r = quorvane_modify_order_keeping_tif(
-                         "OID1", "ES", 0, kNaN, 4500, 0, 1, 0, 1, "S", "T", "20240101-00:00:00", "20240101-00:00:00",
-                         nullptr);
+                     QuorvaneModifyOrderResult* r =
+                         quorvane_modify_order_keeping_tif("OID1", "ES", 0, kNaN, 4500, 0, 1, 0, 1, "S", "T",
+                                                           "20240101-00:00:00", "20240101-00:00:00", nullptr);
                      const Outcome o = order(r);
                      quorvane_free_modify_order_result(r);
                      return o;
@@ -348,13 +365,15 @@ std::vector<Case> cases() {
     c.push_back({"fix new order single zero quantity", Expect::Refused, [] {
                      uint8_t* m = nullptr;
                      size_t n = 0;
-                     const QuorvaneResult r = quorvane_fix_encode_new_order_single(
-                         "S", "T", 1, "20240101-00:00:00", "C1", "ES", 1, 0, 4500, 0, 2, 0, "20240101-00:00:00", &m, &n);
+                     const QuorvaneResult r =
+                         quorvane_fix_encode_new_order_single("S", "T", 1, "20240101-00:00:00", "C1", "ES", 1, 0, 4500,
+                                                              0, 2, 0, "20240101-00:00:00", &m, &n);
                      quorvane_fix_free_message(m, n);
                      return code(r);
                  }});
-    c.push_back({"fix heartbeat null out", Expect::Refused,
-                 [] { return code(quorvane_fix_encode_heartbeat("S", "T", 1, "20240101-00:00:00", nullptr, nullptr)); }});
+    c.push_back({"fix heartbeat null out", Expect::Refused, [] {
+                     return code(quorvane_fix_encode_heartbeat("S", "T", 1, "20240101-00:00:00", nullptr, nullptr));
+                 }});
     c.push_back({"fix logon null sender", Expect::Refused, [] {
                      uint8_t* m = nullptr;
                      size_t n = 0;
@@ -369,16 +388,15 @@ std::vector<Case> cases() {
     // Broker handles that are not there.
     c.push_back({"rithmic submit no client", Expect::Refused,
                  [] { return code(quorvane_rithmic_submit_order(nullptr, "{}")); }});
-    c.push_back({"rithmic reconnect no client", Expect::Refused,
-                 [] { return code(quorvane_rithmic_reconnect(nullptr)); }});
+    c.push_back(
+        {"rithmic reconnect no client", Expect::Refused, [] { return code(quorvane_rithmic_reconnect(nullptr)); }});
     c.push_back({"ibkr subscribe no client", Expect::Refused,
                  [] { return code(quorvane_ibkr_subscribe_depth(nullptr, "{\"symbol\":\"ES\"}")); }});
     c.push_back({"ibkr new null config", Expect::Refused, [] {
                      QuorvaneIbkrClient* h = nullptr;
                      return code(quorvane_ibkr_client_new(nullptr, &h));
                  }});
-    c.push_back({"ibkr new null out", Expect::Refused,
-                 [] { return code(quorvane_ibkr_client_new("{}", nullptr)); }});
+    c.push_back({"ibkr new null out", Expect::Refused, [] { return code(quorvane_ibkr_client_new("{}", nullptr)); }});
     c.push_back({"tastytrade new null config", Expect::Refused, [] {
                      QuorvaneTastytradeClient* h = nullptr;
                      return code(quorvane_tastytrade_client_new(nullptr, &h));

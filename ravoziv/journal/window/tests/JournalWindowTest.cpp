@@ -999,6 +999,23 @@ TEST(JournalWindow, TheDesksMondayIsOneDayInEveryMachineZone) {
     }
 }
 
+namespace {
+
+// The window open over every account with the first trip tagged `tag`; the path EXPORT CSV is
+// given, in a folder of its own.
+QString showAllWithFirstTagged(WindowWorld& ww, qint64 first, const QString& tag) {
+    TradeStore& store = *ww.w.store;
+    const int id = store.createTag(tag, JournalTag::Setup, 0, 0);
+    EXPECT_EQ(store.applyTagsToTrades({first}, {id}, {}), 1);
+    ww.open();
+    ww.window->accountCombo()->setCurrentIndex(1); // ALL
+    const QString path = ww.w.box.path(QStringLiteral("out/trades.csv"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+} // namespace
+
 TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
     WindowWorld ww;
     trip(ww.w, "ES", kBase, 100, 101, 1, "ACME, \"MAIN\" LLC");
@@ -1006,14 +1023,8 @@ TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
     TradeStore& store = *ww.w.store;
     const QList<qint64> ids = closedIds(ww.w);
     ASSERT_TRUE(store.setNote(ids[0], QStringLiteral("saw \"size\", took it\nthen left")));
-    const int tag = store.createTag(QStringLiteral("Break|out"), JournalTag::Setup, 0, 0);
-    ASSERT_EQ(store.applyTagsToTrades({ids[0]}, {tag}, {}), 1);
-    ww.open();
+    const QString path = showAllWithFirstTagged(ww, ids[0], QStringLiteral("Break|out"));
     JournalWindow& win = *ww.window;
-    win.accountCombo()->setCurrentIndex(1); // ALL
-
-    const QString path = ww.w.box.path(QStringLiteral("out/trades.csv"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QSignalSpy done(&win, &JournalWindow::csvExportFinished);
     win.exportCsvTo(path);
     EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exporting 2 trades…"));
@@ -1072,14 +1083,8 @@ TEST(JournalWindow, TheCsvExportOpensFormulaLikeTextAsText) {
     const QList<qint64> ids = closedIds(ww.w);
     ASSERT_TRUE(store.setNote(ids[0], QStringLiteral("=HYPERLINK(\"http://x.example/?\"&A1,\"chart\")")));
     ASSERT_TRUE(store.setNote(ids[1], QStringLiteral("-5 ticks, stop too tight")));
-    const int tag = store.createTag(QStringLiteral("+EV"), JournalTag::Setup, 0, 0);
-    ASSERT_EQ(store.applyTagsToTrades({ids[0]}, {tag}, {}), 1);
-    ww.open();
+    const QString path = showAllWithFirstTagged(ww, ids[0], QStringLiteral("+EV"));
     JournalWindow& win = *ww.window;
-    win.accountCombo()->setCurrentIndex(1); // ALL
-
-    const QString path = ww.w.box.path(QStringLiteral("out/trades.csv"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QSignalSpy done(&win, &JournalWindow::csvExportFinished);
     win.exportCsvTo(path);
     ASSERT_TRUE(done.wait(10000));
