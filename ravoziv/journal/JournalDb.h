@@ -155,7 +155,9 @@ public:
     static QString refusalOf(const QString& path, bool* newer = nullptr, qint32* versionOut = nullptr);
     // Why the file that opened takes no write this session (it is read-only to this process,
     // or its pages are damaged and writing into it would spread the damage); empty when it
-    // takes writes. A damaged file is opened for reading only, so its history still shows.
+    // takes writes. A damaged file is opened for reading only, so its history still shows; one
+    // so damaged that not even its tables can be read is set aside unchanged at the open (see
+    // setAsideNotice) and a new journal starts in its place.
     QString writeRefusal() const { return writeRefusal_; }
     // The folder that holds the file could not be written when it opened (a journal in
     // write-ahead mode cannot even be read then), or another program held the file locked so
@@ -189,6 +191,8 @@ private:
     QSqlQuery& prepared(const QString& sql);
     // The same for a closed trade's rows, on the connection's own sqlite3 handle.
     SqliteStatement& raw(const char* sql);
+    // The open itself, once: false when the file was refused or could not be opened.
+    bool openFile();
     bool migrate();
     void checkWritable();
     sqlite3* handle() const;
@@ -210,6 +214,9 @@ private:
     bool open_ = false;
     bool folderRefused_ = false;
     bool heldAtOpen_ = false;
+    // The quick check found damage; unreadable when not even the schema could be read then.
+    bool damaged_ = false;
+    bool unreadable_ = false;
     QThread* lockWaiter_ = nullptr;
     std::atomic<bool> stopLockWait_{false};
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it
