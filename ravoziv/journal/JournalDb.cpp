@@ -930,7 +930,7 @@ void JournalDb::seedTaxonomyIfEmpty() {
     logFormatted(LogLevel::Info, "Journal DB: seeded default tag taxonomy ({} tags)", tags.size());
 }
 
-bool JournalDb::snapshotTo(const QString& path, QString* error) {
+bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo) {
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
@@ -947,7 +947,16 @@ bool JournalDb::snapshotTo(const QString& path, QString* error) {
     // The target is a bound value, never spliced into the statement.
     q.prepare(QStringLiteral("VACUUM INTO ?"));
     q.addBindValue(QDir::fromNativeSeparators(path));
-    if (q.exec()) {
+    // A damaged journal takes no write (query only), which refuses a copy of it too; the copy
+    // is the only thing this statement writes, and the way its restore keeps the book it
+    // replaces.
+    const bool lift = damaged_ && damagedToo;
+    if (lift)
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=0"));
+    const bool copied = q.exec();
+    if (lift)
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
+    if (copied) {
         if (QFileInfo::exists(path))
             return true;
         return fail(QStringLiteral("the snapshot file was never created"));

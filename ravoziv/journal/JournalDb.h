@@ -126,7 +126,10 @@ public:
     TradingDay loadDay(const QDate& date);
     bool saveDay(const TradingDay& day);
 
-    bool snapshotTo(const QString& path, QString* error = nullptr);
+    // A consistent copy of the journal written to `path`. A damaged journal takes no write and
+    // is copied only with `damagedToo` (the copy a restore keeps of the book it replaces): an
+    // automatic backup of it would stand in the rotation for the generations before the damage.
+    bool snapshotTo(const QString& path, QString* error = nullptr, bool damagedToo = false);
     int countRows(RowCount which) const;
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).

@@ -477,7 +477,11 @@ ArchiveResult JournalArchive::exportFrom(JournalDb& db, int pendingCloseWrites, 
     if (db.transactionDepth() > 0)
         return failed(archiveSaid("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
                                   "moment."));
-    return writeArchive([&db](const QString& path, QString* error) { return db.snapshotTo(path, error); },
+    // The copy a restore keeps of the book it replaces is taken of a damaged book too: that
+    // book is the one the restore is there to mend.
+    const bool damagedToo = options.kind == QLatin1String("pre-restore");
+    return writeArchive([&db, damagedToo](const QString& path,
+                                          QString* error) { return db.snapshotTo(path, error, damagedToo); },
                         pendingCloseWrites, destination, options);
 }
 

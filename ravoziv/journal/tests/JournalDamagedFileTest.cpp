@@ -1,8 +1,10 @@
-// A journal whose pages are so damaged that not even its tables can be read (a copy cut off
-// half way, a disk that lost its second half): it shows nothing where it lies, and a file that
-// takes no write would lose every fill of the session and refuse the restore of the backup the
-// trader is sent to. It is set aside unchanged, a new journal books the session, and the
-// backup taken before the damage restores the history.
+// A damaged journal sends the trader to a backup, and that backup must restore. One whose
+// pages are so damaged that not even its tables can be read (a copy cut off half way, a disk
+// that lost its second half) shows nothing where it lies, and a file that takes no write would
+// lose every fill of the session: it is set aside unchanged and a new journal books the
+// session. One that still opens takes no write, yet the copy the restore keeps of the book it
+// replaces is still taken. Either way the backup taken before the damage brings the history
+// back.
 #include "JournalTestKit.h"
 #include "journal/archive/JournalArchive.h"
 
@@ -24,21 +26,39 @@ QByteArray jdDigest(const QString& path) {
                                        : QByteArray();
 }
 
+// A closed journal of `trips` round trips with a note each, and a backup of it taken then.
+QString bookWithBackup(StoreWorld& w, int trips) {
+    for (int i = 0; i < trips; ++i) {
+        EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000 + i * 10000));
+        EXPECT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000 + i * 10000));
+        EXPECT_TRUE(w.store->setNote(w.closed().last().id, QString(200, QLatin1Char('n'))));
+    }
+    const QString backup = w.box.path(QStringLiteral("backups/before.quorvanebak"));
+    EXPECT_TRUE(JournalArchive::exportFrom(*w.db, 0, backup, {QStringLiteral("backup"), false, -1}).ok);
+    w.store.reset();
+    w.db.reset();
+    EXPECT_FALSE(QFileInfo::exists(w.path + QStringLiteral("-wal"))) << "a clean quit folds the log in";
+    return backup;
+}
+
+// The backup restored as the backup dialog does it, and the start after it.
+void restoreAndRestart(StoreWorld& w, const QString& backup) {
+    const RestorePlan plan = JournalArchive::planRestore(backup, *w.db, *w.store);
+    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+    const ArchiveResult staged = JournalArchive::stageRestore(plan, *w.db, *w.store);
+    ASSERT_TRUE(staged.ok) << staged.error.toStdString();
+    w.store.reset();
+    w.db.reset();
+    ASSERT_TRUE(JournalArchive::applyPendingRestore(w.path));
+    w.reopen();
+}
+
 } // namespace
 
 TEST(JournalDamagedFile, AJournalThatCannotBeReadIsSetAsideTheSessionIsBookedAndTheBackupRestoresIt) {
     StoreWorld w;
     constexpr int kTrips = 300;
-    for (int i = 0; i < kTrips; ++i) {
-        ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000 + i * 10000));
-        ASSERT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000 + i * 10000));
-        ASSERT_TRUE(w.store->setNote(w.closed().last().id, QString(200, QLatin1Char('n'))));
-    }
-    const QString backup = w.box.path(QStringLiteral("backups/before.quorvanebak"));
-    ASSERT_TRUE(JournalArchive::exportFrom(*w.db, 0, backup, {QStringLiteral("backup"), false, -1}).ok);
-    w.store.reset();
-    w.db.reset();
-    ASSERT_FALSE(QFileInfo::exists(w.path + QStringLiteral("-wal"))) << "a clean quit folds the log in";
+    const QString backup = bookWithBackup(w, kTrips);
     {
         QFile f(w.path);
         ASSERT_TRUE(f.resize(f.size() / 2));
@@ -68,14 +88,31 @@ TEST(JournalDamagedFile, AJournalThatCannotBeReadIsSetAsideTheSessionIsBookedAnd
     EXPECT_EQ(w.closed().first().symbol, QStringLiteral("NQ"));
 
     // The backup the trader is sent to stages, and the next start puts the history back.
-    const RestorePlan plan = JournalArchive::planRestore(backup, *w.db, *w.store);
-    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
-    const ArchiveResult staged = JournalArchive::stageRestore(plan, *w.db, *w.store);
-    ASSERT_TRUE(staged.ok) << staged.error.toStdString();
-    w.store.reset();
-    w.db.reset();
-    ASSERT_TRUE(JournalArchive::applyPendingRestore(w.path));
-    w.reopen();
+    restoreAndRestart(w, backup);
     EXPECT_TRUE(w.db->setAsideNotice().isEmpty());
+    EXPECT_EQ(w.closed().size(), kTrips);
+}
+
+TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTheTraderTo) {
+    StoreWorld w;
+    constexpr int kTrips = 300;
+    const QString backup = bookWithBackup(w, kTrips);
+    {
+        // A page two thirds in overwritten: the file opens, its check finds the damage.
+        QFile f(w.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
+        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+    }
+    w.reopen();
+    ASSERT_TRUE(w.db->isOpen());
+    EXPECT_FALSE(w.store->saving());
+    const QString why = w.store->notSavingReason();
+    ASSERT_TRUE(why.contains(QLatin1String("damaged")) && why.contains(QLatin1String("restored from a backup")))
+        << why.toStdString();
+    EXPECT_TRUE(w.db->setAsideNotice().isEmpty()) << "a file that opens stays where it is";
+
+    restoreAndRestart(w, backup);
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
     EXPECT_EQ(w.closed().size(), kTrips);
 }
