@@ -8,7 +8,6 @@
 #include "JournalTestKit.h"
 #include "journal/archive/JournalArchive.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +18,6 @@ using namespace quorvane;
 using namespace quorvane::journaltest;
 
 namespace {
-
-QByteArray jdDigest(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
 
 // A closed journal of `trips` round trips with a note each, and a backup of it taken then.
 QString bookWithBackup(StoreWorld& w, int trips) {
@@ -63,7 +56,7 @@ TEST(JournalDamagedFile, AJournalThatCannotBeReadIsSetAsideTheSessionIsBookedAnd
         QFile f(w.path);
         ASSERT_TRUE(f.resize(f.size() / 2));
     }
-    const QByteArray damaged = jdDigest(w.path);
+    const QByteArray damaged = fileDigest(w.path);
 
     // The start on the damaged file.
     w.db = std::make_unique<JournalDb>(w.path);
@@ -77,7 +70,7 @@ TEST(JournalDamagedFile, AJournalThatCannotBeReadIsSetAsideTheSessionIsBookedAnd
         QDir(QFileInfo(w.path).absolutePath()).entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(notice.contains(aside.first())) << notice.toStdString();
-    EXPECT_EQ(jdDigest(QFileInfo(w.path).absolutePath() + QLatin1Char('/') + aside.first()), damaged)
+    EXPECT_EQ(fileDigest(QFileInfo(w.path).absolutePath() + QLatin1Char('/') + aside.first()), damaged)
         << "the damaged file is kept as it was, for whoever recovers it";
 
     // The session's trade is booked, and is there after a quit and a start.
