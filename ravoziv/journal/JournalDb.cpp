@@ -86,6 +86,18 @@ QString jdbAsideName(const QString& path) {
 
 std::string jdbStd(const QString& s) { return s.toStdString(); }
 
+// The file moved to `aside` whole, its log and shared-memory companions with it; false when
+// the file itself could not be moved.
+bool jdbMoveAside(const QString& path, const QString& aside) {
+    bool moved = QFile::rename(path, aside);
+    for (const char* companion : {"-wal", "-shm"}) {
+        const QString c = path + QLatin1String(companion);
+        if (moved && QFileInfo::exists(c))
+            moved = QFile::rename(c, aside + QLatin1String(companion));
+    }
+    return moved;
+}
+
 // The first 100 bytes of the database's first page as its write-ahead log beside it last
 // committed them, read from the log file alone (no connection, no lock, nothing written); empty
 // when the log holds no committed first page. A frame counts when its salts are the log's and
@@ -403,6 +415,39 @@ bool JournalDb::open() {
     if (openAttempted_)
         return open_;
     openAttempted_ = true;
+    if (openFile() || !unreadable_)
+        return open_;
+    // Damaged past reading: where it lies it shows nothing, takes no fill of this session, and
+    // blocks the restore of the backup the trader is sent to (its book cannot be archived
+    // first). Set aside unchanged, for whoever recovers it, and a new journal books the session.
+    unreadable_ = false;
+    const QString damage = writeRefusal_;
+    const QString earlier = setAsideNotice_;
+    QSqlDatabase::removeDatabase(connection_);
+    const QString aside = jdbAsideName(path_);
+    if (!jdbMoveAside(path_, aside)) {
+        logFormatted(LogLevel::Warn,
+                     "Journal DB: {} cannot be read and could not be set aside — journal "
+                     "persistence disabled this session",
+                     jdbStd(path_));
+        return false;
+    }
+    writeRefusal_.clear();
+    lastError_.clear();
+    logFormatted(LogLevel::Warn, "Journal DB: {} cannot be read ({}) — set aside unchanged as {}; a new journal starts",
+                 jdbStd(path_), jdbStd(damage), jdbStd(aside));
+    if (!openFile())
+        return false;
+    setAsideNotice_ = (earlier.isEmpty() ? QString() : earlier + QLatin1Char(' ')) +
+                      QStringLiteral("%1 is damaged so badly that none of it could be read (%2). It was set aside "
+                                     "unchanged as %3 and a new journal was started, so what you book now is kept. "
+                                     "Restore your latest backup (Journal · Backup & Export) to bring its history "
+                                     "back.")
+                          .arg(QDir::toNativeSeparators(path_), damage, QFileInfo(aside).fileName());
+    return true;
+}
+
+bool JournalDb::openFile() {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         logFormatted(LogLevel::Warn,
                      "Journal DB: QSQLITE driver unavailable — journal persistence disabled this session");
@@ -454,13 +499,7 @@ bool JournalDb::open() {
     // and a new journal starts in its place.
     if (!why.isEmpty()) {
         const QString aside = jdbAsideName(path_);
-        bool moved = QFile::rename(path_, aside);
-        for (const char* companion : {"-wal", "-shm"}) {
-            const QString c = path_ + QLatin1String(companion);
-            if (moved && QFileInfo::exists(c))
-                moved = QFile::rename(c, aside + QLatin1String(companion));
-        }
-        if (!moved) {
+        if (!jdbMoveAside(path_, aside)) {
             lastError_ = QStringLiteral("journal.db is not a journal this version can read (%1) and could not be "
                                         "set aside")
                              .arg(why);
@@ -517,8 +556,11 @@ bool JournalDb::open() {
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     if (!migrate()) {
         // Half a schema would take writes it cannot read back: the session runs from memory
-        // and the next start tries the step again.
+        // and the next start tries the step again. A damaged file whose schema cannot even be
+        // read is another matter (open sets it aside).
         open_ = false;
+        unreadable_ = damaged_;
+        statements_ = std::make_unique<Statements>();
         db.close();
         logFormatted(LogLevel::Warn,
                      "Journal DB: schema upgrade of {} stopped — journal persistence disabled this "
@@ -548,6 +590,7 @@ sqlite3* JournalDb::handle() const {
 }
 
 void JournalDb::checkWritable() {
+    damaged_ = false;
     sqlite3* h = handle();
     QSqlQuery check(database());
     QStringList problems;
@@ -590,7 +633,8 @@ void JournalDb::checkWritable() {
                      jdbStd(problems.join(QStringLiteral("; "))));
         return;
     }
-    if (!(problems.size() == 1 && problems.first() == QLatin1String("ok"))) {
+    damaged_ = !(problems.size() == 1 && problems.first() == QLatin1String("ok"));
+    if (damaged_) {
         QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
         writeRefusal_ = QStringLiteral("journal.db is damaged (%1); its trades are shown as far as they can be "
                                        "read, and nothing is written into it until it is restored from a backup")
@@ -886,7 +930,7 @@ void JournalDb::seedTaxonomyIfEmpty() {
     logFormatted(LogLevel::Info, "Journal DB: seeded default tag taxonomy ({} tags)", tags.size());
 }
 
-bool JournalDb::snapshotTo(const QString& path, QString* error) {
+bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo) {
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
@@ -903,7 +947,16 @@ bool JournalDb::snapshotTo(const QString& path, QString* error) {
     // The target is a bound value, never spliced into the statement.
     q.prepare(QStringLiteral("VACUUM INTO ?"));
     q.addBindValue(QDir::fromNativeSeparators(path));
-    if (q.exec()) {
+    // A damaged journal takes no write (query only), which refuses a copy of it too; the copy
+    // is the only thing this statement writes, and the way its restore keeps the book it
+    // replaces.
+    const bool lift = damaged_ && damagedToo;
+    if (lift)
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=0"));
+    const bool copied = q.exec();
+    if (lift)
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
+    if (copied) {
         if (QFileInfo::exists(path))
             return true;
         return fail(QStringLiteral("the snapshot file was never created"));

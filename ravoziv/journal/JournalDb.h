@@ -126,7 +126,10 @@ public:
     TradingDay loadDay(const QDate& date);
     bool saveDay(const TradingDay& day);
 
-    bool snapshotTo(const QString& path, QString* error = nullptr);
+    // A consistent copy of the journal written to `path`. A damaged journal takes no write and
+    // is copied only with `damagedToo` (the copy a restore keeps of the book it replaces): an
+    // automatic backup of it would stand in the rotation for the generations before the damage.
+    bool snapshotTo(const QString& path, QString* error = nullptr, bool damagedToo = false);
     int countRows(RowCount which) const;
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).
@@ -155,7 +158,9 @@ public:
     static QString refusalOf(const QString& path, bool* newer = nullptr, qint32* versionOut = nullptr);
     // Why the file that opened takes no write this session (it is read-only to this process,
     // or its pages are damaged and writing into it would spread the damage); empty when it
-    // takes writes. A damaged file is opened for reading only, so its history still shows.
+    // takes writes. A damaged file is opened for reading only, so its history still shows; one
+    // so damaged that not even its tables can be read is set aside unchanged at the open (see
+    // setAsideNotice) and a new journal starts in its place.
     QString writeRefusal() const { return writeRefusal_; }
     // The folder that holds the file could not be written when it opened (a journal in
     // write-ahead mode cannot even be read then), or another program held the file locked so
@@ -189,6 +194,8 @@ private:
     QSqlQuery& prepared(const QString& sql);
     // The same for a closed trade's rows, on the connection's own sqlite3 handle.
     SqliteStatement& raw(const char* sql);
+    // The open itself, once: false when the file was refused or could not be opened.
+    bool openFile();
     bool migrate();
     void checkWritable();
     sqlite3* handle() const;
@@ -210,6 +217,9 @@ private:
     bool open_ = false;
     bool folderRefused_ = false;
     bool heldAtOpen_ = false;
+    // The quick check found damage; unreadable when not even the schema could be read then.
+    bool damaged_ = false;
+    bool unreadable_ = false;
     QThread* lockWaiter_ = nullptr;
     std::atomic<bool> stopLockWait_{false};
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it

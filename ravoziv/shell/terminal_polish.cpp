@@ -1,6 +1,8 @@
 // Application-wide item-view behaviour and table text; see terminal_polish.h.
 #include "shell/terminal_polish.h"
 
+#include "core/spreadsheet.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,27 +32,6 @@ std::function<bool(int)> hiddenPredicate(QAbstractItemView* view) {
     return {};
 }
 
-// A bare number ("-12.5", "-1,234", "+3e5") stays a number; anything else that a
-// spreadsheet would evaluate gets a leading apostrophe.
-bool looksNumeric(const QString& text) {
-    QString plain = text;
-    plain.remove(u',');
-    bool ok = false;
-    plain.toDouble(&ok);
-    return ok;
-}
-
-QString defusedFormula(const QString& text) {
-    if (text.isEmpty())
-        return text;
-    const QChar first = text.front();
-    const bool risky =
-        first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
-    if (!risky || looksNumeric(text))
-        return text;
-    return u'\'' + text;
-}
-
 QString flattenedCell(QString text, QChar separator) {
     for (QChar& c : text) {
         if (c == separator || c == u'\t' || c == u'\n' || c == u'\r')
@@ -62,7 +43,7 @@ QString flattenedCell(QString text, QChar separator) {
 QString escapedCell(const QString& raw, QChar separator) {
     if (separator != u',')
         return flattenedCell(raw, separator);
-    QString text = defusedFormula(raw);
+    QString text = spreadsheet::defusedFormula(raw);
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return u'"' + text + u'"';

@@ -7,6 +7,7 @@
 #include "journal/archive/ZipStream.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/spreadsheet.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
@@ -127,7 +128,10 @@ private:
     bool open_ = false;
 };
 
-QString csvCell(const QString& text) {
+// trades.csv is the copy a trader opens in a spreadsheet without the terminal: a text cell that
+// begins like a formula opens there as its text.
+QString csvCell(const QString& raw) {
+    const QString text = spreadsheet::defusedFormula(raw);
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')))
         return text;
@@ -473,7 +477,11 @@ ArchiveResult JournalArchive::exportFrom(JournalDb& db, int pendingCloseWrites, 
     if (db.transactionDepth() > 0)
         return failed(archiveSaid("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
                                   "moment."));
-    return writeArchive([&db](const QString& path, QString* error) { return db.snapshotTo(path, error); },
+    // The copy a restore keeps of the book it replaces is taken of a damaged book too: that
+    // book is the one the restore is there to mend.
+    const bool damagedToo = options.kind == QLatin1String("pre-restore");
+    return writeArchive([&db, damagedToo](const QString& path,
+                                          QString* error) { return db.snapshotTo(path, error, damagedToo); },
                         pendingCloseWrites, destination, options);
 }
 

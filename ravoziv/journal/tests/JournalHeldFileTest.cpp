@@ -7,8 +7,6 @@
 #include "journal/ImportKeyLookup.h"
 #include "levels/LevelsStore.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,16 +14,6 @@
 
 using namespace quorvane;
 using namespace quorvane::journaltest;
-
-namespace {
-
-QByteArray jhDigest(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
-} // namespace
 
 // The other program: it opens the journal in exclusive locking mode (as a maintenance tool or
 // a copy in the middle of its commit holds it), takes the lock and keeps it until told.
@@ -44,7 +32,7 @@ TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFills
 
     testkit::HeldDatabaseFile holder;
     ASSERT_TRUE(holder.hold(w.path, "JournalExclusiveHolder.Run")) << holder.said().constData();
-    const QByteArray before = jhDigest(w.path);
+    const QByteArray before = fileDigest(w.path);
 
     // The start, on the window's thread.
     w.db = std::make_unique<JournalDb>(w.path);
@@ -57,7 +45,7 @@ TEST(JournalHeldFile, AFileAnotherProgramHoldsIsSaidSoLeftAsItIsAndTakesTheFills
     for (const char* wrong : {"damaged", "backup", "keeps nothing"})
         EXPECT_FALSE(why.contains(QLatin1String(wrong))) << why.toStdString();
     EXPECT_FALSE(w.fill("NQ", "BUY", 1, 18000, 3000)) << "not reported booked while the file is held";
-    EXPECT_EQ(jhDigest(w.path), before) << "not a byte of the journal changed";
+    EXPECT_EQ(fileDigest(w.path), before) << "not a byte of the journal changed";
 
     ASSERT_TRUE(holder.release());
     // The store tries the file again on its own: the history shows and the chip clears before

@@ -8,7 +8,9 @@
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTimeZone>
 #include <QSqlQuery>
@@ -22,6 +24,13 @@ namespace quorvane::journaltest {
 inline QDate newYorkToday() { return newYorkDate(fixedOrWallNowMs()); }
 inline QDateTime newYorkAt(const QDate& date, const QTime& time = QTime(0, 0)) {
     return QDateTime::fromMSecsSinceEpoch(newYorkMs(date, time), QTimeZone::utc());
+}
+
+// The SHA-256 of a file's bytes (empty when it cannot be read): a file not changed by a byte.
+inline QByteArray fileDigest(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
 }
 
 struct StoreWorld {

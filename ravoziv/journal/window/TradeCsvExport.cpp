@@ -3,6 +3,7 @@
 
 #include "journal/window/JournalBlotterModel.h"
 #include "core/StoredFile.h"
+#include "core/spreadsheet.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -18,8 +19,10 @@ const char* const kHeader = "open_time,close_time,account,symbol,side,qty,avg_en
 
 namespace {
 
-// Tags and note are always quoted; any other text only when it would break the row.
-QString quoted(QString text) {
+// Tags and note are always quoted; any other text only when it would break the row. Every text
+// cell opens in a spreadsheet as the text it is, never as a formula.
+QString quoted(const QString& raw) {
+    QString text = spreadsheet::defusedFormula(raw);
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -29,7 +32,7 @@ QString plain(const QString& text) {
     for (const QChar c : text)
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             return quoted(text);
-    return text;
+    return spreadsheet::defusedFormula(text);
 }
 
 QString localIso(qint64 ms) {

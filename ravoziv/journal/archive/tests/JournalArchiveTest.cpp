@@ -241,6 +241,35 @@ TEST(ArchiveExport, TradesCsvCornersFromTheFile) {
         << row.toStdString();
 }
 
+// trades.csv is the copy that "opens in any spreadsheet": a note, tag, playbook or account that
+// begins like a formula opens as its text there, while the figures and a plain number stay as
+// they are.
+TEST(ArchiveExport, TradesCsvOpensFormulaLikeTextAsText) {
+    BookWorld w;
+    const qint64 a = w.roundTrip("ESM26", 5000, 4990);
+    QSqlQuery q(w.db->database());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE trades SET account = '@desk', playbook_label = '+gap', note = "
+                                      "'=cmd|'' /C calc''!A0' WHERE id = %1")
+                           .arg(a)));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO trades (account, symbol, direction, qty_max, multiplier, open_ms, "
+                                      "close_ms, net_pnl, note) VALUES ('-7', 'CL', 1, 1, 1000, 0, 1767300000000, "
+                                      "-3.5, '-2 ticks of slippage')")));
+    const QString dest = w.box.path(QStringLiteral("j.zip"));
+    const ArchiveResult r = JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("export"), false, -1});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QStringList csv;
+    for (const auto& [name, bytes] : zipEntries(dest))
+        if (name == QLatin1String("trades.csv"))
+            csv = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    ASSERT_GE(csv.size(), 3);
+    EXPECT_TRUE(csv.at(1).startsWith(QStringLiteral("%1,'@desk,ESM26,LONG,").arg(a))) << csv.at(1).toStdString();
+    EXPECT_TRUE(csv.at(1).endsWith(QStringLiteral(",'+gap,,'=cmd|' /C calc'!A0"))) << csv.at(1).toStdString();
+    EXPECT_TRUE(csv.at(1).contains(QStringLiteral(",-500.00,"))) << csv.at(1).toStdString();
+    EXPECT_TRUE(csv.at(2).contains(QStringLiteral(",-7,CL,LONG,"))) << csv.at(2).toStdString();
+    EXPECT_TRUE(csv.at(2).endsWith(QStringLiteral(",-3.50,,,,,0.00,0.00,0,,,,'-2 ticks of slippage")))
+        << csv.at(2).toStdString();
+}
+
 TEST(ArchiveExport, ImagesByChoiceAndBudget) {
     struct Case {
         bool wanted;

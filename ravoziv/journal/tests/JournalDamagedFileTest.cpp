@@ -1,0 +1,111 @@
+// A damaged journal sends the trader to a backup, and that backup must restore. One whose
+// pages are so damaged that not even its tables can be read (a copy cut off half way, a disk
+// that lost its second half) shows nothing where it lies, and a file that takes no write would
+// lose every fill of the session: it is set aside unchanged and a new journal books the
+// session. One that still opens takes no write, yet the copy the restore keeps of the book it
+// replaces is still taken. Either way the backup taken before the damage brings the history
+// back.
+#include "JournalTestKit.h"
+#include "journal/archive/JournalArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::journaltest;
+
+namespace {
+
+// A closed journal of `trips` round trips with a note each, and a backup of it taken then.
+QString bookWithBackup(StoreWorld& w, int trips) {
+    for (int i = 0; i < trips; ++i) {
+        EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000 + i * 10000));
+        EXPECT_TRUE(w.fill("ES", "SELL", 1, 5004, 2000 + i * 10000));
+        EXPECT_TRUE(w.store->setNote(w.closed().last().id, QString(200, QLatin1Char('n'))));
+    }
+    const QString backup = w.box.path(QStringLiteral("backups/before.quorvanebak"));
+    EXPECT_TRUE(JournalArchive::exportFrom(*w.db, 0, backup, {QStringLiteral("backup"), false, -1}).ok);
+    w.store.reset();
+    w.db.reset();
+    EXPECT_FALSE(QFileInfo::exists(w.path + QStringLiteral("-wal"))) << "a clean quit folds the log in";
+    return backup;
+}
+
+// The backup restored as the backup dialog does it, and the start after it.
+void restoreAndRestart(StoreWorld& w, const QString& backup) {
+    const RestorePlan plan = JournalArchive::planRestore(backup, *w.db, *w.store);
+    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+    const ArchiveResult staged = JournalArchive::stageRestore(plan, *w.db, *w.store);
+    ASSERT_TRUE(staged.ok) << staged.error.toStdString();
+    w.store.reset();
+    w.db.reset();
+    ASSERT_TRUE(JournalArchive::applyPendingRestore(w.path));
+    w.reopen();
+}
+
+} // namespace
+
+TEST(JournalDamagedFile, AJournalThatCannotBeReadIsSetAsideTheSessionIsBookedAndTheBackupRestoresIt) {
+    StoreWorld w;
+    constexpr int kTrips = 300;
+    const QString backup = bookWithBackup(w, kTrips);
+    {
+        QFile f(w.path);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    const QByteArray damaged = fileDigest(w.path);
+
+    // The start on the damaged file.
+    w.db = std::make_unique<JournalDb>(w.path);
+    w.store = std::make_unique<TradeStore>(*w.db);
+    ASSERT_TRUE(w.db->isOpen()) << w.db->lastError().toStdString();
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    const QString notice = w.db->setAsideNotice();
+    EXPECT_TRUE(notice.contains(QLatin1String("damaged"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QLatin1String("backup"))) << "the way back is named: " << notice.toStdString();
+    const QStringList aside =
+        QDir(QFileInfo(w.path).absolutePath()).entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(notice.contains(aside.first())) << notice.toStdString();
+    EXPECT_EQ(fileDigest(QFileInfo(w.path).absolutePath() + QLatin1Char('/') + aside.first()), damaged)
+        << "the damaged file is kept as it was, for whoever recovers it";
+
+    // The session's trade is booked, and is there after a quit and a start.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 9000000));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 18002, 9001000));
+    w.reopen();
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_EQ(w.closed().first().symbol, QStringLiteral("NQ"));
+
+    // The backup the trader is sent to stages, and the next start puts the history back.
+    restoreAndRestart(w, backup);
+    EXPECT_TRUE(w.db->setAsideNotice().isEmpty());
+    EXPECT_EQ(w.closed().size(), kTrips);
+}
+
+TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTheTraderTo) {
+    StoreWorld w;
+    constexpr int kTrips = 300;
+    const QString backup = bookWithBackup(w, kTrips);
+    {
+        // A page two thirds in overwritten: the file opens, its check finds the damage.
+        QFile f(w.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
+        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+    }
+    w.reopen();
+    ASSERT_TRUE(w.db->isOpen());
+    EXPECT_FALSE(w.store->saving());
+    const QString why = w.store->notSavingReason();
+    ASSERT_TRUE(why.contains(QLatin1String("damaged")) && why.contains(QLatin1String("restored from a backup")))
+        << why.toStdString();
+    EXPECT_TRUE(w.db->setAsideNotice().isEmpty()) << "a file that opens stays where it is";
+
+    restoreAndRestart(w, backup);
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    EXPECT_EQ(w.closed().size(), kTrips);
+}
