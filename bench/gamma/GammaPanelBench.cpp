@@ -1,6 +1,7 @@
 // The gamma profile panel's paint per view over a full book (200 strikes, the day's wall trail
 // and price path, positioning, a projection), against its peer: a hover-only repaint, which
-// blits the cached picture and draws the readout over it without painting the content again.
+// blits the cached picture and draws the readout over it without painting the content again;
+// and a print that moves only the price, the kept body laid back against the panel drawn whole.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -128,5 +129,40 @@ void BM_GammaPanelHoverRepaint(benchmark::State& state) {
         state.SkipWithError("the hover repaint painted the content again");
 }
 BENCHMARK(BM_GammaPanelHoverRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// A print that moves only the price, through the panel's own paint: the body kept and laid back
+// with the price's marks drawn over it, against its peer, the panel drawn whole on every print.
+// The Levels history and the projection hold their window while the price moves; in a strike
+// view the window follows the price, so only moves within a pixel keep the body.
+void BM_GammaPanelPriceMove(benchmark::State& state) {
+    auto panel = fullBookPanel(int(state.range(0)));
+    const bool keeps = state.range(1) != 0;
+    panel->setKeepsBody(keeps);
+    panel->resize(1200, 800);
+    QImage target(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    const double step = state.range(0) == 0 ? 0.01 : 0.25;
+    double price = 5020;
+    int i = 0;
+    for (auto _ : state) {
+        panel->setLastTrade(QStringLiteral("ES"), price + step * (i++ % 16), 1, true);
+        panel->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    if (keeps && panel->keptBodyReuses() < i / 2)
+        state.SkipWithError("the kept body was not laid back");
+}
+BENCHMARK(BM_GammaPanelPriceMove)
+    ->ArgNames({"view", "kept"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

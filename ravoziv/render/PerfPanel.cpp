@@ -26,6 +26,7 @@ PerfPanel::~PerfPanel() {
 }
 
 void PerfPanel::markContentDirty() {
+    ++m_contentMarks;
     m_contentDirty = true;
     update();
 }
@@ -33,6 +34,7 @@ void PerfPanel::markContentDirty() {
 void PerfPanel::markContentDamaged(const QRegion& region) {
     if (region.isEmpty())
         return;
+    ++m_contentMarks;
     m_damage += region;
     // Only what shows is asked for: the window would post a repaint that paints nothing for a
     // part out of sight (scrolled out of the dock, behind a tab). The kept damage is drawn by the

@@ -34,6 +34,9 @@ public:
     void startGatedRecompute(int intervalMs, std::function<void()> hook);
     bool gatedRecomputeActive() const;
 
+    // Times the content was marked stale or damaged: a subclass that keeps parts of its picture
+    // tells by it whether anything it did not mark itself made them stale.
+    qint64 contentMarks() const { return m_contentMarks; }
     // Cache regenerations since construction (the self-test harness checks the cache rules with it).
     int regenCount() const { return m_regenCount; }
     // What the last regeneration redrew: the whole panel, or the damaged part only.
@@ -84,6 +87,7 @@ private:
     QRegion m_damage;
     QRegion m_lastRedraw;
     int m_regenCount = 0;
+    qint64 m_contentMarks = 0;
     bool m_damagePaintsOpaque = false;
     QTimer* m_recomputeTimer = nullptr;
     std::function<void()> m_recomputeHook;

@@ -242,6 +242,17 @@ int64_t AlertsModel::waitLeftMs(const AlertEntry& e) const {
     return std::max<int64_t>(it->steadyMs - steady, 0);
 }
 
+void AlertsModel::moveArmingToWaitEnd(AlertEntry& e, int64_t endMs) {
+    // Without a step the end is where the wall clock put it, and the arming stays where it is.
+    if (e.nextEligibleMs == 0 || std::abs(endMs - e.nextEligibleMs) <= 1000)
+        return;
+    const bool cooldown = e.cooldownSecs >= 1 && e.firedAtMs >= 1;
+    if (e.armedSinceMs == e.nextEligibleMs || (cooldown && e.armedSinceMs < e.nextEligibleMs))
+        e.armedSinceMs = endMs;
+    if (cooldown)
+        e.firedAtMs += endMs - e.nextEligibleMs;
+}
+
 void AlertsModel::startWait(AlertEntry& e, int64_t ms) {
     e.nextEligibleMs = nowMs() + ms;
     m_waits.insert(e.id, SteadyWait{e.nextEligibleMs, m_steady() + ms});
@@ -677,9 +688,13 @@ void AlertsModel::refreshTransientStatus() {
             // A snooze arms the rule at its end. The end was reckoned on the wall clock when the
             // snooze began; a step of the machine's clock since then moved the wall instant the
             // wait really ended at, and the arming goes there, on the clock the prints are read on.
+            // A cooldown arms the rule at its end as well, read off its fire's stamp and the
+            // arming before it, which the step left on the old clock: both move with the end, or
+            // the rule took no print until the old clock's end came round (an hour for a clock
+            // set back an hour).
             const auto wait = m_waits.constFind(e.id);
-            if (e.armedSinceMs == e.nextEligibleMs && wait != m_waits.constEnd())
-                e.armedSinceMs = nowMs() - (m_steady() - wait->steadyMs);
+            if (wait != m_waits.constEnd())
+                moveArmingToWaitEnd(e, nowMs() - (m_steady() - wait->steadyMs));
             e.nextEligibleMs = 0;
             m_waits.remove(e.id);
             cleared = true;
@@ -783,9 +798,8 @@ QByteArray AlertsModel::toJsonBytes() const {
         const int64_t left = waitLeftMs(e);
         if (left > 0 && std::abs(wall + left - e.nextEligibleMs) > 1000) {
             AlertEntry moved = e;
-            // A snooze's arming at the wait's end moves with it.
-            if (moved.armedSinceMs == e.nextEligibleMs)
-                moved.armedSinceMs = wall + left;
+            // A snooze's or a cooldown's arming at the wait's end moves with it.
+            moveArmingToWaitEnd(moved, wall + left);
             moved.nextEligibleMs = wall + left;
             arr.append(alerts_json::ruleToJson(moved));
             continue;

@@ -156,6 +156,8 @@ private:
     void appendFire(const AlertFireRecord& record);
     // Every row's cells of the columns that show what the feeds hand in (Basis, Status).
     void repaintFeedState(int firstColumn, int lastColumn);
+    // A clock step moved a wait's end to endMs on the wall clock: the arming it gives moves there.
+    static void moveArmingToWaitEnd(AlertEntry& e, int64_t endMs);
     // A wait of `ms` from now: its wall-clock end on the rule, its steady end beside it.
     void startWait(AlertEntry& e, int64_t ms);
 

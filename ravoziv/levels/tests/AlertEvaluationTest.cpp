@@ -1139,23 +1139,36 @@ TEST(AlertEvaluationTest, ASnoozeOrCooldownWaitsItsMinutesThroughAClockStep) {
         }
 }
 
-// The machine's clock set back an hour while a snooze ran, and the terminal started again: the
-// rule takes the prints traded after its snooze ended once the next run has read the clock's hour
-// behind the exchange off the tape, whether the quit came before the snooze's end or after it.
-// The arming kept the wall instant the snooze was to end at before the step, an hour ahead of
-// this machine's clock, and the rule took no print for that hour.
-TEST(AlertEvaluationTest, ASnoozeAcrossAClockSetBackArmsTheRuleAtItsEndAfterARestart) {
+// The machine's clock set back an hour while a snooze or a rule's cooldown ran, and the terminal
+// started again: the rule takes the prints traded after its wait ended once the next run has read
+// the clock's hour behind the exchange off the tape, whether the quit came before the wait's end
+// or after it. The arming kept the wall instant the snooze was to end at before the step, an hour
+// ahead of this machine's clock, and the rule took no print for that hour.
+TEST(AlertEvaluationTest, AWaitAcrossAClockSetBackArmsTheRuleAtItsEndAfterARestart) {
     const auto us = [](int64_t ms) { return ms * 1000; };
     constexpr int64_t kBack = -3600000;
     const struct {
         const char* name;
+        bool cooldown;
         int64_t runAfterTheStepMs;
-    } cases[] = {{"quit inside the snooze", 60000}, {"quit after it ended", 301000}};
+    } cases[] = {{"quit inside the snooze", false, 60000},
+                 {"quit after the snooze ended", false, 301000},
+                 {"quit inside the cooldown", true, 60000},
+                 {"quit after the cooldown ended", true, 301000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Desk before;
-        before.model().addAlert(rule("ES", AlertEntry::Above, 5000, "snoozed"));
-        before.model().snooze(0, 300);
+        AlertEntry e = rule("ES", AlertEntry::Above, 5000, "waiting");
+        e.cooldownSecs = c.cooldown ? 300 : 0;
+        before.model().addAlert(e);
+        if (c.cooldown) {
+            QSignalSpy first(&before.model(), &AlertsModel::alertFired);
+            before.clockMs += 1000;
+            before.window.onLiveTrade(QStringLiteral("ES"), 5001, us(before.clockMs - kWireMs));
+            ASSERT_EQ(first.count(), 1);
+        } else {
+            before.model().snooze(0, 300);
+        }
         before.stepMachineClock(kBack);
         before.clockMs += c.runAfterTheStepMs;
         before.model().refreshTransientStatus();

@@ -156,6 +156,8 @@ void GexProfileWindow::setLastTrade(const QString& symbol, double price, double 
     if (price != m_lastTrade) {
         m_lastTrade = price;
         m_lastPrice = price;
+        // Only the price moved: the kept body may hold (the paint tells by the window).
+        ++m_spotMarks;
         markContentDirty();
     }
 }
@@ -276,9 +278,15 @@ QImage GexProfileWindow::renderContent(const QSize& size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     // A picture for someone else: the kept one is still what the keys say was painted.
+    // It is drawn whole, and the body kept for the panel's own picture stays as it was.
     const TickKeys painted = m_paintedKeys;
+    const KeptBody kept = m_keptBody;
+    m_paintWhole = true;
     QPainter p(&image);
     paintContent(p, QRect(QPoint(0, 0), size));
+    p.end();
+    m_paintWhole = false;
+    m_keptBody = kept;
     m_paintedKeys = painted;
     return image;
 }

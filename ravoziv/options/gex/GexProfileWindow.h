@@ -137,6 +137,11 @@ public:
     int keptTextLayouts() const { return m_texts.layouts(); }
     // Times the session path's runs were built from its points.
     int sessionPathRunsBuilt() const { return m_pathRuns.builds; }
+    // Paints that laid the kept body back and drew only the price's marks over it.
+    int keptBodyReuses() const { return m_keptBodyReuses; }
+    // Whether a print that moves only the price lays the kept body back (the default), or every
+    // paint draws the panel whole.
+    void setKeepsBody(bool on) { m_keepsBody = on; }
 
     // The layout of the last paint, for hit tests.
     QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }
@@ -182,7 +187,7 @@ public:
     // Wall clock in ms since the epoch; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
-    // Renders the content as the cache would hold it (tests, shots).
+    // Renders the content as the cache would hold it, painted whole (tests, shots).
     QImage renderContent(const QSize& size);
 
 signals:
@@ -226,6 +231,10 @@ private:
     void paintPositioning(QPainter& p, bool wide);
     void paintLevelHistory(QPainter& p);
     void paintLevelLines(QPainter& p, bool wide, double spotPrice);
+    // The wide plot's dashed price line.
+    void paintSpotLine(QPainter& p, double spotPrice);
+    // The narrow plot's price tag, which the levels' labels stand clear of; null outside the window.
+    QRect narrowSpotCover(const QFont& font, double spotPrice, double lo, double hi, const gexprofile::PlotLayout& L);
     void paintSessionPath(QPainter& p);
     // One button of the cluster over the plot: its rectangle, caption, state, and the caret the
     // symbol menu's button shows in place of a caption.
@@ -241,6 +250,31 @@ private:
     void paintStatRows(QPainter& p, const QList<gexprofile::StatRow>& rows, int minWidth, int yOffset);
     void paintTagsFooterScrub(QPainter& p, int W, bool wide, double spotPrice, const QList<GexStrike>& sorted,
                               const QString& asOfClock, int64_t updateSecs);
+
+    // The picture in two parts: the body, which holds while a print moves nothing but the price,
+    // and the price's marks over it (its line, the tags, the strip's chips and the boxes that
+    // read it) with what a whole paint draws after them. A print that leaves the window where it
+    // was lays the kept body back and draws the rest: the same pixels, for a fraction of the work
+    // (GexProfileWindow_Paint.cpp).
+    struct BodyPlan {
+        bool wide = false, historyShown = false;
+        double spotPrice = 0;
+        gexprofile::PlotLayout layout;
+        gexprofile::PixelWindow window;
+    };
+    double spotForPaint() const { return m_lastPrice > 0 ? m_lastPrice : (m_summary.spot > 0 ? m_summary.spot : 0); }
+    bool paintBody(QPainter& p, const QRect& rect, int64_t now);
+    void paintOver(QPainter& p, int W, double spotPrice);
+    bool paintOverKeptBody(QPainter& p, const QRect& rect, int64_t now);
+    bool planBody(const QList<GexStrike>& sorted, bool historyShown, double spotPrice, int W, int H, int stripBottom,
+                  gexprofile::HeldWindow* held, BodyPlan* plan) const;
+    // Everything the body is drawn from that a print can leave alone or change.
+    uint64_t bodyKey(const QPainter& p, const QFont& font, const QRect& rect, const BodyPlan& plan, int64_t now);
+    bool bodyKeepable(const QPainter& p, const QRect& rect) const;
+    void stripTimes(QString* asOfClock, int64_t* updateSecs) const;
+    QList<gexprofile::Chip> stripChips(bool historyShown, double spotPrice) const;
+    void paintStatusStrip(QPainter& p, int W, const QList<gexprofile::Chip>& chips, const QString& asOfClock,
+                          int64_t updateSecs, int64_t now);
 
     void clearThrottle();
     // What the clock and the tick's own reads put in the picture (GexProfileWindow_Tick.cpp):
@@ -387,6 +421,26 @@ private:
     ViewWidths m_viewWidths;
     // The per-paint layout the strike views read.
     gexprofile::PlotLayout m_layout;
+    // The body as last painted apart, the key it was drawn from, and what the marks over it read.
+    struct KeptBody {
+        QImage image;
+        uint64_t key = 0, lastKey = 0;
+        bool valid = false;
+        // The last two paints' bodies had the same key: the next is painted apart and kept.
+        bool wanted = false;
+        QList<GexStrike> sorted;
+        bool hasOi = false;
+        QList<ButtonFace> buttons;
+        QList<QPair<QRectF, QString>> jargonZones;
+        // The rows the narrow plot's level labels stand in: the price tag moves them only there.
+        QList<QPair<int, int>> labelRows;
+    };
+    KeptBody m_keptBody;
+    // The marks a print that moved the price made (the body's key leaves them out).
+    qint64 m_spotMarks = 0;
+    int m_keptBodyReuses = 0;
+    bool m_paintWhole = false;
+    bool m_keepsBody = true;
 
     std::function<int64_t()> m_clock;
     TickKeys m_paintedKeys;

@@ -3,6 +3,7 @@
 // paint is computed from the members and the clock; only the layout members are written.
 #include "options/gex/GexProfileWindow.h"
 
+#include "chart/FrameKey.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -10,12 +11,14 @@
 #include "core/numtext.h"
 #include "orderflow/PanelHeader.h"
 #include "render/TextPlace.h"
+#include "render/WholePixels.h"
 #include "render/dense.h"
 #include "ui/graph.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,10 +64,53 @@ QColor gexPriorColour(int windowMin, bool light) {
 } // namespace
 
 void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
-    using namespace gexprofile;
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(rect, gexPaintArgb(m_theme.bg));
     ++m_contentPaints;
+    // What this picture shows of the clock and the tick's reads, and when the tick next looks.
+    const int64_t now = nowMs();
+    m_paintedKeys = tickKeys(now);
+    planTick(false);
+    const bool whole = m_paintWhole || !m_keepsBody;
+    if (!whole && paintOverKeptBody(p, rect, now))
+        return;
+    // The body is painted apart and kept only while the window holds from paint to paint: where
+    // every print moves the window, a kept body would be copied for nothing.
+    KeptBody& kept = m_keptBody;
+    const bool keep = !whole && kept.wanted && bodyKeepable(p, rect);
+    bool plotted = false;
+    if (keep) {
+        const qreal scale = p.deviceTransform().m11();
+        const QSize pixels(int(std::lround(rect.width() * scale)), int(std::lround(rect.height() * scale)));
+        if (kept.image.size() != pixels)
+            kept.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        kept.image.setDevicePixelRatio(scale);
+        kept.image.setDotsPerMeterX(p.device()->logicalDpiX() * 10000 / 254);
+        kept.image.setDotsPerMeterY(p.device()->logicalDpiY() * 10000 / 254);
+        kept.image.fill(Qt::transparent);
+        QPainter q(&kept.image);
+        q.setRenderHints(p.renderHints());
+        q.setFont(p.font());
+        q.setLayoutDirection(p.layoutDirection());
+        plotted = paintBody(q, rect, now);
+        q.end();
+        p.drawImage(rect.topLeft(), kept.image);
+    } else {
+        kept.image = QImage();
+        plotted = paintBody(p, rect, now);
+    }
+    kept.valid = keep && plotted;
+    kept.wanted = plotted && kept.key == kept.lastKey;
+    kept.lastKey = kept.key;
+    if (plotted) {
+        kept.jargonZones = m_jargonZones;
+        paintOver(p, rect.width(), spotForPaint());
+    }
+}
+
+bool GexProfileWindow::paintBody(QPainter& p, const QRect& rect, int64_t now) {
+    using namespace gexprofile;
+    const QFont baseFont = p.font();
+    p.fillRect(rect, gexPaintArgb(m_theme.bg));
     m_hoverRows.clear();
     m_jargonZones.clear();
     m_hoverReady = false;
@@ -74,19 +120,16 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         r = QRect();
     m_lensAllRect = m_lensZeroDteRect = m_zoomResetRect = m_zoomInRect = m_zoomOutRect = QRect();
     m_alertsButtonRect = m_scrubTrackRect = m_scrubHitRect = m_liveButtonRect = m_symbolMenuRect = QRect();
+    m_keptBody.key = 0;
+    m_keptBody.labelRows.clear();
 
     const int W = rect.width();
     const int H = rect.height();
     const bool wide = W >= 700;
-    const bool historyShown = m_ladderHistory.active() && (m_view == 0 || m_view == 1 || m_view == 4) && wide;
-    const double spotPrice = m_lastPrice > 0 ? m_lastPrice : (m_summary.spot > 0 ? m_summary.spot : 0);
+    const bool historyShown = showsHistory(W);
+    const double spotPrice = spotForPaint();
     const QColor dimmed = gexPaintArgb(m_theme.fgDimmed);
     const bool light = gexPaintLight();
-
-    // What this picture shows of the clock and the tick's reads, and when the tick next looks.
-    const int64_t now = nowMs();
-    m_paintedKeys = tickKeys(now);
-    planTick(false);
 
     // Header.
     const Pill pill = headerPill(historyShown, m_view, m_summary.updatedAt, now,
@@ -139,69 +182,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     // Status strip.
     QString asOfClock;
     int64_t updateSecs = 0;
-    if (!m_summary.updatedAt.isEmpty()) {
-        QDateTime t = QDateTime::fromString(m_summary.updatedAt, Qt::ISODateWithMs);
-        if (!t.isValid())
-            t = QDateTime::fromString(m_summary.updatedAt, Qt::ISODate);
-        if (t.isValid()) {
-            asOfClock = displayDateTime(t).toString(QStringLiteral("HH:mm"));
-            updateSecs = t.toSecsSinceEpoch();
-        }
-    }
-    ChipInputs ci;
-    ci.historyShown = historyShown;
-    ci.historyComputedMs = m_ladderHistory.computedMs();
-    ci.view = m_view;
-    ci.symbol = m_symbol;
-    ci.spotPrice = spotPrice;
-    ci.levels = m_levels;
-    ci.summary = m_summary;
-    ci.positioning = m_positioning;
-    ci.accent = gexPaintArgb(m_theme.accent);
-    ci.dimmed = dimmed;
-    const QList<Chip> chips = statusChips(ci);
-    int stripBottom = 22;
-    if (!chips.isEmpty()) {
-        p.fillRect(QRect(0, 23, W, 18), light ? kBgInput : QColor(0x07, 0x09, 0x0d));
-        p.fillRect(QRect(0, 40, W, 1), light ? kBorder : QColor(0x1a, 0x1f, 0x27));
-        stripBottom = 40;
-        int rightLimit = W - 8;
-        if (!asOfClock.isEmpty()) {
-            gexPaintFont(p, 7.4, 400);
-            const long secs = updateSecs > 0 ? long(updateSecs) : long(now / 1000);
-            const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
-                                        .arg(asOfClock, displaySuffixQ(secs));
-            const int tw = int(std::ceil(m_texts.advance(p.font(), caption)));
-            p.setPen(dimmed);
-            m_texts.draw(p, strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
-                          strip.mirrored ? dense::isolatedPieces(caption) : caption);
-            rightLimit = W - tw - 18;
-        }
-        int x = 9;
-        for (const Chip& c : chips) {
-            gexPaintFont(p, 7.8, 400);
-            const double lw = m_texts.advance(p.font(), c.label);
-            QFont bold = p.font();
-            bold.setWeight(QFont::Bold);
-            const double vw = m_texts.advance(bold, c.value);
-            if (x + lw + vw + 5 > rightLimit)
-                break;
-            p.setPen(QColor(0x8a, 0x92, 0x9c));
-            // Each run is measured where it stands left to right and drawn at its mirrored place;
-            // the value keeps its sign in front.
-            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
-            const QRect bounds = m_texts.bounds(p, QRect(x, 23, 200, 18), flags, c.label);
-            m_texts.draw(p, strip.box(bounds), flags, c.label);
-            p.setFont(bold);
-            p.setPen(c.colour);
-            const QRect vb = m_texts.bounds(p, QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
-            const Qt::LayoutDirection desk = p.layoutDirection();
-            p.setLayoutDirection(Qt::LeftToRight);
-            m_texts.draw(p, strip.box(vb), flags, c.value);
-            p.setLayoutDirection(desk);
-            x = vb.right() + 14;
-        }
-    }
+    stripTimes(&asOfClock, &updateSecs);
+    const QList<Chip> chips = stripChips(historyShown, spotPrice);
+    const int stripBottom = chips.isEmpty() ? 22 : 40;
+    paintStatusStrip(p, W, chips, asOfClock, updateSecs, now);
 
     // Anything to plot?
     const bool projectionPlot = m_view == 5 && m_projection.present && m_projection.spotAxis.size() > 1;
@@ -215,7 +199,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::fittedCaption(p, QRect(rect.left() + 6, rect.center().y() + 3, rect.width() - 12, 19), Qt::AlignCenter,
                              m_feedNote.isEmpty() ? tr_("Dealer positioning refreshes about every minute")
                                                   : trStatus(m_feedNote));
-        return;
+        return false;
     }
     QList<GexStrike> sorted = historyShown ? m_ladderHistory.strikes() : m_strikes;
     std::sort(sorted.begin(), sorted.end(), [](const GexStrike& a, const GexStrike& b) { return a.strike < b.strike; });
@@ -236,26 +220,14 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const bool lens =
         m_zeroDteLens && m_view != 2 && m_view != 4 && m_view != 6 && m_view != 7 && m_view != 8 && hasZeroDte;
 
-    WindowInputs wi;
-    wi.view = m_view;
-    wi.historyShown = historyShown;
-    wi.sortedStrikes = sorted;
-    wi.spotPrice = spotPrice;
-    wi.levels = m_levels;
-    wi.wallTrail = m_wallTrail;
-    wi.sessionPath = m_sessionPath;
-    wi.projection = m_projection;
-    wi.zoom = m_zoom;
-    wi.pan = m_pan;
-    double lo = 0, hi = 0;
-    if (!priceWindow(wi, &lo, &hi)) {
+    BodyPlan plan;
+    if (!planBody(sorted, historyShown, spotPrice, W, H, stripBottom, &m_heldWindow, &plan)) {
         graph::honestEmpty(p, QRectF(rect), historyShown ? tr_("NO STORED LADDER") : tr_("AWAITING GAMMA"));
-        return;
+        return false;
     }
-    const PlotLayout L = plotLayout(W, H, stripBottom);
-    const gexprofile::PixelWindow window = gexprofile::pixelWindow(lo, hi, L.height(), &m_heldWindow);
-    lo = window.lo;
-    hi = window.hi;
+    const PlotLayout L = plan.layout;
+    const gexprofile::PixelWindow window = plan.window;
+    const double lo = window.lo, hi = window.hi;
 
     // Magnitudes over the strikes inside the window.
     double oiMax = 1e-9, volMax = 1e-9;
@@ -284,7 +256,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const double volScale = volMax > 1e-9 ? oiMax / volMax : 1.0;
 
     if (!L.usable())
-        return;
+        return false;
     m_layout = L;
     m_window = window;
     m_plotRect = QRect(L.left, L.top, L.width(), L.height());
@@ -337,7 +309,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         for (double price : gridPrices)
             m_texts.draw(p, QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                          numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
+                         numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
     }
 
     const bool strikeView = m_view == 0 || m_view == 1 || m_view == 4 || m_view >= 6;
@@ -447,15 +419,207 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         paintLevelHistory(p);
     // The button cluster is laid out before the levels' labels, which move aside of it, and
     // drawn over the plot after them and the session's path.
-    const QList<ButtonFace> buttons = layOutButtons(p);
+    KeptBody& kept = m_keptBody;
+    kept.buttons = layOutButtons(p);
     if (!historyShown)
         paintLevelLines(p, wide, spotPrice);
-    paintSessionPath(p);
+    // What the price's marks over the body are drawn from, and what the body was.
+    kept.sorted = sorted;
+    kept.hasOi = hasOi;
+    kept.key = bodyKey(p, baseFont, rect, plan, now);
+    return true;
+}
 
+void GexProfileWindow::paintOver(QPainter& p, int W, double spotPrice) {
+    // From the price line on, in the order a whole paint draws them: the price line, the
+    // session's path and the button cluster over it, the boxes, the tags, the time and the footer.
+    const bool wide = W >= 700;
+    QString asOfClock;
+    int64_t updateSecs = 0;
+    stripTimes(&asOfClock, &updateSecs);
+    if (wide && !m_historyShown)
+        paintSpotLine(p, spotPrice);
+    paintSessionPath(p);
     gexPaintFont(p, 6.6, 700);
-    drawButtonFaces(p, buttons);
-    paintStatBoxes(p, wide, spotPrice, sorted, hasOi);
-    paintTagsFooterScrub(p, W, wide, spotPrice, sorted, asOfClock, updateSecs);
+    drawButtonFaces(p, m_keptBody.buttons);
+    paintStatBoxes(p, wide, spotPrice, m_keptBody.sorted, m_keptBody.hasOi);
+    paintTagsFooterScrub(p, W, wide, spotPrice, m_keptBody.sorted, asOfClock, updateSecs);
+}
+
+bool GexProfileWindow::planBody(const QList<GexStrike>& sorted, bool historyShown, double spotPrice, int W, int H,
+                                int stripBottom, gexprofile::HeldWindow* held, BodyPlan* plan) const {
+    gexprofile::WindowInputs wi;
+    wi.view = m_view;
+    wi.historyShown = historyShown;
+    wi.sortedStrikes = sorted;
+    wi.spotPrice = spotPrice;
+    wi.levels = m_levels;
+    wi.wallTrail = m_wallTrail;
+    wi.sessionPath = m_sessionPath;
+    wi.projection = m_projection;
+    wi.zoom = m_zoom;
+    wi.pan = m_pan;
+    double lo = 0, hi = 0;
+    if (!gexprofile::priceWindow(wi, &lo, &hi))
+        return false;
+    plan->wide = W >= 700;
+    plan->historyShown = historyShown;
+    plan->spotPrice = spotPrice;
+    plan->layout = gexprofile::plotLayout(W, H, stripBottom);
+    plan->window = gexprofile::pixelWindow(lo, hi, plan->layout.height(), held);
+    return true;
+}
+
+uint64_t GexProfileWindow::bodyKey(const QPainter& p, const QFont& font, const QRect& rect, const BodyPlan& plan,
+                                   int64_t now) {
+    FrameKey k;
+    const QTransform t = p.deviceTransform();
+    k.addD(t.m11()).addD(t.m22()).add(uint64_t(rect.width())).add(uint64_t(rect.height()));
+    k.add(uint64_t(p.device()->logicalDpiX())).add(uint64_t(p.device()->logicalDpiY()));
+    // Every mark but a print's own: a change of data, view, zoom, theme or symbol.
+    k.add(uint64_t(contentMarks() - m_spotMarks));
+    k.add(tickKeys(now).header).add(uint64_t(displayClockGeneration()));
+    k.add(qHash(currentLocale())).add(uint64_t(currentThemeRef())).add(uint64_t(p.layoutDirection()));
+    k.add(qHash(font.key()));
+    // The engine's path is taken on the tick without a mark of its own.
+    k.add(uint64_t(quintptr(m_sessionPath.constData()))).add(uint64_t(m_sessionPath.size()));
+    const gexprofile::PlotLayout& L = plan.layout;
+    for (int v : {L.left, L.top, L.right, L.bottom, L.footerTop, L.stripBottom})
+        k.add(uint64_t(int64_t(v)));
+    const gexprofile::PixelWindow& w = plan.window;
+    k.addD(w.lo).addD(w.hi).addD(w.pricePerPixel).addD(w.heldCentre).add(uint64_t(int64_t(w.slidePixels)));
+    k.flag(plan.wide, 1).flag(plan.historyShown, 2);
+    // What else in the body follows the price: the narrow levels' labels stand clear of its tag
+    // where it comes into their rows, and the projection's caption says where it stands against
+    // the grid.
+    if (!plan.wide) {
+        QRect cover = narrowSpotCover(font, plan.spotPrice, w.lo, w.hi, L);
+        if (std::none_of(m_keptBody.labelRows.cbegin(), m_keptBody.labelRows.cend(), [&](const QPair<int, int>& rows) {
+                return !cover.isNull() && cover.bottom() >= rows.first && cover.top() <= rows.second;
+            }))
+            cover = QRect();
+        k.add(uint64_t(int64_t(cover.x()))).add(uint64_t(int64_t(cover.y())));
+        k.add(uint64_t(int64_t(cover.width()))).add(uint64_t(int64_t(cover.height())));
+    } else if (m_view == 5 && m_projection.present) {
+        k.add(
+            qHash(gexprofile::projectionCaption(m_projection, plan.spotPrice, gexprofile::priceDecimalsFor(m_symbol))));
+    }
+    return k.h;
+}
+
+bool GexProfileWindow::bodyKeepable(const QPainter& p, const QRect& rect) const {
+    const QPaintEngine* engine = p.paintEngine();
+    const QPaintDevice* device = p.device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || rect.topLeft() != QPoint(0, 0))
+        return false;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
+        return false;
+    const QTransform t = p.deviceTransform();
+    return mapsToWholePixels(t) && t.m11() == t.m22() && t.m11() >= 1;
+}
+
+bool GexProfileWindow::paintOverKeptBody(QPainter& p, const QRect& rect, int64_t now) {
+    KeptBody& kept = m_keptBody;
+    if (!kept.valid || !bodyKeepable(p, rect))
+        return false;
+    const int W = rect.width();
+    const bool historyShown = showsHistory(W);
+    const double spotPrice = spotForPaint();
+    const QList<gexprofile::Chip> chips = stripChips(historyShown, spotPrice);
+    gexprofile::HeldWindow held = m_heldWindow;
+    BodyPlan plan;
+    if (!planBody(kept.sorted, historyShown, spotPrice, W, rect.height(), chips.isEmpty() ? 22 : 40, &held, &plan) ||
+        bodyKey(p, p.font(), rect, plan, now) != kept.key)
+        return false;
+    m_heldWindow = held;
+    ++m_keptBodyReuses;
+    p.drawImage(rect.topLeft(), kept.image);
+    QString asOfClock;
+    int64_t updateSecs = 0;
+    stripTimes(&asOfClock, &updateSecs);
+    paintStatusStrip(p, W, chips, asOfClock, updateSecs, now);
+    m_jargonZones = kept.jargonZones;
+    m_scrubTrackRect = m_scrubHitRect = m_liveButtonRect = QRect();
+    paintOver(p, W, spotPrice);
+    return true;
+}
+
+void GexProfileWindow::stripTimes(QString* asOfClock, int64_t* updateSecs) const {
+    if (m_summary.updatedAt.isEmpty())
+        return;
+    QDateTime t = QDateTime::fromString(m_summary.updatedAt, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(m_summary.updatedAt, Qt::ISODate);
+    if (t.isValid()) {
+        *asOfClock = displayDateTime(t).toString(QStringLiteral("HH:mm"));
+        *updateSecs = t.toSecsSinceEpoch();
+    }
+}
+
+QList<gexprofile::Chip> GexProfileWindow::stripChips(bool historyShown, double spotPrice) const {
+    gexprofile::ChipInputs ci;
+    ci.historyShown = historyShown;
+    ci.historyComputedMs = m_ladderHistory.computedMs();
+    ci.view = m_view;
+    ci.symbol = m_symbol;
+    ci.spotPrice = spotPrice;
+    ci.levels = m_levels;
+    ci.summary = m_summary;
+    ci.positioning = m_positioning;
+    ci.accent = gexPaintArgb(m_theme.accent);
+    ci.dimmed = gexPaintArgb(m_theme.fgDimmed);
+    return gexprofile::statusChips(ci);
+}
+
+// Its rows are filled opaque first, and nothing else draws in them: drawn again alone over a
+// kept picture, it gives the pixels a whole paint gives.
+void GexProfileWindow::paintStatusStrip(QPainter& p, int W, const QList<gexprofile::Chip>& chips,
+                                        const QString& asOfClock, int64_t updateSecs, int64_t now) {
+    using gexprofile::Chip;
+    const bool wide = W >= 700;
+    const bool light = gexPaintLight();
+    const QColor dimmed = gexPaintArgb(m_theme.fgDimmed);
+    if (chips.isEmpty())
+        return;
+    const dense::TableSpan strip = dense::tableSpan(p, 0, W);
+    p.fillRect(QRect(0, 23, W, 18), light ? kBgInput : QColor(0x07, 0x09, 0x0d));
+    p.fillRect(QRect(0, 40, W, 1), light ? kBorder : QColor(0x1a, 0x1f, 0x27));
+    int rightLimit = W - 8;
+    if (!asOfClock.isEmpty()) {
+        gexPaintFont(p, 7.4, 400);
+        const long secs = updateSecs > 0 ? long(updateSecs) : long(now / 1000);
+        const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
+                                    .arg(asOfClock, displaySuffixQ(secs));
+        const int tw = int(std::ceil(m_texts.advance(p.font(), caption)));
+        p.setPen(dimmed);
+        m_texts.draw(p, strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
+                     strip.mirrored ? dense::isolatedPieces(caption) : caption);
+        rightLimit = W - tw - 18;
+    }
+    int x = 9;
+    for (const Chip& c : chips) {
+        gexPaintFont(p, 7.8, 400);
+        const double lw = m_texts.advance(p.font(), c.label);
+        QFont bold = p.font();
+        bold.setWeight(QFont::Bold);
+        const double vw = m_texts.advance(bold, c.value);
+        if (x + lw + vw + 5 > rightLimit)
+            break;
+        p.setPen(QColor(0x8a, 0x92, 0x9c));
+        // Each run is measured where it stands left to right and drawn at its mirrored place;
+        // the value keeps its sign in front.
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
+        const QRect bounds = m_texts.bounds(p, QRect(x, 23, 200, 18), flags, c.label);
+        m_texts.draw(p, strip.box(bounds), flags, c.label);
+        p.setFont(bold);
+        p.setPen(c.colour);
+        const QRect vb = m_texts.bounds(p, QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        p.setLayoutDirection(Qt::LeftToRight);
+        m_texts.draw(p, strip.box(vb), flags, c.value);
+        p.setLayoutDirection(desk);
+        x = vb.right() + 14;
+    }
 }
 
 bool GexProfileWindow::regularSessionBand(double* first, double* last) {

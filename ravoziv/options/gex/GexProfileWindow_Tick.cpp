@@ -141,6 +141,7 @@ void GexProfileWindow::hideEvent(QHideEvent* event) {
     PerfPanel::hideEvent(event);
     m_header = hdr::HeaderCache();
     m_keptButtons = KeptButtons();
+    m_keptBody = KeptBody();
 }
 
 void GexProfileWindow::onTick() {

@@ -351,13 +351,11 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             covers << r;
         covers << m_symbolMenuRect << m_lensAllRect << m_lensZeroDteRect << m_zoomOutRect << m_zoomInRect
                << m_alertsButtonRect << m_zoomResetRect;
-        if (spotPrice > 0 && spotPrice >= lo && spotPrice <= hi) {
-            QFont tagFont = p.font();
-            tagFont.setPointSizeF(8.5);
-            covers << gexprofile::narrowSpotTag(L.right, int(yOf(spotPrice)),
-                                                m_texts.advance(tagFont, numtext::fixed(us, spotPrice, decimals)));
-        }
+        if (const QRect spotTag = narrowSpotCover(p.font(), spotPrice, lo, hi, L); !spotTag.isNull())
+            covers << spotTag;
         const double leftLimit = L.left + 2;
+        for (const Label& label : labels)
+            m_keptBody.labelRows.append({label.top, label.top + tall - 1});
         for (Label& label : labels) {
             label.right = gexprofile::labelRightClearOf(L.right - 55, label.width, label.top, label.top + tall - 1,
                                                         leftLimit, covers, 3);
@@ -403,10 +401,31 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
         p.setPen(gexViewsPen(r->wideColour, r->wideWidth, Qt::DashLine));
         p.drawLine(QPointF(L.left, yOf(price)), QPointF(L.right, yOf(price)));
     }
-    if (spotPrice > 0 && spotPrice >= lo && spotPrice <= hi) {
-        p.setPen(gexViewsPen(QColor::fromRgba(m_theme.accent), 0.9, Qt::DashLine));
-        p.drawLine(QPointF(L.left, yOf(spotPrice)), QPointF(L.right, yOf(spotPrice)));
-    }
+}
+
+void GexProfileWindow::paintSpotLine(QPainter& p, double spotPrice) {
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    if (!(spotPrice > 0 && spotPrice >= lo && spotPrice <= hi))
+        return;
+    const double y = L.top + (hi - spotPrice) / (hi - lo) * L.height();
+    p.setPen(gexViewsPen(QColor::fromRgba(m_theme.accent), 0.9, Qt::DashLine));
+    p.drawLine(QPointF(L.left, y), QPointF(L.right, y));
+}
+
+QRect GexProfileWindow::narrowSpotCover(const QFont& font, double spotPrice, double lo, double hi,
+                                        const gexprofile::PlotLayout& L) {
+    if (!(spotPrice > 0 && spotPrice >= lo && spotPrice <= hi))
+        return QRect();
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    // The tag's own font: the labels' bold at its size.
+    QFont tagFont = font;
+    tagFont.setWeight(QFont::Bold);
+    tagFont.setPointSizeF(8.5);
+    const double y = L.top + (hi - spotPrice) / (hi - lo) * L.height();
+    return gexprofile::narrowSpotTag(
+        L.right, int(y),
+        m_texts.advance(tagFont, numtext::fixed(us, spotPrice, gexprofile::priceDecimalsFor(m_symbol))));
 }
 
 void GexProfileWindow::paintSessionPath(QPainter& p) {
@@ -426,8 +445,8 @@ void GexProfileWindow::paintSessionPath(QPainter& p) {
     // window do: a print that slides the window finds them as they were, and the layer finds
     // the very lists it stroked.
     PathRuns& kept = m_pathRuns;
-    const std::array<double, 7> frame{double(L.left),   double(L.width()), double(L.height()),     m_axis.startMs,
-                                      m_axis.endMs,      perPixel,          m_window.heldCentre};
+    const std::array<double, 7> frame{double(L.left), double(L.width()), double(L.height()), m_axis.startMs,
+                                      m_axis.endMs,   perPixel,          m_window.heldCentre};
     bool same = kept.built && kept.frame == frame && kept.path.size() == m_sessionPath.size();
     if (same && kept.path.constData() != m_sessionPath.constData())
         for (qsizetype i = 0; same && i < m_sessionPath.size(); ++i)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace quorvane;
@@ -221,4 +222,126 @@ TEST_F(GexProfilePaintTest, TimeAxisBandAndMagnitudeTicksByPixels) {
     // Full and Delta draw no time labels and no path; a narrow panel draws no magnitude ticks.
     const QImage narrow = panel.renderContent(QSize(600, 500));
     EXPECT_LT(brightness(narrow.pixel(int(panel.plotRect().center().x()), panel.plotRect().top() - 2)), 60);
+}
+
+namespace {
+
+// A book the price's marks all show on: strikes with both legs, the walls and the flip, a
+// summary with its time, the day's trail and path, and a projection grid.
+void fillSpotBook(GexProfileWindow& panel) {
+    QList<GexStrike> strikes;
+    for (int i = 0; i < 60; ++i) {
+        const double k = 4850 + 5 * i, h = k - 5000;
+        GexStrike s =
+            paintStrike(k, std::exp(-std::pow((h - 40) / 60, 2)) * 1e8 - std::exp(-std::pow((h + 50) / 60, 2)) * 9e7,
+                        std::sin(i * 0.7) * 3e7);
+        s.zeroDteGex = s.netGex * 0.3;
+        strikes.append(s);
+    }
+    panel.setProfile(strikes, {{5060, "CALL WALL", 0}, {4930, "PUT WALL", 1}, {4995, "GEX FLIP", 2}}, {});
+    GexSummary summary;
+    summary.spot = 5002;
+    summary.hasTotalGex = true;
+    summary.totalGex = 2.4e9;
+    summary.updatedAt = QStringLiteral("2026-03-10T15:00:00Z");
+    panel.setSummary(summary);
+    QList<GexWallPoint> trail;
+    QList<QPointF> path;
+    for (int m = 0; m < 390; ++m) {
+        trail.append(GexWallPoint{nyMs(9, 30) + m * 60000.0, 5060, 4930, 4995 + 0.02 * m, 5050, 4940});
+        path.append(QPointF(nyMs(9, 30) + m * 60000.0, 5000 + 8 * std::sin(m / 17.0)));
+    }
+    panel.setWallTrail(trail);
+    panel.injectShotPath(path);
+    GexProjection p;
+    p.present = true;
+    p.ivSource = "chain_iv_held_constant";
+    p.oiBasis = "frozen_at_cycle";
+    for (int i = 0; i < 21; ++i)
+        p.spotAxis.append(4900 + 10 * i);
+    for (int h = 0; h < 6; ++h) {
+        p.horizonsMin.append(30 * h);
+        QList<double> row;
+        for (int i = 0; i < 21; ++i)
+            row.append((i - 9 - h) * 1e10);
+        p.netGex.append(row);
+        p.flip.append(4990 + 2 * h);
+        p.liveContracts.append(1000 - 50 * h);
+        p.expiredOiShare.append(0.02 * h);
+    }
+    panel.setProjection(p);
+}
+
+} // namespace
+
+// A print that moves only the price lays the panel's kept body back and draws the price's marks
+// over it: each picture is the very one a whole paint gives, in the views whose window holds
+// while the price moves (the Levels history, the projection) and in a strike view for a move
+// within a pixel, narrow and wide. A resize, a theme switch or new data draws the body anew.
+TEST_F(GexProfilePaintTest, APriceMoveOverTheKeptBodyGivesTheWholePaintsPixels) {
+    const struct {
+        const char* what;
+        int view;
+        QSize size;
+        double step;
+    } cases[] = {{"Levels, narrow", 2, QSize(460, 620), 0.25},
+                 {"Levels, wide", 2, QSize(1200, 800), 0.25},
+                 {"projection, narrow", 5, QSize(460, 620), 0.25},
+                 {"projection, wide", 5, QSize(1200, 800), 0.25},
+                 {"strikes, wide, within a pixel", 0, QSize(1200, 800), 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        applyTheme(Theme::Dark);
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.setClock([] { return int64_t(nyMs(11, 0)); });
+        fillSpotBook(panel);
+        panel.setView(c.view);
+        panel.resize(c.size);
+        // The panel's own picture, through its cache, against the same content painted whole.
+        const auto compare = [&](const char* step) {
+            SCOPED_TRACE(step);
+            QImage shown(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::black);
+            panel.render(&shown);
+            const QImage whole = panel.renderContent(panel.size());
+            if (shown != whole) {
+                const QString path = paintShotPath("gex-kept-body.png");
+                if (!path.isEmpty())
+                    shown.save(path);
+            }
+            ASSERT_EQ(shown, whole);
+        };
+        // Clear of the levels' labels, which a narrow plot's price tag moves aside.
+        double price = 5025;
+        const auto print = [&](const char* step) {
+            panel.setLastTrade(QStringLiteral("ES"), price += c.step, 1, true);
+            compare(step);
+        };
+        for (int i = 0; i < 6; ++i)
+            print("a print");
+        const int reused = panel.keptBodyReuses();
+        EXPECT_GE(reused, 3) << "the prints after the first two lay the body back";
+
+        panel.resize(c.size + QSize(120, 80));
+        print("resized");
+        EXPECT_EQ(panel.keptBodyReuses(), reused) << "a resize draws the body anew";
+        for (int i = 0; i < 4; ++i)
+            print("a print at the new size");
+        EXPECT_GT(panel.keptBodyReuses(), reused) << "at the new size the body is kept again";
+
+        const int beforeTheme = panel.keptBodyReuses();
+        applyTheme(Theme::Light);
+        print("light theme");
+        EXPECT_EQ(panel.keptBodyReuses(), beforeTheme) << "a theme switch draws the body anew";
+
+        GexSummary summary = panel.summary();
+        summary.totalGex = -1.1e9;
+        panel.setSummary(summary);
+        print("new data");
+        EXPECT_EQ(panel.keptBodyReuses(), beforeTheme) << "new data draws the body anew";
+        for (int i = 0; i < 4; ++i)
+            print("a print after new data");
+        EXPECT_GT(panel.keptBodyReuses(), beforeTheme) << "and keeps it again";
+    }
+    applyTheme(Theme::Dark);
 }
