@@ -438,12 +438,17 @@ bool JournalDb::open() {
                  jdbStd(path_), jdbStd(damage), jdbStd(aside));
     if (!openFile())
         return false;
+    const QString what = damagedAtOlderVersion_
+                             ? QStringLiteral("%1 is damaged, and it was written by an older version whose journal "
+                                              "cannot be brought up to date while it is damaged (%2).")
+                             : QStringLiteral("%1 is damaged so badly that none of it could be read (%2).");
+    damagedAtOlderVersion_ = false;
     setAsideNotice_ = (earlier.isEmpty() ? QString() : earlier + QLatin1Char(' ')) +
-                      QStringLiteral("%1 is damaged so badly that none of it could be read (%2). It was set aside "
-                                     "unchanged as %3 and a new journal was started, so what you book now is kept. "
-                                     "Restore your latest backup (Journal · Backup & Export) to bring its history "
-                                     "back.")
-                          .arg(QDir::toNativeSeparators(path_), damage, QFileInfo(aside).fileName());
+                      what.arg(QDir::toNativeSeparators(path_), damage) +
+                      QStringLiteral(" It was set aside unchanged as %1 and a new journal was started, so what you "
+                                     "book now is kept. Restore your latest backup (Journal · Backup & Export) to "
+                                     "bring its history back.")
+                          .arg(QFileInfo(aside).fileName());
     return true;
 }
 
@@ -560,6 +565,11 @@ bool JournalDb::openFile() {
         // read is another matter (open sets it aside).
         open_ = false;
         unreadable_ = damaged_;
+        if (damaged_) {
+            QSqlQuery q(db);
+            const int version = q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toInt() : 0;
+            damagedAtOlderVersion_ = version > 0 && version < kSchemaVersion;
+        }
         statements_ = std::make_unique<Statements>();
         db.close();
         logFormatted(LogLevel::Warn,

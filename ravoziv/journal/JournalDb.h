@@ -213,6 +213,9 @@ private:
     QString setAsideNotice_;
     QString newerJournalPath_;
     QString writeRefusal_;
+    // A damaged file whose schema could be read, of an older version: it cannot be brought up to
+    // date while it takes no write, so it is set aside as one that cannot be read is, and told so.
+    bool damagedAtOlderVersion_ = false;
     bool openAttempted_ = false;
     bool open_ = false;
     bool folderRefused_ = false;

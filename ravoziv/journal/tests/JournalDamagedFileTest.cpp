@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -107,5 +109,51 @@ TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTh
 
     restoreAndRestart(w, backup);
     EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    EXPECT_EQ(w.closed().size(), kTrips);
+}
+
+// A damaged file of an older version cannot be brought up to date while it takes no write: it is
+// set aside as an unreadable one is, and the trader is told what is true of it — its schema was
+// read, so "none of it could be read" would send him to a backup for the wrong reason.
+TEST(JournalDamagedFile, ADamagedJournalOfAnOlderVersionIsSetAsideAndSaidToBeOlderNotUnreadable) {
+    StoreWorld w;
+    constexpr int kTrips = 300;
+    const QString backup = bookWithBackup(w, kTrips);
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        raw.setDatabaseName(w.path);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        const int current = q.value(0).toInt();
+        ASSERT_GT(current, 1);
+        ASSERT_TRUE(QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = %1").arg(current - 1)));
+        q = QSqlQuery();
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    }
+    {
+        QFile f(w.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
+        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+    }
+    const QByteArray damaged = fileDigest(w.path);
+
+    w.db = std::make_unique<JournalDb>(w.path);
+    w.store = std::make_unique<TradeStore>(*w.db);
+    ASSERT_TRUE(w.db->isOpen()) << w.db->lastError().toStdString();
+    EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
+    const QString notice = w.db->setAsideNotice();
+    EXPECT_TRUE(notice.contains(QLatin1String("older version"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QLatin1String("none of it could be read"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QLatin1String("backup"))) << notice.toStdString();
+    const QStringList aside =
+        QDir(QFileInfo(w.path).absolutePath()).entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(fileDigest(QFileInfo(w.path).absolutePath() + QLatin1Char('/') + aside.first()), damaged);
+
+    restoreAndRestart(w, backup);
     EXPECT_EQ(w.closed().size(), kTrips);
 }
