@@ -2,13 +2,15 @@
 // to its thread but never started, or started and stopped by the shutdown. A coalescer
 // drain's trades reach the tick receivers one by one. The engine's events are queued with
 // every member their own, whatever the slot they land in held before. Books that come while the
-// window thread is busy reach the depth receivers in one call, in order around a reconnect. A
+// window thread is busy reach the depth receivers in one call, in order around a reconnect; a
+// flood of them while it is held waits as a short queue ending with each symbol's newest. A
 // print after a quiet spell reaches the receivers while the rings' timers sleep.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -235,6 +237,84 @@ TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderArou
         const std::vector<std::string> want{"restart", "ES@1", "ES@2", "ES@3", "restart", "ES@4", "ES@5"};
         EXPECT_EQ(seen, want);
         EXPECT_EQ(tally.queuedCalls(), 1) << "one call took everything the stream handed over";
+        feed.shutdown();
+    }
+    onGateway([&] { delete gateway; });
+    gatewayThread.quit();
+    gatewayThread.wait();
+}
+
+// A gateway that sends books faster than the window thread takes them (a fast book, a window
+// held by a long paint or a modal dialog): what waits for the window stays bounded, and when the
+// window turns again its ladders reach the market's book now through a short queue, not every
+// book of the spell one after another, each an older price than the last.
+TEST(MarketFeed, BooksFloodingAHeldWindowWaitAsAShortQueueEndingWithTheNewest) {
+    Sandbox sandbox;
+    QThread gatewayThread;
+    gatewayThread.start();
+    auto* gateway = new WsGateway;
+    gateway->moveToThread(&gatewayThread);
+    const auto onGateway = [&](auto&& work) {
+        QMetaObject::invokeMethod(gateway, std::forward<decltype(work)>(work), Qt::BlockingQueuedConnection);
+    };
+    bool listening = false;
+    onGateway([&] { listening = gateway->listen(); });
+    ASSERT_TRUE(listening);
+    QString base;
+    onGateway([&] { base = gateway->baseUrl(); });
+    sandbox.setEnv("QUORVANE_WS_URL", base.toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+
+    constexpr int kBooks = 20000;
+    TickCoalescer coalescer;
+    std::vector<std::pair<std::string, int64_t>> seen;
+    std::atomic<int> books{0}, connects{0};
+    {
+        MarketFeed feed(&coalescer);
+        feed.createStream();
+        feed.moveStreamToThread();
+        feed.connectStreamLife();
+        feed.connectFanOut();
+        feed.receivers().depth.fill(DepthReceiver::Ladders, [&](const QString& symbol, const DepthBookPtr& book) {
+            seen.emplace_back(symbol.toStdString(), book->orderKey);
+        });
+        QObject streamSide;
+        QObject::connect(
+            feed.streamClient(), &WsStreamClient::depthBookReceived, &streamSide,
+            [&](const QString&, const DepthBookPtr&) { ++books; }, Qt::DirectConnection);
+        QObject::connect(
+            feed.streamClient(), &WsStreamClient::connectionStateChanged, &streamSide,
+            [&](bool up) { connects += up ? 1 : 0; }, Qt::DirectConnection);
+        const auto streamReached = [](const std::atomic<int>& count, int want) {
+            QDeadlineTimer deadline(testkit::kMustHappenMs);
+            while (count.load() < want && !deadline.hasExpired())
+                std::this_thread::yield();
+            return count.load() >= want;
+        };
+        feed.startStream();
+        ASSERT_TRUE(streamReached(connects, 1));
+        // Two books a round: ES's and, now and then, NQ's, whose last book is old by the end.
+        onGateway([&] {
+            const QString frame = QStringLiteral(R"({"channel":"depth:%1","data":{"symbol":"%1","seq":%2,)"
+                                                 R"("bids":[{"price":%3,"size":3}],"asks":[{"price":%4,"size":4}]}})");
+            for (int seq = 1; seq <= kBooks; ++seq) {
+                const QString symbol = seq % 1000 == 1 ? QStringLiteral("NQ") : QStringLiteral("ES");
+                gateway->sendToAll(frame.arg(symbol).arg(seq).arg(5000 + seq * 0.25).arg(5000.25 + seq * 0.25));
+            }
+        });
+        ASSERT_TRUE(streamReached(books, kBooks));
+        EXPECT_TRUE(seen.empty()) << "nothing reached the receivers while the window thread was away";
+
+        ASSERT_TRUE(testkit::turnUntil([&] { return !seen.empty() && seen.back().second == kBooks; }));
+        EXPECT_LE(seen.size(), 4096u) << "every book of the spell was kept for the window";
+        ASSERT_GE(seen.size(), 2u);
+        // In the order they came, the newest of each symbol among them.
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; }));
+        EXPECT_EQ(seen.back(), std::make_pair(std::string("ES"), int64_t(kBooks)));
+        const auto lastNq = std::find_if(seen.rbegin(), seen.rend(), [](const auto& b) { return b.first == "NQ"; });
+        ASSERT_NE(lastNq, seen.rend()) << "a quiet symbol's newest book was dropped with the flood";
+        EXPECT_EQ(lastNq->second, 19001);
         feed.shutdown();
     }
     onGateway([&] { delete gateway; });
