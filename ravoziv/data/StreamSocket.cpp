@@ -37,6 +37,9 @@ constexpr quint16 kCloseTooBig = 1009;
 // An upgrade reply is a status line and a few headers; more than this is not one.
 constexpr qsizetype kMaxUpgradeReplyBytes = 64 * 1024;
 
+// Bytes waiting to be sent beyond which a ping gets no pong.
+constexpr qint64 kMaxUnsentPongBytes = 64 * 1024;
+
 QByteArray acceptFor(const QByteArray& key) {
     return QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
 }
@@ -376,7 +379,10 @@ bool StreamSocket::readFrames() {
 bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
     switch (opcode) {
     case kOpPing:
-        if (m_state == State::Open)
+        // A gateway that pings faster than it reads the pongs would have them pile up here
+        // without end. While older bytes wait unsent a ping goes unanswered: the protocol lets
+        // an endpoint answer only the latest of the pings it got meanwhile.
+        if (m_state == State::Open && m_tcp->bytesToWrite() <= kMaxUnsentPongBytes)
             sendFrame(kOpPong, payload);
         return true;
     case kOpPong:
