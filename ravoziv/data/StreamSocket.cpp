@@ -88,6 +88,8 @@ QWebSocket* StreamSocket::secureSocket() {
         connect(m_secure, &QWebSocket::textMessageReceived, this,
                 [this](const QString& text) { emit textMessageReceived(text.toUtf8()); });
         connect(m_secure, &QWebSocket::pong, this, &StreamSocket::pong);
+        connect(m_secure, &QWebSocket::binaryMessageReceived, this,
+                [this](const QByteArray& bytes) { ignoreBinary(bytes.size()); });
     }
     return m_secure;
 }
@@ -110,6 +112,7 @@ void StreamSocket::open(const QUrl& url) {
     m_peerCloseCode = 0;
     m_peerCloseReason.clear();
     m_closingHere = false;
+    m_binarySaid = false;
     stopOpenTimer();
     if (url.scheme() != QLatin1String("ws")) {
         // wss:// (and whatever else QWebSocket makes of an address) stays Qt's.
@@ -266,6 +269,15 @@ void StreamSocket::fail(quint16 code, const char* why) {
         close(code, QString());
     else if (m_tcp)
         m_tcp->abort();
+}
+
+void StreamSocket::ignoreBinary(qsizetype bytes) {
+    if (std::exchange(m_binarySaid, true))
+        return;
+    logFormatted(LogLevel::Warn,
+                 "StreamSocket: the gateway sent a binary message ({} bytes), which the stream does not speak — "
+                 "ignored",
+                 bytes);
 }
 
 void StreamSocket::onTcpReadable() {
@@ -426,9 +438,12 @@ bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
         return true;
     m_inMessage = false;
     const QByteArray bytes = std::exchange(m_message, QByteArray());
-    // The stream speaks text; a binary message has no reader here.
-    if (!m_textMessage || m_state != State::Open)
+    if (m_state != State::Open)
         return true;
+    if (!m_textMessage) {
+        ignoreBinary(bytes.size());
+        return true;
+    }
     if (!QByteArrayView(bytes).isValidUtf8()) {
         fail(kCloseBadData, "a text message that is not UTF-8");
         return false;

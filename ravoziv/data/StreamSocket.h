@@ -98,6 +98,9 @@ private:
     quint16 m_peerCloseCode = 0;
     QString m_peerCloseReason;
     bool m_closingHere = false; // the secure socket's close was this side's
+    bool m_binarySaid = false;  // a binary message on this connection was said in the log
+    // A binary message: the stream speaks text, so it is ignored, said once a connection.
+    void ignoreBinary(qsizetype bytes);
 };
 
 } // namespace quorvane
