@@ -1,7 +1,6 @@
 // Extra charts on a window: their numbers, titles and records, where they are placed, their
 // depth subscriptions at the loopback gateway as they move and close, the books a held window
-// hands them, the trades they take,
-// the workspace restore, and the window steps they answer to.
+// hands them, the trades they take, the workspace restore, and the window steps they answer to.
 #include "ChartCanvasV3TestAccess.h"
 #include "Deadlines.h"
 #include "EventTally.h"
