@@ -18,6 +18,7 @@
 #include "core/Logging.h"
 #include "data/HttpRequestLine.h"
 #include "data/QuietWake.h"
+#include "data/WebSocketLimits.h"
 
 namespace quorvane {
 
@@ -72,6 +73,7 @@ bool StreamSocket::isOpen() const {
 QWebSocket* StreamSocket::secureSocket() {
     if (!m_secure) {
         m_secure = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        capIncomingMessages(*m_secure);
         // Before the forwarders: a slot they reach may open again, which starts the limit anew.
         connect(m_secure, &QWebSocket::connected, this, &StreamSocket::stopOpenTimer);
         connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::stopOpenTimer);

@@ -89,6 +89,24 @@ TEST(StreamSocket, EveryLengthClassCrossesATlsGatewayBothWays) {
     exchangeEveryLengthClass(gateway);
 }
 
+// A message over the stream's cap from a wss:// gateway, as from a plain one: the connection
+// ends instead of the whole message being kept in memory and handed on.
+TEST(StreamSocket, AMessageOverTheCapFromATlsGatewayEndsTheConnection) {
+    const testkit::TestPki& pki = cryptotest::trustedPki();
+    ASSERT_FALSE(pki.serverCertPem.isEmpty());
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listenTls(pki.serverCertPem, pki.serverKeyPem));
+    StreamSocket socket;
+    Heard heard(socket);
+    socket.open(QUrl(gateway.baseUrl() + QStringLiteral("/ws")));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return heard.connected == 1; }, kMustHappenMs));
+    gateway.sendToAll(QString(StreamSocket::kMaxMessageBytes + 1, QLatin1Char('x')));
+    gateway.sendToAll(QStringLiteral("after"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return heard.disconnected == 1 || heard.texts.size() == 2; }, kMustHappenMs));
+    EXPECT_EQ(heard.disconnected, 1);
+    EXPECT_TRUE(heard.texts.isEmpty()) << heard.texts.size() << " messages handed on";
+}
+
 TEST(StreamSocket, AGatewayCloseOrDropIsOneDisconnectAndTheSocketOpensAgain) {
     WsGateway gateway;
     ASSERT_TRUE(gateway.listen());
