@@ -22,6 +22,7 @@
 #include "chart/ChartThemeSettings.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
+#include "data/FeedReceivers.h"
 #include "data/LiveChartFetcher.h"
 #include "data/MarketFeed.h"
 #include "data/TradeBus.h"
@@ -32,6 +33,7 @@
 #include "shell/DockHost.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/WindowRegistries.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/docks/ExtraPanels.h"
@@ -127,12 +129,6 @@ QWidget* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, const QSt
             QObject::connect(
                 trades, &TradeBus::tradesReceived, widget, [chart](const TradeTickList& batch) { chart->setLastTrades(batch); },
                 Qt::QueuedConnection);
-        QObject::connect(
-            feed->streamClient(), &WsStreamClient::depthBookReceived, widget,
-            [chart](const QString& sym, const DepthBookPtr& book) {
-                chart->layers().get<DepthHeatLayer>().ingestDepthBook(sym, book);
-            },
-            Qt::QueuedConnection);
     }
     auto* depth = new ExtraChartDepth(feed, symbol, widget);
 
@@ -232,6 +228,21 @@ void onAddAnotherChartV3(ShellHost& window) {
 }
 
 void registerExtraCharts(AppCore& core) {
+    // Books reach the extra charts through the feed's hand-over, as every other depth receiver's
+    // do: one posted call takes a turn's books, and a window that fell behind is handed the
+    // newest of each symbol rather than every book it missed.
+    AppCore* owner = &core;
+    core.receivers().depth.fill(DepthReceiver::ExtraCharts, [owner](const QString& symbol, const DepthBookPtr& book) {
+        forWindowRegistriesOf<PrimaryChartRegistry>(owner, [&](const PrimaryChartRegistry& registry) {
+            auto* window = qobject_cast<ShellHost*>(registry.parent());
+            PanelDocks* docks = window ? window->panelDocks() : nullptr;
+            if (!docks)
+                return;
+            for (const ExtraPanel& r : docks->extraPanels().records())
+                if (ChartParts* chart = chartPartsIn(r.widget); chart && r.kind == QLatin1String("chartV3"))
+                    chart->layers().get<DepthHeatLayer>().ingestDepthBook(symbol, book);
+        });
+    });
     // What the self-test hooks read off any chart panel, the primary or an extra one.
     TestHookSources& hooks = TestHookSources::of(core);
     hooks.chartGexLevelCount = [](QWidget* w) {

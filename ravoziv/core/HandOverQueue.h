@@ -22,6 +22,16 @@ public:
         return !std::exchange(m_posted, true);
     }
 
+    // The same, and then `thin` (called under the lock with the queued items) may drop items
+    // the taker no longer needs, such as ones a later item supersedes.
+    template <typename Thin>
+    bool put(T item, Thin&& thin) {
+        std::lock_guard guard(m_lock);
+        m_items.push_back(std::move(item));
+        thin(m_items);
+        return !std::exchange(m_posted, true);
+    }
+
     // The taking thread: everything queued since the last take, in order. A producer after this
     // posts a call of its own.
     std::vector<T> takeAll() {

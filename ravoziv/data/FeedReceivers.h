@@ -69,6 +69,7 @@ enum class DepthReceiver {
     BookSnapshot,
     LocalFeedCache,
     PrimaryChart,
+    ExtraCharts,
     Ladders,
     QuoteCard,
     Narrator,

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -130,7 +131,40 @@ void MarketFeed::connectStreamLife() {
     connect(m_streamThread, &QThread::finished, m_streamClient, &QObject::deleteLater);
 }
 
-struct MarketFeed::StreamInbox : HandOverQueue<StreamItem> {};
+// A window thread that stops taking the inbox (a long paint, a modal dialog) while books keep
+// coming would have it grow without end, and on its next turn hand its ladders every book of the
+// spell in turn, each an older price than the market's. A book is a whole snapshot of its symbol,
+// so once the inbox is this long the books a later one of the same symbol supersedes go; every
+// other item stays, in order.
+struct MarketFeed::StreamInbox : HandOverQueue<StreamItem> {
+    static constexpr size_t kThinFrom = 1024;
+    // Under the queue's lock. The length at which the items are next thinned: twice what the
+    // last thinning left, so a queue long with what it must keep is not walked at every item.
+    size_t thinAt = kThinFrom;
+    void thin(std::vector<StreamItem>& items) {
+        if (items.size() <= 1)
+            thinAt = kThinFrom;
+        if (items.size() < thinAt)
+            return;
+        QSet<QString> newest; // the symbols whose newest book the walk from the end has passed
+        std::vector<bool> superseded(items.size(), false);
+        for (size_t i = items.size(); i-- > 0;) {
+            const StreamItem& item = items[i];
+            if (!item.book)
+                continue;
+            if (newest.contains(item.symbol))
+                superseded[i] = true;
+            else
+                newest.insert(item.symbol);
+        }
+        const size_t before = items.size();
+        size_t at = 0;
+        std::erase_if(items, [&](const StreamItem&) { return superseded[at++]; });
+        thinAt = std::max(kThinFrom, 2 * items.size());
+        logFormatted(LogLevel::Info, "MarketFeed: the window fell behind the stream — {} older books dropped",
+                     before - items.size());
+    }
+};
 
 void MarketFeed::connectFanOut() {
     if (!m_streamClient)
@@ -187,7 +221,7 @@ void MarketFeed::setStreamDown(bool down) {
 }
 
 void MarketFeed::handOver(StreamItem item) {
-    if (m_inbox->put(std::move(item)))
+    if (m_inbox->put(std::move(item), [this](std::vector<StreamItem>& items) { m_inbox->thin(items); }))
         QMetaObject::invokeMethod(this, &MarketFeed::takeHandedOver, Qt::QueuedConnection);
 }
 

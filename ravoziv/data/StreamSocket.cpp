@@ -18,6 +18,7 @@
 #include "core/Logging.h"
 #include "data/HttpRequestLine.h"
 #include "data/QuietWake.h"
+#include "data/WebSocketLimits.h"
 
 namespace quorvane {
 
@@ -36,6 +37,9 @@ constexpr quint16 kCloseTooBig = 1009;
 
 // An upgrade reply is a status line and a few headers; more than this is not one.
 constexpr qsizetype kMaxUpgradeReplyBytes = 64 * 1024;
+
+// Bytes waiting to be sent beyond which a ping gets no pong.
+constexpr qint64 kMaxUnsentPongBytes = 64 * 1024;
 
 QByteArray acceptFor(const QByteArray& key) {
     return QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
@@ -69,6 +73,7 @@ bool StreamSocket::isOpen() const {
 QWebSocket* StreamSocket::secureSocket() {
     if (!m_secure) {
         m_secure = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        capIncomingMessages(*m_secure);
         // Before the forwarders: a slot they reach may open again, which starts the limit anew.
         connect(m_secure, &QWebSocket::connected, this, &StreamSocket::stopOpenTimer);
         connect(m_secure, &QWebSocket::disconnected, this, &StreamSocket::stopOpenTimer);
@@ -85,6 +90,8 @@ QWebSocket* StreamSocket::secureSocket() {
         connect(m_secure, &QWebSocket::textMessageReceived, this,
                 [this](const QString& text) { emit textMessageReceived(text.toUtf8()); });
         connect(m_secure, &QWebSocket::pong, this, &StreamSocket::pong);
+        connect(m_secure, &QWebSocket::binaryMessageReceived, this,
+                [this](const QByteArray& bytes) { ignoreBinary(bytes.size()); });
     }
     return m_secure;
 }
@@ -107,6 +114,7 @@ void StreamSocket::open(const QUrl& url) {
     m_peerCloseCode = 0;
     m_peerCloseReason.clear();
     m_closingHere = false;
+    m_binarySaid = false;
     stopOpenTimer();
     if (url.scheme() != QLatin1String("ws")) {
         // wss:// (and whatever else QWebSocket makes of an address) stays Qt's.
@@ -265,6 +273,15 @@ void StreamSocket::fail(quint16 code, const char* why) {
         m_tcp->abort();
 }
 
+void StreamSocket::ignoreBinary(qsizetype bytes) {
+    if (std::exchange(m_binarySaid, true))
+        return;
+    logFormatted(LogLevel::Warn,
+                 "StreamSocket: the gateway sent a binary message ({} bytes), which the stream does not speak — "
+                 "ignored",
+                 bytes);
+}
+
 void StreamSocket::onTcpReadable() {
     QTcpSocket* tcp = m_tcp;
     if (!tcp)
@@ -376,7 +393,10 @@ bool StreamSocket::readFrames() {
 bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
     switch (opcode) {
     case kOpPing:
-        if (m_state == State::Open)
+        // A gateway that pings faster than it reads the pongs would have them pile up here
+        // without end. While older bytes wait unsent a ping goes unanswered: the protocol lets
+        // an endpoint answer only the latest of the pings it got meanwhile.
+        if (m_state == State::Open && m_tcp->bytesToWrite() <= kMaxUnsentPongBytes)
             sendFrame(kOpPong, payload);
         return true;
     case kOpPong:
@@ -420,9 +440,12 @@ bool StreamSocket::onFrame(int opcode, bool fin, QByteArray payload) {
         return true;
     m_inMessage = false;
     const QByteArray bytes = std::exchange(m_message, QByteArray());
-    // The stream speaks text; a binary message has no reader here.
-    if (!m_textMessage || m_state != State::Open)
+    if (m_state != State::Open)
         return true;
+    if (!m_textMessage) {
+        ignoreBinary(bytes.size());
+        return true;
+    }
     if (!QByteArrayView(bytes).isValidUtf8()) {
         fail(kCloseBadData, "a text message that is not UTF-8");
         return false;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "data/WebSocketLimits.h"
+
 class QTcpSocket;
 class QTimer;
 class QWebSocket;
@@ -22,7 +24,7 @@ class StreamSocket : public QObject {
 public:
     // A message or frame longer than this closes the connection with code 1009: the stream's
     // largest frames (a full book) are a few hundred kilobytes.
-    static constexpr qint64 kMaxMessageBytes = 64ll * 1024 * 1024;
+    static constexpr qint64 kMaxMessageBytes = kMaxWebSocketMessageBytes;
 
     // How long an open may take, from the call to the accepted upgrade (the TCP connection, a TLS
     // handshake and the upgrade's answer). A gateway that has hung still takes connections, so
@@ -98,6 +100,9 @@ private:
     quint16 m_peerCloseCode = 0;
     QString m_peerCloseReason;
     bool m_closingHere = false; // the secure socket's close was this side's
+    bool m_binarySaid = false;  // a binary message on this connection was said in the log
+    // A binary message: the stream speaks text, so it is ignored, said once a connection.
+    void ignoreBinary(qsizetype bytes);
 };
 
 } // namespace quorvane

@@ -331,6 +331,7 @@ void WsStreamClient::onConnected() {
     m_connectedAtMs = m_lastRecvSteadyMs;
     m_connectionCarriedData = false;
     m_refusalsSaid.clear();
+    m_unusableSaid = 0;
     m_pingSentMs = 0;
     m_pingTimer->start();
     if (m_timings.wsPingMs > 0)
@@ -609,8 +610,10 @@ void WsStreamClient::onTextMessage(const QString& text) {
     noteFrameArrival();
     if (m_referenceOnly || !m_reader || !m_reader->read(QStringView(text), m_frame)) {
         ++m_referenceReads;
-        if (!GatewayFrameReader::readReference(text, m_frame))
+        if (!GatewayFrameReader::readReference(text, m_frame)) {
+            noteUnusable(Unusable::NotAnObject);
             return;
+        }
     }
     handleFrame(text);
 }
@@ -621,8 +624,10 @@ void WsStreamClient::onTextFrame(const QByteArray& utf8) {
     noteFrameArrival();
     if (m_referenceOnly || !m_reader || !m_reader->read(QByteArrayView(utf8), m_frame)) {
         ++m_referenceReads;
-        if (!GatewayFrameReader::readReference(utf8, m_frame))
+        if (!GatewayFrameReader::readReference(utf8, m_frame)) {
+            noteUnusable(Unusable::NotAnObject);
             return;
+        }
     }
     handleFrame(QUtf8StringView(utf8));
 }
@@ -736,6 +741,15 @@ void WsStreamClient::noteRefusal(QAnyStringView text) {
                  message.isEmpty() ? std::string("(no message)") : peerWords(message, 200));
 }
 
+void WsStreamClient::noteUnusable(Unusable kind) {
+    if (m_unusableSaid & uint8_t(kind))
+        return;
+    m_unusableSaid |= uint8_t(kind);
+    logFormatted(LogLevel::Warn, "WsStreamClient: the gateway sent {} — ignored",
+                 kind == Unusable::NotAnObject ? "a frame that is not a JSON object"
+                                               : "a trade print without a usable symbol, price or side");
+}
+
 void WsStreamClient::handleUser(const GatewayFrame& frame) {
     if (!frame.roleChanged)
         return;
@@ -745,20 +759,26 @@ void WsStreamClient::handleUser(const GatewayFrame& frame) {
 }
 
 void WsStreamClient::handleTrade(const GatewayFrame& frame) {
-    if (frame.symbol.empty())
+    if (frame.symbol.empty()) {
+        noteUnusable(Unusable::TradeWithoutPrint);
         return;
+    }
     // A price at or below zero is a broken print, except where the contract trades there: crude
     // printed -37.63 and calendar spreads go through zero, and a feed that dropped those prints
     // froze every window of such a market at its last price above zero.
     const double price = frame.price;
-    if (!std::isfinite(price) || price == 0.0)
+    if (!std::isfinite(price) || price == 0.0) {
+        noteUnusable(Unusable::TradeWithoutPrint);
         return;
+    }
     if (price < 0.0 &&
         !(frame.haveData ? canTradeBelowZero(frame.symbolText) : internSymbol(frame.symbol).belowZero))
         return;
     const double size = frame.size;
-    if (frame.side == GatewayFrame::NoSide)
+    if (frame.side == GatewayFrame::NoSide) {
+        noteUnusable(Unusable::TradeWithoutPrint);
         return;
+    }
     const bool buy = frame.side == GatewayFrame::Buy;
     if (!std::isfinite(size) || size < 0.0 || size >= kMaxTradeSize) {
         m_rejectedSizes.fetch_add(1, std::memory_order_relaxed);

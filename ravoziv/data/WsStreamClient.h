@@ -152,6 +152,10 @@ private:
     // An error frame that is no expired session: a channel refused, too many of them, a bad
     // request. Said in the log, once per connection for each message.
     void noteRefusal(QAnyStringView text);
+    // A frame the stream cannot use, ignored: each kind said in the log once a connection, as a
+    // gateway gone wrong sends many.
+    enum class Unusable : uint8_t { NotAnObject = 1, TradeWithoutPrint = 2 };
+    void noteUnusable(Unusable kind);
     void handleTrade(const GatewayFrame& frame);
 
     // A symbol read from frames, kept as the text every signal carries and as the tag the
@@ -210,6 +214,7 @@ private:
     // The gateway's refusals said on this connection, each once (a refused channel is asked
     // again at every connect, and a gateway may answer each frame the same).
     QStringList m_refusalsSaid;
+    uint8_t m_unusableSaid = 0; // the Unusable kinds said on this connection
 
     int32_t m_recoverAttempts = 0;
     int64_t m_lastRecoverMs = 0; // 0: no recovery yet

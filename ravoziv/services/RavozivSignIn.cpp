@@ -132,8 +132,15 @@ void RavozivSignIn::onNewConnection() {
         // Outlives the listener: a connection accepted before the attempt ended is still answered.
         socket->setParent(this);
         auto buffer = std::make_shared<QByteArray>();
+        auto heard = std::make_shared<bool>(false);
         QPointer<QTcpSocket> guard(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, guard, buffer] {
+        // Without a limit of its own a connection that never sends its line would be held, an
+        // open socket each, for as long as the terminal runs.
+        QTimer::singleShot(m_requestLineLimitMs, socket, [guard, heard] {
+            if (guard && !*heard)
+                guard->abort();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, guard, buffer, heard] {
             if (!guard)
                 return;
             buffer->append(guard->readAll());
@@ -142,6 +149,7 @@ void RavozivSignIn::onNewConnection() {
                 const QString line = QString::fromUtf8(buffer->left(lf));
                 // One request per connection: what follows is never read.
                 buffer->clear();
+                *heard = true;
                 disconnect(guard, &QTcpSocket::readyRead, this, nullptr);
                 handleRequestLine(guard, line);
             } else if (buffer->size() > kMaxLineBytes) {

@@ -27,6 +27,8 @@ public:
 
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // How long a connection may take to send its request line before it is closed unanswered.
+    void setRequestLineLimitMs(int ms) { m_requestLineLimitMs = ms; }
     // The machine id the device item is made from; empty leaves the item out.
     void setMachineIdForTesting(const QByteArray& id) {
         m_machineId = id;
@@ -56,6 +58,9 @@ public:
     static QByteArray response(const QString& title, const QString& text);
 
     static constexpr int kMaxLineBytes = 16384;
+    // A browser sends its request line as soon as it has connected; one that opened a connection
+    // ahead of time and let it go quiet opens another when this one is closed.
+    static constexpr int kRequestLineLimitMs = 30000;
 
     // The failure of a browser that did not open, in English, %1 the sign-in page's address; the
     // reason signalled holds it filled in. A desk in another language translates this text and
@@ -85,6 +90,7 @@ private:
     bool m_finished = false;
     bool m_succeeded = false;
     int m_timeoutMs = 180000;
+    int m_requestLineLimitMs = kRequestLineLimitMs;
     Opener m_opener;
     QByteArray m_machineId;
     bool m_machineIdSet = false;

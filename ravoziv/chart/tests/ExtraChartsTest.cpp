@@ -1,8 +1,9 @@
 // Extra charts on a window: their numbers, titles and records, where they are placed, their
-// depth subscriptions at the loopback gateway as they move and close, the trades they take,
-// the workspace restore, and the window steps they answer to.
+// depth subscriptions at the loopback gateway as they move and close, the books a held window
+// hands them, the trades they take, the workspace restore, and the window steps they answer to.
 #include "ChartCanvasV3TestAccess.h"
 #include "Deadlines.h"
+#include "EventTally.h"
 #include "PostedAfter.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -14,10 +15,13 @@
 #include "chart/ChartTape.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
+#include "chart/DepthHeatLayer.h"
 #include "chart/ExtraCharts.h"
+#include "data/DepthBook.h"
 #include "data/MarketFeed.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeBus.h"
+#include "data/WsStreamClient.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
@@ -34,6 +38,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QPointer>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -213,6 +219,46 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     delete dock.data();
     EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("NQ"))) << "closing gives the depth back";
     EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty());
+    core.feed()->shutdown();
+}
+
+// A fast book while the window thread is held (a long paint, a modal dialog): an extra chart's
+// books wait in the feed's short queue with every other depth receiver's, not as a posted call a
+// book the window must work through in turn, and the chart has the newest once the window turns.
+TEST_F(ExtraChartsTest, BooksFloodingAHeldWindowReachAnExtraChartThroughTheFeedsShortQueue) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    QPointer<ads::CDockWidget> dock = makeChartV3Instance(window, QStringLiteral("ES"), QString());
+    ASSERT_FALSE(dock.isNull());
+    ChartParts* chart = chartPartsIn(dock->widget());
+    ASSERT_NE(chart, nullptr);
+    settleEvents();
+
+    testkit::EventTally tally(chart->widget());
+    constexpr int kBooks = 20000;
+    WsStreamClient* client = core.feed()->streamClient();
+    // Emitted off the window thread, as the stream thread does, while this thread does not turn.
+    std::thread([&] {
+        for (int seq = 1; seq <= kBooks; ++seq) {
+            auto book = std::make_shared<DepthBook>();
+            book->orderKey = seq;
+            book->bids = {{5000.0 + seq * 0.25, 3.0}};
+            book->asks = {{5000.25 + seq * 0.25, 4.0}};
+            finishDepthBook(*book);
+            emit client->depthBookReceived(QStringLiteral("ES"), book);
+        }
+    }).join();
+    DepthHeatLayer& heat = chart->layers().get<DepthHeatLayer>();
+    ASSERT_TRUE(testkit::turnUntil([&] { return heat.latestDepthBook() && heat.latestDepthBook()->orderKey == kBooks; }));
+    EXPECT_LT(tally.queuedCalls(), 100) << "a posted call a book";
+
+    delete dock->tabWidget();
+    delete dock.data();
     core.feed()->shutdown();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Logging.h"
 #include "data/StreamSilence.h"
+#include "data/WebSocketLimits.h"
 #include "data/crypto/CryptoBookParse.h"
 #include "data/crypto/CryptoInflate.h"
 #include "data/crypto/CryptoSubscribe.h"
@@ -272,6 +273,7 @@ void CryptoDepthSession::dropSocket() {
 void CryptoDepthSession::openWebSocket() {
     dropSocket();
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    capIncomingMessages(*m_socket);
     connect(m_socket, &QWebSocket::connected, this, &CryptoDepthSession::onConnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &CryptoDepthSession::onTextMessage);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &CryptoDepthSession::onBinaryMessage);

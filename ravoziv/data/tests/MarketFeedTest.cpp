@@ -2,13 +2,15 @@
 // to its thread but never started, or started and stopped by the shutdown. A coalescer
 // drain's trades reach the tick receivers one by one. The engine's events are queued with
 // every member their own, whatever the slot they land in held before. Books that come while the
-// window thread is busy reach the depth receivers in one call, in order around a reconnect. A
+// window thread is busy reach the depth receivers in one call, in order around a reconnect; a
+// flood of them while it is held waits as a short queue ending with each symbol's newest. A
 // print after a quiet spell reaches the receivers while the rings' timers sleep.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -161,6 +163,64 @@ TEST(MarketFeed, EngineEventsQueuedOverOlderEventsCarryNothingOfThem) {
     MarketFeed::resetHealth();
 }
 
+namespace {
+
+// A loopback gateway on a thread of its own, so that it takes and sends frames while the window
+// thread stays away from its event loop; the stream client of the sandbox is pointed at it.
+class GatewayOnItsThread {
+public:
+    explicit GatewayOnItsThread(Sandbox& sandbox) {
+        m_thread.start();
+        m_gateway->moveToThread(&m_thread);
+        run([&] { m_listening = m_gateway->listen(); });
+        QString base;
+        run([&] { base = m_gateway->baseUrl(); });
+        sandbox.setEnv("QUORVANE_WS_URL", base.toUtf8());
+        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    }
+    ~GatewayOnItsThread() {
+        run([&] { delete m_gateway; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool listening() const { return m_listening; }
+    // Runs on the gateway's thread and returns when it is done.
+    template <typename Work>
+    void run(Work&& work) {
+        QMetaObject::invokeMethod(m_gateway, std::forward<Work>(work), Qt::BlockingQueuedConnection);
+    }
+    WsGateway& gateway() { return *m_gateway; }
+
+private:
+    QThread m_thread;
+    WsGateway* m_gateway = new WsGateway;
+    bool m_listening = false;
+};
+
+// The books and connects the stream client has emitted, counted on the stream thread as it
+// emits them: how far it got while the window thread waits.
+struct StreamCounts {
+    explicit StreamCounts(WsStreamClient* client) {
+        QObject::connect(
+            client, &WsStreamClient::depthBookReceived, &streamSide,
+            [this](const QString&, const DepthBookPtr&) { ++books; }, Qt::DirectConnection);
+        QObject::connect(
+            client, &WsStreamClient::connectionStateChanged, &streamSide,
+            [this](bool up) { connects += up ? 1 : 0; }, Qt::DirectConnection);
+    }
+    // Waits on a count without turning this thread's event loop.
+    static bool reached(const std::atomic<int>& count, int want) {
+        QDeadlineTimer deadline(testkit::kMustHappenMs);
+        while (count.load() < want && !deadline.hasExpired())
+            std::this_thread::yield();
+        return count.load() >= want;
+    }
+    std::atomic<int> books{0}, connects{0};
+    QObject streamSide;
+};
+
+} // namespace
+
 // Books (and the stream's reconnect) that come while the window thread is busy elsewhere reach
 // the depth receivers through one call, not one queued call each: every book, in the order it
 // came, the restart of the depth numbering between the books of the old connection and those of
@@ -168,24 +228,11 @@ TEST(MarketFeed, EngineEventsQueuedOverOlderEventsCarryNothingOfThem) {
 // event loop while the stream client takes the frames.
 TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderAroundAReconnect) {
     Sandbox sandbox;
-    QThread gatewayThread;
-    gatewayThread.start();
-    auto* gateway = new WsGateway;
-    gateway->moveToThread(&gatewayThread);
-    const auto onGateway = [&](auto&& work) {
-        QMetaObject::invokeMethod(gateway, std::forward<decltype(work)>(work), Qt::BlockingQueuedConnection);
-    };
-    bool listening = false;
-    onGateway([&] { listening = gateway->listen(); });
-    ASSERT_TRUE(listening);
-    QString base;
-    onGateway([&] { base = gateway->baseUrl(); });
-    sandbox.setEnv("QUORVANE_WS_URL", base.toUtf8());
-    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    GatewayOnItsThread gateway(sandbox);
+    ASSERT_TRUE(gateway.listening());
 
     TickCoalescer coalescer;
     std::vector<std::string> seen;
-    std::atomic<int> books{0}, connects{0};
     {
         MarketFeed feed(&coalescer);
         feed.createStream();
@@ -196,39 +243,25 @@ TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderArou
             seen.push_back(symbol.toStdString() + '@' + std::to_string(book->orderKey));
         });
         feed.receivers().depthRestart.fill(DepthRestartReceiver::Ladders, [&] { seen.push_back("restart"); });
-        // On the stream thread, as the client emits: how far it got while the window thread waits.
-        QObject streamSide;
-        QObject::connect(
-            feed.streamClient(), &WsStreamClient::depthBookReceived, &streamSide,
-            [&](const QString&, const DepthBookPtr&) { ++books; }, Qt::DirectConnection);
-        QObject::connect(
-            feed.streamClient(), &WsStreamClient::connectionStateChanged, &streamSide,
-            [&](bool up) { connects += up ? 1 : 0; }, Qt::DirectConnection);
+        StreamCounts stream(feed.streamClient());
         testkit::EventTally tally(&feed);
-        // Waits on the stream thread's count without turning this thread's event loop.
-        const auto streamReached = [](const std::atomic<int>& count, int want) {
-            QDeadlineTimer deadline(testkit::kMustHappenMs);
-            while (count.load() < want && !deadline.hasExpired())
-                std::this_thread::yield();
-            return count.load() >= want;
-        };
         const auto sendBooks = [&](int from, int to) {
-            onGateway([&] {
+            gateway.run([&] {
                 for (int seq = from; seq <= to; ++seq)
-                    gateway->sendToAll(
+                    gateway.gateway().sendToAll(
                         QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","seq":%1,)"
                                        R"("bids":[{"price":100,"size":3}],"asks":[{"price":100.25,"size":4}]}})")
                             .arg(seq));
             });
         };
         feed.startStream();
-        ASSERT_TRUE(streamReached(connects, 1));
+        ASSERT_TRUE(StreamCounts::reached(stream.connects, 1));
         sendBooks(1, 3);
-        ASSERT_TRUE(streamReached(books, 3));
-        onGateway([&] { gateway->dropAll(true); });
-        ASSERT_TRUE(streamReached(connects, 2)) << "the client reconnects after its back-off";
+        ASSERT_TRUE(StreamCounts::reached(stream.books, 3));
+        gateway.run([&] { gateway.gateway().dropAll(true); });
+        ASSERT_TRUE(StreamCounts::reached(stream.connects, 2)) << "the client reconnects after its back-off";
         sendBooks(4, 5);
-        ASSERT_TRUE(streamReached(books, 5));
+        ASSERT_TRUE(StreamCounts::reached(stream.books, 5));
         EXPECT_TRUE(seen.empty()) << "nothing reached the receivers while the window thread was away";
 
         ASSERT_TRUE(testkit::turnUntil([&] { return seen.size() == 7; }));
@@ -237,9 +270,57 @@ TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderArou
         EXPECT_EQ(tally.queuedCalls(), 1) << "one call took everything the stream handed over";
         feed.shutdown();
     }
-    onGateway([&] { delete gateway; });
-    gatewayThread.quit();
-    gatewayThread.wait();
+}
+
+// A gateway that sends books faster than the window thread takes them (a fast book, a window
+// held by a long paint or a modal dialog): what waits for the window stays bounded, and when the
+// window turns again its ladders reach the market's book now through a short queue, not every
+// book of the spell one after another, each an older price than the last.
+TEST(MarketFeed, BooksFloodingAHeldWindowWaitAsAShortQueueEndingWithTheNewest) {
+    Sandbox sandbox;
+    GatewayOnItsThread gateway(sandbox);
+    ASSERT_TRUE(gateway.listening());
+
+    constexpr int kBooks = 20000;
+    TickCoalescer coalescer;
+    std::vector<std::pair<std::string, int64_t>> seen;
+    {
+        MarketFeed feed(&coalescer);
+        feed.createStream();
+        feed.moveStreamToThread();
+        feed.connectStreamLife();
+        feed.connectFanOut();
+        feed.receivers().depth.fill(DepthReceiver::Ladders, [&](const QString& symbol, const DepthBookPtr& book) {
+            seen.emplace_back(symbol.toStdString(), book->orderKey);
+        });
+        StreamCounts stream(feed.streamClient());
+        feed.startStream();
+        ASSERT_TRUE(StreamCounts::reached(stream.connects, 1));
+        // Two books a round: ES's and, now and then, NQ's, whose last book is old by the end.
+        gateway.run([&] {
+            const QString frame = QStringLiteral(R"({"channel":"depth:%1","data":{"symbol":"%1","seq":%2,)"
+                                                 R"("bids":[{"price":%3,"size":3}],"asks":[{"price":%4,"size":4}]}})");
+            for (int seq = 1; seq <= kBooks; ++seq) {
+                const QString symbol = seq % 1000 == 1 ? QStringLiteral("NQ") : QStringLiteral("ES");
+                gateway.gateway().sendToAll(
+                    frame.arg(symbol).arg(seq).arg(5000 + seq * 0.25).arg(5000.25 + seq * 0.25));
+            }
+        });
+        ASSERT_TRUE(StreamCounts::reached(stream.books, kBooks));
+        EXPECT_TRUE(seen.empty()) << "nothing reached the receivers while the window thread was away";
+
+        ASSERT_TRUE(testkit::turnUntil([&] { return !seen.empty() && seen.back().second == kBooks; }));
+        EXPECT_LE(seen.size(), 4096u) << "every book of the spell was kept for the window";
+        ASSERT_GE(seen.size(), 2u);
+        // In the order they came, the newest of each symbol among them.
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; }));
+        EXPECT_EQ(seen.back(), std::make_pair(std::string("ES"), int64_t(kBooks)));
+        const auto lastNq = std::find_if(seen.rbegin(), seen.rend(), [](const auto& b) { return b.first == "NQ"; });
+        ASSERT_NE(lastNq, seen.rend()) << "a quiet symbol's newest book was dropped with the flood";
+        EXPECT_EQ(lastNq->second, 19001);
+        feed.shutdown();
+    }
 }
 
 // What the feed hands the window thread's receivers in one turn, books from the stream and the

@@ -1,6 +1,7 @@
 // The stream's WebSocket against real peers on loopback: messages of every length class both
-// ways over ws:// and wss:// (the test kit's gateway, a QWebSocketServer), hostile frames and
-// refused upgrades from a hand-written server, and a terminal-side stream client on a plain
+// ways over ws:// and wss:// (the test kit's gateway, a QWebSocketServer), hostile frames, a ping
+// storm whose pongs no one reads and refused upgrades from a hand-written server, and a
+// terminal-side stream client on a plain
 // gateway that never sets up TLS (checked in a child process, whose TLS state is its own).
 #include <gtest/gtest.h>
 
@@ -86,6 +87,24 @@ TEST(StreamSocket, EveryLengthClassCrossesATlsGatewayBothWays) {
     ASSERT_TRUE(gateway.listenTls(pki.serverCertPem, pki.serverKeyPem));
     ASSERT_TRUE(gateway.baseUrl().startsWith(QLatin1String("wss://")));
     exchangeEveryLengthClass(gateway);
+}
+
+// A message over the stream's cap from a wss:// gateway, as from a plain one: the connection
+// ends instead of the whole message being kept in memory and handed on.
+TEST(StreamSocket, AMessageOverTheCapFromATlsGatewayEndsTheConnection) {
+    const testkit::TestPki& pki = cryptotest::trustedPki();
+    ASSERT_FALSE(pki.serverCertPem.isEmpty());
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listenTls(pki.serverCertPem, pki.serverKeyPem));
+    StreamSocket socket;
+    Heard heard(socket);
+    socket.open(QUrl(gateway.baseUrl() + QStringLiteral("/ws")));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return heard.connected == 1; }, kMustHappenMs));
+    gateway.sendToAll(QString(StreamSocket::kMaxMessageBytes + 1, QLatin1Char('x')));
+    gateway.sendToAll(QStringLiteral("after"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return heard.disconnected == 1 || heard.texts.size() == 2; }, kMustHappenMs));
+    EXPECT_EQ(heard.disconnected, 1);
+    EXPECT_TRUE(heard.texts.isEmpty()) << heard.texts.size() << " messages handed on";
 }
 
 TEST(StreamSocket, AGatewayCloseOrDropIsOneDisconnectAndTheSocketOpensAgain) {
@@ -178,11 +197,16 @@ public:
     };
     QByteArray afterUpgrade;
     QByteArray fromClient;
+    // After the upgrade the server reads nothing more: what the client sends piles up in the
+    // kernel's buffers and then in the client's own.
+    bool deafAfterUpgrade = false;
 
     RawWsServer() {
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             QTcpSocket* peer = m_server.nextPendingConnection();
             QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+                if (m_upgraded && deafAfterUpgrade)
+                    return;
                 m_request += peer->readAll();
                 if (m_upgraded) {
                     fromClient += m_request;
@@ -200,6 +224,8 @@ public:
                     QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
                         .toBase64();
                 m_upgraded = true;
+                if (deafAfterUpgrade)
+                    peer->setReadBufferSize(1);
                 m_request.remove(0, end + 4);
                 peer->write(reply(accept) + afterUpgrade);
             });
@@ -289,6 +315,28 @@ TEST(StreamSocket, HostileFramesCloseWithTheirCodeAndWellFormedOnesArrive) {
         EXPECT_EQ(heard.connected, 1);
         EXPECT_EQ(heard.texts, c.texts);
     }
+}
+
+// A gateway that pings without end and reads none of the pongs: the socket's unsent bytes stay
+// bounded (a pong may go unsent while older ones wait, as the protocol allows), and a message
+// after the storm still arrives.
+TEST(StreamSocket, APingStormFromAGatewayThatDoesNotReadLeavesTheUnsentBytesBounded) {
+    RawWsServer server;
+    server.deafAfterUpgrade = true;
+    constexpr int kPings = 4'000'000; // 8 MB of pings: 24 MB of pongs, far past the kernel's buffers
+    server.afterUpgrade.reserve(kPings * 2 + 16);
+    for (int i = 0; i < kPings; ++i)
+        server.afterUpgrade += serverFrame(0x89, QByteArray());
+    server.afterUpgrade += serverFrame(0x81, "after the storm");
+    StreamSocket socket;
+    Heard heard(socket);
+    socket.open(server.url());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !heard.texts.isEmpty(); }, kMustHappenMs));
+    EXPECT_EQ(heard.texts, QStringList{QStringLiteral("after the storm")});
+    auto* tcp = socket.findChild<QTcpSocket*>();
+    ASSERT_NE(tcp, nullptr);
+    EXPECT_LE(tcp->bytesToWrite(), 1 << 20) << "pongs no one reads are kept for the gateway";
+    EXPECT_EQ(heard.disconnected, 0);
 }
 
 TEST(StreamSocket, AnUpgradeThatIsNotAcceptedNeverConnects) {

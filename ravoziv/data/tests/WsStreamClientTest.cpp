@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QList>
 #include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -603,6 +605,45 @@ TEST_F(StreamClientTest, RefusalsAndTheGatewaysCloseAreSaidInTheLog) {
     client.stop();
     EXPECT_EQ(logged().count(refusal), 2);
     EXPECT_EQ(logged().count(closed), 1);
+}
+
+// A gateway gone wrong sends what the stream cannot use: text that is no JSON object, a binary
+// message, a trade print whose price is a text or missing, or without a side. None of it moves a
+// price; each kind is said in the log once a connection, however many of them come, and the
+// well-formed print after them arrives as sent.
+TEST_F(StreamClientTest, FramesTheStreamCannotUseAreSaidOnceAConnectionAndMoveNoPrice) {
+    initLogging();
+    const auto closeLog = qScopeGuard([] { shutdownLogging(); });
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QList<std::pair<QString, double>> prints;
+    QObject::connect(&client, &WsStreamClient::tradeReceived,
+                     [&](const QString& symbol, double price, double, bool) { prints.append({symbol, price}); });
+    client.subscribeSymbol(QStringLiteral("ES"));
+    startAndConnect();
+    const QString trade = QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES",%1,"size":2,)"
+                                         R"("timestamp":"2026-03-02T15:00:00.000000Z"}})");
+    for (int round = 0; round < 3; ++round) {
+        gateway.sendToAll(QStringLiteral("<html>502 Bad Gateway</html>"));
+        gateway.sendToAll(QStringLiteral("[5001.25,2]"));
+        gateway.sendBinaryToAll(QByteArray::fromHex("8a01ff"));
+        gateway.sendToAll(trade.arg(QStringLiteral(R"("price":"5001.25","side":"buy")")));
+        gateway.sendToAll(trade.arg(QStringLiteral(R"("side":"buy")")));
+        gateway.sendToAll(trade.arg(QStringLiteral(R"("price":5001.25,"side":"up")")));
+    }
+    gateway.sendToAll(trade.arg(QStringLiteral(R"("price":5000.5,"side":"sell")")));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !prints.isEmpty(); }, testkit::kMustHappenMs));
+    EXPECT_EQ(prints, (QList<std::pair<QString, double>>{{QStringLiteral("ES"), 5000.5}}));
+    const QString log = logged();
+    for (const char* line : {"WsStreamClient: the gateway sent a frame that is not a JSON object — ignored",
+                             "StreamSocket: the gateway sent a binary message (3 bytes), which the stream does not "
+                             "speak — ignored",
+                             "WsStreamClient: the gateway sent a trade print without a usable symbol, price or side "
+                             "— ignored"})
+        EXPECT_EQ(log.count(QString::fromUtf8(line)), 1) << line << "\n" << log.toStdString();
+    client.stop();
 }
 
 TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {

@@ -1,5 +1,6 @@
 // Browser sign-in over raw loopback sockets, the browser played by the test: the page address it
-// is sent to, the callback lines it may send back, and the pages each one gets.
+// is sent to, the callback lines it may send back, the pages each one gets, and connections that
+// never send a line.
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -230,6 +231,33 @@ TEST_F(RavozivSignInTest, AnEmptyRefreshFailsAndALaterTabIsNeverToldItSignedIn) 
     const QByteArray after = late.send("GET " + callback("acc", "ref", signIn.state()).toUtf8() + " HTTP/1.1\r\n");
     EXPECT_EQ(titleOf(after), "SIGN-IN FAILED");
     EXPECT_FALSE(after.contains("SIGNED IN"));
+}
+
+// A connection that never sends its request line (a program holding the port's connections
+// open, a request cut off half-way) is closed unanswered at its own limit, not held for as long
+// as the terminal runs; the attempt goes on, and the browser's callback still signs in.
+TEST_F(RavozivSignInTest, AConnectionThatSendsNoRequestLineIsClosedAtItsLimitAndTheAttemptGoesOn) {
+    signIn.setRequestLineLimitMs(300);
+    QSignalSpy ok(&signIn, &RavozivSignIn::signedIn);
+    signIn.start();
+    const quint16 port = signIn.port();
+    Browser silent, halfway;
+    ASSERT_TRUE(silent.open(port));
+    ASSERT_TRUE(halfway.open(port));
+    halfway.socket->write("GET /?access=a&ref");
+    halfway.socket->flush();
+    ASSERT_TRUE(tookConnections(signIn, 2));
+    for (Browser* b : {&silent, &halfway}) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return b->socket->state() == QAbstractSocket::UnconnectedState; },
+                                    kMustHappenMs))
+            << "a connection without a request is held open";
+        EXPECT_TRUE(b->socket->readAll().isEmpty());
+    }
+    EXPECT_FALSE(signIn.isFinished());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return signIn.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly).isEmpty(); }, kMustHappenMs));
+    EXPECT_EQ(titleOf(get(port, callback("acc", "ref", signIn.state()))), "SIGNED IN");
+    EXPECT_EQ(ok.count(), 1);
 }
 
 TEST_F(RavozivSignInTest, ABrowserThatCannotOpenFailsWithTheAddressToVisit) {

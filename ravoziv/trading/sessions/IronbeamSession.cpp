@@ -1,6 +1,7 @@
 #include "trading/sessions/IronbeamSession.h"
 
 #include "data/StreamSilence.h"
+#include "data/WebSocketLimits.h"
 #include "services/SharedNetworkAccess.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
@@ -176,6 +177,7 @@ void IronbeamSession::onStreamCreateReply(const ReplyEnd& end, const QJsonDocume
     }
     dropSocket();
     socket_ = new QWebSocket(QString(), QWebSocketProtocol::Version13, this);
+    capIncomingMessages(*socket_);
     connect(socket_, &QWebSocket::connected, this, &IronbeamSession::onWsConnected);
     connect(socket_, &QWebSocket::textMessageReceived, this, &IronbeamSession::onWsTextMessage);
     connect(socket_, &QWebSocket::disconnected, this, &IronbeamSession::onWsDisconnected);

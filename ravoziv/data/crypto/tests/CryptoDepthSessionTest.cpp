@@ -4,6 +4,7 @@
 #include "Deadlines.h"
 #include "HttpService.h"
 #include "WsGateway.h"
+#include "data/WebSocketLimits.h"
 #include "data/crypto/CryptoDepthSession.h"
 
 #include <QJsonArray>
@@ -101,6 +102,23 @@ TEST(CryptoDepthSession, BinanceNamesItsStreamsInTheAddressAndSendsNothing) {
     EXPECT_EQ(w.books[0].first, QStringLiteral("BTCUSDT"));
     EXPECT_EQ(firstPrice(w.books[0].second, "bids"), 100.5);
     EXPECT_TRUE(w.gateway.frameTexts().isEmpty());
+}
+
+// A venue that sends one message past any book's size: the stream ends (and connects again)
+// instead of the message being kept whole in memory and read; nothing after it is taken on
+// that connection.
+TEST(CryptoDepthSession, AMessagePastTheCapEndsTheStream) {
+    DepthWorld w("binance");
+    w.session.connectExchange(V::Binance, {"BTCUSDT"});
+    ASSERT_TRUE(w.gateway.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.statuses.contains(QStringLiteral("Live")); }, kMustHappenMs));
+    w.gateway.sendToAll(QString(kMaxWebSocketMessageBytes + 1, QLatin1Char(' ')));
+    w.gateway.sendToAll(
+        R"({"stream":"btcusdt@depth20@100ms","data":{"s":"BTCUSDT","b":[["100.5","2"]],"a":[["101","3"]]}})");
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return w.statuses.contains(QStringLiteral("Offline")) || !w.books.isEmpty(); }, kMustHappenMs));
+    EXPECT_TRUE(w.statuses.contains(QStringLiteral("Offline"))) << w.statuses.join(" | ").toStdString();
+    EXPECT_TRUE(w.books.isEmpty());
 }
 
 TEST(CryptoDepthSession, BlankSymbolsAreRefusedWithoutConnecting) {

@@ -4,6 +4,7 @@
 // the status line must then say connected, or say what is wrong: credentials refused, nothing
 // listening, a certificate not trusted, a host that never answers. Secrets reach only the
 // keychain.
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "LoopbackPorts.h"
 #include "ShellWindows.h"
@@ -136,7 +137,7 @@ struct ConnectDesk {
         return line && !line->text().isEmpty() ? line->text() : QStringLiteral("(the window stayed open)");
     }
     // The first status message that starts with the text, waited for.
-    QString saidStartingWith(const QString& start, int ms = 10000) {
+    QString saidStartingWith(const QString& start, int ms = testkit::kMustHappenMs) {
         QString found;
         (void)QTest::qWaitFor(
             [&] {
@@ -236,11 +237,8 @@ struct HeldIbkrConnect {
 
 class ConnectHandlers : public testkit::TerminalFixture {
 protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        setBrokerRequestTimeoutForTesting(400);
-        CryptoDepthSession::setOpenDeadlineForTesting(400);
-    }
+    // Every case starts under the terminal's own bounds: one that names no peer meets peers
+    // that answer, and a shortened bound would outrun an answer a loaded machine is slow with.
     void TearDown() override {
         setBrokerRequestTimeoutForTesting(0);
         CryptoDepthSession::setOpenDeadlineForTesting(0);

@@ -8,6 +8,7 @@
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "core/Logging.h"
+#include "data/WebSocketLimits.h"
 #include "trading/sessions/IronbeamSession.h"
 
 #include <QJsonArray>
@@ -188,6 +189,20 @@ TEST(IronbeamSession, AStreamThatFallsSilentIsSaidAndTheChainRunsAgain) {
     EXPECT_FALSE(w.errors[0].contains(QLatin1String(IronbeamWorld::kToken)));
     EXPECT_EQ(w.states.mid(0, 3), (QStringList{"Connecting…", "Live", "Offline"}));
     EXPECT_EQ(w.signIns(), 2) << "a new token with the new stream";
+}
+
+// A stream that sends one message past any book's size: the stream ends instead of the message
+// being kept whole in memory and read, and nothing after it is taken on that connection.
+TEST(IronbeamSession, AMessagePastTheCapEndsTheStream) {
+    IronbeamWorld w;
+    w.session.connectBroker("trader", "pw", "key", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, testkit::kMustHappenMs));
+    w.gateway.sendToAll(QString(kMaxWebSocketMessageBytes + 1, QLatin1Char(' ')));
+    w.gateway.sendToAll(R"({"d":{"s":"XCME:ES.Z25","b":[{"p":5001.25,"sz":4}]}})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Offline") || !w.books.isEmpty(); },
+                                testkit::kMustHappenMs));
+    EXPECT_TRUE(w.states.contains("Offline")) << w.states.join(" | ").toStdString();
+    EXPECT_TRUE(w.books.isEmpty());
 }
 
 TEST(IronbeamSession, AQuietStreamThatAnswersItsPingsStaysLive) {
