@@ -3,6 +3,8 @@
 // walks through.
 #include "journal/JournalDb.h"
 
+#include "core/Logging.h"
+
 #include "journal/SharedTexts.h"
 #include "journal/SqliteStatement.h"
 #include "journal/TradeRowColumns.h"
@@ -29,6 +31,13 @@ namespace {
 
 #define JP_OLDEST_PAGE                                                                                                 \
     "SELECT * FROM trades WHERE (close_ms, id) > (?, ?) AND close_ms >= ? ORDER BY close_ms, id LIMIT ?"
+// The closing order alone, which SQLite reads from its index: a damaged page among the trades'
+// own rows leaves it whole.
+const char* const kOldestIds =
+    "SELECT close_ms, id FROM trades WHERE (close_ms, id) > (?, ?) AND close_ms >= ? ORDER BY close_ms, id";
+const char* const kNewestIds =
+    "SELECT close_ms, id FROM trades WHERE (close_ms, id) < (?, ?) AND close_ms >= ? ORDER BY close_ms DESC, id DESC";
+
 #define JP_NEWEST_PAGE                                                                                                 \
     "SELECT * FROM trades WHERE (close_ms, id) < (?, ?) AND close_ms >= ? ORDER BY close_ms DESC, id DESC LIMIT ?"
 
@@ -106,7 +115,44 @@ QList<RoundTripTrade> JournalDb::loadTradePage(const TradeCursor& after, bool ne
         return {};
     q.integer(closeMs).integer(id).integer(closeFromMs).integer(limit);
     g.integer(closeMs).integer(id).integer(closeFromMs).integer(limit);
-    return readTradeRows(q, g);
+    QList<RoundTripTrade> page = readTradeRows(q, g);
+    // The page is read whole before its first row (its fills are sorted in): one damaged page
+    // among its trades fails all of them, and with them every later page. A damaged file is
+    // then read a trade at a time, so what can be read shows and only what cannot is missing.
+    if (damaged_ && (!q.error().isEmpty() || !g.error().isEmpty()))
+        return salvageTradePage(after, newestFirst, closeFromMs, limit);
+    return page;
+}
+
+QList<RoundTripTrade> JournalDb::salvageTradePage(const TradeCursor& after, bool newestFirst, qint64 closeFromMs,
+                                                  int limit) {
+    constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+    constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+    const bool start = after.id == 0 && after.closeMs == 0;
+    SqliteStatement& ids = raw(newestFirst ? kNewestIds : kOldestIds);
+    if (!ids.prepared())
+        return {};
+    ids.integer(start ? (newestFirst ? kHighest : kLowest) : after.closeMs)
+        .integer(start ? (newestFirst ? kHighest : kLowest) : after.id)
+        .integer(closeFromMs);
+    QList<qint64> wanted;
+    // A full page of trades that read, past those that do not: a short page ends the reader's
+    // walk. The ids are taken first, so no statement steps while another reads.
+    while (ids.nextRow())
+        wanted << ids.integerAt(1);
+    QList<RoundTripTrade> out;
+    qsizetype next = 0;
+    for (; next < wanted.size() && out.size() < limit; ++next) {
+        RoundTripTrade t;
+        if (loadTrade(wanted[next], &t)) {
+            out << std::move(t);
+        } else if (!unreadTrades_.contains(wanted[next])) {
+            unreadTrades_.insert(wanted[next]);
+            logFormatted(LogLevel::Warn, "Journal DB: trade {} of the damaged {} could not be read — not shown",
+                         wanted[next], path_.toStdString());
+        }
+    }
+    return out;
 }
 
 bool JournalDb::loadTrade(qint64 id, RoundTripTrade* out) {

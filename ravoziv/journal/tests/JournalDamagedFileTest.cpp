@@ -13,6 +13,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <iostream>
 
 using namespace quorvane;
 using namespace quorvane::journaltest;
@@ -108,4 +111,45 @@ TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTh
     restoreAndRestart(w, backup);
     EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
     EXPECT_EQ(w.closed().size(), kTrips);
+}
+
+// A page of the trades' own rows overwritten, as in the test above: the file opens and its
+// check finds the damage. Every trade whose row still reads is shown, oldest first and newest
+// first, with its note; the notice says they are shown as far as they can be read.
+TEST(JournalDamagedFile, ADamagedJournalShowsEveryTradeThatCanStillBeRead) {
+    StoreWorld w;
+    constexpr int kTrips = 300;
+    bookWithBackup(w, kTrips);
+    {
+        QFile f(w.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
+        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+    }
+    w.reopen();
+    ASSERT_FALSE(w.store->saving());
+    ASSERT_TRUE(w.store->notSavingReason().contains(QLatin1String("as far as they can be read")));
+    // What SQLite itself still reads, trade by trade.
+    int readable = 0;
+    for (int id = 1; id <= kTrips; ++id) {
+        QSqlQuery q(w.db->database());
+        q.prepare(QStringLiteral("SELECT note FROM trades WHERE id = ?"));
+        q.addBindValue(id);
+        readable += q.exec() && q.next() && q.value(0).toString() == QString(200, QLatin1Char('n'));
+    }
+    ASSERT_GT(readable, kTrips / 2) << "the damage takes a page of the trades, not the book";
+    ASSERT_LT(readable, kTrips) << "the damage takes some trades with it";
+
+    const QList<RoundTripTrade> oldestFirst = w.closed();
+    TradeFilter all;
+    all.includeOpen = false;
+    const QList<RoundTripTrade> newestFirst = w.store->trades(all);
+    EXPECT_EQ(oldestFirst.size(), readable);
+    EXPECT_EQ(newestFirst.size(), readable);
+    for (const RoundTripTrade& t : oldestFirst) {
+        EXPECT_EQ(t.note, QString(200, QLatin1Char('n'))) << t.id;
+        EXPECT_EQ(t.entryFills.size() + t.exitFills.size(), 2) << t.id;
+    }
+    for (qsizetype i = 1; i < oldestFirst.size(); ++i)
+        EXPECT_LT(oldestFirst[i - 1].closeMs, oldestFirst[i].closeMs) << "in closing order";
 }
