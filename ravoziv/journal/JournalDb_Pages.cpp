@@ -52,6 +52,11 @@ const char* const kNewestPageTags =
 const char* const kOneTrade =
     "SELECT " JP_TRADE_COLUMNS " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN fills f ON f.trade_id = t.id "
     "ORDER BY f.id";
+// A trade's own row with no fill: what shows of it when its fills' pages cannot be read.
+const char* const kOneTradeAlone =
+    "SELECT " JP_TRADE_COLUMNS " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN (SELECT NULL AS unix_ms, "
+    "NULL AS price, NULL AS qty, NULL AS fee, NULL AS order_id, NULL AS intent_price, NULL AS is_exit, NULL AS source, "
+    "NULL AS import_key, NULL AS fee_source, NULL AS id) f ON 0";
 const char* const kOneTradeTags = "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id = ? ORDER BY rowid";
 
 #undef JP_TRADE_COLUMNS
@@ -143,14 +148,33 @@ QList<RoundTripTrade> JournalDb::salvageTradePage(const TradeCursor& after, bool
     QList<RoundTripTrade> out;
     qsizetype next = 0;
     for (; next < wanted.size() && out.size() < limit; ++next) {
+        const qint64 id = wanted[next];
         RoundTripTrade t;
-        if (loadTrade(wanted[next], &t)) {
+        if (loadTrade(id, &t)) {
             out << std::move(t);
-        } else if (!unreadTrades_.contains(wanted[next])) {
-            unreadTrades_.insert(wanted[next]);
-            logFormatted(LogLevel::Warn, "Journal DB: trade {} of the damaged {} could not be read — not shown",
-                         wanted[next], path_.toStdString());
+            continue;
         }
+        // Its fills may be what is damaged: its figures, times and note still show.
+        SqliteStatement& alone = raw(kOneTradeAlone);
+        SqliteStatement& tags = raw(kOneTradeTags);
+        QList<RoundTripTrade> row;
+        if (alone.prepared() && tags.prepared()) {
+            alone.integer(id);
+            tags.integer(id);
+            row = readTradeRows(alone, tags);
+        }
+        const bool told = unreadTrades_.contains(id);
+        unreadTrades_.insert(id);
+        if (row.isEmpty()) {
+            if (!told)
+                logFormatted(LogLevel::Warn, "Journal DB: trade {} of the damaged {} could not be read — not shown",
+                             id, path_.toStdString());
+            continue;
+        }
+        if (!told)
+            logFormatted(LogLevel::Warn, "Journal DB: the fills of trade {} of the damaged {} could not be read — "
+                         "shown without them", id, path_.toStdString());
+        out << std::move(row.first());
     }
     return out;
 }
