@@ -206,8 +206,10 @@ private:
     // The index the readers of the closing order walk, added to a file made without it.
     void ensureReadIndexes();
     QList<RoundTripTrade> readTradeRows(SqliteStatement& trades, SqliteStatement& tags);
-    // A page read past a damaged page, one trade at a time (see loadTradePage).
-    QList<RoundTripTrade> salvageTradePage(const TradeCursor& after, bool newestFirst, qint64 closeFromMs, int limit);
+    // A page read past a damaged page, one trade at a time (see loadTradePage), after the
+    // trade at (`afterCloseMs`, `afterId`) in the walk's order.
+    QList<RoundTripTrade> salvageTradePage(qint64 afterCloseMs, qint64 afterId, bool newestFirst, qint64 closeFromMs,
+                                           int limit);
 
     QString path_;
     QString connection_;

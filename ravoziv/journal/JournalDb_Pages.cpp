@@ -125,30 +125,21 @@ QList<RoundTripTrade> JournalDb::loadTradePage(const TradeCursor& after, bool ne
     // among its trades fails all of them, and with them every later page. A damaged file is
     // then read a trade at a time, so what can be read shows and only what cannot is missing.
     if (damaged_ && (!q.error().isEmpty() || !g.error().isEmpty()))
-        return salvageTradePage(after, newestFirst, closeFromMs, limit);
+        return salvageTradePage(closeMs, id, newestFirst, closeFromMs, limit);
     return page;
 }
 
-QList<RoundTripTrade> JournalDb::salvageTradePage(const TradeCursor& after, bool newestFirst, qint64 closeFromMs,
-                                                  int limit) {
-    constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
-    constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
-    const bool start = after.id == 0 && after.closeMs == 0;
+QList<RoundTripTrade> JournalDb::salvageTradePage(qint64 afterCloseMs, qint64 afterId, bool newestFirst,
+                                                  qint64 closeFromMs, int limit) {
     SqliteStatement& ids = raw(newestFirst ? kNewestIds : kOldestIds);
     if (!ids.prepared())
         return {};
-    ids.integer(start ? (newestFirst ? kHighest : kLowest) : after.closeMs)
-        .integer(start ? (newestFirst ? kHighest : kLowest) : after.id)
-        .integer(closeFromMs);
-    QList<qint64> wanted;
+    ids.integer(afterCloseMs).integer(afterId).integer(closeFromMs);
     // A full page of trades that read, past those that do not: a short page ends the reader's
-    // walk. The ids are taken first, so no statement steps while another reads.
-    while (ids.nextRow())
-        wanted << ids.integerAt(1);
+    // walk.
     QList<RoundTripTrade> out;
-    qsizetype next = 0;
-    for (; next < wanted.size() && out.size() < limit; ++next) {
-        const qint64 id = wanted[next];
+    while (out.size() < limit && ids.nextRow()) {
+        const qint64 id = ids.integerAt(1);
         RoundTripTrade t;
         if (loadTrade(id, &t)) {
             out << std::move(t);
@@ -176,6 +167,7 @@ QList<RoundTripTrade> JournalDb::salvageTradePage(const TradeCursor& after, bool
                          "shown without them", id, path_.toStdString());
         out << std::move(row.first());
     }
+    ids.finish();
     return out;
 }
 
