@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -205,6 +206,10 @@ private:
     // The index the readers of the closing order walk, added to a file made without it.
     void ensureReadIndexes();
     QList<RoundTripTrade> readTradeRows(SqliteStatement& trades, SqliteStatement& tags);
+    // A page read past a damaged page, one trade at a time (see loadTradePage), after the
+    // trade at (`afterCloseMs`, `afterId`) in the walk's order.
+    QList<RoundTripTrade> salvageTradePage(qint64 afterCloseMs, qint64 afterId, bool newestFirst, qint64 closeFromMs,
+                                           int limit);
 
     QString path_;
     QString connection_;
@@ -223,6 +228,8 @@ private:
     // The quick check found damage; unreadable when not even the schema could be read then.
     bool damaged_ = false;
     bool unreadable_ = false;
+    // The trades of a damaged file that could not be read, each told once in the log.
+    QSet<qint64> unreadTrades_;
     QThread* lockWaiter_ = nullptr;
     std::atomic<bool> stopLockWait_{false};
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it

@@ -3,6 +3,8 @@
 // walks through.
 #include "journal/JournalDb.h"
 
+#include "core/Logging.h"
+
 #include "journal/SharedTexts.h"
 #include "journal/SqliteStatement.h"
 #include "journal/TradeRowColumns.h"
@@ -29,6 +31,13 @@ namespace {
 
 #define JP_OLDEST_PAGE                                                                                                 \
     "SELECT * FROM trades WHERE (close_ms, id) > (?, ?) AND close_ms >= ? ORDER BY close_ms, id LIMIT ?"
+// The closing order alone, which SQLite reads from its index: a damaged page among the trades'
+// own rows leaves it whole.
+const char* const kOldestIds =
+    "SELECT close_ms, id FROM trades WHERE (close_ms, id) > (?, ?) AND close_ms >= ? ORDER BY close_ms, id";
+const char* const kNewestIds =
+    "SELECT close_ms, id FROM trades WHERE (close_ms, id) < (?, ?) AND close_ms >= ? ORDER BY close_ms DESC, id DESC";
+
 #define JP_NEWEST_PAGE                                                                                                 \
     "SELECT * FROM trades WHERE (close_ms, id) < (?, ?) AND close_ms >= ? ORDER BY close_ms DESC, id DESC LIMIT ?"
 
@@ -43,6 +52,11 @@ const char* const kNewestPageTags =
 const char* const kOneTrade =
     "SELECT " JP_TRADE_COLUMNS " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN fills f ON f.trade_id = t.id "
     "ORDER BY f.id";
+// A trade's own row with no fill: what shows of it when its fills' pages cannot be read.
+const char* const kOneTradeAlone =
+    "SELECT " JP_TRADE_COLUMNS " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN (SELECT NULL AS unix_ms, "
+    "NULL AS price, NULL AS qty, NULL AS fee, NULL AS order_id, NULL AS intent_price, NULL AS is_exit, NULL AS source, "
+    "NULL AS import_key, NULL AS fee_source, NULL AS id) f ON 0";
 const char* const kOneTradeTags = "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id = ? ORDER BY rowid";
 
 #undef JP_TRADE_COLUMNS
@@ -106,7 +120,55 @@ QList<RoundTripTrade> JournalDb::loadTradePage(const TradeCursor& after, bool ne
         return {};
     q.integer(closeMs).integer(id).integer(closeFromMs).integer(limit);
     g.integer(closeMs).integer(id).integer(closeFromMs).integer(limit);
-    return readTradeRows(q, g);
+    QList<RoundTripTrade> page = readTradeRows(q, g);
+    // The page is read whole before its first row (its fills are sorted in): one damaged page
+    // among its trades fails all of them, and with them every later page. A damaged file is
+    // then read a trade at a time, so what can be read shows and only what cannot is missing.
+    if (damaged_ && (!q.error().isEmpty() || !g.error().isEmpty()))
+        return salvageTradePage(closeMs, id, newestFirst, closeFromMs, limit);
+    return page;
+}
+
+QList<RoundTripTrade> JournalDb::salvageTradePage(qint64 afterCloseMs, qint64 afterId, bool newestFirst,
+                                                  qint64 closeFromMs, int limit) {
+    SqliteStatement& ids = raw(newestFirst ? kNewestIds : kOldestIds);
+    if (!ids.prepared())
+        return {};
+    ids.integer(afterCloseMs).integer(afterId).integer(closeFromMs);
+    // A full page of trades that read, past those that do not: a short page ends the reader's
+    // walk.
+    QList<RoundTripTrade> out;
+    while (out.size() < limit && ids.nextRow()) {
+        const qint64 id = ids.integerAt(1);
+        RoundTripTrade t;
+        if (loadTrade(id, &t)) {
+            out << std::move(t);
+            continue;
+        }
+        // Its fills may be what is damaged: its figures, times and note still show.
+        SqliteStatement& alone = raw(kOneTradeAlone);
+        SqliteStatement& tags = raw(kOneTradeTags);
+        QList<RoundTripTrade> row;
+        if (alone.prepared() && tags.prepared()) {
+            alone.integer(id);
+            tags.integer(id);
+            row = readTradeRows(alone, tags);
+        }
+        const bool told = unreadTrades_.contains(id);
+        unreadTrades_.insert(id);
+        if (row.isEmpty()) {
+            if (!told)
+                logFormatted(LogLevel::Warn, "Journal DB: trade {} of the damaged {} could not be read — not shown",
+                             id, path_.toStdString());
+            continue;
+        }
+        if (!told)
+            logFormatted(LogLevel::Warn, "Journal DB: the fills of trade {} of the damaged {} could not be read — "
+                         "shown without them", id, path_.toStdString());
+        out << std::move(row.first());
+    }
+    ids.finish();
+    return out;
 }
 
 bool JournalDb::loadTrade(qint64 id, RoundTripTrade* out) {

@@ -79,6 +79,9 @@ bool SqliteStatement::nextRow() {
         finish();
         return false;
     }
+    if (!stepping_)
+        error_.clear(); // a new reading: an earlier one's failure is not this one's
+    stepping_ = true;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -95,6 +98,7 @@ void SqliteStatement::finish() {
     }
     next_ = 1;
     bindFailed_ = false;
+    stepping_ = false;
 }
 
 qint64 SqliteStatement::integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }

@@ -54,6 +54,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     int next_ = 1;
     bool bindFailed_ = false;
+    bool stepping_ = false;
     QString error_;
     QList<QByteArray> scratch_; // one per text placeholder
 };

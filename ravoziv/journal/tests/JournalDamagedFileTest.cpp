@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quorvane;
 using namespace quorvane::journaltest;
 
@@ -156,4 +158,71 @@ TEST(JournalDamagedFile, ADamagedJournalOfAnOlderVersionIsSetAsideAndSaidToBeOld
 
     restoreAndRestart(w, backup);
     EXPECT_EQ(w.closed().size(), kTrips);
+}
+
+// One page overwritten, as a failing sector leaves it: the file opens and its check finds the
+// damage. Every trade whose row still reads is shown, oldest first and newest first, with its
+// note and figures, and with its fills where they still read; the notice says they are shown
+// as far as they can be read. Before, one damaged page failed the page read whole and the
+// journal showed none.
+TEST(JournalDamagedFile, ADamagedJournalShowsEveryTradeThatCanStillBeRead) {
+    struct Damage {
+        const char* what;
+        bool fillsLost;
+    };
+    for (const Damage& d : {Damage{"a page of the trades' rows", false}, Damage{"the fills' first page", true}}) {
+        SCOPED_TRACE(d.what);
+        StoreWorld w;
+        constexpr int kTrips = 300;
+        bookWithBackup(w, kTrips);
+        qint64 at = 0;
+        {
+            JournalDb look(w.path);
+            ASSERT_TRUE(look.open());
+            QSqlQuery q(look.database());
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='fills'")) && q.next());
+            const qint64 fillsRoot = q.value(0).toLongLong();
+            const QFile f(w.path);
+            at = d.fillsLost ? (fillsRoot - 1) * 4096 : f.size() / 4096 * 2 / 3 * 4096 + 100;
+        }
+        {
+            QFile f(w.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(at));
+            ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+        }
+        w.reopen();
+        ASSERT_FALSE(w.store->saving());
+        ASSERT_TRUE(w.store->notSavingReason().contains(QLatin1String("as far as they can be read")));
+        // What SQLite itself still reads, trade by trade.
+        int readable = 0;
+        for (int id = 1; id <= kTrips; ++id) {
+            QSqlQuery q(w.db->database());
+            q.prepare(QStringLiteral("SELECT note FROM trades WHERE id = ?"));
+            q.addBindValue(id);
+            readable += q.exec() && q.next() && q.value(0).toString() == QString(200, QLatin1Char('n'));
+        }
+        ASSERT_GT(readable, kTrips / 2) << "the damage takes a page, not the book";
+        if (!d.fillsLost)
+            ASSERT_LT(readable, kTrips) << "the damage takes some trades with it";
+
+        const QList<RoundTripTrade> oldestFirst = w.closed();
+        TradeFilter all;
+        all.includeOpen = false;
+        const QList<RoundTripTrade> newestFirst = w.store->trades(all);
+        EXPECT_EQ(oldestFirst.size(), readable);
+        EXPECT_EQ(newestFirst.size(), readable);
+        int withFills = 0;
+        for (const RoundTripTrade& t : oldestFirst) {
+            EXPECT_EQ(t.note, QString(200, QLatin1Char('n'))) << t.id;
+            EXPECT_NEAR(t.grossPnl, 4 * t.multiplier, 1e-9) << t.id;
+            withFills += t.entryFills.size() + t.exitFills.size() == 2;
+        }
+        if (d.fillsLost)
+            EXPECT_LT(withFills, readable) << "some trades lost their fills";
+        else
+            EXPECT_EQ(withFills, readable);
+        for (qsizetype i = 1; i < oldestFirst.size(); ++i)
+            EXPECT_LT(oldestFirst[i - 1].closeMs, oldestFirst[i].closeMs) << "in closing order";
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,57 @@ TEST(OptionsPaperBook, AMarketLegTheRestartCancelledIsSaidToTheTrader) {
         setCurrentLocale(QStringLiteral("en"));
         EXPECT_TRUE(book.engine()->ordersFor(call).isEmpty());
         EXPECT_EQ(said(), before + 1);
+    }
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    fixedNowMsRef() = 0;
+}
+
+// A leg that fills while another terminal holds the journal's write lock waits in memory, and
+// the quit takes it with it; the book kept the fill, so the next start books it, once.
+TEST(OptionsPaperBook, ALegFilledWhileTheJournalIsHeldIsBookedOnceAtTheNextStart) {
+    testkit::Sandbox box;
+    fixedNowMsRef() = 1765900800000;
+    const QString path = box.path(QStringLiteral("journal.db"));
+    const QString stateId = QStringLiteral("options-held-journal");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    const QString call = QStringLiteral("SPX_CALL_6000.0");
+    QHash<QString, double> mids{{call, 12.5}};
+    { JournalDb made(path); }
+    {
+        // The other terminal, in the middle of its own write.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-terminal"));
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            JournalDb db(path);
+            TradeStore store(db);
+            OptionsPaperBook book(nullptr, stateId);
+            book.setJournal(&store);
+            book.setMidProvider([&mids](const QString& s) { return mids.value(s); });
+            ASSERT_TRUE(book.submitLeg(call, QStringLiteral("BUY"), 2, 12.5, 0, 0).isEmpty());
+            ASSERT_EQ(book.engine()->positionFor(call).quantity, 2);
+            EXPECT_FALSE(store.saving());
+            EXPECT_TRUE(store.trades(TradeFilter{}).isEmpty()) << "the held journal took the fill";
+        }
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-terminal"));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        JournalDb db(path);
+        TradeStore store(db);
+        OptionsPaperBook book(nullptr, stateId);
+        book.setJournal(&store);
+        ASSERT_EQ(book.ensureEngine().positionFor(call).quantity, 2);
+        const QList<RoundTripTrade> trips = store.trades(TradeFilter{});
+        ASSERT_EQ(trips.size(), 1);
+        EXPECT_EQ(trips[0].symbol, call);
+        EXPECT_EQ(trips[0].direction, 1);
+        ASSERT_EQ(trips[0].entryFills.size(), 1) << "the leg's fill is booked, and once";
+        EXPECT_EQ(trips[0].entryFills[0].qty, 2);
+        EXPECT_EQ(trips[0].entryFills[0].source, QStringLiteral("SIM_THEO"));
     }
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
     fixedNowMsRef() = 0;

@@ -1428,3 +1428,31 @@ TEST(JournalWindow, TheTradePaneReadsWholeAtTheSizesTheJournalOpensAt) {
         }
     }
 }
+
+// A journal with a damaged page opens to the trades that can still be read, not to an empty
+// blotter under a notice that says they are shown.
+TEST(JournalWindow, ADamagedJournalListsTheTradesThatCanStillBeRead) {
+    WindowWorld ww;
+    constexpr int kTrips = 300;
+    const qint64 t0 = 1765900800000;
+    for (int i = 0; i < kTrips; ++i) {
+        ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 5000, t0 + i * 10000));
+        ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 5004, t0 + i * 10000 + 5000));
+        ASSERT_TRUE(ww.w.store->setNote(ww.w.closed().last().id, QString(200, QLatin1Char('n'))));
+    }
+    ww.w.store.reset();
+    ww.w.db.reset();
+    {
+        QFile f(ww.w.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
+        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+    }
+    ww.w.reopen();
+    ASSERT_FALSE(ww.w.store->saving());
+    ww.open();
+    ww.window->show();
+    const int rows = ww.window->blotterModel()->rowCount();
+    EXPECT_GT(rows, kTrips / 2) << "the damage takes a page, not the book";
+    EXPECT_LT(rows, kTrips);
+}
