@@ -442,6 +442,44 @@ TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFill
     EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
 }
 
+// The broker logs the session out while the trader works the ticket: the session stays offline
+// until the trader reconnects, and the ticket's orders go to the paper book. The ticket kept the
+// face and the log of a live one (no notice, "WOULD SUBMIT" and a FIX preview), so a paper fill
+// passed for a live one. Its notice and its log now say the orders go to the paper book, until
+// the session is back.
+TEST_F(TradingPanelsWiring, AfterTheBrokerLogsTheSessionOutTheTicketSaysItsOrdersGoToPaper) {
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    TradingDesk* desk = live->desk;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
+    PaperTradingEngine* book = PaperDesk::of(*live->window)->engine();
+    ASSERT_NE(book, nullptr);
+    book->onLiveTrade(QStringLiteral("ES"), 5000.0);
+    const auto saysPaper = [ticket] {
+        return !ticket->routeNotice()->isHidden() && ticket->routeNotice()->text().contains(QLatin1String("paper book"));
+    };
+    ASSERT_FALSE(saysPaper()) << ticket->routeNotice()->text().toStdString();
+    fix.acceptor.send("5", {{58, "Account suspended by the risk desk"}});
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::OffLine));
+    EXPECT_TRUE(fix.waitFor(saysPaper)) << "the ticket says where its orders go now: "
+                                        << ticket->routeNotice()->text().toStdString();
+
+    ticket->typeBox()->setCurrentIndex(1);
+    ticket->limitBox()->setValue(4999.0);
+    const qsizetype logBefore = ticket->logText().size();
+    ticket->onPlaceOrder();
+    const QString logged = ticket->logText().mid(logBefore);
+    ASSERT_EQ(book->ordersFor(QStringLiteral("ES")).size(), 1) << "the order rests on paper";
+    EXPECT_TRUE(logged.contains(QLatin1String("WOULD SUBMIT"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QLatin1String("PAPER book"))) << logged.toStdString();
+
+    // Back online, the ticket is the broker's again and says nothing of paper.
+    desk->session()->connectToBroker();
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    EXPECT_FALSE(saysPaper()) << ticket->routeNotice()->text().toStdString();
+}
+
 TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
     QSettings().clear();
     AppCore core(&engine, &dispatcher);
