@@ -118,6 +118,13 @@ protected:
             if (desk)
                 desk->setupFixSession(fix.config, false);
         }
+        // The window's paper book with ES last traded at `price`; null when there is none.
+        PaperTradingEngine* paperBookWithEsAt(double price) const {
+            PaperTradingEngine* book = PaperDesk::of(*window)->engine();
+            if (book)
+                book->onLiveTrade(QStringLiteral("ES"), price);
+            return book;
+        }
         // The new orders the broker got since its `from`th message.
         int newOrders(int from) const {
             int n = 0;
@@ -410,9 +417,8 @@ TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFill
     TradingDesk* desk = live->desk;
     OrderEntryWindow* ticket = live->ticket;
     fixtest::FixWorld& fix = live->fix;
-    PaperTradingEngine* book = PaperDesk::of(*live->window)->engine();
+    PaperTradingEngine* book = live->paperBookWithEsAt(5000.0);
     ASSERT_NE(book, nullptr);
-    book->onLiveTrade(QStringLiteral("ES"), 5000.0);
     const auto place = [&] {
         ticket->typeBox()->setCurrentIndex(1);
         ticket->limitBox()->setValue(5001.0);
@@ -453,9 +459,8 @@ TEST_F(TradingPanelsWiring, AfterTheBrokerLogsTheSessionOutTheTicketSaysItsOrder
     TradingDesk* desk = live->desk;
     OrderEntryWindow* ticket = live->ticket;
     fixtest::FixWorld& fix = live->fix;
-    PaperTradingEngine* book = PaperDesk::of(*live->window)->engine();
+    PaperTradingEngine* book = live->paperBookWithEsAt(5000.0);
     ASSERT_NE(book, nullptr);
-    book->onLiveTrade(QStringLiteral("ES"), 5000.0);
     const auto saysPaper = [ticket] {
         return !ticket->routeNotice()->isHidden() && ticket->routeNotice()->text().contains(QLatin1String("paper book"));
     };
