@@ -137,6 +137,7 @@ bool ChartDrawingTools::alertPress(const QPoint& at) {
         m_alertDragId = line.first;
         m_alertDragPrice = line.second;
         m_alertDragMoved = false;
+        m_alertDragGone = false;
         return true;
     }
     return false;
@@ -145,7 +146,7 @@ bool ChartDrawingTools::alertPress(const QPoint& at) {
 bool ChartDrawingTools::alertMove(const QPoint& at) {
     const double p = levelPriceAtY(float(at.y()));
     // Outside the plot there is no price; a share's line stays above zero.
-    if (m_alertDragId.isEmpty() || p == 0 || !m_chart.series().takesPrice(p) || std::abs(p - m_alertDragPrice) <= 1e-9)
+    if (m_alertDragId.isEmpty() || m_alertDragGone || p == 0 || !m_chart.series().takesPrice(p) || std::abs(p - m_alertDragPrice) <= 1e-9)
         return false;
     m_alertDragPrice = p;
     m_alertDragMoved = true;
@@ -156,8 +157,9 @@ bool ChartDrawingTools::alertMove(const QPoint& at) {
 }
 
 ChartDrawingTools::AlertRelease ChartDrawingTools::alertRelease() {
-    AlertRelease out{std::exchange(m_alertDragId, QString()), m_alertDragPrice, m_alertDragMoved};
+    AlertRelease out{std::exchange(m_alertDragId, QString()), m_alertDragPrice, m_alertDragMoved && !m_alertDragGone};
     m_alertDragMoved = false;
+    m_alertDragGone = false;
     return out;
 }
 

@@ -259,6 +259,7 @@ private:
     QString m_alertDragId;
     double m_alertDragPrice = 0;
     bool m_alertDragMoved = false;
+    bool m_alertDragGone = false;
     ToolbarEdges m_toolbar;
 
     // The pictures of the pass.

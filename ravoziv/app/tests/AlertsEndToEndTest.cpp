@@ -291,6 +291,18 @@ TEST_F(AlertsEndToEndTest, AnAlertLineDraggedOnTheChartMovesItsRuleToThePriceLet
     EXPECT_TRUE(shown.contains(QStringLiteral("Alert moved to %1").arg(priceStrForSymbol(expected, QStringLiteral("ES")))))
         << shown.join(QLatin1Char('|')).toStdString();
 
+    // The rule fires while its line is in the hand: the line goes, and letting it go moves
+    // nothing, so the one-shot rule is not armed again somewhere else.
+    const float again = chart->drawings().alertLineYForTest(id);
+    mouse(QEvent::MouseButtonPress, again, Qt::LeftButton);
+    mouse(QEvent::MouseMove, again + 30, Qt::LeftButton);
+    model->setFired(0, expected, QString());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().isEmpty(); }, 3000));
+    mouse(QEvent::MouseMove, again + 50, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, again + 50, Qt::NoButton);
+    EXPECT_TRUE(model->entryAt(0)->fired) << "a fired rule stays fired";
+    EXPECT_EQ(model->entryAt(0)->threshold, expected);
+
     // The card names the move in the symbol's own digits: two decimals told a euro line moved to
     // 1.08455 as moved to 1.08.
     ASSERT_TRUE(addPriceAlert(window, QStringLiteral("6E"), 1.08405, true));
