@@ -92,6 +92,17 @@ void ChartDrawingTools::setLevels(const QList<LevelObject>& levels) {
 
 void ChartDrawingTools::setAlertLines(const QList<AlertLine>& lines) {
     m_alertLines = lines;
+    // A line in the hand whose rule is no longer drawn (it fired, it was disarmed) is let go: its
+    // release must not move, and so arm again, a rule that is done.
+    if (!m_alertDragId.isEmpty()) {
+        const bool shown = std::any_of(lines.cbegin(), lines.cend(),
+                                       [this](const AlertLine& line) { return line.first == m_alertDragId; });
+        m_alertDragMoved = m_alertDragMoved && shown;
+        m_alertDragGone = !shown;
+        for (AlertLine& line : m_alertLines)
+            if (line.first == m_alertDragId && m_alertDragMoved)
+                line.second = m_alertDragPrice;
+    }
     m_chart.overlays().noteSceneObjectsChanged();
     m_chart.markDirty();
 }

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -124,6 +125,43 @@ QJsonObject lvParams(const QString& json) {
 } // namespace
 
 float ChartDrawingTools::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
+
+bool ChartDrawingTools::alertPress(const QPoint& at) {
+    const ChartView::Layout lay = m_chart.view().layout();
+    if (at.x() < lay.plotLeft || at.x() > lay.plotLeft + lay.plotWidth)
+        return false;
+    for (const AlertLine& line : m_alertLines) {
+        const auto y = m_alertLineY.constFind(line.first);
+        if (y == m_alertLineY.constEnd() || std::abs(float(at.y()) - *y) > 4)
+            continue;
+        m_alertDragId = line.first;
+        m_alertDragPrice = line.second;
+        m_alertDragMoved = false;
+        m_alertDragGone = false;
+        return true;
+    }
+    return false;
+}
+
+bool ChartDrawingTools::alertMove(const QPoint& at) {
+    const double p = levelPriceAtY(float(at.y()));
+    // Outside the plot there is no price; a share's line stays above zero.
+    if (m_alertDragId.isEmpty() || m_alertDragGone || p == 0 || !m_chart.series().takesPrice(p) || std::abs(p - m_alertDragPrice) <= 1e-9)
+        return false;
+    m_alertDragPrice = p;
+    m_alertDragMoved = true;
+    for (AlertLine& line : m_alertLines)
+        if (line.first == m_alertDragId)
+            line.second = p;
+    return true;
+}
+
+ChartDrawingTools::AlertRelease ChartDrawingTools::alertRelease() {
+    AlertRelease out{std::exchange(m_alertDragId, QString()), m_alertDragPrice, m_alertDragMoved && !m_alertDragGone};
+    m_alertDragMoved = false;
+    m_alertDragGone = false;
+    return out;
+}
 
 void ChartDrawingTools::computeZigZagPivots(const LevelObject& obj,
                                             std::vector<std::pair<uint64_t, double>>& pivots) const {

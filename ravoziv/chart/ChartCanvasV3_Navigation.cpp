@@ -66,14 +66,21 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    const ChartDrawTool tool = m_drawings->drawTool();
+    const bool navTool = tool == ChartDrawTool::Select || tool == ChartDrawTool::None;
+    // An alert line is a handle: pressed, it is taken, not the chart under it.
+    if (navTool && m_drawings->alertPress(at)) {
+        setCursor(Qt::SizeVerCursor);
+        markDirty();
+        event->accept();
+        return;
+    }
     if (m_drawings->press(event, at)) {
         markDirty();
         update();
         event->accept();
         return;
     }
-    const ChartDrawTool tool = m_drawings->drawTool();
-    const bool navTool = tool == ChartDrawTool::Select || tool == ChartDrawTool::None;
     if (navTool && !m_scene->liveEdgeRect().isEmpty() && m_scene->liveEdgeRect().contains(QPointF(at)) &&
         m_series->rowCount() > 0 &&
         m_view->layout().visibleFirst + m_view->layout().visibleCount < m_series->rowCount()) {
@@ -111,6 +118,14 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
+    if (m_drawings->alertHolding()) {
+        if (m_drawings->alertMove(at)) {
+            markDirty();
+            update();
+        }
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
     if (m_drawings->move(event, at) || m_studies->dividerMove(event->buttons(), at)) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -141,6 +156,16 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
+    if (m_drawings->alertHolding()) {
+        const ChartDrawingTools::AlertRelease alert = m_drawings->alertRelease();
+        unsetCursor();
+        if (alert.moved)
+            emit m_events->alertMoveRequested(alert.id, alert.price);
+        markDirty();
+        repaint();
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
     const PaperTradingLayer::Release order = m_overlays->paperTradingLayer().release(
         at, m_view->priceMapper(), m_series->tickSize());
     if (order.handled) {

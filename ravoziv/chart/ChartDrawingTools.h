@@ -141,6 +141,19 @@ public:
     // y of an alert line in the last frame, -1 when it was not painted.
     float alertLineYForTest(const QString& alertId) const;
 
+    // --- the alert lines in the hand: a press within 4 px of a line painted in the last frame
+    // takes it; each move shows it on the tick under the pointer; the release hands it back.
+    bool alertPress(const QPoint& at);
+    bool alertHolding() const { return !m_alertDragId.isEmpty(); }
+    // True when the line moved to another price.
+    bool alertMove(const QPoint& at);
+    struct AlertRelease {
+        QString id;
+        double price = 0;
+        bool moved = false;
+    };
+    AlertRelease alertRelease();
+
     // --- the double-click editors
     void editLevelPrice(const LevelObject& obj);
     void editTextNote(const LevelObject& obj);
@@ -243,6 +256,10 @@ private:
     QHash<qint64, LevelObject> m_groupDragCopies;
     QList<LevelHit> m_levelHits;
     QHash<QString, float> m_alertLineY;
+    QString m_alertDragId;
+    double m_alertDragPrice = 0;
+    bool m_alertDragMoved = false;
+    bool m_alertDragGone = false;
     ToolbarEdges m_toolbar;
 
     // The pictures of the pass.

@@ -8,13 +8,13 @@
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
-#include "core/numtext.h"
 #include "levels/DrawingHistory.h"
 #include "levels/LevelBackfiller.h"
 #include "levels/LevelTouchEngine.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
+#include "market/PriceText.h"
 #include "core/prompt.h"
 #include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
@@ -234,9 +234,15 @@ void moveChartAlert(ShellHost& window, const QString& alertId, double price) {
     const int row = model && model->count() > 0 ? drawingsAlertRow(*model, alertId) : -1;
     if (row < 0)
         return;
+    const AlertEntry before = *model->entryAt(row);
     model->setThreshold(row, price);
     pushAlertLinesToChart(window);
-    ToastManager::instance().push(ToastManager::Info, tr_("Alert moved to %1").arg(numtext::number(price, 'f', 2)),
+    // In the symbol's own digits (two decimals told a 6E line moved to 1.08455 as "1.08"), and only
+    // a move the rule took: a line let go where the rule cannot go stays where it was.
+    if (model->entryAt(row)->threshold == before.threshold)
+        return;
+    ToastManager::instance().push(ToastManager::Info,
+                                  tr_("Alert moved to %1").arg(priceStrForSymbol(price, before.symbol)),
                                   tr_("Still armed \u2014 drag it again to adjust."));
 }
 
@@ -245,11 +251,11 @@ void disarmChartAlert(ShellHost& window, const QString& alertId) {
     const int row = model && model->count() > 0 ? drawingsAlertRow(*model, alertId) : -1;
     if (row < 0)
         return;
-    const double threshold = model->entryAt(row)->threshold;
+    const AlertEntry rule = *model->entryAt(row);
     model->setArmed(row, false);
     pushAlertLinesToChart(window);
     ToastManager::instance().push(ToastManager::Info,
-                                  tr_("Alert at %1 disarmed").arg(numtext::number(threshold, 'f', 2)),
+                                  tr_("Alert at %1 disarmed").arg(priceStrForSymbol(rule.threshold, rule.symbol)),
                                   tr_("Still in the Alerts panel \u2014 re-arm it there."));
 }
 

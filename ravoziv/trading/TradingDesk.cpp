@@ -260,6 +260,10 @@ bool TradingDesk::liveBrokerRoutingOnline() const { return session_ && session_-
 
 bool TradingDesk::liveBrokerRouteAttached() const { return session_ && session_->state() != FixSession::State::OffLine; }
 
+bool TradingDesk::brokerEndedSession() const {
+    return brokerLoggedOut_ && session_ && session_->state() == FixSession::State::OffLine;
+}
+
 void TradingDesk::statusMessage(const QString& text, int ms) const {
     if (QStatusBar* bar = window_.statusBar())
         bar->showMessage(text, ms);
@@ -298,6 +302,7 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
         session_ = nullptr;
     }
     fixSessionLive_ = false;
+    brokerLoggedOut_ = false;
     session_ = new FixSession(config, this);
     connect(session_, &FixSession::stateChanged, this, &TradingDesk::onStateChanged);
     connect(session_, &FixSession::sessionAlarm, this, &TradingDesk::onAlarm, Qt::QueuedConnection);
@@ -335,6 +340,8 @@ void TradingDesk::onStateChanged(FixSession::State state) {
         statusMessage(tr_(FixSession::customerStateText(state)), 4000);
     }
     fixSessionLive_ = state == FixSession::State::Online;
+    if (state != FixSession::State::OffLine)
+        brokerLoggedOut_ = false;
     // The journal's AUTO-JOURNAL strip says whether live fills are journaling now.
     for (JournalWindow* journal : window_.findChildren<JournalWindow*>())
         journal->setBrokerSessionLive(fixSessionLive_);
@@ -342,6 +349,10 @@ void TradingDesk::onStateChanged(FixSession::State state) {
 }
 
 void TradingDesk::onAlarm(FixSession::Alarm kind, const QString& text) {
+    if (kind == FixSession::Alarm::BrokerLoggedOut && session_ && session_->state() == FixSession::State::OffLine) {
+        brokerLoggedOut_ = true;
+        emit routeStateChanged();
+    }
     if (!FixSession::alarmIsCritical(kind)) {
         statusMessage(text, 8000);
         return;

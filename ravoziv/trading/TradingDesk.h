@@ -56,6 +56,10 @@ public:
     // up after repeated drops until the trader reconnects): the ticket's and the chart's orders
     // are its own, refused in words while it is down, never placed on the paper book instead.
     bool liveBrokerRouteAttached() const;
+    // The broker ended the session (a Logout of its own, or a refused Logon) and it stays offline
+    // until the trader reconnects: the ticket's orders go to the paper book meanwhile, and the
+    // ticket says so.
+    bool brokerEndedSession() const;
 
     void setupFixSession(const FixSessionConfig& config, bool autoConnect);
     // Sends the broker a Logout when the session is up and waits for its answer at most
@@ -166,6 +170,7 @@ private:
     RiskLockout* lockout_ = nullptr;
     QPointer<FixSession> session_;
     bool fixSessionLive_ = false;
+    bool brokerLoggedOut_ = false;
     QPushButton* lockButton_ = nullptr;
     QWidget* overlay_ = nullptr;
     QList<QPointer<QWidget>> alarmBoxes_;

@@ -27,9 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "ToastCards.h"
 #include "Deadlines.h"
 #include "LoopbackPorts.h"
 #include "WsGateway.h"
@@ -42,6 +44,7 @@
 #include "chart/ChartDrawTool.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
+#include "chart/ChartDrawings.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "market/PriceText.h"
 #include "data/SnapshotStore.h"
@@ -226,6 +229,93 @@ protected:
         return n;
     }
 };
+
+// The trader takes the chart's alert line and drags it to a new price. The chart drew the line
+// but took no press on it: the drag panned the chart and the rule stayed at its old price, armed
+// where the trader no longer wanted it. The line follows the pointer and the rule moves to the
+// tick let go at, still armed; a click on the line alone moves nothing.
+TEST_F(AlertsEndToEndTest, AnAlertLineDraggedOnTheChartMovesItsRuleToThePriceLetGo) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ChartParts* chart = chartOn(core, window, "ES", 5000.0);
+    ASSERT_NE(chart, nullptr);
+    chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    const double line = std::round((lay.shownPriceLo + (lay.shownPriceHi - lay.shownPriceLo) * 0.75) * 4) / 4;
+    ASSERT_TRUE(addPriceAlert(window, QStringLiteral("ES"), line, true));
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 1);
+    const QString id = model->entryAt(0)->id;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000));
+    chart->scene().renderSceneToImage();
+    const float y = chart->drawings().alertLineYForTest(id);
+    ASSERT_GT(y, lay.plotTop);
+    const double x = lay.plotLeft + lay.plotWidth / 2;
+    const auto mouse = [&](QEvent::Type type, double atY, Qt::MouseButtons held) {
+        const QPointF at(x, atY);
+        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->widget(), &e);
+    };
+    // A click on the line moves nothing.
+    mouse(QEvent::MouseButtonPress, y, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, y, Qt::NoButton);
+    EXPECT_EQ(model->entryAt(0)->threshold, line);
+
+    const float to = y + 40;
+    const double expected = chart->drawings().levelPriceAtY(to);
+    ASSERT_NE(expected, line);
+    QList<ToastWidget*> before = ToastManager::instance().cards();
+    mouse(QEvent::MouseButtonPress, y, Qt::LeftButton);
+    mouse(QEvent::MouseMove, y + 20, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    EXPECT_EQ(chart->drawings().alertLines().front().second, expected) << "the line follows the pointer";
+    const QImage held = chart->scene().renderSceneToImage();
+    const float heldY = chart->drawings().alertLineYForTest(id);
+    EXPECT_NEAR(heldY, to, 4);
+    const int x0 = int(lay.plotLeft) + 20, x1 = int(lay.plotLeft + lay.plotWidth) - 20;
+    EXPECT_GT(amberOnRow(held, int(heldY), x0, x1), (x1 - x0) / 5) << "the held line is drawn where it is";
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const AlertEntry* moved = model->entryAt(0);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->threshold, expected);
+    EXPECT_DOUBLE_EQ(std::fmod(moved->threshold, 0.25), 0.0) << "on the tick";
+    EXPECT_TRUE(moved->armed);
+    EXPECT_FALSE(moved->fired);
+    EXPECT_EQ(chart->drawings().alertLines().front().second, expected);
+    QStringList shown = testkit::newCardTexts(before);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Alert moved to %1").arg(priceStrForSymbol(expected, QStringLiteral("ES")))))
+        << shown.join(QLatin1Char('|')).toStdString();
+
+    // The rule fires while its line is in the hand: the line goes, and letting it go moves
+    // nothing, so the one-shot rule is not armed again somewhere else.
+    const float again = chart->drawings().alertLineYForTest(id);
+    mouse(QEvent::MouseButtonPress, again, Qt::LeftButton);
+    mouse(QEvent::MouseMove, again + 30, Qt::LeftButton);
+    model->setFired(0, expected, QString());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().isEmpty(); }, 3000));
+    mouse(QEvent::MouseMove, again + 50, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, again + 50, Qt::NoButton);
+    EXPECT_TRUE(model->entryAt(0)->fired) << "a fired rule stays fired";
+    EXPECT_EQ(model->entryAt(0)->threshold, expected);
+
+    // The card names the move in the symbol's own digits: two decimals told a euro line moved to
+    // 1.08455 as moved to 1.08.
+    ASSERT_TRUE(addPriceAlert(window, QStringLiteral("6E"), 1.08405, true));
+    int euro = -1;
+    for (int row = 0; row < model->count(); ++row)
+        euro = model->entryAt(row)->symbol == QLatin1String("6E") ? row : euro;
+    ASSERT_GE(euro, 0);
+    before = ToastManager::instance().cards();
+    moveChartAlert(window, model->entryAt(euro)->id, 1.08455);
+    EXPECT_EQ(model->entryAt(euro)->threshold, 1.08455);
+    shown = testkit::newCardTexts(before);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Alert moved to 1.08455"))) << shown.join(QLatin1Char('|')).toStdString();
+}
 
 TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutToastAndCue) {
     AppCore core(&engine, &dispatcher);

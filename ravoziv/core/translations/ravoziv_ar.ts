@@ -35017,6 +35017,10 @@ covers listed companies — equities only</source>
         <source>Open %1</source>
         <translation>فتح %1</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>أنهى الوسيط الجلسة: تذهب أوامر هذه التذكرة إلى الدفتر الورقي لا إلى الوسيط حتى تعيد الاتصال.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

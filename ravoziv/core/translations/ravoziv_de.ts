@@ -34289,6 +34289,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Open %1</source>
         <translation>%1 öffnen</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>Ihr Broker hat die Sitzung abgemeldet: Orders aus diesem Ticket gehen bis zur erneuten Verbindung ins Papierbuch, nicht an den Broker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

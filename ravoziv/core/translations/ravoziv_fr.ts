@@ -34337,6 +34337,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Open %1</source>
         <translation>Ouvrir %1</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>Votre courtier a fermé la session : les ordres de ce ticket vont au carnet papier, pas au courtier, jusqu&apos;à votre reconnexion.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

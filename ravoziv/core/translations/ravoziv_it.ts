@@ -34301,6 +34301,10 @@ copre società quotate — solo azioni</translation>
         <source>Open %1</source>
         <translation>Apri %1</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>Il broker ha chiuso la sessione: gli ordini di questo ticket vanno al book cartaceo, non al broker, finché non ti riconnetti.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

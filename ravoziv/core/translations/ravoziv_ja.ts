@@ -34310,6 +34310,10 @@ covers listed companies — equities only</source>
         <source>Open %1</source>
         <translation>%1 を開く</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>ブローカーがセッションをログアウトしました：再接続するまで、このチケットの注文はブローカーではなくペーパーブックに入ります。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

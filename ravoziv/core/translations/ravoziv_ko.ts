@@ -34162,6 +34162,10 @@ covers listed companies — equities only</source>
         <source>Open %1</source>
         <translation>%1 열기</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>브로커가 세션을 로그아웃했습니다: 다시 연결할 때까지 이 주문표의 주문은 브로커가 아닌 모의 장부로 갑니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34337,6 +34337,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Open %1</source>
         <translation>Abrir %1</translation>
     </message>
+    <message>
+        <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
+        <translation>Sua corretora encerrou a sessão: as ordens deste boleto vão para o livro de papel, não para a corretora, até você reconectar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -36,6 +36,24 @@ namespace quorvane {
 
 namespace {
 
+// An edit dialog hands back the rule as it was when it opened. What the market did to the rule
+// meanwhile (a fire, a snooze run out, a line disarmed on the chart) is the model's and stands:
+// the dialogs edit what the rule watches, never whether it fired.
+AlertEntry awEditedKeepingState(AlertEntry edited, const AlertsModel& model) {
+    for (const AlertEntry& now : model.entries()) {
+        if (now.id != edited.id)
+            continue;
+        edited.armed = now.armed;
+        edited.fired = now.fired;
+        edited.firedAtMs = now.firedAtMs;
+        edited.firedPrice = now.firedPrice;
+        edited.firedDetail = now.firedDetail;
+        edited.nextEligibleMs = now.nextEligibleMs;
+        break;
+    }
+    return edited;
+}
+
 class AlertsFilterProxy : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -265,7 +283,7 @@ void AlertsWindow::onEditSelected() {
         if (e.symbol.isEmpty() || !AlertEntry::isBookAlert(e))
             return;
         m_bookTracker.forget(rule.id);
-        m_model->updateById(e);
+        m_model->updateById(awEditedKeepingState(e, *m_model));
         publishBookState();
     } else if (rule.conditions.isEmpty()) {
         AddAlertDialog dialog(this, &rule, rule.symbol, rule.threshold);
@@ -273,14 +291,14 @@ void AlertsWindow::onEditSelected() {
             return;
         const AlertEntry e = dialog.resultEntry();
         if (alertconditions::priceRuleCanArm(e))
-            m_model->updateById(e);
+            m_model->updateById(awEditedKeepingState(e, *m_model));
     } else {
         ConditionalAlertDialog dialog(this, &rule);
         if (dialog.exec() != QDialog::Accepted)
             return;
         const AlertEntry e = dialog.resultEntry();
         if (!e.symbol.isEmpty() && !e.conditions.isEmpty())
-            m_model->updateById(e);
+            m_model->updateById(awEditedKeepingState(e, *m_model));
     }
 }
 

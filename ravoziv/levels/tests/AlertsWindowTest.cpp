@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QStandardItemModel>
@@ -677,6 +678,38 @@ TEST(AlertsWindowTest, EditingABookRuleStartsItsConfirmationAgain) {
     EXPECT_TRUE(bookDialog);
     EXPECT_EQ(panel.model().entryAt(0)->threshold, 12);
     EXPECT_EQ(panel.window.bookTracker().track("wall"), nullptr);
+}
+
+// A one-shot rule fires while the trader has its edit dialog open, and the trader then changes
+// its note: the dialog handed back the rule as it was when it opened, armed and unfired, so the
+// fire was undone and the next print fired the one-shot rule a second time. What the market did
+// meanwhile stands; the edit changes what the trader typed.
+TEST(AlertsWindowTest, ARuleThatFiresWhileItsEditIsOpenStaysFired) {
+    Sandbox sandbox;
+    Panel panel;
+    panel.model().addAlert(rule("ES", 5010, "break"));
+    panel.window.onLiveTrade(QStringLiteral("ES"), 5000);
+    ASSERT_FALSE(panel.model().entryAt(0)->fired);
+    panel.select({0});
+    QSignalSpy fired(&panel.model(), &AlertsModel::alertFired);
+    answerNextDialog([&panel](QDialog* d) {
+        auto* price = qobject_cast<AddAlertDialog*>(d);
+        if (price) {
+            panel.window.onLiveTrade(QStringLiteral("ES"), 5012);
+            price->noteEdit()->setText(QStringLiteral("break of the high"));
+        }
+        d->accept();
+    });
+    emit panel.window.table()->doubleClicked(panel.window.proxy()->index(0, 0));
+    ASSERT_EQ(fired.count(), 1) << "the print fired the rule while its dialog was open";
+    const AlertEntry* edited = panel.model().entryAt(0);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->note, QStringLiteral("break of the high")) << "the edit is kept";
+    EXPECT_TRUE(edited->fired);
+    EXPECT_EQ(edited->firedPrice, 5012.0);
+    EXPECT_GT(edited->firedAtMs, 0);
+    panel.window.onLiveTrade(QStringLiteral("ES"), 5014);
+    EXPECT_EQ(fired.count(), 1) << "a one-shot rule fires once";
 }
 
 // The panel in both themes, with a fired and an armed row: its table draws its rows on the

@@ -484,6 +484,8 @@ void OrderEntryWindow::refreshRouteNotice() {
         text = m_contractRefusal;
     if (text.isEmpty() && !m_bracketSupported)
         text = m_bracketNote;
+    if (text.isEmpty())
+        text = m_paperRouteNote;
     m_routeNotice->setText(text);
     m_routeNotice->setVisible(!text.isEmpty());
 }
@@ -512,6 +514,13 @@ void OrderEntryWindow::setBracketSupport(bool supported, const QString& note) {
             b->setToolTip(note);
         }
     }
+    refreshRouteNotice();
+}
+
+void OrderEntryWindow::setPaperRouteNote(const QString& note) {
+    if (note == m_paperRouteNote)
+        return;
+    m_paperRouteNote = note;
     refreshRouteNotice();
 }
 
@@ -722,6 +731,8 @@ void OrderEntryWindow::onPlaceOrder() {
         return;
     }
     log(QStringLiteral("[%1] #%2 WOULD SUBMIT: %3").arg(stamp).arg(m_submitSeq).arg(QString::fromUtf8(spec)));
+    if (!m_paperRouteNote.isEmpty())
+        log(QStringLiteral("    PAPER book: the broker logged the session out; nothing went to the broker."));
 
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"));
     const QString clOrdId = QStringLiteral("quorvane-%1").arg(m_submitSeq, 6, 10, QLatin1Char('0'));

@@ -49,6 +49,9 @@ public:
     void applySizedQuantity(const QString& symbol, int quantity, const QString& source);
     void setLiveRoutingUnavailable(bool unavailable, const QString& reason);
     void setBracketSupport(bool supported, const QString& note);
+    // Why the ticket's orders go to the paper book where the trader may expect the broker; empty
+    // when nothing needs saying. Shown as the route notice and said after each order's log line.
+    void setPaperRouteNote(const QString& note);
     bool bracketFieldsEnabled() const;
     static double medianClip(const QList<int>& clips);
     QByteArray buildOrderSpecJson() const;
@@ -131,6 +134,7 @@ private:
     QString m_contractRefusal;
     bool m_bracketSupported = true;
     QString m_bracketNote;
+    QString m_paperRouteNote;
     QLabel* m_routeNotice = nullptr;
     QLabel* m_edgeChip = nullptr;
     QLabel* m_edgeDetail = nullptr;

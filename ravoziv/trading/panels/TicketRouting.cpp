@@ -40,12 +40,17 @@ void applyRouteCapability(OrderEntryWindow& ticket, const RouteCapability& route
     const bool futuresRoute = route.liveRouteAttached && !route.ticketRoutesLive;
     ticket.setLiveRoutingUnavailable(futuresRoute, futuresRoute ? route.liveEntryNotice : QString());
     ticket.setBracketSupport(route.bracketsAllowed, route.bracketNotice);
+    ticket.setPaperRouteNote(route.paperNotice);
 }
 
 void refreshOrderTicketRouting(OrderEntryWindow& ticket, const TradingDesk* desk) {
     // A session reconnecting is still the ticket's route: the ticket keeps its live face.
     const bool fix = desk && desk->liveBrokerRouteAttached();
-    applyRouteCapability(ticket, resolveRouteCapability(false, false, fix));
+    RouteCapability route = resolveRouteCapability(false, false, fix);
+    if (!fix && desk && desk->brokerEndedSession())
+        route.paperNotice = tr_("Your broker logged the session out: orders from this ticket go to the paper book, "
+                                "not to the broker, until you reconnect.");
+    applyRouteCapability(ticket, route);
 }
 
 namespace {

@@ -23,6 +23,8 @@ struct RouteCapability {
     QString routeName;
     QString bracketNotice;
     QString liveEntryNotice;
+    // Said on a paper route the trader may take for the broker's.
+    QString paperNotice;
 };
 
 // futuresOnline: the futures order session is online; routingIdentity: its account, FCM and

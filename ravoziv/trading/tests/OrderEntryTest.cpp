@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "TerminalWorld.h"
+#include "ToastCards.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -446,11 +447,7 @@ TEST_F(OrderEntryTest, APaperOrderWithoutItsPriceIsRefusedOnACard) {
         EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
         EXPECT_TRUE(book.fillsOfTradeDay().isEmpty()) << "nothing filled either";
         EXPECT_EQ(orders.model()->rowCount(), 0);
-        QStringList shown;
-        for (ToastWidget* card : ToastManager::instance().cards())
-            if (!before.contains(card))
-                for (QLabel* l : card->findChildren<QLabel*>())
-                    shown << l->text();
+        const QStringList shown = testkit::newCardTexts(before);
         EXPECT_TRUE(shown.contains(QStringLiteral("Paper book"))) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString& text) {
             return text.contains(QLatin1String("price above 0"));
@@ -1097,11 +1094,7 @@ TEST_F(OrderEntryTest, AnImmediateOrderOnPaperFillsAtOnceOrNotAtAll) {
         EXPECT_TRUE(t->logText().section(QLatin1Char('\n'), -2, -2).contains(QLatin1String("REFUSED, NOT SENT")))
             << t->logText().toStdString();
         EXPECT_TRUE(lastLine.contains(QLatin1String(c.said))) << lastLine.toStdString();
-        QStringList shown;
-        for (ToastWidget* card : ToastManager::instance().cards())
-            if (!cardsBefore.contains(card))
-                for (QLabel* l : card->findChildren<QLabel*>())
-                    shown << l->text();
+        const QStringList shown = testkit::newCardTexts(cardsBefore);
         EXPECT_TRUE(shown.contains(QStringLiteral("Paper book"))) << shown.join(QLatin1Char('|')).toStdString();
     }
     // Nothing an immediate order left behind fills later, when the market reaches its price.

@@ -44,6 +44,7 @@
 #include "LookupCountingCore.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "ToastCards.h"
 #include "TraderChoices.h"
 #include "WsGateway.h"
 #include "chart/Chart.h"
@@ -96,16 +97,6 @@ struct SnapshotStoreEmptiedAfter {
     ~SnapshotStoreEmptiedAfter() { SnapshotStore::instance().clear(); }
 };
 
-// The texts of the cards that came up since `before` was taken.
-QStringList newCardTexts(const QList<ToastWidget*>& before) {
-    QStringList texts;
-    for (ToastWidget* card : ToastManager::instance().cards())
-        if (!before.contains(card))
-            for (QLabel* l : card->findChildren<QLabel*>())
-                texts << l->text();
-    return texts;
-}
-
 class TradingPanelsWiring : public testkit::TerminalFixture {
 protected:
     QWidget* build(AppCore& core, ShellHost& window, const char* key) {
@@ -126,6 +117,20 @@ protected:
         ~TicketOnFix() {
             if (desk)
                 desk->setupFixSession(fix.config, false);
+        }
+        // The window's paper book with ES last traded at `price`; null when there is none.
+        PaperTradingEngine* paperBookWithEsAt(double price) const {
+            PaperTradingEngine* book = PaperDesk::of(*window)->engine();
+            if (book)
+                book->onLiveTrade(QStringLiteral("ES"), price);
+            return book;
+        }
+        // The new orders the broker got since its `from`th message.
+        int newOrders(int from) const {
+            int n = 0;
+            for (const auto& r : fix.acceptor.received().mid(from))
+                n += r.type() == "D" ? 1 : 0;
+            return n;
         }
     };
     // Null (and a failure) when the ticket is not built or the session does not come online.
@@ -367,12 +372,7 @@ TEST_F(TradingPanelsWiring, ALiveTicketOrderTheRouteRefusesIsLoggedAsRefusedNotA
     TradingDesk* desk = live->desk;
     OrderEntryWindow* ticket = live->ticket;
     fixtest::FixWorld& fix = live->fix;
-    const auto newOrders = [&](int from) {
-        int n = 0;
-        for (const auto& r : fix.acceptor.received().mid(from))
-            n += r.type() == "D" ? 1 : 0;
-        return n;
-    };
+    const auto newOrders = [&](int from) { return live->newOrders(from); };
     const struct {
         const char* what;
         bool locked;
@@ -407,8 +407,8 @@ TEST_F(TradingPanelsWiring, ALiveTicketOrderTheRouteRefusesIsLoggedAsRefusedNotA
 }
 
 // The broker link drops while the trader works the ticket of a live FIX session, and the
-// session is reconnecting: a limit placed then went to the paper book, filled there on paper and
-// was logged as WOULD SUBMIT, with nothing said; the trader took it for a live order. Until the
+// session is reconnecting: a limit placed then went to the paper book instead and was logged as
+// WOULD SUBMIT, with nothing said; the trader took it for a live order. Until the
 // session is back, or the trader ends it, an order is refused by the live route in words and
 // reaches neither the broker nor the paper book; once it is back online, an order goes out.
 TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFilledOnPaper) {
@@ -417,9 +417,8 @@ TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFill
     TradingDesk* desk = live->desk;
     OrderEntryWindow* ticket = live->ticket;
     fixtest::FixWorld& fix = live->fix;
-    PaperTradingEngine* book = PaperDesk::of(*live->window)->engine();
+    PaperTradingEngine* book = live->paperBookWithEsAt(5000.0);
     ASSERT_NE(book, nullptr);
-    book->onLiveTrade(QStringLiteral("ES"), 5000.0);
     const auto place = [&] {
         ticket->typeBox()->setCurrentIndex(1);
         ticket->limitBox()->setValue(5001.0);
@@ -427,12 +426,7 @@ TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFill
         ticket->onPlaceOrder();
         return ticket->logText().mid(logBefore);
     };
-    const auto newOrders = [&](int from) {
-        int n = 0;
-        for (const auto& r : fix.acceptor.received().mid(from))
-            n += r.type() == "D" ? 1 : 0;
-        return n;
-    };
+    const auto newOrders = [&](int from) { return live->newOrders(from); };
     fix.acceptor.dropConnection();
     ASSERT_TRUE(fix.waitFor([&] { return desk->session()->state() != FixSession::State::Online; }));
     ASSERT_NE(desk->session()->state(), FixSession::State::OffLine) << "the session is on its way back";
@@ -452,6 +446,43 @@ TEST_F(TradingPanelsWiring, ATicketOrderWhileTheBrokerLinkIsDownIsRefusedNotFill
     EXPECT_TRUE(fix.waitFor([&] { return newOrders(back) == 1; }));
     EXPECT_EQ(newOrders(from), 1) << "only the order placed online reached the broker";
     EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
+}
+
+// The broker logs the session out while the trader works the ticket: the session stays offline
+// until the trader reconnects, and the ticket's orders go to the paper book. The ticket kept the
+// face and the log of a live one (no notice, "WOULD SUBMIT" and a FIX preview), so a paper fill
+// passed for a live one. Its notice and its log now say the orders go to the paper book, until
+// the session is back.
+TEST_F(TradingPanelsWiring, AfterTheBrokerLogsTheSessionOutTheTicketSaysItsOrdersGoToPaper) {
+    const std::unique_ptr<TicketOnFix> live = ticketOnFix();
+    ASSERT_NE(live, nullptr);
+    TradingDesk* desk = live->desk;
+    OrderEntryWindow* ticket = live->ticket;
+    fixtest::FixWorld& fix = live->fix;
+    PaperTradingEngine* book = live->paperBookWithEsAt(5000.0);
+    ASSERT_NE(book, nullptr);
+    const auto saysPaper = [ticket] {
+        return !ticket->routeNotice()->isHidden() && ticket->routeNotice()->text().contains(QLatin1String("paper book"));
+    };
+    ASSERT_FALSE(saysPaper()) << ticket->routeNotice()->text().toStdString();
+    fix.acceptor.send("5", {{58, "Account suspended by the risk desk"}});
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::OffLine));
+    EXPECT_TRUE(fix.waitFor(saysPaper)) << "the ticket says where its orders go now: "
+                                        << ticket->routeNotice()->text().toStdString();
+
+    ticket->typeBox()->setCurrentIndex(1);
+    ticket->limitBox()->setValue(4999.0);
+    const qsizetype logBefore = ticket->logText().size();
+    ticket->onPlaceOrder();
+    const QString logged = ticket->logText().mid(logBefore);
+    ASSERT_EQ(book->ordersFor(QStringLiteral("ES")).size(), 1) << "the order rests on paper";
+    EXPECT_TRUE(logged.contains(QLatin1String("WOULD SUBMIT"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QLatin1String("PAPER book"))) << logged.toStdString();
+
+    // Back online, the ticket is the broker's again and says nothing of paper.
+    desk->session()->connectToBroker();
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    EXPECT_FALSE(saysPaper()) << ticket->routeNotice()->text().toStdString();
 }
 
 TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
@@ -654,7 +685,7 @@ TEST_F(TradingPanelsWiring, AStartCancelsAnOldBooksRestingMarketOrderAndSaysSo) 
     ToastManager::instance().setAnchor(&window);
     const QList<ToastWidget*> before = ToastManager::instance().cards();
     PaperTradingEngine& book = PaperDesk::of(window)->ensurePaperEngine();
-    const QStringList shown = newCardTexts(before);
+    const QStringList shown = testkit::newCardTexts(before);
     const auto card = std::find_if(shown.cbegin(), shown.cend(),
                                    [](const QString& t) { return t.contains(QStringLiteral("SELL 2 NQ")); });
     const QString said = card == shown.cend() ? QString() : *card;
@@ -691,7 +722,7 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
     ASSERT_NE(book, nullptr);
     book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
     const auto newCardTitled = [](const QList<ToastWidget*>& before, const QString& title) {
-        return newCardTexts(before).contains(title);
+        return testkit::newCardTexts(before).contains(title);
     };
     const struct {
         const char* what;
