@@ -227,6 +227,7 @@ QList<AlertFireRecord> fireLogFromBytes(const QByteArray& bytes) {
 
 AlertsModel::AlertsModel(QObject* parent) : QAbstractTableModel(parent) {
     qRegisterMetaType<AlertEntry>();
+    watchClockFromNow();
     loadFireLog();
 }
 
@@ -678,8 +679,36 @@ void AlertsModel::snooze(int row, int seconds) {
     commitNow();
 }
 
+bool AlertsModel::followClockSetBack() {
+    const int64_t wallLessSteady = nowMs() - m_steady();
+    const int64_t step = wallLessSteady - m_wallLessSteadyMs;
+    // Within a second is the clock's own drift, kept to add up until it is a step.
+    if (std::abs(step) <= 1000)
+        return false;
+    m_wallLessSteadyMs = wallLessSteady;
+    // An arming is an instant on the wall clock, and a print is read against it on this machine's
+    // clock: set back an hour, the clock reads every print after the arming as traded an hour
+    // before it, and the rule took none for that hour, in this run and after a restart. A waiting
+    // rule's arming moves at its wait's end. A step forward leaves the arming behind the prints,
+    // where every print after it still counts.
+    if (step >= 0)
+        return false;
+    bool moved = false;
+    for (AlertEntry& e : m_entries) {
+        if (!e.armed || e.fired || e.nextEligibleMs != 0)
+            continue;
+        e.armedSinceMs += step;
+        if (e.cooldownSecs >= 1 && e.firedAtMs >= 1)
+            e.firedAtMs += step;
+        moved = true;
+    }
+    if (moved)
+        repaintFeedState(ColStatus, ColStatus);
+    return moved;
+}
+
 void AlertsModel::refreshTransientStatus() {
-    bool cleared = false;
+    bool cleared = followClockSetBack();
     for (int row = 0; row < m_entries.size(); ++row) {
         AlertEntry& e = m_entries[row];
         if (e.nextEligibleMs == 0)

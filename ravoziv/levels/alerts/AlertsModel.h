@@ -127,10 +127,16 @@ public:
     private:
         AlertsModel& m_model;
     };
-    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<int64_t()> clock) {
+        m_clock = std::move(clock);
+        watchClockFromNow();
+    }
     int64_t nowMs() const;
     // The steady clock a cooldown or snooze is waited out on (a test steps its own).
-    void setSteadyClock(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
+    void setSteadyClock(std::function<int64_t()> clock) {
+        m_steady.set(std::move(clock));
+        watchClockFromNow();
+    }
     // How long the rule still waits out its cooldown or snooze (0: none). The file keeps the
     // wall-clock instant it ends at, so a restart keeps it; within a run the wait follows the
     // steady clock, which a machine clock set back an hour does not stretch by the hour.
@@ -160,6 +166,10 @@ private:
     static void moveArmingToWaitEnd(AlertEntry& e, int64_t endMs);
     // A wait of `ms` from now: its wall-clock end on the rule, its steady end beside it.
     void startWait(AlertEntry& e, int64_t ms);
+    // Moves the arming of every rule that waits for nothing by a set-back of the machine's clock
+    // seen since the last look; true when one moved.
+    bool followClockSetBack();
+    void watchClockFromNow() { m_wallLessSteadyMs = nowMs() - m_steady(); }
 
     QVector<AlertEntry> m_entries;
     QList<AlertFireRecord> m_fireLog;
@@ -178,6 +188,8 @@ private:
         int64_t steadyMs = 0;
     };
     mutable QHash<QString, SteadyWait> m_waits;
+    // The wall clock less the steady clock at the last look: a change is a step of the machine's clock.
+    int64_t m_wallLessSteadyMs = 0;
     int m_fireBatchDepth = 0;
     bool m_fireBatchCommitDue = false;
     QList<std::pair<AlertEntry, double>> m_fireBatchAnnounced;

@@ -1191,6 +1191,72 @@ TEST(AlertEvaluationTest, AWaitAcrossAClockSetBackArmsTheRuleAtItsEndAfterAResta
     }
 }
 
+// The machine's clock set back an hour with a rule armed and waiting for nothing: once the tape
+// has shown the clock an hour behind the exchange, every print read an hour before the arming, and
+// the rule took no print for that hour, in the same run and after a restart. A print traded before
+// the arming still fires nothing.
+TEST(AlertEvaluationTest, ARuleArmedBeforeAClockSetBackTakesThePrintsAfterItsArming) {
+    const auto us = [](int64_t ms) { return ms * 1000; };
+    constexpr int64_t kBack = -3600000;
+    const struct {
+        const char* name;
+        bool restart;
+        bool tapeAtArming;   // a lead was known when the rule was armed
+        bool cooldownEnded;  // the rule fired and waited out its cooldown before the step
+    } cases[] = {{"same run", false, false, false},
+                 {"after a restart", true, false, false},
+                 {"same run, the tape streaming at the arming", false, true, false},
+                 {"after a restart, the tape streaming at the arming", true, true, false},
+                 {"same run, a cooldown over before the step", false, false, true},
+                 {"after a restart, a cooldown over before the step", true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Desk> before(std::in_place);
+        const auto tape = [&](Desk& desk, int seconds, int64_t leadMs) {
+            for (int i = 0; i < seconds; ++i) {
+                desk.clockMs += 1000;
+                desk.window.onLiveTrade(QStringLiteral("YM"), 40000 + i, us(desk.clockMs - leadMs - kWireMs));
+                desk.window.evaluateAlerts(); // the evaluation timer's tick, once a second
+            }
+        };
+        if (c.tapeAtArming)
+            tape(*before, 5, 0);
+        AlertEntry e = rule("ES", AlertEntry::Above, 5000, "armed");
+        e.cooldownSecs = c.cooldownEnded ? 60 : 0;
+        before->model().addAlert(e);
+        const int64_t armedAt = before->clockMs;
+        before->window.evaluateAlerts();
+        QSignalSpy first(&before->model(), &AlertsModel::alertFired);
+        if (c.cooldownEnded) {
+            before->clockMs += 1000;
+            before->window.onLiveTrade(QStringLiteral("ES"), 5001, us(before->clockMs - kWireMs));
+            ASSERT_EQ(first.count(), 1);
+            tape(*before, 70, 0);
+            ASSERT_EQ(before->model().entryAt(0)->nextEligibleMs, 0) << "the cooldown is over";
+        }
+        before->stepMachineClock(kBack);
+        tape(*before, 2, kBack);
+        std::optional<Desk> after;
+        if (c.restart) {
+            after.emplace();
+            after->clockMs = before->clockMs + 1000;
+            after->model().loadFromJsonBytes(before->model().toJsonBytes());
+            ASSERT_EQ(after->model().count(), 1);
+            before.reset();
+        }
+        Desk& desk = c.restart ? *after : *before;
+        QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+        // Two and a half minutes of YM on this machine's clock, an hour behind the exchange's.
+        tape(desk, 150, kBack);
+        if (!c.cooldownEnded) {
+            desk.window.onLiveTrade(QStringLiteral("ES"), 5001, us(armedAt - 5000));
+            EXPECT_EQ(fired.count(), 0) << "a print traded before the arming";
+        }
+        desk.window.onLiveTrade(QStringLiteral("ES"), 5001, us(desk.clockMs - kBack - kWireMs));
+        EXPECT_EQ(fired.count(), 1) << "a print traded after the step";
+    }
+}
+
 // The file keeps a wait's end as a wall-clock instant: a terminal started again waits out what
 // is left, also after the clock was set back an hour in the run before, and a file an earlier
 // build wrote waits as it says.
