@@ -107,7 +107,8 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         return;
     }
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-    const QString drag = numtext::asprintf("%s$%.2f", m_totalDrag < 0 ? "-" : "", std::fabs(m_totalDrag));
+    // A drag that rounds to nothing reads "$0.00", neither a cost nor a gain.
+    const QString drag = numtext::dollars(numtext::asprintf("%.2f", m_totalDrag));
     const int h = dense::securityHeader(
         p, width, title, QString(),
         {{tr_("TOTAL DRAG"), drag, m_totalDrag > 0 ? kShort : (m_totalDrag < 0 ? kLong : QColor())},

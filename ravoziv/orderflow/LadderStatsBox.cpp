@@ -95,19 +95,18 @@ void domAddEdgeRows(const MeasuredEdgeSet& e, DomStatsRows& rows, QByteArray not
             rows.add(label, tr_("NOT ENOUGH  n=%1").arg(m.trades).toUtf8().constData(), dim);
             return;
         }
+        // An edge under a cent reads "$0.00" in the muted colour, as the session's money does:
+        // neither side of a win.
+        const double expectancy = numtext::asShown(m.expectancy, 2);
         char money[24];
-        numtext::format(money, sizeof money, "%s$%.2f",
-                        m.expectancy > 0   ? "+"
-                        : m.expectancy < 0 ? "-"
-                                           : "",
-                        std::fabs(m.expectancy));
+        numtext::writeInto(money, sizeof money, numtext::dollars(numtext::signedFixed(expectancy, 2)));
         char value[48];
         std::snprintf(value, sizeof value, "%s  n=%d", money, m.trades);
         char starred[14];
         std::snprintf(starred, sizeof starred, "%s%s", label,
                       (m.noFeeCount != 0 || m.estimatedFeeCount != 0) ? " *" : "");
-        const uint32_t color = m.expectancy > 0   ? domStatsArgb(kLong)
-                               : m.expectancy < 0 ? domStatsArgb(kShort)
+        const uint32_t color = expectancy > 0   ? domStatsArgb(kLong)
+                               : expectancy < 0 ? domStatsArgb(kShort)
                                                   : domStatsArgb(kTextMuted);
         rows.add(starred, value, color);
     };

@@ -332,39 +332,53 @@ void endLabelPill(QPainter& p, const QRect& rect, const QColor& colour, const QS
     p.restore();
 }
 
+namespace {
+
+// The minus of a negative value in front of its written size, none when the size writes as zero:
+// a loss of forty cents reads "$0", not a loss of "-$0".
+QString minusUnlessZero(double value, const QString& size) {
+    return value < 0 ? numtext::signedFigure(value, size) : size;
+}
+
+} // namespace
+
 QString fmtCompactDollars(double value) {
     if (!numtext::finite(value))
         return numtext::missing();
-    const char* sign = value < 0 ? "-" : "";
     const double m = std::fabs(value);
-    // Past a thousand trillion no unit word helps: the compact figure says how large it is.
-    if (!numtext::fitsFixed(m))
-        return QLatin1String(sign) + QLatin1Char('$') + numtext::compact(m);
-    if (m >= 1e12)
-        return numtext::asprintf("%s$%.2fT", sign, m / 1e12);
-    if (m >= 1e9)
-        return trimDotZero(numtext::asprintf("%s$%.1fB", sign, m / 1e9));
-    if (m >= 1e6)
-        return trimDotZero(numtext::asprintf("%s$%.1fM", sign, m / 1e6));
-    if (m >= 1000)
-        return numtext::asprintf("%s$%.0fK", sign, m / 1000);
-    return numtext::asprintf("%s$%.0f", sign, m);
+    const QString size = [m] {
+        // Past a thousand trillion no unit word helps: the compact figure says how large it is.
+        if (!numtext::fitsFixed(m))
+            return QLatin1Char('$') + numtext::compact(m);
+        if (m >= 1e12)
+            return numtext::asprintf("$%.2fT", m / 1e12);
+        if (m >= 1e9)
+            return trimDotZero(numtext::asprintf("$%.1fB", m / 1e9));
+        if (m >= 1e6)
+            return trimDotZero(numtext::asprintf("$%.1fM", m / 1e6));
+        if (m >= 1000)
+            return numtext::asprintf("$%.0fK", m / 1000);
+        return numtext::asprintf("$%.0f", m);
+    }();
+    return minusUnlessZero(value, size);
 }
 
 QString fmtCompactCount(double value) {
     if (!numtext::finite(value))
         return numtext::missing();
-    const char* sign = value < 0 ? "-" : "";
     const double m = std::fabs(value);
     if (!numtext::fitsFixed(m))
         return numtext::compact(value);
-    if (m >= 1e9)
-        return trimDotZero(numtext::asprintf("%s%.1fB", sign, m / 1e9));
-    if (m >= 1e6)
-        return trimDotZero(numtext::asprintf("%s%.1fM", sign, m / 1e6));
-    if (m >= 1000)
-        return trimDotZero(numtext::asprintf("%s%.1fK", sign, m / 1000));
-    return numtext::asprintf("%s%.0f", sign, m);
+    const QString size = [m] {
+        if (m >= 1e9)
+            return trimDotZero(numtext::asprintf("%.1fB", m / 1e9));
+        if (m >= 1e6)
+            return trimDotZero(numtext::asprintf("%.1fM", m / 1e6));
+        if (m >= 1000)
+            return trimDotZero(numtext::asprintf("%.1fK", m / 1000));
+        return numtext::asprintf("%.0f", m);
+    }();
+    return minusUnlessZero(value, size);
 }
 
 int cadenceOrdinal(const QString& cadence) {

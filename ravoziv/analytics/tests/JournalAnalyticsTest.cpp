@@ -97,6 +97,18 @@ TEST_F(JournalAnalytics, SlippageInBasisPointsAndDollarsPerSymbol) {
     shoot(w, QStringLiteral("slippageAnalyzer"), QSize(900, 360));
 }
 
+// A sell filled four tenths of a cent above its limit saved a fraction of a cent: the header's
+// TOTAL DRAG reads "$0.00" in its default colour, not a saving of "-$0.00".
+TEST_F(JournalAnalytics, ATotalDragUnderACentShowsNoSide) {
+    fill(QStringLiteral("AAPL"), "SELL", 1, 100.004, 100.0, kNowMs - 60000);
+    SlippageAnalyzerWindow w(nullptr, &store());
+    w.resize(900, 360);
+    ASSERT_LT(w.totalDrag(), 0);
+    const testing_support::RecordedTexts texts = testing_support::renderedTexts(w);
+    EXPECT_TRUE(texts.contains(QStringLiteral("$0.00"))) << texts.all().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("-$0.00"))) << texts.all().join(QLatin1Char('|')).toStdString();
+}
+
 TEST(SlippageWorst, IsTheLargestMeasuredFillFromTheFirstOn) {
     // bps = (fill - intent) / intent x 10 000 for a buy, (intent - fill) / intent x 10 000 for
     // a sell. The worst started from 0, so a symbol whose fills all beat their intent read a

@@ -54,7 +54,8 @@ uint64_t builderSymbolId(const QString& symbol) {
 
 // In the currency the leg's contract is settled in: a DAX option's point is euros.
 QString builderMoney(double v, const QString& currency) {
-    return numtext::money(numtext::asprintf("%s%.2f", v < 0 ? "-" : "", std::fabs(v)), currency);
+    // A figure that rounds to nothing reads "$0.00", not a loss of "-$0.00".
+    return numtext::money(numtext::asprintf("%.2f", v), currency);
 }
 
 // A figure, or "Unlimited" for a side that grows without bound (v then gives its sign).

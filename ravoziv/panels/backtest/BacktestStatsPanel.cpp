@@ -49,7 +49,8 @@ QColor ratioColour(double v) {
     return kTextPrimary;
 }
 
-QString dollars(double v) { return numtext::asprintf("%s$%.0f", v < 0 ? "-" : "", std::fabs(v)); }
+// An equity that rounds to nothing reads "$0", not "-$0".
+QString dollars(double v) { return numtext::dollars(numtext::asprintf("%.0f", v)); }
 
 // The average hold with one decimal in the form the language gives that number ("1,5 barre");
 // a form that says a whole count in words ("شمعتان") keeps no place for it.

@@ -293,7 +293,8 @@ TEST(DenseNumbers, CompactTexts) {
         {1e12, "$1.00T", "1000B"},
         {2e12, "$2.00T", "2000B"},
         {0, "$0", "0"},
-        {-0.4, "-$0", "-0"},
+        // A loss or a fall that rounds to nothing shows no side.
+        {-0.4, "$0", "0"},
         // Past what fixed digits hold, the compact figure rather than 297 digits before a "T".
         {1e308, "$1e308", "1e308"},
         {-2.5e20, "-$2.5e20", "-2.5e20"},

@@ -300,6 +300,9 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
     dax.underlying = QStringLiteral("FDAX");
     dax.price = 18000;
     dax.strikes = {{17950, 90, 40}, {18000, 60, 60}, {18050, 58, 90}};
+    // Both calls at one price but a hundredth of a cent: the spread costs a fraction of a cent.
+    ChainDoc daxEven = dax;
+    daxEven.strikes = {{17950, 90, 40}, {18000, 60, 60}, {18050, 60.0001, 90}};
     const struct Case {
         const char* symbol;
         ChainDoc chain;
@@ -318,6 +321,8 @@ TEST_F(StrategyBuilderWindowTest, TheFiguresAreMoneyAsThePaperBookCountsTheLegs)
         {"ES", spy, 5830, 10, 3, 50, "$750.00", "-$750.00", "$750.00", 750},
         // A DAX future's option: 25 euros a point, 48 points to gain and 2 to lose, 2 contracts.
         {"FDAX", dax, 18000, 50, 2, 25, "\u20ac2400.00", "-\u20ac100.00", "\u20ac100.00", 2400},
+        // A credit of a quarter cent reads as the nothing it shows, not a debit of "-€0.00".
+        {"FDAX", daxEven, 18000, 50, 1, 25, "\u20ac1250.00", "\u20ac0.00", "\u20ac0.00", 1250.0025},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " x" + std::to_string(c.contracts));

@@ -230,6 +230,13 @@ TEST(BacktestResultsWindow, FiguresAndColourThresholds) {
         }
     // Avg Win, Avg Loss and Avg Hold without trade statistics, and Calmar with no drawdown.
     EXPECT_EQ(dashes, 4);
+
+    // A run that ends forty cents down made nothing it shows: "$0", not a loss of "-$0".
+    s.finalEquity = s.initialEquity - 0.4;
+    panel.showResult(s);
+    t = textsOf(panel);
+    EXPECT_TRUE(t.contains("$0")) << t.all().join('|').toStdString();
+    EXPECT_FALSE(t.contains("-$0")) << t.all().join('|').toStdString();
 }
 
 // Shrinking the panel drops the equity section before any trade-quality row, then rows from
