@@ -834,8 +834,9 @@ bool TradingDesk::entryRefused(const QString& action, const QString& symbol, boo
 int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty) {
     if (entryRefused(action, symbol, buy, qty))
         return LadderRefusedByRisk;
-    if (liveBrokerRoutingOnline())
-        return LadderLiveRouteOnline;
+    // A session on its way back still owns the orders: none of them lands on the paper book.
+    if (liveBrokerRouteAttached())
+        return LadderLiveRouteAttached;
     return LadderPass;
 }
 
