@@ -703,8 +703,9 @@ int TradingDesk::cancelPaperRiskIncreasingOrders() {
 }
 
 int TradingDesk::flattenAllPositions() {
-    // Only the paper book is flattened here; live broker positions are never closed by it.
-    const bool brokerLive = liveBrokerRoutingOnline();
+    // Only the paper book is flattened here; live broker positions are never closed by it, and
+    // a session on its way back still holds them.
+    const bool brokerLive = liveBrokerRouteAttached();
     // As the window records its own session events: only once start-up is over.
     if (window_.isStartupComplete())
         SessionEventLog::instance().record(SessionEventKind::Flatten, QString(), QStringLiteral("flatten all"));

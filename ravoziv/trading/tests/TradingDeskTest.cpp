@@ -233,6 +233,9 @@ TEST_F(TradingDeskTest, WhileTheBrokerLinkReconnectsNoLadderOrHotkeyOrderFillsOn
     EXPECT_TRUE(book.ordersFor(es).isEmpty());
     EXPECT_TRUE(book.fillsOfTradeDay().isEmpty()) << "nothing filled on paper";
 
+    desk->flattenAllPositions();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("LIVE broker positions NOT touched")))
+        << window->statusBar()->currentMessage().toStdString();
     desk->setupFixSession(fix.config, false);
 }
 
