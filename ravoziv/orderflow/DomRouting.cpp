@@ -39,7 +39,7 @@ bool domGateStops(ShellHost& window, const char* label, const QString& symbol, b
     if (verdict == 2) {
         // No ladder order ever goes to a live broker.
         ToastManager::instance().push(ToastManager::Info, tr_("Ladder"),
-                                      tr_("Live broker connected — ladder live routing is the next phase; "
+                                      tr_("Live broker session open — ladder live routing is the next phase; "
                                           "paper trading is disabled meanwhile."));
         return true;
     }

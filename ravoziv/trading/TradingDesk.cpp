@@ -714,8 +714,9 @@ int TradingDesk::cancelPaperRiskIncreasingOrders() {
 }
 
 int TradingDesk::flattenAllPositions() {
-    // Only the paper book is flattened here; live broker positions are never closed by it.
-    const bool brokerLive = liveBrokerRoutingOnline();
+    // Only the paper book is flattened here; live broker positions are never closed by it, and
+    // a session on its way back still holds them.
+    const bool brokerLive = liveBrokerRouteAttached();
     // As the window records its own session events: only once start-up is over.
     if (window_.isStartupComplete())
         SessionEventLog::instance().record(SessionEventKind::Flatten, QString(), QStringLiteral("flatten all"));
@@ -845,8 +846,9 @@ bool TradingDesk::entryRefused(const QString& action, const QString& symbol, boo
 int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty) {
     if (entryRefused(action, symbol, buy, qty))
         return LadderRefusedByRisk;
-    if (liveBrokerRoutingOnline())
-        return LadderLiveRouteOnline;
+    // A session on its way back still owns the orders: none of them lands on the paper book.
+    if (liveBrokerRouteAttached())
+        return LadderLiveRouteAttached;
     return LadderPass;
 }
 

@@ -34,7 +34,7 @@ class TradingDesk : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY riskLockChanged)
 public:
-    enum LadderVerdict : int { LadderPass = 0, LadderRefusedByRisk = 1, LadderLiveRouteOnline = 2 };
+    enum LadderVerdict : int { LadderPass = 0, LadderRefusedByRisk = 1, LadderLiveRouteAttached = 2 };
     Q_ENUM(LadderVerdict)
 
     // The desk of a window, made on first use over the per-user trading database.
@@ -53,8 +53,9 @@ public:
     bool riskLocked() const;
     bool liveBrokerRoutingOnline() const;
     // A broker session online or on its way back (connecting, logging on, reconnecting, or given
-    // up after repeated drops until the trader reconnects): the ticket's and the chart's orders
-    // are its own, refused in words while it is down, never placed on the paper book instead.
+    // up after repeated drops until the trader reconnects): the ticket's, the chart's, the
+    // ladder's and the hotkeys' orders are its own, refused in words while it is down, never
+    // placed on the paper book instead.
     bool liveBrokerRouteAttached() const;
     // The broker ended the session (a Logout of its own, or a refused Logon) and it stays offline
     // until the trader reconnects: the ticket's orders go to the paper book meanwhile, and the

@@ -7614,8 +7614,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>%1تنفيذ  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>الوسيط المباشر متصل — أمر السوق %1 %2 %3 لم يُرسل: وجّهه من إدخال الأوامر أو من سلّم DOM</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>جلسة الوسيط المباشر مفتوحة — أمر السوق %1 %2 %3 لم يُرسل: وجّهه من إدخال الأوامر حين يعود الوسيط متصلاً</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24868,8 +24868,8 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
 الصمود مقابل الكسر يأتي من محرك الملامسات الخاص بالشريط، الذي لا يقيّم إلا المستويات التي رسمتها، والنسبة المبنية على أقل من خمسة اختبارات محسومة تُحجب بدل طباعتها. كل ما ليس له مصدر حقيقي هنا يُستبعد بدل تخمينه.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>الوسيط المباشر متصل — التوجيه المباشر من السلّم هو المرحلة التالية؛ التداول التجريبي معطّل في هذه الأثناء.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>جلسة الوسيط المباشر مفتوحة — التوجيه المباشر من السلّم هو المرحلة التالية؛ التداول التجريبي معطّل في هذه الأثناء.</translation>
     </message>
     <message>
         <source>VAH</source>

@@ -7550,8 +7550,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>%1FILL  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>Live-Broker online — Market %1 %2 %3 NICHT gesendet: aus der Ordereingabe oder der DOM-Ladder routen</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>Live-Broker-Sitzung offen — Market %1 %2 %3 NICHT gesendet: aus der Ordereingabe routen, sobald der Broker online ist</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24740,8 +24740,8 @@ GEMESSEN vs MODELLIERT, weil der Unterschied zählt, wenn Sie eine dieser Zahlen
 Gehalten-vs-gebrochen stammt aus der Berührungs-Engine des Tapes, die nur von Ihnen gezeichnete Levels bewertet, und eine Quote unter fünf entschiedenen Tests wird zurückgehalten statt ausgegeben. Alles ohne echte Quelle wird hier weggelassen statt geraten.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>Live-Broker verbunden — Live-Routing über die Ladder ist die nächste Phase; Paper-Trading ist solange deaktiviert.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>Live-Broker-Sitzung offen — Live-Routing über die Ladder ist die nächste Phase; Paper-Trading ist solange deaktiviert.</translation>
     </message>
     <message>
         <source>VAH</source>

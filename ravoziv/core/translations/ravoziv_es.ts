@@ -7538,8 +7538,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>%1EJEC  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>Bróker en vivo conectado — orden a mercado %1 %2 %3 NO enviada: enrútela desde Entrada de órdenes o la escalera DOM</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>Sesión de bróker real abierta — orden a mercado %1 %2 %3 NO enviada: enrútela desde Entrada de órdenes cuando el bróker esté en línea</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24620,8 +24620,8 @@ MEDIDO vs MODELADO, porque la diferencia importa cuando cita una de estas cifras
 Respetado-vs-roto proviene del propio motor de toques de la cinta, que solo califica niveles que usted dibujó, y una tasa con menos de cinco pruebas decididas se retiene en lugar de mostrarse. Todo lo que no tiene una fuente real se omite aquí en lugar de adivinarse.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>Bróker real conectado — el enrutamiento real desde la escalera es la siguiente fase; el paper trading queda deshabilitado mientras tanto.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>Sesión de bróker real abierta — el enrutamiento real desde la escalera es la siguiente fase; el paper trading queda deshabilitado mientras tanto.</translation>
     </message>
     <message>
         <source>VAH</source>

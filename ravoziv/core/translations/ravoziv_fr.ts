@@ -7542,8 +7542,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>%1EXÉC  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>Courtier réel en ligne — ordre au marché %1 %2 %3 NON envoyé : routez-le depuis la Saisie d&apos;ordre ou l&apos;échelle DOM</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>Session de courtier réel ouverte — ordre au marché %1 %2 %3 NON envoyé : routez-le depuis la Saisie d&apos;ordre une fois le courtier en ligne</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24744,8 +24744,8 @@ MESURÉ vs MODÉLISÉ, car la différence compte quand vous citez l&apos;un de c
 Tenu-vs-cassé provient du moteur de contacts du tape, qui ne note que les niveaux que vous avez tracés, et un taux sous cinq tests tranchés est retenu plutôt qu&apos;affiché. Tout ce qui n&apos;a pas de source réelle est omis ici plutôt que deviné.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>Courtier réel connecté — le routage réel depuis l&apos;échelle est la prochaine étape ; le paper trading est désactivé en attendant.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>Session de courtier réel ouverte — le routage réel depuis l&apos;échelle est la prochaine étape ; le paper trading est désactivé en attendant.</translation>
     </message>
     <message>
         <source>VAH</source>

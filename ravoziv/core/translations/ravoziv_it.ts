@@ -7538,8 +7538,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>%1FILL  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>Broker live online — market %1 %2 %3 NON inviato: instradalo da Inserimento ordini o dal ladder DOM</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>Sessione broker live aperta — market %1 %2 %3 NON inviato: instradalo da Inserimento ordini quando il broker è online</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24732,8 +24732,8 @@ MISURATO vs MODELLATO, perché la differenza conta quando citi uno di questi num
 Tenuto-vs-rotto viene dal motore dei tocchi del tape stesso, che valuta solo i livelli che hai disegnato, e una percentuale con meno di cinque test decisi viene trattenuta invece che stampata. Tutto ciò che qui non ha una fonte reale viene omesso anziché indovinato.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>Broker live collegato — il routing live dal ladder è la fase successiva; nel frattempo il trading simulato è disattivato.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>Sessione broker live aperta — il routing live dal ladder è la fase successiva; nel frattempo il trading simulato è disattivato.</translation>
     </message>
     <message>
         <source>VAH</source>

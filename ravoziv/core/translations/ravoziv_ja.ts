@@ -7519,8 +7519,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>%1約定  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>実ブローカーがオンライン — 成行 %1 %2 %3 は送信されていません: 注文入力または DOM 板からルーティングしてください</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>ライブ ブローカーのセッションが開いています — 成行 %1 %2 %3 は送信されていません: ブローカーがオンラインになってから注文入力でルーティングしてください</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24729,8 +24729,8 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
 維持/ブレイクはテープ自身のタッチエンジンによるもので、あなたが描いた価格帯のみを採点し、判定済みテストが 5 回未満の比率は表示せず保留します。ここに実際のソースがないものは、推測せず省いています。</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>ライブ ブローカー接続済み — 板からのライブ発注は次の段階です。その間ペーパートレードは無効です。</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>ライブ ブローカーのセッションが開いています — 板からのライブ発注は次の段階です。その間ペーパートレードは無効です。</translation>
     </message>
     <message>
         <source>VAH</source>

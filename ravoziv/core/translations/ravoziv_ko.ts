@@ -7507,8 +7507,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>%1체결  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>실거래 브로커 온라인 — 시장가 %1 %2 %3 미전송: 주문 입력 또는 DOM 호가창에서 라우팅하세요</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>실거래 브로커 세션 열림 — 시장가 %1 %2 %3 미전송: 브로커가 온라인이 되면 주문 입력에서 라우팅하세요</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24617,8 +24617,8 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
 지지/돌파는 테이프 자체의 터치 엔진에서 나오며, 직접 그린 가격대만 채점하고, 판정된 테스트가 5회 미만인 비율은 표시하지 않고 보류합니다. 실제 출처가 없는 항목은 추측하지 않고 생략합니다.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>실거래 브로커 연결됨 — 호가창 실거래 주문 전송은 다음 단계입니다. 그동안 모의 매매는 비활성화됩니다.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>실거래 브로커 세션 열림 — 호가창 실거래 주문 전송은 다음 단계입니다. 그동안 모의 매매는 비활성화됩니다.</translation>
     </message>
     <message>
         <source>VAH</source>

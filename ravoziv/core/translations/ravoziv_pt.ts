@@ -7542,8 +7542,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>%1EXECUÇÃO  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>Corretora ao vivo online — a mercado %1 %2 %3 NÃO enviada: roteie pela Boleta de ordens ou pelo book do DOM</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>Sessão da corretora ao vivo aberta — a mercado %1 %2 %3 NÃO enviada: roteie pela Boleta de ordens quando a corretora estiver online</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24744,8 +24744,8 @@ MEDIDO vs MODELADO, porque a diferença importa quando você cita um desses núm
 Segurou-vs-rompeu vem do próprio motor de toques do tape, que só avalia níveis que você desenhou, e uma taxa com menos de cinco testes decididos é retida em vez de exibida. Tudo o que não tem fonte real aqui fica de fora em vez de ser chutado.</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>Corretora ao vivo conectada — o roteamento ao vivo pelo book é a próxima fase; o trading simulado fica desativado enquanto isso.</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>Sessão da corretora ao vivo aberta — o roteamento ao vivo pelo book é a próxima fase; o trading simulado fica desativado enquanto isso.</translation>
     </message>
     <message>
         <source>VAH</source>

@@ -7511,8 +7511,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>%1成交  %2 %3 %4 @ %5</translation>
     </message>
     <message>
-        <source>Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder</source>
-        <translation>实盘经纪商在线 — 市价 %1 %2 %3 未发送: 请从下单面板或 DOM 阶梯发送</translation>
+        <source>Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online</source>
+        <translation>实盘经纪商会话已开启 — 市价 %1 %2 %3 未发送: 请在经纪商在线后从下单面板发送</translation>
     </message>
     <message>
         <source>%1 is an option leg with no live chain feed — close it from Strategy Builder</source>
@@ -24617,8 +24617,8 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
 守住/突破来自逐笔自身的触及引擎，它只为你绘制的价位评分，已判定测试少于五次的比率不予显示。此处没有真实来源的内容一律省略，而不是猜测。</translation>
     </message>
     <message>
-        <source>Live broker connected — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
-        <translation>实盘经纪商已连接 — 阶梯实盘下单是下一阶段功能；在此期间模拟交易已禁用。</translation>
+        <source>Live broker session open — ladder live routing is the next phase; paper trading is disabled meanwhile.</source>
+        <translation>实盘经纪商会话已开启 — 阶梯实盘下单是下一阶段功能；在此期间模拟交易已禁用。</translation>
     </message>
     <message>
         <source>VAH</source>

@@ -35,15 +35,19 @@ bool fixFrameAllDigits(const QByteArray& text) {
 } // namespace
 
 QByteArray buildFixFrame(const QByteArray& msgType, const FieldList& fields) {
-    QByteArray body;
-    body.reserve(64 + fields.size() * 16);
-    body.append("35=").append(msgType).append(kSoh);
+    // Written in one buffer sized up front: a field may be the Logon's password, and a body built
+    // apart (or a buffer grown on the way) would leave a copy of it in the heap when freed.
+    qsizetype bodySize = 3 + msgType.size() + 1;
     for (const auto& [tag, value] : fields)
-        body.append(QByteArray::number(tag)).append('=').append(value).append(kSoh);
+        bodySize += QByteArray::number(tag).size() + 1 + value.size() + 1;
+    const QByteArray length = QByteArray::number(bodySize);
     QByteArray frame;
-    frame.reserve(body.size() + 24);
-    frame.append("8=FIX.4.4").append(kSoh).append("9=").append(QByteArray::number(body.size())).append(kSoh);
-    frame.append(body);
+    // "8=FIX.4.4|9=" and its delimiter, the body, then "10=nnn|".
+    frame.reserve(12 + length.size() + 1 + bodySize + 7);
+    frame.append("8=FIX.4.4").append(kSoh).append("9=").append(length).append(kSoh);
+    frame.append("35=").append(msgType).append(kSoh);
+    for (const auto& [tag, value] : fields)
+        frame.append(QByteArray::number(tag)).append('=').append(value).append(kSoh);
     const int sum = fixFrameByteSum(frame.constData(), frame.size());
     frame.append("10=").append(fixFrameThreeDigits(sum)).append(kSoh);
     return frame;

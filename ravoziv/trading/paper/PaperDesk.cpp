@@ -261,7 +261,7 @@ bool PaperDesk::entryGateStops(const QString& label, const QString& symbol, bool
                                    Q_ARG(QString, label), Q_ARG(QString, symbol), Q_ARG(bool, buy), Q_ARG(int, qty)))
         return false;
     if (verdict == 2) {
-        status(tr_("Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder")
+        status(tr_("Live broker session open — market %1 %2 %3 NOT sent: route it from Order Entry once the broker is online")
                    .arg(tr_(buy ? "BUY" : "SELL"))
                    .arg(qty)
                    .arg(symbol),

@@ -70,7 +70,7 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
         if (obj.contains(QStringLiteral("orderRejectTransaction"))) {
             const QJsonValue r =
                 obj.value(QStringLiteral("orderRejectTransaction")).toObject().value(QStringLiteral("rejectReason"));
-            emit self->errorOccurred(r.isString() ? r.toString() : QStringLiteral("order rejected"));
+            emit self->errorOccurred(r.isString() ? self->brokerWords(r.toString()) : QStringLiteral("order rejected"));
             done(obj, false);
             return;
         }

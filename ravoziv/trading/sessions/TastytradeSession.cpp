@@ -1,6 +1,7 @@
 #include "trading/sessions/TastytradeSession.h"
 
 #include "core/Logging.h"
+#include "data/crypto/CryptoSecret.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "trading/sessions/BrokerEventIntake.h"
 
@@ -129,8 +130,8 @@ void TastytradeSession::onUnknownEvent(const QString& topic, const QByteArray& p
         return;
     const QString kind = topic.mid(prefix.size());
     const QJsonObject event = brokerEventObject(payload);
-    if (kind == QLatin1String("error"))
-        emit errorOccurred(brokerEventErrorText(event));
+    if (kind == QLatin1String("error")) // the broker's words may echo the sign-in request
+        emit errorOccurred(maskedSecrets(brokerEventErrorText(event), {password_.text()}));
     else if (kind == QLatin1String("status"))
         emit statusChanged(event.value(QStringLiteral("status")).toString());
     else if (kind == QLatin1String("option_chain"))

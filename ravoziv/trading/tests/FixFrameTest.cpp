@@ -3,6 +3,38 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QUORVANE_HEAP_SANITIZED 1
+#endif
+#endif
+// A sanitizer owns the heap itself; the watch below runs only in the plain builds.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(QUORVANE_HEAP_SANITIZED)
+#include <malloc.h>
+#define QUORVANE_FREED_BYTES_WATCH 1
+
+// While a needle is set, every block handed back to the heap is searched for it first: a copy
+// of a secret freed unwiped would stay readable in the heap (a core dump, a swap file).
+namespace {
+std::atomic<const QByteArray*> g_needle{nullptr};
+std::atomic<int> g_freedWithNeedle{0};
+} // namespace
+
+extern "C" void __libc_free(void*);
+extern "C" void free(void* block) {
+    if (const QByteArray* needle = g_needle.load(std::memory_order_relaxed); needle && block) {
+        if (memmem(block, malloc_usable_size(block), needle->constData(), size_t(needle->size())))
+            g_freedWithNeedle.fetch_add(1, std::memory_order_relaxed);
+    }
+    __libc_free(block);
+}
+#endif
+
 using namespace quorvane::fix;
 
 namespace {
@@ -18,6 +50,24 @@ QByteArray bars(QByteArray b) { return b.replace(kSoh, '|'); }
 const char* kKnownGood = "8=FIX.4.2|9=65|35=A|49=SERVER|56=CLIENT|34=177|52=20090107-18:15:16|98=0|108=30|10=062|";
 
 } // namespace
+
+#ifdef QUORVANE_FREED_BYTES_WATCH
+// The Logon's password reaches the frame and nowhere else: building it leaves no freed block
+// behind that still holds the password.
+TEST(FixFrame, BuildingAFrameLeavesNoFreedCopyOfItsFields) {
+    const QByteArray needle("pw-Needle-5531");
+    FieldList fields{{49, "QUORVANE"}, {56, "BROKER"}, {553, "trader"}, {554, needle}};
+    fields.last().second.detach();
+    g_freedWithNeedle = 0;
+    g_needle = &needle;
+    QByteArray frame = buildFixFrame("A", fields);
+    g_needle = nullptr;
+    EXPECT_TRUE(frame.contains("554=" + needle));
+    EXPECT_EQ(g_freedWithNeedle.load(), 0) << "a freed block still held the password";
+    std::fill(frame.begin(), frame.end(), '\0');
+    std::fill(fields.last().second.begin(), fields.last().second.end(), '\0');
+}
+#endif
 
 TEST(FixFrame, BuildsHeaderBodyAndTrailer) {
     EXPECT_EQ(bars(buildFixFrame("0", {})), "8=FIX.4.4|9=5|35=0|10=163|");

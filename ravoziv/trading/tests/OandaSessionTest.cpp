@@ -85,13 +85,18 @@ TEST(OandaSession, RefusalsAndReconnecting) {
     EXPECT_EQ(v.session.failures(), 0);
 }
 
-// A refusal that echoes the token (on a failed call and inside a 200) is shown with it masked.
+// A refusal that echoes the token (on a failed call, inside a 200, as an order's reject reason)
+// is shown with it masked.
 TEST(OandaSession, ARefusalEchoingTheTokenShowsItMasked) {
     const struct {
         const char* what;
         HttpReply reply;
-    } cases[] = {{"refused", HttpReply::json(R"({"errorMessage":"Invalid token tok-Echoed-5521 given"})", 401)},
-                 {"inside a 200", HttpReply::json(R"({"errorMessage":"Invalid token tok-Echoed-5521 given"})")}};
+    } cases[] = {
+        {"refused", HttpReply::json(R"({"errorMessage":"Invalid token tok-Echoed-5521 given"})", 401)},
+        {"inside a 200", HttpReply::json(R"({"errorMessage":"Invalid token tok-Echoed-5521 given"})")},
+        {"a reject reason",
+         HttpReply::json(R"({"orderRejectTransaction":{"rejectReason":"Invalid token tok-Echoed-5521 given"}})")},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OandaWorld w;

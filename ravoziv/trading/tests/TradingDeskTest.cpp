@@ -61,6 +61,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace quorvane;
 
@@ -178,7 +179,7 @@ TEST_F(TradingDeskTest, NoLadderActionEverReachesTheBroker) {
     for (const auto& order : orders) {
         MessageLog::instance().clear();
         order();
-        EXPECT_EQ(shown(), QStringList{"Ladder — Live broker connected — ladder live routing is the next phase; paper "
+        EXPECT_EQ(shown(), QStringList{"Ladder — Live broker session open — ladder live routing is the next phase; paper "
                                        "trading is disabled meanwhile."});
     }
     everyLadderAction();
@@ -194,6 +195,48 @@ TEST_F(TradingDeskTest, NoLadderActionEverReachesTheBroker) {
         return n;
     }()) << "only session messages (heartbeats) went out";
     EXPECT_TRUE(desk->route().registry().all().isEmpty());
+}
+
+// The broker link drops and the live session is on its way back: a ladder click, a ladder
+// market order and a hotkey market order once filled on the paper book meanwhile, and Flatten
+// All said nothing of the live positions it leaves, as though the desk had gone back to paper.
+// While the session is attached every one of them is refused in words that hold while it
+// reconnects, and the paper book stays empty.
+TEST_F(TradingDeskTest, WhileTheBrokerLinkReconnectsNoLadderOrHotkeyOrderFillsOnPaper) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("link-reconnecting"));
+    PaperTradingEngine& book = paper.ensurePaperEngine();
+    const QString es = QStringLiteral("ES");
+    paper.onLivePrints({es}, {5000.0});
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    fix.acceptor.dropConnection();
+    ASSERT_TRUE(fix.waitFor([&] { return desk->session()->state() != FixSession::State::Online; }));
+    ASSERT_NE(desk->session()->state(), FixSession::State::OffLine) << "the session is on its way back";
+
+    const std::function<void()> ladderOrders[] = {
+        [&] { emit dom->orderClickRequested("ES", true, 1, 5000.0, 0, 0, 0.25, 0); },
+        [&] { emit dom->marketOrderRequested("ES", false, 1, 0, 0, 0.25, 0); },
+    };
+    for (const auto& order : ladderOrders) {
+        MessageLog::instance().clear();
+        order();
+        EXPECT_EQ(shown(), QStringList{"Ladder — Live broker session open — ladder live routing is the next phase; "
+                                       "paper trading is disabled meanwhile."});
+    }
+    EXPECT_FALSE(paper.submitMarketOrder(QStringLiteral("BUY"), 1, es, false));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Live broker session open — market BUY 1 ES NOT sent: route it from Order Entry once the "
+                             "broker is online"));
+    paper.onLivePrints({es}, {5000.0});
+    EXPECT_TRUE(book.ordersFor(es).isEmpty());
+    EXPECT_TRUE(book.fillsOfTradeDay().isEmpty()) << "nothing filled on paper";
+
+    desk->flattenAllPositions();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("LIVE broker positions NOT touched")))
+        << window->statusBar()->currentMessage().toStdString();
+    desk->setupFixSession(fix.config, false);
 }
 
 TEST_F(TradingDeskTest, LockoutReachesLaddersStatusBarAndOverlay) {

@@ -98,6 +98,19 @@ TEST(EngineBrokerSessions, EventIntakeTable) {
     EXPECT_EQ(t.errors, QStringList{"stream: dxlink closed"});
 }
 
+// The engine's words on a tastytrade failure may echo the sign-in request: the password is
+// shown masked.
+TEST(EngineBrokerSessions, ATastytradeErrorEchoingThePasswordShowsItMasked) {
+    testkit::Sandbox box;
+    EventDispatcher dispatcher;
+    TastytradeSession tt(QStringLiteral("me"), QStringLiteral("pw-Echo-4471"), QString(), &dispatcher);
+    EbsWatch t;
+    t.watch(tt);
+    dispatcher.dispatch("tastytrade.error", R"({"kind":"login","error":"refused login me / pw-Echo-4471"})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(t.errors, QStringList{"login: refused login me / ***"});
+}
+
 TEST(EngineBrokerSessions, RefusalsAndTheLoopbackRule) {
     const struct {
         const char* url;
