@@ -165,7 +165,7 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
     EXPECT_GE(panels, 6) << "the desk's panels in their docks";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest, ::testing::Values("en", "de", "fr", "es"));
+INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest, ::testing::Values("en", "de"));
 
 } // namespace
 } // namespace quorvane

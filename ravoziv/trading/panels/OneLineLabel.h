@@ -16,9 +16,6 @@ class OneLineLabel : public QLabel {
     Q_OBJECT
 public:
     explicit OneLineLabel(const QString& text, QWidget* parent = nullptr);
-    // Where a cut text gives way: the middle for a status line (its count and its newest warning
-    // stay), the end for a heading, which reads from its start.
-    void setElideMode(Qt::TextElideMode mode);
     // The text as painted at the current width.
     QString shownText() const;
     QSize sizeHint() const override;
@@ -34,8 +31,6 @@ private:
     // The room the text is laid out in.
     QRect textRoom() const;
     bool fitsOnOneLine() const;
-
-    Qt::TextElideMode m_elide = Qt::ElideMiddle;
 };
 
 } // namespace quorvane

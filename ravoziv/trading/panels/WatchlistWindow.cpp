@@ -163,14 +163,7 @@ void WatchlistWindow::buildUi() {
     root->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(4);
-    // The heading gives way before the list chooser and its buttons: "Liste de surveillance" at its
-    // full width held the panel wider than the opening desk's column, its buttons behind the edge.
-    auto* title = new OneLineLabel(QStringLiteral("Watchlist"), this);
-    title->setObjectName(QStringLiteral("watchlistTitle"));
-    title->setElideMode(Qt::ElideRight);
-    // It asks for its whole line and takes what the row leaves down to a few letters.
-    title->setWordWrap(false);
-    title->setMinimumWidth(60);
+    auto* title = new QLabel(QStringLiteral("Watchlist"), this);
     title->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600; color: #a0a5aa;"));
     head->addWidget(title);
     head->addStretch();
