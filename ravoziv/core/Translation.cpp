@@ -3,6 +3,8 @@
 #include "core/LiveSettings.h"
 #include "core/Translation.h"
 
+#include "core/QtOwnTexts.h"
+
 #include "core/AsciiDigits.h"
 #include "core/Logging.h"
 #include "core/bidi_runs.h"
@@ -476,6 +478,7 @@ bool localeNeedsShaping(const QString& code) { return code == QLatin1String("ar"
 void applyLocaleShaping() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return;
+    followLocaleInQtTexts();
     // Arabic reads right to left: Qt mirrors layouts, menus and dock areas by itself.
     const Qt::LayoutDirection direction = localeNeedsShaping(currentLocale()) ? Qt::RightToLeft : Qt::LeftToRight;
     if (QApplication::layoutDirection() != direction)

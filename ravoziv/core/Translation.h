@@ -30,6 +30,8 @@ void setCurrentLocale(const QString& code);
 QString seedLocaleOnFirstRun();
 QString localeCodeForUiLanguage(const QString& uiLanguage);
 bool localeNeedsShaping(const QString& code);
+// The current language applied to what Qt itself does: reading direction, shaping, and Qt's own
+// words (followLocaleInQtTexts).
 void applyLocaleShaping();
 
 // While one lives on a thread, the lookups there read a text's spoken row before its interface

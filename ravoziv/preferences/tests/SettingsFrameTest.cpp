@@ -22,6 +22,7 @@
 
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
+#include "core/QtOwnTexts.h"
 #include "core/Translation.h"
 #include "preferences/SettingsDialog.h"
 
@@ -354,24 +355,25 @@ TEST(SettingsFrame, EveryTabsBuiltCaptionsReadInTheTradersLanguage) {
         const char* tradeTier;
         const char* saveDefault;
         const char* hardwareTab;
-        const char* pressShortcut; // Qt's own hint in the push-to-talk key box
+        const char* pressShortcut; // the terminal's words for Qt's own hint in the push-to-talk key box
         const char* generalTab;
+        const char* qtPressShortcut; // Qt's words for it, where Qt's translation is installed
     };
     const Said cases[] = {
         {"de", "Ton abspielen, wenn ein Alarm auslöst", "Bei Überschreitung automatisch alles glattstellen",
          "Größte einzelne Order, die das Terminal weiterleitet (heute Papier). 0 = aus.",
          "Sprachbefehle aktivieren (Push-to-Talk)",
          "Trade-Ansagen — Ausführungen, Stops, Ziele, flat (P0, unterbricht alles)", "Als Standard speichern",
-         "Hardware", "Tastenkürzel drücken", "Allgemein"},
+         "Hardware", "Tastenkürzel drücken", "Allgemein", "Geben Sie ein Tastenkürzel ein"},
         {"ja", "アラート発動時に音を鳴らす", "超過したら自動ですべて決済",
          "ターミナルが発注する 1 件の注文の上限（現在はペーパー）。0 = オフ。",
          "音声コマンドを有効にする（プッシュ・トゥ・トーク）",
          "取引の読み上げ — 約定、逆指値、目標、ノーポジ（P0、すべてに割り込む）", "既定として保存", "ハードウェア",
-         "ショートカットを押してください", "一般"},
+         "ショートカットを押してください", "一般", "ショートカットを押してください"},
         {"ar", "تشغيل صوت عند انطلاق تنبيه", "تصفية كل شيء تلقائيًا عند التجاوز",
          "أكبر أمر منفرد ستوجّهه المنصة (تداول ورقي حاليًا). 0 = متوقف.", "تفعيل الأوامر الصوتية (اضغط للتحدث)",
          "إعلانات التداول — التنفيذات، أوامر الوقف، الأهداف، بلا مراكز (P0، تقاطع كل شيء)", "حفظ كافتراضي", "العتاد",
-         "اضغط اختصارًا", "عام"},
+         "اضغط اختصارًا", "عام", "اضغط اختصارًا"},
     };
     PrefsWorld world;
     for (const Said& c : cases) {
@@ -389,7 +391,8 @@ TEST(SettingsFrame, EveryTabsBuiltCaptionsReadInTheTradersLanguage) {
         EXPECT_EQ(tabs->tabText(0), QString::fromUtf8(c.generalTab));
         auto* keyBox = child<QWidget>(dialog, "voicePushToTalk")->findChild<QLineEdit*>();
         ASSERT_NE(keyBox, nullptr);
-        EXPECT_EQ(keyBox->placeholderText(), QString::fromUtf8(c.pressShortcut));
+        const bool qtWords = !qtTextsFile(QString::fromLatin1(c.locale)).isEmpty();
+        EXPECT_EQ(keyBox->placeholderText(), QString::fromUtf8(qtWords ? c.qtPressShortcut : c.pressShortcut));
         setCurrentLocale(QStringLiteral("en"));
     }
 }

@@ -332,7 +332,9 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
             c.title = group + QLatin1String(": Open ") + label;
             wcHarvestedMenuEnglish().insert(label, wcMenuEnglish(*action));
             c.category = path.isEmpty() ? QString::fromLatin1(kWcAddPanelGroup) : path;
-            c.shortcut = action->shortcut().toString(QKeySequence::NativeText);
+            // Kept as the key map and stored overrides write keys: the form Qt shows reads the
+            // modifiers in the desk's language ("Strg+K") and is no key once the desk changes.
+            c.shortcut = action->shortcut().toString(QKeySequence::PortableText);
             // A rebuilt menu destroys the entry; the command stays and then does nothing.
             c.action = [entry = QPointer<QAction>(action)] {
                 if (entry)

@@ -5,20 +5,27 @@
 
 #include "LocaleScope.h"
 #include "core/Theme.h"
+#include "core/QtOwnTexts.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/WidgetRetranslation.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -467,4 +474,79 @@ TEST(AddTradeDialog, TheOpenTradeWarningReadsInTheDesksLanguage) {
         EXPECT_NE(stillOpen->text(), QStringLiteral("still open — no exit yet"));
         EXPECT_EQ(stillOpen->text(), tr_("still open — no exit yet"));
     }
+}
+
+namespace {
+
+QStringList menuWords(QLineEdit* field) {
+    const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    QStringList words;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            words << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    return words;
+}
+
+} // namespace
+
+// Qt's own words read in the desk's language: the dialog's standard Cancel, a message box's
+// "Show Details...", the symbol field's context menu. They were English on every desk, since the
+// terminal loaded none of Qt's translations. A dialog open across the switches keeps the words it
+// gave its OK ("Add Trade", never Qt's "OK"), and all of it reads English again on an English desk.
+TEST(AddTradeDialog, QtsOwnWordsFollowTheDesksLanguage) {
+    if (qtTextsFile(QStringLiteral("de")).isEmpty())
+        GTEST_SKIP() << "Qt's translations are not installed in " << qtTextsFolder().toStdString()
+                     << " (Debian: qt6-translations-l10n)";
+    journaltest::StoreWorld w;
+    w.box.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    AddTradeDialog open(*w.store, nullptr);
+    open.show();
+    const auto cancelOf = [](AddTradeDialog& d) {
+        return d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
+    };
+    const auto okOf = [](AddTradeDialog& d) {
+        return d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text();
+    };
+    struct Desk {
+        const char* code;
+        const char* cancel;
+        const char* selectAll;
+        const char* showDetails;
+    };
+    const Desk desks[] = {
+        {"de", "Abbrechen", "Alles auswählen", "Details einblenden..."},
+        {"fr", "Annuler", "Tout sélectionner", "Montrer les détails..."},
+        {"es", "Cancelar", "Seleccionar todo", "Mostrar los detalles..."},
+        {"it", "Annulla", "Seleziona tutto", "Mostra dettagli..."},
+        {"pt", "Cancelar", "Selecionar tudo", "Mostrar detalhes..."},
+        {"ja", "キャンセル", "すべてを選択", "詳細を表示..."},
+        {"ko", "취소", "모두 선택", "자세한 정보 표시..."},
+        {"zh", "取消", "全选", "显示详情..."},
+        {"ar", "ألغِ", "حدّد الكلّ", "أظهر التّفاصيل..."},
+        {"en", "Cancel", "Select All", "Show Details..."},
+    };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.code);
+        setCurrentLocale(QLatin1String(desk.code));
+        retranslateWidgetTree();
+        AddTradeDialog fresh(*w.store, nullptr);
+        fresh.show();
+        EXPECT_EQ(cancelOf(fresh), QString::fromUtf8(desk.cancel));
+        EXPECT_TRUE(menuWords(fresh.findChild<QLineEdit*>(QStringLiteral("symbol")))
+                        .contains(QString::fromUtf8(desk.selectAll)));
+        EXPECT_TRUE(menuWords(open.findChild<QLineEdit*>(QStringLiteral("symbol")))
+                        .contains(QString::fromUtf8(desk.selectAll)));
+        EXPECT_EQ(okOf(open), tr_("Add Trade"));
+        EXPECT_EQ(okOf(fresh), tr_("Add Trade"));
+        QMessageBox box(QMessageBox::Warning, tr_("Add Trade"), QStringLiteral("ES"), QMessageBox::Ok);
+        box.setDetailedText(QStringLiteral("ES"));
+        box.show();
+        QStringList shown;
+        for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
+            shown << button->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(desk.showDetails))) << shown.join(u'|').toStdString();
+    }
+    EXPECT_EQ(cancelOf(open), QStringLiteral("Cancel"));
+    EXPECT_EQ(okOf(open), QStringLiteral("Add Trade"));
 }

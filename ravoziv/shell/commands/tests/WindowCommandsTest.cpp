@@ -18,10 +18,13 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
+#include "core/QtOwnTexts.h"
+#include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -457,6 +460,22 @@ TEST_F(WindowCommandsTest, HarvestRegistersUncoveredAddPanelEntries) {
     delete menu.gamma;
     EXPECT_TRUE(reg().exec(QStringLiteral("view.panel.menu.gammalab"))) << "still a command, now inert";
     EXPECT_EQ(triggered, 1);
+}
+
+// An entry harvested on a German desk keeps its key as the key map and the stored overrides
+// write it ("Ctrl+K"), not as Qt's German words show it ("Strg+K"): read back on an English desk,
+// the shown form no longer parsed and the entry lost its key.
+TEST_F(WindowCommandsTest, AHarvestedKeyIsKeptInTheFormEveryDeskReads) {
+    if (qtTextsFile(QStringLiteral("de")).isEmpty())
+        GTEST_SKIP() << "Qt's translations are not installed in " << qtTextsFolder().toStdString()
+                     << " (Debian: qt6-translations-l10n)";
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    auto window = skeleton(false);
+    registerCommands(*window);
+    FixtureMenu menu(window->menuBar());
+    ASSERT_EQ(harvestPanelMenuCommands(*window), 4);
+    EXPECT_EQ(command("view.panel.menu.curveboard").shortcut, QStringLiteral("Ctrl+K"));
 }
 
 TEST_F(WindowCommandsTest, OverridesOfLateCommandsWorkAfterStartUp) {
