@@ -1,6 +1,7 @@
 // The desk a new trader first sees, at the size the window opens, in English and in the desk
 // language that runs longest: what each panel shows there of its texts.
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -53,6 +54,10 @@ public:
             },
             testkit::kMustHappenMs));
         QApplication::processEvents();
+        // A panel that resizes in that last pass may change what it shows (the voice dock's
+        // waveform steps aside) and only posts its layout request; the trader's next turn of the
+        // event loop lays it out, so the checks read the desk after that request is processed.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     ~OpeningDesk() {
         m_window.reset();
