@@ -141,9 +141,11 @@ std::vector<Case> cases() {
         {"set_alerts_json", quorvane_set_alerts_json},
         {"set_gex_levels", quorvane_set_gex_levels},
     };
-    for (const auto& [name, set] : setters) {
-        c.push_back({name, Expect::Refused, [set] { return code(set(nullptr, 5)); }});
-        c.push_back({name, Expect::Refused, [set] { return code(set("\xff\xfe{}", 4)); }});
+    for (const auto& setter : setters) {
+        // A structured binding is not captured by every compiler the project builds with.
+        const auto set = setter.second;
+        c.push_back({setter.first, Expect::Refused, [set] { return code(set(nullptr, 5)); }});
+        c.push_back({setter.first, Expect::Refused, [set] { return code(set("\xff\xfe{}", 4)); }});
     }
     c.push_back({"restore_chrome_state null text", Expect::Refused, [] {
                      size_t n = 0;

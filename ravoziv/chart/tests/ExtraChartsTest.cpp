@@ -10,6 +10,7 @@
 #include "WsGateway.h"
 #include "chart/ChartEvents.h"
 #include "chart/ChartFramePacing.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartTape.h"
