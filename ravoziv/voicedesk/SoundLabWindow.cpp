@@ -166,11 +166,11 @@ void SoundLabWindow::buildUi() {
     setWordHeaders(fabricTree, {"Event", "Cue", "Source", "Gain"});
     fabricTree->setAlternatingRowColors(true);
     fabricTree->header()->setStretchLastSection(false);
-    fabricTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c)
-        fabricTree->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    // Event and Cue share what Source and Gain leave: a fixed 180 px Cue squeezed the Event
+    // column to 23 px in a narrow dock, its head "Ereignis" cut to a few letters.
+    for (int c = 0; c < 4; ++c)
+        fabricTree->header()->setSectionResizeMode(c, c < 2 ? QHeaderView::Stretch : QHeaderView::Fixed);
     // Columns 2 and 3 take their words' widths (fitNamedColumns, once the rows are in).
-    fabricTree->setColumnWidth(1, 180);
     fab->addWidget(fabricTree, 1);
     auto* fabButtons = new WrapRowLayout(6, 4);
     fabButtons->pinLastRight = true;

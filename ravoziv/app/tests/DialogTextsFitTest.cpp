@@ -39,6 +39,7 @@
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/connections/ConnectionsWiring.h"
 #include "trading/panels/OrderEntryWindow.h"
+#include "voicedesk/SoundLabWindow.h"
 
 #include "Deadlines.h"
 #include "KeptPictures.h"
@@ -286,6 +287,24 @@ TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestD
             for (const QString& cut : testkit::captionsCutShort(*panel))
                 ADD_FAILURE() << cut.toStdString();
         }
+    }
+}
+
+// The sound lab in the 367 px column a busy desk left its dock: the Cue column kept a fixed
+// 180 px and the Event column, its head "Ereignis", was squeezed to 23 px.
+TEST_F(DialogTextsFitTest, TheSoundLabInANarrowDockKeepsItsColumnHeadsWhole) {
+    for (const char* code : kLongLocales) {
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        SoundLabWindow lab;
+        lab.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&lab));
+        SCOPED_TRACE(code);
+        lab.resize(367, 800);
+        QApplication::processEvents();
+        testkit::keepPicture(lab.grab().toImage(), QStringLiteral("soundlab-367-%1.png").arg(QLatin1String(code)));
+        for (const QString& cut : testkit::captionsCutShort(lab))
+            ADD_FAILURE() << cut.toStdString();
     }
 }
 
