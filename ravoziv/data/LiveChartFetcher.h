@@ -47,6 +47,8 @@ public:
     void fetchTpoHistory(const QString& symbol, int n, int days);
     void ingestAsync(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
 
+    // Whether a history request is still under way: asked, or its answer not yet ingested.
+    bool fetchesInFlight() const { return !m_pending.isEmpty(); }
     ChartIngestWorker* worker() const { return m_worker; }
     QThread* ingestThread() const { return m_thread; }
     // Replaces the steady clock (ms) the auth-stale throttle measures its 30 s on (tests only):

@@ -59,7 +59,14 @@ QString flowShotPath(const char* name) {
 class TpoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { SnapshotStore::instance().clear(); }
-    void TearDown() override { SnapshotStore::instance().clear(); }
+    void TearDown() override {
+        // The windows share one poller for the process: an answer it still has under way (its
+        // ingest and cache write run after the profile shows) would reach the next test's
+        // windows as their own.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !tpoSharedPoller()->fetchesInFlight(); }, testkit::kMustHappenMs))
+            << "a history request was still under way at the test's end";
+        SnapshotStore::instance().clear();
+    }
     static std::unique_ptr<TpoV2Window> makeWindow(int w = 900, int h = 500) {
         auto win = std::make_unique<TpoV2Window>(nullptr);
         win->setLivePollEnabled(false);
