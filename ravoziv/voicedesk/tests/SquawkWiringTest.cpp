@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrosshairProbe.h"
 #include "MachineClock.h"
 #include "ShellWindows.h"
 #include "KeptPictures.h"
@@ -34,16 +35,6 @@ using namespace quorvane;
 namespace {
 
 class SquawkWiringTest : public testkit::TerminalFixture {};
-
-// A stand-in for a chart: anything with the crosshair slot is pointed at the call.
-class CrosshairProbe : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    qint64 at = -1;
-public slots:
-    void setExternalCrosshairTime(qint64 ms) { at = ms; }
-};
 
 } // namespace
 
@@ -209,6 +200,3 @@ TEST_F(SquawkWiringTest, ChipMarksCatalogPanelAndJump) {
     EXPECT_EQ(playWelcomeClip(QDateTime::currentMSecsSinceEpoch(), false), QStringLiteral("voice/01-online.mp3"));
     EXPECT_EQ(SoundEngine::instance().clipRequestCount(QStringLiteral("voice/01-online.mp3")), fallbacks + 1);
 }
-
-#include "SquawkWiringTest.moc"
-#include "KeptPictures.h"
