@@ -19,6 +19,7 @@
 
 #include "LadderTestBooks.h"
 #include "LocaleScope.h"
+#include "PixelDifference.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -48,15 +49,10 @@ constexpr int64_t kT0 = 1765000000000;
 
 // The pixels two frames of one size disagree on, and the box that holds them.
 int pixelsApart(const QImage& a, const QImage& b, QRect* where = nullptr) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++n;
-                if (where)
-                    *where |= QRect(x, y, 1, 1);
-            }
-    return n;
+    const testkit::Difference d = testkit::differ(a, b);
+    if (where)
+        *where |= d.where;
+    return d.pixels;
 }
 
 using ladderbooks::bookOf;
