@@ -27,6 +27,7 @@
 
 #include "KeptPictures.h"
 #include "PaintCount.h"
+#include "PixelDifference.h"
 
 namespace quorvane::testkit {
 
@@ -93,30 +94,6 @@ inline QImage onScreen(QWidget& w) {
 
 // The window drawn whole, as it stands now.
 inline QImage drawnWhole(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// How many pixels two pictures of one size differ in, and the rectangle holding them.
-struct Difference {
-    int pixels = 0;
-    QRect where;
-};
-
-inline Difference differ(const QImage& a, const QImage& b) {
-    Difference d;
-    if (a.size() != b.size()) {
-        d.pixels = -1;
-        return d;
-    }
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (ra[x] != rb[x]) {
-                ++d.pixels;
-                d.where |= QRect(x, y, 1, 1);
-            }
-    }
-    return d;
-}
 
 // The cells of a row, in the view's viewport.
 inline QRegion cellsOf(QTableView* view, int row, const QList<int>& columns) {

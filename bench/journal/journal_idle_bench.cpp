@@ -11,6 +11,7 @@
 
 #include "JournalOfTrips.h"
 #include "common/BenchStandin.h"
+#include "common/TerminalCpus.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -123,16 +123,7 @@ std::optional<IdleFigures> idleOnce(int trips, QString* why) {
     terminal.setProcessEnvironment(env);
     terminal.setStandardOutputFile(QProcess::nullDevice());
     terminal.setStandardErrorFile(QProcess::nullDevice());
-    const std::vector<int> cpus = g_cpus;
-    terminal.setChildProcessModifier([cpus] {
-        if (cpus.empty())
-            return;
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (int c : cpus)
-            CPU_SET(c, &set);
-        sched_setaffinity(0, sizeof(set), &set);
-    });
+    quorvane::bench::keepChildOn(terminal, g_cpus);
     terminal.start(terminalPath(), {});
     if (!terminal.waitForStarted(10000)) {
         *why = QStringLiteral("the terminal did not start");
@@ -227,14 +218,6 @@ void printSideBySide() {
                 big.rssMeanMb - small.rssMeanMb, big.rssMinMb - small.rssMinMb, big.rssMaxMb - small.rssMaxMb);
 }
 
-std::vector<int> parseCpus(const char* list) {
-    std::vector<int> cpus;
-    for (const QByteArray& part : QByteArray(list).split(','))
-        if (bool ok = false; part.toInt(&ok), ok)
-            cpus.push_back(part.toInt());
-    return cpus;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,7 +228,7 @@ int main(int argc, char** argv) {
         else if (std::strncmp(argv[i], "--idle=", 7) == 0)
             g_idleSec = std::max(5, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--cpus=", 7) == 0)
-            g_cpus = parseCpus(argv[i] + 7);
+            g_cpus = quorvane::bench::parseCpus(argv[i] + 7);
         else
             rest.push_back(argv[i]);
     }

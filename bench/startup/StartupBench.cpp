@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/BenchStandin.h"
+#include "common/TerminalCpus.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,7 +38,6 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -223,16 +223,7 @@ StartResult startOnce(const std::vector<double>& sampleAtSec) {
     terminal.setProcessEnvironment(env);
     terminal.setStandardOutputFile(QProcess::nullDevice());
     terminal.setStandardErrorFile(QProcess::nullDevice());
-    const std::vector<int> cpus = g_cpus;
-    terminal.setChildProcessModifier([cpus] {
-        if (cpus.empty())
-            return;
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (int c : cpus)
-            CPU_SET(c, &set);
-        sched_setaffinity(0, sizeof(set), &set);
-    });
+    quorvane::bench::keepChildOn(terminal, g_cpus);
     QDeadlineTimer launched;
     const auto started = std::chrono::steady_clock::now();
     terminal.start(terminalPath(), {});
@@ -347,21 +338,13 @@ void printCostliestSteps() {
         std::printf("  %8.1f ms  %s\n", ranked[i].first, ranked[i].second.c_str());
 }
 
-std::vector<int> parseCpus(const char* list) {
-    std::vector<int> cpus;
-    for (const QByteArray& part : QByteArray(list).split(','))
-        if (bool ok = false; part.toInt(&ok), ok)
-            cpus.push_back(part.toInt());
-    return cpus;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--cpus=", 7) == 0)
-            g_cpus = parseCpus(argv[i] + 7);
+            g_cpus = quorvane::bench::parseCpus(argv[i] + 7);
         else if (std::strcmp(argv[i], "--two-minutes") == 0)
             g_twoMinutes = true;
         else

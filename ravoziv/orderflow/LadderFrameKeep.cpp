@@ -273,6 +273,30 @@ void fillWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, c
 }
 
 namespace {
+// The pieces of a rect on whole pixels that the cut's bands leave, handed to draw: as fillWithinCut
+// does, a piece grows down over the bands below it that span the same columns.
+template <typename Draw>
+void forEachCutPiece(const QRect& whole, const std::vector<QRect>& bands, const Draw& draw) {
+    QRect piece;
+    auto band =
+        std::partition_point(bands.begin(), bands.end(), [&](const QRect& b) { return b.bottom() < whole.top(); });
+    for (; band != bands.end() && band->top() <= whole.bottom(); ++band) {
+        const QRect cross = whole & *band;
+        if (cross.isEmpty())
+            continue;
+        if (!piece.isEmpty() && piece.left() == cross.left() && piece.right() == cross.right() &&
+            piece.bottom() + 1 == cross.top()) {
+            piece.setBottom(cross.bottom());
+            continue;
+        }
+        if (!piece.isEmpty())
+            draw(piece);
+        piece = cross;
+    }
+    if (!piece.isEmpty())
+        draw(piece);
+}
+
 SkRect skRect(const QRect& r) {
     return SkRect::MakeXYWH(SkScalar(r.x()), SkScalar(r.y()), SkScalar(r.width()), SkScalar(r.height()));
 }
@@ -317,29 +341,10 @@ void drawImageWithinCut(SkCanvas* canvas, const SkImage* image, int x, int y, La
     constexpr int pad = SkCanvas::kDamagePad;
     keep->noteDrawn(r.adjusted(-pad, -pad, pad, pad));
     const ClipAside aside(canvas, keep);
-    // As fillWithinCut does: a piece grows down over the bands below that span the same columns.
-    QRect piece;
-    const auto flush = [&] {
-        if (!piece.isEmpty())
-            canvas->drawImageRect(image, skRect(piece.translated(-x, -y)), skRect(piece), SkSamplingOptions(), nullptr,
-                                  SkCanvas::kFast_SrcRectConstraint);
-        piece = QRect();
-    };
-    const std::vector<QRect>& bands = keep->roundBands();
-    auto band = std::partition_point(bands.begin(), bands.end(), [&](const QRect& b) { return b.bottom() < r.top(); });
-    for (; band != bands.end() && band->top() <= r.bottom(); ++band) {
-        const QRect cross = r & *band;
-        if (cross.isEmpty())
-            continue;
-        if (!piece.isEmpty() && piece.left() == cross.left() && piece.right() == cross.right() &&
-            piece.bottom() + 1 == cross.top()) {
-            piece.setBottom(cross.bottom());
-            continue;
-        }
-        flush();
-        piece = cross;
-    }
-    flush();
+    forEachCutPiece(r, keep->roundBands(), [&](const QRect& piece) {
+        canvas->drawImageRect(image, skRect(piece.translated(-x, -y)), skRect(piece), SkSamplingOptions(), nullptr,
+                              SkCanvas::kFast_SrcRectConstraint);
+    });
 }
 
 void fillPiecesWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& paint, LadderFrameKeep* keep) {
@@ -356,28 +361,7 @@ void fillPiecesWithinCut(SkCanvas* canvas, const SkRect& rect, const SkPaint& pa
     const QRect whole(int(r.left()), int(r.top()), int(r.width()), int(r.height()));
     keep->noteDrawn(whole.adjusted(-pad, -pad, pad, pad));
     const ClipAside aside(canvas, keep);
-    QRect piece;
-    const auto flush = [&] {
-        if (!piece.isEmpty())
-            canvas->drawRect(skRect(piece), paint);
-        piece = QRect();
-    };
-    const std::vector<QRect>& bands = keep->roundBands();
-    auto band =
-        std::partition_point(bands.begin(), bands.end(), [&](const QRect& b) { return b.bottom() < whole.top(); });
-    for (; band != bands.end() && band->top() <= whole.bottom(); ++band) {
-        const QRect cross = whole & *band;
-        if (cross.isEmpty())
-            continue;
-        if (!piece.isEmpty() && piece.left() == cross.left() && piece.right() == cross.right() &&
-            piece.bottom() + 1 == cross.top()) {
-            piece.setBottom(cross.bottom());
-            continue;
-        }
-        flush();
-        piece = cross;
-    }
-    flush();
+    forEachCutPiece(whole, keep->roundBands(), [&](const QRect& piece) { canvas->drawRect(skRect(piece), paint); });
 }
 
 bool crossesRound(const SkRect& rect, const LadderFrameKeep* keep) {

@@ -10,7 +10,7 @@
 #include <DockWidget.h>
 
 #include "ShellWindows.h"
-#include "StandinService.h"
+#include "StandinTerminal.h"
 #include "TerminalWorld.h"
 #include "analytics/AnalyticsPanels.h"
 #include "analytics/RiskParityWindow.h"
@@ -28,39 +28,12 @@ using quorvane::testkit::WsGateway;
 
 namespace {
 
-class AnalyticsFeedStandin : public testkit::TerminalFixture {
+class AnalyticsFeedStandin : public standin::StandinTerminalFixture {
 protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        server = standin::startStandinService(sandbox);
-        ASSERT_TRUE(server);
-        core = std::make_unique<AppCore>(&engine, &dispatcher);
-        registerWindowFeeds(*core);
-        registerDeskPanels(*core);
-        registerAnalytics(*core);
-        window = testkit::makeShellWindow(core.get(), nullptr, false);
+    void registerPanels(AppCore& c) override {
+        registerDeskPanels(c);
+        registerAnalytics(c);
     }
-    void TearDown() override {
-        // The engine's series are the process's: the next case must not meet what the feeds
-        // brought in here.
-        const QStringList fed = feed()->universe() + QStringList{QStringLiteral("VIX")};
-        window.reset();
-        for (const QString& symbol : fed)
-            engine.ingestBars(EngineHandle::seedForKey(symbol), {});
-        BarCache::instance().clearForTest();
-        core.reset();
-        server.reset();
-    }
-    template <typename Window>
-    Window* open(const char* key) {
-        ads::CDockWidget* dock = window->openPanel(QString::fromLatin1(key));
-        return dock ? dock->findChild<Window*>() : nullptr;
-    }
-    BarFeed* feed() const { return WindowFeeds::of(window.get())->barFeed(); }
-
-    std::unique_ptr<standin::StandinServer> server;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> window;
 };
 
 QStringList rowSymbols(const RiskParityWindow& parity) {

@@ -19,6 +19,7 @@
 
 #include "LadderTestBooks.h"
 #include "LocaleScope.h"
+#include "PixelDifference.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -48,15 +49,10 @@ constexpr int64_t kT0 = 1765000000000;
 
 // The pixels two frames of one size disagree on, and the box that holds them.
 int pixelsApart(const QImage& a, const QImage& b, QRect* where = nullptr) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++n;
-                if (where)
-                    *where |= QRect(x, y, 1, 1);
-            }
-    return n;
+    const testkit::Difference d = testkit::differ(a, b);
+    if (where)
+        *where |= d.where;
+    return d.pixels;
 }
 
 using ladderbooks::bookOf;
@@ -110,6 +106,13 @@ protected:
         return ladder;
     }
     void send(DomV2Window& ladder) const { ladder.ingestDepthSnapshot(QStringLiteral("ES"), bookOf(bids, asks)); }
+    // The ladder drawn whole afresh, and the pixels of the kept frame it draws otherwise (their box
+    // added to where, when asked); -1 for frames of two sizes.
+    static int pixelsOffWhole(DomV2Window& kept, DomV2Window& whole, QRect* where = nullptr) {
+        whole.forgetKeptFrame();
+        EXPECT_TRUE(whole.renderRasterFrame()) << "the whole frame drew nothing";
+        return pixelsApart(kept.rasterImage(), whole.rasterImage(), where);
+    }
 
     testkit::Sandbox sandbox;
     i18n_testing::EnglishAfterScope english;
@@ -487,12 +490,8 @@ TEST_F(LadderFrameKeepTest, AnEasingLegDrawsAgainOnlyAboutItsFreeEnd) {
             now += 9;
             fixedNowMsRef() = now;
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            const int differing = pixelsApart(a, b);
-            ASSERT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, frame " << i;
+            ASSERT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise, frame " << i;
             // The basket's band alone: the book's age chip reads anew meanwhile.
             const QRect drawn = (kept->lastFrameDrawnRegion() & band).boundingRect();
             if (drawn.isEmpty())
@@ -530,13 +529,8 @@ TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
             SCOPED_TRACE(testing::Message() << age.ms << " ms after the book");
             fixedNowMsRef() = kT0 + age.ms;
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            const int differing = pixelsApart(a, b);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
             const QRect drawn = kept->lastFrameDrawnRegion().boundingRect();
             EXPECT_FALSE(drawn.isEmpty()) << "the chip reads anew";
             if (age.chipOnly) {
@@ -614,12 +608,8 @@ TEST_F(LadderFrameKeepTest, AFlowMarkInSightIsDrawnAgainOnlyWhenItChanges) {
                 ASSERT_FALSE(kept->flowDetector().marks.empty()) << "a mark is in sight";
             }
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            EXPECT_EQ(pixelsApart(a, b), 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
             const QRect drawn = kept->lastFrameDrawnRegion().boundingRect();
             if (step.chipOnly) {
                 EXPECT_LE(drawn.bottom(), 15) << "the frame drew below the chip's text, down to " << drawn.bottom();
@@ -686,13 +676,8 @@ TEST_F(LadderFrameKeepTest, APrintAtTheBusiestPriceRepaintsOnlyTheRowsItsScaleCh
             now += 1100;
             fixedNowMsRef() = now;
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            const int differing = pixelsApart(a, b);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
             if (print.fewRows) {
                 EXPECT_LT(kept->rowsPaintedLastFrame(), rows / 3)
                     << "the print painted " << kept->rowsPaintedLastFrame() << " of " << rows << " rows again";
@@ -741,13 +726,8 @@ TEST_F(LadderFrameKeepTest, ASizeThatMovesOneSidesScaleRepaintsOnlyThatSidesBars
             for (DomV2Window* ladder : {kept.get(), whole.get()})
                 send(*ladder);
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            const int differing = pixelsApart(a, b);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
             // Ten levels a side: at most that side's rows and the inside market's.
             EXPECT_LE(kept->rowsPaintedLastFrame(), 12) << "rows painted again beyond the side whose scale moved";
             EXPECT_GE(kept->rowsPaintedLastFrame(), 1);
@@ -874,15 +854,10 @@ TEST_F(LadderFrameKeepTest, ACellThatChangesDrawsAgainOnlyTheNamesAndLinesOverIt
                 send(*ladder);
             }
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
             QRect where;
-            const int differing = pixelsApart(a, b, &where);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, within "
-                                    << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole, &where), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise, within " << where.x() << ","
+                << where.y() << " " << where.width() << "x" << where.height();
             const LadderFrameKeep& keep = kept->keptFrame();
             for (const Reach& r : step.reach) {
                 SCOPED_TRACE(testing::Message() << "part " << int(r.part));
@@ -1046,12 +1021,8 @@ TEST_F(LadderFrameKeepTest, APrintPaintsEachCellOfItsRowsOnce) {
                 send(*ladder);
             }
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            EXPECT_EQ(pixelsApart(a, b), 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
             const int rows = kept->rowsPaintedLastFrame(), cells = kept->cellsPaintedLastFrame();
             rowsByPrints += rows;
             EXPECT_LE(cells, rows * shown) << cells << " cells painted in " << rows << " rows of " << shown << " cells";
@@ -1116,9 +1087,7 @@ TEST_F(LadderFrameKeepTest, ARowFadedBackToAnEarlierAnchorEqualsTheRowPaintedWho
                 send(*ladder);
             }
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
                 << "pixels of the kept frame that the whole frame draws otherwise";
             if (step.laysBack)
                 EXPECT_GT(kept->rowsLaidBackLastFrame(), kept->rowsPaintedLastFrame())
@@ -1167,10 +1136,7 @@ TEST_F(LadderFrameKeepTest, APrintWhoseScaleWaitsIsShownWhenTheWaitEnds) {
     }());
     ASSERT_GT(waited, 0) << "the second print's new scale waited, and the rows with it";
     EXPECT_TRUE(tickAt(now + 70)) << "no frame asked for when the wait ended";
-    whole->forgetKeptFrame();
-    ASSERT_TRUE(whole->renderRasterFrame());
-    EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
-        << "pixels of the kept frame that the whole frame draws otherwise";
+    EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0) << "pixels of the kept frame that the whole frame draws otherwise";
 }
 
 TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOtherRows) {
@@ -1216,10 +1182,7 @@ TEST_F(LadderFrameKeepTest, TheVolumeAndDeltaScalesAreReadOnlyForANewLatchOrOthe
         const uint64_t before = kept->latchedScaleReads();
         ASSERT_TRUE(kept->renderRasterFrame());
         EXPECT_EQ(kept->latchedScaleReads() - before, step.read ? 1u : 0u) << "reads of the latched scales";
-        whole->forgetKeptFrame();
-        ASSERT_TRUE(whole->renderRasterFrame());
-        EXPECT_EQ(pixelsApart(kept->rasterImage(), whole->rasterImage()), 0)
-            << "pixels of the kept frame that the whole frame draws otherwise";
+        EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0) << "pixels of the kept frame that the whole frame draws otherwise";
     }
 }
 
@@ -1618,17 +1581,13 @@ TEST_F(LadderFrameKeepTest, ABookThatMovesTheRestingPeaksLeavesTheTapeStripInPla
                 send(*ladder);
             }
             ASSERT_TRUE(kept->renderRasterFrame());
-            whole->forgetKeptFrame();
-            ASSERT_TRUE(whole->renderRasterFrame());
-            const QImage& a = kept->rasterImage();
-            const QImage& b = whole->rasterImage();
-            ASSERT_EQ(a.size(), b.size());
-            const int differing = pixelsApart(a, b);
-            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                << "pixels of the kept frame that the whole frame draws otherwise";
             // The strip's 46 rows sit over the 14 of the peaks at the ladder's foot; its middle
             // rows share no tile with the peaks below nor with the rows above.
             const LadderFrameKeep& keep = kept->keptFrame();
             ASSERT_FALSE(keep.lastWhole());
+            const QImage& a = kept->rasterImage();
             const QRect stripMiddle(0, a.height() - 14 - 46 + 12, a.width(), 20);
             if (step.stripKept)
                 EXPECT_FALSE(keep.lastDrawnTiles().touches(stripMiddle)) << "the strip drawn again for the book";
@@ -1708,12 +1667,8 @@ TEST_F(LadderFrameKeepTest, ACutThatReachesTheSideColumnLaysItsOutline) {
                     send(*ladder);
                 }
                 ASSERT_TRUE(kept->renderRasterFrame());
-                whole->forgetKeptFrame();
-                ASSERT_TRUE(whole->renderRasterFrame());
-                const QImage& a = kept->rasterImage();
-                const QImage& b = whole->rasterImage();
-                ASSERT_EQ(a.size(), b.size());
-                EXPECT_EQ(pixelsApart(a, b), 0) << "pixels of the kept frame that the whole frame draws otherwise";
+                EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                    << "pixels of the kept frame that the whole frame draws otherwise";
             }
             EXPECT_GT(kept->sideColumnOutlinesLaid(), laidBefore) << "no cut reached the side column's outline";
         }
@@ -1802,13 +1757,8 @@ TEST_F(LadderFrameKeepTest, ASizeBesideTheBasketBandKeepsTheBandsOutline) {
                 EXPECT_EQ(band->outlineStrokes(), strokes) << "the cut frame stroked the outline again";
                 EXPECT_EQ(band->lettersShaped(), shaped) << "a standing leg's letter was shaped again";
                 lettersDrawn += band->lettersDrawn() - drawn;
-                whole->forgetKeptFrame();
-                ASSERT_TRUE(whole->renderRasterFrame());
-                const QImage& a = kept->rasterImage();
-                const QImage& b = whole->rasterImage();
-                ASSERT_EQ(a.size(), b.size());
-                const int differing = pixelsApart(a, b);
-                EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+                EXPECT_EQ(pixelsOffWhole(*kept, *whole), 0)
+                    << "pixels of the kept frame that the whole frame draws otherwise";
             }
             EXPECT_GT(band->outlinesLaid(), laidBefore) << "no cut reached the band's edge";
         }

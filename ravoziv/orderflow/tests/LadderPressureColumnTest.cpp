@@ -3,6 +3,7 @@
 #include "orderflow/LadderPressureColumn.h"
 
 #include "LocaleScope.h"
+#include "PixelDifference.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "orderflow/DomPalette.h"
@@ -39,13 +40,7 @@ QImage paintStrip(LadderPressureColumn& column, const LadderFrameView& view) {
     return image;
 }
 
-int pixelsApart(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+int pixelsApart(const QImage& a, const QImage& b) { return quorvane::testkit::differ(a, b).pixels; }
 
 } // namespace pressure_strip
 
@@ -171,7 +166,7 @@ TEST(LadderPressureColumnTest, APrintMovesTheLaddersTradeFlowBars) {
         ladder->ingestTrade(QStringLiteral("ES"), print.price, print.size, print.buy);
         ASSERT_TRUE(ladder->renderRasterFrame());
         const QImage after = strip();
-        EXPECT_NE(pressure_strip::pixelsApart(before, after), 0) << "the trade-flow bars stood still";
+        EXPECT_GT(pressure_strip::pixelsApart(before, after), 0) << "the trade-flow bars stood still";
         before = after;
     }
     fixedNowMsRef() = 0;

@@ -15,6 +15,7 @@
 
 #include "LadderTestBooks.h"
 #include "LocaleScope.h"
+#include "PixelDifference.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "data/feeds/BasketTypes.h"
@@ -41,15 +42,7 @@ QList<Mag7Leg> legsOf(std::mt19937& rng) {
     return out;
 }
 
-int pixelsApart(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int apart = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            apart += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return apart;
-}
+int pixelsApart(const QImage& a, const QImage& b) { return quorvane::testkit::differ(a, b).pixels; }
 
 struct Case {
     const char* what;

@@ -2,6 +2,7 @@
 // while the book repaints the ladder, and what is laid back is what a straight paint gives.
 #include "orderflow/LadderTsDeltaBand.h"
 
+#include "PixelDifference.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "orderflow/DomLadderRules.h"
@@ -173,18 +174,7 @@ TEST(LadderTsDeltaBand, AVersionedTapeIsReadAgainOnlyWhenItChanges) {
 namespace {
 
 // How many pixels of two frames of one size differ.
-int differingPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            n += pa[x] != pb[x];
-    }
-    return n;
-}
+int differingPixels(const QImage& a, const QImage& b) { return quorvane::testkit::differ(a, b).pixels; }
 
 // A tape whose newest slot is still filling: a run of slots behind it, sells and then buys ahead,
 // so the running sum has its low and its high away from its end.

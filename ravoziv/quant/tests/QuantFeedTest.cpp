@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "ShellWindows.h"
-#include "StandinService.h"
+#include "StandinTerminal.h"
 #include "TerminalWorld.h"
 #include "data/BarCache.h"
 #include "data/feeds/BarFeed.h"
@@ -30,38 +30,11 @@ using quorvane::testkit::WsGateway;
 namespace {
 
 // The stand-in answers every service request of the terminal, bars included.
-class QuantFeedStandin : public testkit::TerminalFixture {
+class QuantFeedStandin : public standin::StandinTerminalFixture {
 protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        server = standin::startStandinService(sandbox);
-        ASSERT_TRUE(server);
-        core = std::make_unique<AppCore>(&engine, &dispatcher);
-        registerWindowFeeds(*core);
-        registerQuantPanels(*core);
-        window = testkit::makeShellWindow(core.get(), nullptr, false);
+    void registerPanels(AppCore& c) override {
+        registerQuantPanels(c);
     }
-    void TearDown() override {
-        // The engine's series are the process's: the next case must not meet what the feeds
-        // brought in here.
-        const QStringList fed = feed()->universe() + QStringList{QStringLiteral("VIX")};
-        window.reset();
-        for (const QString& symbol : fed)
-            engine.ingestBars(EngineHandle::seedForKey(symbol), {});
-        BarCache::instance().clearForTest();
-        core.reset();
-        server.reset();
-    }
-    template <typename Window>
-    Window* open(const char* key) {
-        ads::CDockWidget* dock = window->openPanel(QString::fromLatin1(key));
-        return dock ? qobject_cast<Window*>(dock->widget()) : nullptr;
-    }
-    BarFeed* feed() const { return WindowFeeds::of(window.get())->barFeed(); }
-
-    std::unique_ptr<standin::StandinServer> server;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(QuantFeedStandin, TwoLegWindowsComputeOnTheirDefaultLegs) {

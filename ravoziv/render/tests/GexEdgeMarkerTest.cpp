@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "PixelDifference.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -58,18 +59,7 @@ QImage drawn(const Marker& m, float scale, bool keepInk) {
     return image;
 }
 
-int differing(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            n += ra[x] != rb[x];
-    }
-    return n;
-}
+int differing(const QImage& a, const QImage& b) { return quorvane::testkit::differ(a, b).pixels; }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 
+#include "PixelDifference.h"
 #include "render/canvas/KeptDashRow.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
@@ -107,18 +108,7 @@ QImage stroked(const Row& r) {
     return image;
 }
 
-int pixelsApart(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return -1;
-    int apart = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            apart += ra[x] != rb[x] ? 1 : 0;
-    }
-    return apart;
-}
+int pixelsApart(const QImage& a, const QImage& b) { return quorvane::testkit::differ(a, b).pixels; }
 
 TEST(KeptDashRow, ARowDrawnAgainIsQtsStrokeOfItToThePixel) {
     const Row rows[] = {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "FilingsTestKit.h"
+#include "KeptPanelDock.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
@@ -65,16 +66,10 @@ TEST_F(FilingsPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        ads::CDockWidget* dock = window.openPanel(QString::fromLatin1(r.key));
+        ads::CDockWidget* dock = testkit::openKeptPanelDock(window, r.key, r.title, r.objectName);
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
-        EXPECT_EQ(dock->windowTitle(), QLatin1String(r.title));
-        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
         QWidget* panel = dock->widget();
         ASSERT_TRUE(r.check(panel));
-        dock->closeDockWidget();
-        EXPECT_EQ(window.openPanel(QString::fromLatin1(r.key)), dock);
-        EXPECT_EQ(dock->widget(), panel) << "the same panel, with its state";
     }
     // The window's bus moves the company panels.
     core.symbolBus()->setSymbol(QStringLiteral("MSFT"));

@@ -13,6 +13,7 @@
 
 #include "panels/filings/tests/FilingsTestKit.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "KeptPanelDock.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "panels/filings/ActivistStakesWindow.h"
@@ -79,18 +80,11 @@ TEST_F(PositioningDocks, EachKeyBuildsItsPanelInItsDock) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.key);
-        ads::CDockWidget* dock = window.openPanel(QString::fromLatin1(r.key));
+        ads::CDockWidget* dock = testkit::openKeptPanelDock(window, r.key, r.title, r.objectName);
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
-        EXPECT_EQ(dock->windowTitle(), QLatin1String(r.title));
-        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
         QWidget* panel = dock->widget();
-        ASSERT_NE(panel, nullptr);
         EXPECT_STREQ(panel->metaObject()->className(), r.className);
         EXPECT_EQ(!dock->titleBarActions().isEmpty(), r.selector);
-        dock->closeDockWidget();
-        EXPECT_EQ(window.openPanel(QString::fromLatin1(r.key)), dock);
-        EXPECT_EQ(dock->widget(), panel) << "the same panel, with its state";
     }
 
     // The COT dock's group hands its symbol to the table, which links the root.

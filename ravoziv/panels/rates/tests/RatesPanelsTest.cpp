@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Sandbox.h"
+#include "KeptPanelDock.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "panels/rates/BankFinancialsWindow.h"
@@ -80,16 +81,10 @@ TEST_F(RatesPanelsTest, EachKeyOpensItsPanelWithTheEngine) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        ads::CDockWidget* dock = window.openPanel(QString::fromLatin1(r.key));
+        ads::CDockWidget* dock = testkit::openKeptPanelDock(window, r.key, r.title, r.objectName);
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
-        EXPECT_EQ(dock->windowTitle(), QLatin1String(r.title));
-        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
         QWidget* panel = dock->widget();
         EXPECT_EQ(r.engineOf(panel), &engine) << "the panel of its class, with the engine handle";
-        dock->closeDockWidget();
-        EXPECT_EQ(window.openPanel(QString::fromLatin1(r.key)), dock);
-        EXPECT_EQ(dock->widget(), panel) << "the same panel, with its state";
     }
 }
 

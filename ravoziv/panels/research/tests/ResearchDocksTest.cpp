@@ -6,6 +6,7 @@
 
 #include <DockWidget.h>
 
+#include "KeptPanelDock.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
@@ -74,18 +75,11 @@ TEST_F(ResearchDocks, EachKeyBuildsItsPanelAndTheLinkGroupMovesIt) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        ads::CDockWidget* dock = window.openPanel(QString::fromLatin1(r.key));
+        ads::CDockWidget* dock = testkit::openKeptPanelDock(window, r.key, r.title, r.objectName);
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
-        EXPECT_EQ(dock->windowTitle(), QLatin1String(r.title));
-        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
         QWidget* panel = dock->widget();
-        ASSERT_NE(panel, nullptr);
         EXPECT_STREQ(panel->metaObject()->className(), r.className);
         EXPECT_EQ(!dock->titleBarActions().isEmpty(), r.selector);
-        dock->closeDockWidget();
-        EXPECT_EQ(window.openPanel(QString::fromLatin1(r.key)), dock);
-        EXPECT_EQ(dock->widget(), panel) << "the same panel, with its state";
     }
     // The dock's link group hands its symbol to the panel, the bus panels included.
     LinkGroupManager* groups = core.linkGroups();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PixelDifference.h"
 #include "panels/world_map/CellRegions.h"
 
 using namespace quorvane::worldmap;
@@ -98,13 +99,7 @@ QImage byRegion(const Grid& g, const CellRegions& regions, Qt::FillRule rule) {
     return image;
 }
 
-int differing(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
-}
+int differing(const QImage& a, const QImage& b) { return quorvane::testkit::differ(a, b).pixels; }
 
 struct Case {
     const char* name;

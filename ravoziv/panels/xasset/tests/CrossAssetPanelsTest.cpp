@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "LookupCountingCore.h"
+#include "KeptPanelDock.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "data/FeedReceivers.h"
@@ -116,16 +117,10 @@ TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
-        ads::CDockWidget* dock = window.openPanel(QString::fromLatin1(r.key));
+        ads::CDockWidget* dock = testkit::openKeptPanelDock(window, r.key, r.title, r.objectName);
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
-        EXPECT_EQ(dock->windowTitle(), QLatin1String(r.title));
-        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
         QWidget* panel = dock->widget();
         ASSERT_TRUE(r.check(panel));
-        dock->closeDockWidget();
-        EXPECT_EQ(window.openPanel(QString::fromLatin1(r.key)), dock);
-        EXPECT_EQ(dock->widget(), panel) << "the same panel, with its state";
     }
     // The correlation map publishes on the window's own bus.
     auto* corr = qobject_cast<CorrelationMatrixWindow*>(window.openPanel(QStringLiteral("correlation"))->widget());
