@@ -294,6 +294,9 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         const auto figure = [&r](double v, int decimals) {
             return r.listed ? greeksFigure(v, decimals) : numtext::missing();
         };
+        const auto greek = [&r, &figure](double v, int decimals) {
+            return chainGreekGiven(v, r.iv * 100) ? figure(v, decimals) : numtext::missing();
+        };
         const struct {
             QString text;
             QColor colour;
@@ -304,11 +307,11 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             {figure(r.mark, 2), greeksShade(kTextSecondary, "#e0e4ea")},
             {r.listed && r.iv > 0 ? numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%') : numtext::missing(),
              kTextMuted},
-            {figure(r.delta, 3), r.delta >= 0 ? kLong : kShort},
-            {figure(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
-            {figure(r.theta, 3),
+            {greek(r.delta, 3), r.delta >= 0 ? kLong : kShort},
+            {greek(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
+            {greek(r.theta, 3),
              currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28) : QColor(0xe0, 0x9a, 0x6f)},
-            {figure(r.vega, 3),
+            {greek(r.vega, 3),
              currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {

@@ -567,9 +567,12 @@ TEST_F(OptionsGreeksWindowTest, ALegTheStrikeIsNotListedWithReadsMissing) {
     }
     const QStringList texts = recorder.snapshot().all();
     const QString dash = QString::fromUtf8("\u2014");
-    // Two unlisted legs of six figures each, and the 105 call's volatility.
-    EXPECT_EQ(texts.count(dash), 2 * 6 + 1) << texts.join('|').toStdString();
+    // Two unlisted legs of six figures each, and the 105 call's volatility with the theta and vega
+    // the feed worked out without one: 0.000 would be a call that neither decays nor moves with
+    // its volatility.
+    EXPECT_EQ(texts.count(dash), 2 * 6 + 3) << texts.join('|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("0.0%"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.000"))) << texts.join('|').toStdString();
     for (const char* shown : {"2.50", "21.0%", "0.550", "1.10", "0.300"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
     renderGreeks(w).save(shotPath("options_greeks_one_sided.png"));
