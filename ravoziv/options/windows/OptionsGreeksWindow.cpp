@@ -147,6 +147,7 @@ void OptionsGreeksWindow::recompute() {
     m_rows.clear();
     m_spot = 0;
     m_daysToExpiry = -1;
+    m_expiryDateSec = 0;
     m_hasData = false;
     m_engineError.clear();
     const QByteArray json = SnapshotStore::instance().rawOptionsChainJson(m_symbol);
@@ -169,6 +170,7 @@ void OptionsGreeksWindow::recompute() {
     // The chain names its expiry by the date's midnight UTC, hours before New York's day even
     // starts: counted from there, a chain expiring this afternoon read as expired all day and
     // tomorrow's as 0 DTE. The options trade to the date's close in New York.
+    m_expiryDateSec = w->expiry;
     m_daysToExpiry = optionDaysToExpiry(w->expiry, m_nowMs());
     const int atm = ws.atmRowIndex();
     const double reference = atm >= 0 ? w->rows[atm].strike : m_spot;
@@ -214,6 +216,12 @@ QString OptionsGreeksWindow::titleText() const {
         title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(numtext::number(m_spot, 'f', 2));
         if (m_daysToExpiry >= 0)
             title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(m_daysToExpiry);
+        else if (m_expiryDateSec >= 1)
+            // A chain still quoted after its close (the day's, served on into the evening or the
+            // weekend): its greeks are the last ones worked out, of options that trade no more.
+            title += QStringLiteral("   \u00b7   ") +
+                     tr_("expired %1")
+                         .arg(QDateTime::fromSecsSinceEpoch(m_expiryDateSec, Qt::UTC).toString(Qt::ISODate).left(10));
     }
     return title;
 }

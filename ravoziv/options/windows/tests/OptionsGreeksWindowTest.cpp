@@ -217,7 +217,7 @@ TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
     const struct Case {
         const char* what;
         qint64 now;
-        int dte; // -1: expired, no DTE in the title
+        int dte; // -1: expired, the title says so in place of a DTE
         const char* expiry = "2027-01-15";
     } cases[] = {
         {"Wednesday 18:00 in New York", utc(13, 23, 0), 2},
@@ -245,7 +245,10 @@ TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
         if (c.dte >= 0)
             EXPECT_TRUE(title.endsWith(QStringLiteral("   \u00b7   %1 DTE").arg(c.dte))) << title.toStdString();
         else
-            EXPECT_FALSE(title.contains(QLatin1String("DTE"))) << title.toStdString();
+            // The service quotes the day's chain on after the close: its greeks are the last ones
+            // worked out, of options that trade no more.
+            EXPECT_TRUE(title.endsWith(QStringLiteral("   \u00b7   expired %1").arg(QLatin1String(c.expiry))))
+                << title.toStdString();
     }
 }
 
