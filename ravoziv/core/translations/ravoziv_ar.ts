@@ -35025,6 +35025,10 @@ covers listed companies — equities only</source>
         <source>expired %1</source>
         <translation>منتهي %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (منتهي)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34297,6 +34297,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>expired %1</source>
         <translation>verfallen %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (verfallen)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

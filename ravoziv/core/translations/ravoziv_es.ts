@@ -34157,6 +34157,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>expired %1</source>
         <translation>vencido %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (vencido)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

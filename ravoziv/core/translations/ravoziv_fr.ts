@@ -34345,6 +34345,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>expired %1</source>
         <translation>expiré %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (expiré)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34309,6 +34309,10 @@ copre società quotate — solo azioni</translation>
         <source>expired %1</source>
         <translation>scaduto %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (scaduto)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

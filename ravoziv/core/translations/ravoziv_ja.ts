@@ -34318,6 +34318,10 @@ covers listed companies — equities only</source>
         <source>expired %1</source>
         <translation>満期済み %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (満期済み)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34170,6 +34170,10 @@ covers listed companies — equities only</source>
         <source>expired %1</source>
         <translation>만기됨 %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (만기됨)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

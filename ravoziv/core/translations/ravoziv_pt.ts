@@ -34345,6 +34345,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>expired %1</source>
         <translation>vencido %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (vencido)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

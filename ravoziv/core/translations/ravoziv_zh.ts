@@ -34174,6 +34174,10 @@ covers listed companies — equities only</source>
         <source>expired %1</source>
         <translation>已到期 %1</translation>
     </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (已到期)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

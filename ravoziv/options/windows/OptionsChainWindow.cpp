@@ -70,7 +70,12 @@ QString formatExpiry(int64_t seconds, int64_t nowMs) {
     // today's UTC date is already tomorrow's, and Friday's expiry read 0 days out all Thursday
     // evening.
     const int days = newYorkDaysUntil(seconds, nowMs);
-    return QStringLiteral("%1 (%2d)").arg(when.date().toString(Qt::ISODate)).arg(days);
+    const QString date = when.date().toString(Qt::ISODate);
+    // From its close the series trades no more, though the service may quote it on into the
+    // evening or list it over the weekend: 0 days, or a count below zero, read as still open.
+    if (optionDaysToExpiry(seconds, nowMs) < 0)
+        return tr_("%1 (expired)").arg(date);
+    return QStringLiteral("%1 (%2d)").arg(date).arg(days);
 }
 
 // Symbol and expiry come from outside (link groups, the backend's list): encoded, so that "&"

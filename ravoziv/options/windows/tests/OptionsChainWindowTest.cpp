@@ -257,7 +257,10 @@ TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {
     } cases[] = {{"Thursday 16:30 in New York", utc(14, 21, 30), "(1d)"},
                  {"Thursday 20:30, past midnight UTC", utc(15, 1, 30), "(1d)"},
                  {"Friday 10:00", utc(15, 15, 0), "(0d)"},
-                 {"Monday after", utc(18, 15, 0), "(-3d)"}};
+                 {"Friday 15:59", utc(15, 20, 59), "(0d)"},
+                 // From the close the series trades no more, though the service may list it on.
+                 {"Friday 16:00, at the close", utc(15, 21, 0), "(expired)"},
+                 {"Monday after", utc(18, 15, 0), "(expired)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SnapshotStore::instance().clear();
