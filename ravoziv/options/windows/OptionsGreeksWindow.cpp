@@ -220,8 +220,7 @@ QString OptionsGreeksWindow::titleText() const {
             // A chain still quoted after its close (the day's, served on into the evening or the
             // weekend): its greeks are the last ones worked out, of options that trade no more.
             title += QStringLiteral("   \u00b7   ") +
-                     tr_("expired %1")
-                         .arg(QDateTime::fromSecsSinceEpoch(m_expiryDateSec, Qt::UTC).toString(Qt::ISODate).left(10));
+                     tr_("expired %1").arg(QDateTime::fromSecsSinceEpoch(m_expiryDateSec, Qt::UTC).date().toString(Qt::ISODate));
     }
     return title;
 }
