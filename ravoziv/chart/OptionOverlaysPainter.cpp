@@ -19,6 +19,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "engine_bridge/OptionsChainV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
@@ -31,6 +32,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -557,24 +560,36 @@ void OptionOverlaysPainter::drawGreeksOverlay(SkCanvas* canvas, const Coordinate
     double V = 0;
     for (const ChartOptionsChain::GreekPt& p : pts)
         V = std::max(V, std::abs(p.callVega));
-    const auto at = [&](double P, bool vega) {
-        const auto g = [&](size_t i) { return vega ? pts[i].callVega : pts[i].callDelta; };
-        if (P <= pts.front().strike)
-            return g(0);
-        if (P >= pts.back().strike)
-            return g(pts.size() - 1);
-        for (size_t i = 1; i < pts.size(); ++i)
-            if (pts[i].strike >= P) {
-                const double s0 = pts[i - 1].strike;
-                const double w = (P - s0) / std::max(pts[i].strike - s0, 1e-9);
-                return g(i - 1) + (g(i) - g(i - 1)) * w;
+    // A strike whose greek the feed has not worked out (given as 0, with no volatility) is left
+    // out: the profile runs on from the strikes about it rather than falling to nothing there.
+    const auto given = [&](bool vega) {
+        std::vector<std::pair<double, double>> out;
+        out.reserve(pts.size());
+        for (const ChartOptionsChain::GreekPt& p : pts)
+            if (const double g = vega ? p.callVega : p.callDelta; chainGreekGiven(g, p.callIv))
+                out.emplace_back(p.strike, g);
+        return out;
+    };
+    const auto at = [](const std::vector<std::pair<double, double>>& g, double P) {
+        if (P <= g.front().first)
+            return g.front().second;
+        if (P >= g.back().first)
+            return g.back().second;
+        for (size_t i = 1; i < g.size(); ++i)
+            if (g[i].first >= P) {
+                const double s0 = g[i - 1].first;
+                const double w = (P - s0) / std::max(g[i].first - s0, 1e-9);
+                return g[i - 1].second + (g[i].second - g[i - 1].second) * w;
             }
         return 0.0;
     };
     const auto profile = [&](bool vega, SkColor color) {
+        const std::vector<std::pair<double, double>> shown = given(vega);
+        if (shown.empty())
+            return;
         std::vector<SkPoint> line;
         for (float y = T; y <= B; y += 2) {
-            double g = std::abs(at(m.yToPrice(y), vega));
+            double g = std::abs(at(shown, m.yToPrice(y)));
             if (vega)
                 g = V > 0 ? g / V : 0;
             g = std::min(g, 1.0);

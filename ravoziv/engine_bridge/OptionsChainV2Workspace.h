@@ -34,4 +34,10 @@ public:
 bool callSideEmpty(const QuorvaneOptionsChainV2Row& row);
 bool putSideEmpty(const QuorvaneOptionsChainV2Row& row);
 
+// A feed quotes a contract before its model has worked out a volatility (a broker's first polls
+// of a chain, or a contract it does not model), and writes the greeks it has not worked out as 0:
+// shown, 0.000 reads as an option that does not move with its underlying. A greek is given when
+// it is not 0 or its side carries a volatility (`iv` in percent, as the chain gives it).
+inline bool chainGreekGiven(double greek, double iv) { return greek != 0 || iv > 0; }
+
 } // namespace quorvane

@@ -13,4 +13,11 @@ inline double optionLegMark(double bid, double ask, double last) {
     return bid > 0 || ask > 0 ? (bid + ask) / 2 : last;
 }
 
+// The price a limit order on a listed leg goes in at, and a resting one fills at: the middle of a
+// two-sided quote, or 0 for none. A quote with its bid above its ask (a side left stale, a feed
+// out of step) is no market; its middle is no price to trade at. A locked quote is one.
+inline double tradableMid(double bid, double ask) {
+    return bid > 0 && ask > 0 && bid <= ask ? (bid + ask) / 2 : 0;
+}
+
 } // namespace quorvane

@@ -126,6 +126,32 @@ TEST_F(OptionOverlaysPainterTest, TheConesLieOnTheSideTheirGreekGives) {
     }
 }
 
+// A broker quotes the calls about the money before its model has worked their volatility out,
+// and gives their greeks as 0 meanwhile: the profile runs on through them from the strikes about,
+// a delta of 0.5 at 600, where it fell to the plot's edge as a delta of 0.
+TEST_F(OptionOverlaysPainterTest, TheDeltaProfileRunsOverGreeksTheFeedHasNotWorkedOut) {
+    QJsonObject doc = QJsonDocument::fromJson(spyChain()).object();
+    QJsonArray entries = doc.value("entries").toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QJsonObject e = entries[i].toObject();
+        if (std::abs(e.value("strike").toDouble() - 600) < 2.1) {
+            for (const char* key : {"call_iv", "call_delta", "call_vega"})
+                e.insert(QLatin1String(key), 0.0);
+            entries[i] = e;
+        }
+    }
+    doc.insert("entries", entries);
+    ASSERT_TRUE(
+        SnapshotStore::instance().ingestOptionsChainJson("SPY", QJsonDocument(doc).toJson(QJsonDocument::Compact)));
+    ASSERT_EQ(chain->greekPts().size(), 41u);
+    ASSERT_EQ(chain->greekPts()[20].callDelta, 0);
+    const StudyOverlayFrame& f = canvas.frame;
+    const float axis = f.plotLeft + 0.1f * f.plotWidth, half = 0.1f * f.plotWidth;
+    const QImage image = canvas.paint([&](SkCanvas* c) { painter->drawGreeksOverlay(c, canvas.mapper, f, true, false); });
+    EXPECT_GT(inkOnRow(image, 600, axis - 0.2f * half, axis), 0) << "a delta of 0.5 at 0.09 of the plot";
+    EXPECT_EQ(inkOnRow(image, 600, axis - 1.02f * half, axis - 0.8f * half), 0) << "no delta of 0 at the edge";
+}
+
 TEST_F(OptionOverlaysPainterTest, ThePlannerMarksEntryTargetAndStopOnTheirSides) {
     const StudyOverlayFrame& f = canvas.frame;
     const float L = f.plotLeft, R = f.plotLeft + 0.7f * f.plotWidth; // left of the labels

@@ -35021,6 +35021,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>أنهى الوسيط الجلسة: تذهب أوامر هذه التذكرة إلى الدفتر الورقي لا إلى الوسيط حتى تعيد الاتصال.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>منتهي %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (منتهي)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

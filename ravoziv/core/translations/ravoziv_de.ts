@@ -34293,6 +34293,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Ihr Broker hat die Sitzung abgemeldet: Orders aus diesem Ticket gehen bis zur erneuten Verbindung ins Papierbuch, nicht an den Broker.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>verfallen %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (verfallen)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34153,6 +34153,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Su bróker cerró la sesión: las órdenes de este ticket van al libro de papel, no al bróker, hasta que vuelva a conectarse.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>vencido %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (vencido)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34341,6 +34341,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Votre courtier a fermé la session : les ordres de ce ticket vont au carnet papier, pas au courtier, jusqu&apos;à votre reconnexion.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>expiré %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (expiré)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34305,6 +34305,14 @@ copre società quotate — solo azioni</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Il broker ha chiuso la sessione: gli ordini di questo ticket vanno al book cartaceo, non al broker, finché non ti riconnetti.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>scaduto %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (scaduto)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

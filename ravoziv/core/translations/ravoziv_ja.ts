@@ -34314,6 +34314,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>ブローカーがセッションをログアウトしました：再接続するまで、このチケットの注文はブローカーではなくペーパーブックに入ります。</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>満期済み %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (満期済み)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34166,6 +34166,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>브로커가 세션을 로그아웃했습니다: 다시 연결할 때까지 이 주문표의 주문은 브로커가 아닌 모의 장부로 갑니다.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>만기됨 %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (만기됨)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

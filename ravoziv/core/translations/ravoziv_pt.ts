@@ -34341,6 +34341,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Sua corretora encerrou a sessão: as ordens deste boleto vão para o livro de papel, não para a corretora, até você reconectar.</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>vencido %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (vencido)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34170,6 +34170,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>您的经纪商已登出该会话：在您重新连接之前，此下单窗口的订单进入模拟账簿，不会发送给经纪商。</translation>
     </message>
+    <message>
+        <source>expired %1</source>
+        <translation>已到期 %1</translation>
+    </message>
+    <message>
+        <source>%1 (expired)</source>
+        <translation>%1 (已到期)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -107,7 +107,9 @@ QVariant OptionsChainModel::data(const QModelIndex& index, int role) const {
         // A side the strike is not listed with, and a volatility the chain does not give, are
         // missing: 0.00 and 0.0 % would read as a contract quoted at nothing.
         if ((col.side < 0 && callSideEmpty(r)) || (col.side > 0 && putSideEmpty(r)) ||
-            (col.format == ChainCellFormat::Iv && !(chainRawValue(r, index.column()).toDouble() > 0)))
+            (col.format == ChainCellFormat::Iv && !(chainRawValue(r, index.column()).toDouble() > 0)) ||
+            ((col.format == ChainCellFormat::Greek3 || col.format == ChainCellFormat::Greek4) &&
+             !chainGreekGiven(chainRawValue(r, index.column()).toDouble(), col.side < 0 ? r.call_iv : r.put_iv)))
             return numtext::missing();
         return chainDisplay(chainRawValue(r, index.column()), col.format);
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

@@ -65,12 +65,15 @@ int64_t isoToUnixS(const QString& iso) {
 QString formatExpiry(int64_t seconds, int64_t nowMs) {
     if (seconds < 1)
         return QStringLiteral("--");
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const QString date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).date().toString(Qt::ISODate);
+    // From its close the series trades no more, though the service may quote it on into the
+    // evening or list it over the weekend: 0 days, or a count below zero, read as still open.
+    if (optionDaysToExpiry(seconds, nowMs) < 0)
+        return tr_("%1 (expired)").arg(date);
     // Counted on New York's calendar: from midnight UTC (19:00 there in winter, 20:00 in summer)
     // today's UTC date is already tomorrow's, and Friday's expiry read 0 days out all Thursday
     // evening.
-    const int days = newYorkDaysUntil(seconds, nowMs);
-    return QStringLiteral("%1 (%2d)").arg(when.date().toString(Qt::ISODate)).arg(days);
+    return QStringLiteral("%1 (%2d)").arg(date).arg(newYorkDaysUntil(seconds, nowMs));
 }
 
 // Symbol and expiry come from outside (link groups, the backend's list): encoded, so that "&"

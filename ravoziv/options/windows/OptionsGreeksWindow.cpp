@@ -147,6 +147,7 @@ void OptionsGreeksWindow::recompute() {
     m_rows.clear();
     m_spot = 0;
     m_daysToExpiry = -1;
+    m_expiryDateSec = 0;
     m_hasData = false;
     m_engineError.clear();
     const QByteArray json = SnapshotStore::instance().rawOptionsChainJson(m_symbol);
@@ -169,6 +170,7 @@ void OptionsGreeksWindow::recompute() {
     // The chain names its expiry by the date's midnight UTC, hours before New York's day even
     // starts: counted from there, a chain expiring this afternoon read as expired all day and
     // tomorrow's as 0 DTE. The options trade to the date's close in New York.
+    m_expiryDateSec = w->expiry;
     m_daysToExpiry = optionDaysToExpiry(w->expiry, m_nowMs());
     const int atm = ws.atmRowIndex();
     const double reference = atm >= 0 ? w->rows[atm].strike : m_spot;
@@ -214,6 +216,11 @@ QString OptionsGreeksWindow::titleText() const {
         title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(numtext::number(m_spot, 'f', 2));
         if (m_daysToExpiry >= 0)
             title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(m_daysToExpiry);
+        else if (m_expiryDateSec >= 1)
+            // A chain still quoted after its close (the day's, served on into the evening or the
+            // weekend): its greeks are the last ones worked out, of options that trade no more.
+            title += QStringLiteral("   \u00b7   ") +
+                     tr_("expired %1").arg(QDateTime::fromSecsSinceEpoch(m_expiryDateSec, Qt::UTC).date().toString(Qt::ISODate));
     }
     return title;
 }
@@ -294,6 +301,9 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         const auto figure = [&r](double v, int decimals) {
             return r.listed ? greeksFigure(v, decimals) : numtext::missing();
         };
+        const auto greek = [&r, &figure](double v, int decimals) {
+            return chainGreekGiven(v, r.iv * 100) ? figure(v, decimals) : numtext::missing();
+        };
         const struct {
             QString text;
             QColor colour;
@@ -304,11 +314,11 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             {figure(r.mark, 2), greeksShade(kTextSecondary, "#e0e4ea")},
             {r.listed && r.iv > 0 ? numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%') : numtext::missing(),
              kTextMuted},
-            {figure(r.delta, 3), r.delta >= 0 ? kLong : kShort},
-            {figure(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
-            {figure(r.theta, 3),
+            {greek(r.delta, 3), r.delta >= 0 ? kLong : kShort},
+            {greek(r.gamma, 4), greeksShade(kTextSecondary, "#c8ccd2")},
+            {greek(r.theta, 3),
              currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28) : QColor(0xe0, 0x9a, 0x6f)},
-            {figure(r.vega, 3),
+            {greek(r.vega, 3),
              currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {

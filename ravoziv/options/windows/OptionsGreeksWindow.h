@@ -78,6 +78,7 @@ private:
     QString m_symbol;
     double m_spot = 0;
     int m_daysToExpiry = -1;
+    int64_t m_expiryDateSec = 0; // the chain's expiry date as its 00:00 UTC; 0 without one
     PanelDataFetcher* m_fetcher = nullptr;
     QString m_lastFetchSymbol;
     QTimer* m_timer = nullptr;

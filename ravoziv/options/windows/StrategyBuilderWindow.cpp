@@ -15,6 +15,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "market/Instruments.h"
+#include "market/OptionLegMark.h"
 #include "market/OptionsExpirations.h"
 #include "market/OptionPayoff.h"
 #include "options/windows/PnlCurveWidget.h"
@@ -568,8 +569,8 @@ void StrategyBuilderWindow::reparseChain() {
             ChainRow row;
             row.chainStrike = r.strike;
             row.strike = r.strike * ratio;
-            row.callMid = r.call_bid > 0 && r.call_ask > 0 ? (r.call_bid + r.call_ask) / 2 * ratio : 0;
-            row.putMid = r.put_bid > 0 && r.put_ask > 0 ? (r.put_bid + r.put_ask) / 2 * ratio : 0;
+            row.callMid = tradableMid(r.call_bid, r.call_ask) * ratio;
+            row.putMid = tradableMid(r.put_bid, r.put_ask) * ratio;
             m_chainRows.push_back(row);
         }
         m_atmVol = w->atm_iv;

@@ -257,7 +257,10 @@ TEST_F(OptionsChainWindowTest, TheExpiryReadsItsDaysOnNewYorksCalendar) {
     } cases[] = {{"Thursday 16:30 in New York", utc(14, 21, 30), "(1d)"},
                  {"Thursday 20:30, past midnight UTC", utc(15, 1, 30), "(1d)"},
                  {"Friday 10:00", utc(15, 15, 0), "(0d)"},
-                 {"Monday after", utc(18, 15, 0), "(-3d)"}};
+                 {"Friday 15:59", utc(15, 20, 59), "(0d)"},
+                 // From the close the series trades no more, though the service may list it on.
+                 {"Friday 16:00, at the close", utc(15, 21, 0), "(expired)"},
+                 {"Monday after", utc(18, 15, 0), "(expired)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SnapshotStore::instance().clear();
@@ -473,6 +476,35 @@ TEST_F(OptionsChainWindowTest, ASideTheStrikeIsNotListedWithReadsMissing) {
     EXPECT_EQ(cell(1, 4), dash) << "a volatility the chain does not give is no 0.0 %";
     EXPECT_DOUBLE_EQ(model.data(model.index(0, 16), OptionsChainModel::RawValueRole).toDouble(), 0)
         << "the figures underneath stay as the chain gives them";
+}
+
+// A broker quotes a contract before its model has worked out a volatility (the first polls of a
+// chain, or a contract it models not at all); the greeks it has not worked out come as 0, and
+// 0.000 would read as a call that does not move with its underlying. A greek the feed gives, and
+// every greek of a side with a volatility, stays as given.
+TEST_F(OptionsChainWindowTest, GreeksAFeedHasNotWorkedOutReadMissing) {
+    const QByteArray chain =
+        R"({"underlying":"ONE","underlying_price":100,"entries":[)"
+        R"({"strike":100,"call_bid":2,"call_ask":2.2,"call_delta":0,"call_gamma":0,"call_theta":0,"call_vega":0,)"
+        R"("put_bid":1.9,"put_ask":2.1,"put_iv":22,"put_delta":-0.48,"put_gamma":0.04,"put_theta":0,"put_vega":0.3},)"
+        R"({"strike":105,"call_bid":0.5,"call_ask":0.6,"call_delta":0.21}]})";
+    OptionsChainModel model;
+    model.setWorkspace(
+        std::make_unique<OptionsChainV2Workspace>(OptionsChainV2Workspace::computeFromJson("ONE", chain)));
+    ASSERT_EQ(model.rowCount(), 2);
+    const QString dash = QString::fromUtf8("\u2014");
+    const auto cell = [&model](int row, int column) { return model.data(model.index(row, column)).toString(); };
+    for (int c = 4; c <= 8; ++c)
+        EXPECT_EQ(cell(0, c), dash) << "the 100 call's model is not in, column " << c;
+    const struct {
+        int row, column;
+        const char* text;
+    } shown[] = {{0, 2, "2.00"},  {0, 3, "2.20"},  {0, 14, "22.0%"}, {0, 13, "-0.480"}, {0, 12, "0.0400"},
+                 {0, 11, "0.000"}, {0, 10, "0.300"}, {1, 5, "0.210"},  {1, 2, "0.50"}};
+    for (const auto& c : shown)
+        EXPECT_EQ(cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+    for (int c = 6; c <= 8; ++c)
+        EXPECT_EQ(cell(1, c), dash) << "the 105 call gives its delta alone, column " << c;
 }
 
 TEST_F(OptionsChainWindowTest, NoChainShowsTheNoFeedOverlayAndItsButtonAsksForConnections) {

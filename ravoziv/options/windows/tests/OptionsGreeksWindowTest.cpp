@@ -217,7 +217,7 @@ TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
     const struct Case {
         const char* what;
         qint64 now;
-        int dte; // -1: expired, no DTE in the title
+        int dte; // -1: expired, the title says so in place of a DTE
         const char* expiry = "2027-01-15";
     } cases[] = {
         {"Wednesday 18:00 in New York", utc(13, 23, 0), 2},
@@ -245,7 +245,10 @@ TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
         if (c.dte >= 0)
             EXPECT_TRUE(title.endsWith(QStringLiteral("   \u00b7   %1 DTE").arg(c.dte))) << title.toStdString();
         else
-            EXPECT_FALSE(title.contains(QLatin1String("DTE"))) << title.toStdString();
+            // The service quotes the day's chain on after the close: its greeks are the last ones
+            // worked out, of options that trade no more.
+            EXPECT_TRUE(title.endsWith(QStringLiteral("   \u00b7   expired %1").arg(QLatin1String(c.expiry))))
+                << title.toStdString();
     }
 }
 
@@ -567,9 +570,12 @@ TEST_F(OptionsGreeksWindowTest, ALegTheStrikeIsNotListedWithReadsMissing) {
     }
     const QStringList texts = recorder.snapshot().all();
     const QString dash = QString::fromUtf8("\u2014");
-    // Two unlisted legs of six figures each, and the 105 call's volatility.
-    EXPECT_EQ(texts.count(dash), 2 * 6 + 1) << texts.join('|').toStdString();
+    // Two unlisted legs of six figures each, and the 105 call's volatility with the theta and vega
+    // the feed worked out without one: 0.000 would be a call that neither decays nor moves with
+    // its volatility.
+    EXPECT_EQ(texts.count(dash), 2 * 6 + 3) << texts.join('|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("0.0%"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.000"))) << texts.join('|').toStdString();
     for (const char* shown : {"2.50", "21.0%", "0.550", "1.10", "0.300"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << " in " << texts.join('|').toStdString();
     renderGreeks(w).save(shotPath("options_greeks_one_sided.png"));

@@ -31,6 +31,7 @@ struct ChainStrike {
     double callMid = 0; // 0: no quote
     double putMid = 0;
     double callIv = 20, putIv = 20;
+    double halfSpread = 0.5; // below 0 the quote is crossed: its bid stands above its ask
 };
 
 struct ChainDoc {
@@ -48,10 +49,10 @@ inline QByteArray chainJson(const ChainDoc& d) {
     QJsonArray entries;
     for (const ChainStrike& s : d.strikes) {
         QJsonObject e{{"strike", s.strike}};
-        auto quote = [&e](const char* side, double mid) {
+        auto quote = [&e, &s](const char* side, double mid) {
             const QString p = QString::fromLatin1(side);
-            e.insert(p + "_bid", mid > 0 ? mid - 0.5 : 0.0);
-            e.insert(p + "_ask", mid > 0 ? mid + 0.5 : 0.0);
+            e.insert(p + "_bid", mid > 0 ? mid - s.halfSpread : 0.0);
+            e.insert(p + "_ask", mid > 0 ? mid + s.halfSpread : 0.0);
             e.insert(p + "_last", mid);
         };
         quote("call", s.callMid);

@@ -438,6 +438,26 @@ TEST_F(StrategyBuilderWindowTest, ALegSentBeforeTheCloseHasNoMidAfterIt) {
     shot.save(shotPath("strategy_builder_expired.png"));
 }
 
+// A resting leg fills at the chain's mid; a quote gone crossed gives it none, as a missing one does.
+TEST_F(StrategyBuilderWindowTest, ARestingLegHasNoMidWhileItsQuoteIsCrossed) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    StrategyBuilderWindow w(nullptr, &bus);
+    ChainDoc d = hundredChain(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+    setInputs(w, 0, 100, 5);
+    QSignalSpy sent(&w, &StrategyBuilderWindow::legSubmitted);
+    w.onSubmitClicked();
+    ASSERT_EQ(sent.count(), 2);
+    d.strikes[3].halfSpread = -0.25; // the 100 call: bid 4.25, ask 3.75
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+    EXPECT_EQ(w.liveMidForLegSymbol("AAPL_CALL_100.0"), 0);
+    EXPECT_DOUBLE_EQ(w.liveMidForLegSymbol("AAPL_CALL_105.0"), 2);
+    d.strikes[3].halfSpread = 0; // locked at 4.00: a market, and its mid
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+    EXPECT_DOUBLE_EQ(w.liveMidForLegSymbol("AAPL_CALL_100.0"), 4);
+}
+
 TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCannotBeSent) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("XTHEO"));
@@ -570,6 +590,12 @@ TEST_F(StrategyBuilderWindowTest, StatesThatMustNotSubmit) {
         {"a leg without a quoted mid", [&] {
              ChainDoc d = hundredChain(now);
              d.strikes[4].callMid = 0; // 105 call unquoted
+             return d;
+         }(), 5, false, false, "PRICING: THEO"},
+        // Bid 2.50 over an ask of 1.50 is no market to send a limit into, nor a mid to fill at.
+        {"a leg quoted crossed, its bid above its ask", [&] {
+             ChainDoc d = hundredChain(now);
+             d.strikes[4].halfSpread = -0.5;
              return d;
          }(), 5, false, false, "PRICING: THEO"},
         {"width below the strike spacing", hundredChain(now), 1, true, true, "PRICING: LIVE CHAIN MID"},
