@@ -7,39 +7,17 @@
 
 #include <QRegularExpression>
 
-#include <functional>
-#include <ostream>
 #include <memory>
 
 #include "DataPanelTestKit.h"
 #include "MachineClock.h"
-#include "StandinDocuments.h"
-#include "panels/rates/FedFundingWindow.h"
-#include "panels/rates/NyFedRrpWindow.h"
-#include "panels/xasset/CreditSpreadsWindow.h"
+#include "ServedPanelRows.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
 
 namespace {
-
-struct FreshRow {
-    const char* key;
-    std::function<QWidget*()> make;
-    const char* path;
-    standin::DocumentGenerator good;
-};
-
-void PrintTo(const FreshRow& row, std::ostream* out) { *out << row.key; }
-
-// A rates panel (its own stamp), a table panel (the shared feed state) and a chart-and-table one.
-const FreshRow kFreshRows[] = {
-    {"nyfedRrp", [] { return new NyFedRrpWindow(nullptr); }, NyFedRrpWindow::kPath, &standin::nyfedRrpJson},
-    {"creditSpreads", [] { return new CreditSpreadsWindow(nullptr); }, CreditSpreadsWindow::kPath,
-     &standin::creditSpreadsJson},
-    {"fedFunding", [] { return new FedFundingWindow(nullptr); }, FedFundingWindow::kPath, &standin::fedFundingJson},
-};
 
 // The age in seconds the panel's "LIVE · Ns" says, or -1 when it paints none.
 int paintedAgeSeconds(QWidget* panel) {
@@ -50,7 +28,7 @@ int paintedAgeSeconds(QWidget* panel) {
     return -1;
 }
 
-class FreshnessClockStep : public ::testing::TestWithParam<FreshRow> {
+class FreshnessClockStep : public ::testing::TestWithParam<ServedPanelRow> {
 protected:
     void SetUp() override {
         if (!testkit::machineClockCanStep())
@@ -60,7 +38,7 @@ protected:
 };
 
 TEST_P(FreshnessClockStep, TheAgeOfTheLastAnswerIgnoresAStepOfTheMachineClock) {
-    const FreshRow& row = GetParam();
+    const ServedPanelRow& row = GetParam();
     BackendOnLoopback backend;
     ASSERT_TRUE(backend.started);
     const QString path = QString::fromLatin1(row.path);
@@ -83,7 +61,7 @@ TEST_P(FreshnessClockStep, TheAgeOfTheLastAnswerIgnoresAStepOfTheMachineClock) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, FreshnessClockStep, ::testing::ValuesIn(kFreshRows),
-                         [](const ::testing::TestParamInfo<FreshRow>& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Panels, FreshnessClockStep, ::testing::ValuesIn(kServedPanelRows),
+                         [](const ::testing::TestParamInfo<ServedPanelRow>& info) { return std::string(info.param.key); });
 
 } // namespace

@@ -6,14 +6,10 @@
 
 #include <QMetaObject>
 
-#include <functional>
 #include <memory>
-#include <ostream>
 
 #include "DataPanelTestKit.h"
-#include "StandinDocuments.h"
-#include "panels/rates/FedFundingWindow.h"
-#include "panels/xasset/CreditSpreadsWindow.h"
+#include "ServedPanelRows.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -21,29 +17,12 @@ using namespace quorvane::paneltest;
 
 namespace {
 
-struct LimitedRow {
-    const char* key;
-    std::function<QWidget*()> make;
-    const char* path;
-    standin::DocumentGenerator good;
-    QString dataText; // painted only while rows are held
-};
-
-void PrintTo(const LimitedRow& row, std::ostream* out) { *out << row.key; }
-
-const LimitedRow kLimitedRows[] = {
-    {"fedFunding", [] { return new FedFundingWindow(nullptr); }, FedFundingWindow::kPath, &standin::fedFundingJson,
-     QStringLiteral("EFFR")},
-    {"creditSpreads", [] { return new CreditSpreadsWindow(nullptr); }, CreditSpreadsWindow::kPath,
-     &standin::creditSpreadsJson, QStringLiteral("IG corporate OAS")},
-};
-
 void refreshLimited(QWidget* panel) { QMetaObject::invokeMethod(panel, "refresh", Qt::DirectConnection); }
 
-class RateLimitedService : public ::testing::TestWithParam<LimitedRow> {};
+class RateLimitedService : public ::testing::TestWithParam<ServedPanelRow> {};
 
 TEST_P(RateLimitedService, ARefreshDuringTheAskedPauseWaitsForItsEnd) {
-    const LimitedRow& row = GetParam();
+    const ServedPanelRow& row = GetParam();
     BackendOnLoopback backend;
     ASSERT_TRUE(backend.started);
     const QString path = QString::fromLatin1(row.path);
@@ -76,7 +55,7 @@ TEST_P(RateLimitedService, ARefreshDuringTheAskedPauseWaitsForItsEnd) {
     EXPECT_FALSE(paints(panel.get(), QStringLiteral("STALE")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, RateLimitedService, ::testing::ValuesIn(kLimitedRows),
-                         [](const ::testing::TestParamInfo<LimitedRow>& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Panels, RateLimitedService, ::testing::ValuesIn(kServedPanelRows),
+                         [](const ::testing::TestParamInfo<ServedPanelRow>& info) { return std::string(info.param.key); });
 
 } // namespace
