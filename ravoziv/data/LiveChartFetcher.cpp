@@ -159,7 +159,11 @@ LiveChartFetcher::LiveChartFetcher(QObject* parent)
     connect(m_worker, &ChartIngestWorker::pageDone, this, &LiveChartFetcher::onPageDone, Qt::QueuedConnection);
     connect(
         m_worker, &ChartIngestWorker::seeded, this,
-        [this](const QString& symbol, const QString&) { emit historyArrived(symbol); }, Qt::QueuedConnection);
+        [this](const QString& symbol, const QString& timeframe) {
+            m_cachedOnly.insert(pendingKey(symbol, timeframe));
+            emit historyArrived(symbol);
+        },
+        Qt::QueuedConnection);
     m_thread->start(QThread::InheritPriority);
 }
 
@@ -318,6 +322,7 @@ void LiveChartFetcher::onScreened(const QString& symbol, const QString& timefram
     m_pending.remove(pendingKey(symbol, timeframe));
     switch (code) {
     case ChartIngestWorker::Unchanged:
+        m_cachedOnly.remove(pendingKey(symbol, timeframe));
         emit historyArrived(symbol);
         break;
     case ChartIngestWorker::Delayed:
@@ -341,6 +346,7 @@ void LiveChartFetcher::onIngestDone(const QString& symbol, const QString& timefr
     m_pending.remove(key);
     const bool noBars = m_refusedNoBars.remove(key);
     if (ok) {
+        m_cachedOnly.remove(key);
         emit historyArrived(symbol);
         return;
     }

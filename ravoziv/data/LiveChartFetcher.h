@@ -49,6 +49,12 @@ public:
 
     // Whether a history request is still under way: asked, or its answer not yet ingested.
     bool fetchesInFlight() const { return !m_pending.isEmpty(); }
+    // Whether the history held for the symbol and timeframe came from the disk cache and no
+    // answer of the service has stood behind it since: what a window shows then is as old as
+    // the cache, however recently `historyArrived` said it is there.
+    bool holdsCachedOnly(const QString& symbol, const QString& timeframe) const {
+        return m_cachedOnly.contains(pendingKey(symbol, timeframe));
+    }
     ChartIngestWorker* worker() const { return m_worker; }
     QThread* ingestThread() const { return m_thread; }
     // Replaces the steady clock (ms) the auth-stale throttle measures its 30 s on (tests only):
@@ -86,6 +92,8 @@ private:
     QSet<QString> m_pending;
     // Full requests whose answer the ingest refused as a history without bars, until its `done`.
     QSet<QString> m_refusedNoBars;
+    // Histories seeded from the disk cache that no answer has confirmed or replaced yet.
+    QSet<QString> m_cachedOnly;
     int64_t m_lastAuthStaleMs = 0;
     SteadyClockSeam m_nowMs;
 };

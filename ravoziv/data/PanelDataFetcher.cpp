@@ -11,6 +11,7 @@
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
 #include "services/AuthToken.h"
+#include "services/RetryAfter.h"
 #include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 #include "core/StoredFile.h"
@@ -133,7 +134,12 @@ void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
         m_authRetryCount = 0;
         m_timeoutMs = timeoutMs;
         ++m_generation;
-        send(m_generation);
+        // A panel's timer or a trader's refresh during the pause a 429 asked for: asking at once
+        // would only be refused again, and keep the limit on.
+        if (holdingForRateLimit())
+            scheduleRetry(int(m_rateLimitPause.remainingTime()), Qt::CoarseTimer);
+        else
+            send(m_generation);
         return;
     }
     m_currentPath = path;
@@ -236,6 +242,11 @@ void PanelDataFetcher::onReplyEnded(const ReplyEnd& end) {
     }
     m_lastErrorBody = body.left(kErrorBodyLimit);
     m_lastFailureWord = failureWord(error, status, end.errorText);
+    if (const qint64 pauseMs = rateLimitWaitMs(status, reply->rawHeader("Retry-After")); pauseMs > 0) {
+        m_rateLimitPause.setRemainingTime(pauseMs);
+        emit failed(end.errorText + fewerRequestsText(QStringLiteral("the service"), pauseMs));
+        return;
+    }
     emit failed(end.errorText);
 }
 

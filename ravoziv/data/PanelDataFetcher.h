@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QJsonDocument>
 #include <QList>
@@ -89,6 +90,9 @@ public:
     QByteArray lastErrorBody() const { return m_lastErrorBody; }
     int timeoutMs() const { return m_timeoutMs; }
     uint64_t generation() const { return m_generation; }
+    // Whether the service asked for fewer requests (a 429 and its Retry-After) and the pause it
+    // asked for still runs: a fetch meanwhile goes out when it ends.
+    bool holdingForRateLimit() const { return !m_rateLimitPause.hasExpired(); }
 
     // Clears the connection cache and aborts every running reply; afterwards no request
     // is re-sent. Connected to the application's aboutToQuit.
@@ -119,6 +123,8 @@ private:
     RetryPolicy m_policy;
     bool m_shuttingDown = false;
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
+    // The pause the service's last 429 asked for, on the steady clock.
+    QDeadlineTimer m_rateLimitPause{0};
     // The build-pool job reading the body to be delivered (0: none), and whether the fetcher
     // listens to the pool yet (only once a large body first arrives).
     quint64 m_readingJob = 0;

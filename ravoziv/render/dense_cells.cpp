@@ -432,7 +432,7 @@ StatusText freshnessStatus(int64_t lastUpdateMs, bool live, const QString& error
         return {QStringLiteral("STALE"), kLedReconnecting};
     }
     if (live) {
-        const int64_t age = nowMs - lastUpdateMs;
+        const int64_t age = lastUpdateMs > 0 ? wallStampAgeMs(lastUpdateMs, nowMs) : 0;
         if (lastUpdateMs > 0 && !trace::captureMode() && age >= -999 && age <= 86399999)
             return {QStringLiteral("LIVE \u00b7 %1s").arg(age / 1000), kLedLive};
         return {QStringLiteral("LIVE"), kLedLive};

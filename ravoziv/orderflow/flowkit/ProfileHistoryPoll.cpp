@@ -58,14 +58,23 @@ void ProfileHistoryPoll::requestIfOld() {
         request();
 }
 
-void ProfileHistoryPoll::markAnswered() { m_lastMs = steadyClockMs(); }
+void ProfileHistoryPoll::markAnswered() {
+    if (!cachedOnly())
+        m_lastMs = steadyClockMs();
+}
+
+bool ProfileHistoryPoll::cachedOnly() const {
+    return tpoSharedPoller()->holdsCachedOnly(*m_symbol, QStringLiteral("tpo"));
+}
 
 void ProfileHistoryPoll::request() { tpoSharedPoller()->fetchTpoHistory(*m_symbol, kHistoryBars, kHistoryDays); }
 
 bool ProfileHistoryPoll::old() const { return m_lastMs < 1 || steadyClockMs() - m_lastMs >= kOldAfterMs; }
 
 void ProfileHistoryPoll::onAnswer(const QString& symbol) {
-    if (symbol.compare(*m_symbol, Qt::CaseInsensitive) != 0)
+    // The disk cache's history shows at once, but dates nothing: the window says it is stale
+    // until the service answers.
+    if (symbol.compare(*m_symbol, Qt::CaseInsensitive) != 0 || cachedOnly())
         return;
     m_lastMs = steadyClockMs();
     if (m_failed) {

@@ -31,12 +31,14 @@ public:
     // A request while polling is on, a symbol is set and the last answer is old (the window
     // shows again).
     void requestIfOld();
-    // A profile built from history that came now counts as an answer.
+    // A profile built from history that came now counts as an answer; one built from the disk
+    // cache's history alone does not.
     void markAnswered();
 
 private:
     void request();
     bool old() const;
+    bool cachedOnly() const;
     void onAnswer(const QString& symbol);
     void onFailure(const QString& symbol, const QString& error);
 

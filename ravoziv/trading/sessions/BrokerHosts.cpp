@@ -97,11 +97,7 @@ QString brokerReplyNotJsonText(const ReplyEnd& end) {
 int brokerRateLimitWaitMs(const ReplyEnd& end) {
     if (end.httpStatus != 429)
         return 0;
-    constexpr int kUnnamedMs = 30000, kLongestMs = 600000;
-    const std::optional<qint64> seconds = retryAfterSeconds(end.reply->rawHeader("Retry-After"));
-    if (!seconds)
-        return kUnnamedMs;
-    return static_cast<int>(qMin<qint64>(qMax<qint64>(*seconds, 1) * 1000, kLongestMs));
+    return static_cast<int>(rateLimitWaitMs(end.httpStatus, end.reply->rawHeader("Retry-After")));
 }
 
 QString holdForRateLimit(const ReplyEnd& end, QDeadlineTimer& pause, const QString& broker) {

@@ -6,6 +6,7 @@
 #include "orderflow/tpo/TpoV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 
+#include "data/ChartIngestWorker.h"
 #include "data/LiveChartFetcher.h"
 #include "data/SnapshotStore.h"
 #include "data/TpoSharedPoller.h"
@@ -26,7 +27,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,6 +153,68 @@ TEST_F(TpoWindowTest, BothWindowsMarkAFailedPollOfTheirSymbolAndClearItOnTheNext
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !tpo.pollFailed() && !footprint.pollFailed() && tpo.lastPollMs() > 0 && footprint.lastPollMs() > 0; },
         testkit::kMustHappenMs));
+}
+
+// A profile from the disk cache shows at once on the next start, while the service is asked;
+// it once dated itself as a fresh answer, so the pill said nothing of it being as old as the
+// cache. Both windows say STALE over it until the service's answer comes.
+TEST_F(TpoWindowTest, AProfileFromTheDiskCacheSaysStaleUntilTheServiceAnswers) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    // A symbol and history of its own: the ingest, shared by the process, takes a history it
+    // screened last for one it holds, and writes a symbol's cache at most once a minute.
+    const QString symbol = QStringLiteral("NQ");
+    const QByteArray history = buildOrderflowHistoryJson(5, 40, 5100.0);
+    service.setReply("/api/chart", HttpReply::json(history));
+    {
+        TpoV2Window first(nullptr);
+        first.setSymbol(symbol);
+        first.resize(900, 500);
+        first.show();
+        ASSERT_TRUE(waitBuilt(first));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !tpoSharedPoller()->fetchesInFlight(); }, testkit::kMustHappenMs));
+    }
+    ASSERT_TRUE(QFileInfo::exists(ChartIngestWorker::chartCachePath(symbol, QStringLiteral("tpo"))));
+    SnapshotStore::instance().clear(); // the next start holds only what the disk keeps
+
+    // The service holds its answer until the test lets it go.
+    QSemaphore answerGoes;
+    HttpReply held;
+    held.computed = [&answerGoes, history] {
+        answerGoes.acquire();
+        return HttpReply::json(history);
+    };
+    service.setReply("/api/chart", held);
+    TpoV2Window tpo(nullptr);
+    tpo.setSymbol(symbol);
+    tpo.resize(900, 500);
+    tpo.show();
+    FootprintV2Window footprint(nullptr);
+    footprint.setSymbol(symbol);
+    footprint.resize(1100, 700);
+    footprint.show();
+    const auto pill = [](const QString& symbol, bool hasData, qint64 lastPollMs, bool failed) {
+        char text[40];
+        uint32_t colour = 0;
+        return orderflowDataTruthPill(symbol, hasData, true, lastPollMs, failed, text, sizeof text, &colour)
+                   ? QString::fromUtf8(text)
+                   : QString();
+    };
+    ASSERT_TRUE(waitBuilt(tpo)) << "the cached profile shows while the service is asked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footprint.workspace() != nullptr; }, testkit::kMustHappenMs));
+    EXPECT_TRUE(tpoSharedPoller()->fetchesInFlight());
+    EXPECT_EQ(tpo.lastPollMs(), 0) << "the cache's history is no answer";
+    EXPECT_EQ(footprint.lastPollMs(), 0);
+    EXPECT_EQ(pill(tpo.symbol(), true, tpo.lastPollMs(), tpo.pollFailed()), tr_("STALE"));
+    EXPECT_EQ(pill(footprint.symbol(), true, footprint.lastPollMs(), footprint.pollFailed()), tr_("STALE"));
+
+    answerGoes.release(8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tpo.lastPollMs() > 0 && footprint.lastPollMs() > 0; },
+                                testkit::kMustHappenMs))
+        << "the service's answer dates the profile";
+    EXPECT_FALSE(tpoSharedPoller()->holdsCachedOnly(symbol, QStringLiteral("tpo")));
+    EXPECT_EQ(pill(tpo.symbol(), true, tpo.lastPollMs(), tpo.pollFailed()), QString());
 }
 
 // A profile's history with no bars once left both order-flow windows on their wait for data for

@@ -217,7 +217,8 @@ TEST_P(OutsidePanelsState, KeepsItsPlaceThroughFailuresAndWrongShapes) {
         // A source that throttles, a captive portal's or a protection service's web page sent as
         // a success, and bytes that are no document at all.
         HttpReply throttled = HttpReply::json(R"({"code":"50011","msg":"Too Many Requests"})", 429);
-        throttled.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("30")});
+        // A pause of a second: a panel asks again only once it is over, and the next case waits for it.
+        throttled.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1")});
         HttpReply webPage = HttpReply::json(QByteArrayLiteral(
             "<!DOCTYPE html><html><head><title>Just a moment...</title></head><body>Checking your browser</body></html>"));
         webPage.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=UTF-8")});
