@@ -248,6 +248,11 @@ public:
     // Whether one producing thread owns the ring and claims without a locked instruction, or the
     // ring has no producer yet: what its producers have done lately decides, never what it holds.
     bool ownedByOneProducer() const noexcept { return m_owner.load(std::memory_order_relaxed) != kShared; }
+    // Whether that one producer is the calling thread: a ring owned again may be another's.
+    bool ownedByCallingThread() const noexcept {
+        const uint64_t me = t_ringProducer;
+        return me != 0 && m_owner.load(std::memory_order_relaxed) == me;
+    }
 
 private:
     // Runs `push(std::true_type)` as the ring's owner or `push(std::false_type)` as one of several

@@ -543,53 +543,78 @@ TEST(MpmcDropRing, AProducerLeftAloneOwnsTheRingAgainUntilAnotherPushes) {
 // record comes out whole, none twice, each producer's in its order, and what came out plus what
 // was lost is what was pushed; the first producer saw the ring its own again. A ring with room for
 // everything loses nothing: no push gives its element up for a ring changing hands.
+// The first waves end before the first producer pushes on, and the next ones wait until it has
+// owned the ring again: how the later waves fall is the scheduler's, and on two loaded cores it may
+// never leave the first producer a spell alone, so the one hand-back every round must see is the
+// one after the first waves.
 TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
     constexpr int kRounds = 60;
     constexpr int kVisitors = 3, kWaves = 12;
     constexpr uint64_t kFirstPushes = 12000, kBurst = 40;
     constexpr uint64_t kVisitorPushes = kWaves * kBurst;
     constexpr uint64_t kPushed = kFirstPushes + kVisitors * kVisitorPushes;
-    uint64_t roundsOwnedAgain = 0;
+    // Waves spread over the first producer's pushes, each visitor at its own points.
+    const auto waveAt = [](int id, uint64_t wave) {
+        return (wave * kFirstPushes + uint64_t(id) * 331 * (wave + 1)) / (kWaves + 1);
+    };
+    // Without the process barrier every ring stays shared and is never owned again.
+    const bool ringsCanBeOwned = MpmcDropRing<uint64_t>(2).ownedByOneProducer();
     for (int round = 0; round < kRounds; ++round) {
         const uint64_t capacity = round % 3 == 0 ? 64 : round % 3 == 1 ? 100 : 16384;
         const uint64_t spell = 1 + uint64_t(round) % 7;
         SCOPED_TRACE("round " + std::to_string(round) + ", first spell " + std::to_string(spell));
         StampedRing ring(capacity, spell);
         std::atomic<uint64_t> lost{0}, firstPushed{0};
-        std::atomic<int> done{0};
+        std::atomic<int> done{0}, firstWavesDone{0};
         std::atomic<bool> ownedAgain{false};
         const auto produce = [&](int id, uint64_t from, uint64_t count, uint64_t step, auto&& afterEach) {
             const uint64_t base = uint64_t(id) << 32;
             std::vector<StampedRecord> run(capacity + 9);
             uint64_t mine = 0, i = from;
+            bool singles = false;
             for (; i < from + count; ++step) {
                 const uint64_t length = std::min<uint64_t>(from + count - i, 1 + (step * 29 + id * 7) % 13);
-                mine += pushStamped(ring, step + id, base, i, length, run);
+                mine += pushStamped(ring, singles ? 2 : step + id, base, i, length, run);
                 i += length;
-                afterEach(i);
+                singles = afterEach(i);
             }
             lost += mine;
         };
         std::vector<std::thread> threads;
         threads.emplace_back([&] {
-            bool shared = false;
+            bool lostTheRing = false, waitedForFirstWaves = false;
             produce(0, 0, kFirstPushes, 0, [&](uint64_t pushed) {
-                firstPushed.store(pushed, std::memory_order_release);
-                const bool owned = ring.ownedByOneProducer();
-                if (shared && owned)
+                // The next waves wait until the first producer has had the ring back once, and
+                // till then it pushes singles: a run push made owner by one of its claims takes the
+                // ring back from itself at its next, and each such time the spell doubles, so a
+                // producer of runs into a full ring may stay shared for the rest of its pushes.
+                const bool holdNextWaves = waitedForFirstWaves && !ownedAgain && pushed < kFirstPushes;
+                firstPushed.store(holdNextWaves ? std::min(pushed, waveAt(1, 1) - 1) : pushed,
+                                  std::memory_order_release);
+                if (!waitedForFirstWaves && pushed >= waveAt(kVisitors, 0)) {
+                    waitedForFirstWaves = true;
+                    while (firstWavesDone.load(std::memory_order_acquire) < kVisitors)
+                        std::this_thread::yield();
+                }
+                // The ring the first waves took back may end a visitor's own, not shared.
+                const bool mine = ring.ownedByCallingThread();
+                if (lostTheRing && mine)
                     ownedAgain = true;
-                shared = !owned;
+                lostTheRing = !mine;
+                return waitedForFirstWaves && !ownedAgain;
             });
             ++done;
         });
         for (int id = 1; id <= kVisitors; ++id)
             threads.emplace_back([&, id] {
                 for (uint64_t wave = 0; wave < kWaves; ++wave) {
-                    // Waves spread over the first producer's pushes, each visitor at its own points.
-                    const uint64_t at = (wave * kFirstPushes + uint64_t(id) * 331 * (wave + 1)) / (kWaves + 1);
-                    while (firstPushed.load(std::memory_order_acquire) < at)
+                    while (firstPushed.load(std::memory_order_acquire) < waveAt(id, wave))
                         std::this_thread::yield();
-                    std::thread([&, id, wave] { produce(id, wave * kBurst, kBurst, wave, [](uint64_t) {}); }).join();
+                    std::thread([&, id, wave] {
+                        produce(id, wave * kBurst, kBurst, wave, [](uint64_t) { return false; });
+                    }).join();
+                    if (wave == 0)
+                        firstWavesDone.fetch_add(1, std::memory_order_release);
                 }
                 ++done;
             });
@@ -606,12 +631,11 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
         tally.expectSound(lost.load(), kPushed);
         if (capacity >= kPushed)
             EXPECT_EQ(lost.load(), 0u);
-        roundsOwnedAgain += ownedAgain.load();
+        if (ringsCanBeOwned)
+            EXPECT_TRUE(ownedAgain.load()) << "the first producer never found the ring its own again";
         if (::testing::Test::HasFailure())
             break;
     }
-    if (MpmcDropRing<uint64_t>(2).ownedByOneProducer())
-        EXPECT_GT(roundsOwnedAgain, 0u) << "the first producer never found the ring its own again";
 }
 
 // A producer still writing the cell it claimed while the ring was shared holds back every position
