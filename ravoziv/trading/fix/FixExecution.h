@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <cstdint>
+
 namespace quorvane {
 
 struct FixExecution {
@@ -31,6 +33,9 @@ struct FixExecution {
     // within its order's trading day.
     QByteArray transactTime;
     QByteArray tradeDate;
+    // MsgSeqNum(34) the report came under: a report that could not be booked is asked for
+    // again from this number.
+    uint64_t msgSeqNum = 0;
 };
 
 // An OrderCancelReject (35=9): the broker refused a cancel or a replace, and the order it names

@@ -194,7 +194,14 @@ void FixSession::handleExecutionReport(const Fields& fields) {
 
     double commission = 0;
     const bool hasCommission = fieldAsDouble(fields, 12, &commission);
+    const uint64_t seq = fix::fieldAsSeq(fields, 34);
     emit executionDetail(executionFrom(fields));
+    if (unbookedNow_ == seq) {
+        // Not booked: its replay must not read as a repeat of something this session handled.
+        unbookedNow_ = 0;
+        seenExecIds_.remove(seenKey);
+        execIdOrder_.removeAll(seenKey);
+    }
     if (execType == "8") {
         emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Order));
         return;
@@ -229,6 +236,7 @@ FixExecution FixSession::executionFrom(const Fields& fields) const {
     e.text = fields.value(58);
     e.transactTime = fields.value(60);
     e.tradeDate = fields.value(75);
+    e.msgSeqNum = fix::fieldAsSeq(fields, 34);
     return e;
 }
 

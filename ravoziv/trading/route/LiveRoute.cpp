@@ -459,6 +459,14 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     return true;
 }
 
+bool LiveRoute::notBooked(const FixExecution& e, const QString& said) {
+    alarm(said.arg(QString::fromUtf8(e.clOrdId)));
+    // The broker is asked for the report again at the next logon; its ExecID books it once.
+    if (session_)
+        session_->keepUnbooked(e.msgSeqNum);
+    return false;
+}
+
 bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                                 const QString& orderId, double intentPrice, const QString& importKey) {
     LiveBookMap next = book_;
@@ -483,7 +491,8 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const LiveBookMap before = book_;
     JournalTransaction tx(db_);
     if (!tx.ok())
-        return false;
+        return notBooked(e, tr_("A fill on order %1 could not be written to the journal. Check the position on the "
+                                "broker's own screen."));
     int lots = qty;
     std::optional<BookedExecution> repeated;
     if (const std::optional<BookedExecution> booked = registry_.execution(key)) {
@@ -534,10 +543,8 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         book_ = before;
         logFormatted(LogLevel::Error, "LiveRoute: fill {} on {} could not be booked", lrStd(importId),
                      lrStd(e.clOrdId));
-        alarm(tr_("A fill on order %1 could not be written to the journal. Check the position on the broker's own "
-                  "screen.")
-                  .arg(QString::fromUtf8(e.clOrdId)));
-        return false;
+        return notBooked(e, tr_("A fill on order %1 could not be written to the journal. Check the position on the "
+                                "broker's own screen."));
     }
     if (!row)
         logFormatted(LogLevel::Warn,
@@ -577,7 +584,10 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     const LiveBookMap before = book_;
     const ExecutionKey key = lrKey(e, e.execId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     JournalTransaction tx(db_);
-    if (!tx.ok() || registry_.hasExecution(key))
+    if (!tx.ok())
+        return notBooked(e, tr_("A fill correction on order %1 could not be written. Check the position on the "
+                                "broker's own screen."));
+    if (registry_.hasExecution(key))
         return false; // this bust or correction was applied before
     // The fill it names is on the same order; its date may be an earlier one.
     ExecutionKey refKey = key;
@@ -627,9 +637,8 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     }
     if (!ok || !tx.commit()) {
         book_ = before;
-        alarm(tr_("A fill correction on order %1 could not be written. Check the position on the broker's own screen.")
-                  .arg(orderId));
-        return false;
+        return notBooked(e, tr_("A fill correction on order %1 could not be written. Check the position on the "
+                                "broker's own screen."));
     }
     return true;
 }

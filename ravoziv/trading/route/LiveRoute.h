@@ -108,6 +108,9 @@ private:
     void askStatus(const RegisteredOrder& row);
     bool bookFill(const FixExecution& e, const RegisteredOrder* row, const QByteArray& importId);
     bool reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row);
+    // The journal refused the report: the trader is told (`said` takes the order's id) and the
+    // session asks the broker for it again. Returns false.
+    bool notBooked(const FixExecution& e, const QString& said);
     bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                          const QString& orderId, double intentPrice, const QString& importKey);
     void alarm(const QString& text);

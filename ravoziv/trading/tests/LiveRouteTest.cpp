@@ -145,6 +145,71 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
     EXPECT_EQ(w.fix.receivedCount("D"), 1) << "nothing re-sent";
 }
 
+// A fill the journal refused is not lost: the session's saved inbound number stays at its
+// report, so the broker is asked for it again after a reconnect or a quit and a new start, and
+// its replay is booked once. Before, the number moved past it and no logon asked again.
+TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
+    const struct {
+        const char* name;
+        bool restart;
+    } ways[] = {{"a reconnect", false}, {"a quit and a new start", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 2, 5000);
+        w.report(id, "W0", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+
+        // The journal refuses the fill's row, as a damaged or full file does.
+        const auto journal = [&](const char* sql) {
+            QSqlQuery q(w.db->database());
+            return q.exec(QString::fromLatin1(sql));
+        };
+        ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, 'disk "
+                            "I/O error'); END"));
+        w.report(id, "F1", "F", "2", 2, 5000, 2);
+        ASSERT_TRUE(w.fix.waitFor([&] {
+            return std::any_of(w.alarms.begin(), w.alarms.end(),
+                               [](const QString& a) { return a.contains(QLatin1String("could not be written")); });
+        }));
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fills(), 0);
+        EXPECT_EQ(w.bookQty(), 0);
+        ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
+
+        if (way.restart) {
+            w.session->logout();
+            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+            w.start();
+            ASSERT_TRUE(w.online());
+        } else {
+            w.fix.acceptor.dropConnection();
+            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+        }
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 1; })) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fills(), 1);
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+
+        // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
+        w.session->logout();
+        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+        const int resends = w.fix.receivedCount("2");
+        w.start();
+        ASSERT_TRUE(w.online());
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
+        w.report(id, "F1", "F", "2", 2, 5000, 2);
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fills(), 1);
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_P(LiveRouteTest, BustsCorrectionsAndEveryStatus) {
     RouteWorld w(GetParam());
     ASSERT_TRUE(w.online());
