@@ -34293,6 +34293,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Ihr Broker hat die Sitzung abgemeldet: Orders aus diesem Ticket gehen bis zur erneuten Verbindung ins Papierbuch, nicht an den Broker.</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Ihr Broker meldet Auftrag %1 auf %2 als beim Broker offen, aber dieses Terminal hat ihn nicht gesendet und zeigt ihn nicht an. Er kann noch ausgeführt werden: prüfen Sie ihn in der eigenen Ansicht des Brokers.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34153,6 +34153,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Su bróker cerró la sesión: las órdenes de este ticket van al libro de papel, no al bróker, hasta que vuelva a conectarse.</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Su bróker informa de la orden %1 en %2 abierta en el bróker, pero este terminal no la envió y no la muestra. Aún puede ejecutarse: compruébela en la propia pantalla del bróker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34341,6 +34341,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Votre courtier a fermé la session : les ordres de ce ticket vont au carnet papier, pas au courtier, jusqu&apos;à votre reconnexion.</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Votre courtier signale l&apos;ordre %1 sur %2 ouvert chez lui, mais ce terminal ne l&apos;a pas envoyé et ne l&apos;affiche pas. Il peut encore être exécuté : vérifiez-le sur l&apos;écran du courtier.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

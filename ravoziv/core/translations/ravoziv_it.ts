@@ -34305,6 +34305,10 @@ copre società quotate — solo azioni</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Il broker ha chiuso la sessione: gli ordini di questo ticket vanno al book cartaceo, non al broker, finché non ti riconnetti.</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker segnala l&apos;ordine %1 su %2 aperto presso il broker, ma questo terminale non l&apos;ha inviato e non lo mostra. Può ancora essere eseguito: controllalo sulla schermata del broker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34314,6 +34314,10 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>ブローカーがセッションをログアウトしました：再接続するまで、このチケットの注文はブローカーではなくペーパーブックに入ります。</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>ブローカーは %2 の注文 %1 がブローカー側で未完了だと報告していますが、この端末はその注文を送信しておらず、表示もしていません。まだ約定する可能性があります。ブローカー自身の画面で確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

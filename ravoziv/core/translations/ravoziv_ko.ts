@@ -34166,6 +34166,10 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>브로커가 세션을 로그아웃했습니다: 다시 연결할 때까지 이 주문표의 주문은 브로커가 아닌 모의 장부로 갑니다.</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>브로커가 %2의 주문 %1이(가) 브로커에서 열려 있다고 보고했지만, 이 터미널은 이 주문을 보내지 않았고 표시하지도 않습니다. 아직 체결될 수 있습니다: 브로커 자체 화면에서 확인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34170,6 +34170,10 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>您的经纪商已登出该会话：在您重新连接之前，此下单窗口的订单进入模拟账簿，不会发送给经纪商。</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>您的经纪商报告 %2 上的订单 %1 在经纪商处仍未结束，但本终端并未发送该订单，也没有显示它。它仍可能成交：请在经纪商自己的界面上核对。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

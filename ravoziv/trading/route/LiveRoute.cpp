@@ -748,6 +748,15 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                            "%4. It is in your position; check the order on the broker's own screen."))
                     .arg(QString::fromUtf8(e.clOrdId), sizeStr(e.lastQty), shownSymbol,
                          priceStrForSymbol(e.lastPx, shownSymbol)));
+            foreignTold_.insert(e.clOrdId);
+        } else if (orderStatusIsOpen(status) && !foreignTold_.contains(e.clOrdId)) {
+            // An order resting at the broker that no panel here shows (sent from the broker's
+            // own screen, or before this journal) can trade at any moment: said once.
+            foreignTold_.insert(e.clOrdId);
+            const QString shownSymbol = e.symbol.trimmed().toUpper();
+            alarm(tr_("Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and "
+                      "does not show it. It can still trade: check it on the broker's own screen.")
+                      .arg(QString::fromUtf8(e.clOrdId), shownSymbol));
         }
         return;
     }

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -127,6 +128,8 @@ private:
     QPointer<OrdersModel> orders_;
     std::function<bool(const QString&, const QString&, bool, int)> entryGate_;
     int unknownAtStart_ = 0;
+    // Orders this terminal did not send that the trader has been told of, once each.
+    QSet<QByteArray> foreignTold_;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -504,14 +504,15 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2) << "the position moved";
-    ASSERT_EQ(w.alarms.size(), 1) << "the acknowledgement alone says nothing";
-    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("EXT-9"))) << w.alarms[0].toStdString();
-    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("bought 2 ES at 5001.50"))) << w.alarms[0].toStdString();
+    // The acknowledgement says an order stands at the broker; the fill says where it went.
+    ASSERT_EQ(w.alarms.size(), 2);
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-9"))) << w.alarms[1].toStdString();
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("bought 2 ES at 5001.50"))) << w.alarms[1].toStdString();
     // The broker says it again: booked once, said once.
     w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2);
-    EXPECT_EQ(w.alarms.size(), 1);
+    EXPECT_EQ(w.alarms.size(), 2);
     if (GetParam()) {
         EXPECT_EQ(w.panel->rowByOrderId(QStringLiteral("EXT-9")), nullptr);
     }
@@ -528,10 +529,44 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     w.fix.acceptor.send("8", sale);
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 1);
-    ASSERT_EQ(w.alarms.size(), 2);
-    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) &&
-                w.alarms[1].contains(QStringLiteral("1 ES zu 5002.00 verkauft")))
-        << w.alarms[1].toStdString();
+    ASSERT_EQ(w.alarms.size(), 3);
+    EXPECT_TRUE(w.alarms[2].contains(QLatin1String("EXT-10")) &&
+                w.alarms[2].contains(QStringLiteral("1 ES zu 5002.00 verkauft")))
+        << w.alarms[2].toStdString();
+}
+
+// After a restart the broker reports an order this terminal never sent (placed on the broker's
+// own screen): while it is open there it can trade, so the trader hears of it once, however
+// often the broker reports it; one that is over says nothing. Before, it was only logged.
+TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    w.session->logout();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+    w.start();
+    ASSERT_TRUE(w.online());
+    const struct {
+        const char* id;
+        const char* execType;
+        const char* ordStatus;
+        int told; // alarms naming the order after this report
+    } reports[] = {
+        {"EXT-1", "0", "0", 1}, {"EXT-1", "6", "6", 1}, {"EXT-1", "5", "0", 1}, {"EXT-1", "4", "4", 1},
+        {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1},
+    };
+    int n = 0;
+    for (const auto& r : reports) {
+        SCOPED_TRACE(std::string(r.id) + " " + r.execType + "/" + r.ordStatus);
+        w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
+        ASSERT_TRUE(w.fix.caughtUp());
+        const auto named = std::count_if(w.alarms.begin(), w.alarms.end(), [&](const QString& a) {
+            return a.contains(QLatin1String(r.id) + QLatin1Char(' '));
+        });
+        EXPECT_EQ(named, r.told) << w.alarms.join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_FALSE(w.alarms.isEmpty());
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("on ES open at the broker"))) << w.alarms[0].toStdString();
+    EXPECT_EQ(w.fills(), 0);
 }
 
 // The same alarm writes the fill's price in its symbol's own digits and its quantity as the
