@@ -49,6 +49,7 @@ struct FixCancelReject {
     QByteArray reason;      // CxlRejReason(102)
     QByteArray text;        // 58
     QByteArray said;        // for the trader: the Text, else the reason code in plain words
+    bool possDup = false;   // 43=Y: the broker sends it again (a resend)
 };
 
 } // namespace quorvane

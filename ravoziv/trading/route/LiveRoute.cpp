@@ -791,6 +791,13 @@ void LiveRoute::handleExecution(const FixExecution& in) {
 
 void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     const std::optional<LiveOrderRegistry::PendingRequest> pendingReq = registry_.pending(r.clOrdId);
+    if (r.possDup && !pendingReq) {
+        // A resend of a refusal handled before (the request it answered is over): said again, it
+        // would call an order that has since filled or ended working.
+        logFormatted(LogLevel::Info, "LiveRoute: resent cancel reject {} for {} was handled before", lrStd(r.clOrdId),
+                     lrStd(r.origClOrdId));
+        return;
+    }
     QByteArray orig = r.origClOrdId;
     if (orig.isEmpty() && pendingReq)
         orig = pendingReq->origClOrdId;

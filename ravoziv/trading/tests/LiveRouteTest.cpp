@@ -147,7 +147,9 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
 
 // A fill the journal refused is not lost: the session's saved inbound number stays at its
 // report, so the broker is asked for it again after a reconnect or a quit and a new start, and
-// its replay is booked once. Before, the number moved past it and no logon asked again.
+// its replay is booked once. Before, the number moved past it and no logon asked again. What the
+// broker sent after it comes again too, and says nothing twice: a refused cancel already told
+// is not told again, its fill not booked again.
 TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
     const struct {
         const char* name;
@@ -166,17 +168,28 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
             QSqlQuery q(w.db->database());
             return q.exec(QString::fromLatin1(sql));
         };
-        ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, 'disk "
-                            "I/O error'); END"));
-        w.report(id, "F1", "F", "2", 2, 5000, 2);
-        ASSERT_TRUE(w.fix.waitFor([&] {
-            return std::any_of(w.alarms.begin(), w.alarms.end(),
-                               [](const QString& a) { return a.contains(QLatin1String("could not be written")); });
-        }));
+        const auto said = [&](const char* words) {
+            return std::count_if(w.alarms.begin(), w.alarms.end(),
+                                 [&](const QString& a) { return a.contains(QLatin1String(words)); });
+        };
+        ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                            "'disk I/O error'); END"));
+        w.report(id, "F1", "F", "1", 1, 5000, 1);
+        ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }));
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fills(), 0);
         EXPECT_EQ(w.bookQty(), 0);
         ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
+
+        // The trader cancels the rest; the broker refuses, then fills it.
+        ASSERT_TRUE(w.route->requestCancel(id));
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+        const QByteArray cancelId = w.fix.acceptor.receivedOfType("F")[0].value(11);
+        w.fix.acceptor.send("9", {{11, cancelId}, {41, id}, {37, "B-" + id}, {39, "1"}, {434, "1"}, {58, "Too late"}});
+        w.report(id, "F2", "F", "2", 1, 5001, 2);
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+        EXPECT_EQ(said("refused to cancel"), 1);
+        EXPECT_EQ(w.bookQty(), 1);
 
         if (way.restart) {
             w.session->logout();
@@ -188,11 +201,13 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
             ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
             ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
         }
-        ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 1; })) << w.fix.wire();
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 2; })) << w.fix.wire();
         ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fills(), 1);
+        EXPECT_EQ(w.fills(), 2);
         EXPECT_EQ(w.bookQty(), 2);
         EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+        EXPECT_EQ(said("refused to cancel"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(said("could not be written"), 1);
 
         // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
         w.session->logout();
@@ -202,9 +217,9 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         ASSERT_TRUE(w.online());
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
-        w.report(id, "F1", "F", "2", 2, 5000, 2);
+        w.report(id, "F1", "F", "1", 1, 5000, 1);
         ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fills(), 1);
+        EXPECT_EQ(w.fills(), 2);
         EXPECT_EQ(w.bookQty(), 2);
         EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
     }
