@@ -857,10 +857,14 @@ void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& te
         return;
     }
     // A new order refused unread never reached the book: left pending it would show as an order
-    // on its way for good, counted in the exposure and in the way of a flatten.
+    // on its way for good, counted in the exposure and in the way of a flatten. One sent before a
+    // restart and unanswered since is unknown, and holds its symbol until this answer.
     const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
-    if (!row || row->status != OrderStatus::PendingNew)
+    if (!row || (row->status != OrderStatus::PendingNew && row->status != OrderStatus::Unknown))
         return; // a rejecting ExecutionReport has already ended it, or the id is not ours
+    // The answer ends the question: the status request asked at the logon waits for nothing.
+    if (session_)
+        session_->forgetUnanswered(id);
     logFormatted(LogLevel::Warn, "LiveRoute: order {} refused by the broker before it was read: {}", lrStd(id),
                  lrStd(text));
     RegisteredOrder next = *row;

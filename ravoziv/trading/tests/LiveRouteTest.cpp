@@ -1417,3 +1417,41 @@ TEST_P(LiveRouteTest, CrudeOrdersBelowZeroGoOutWithTheirPricesAndSharesBelowZero
     EXPECT_EQ(w.fix.receivedCount("D"), orders + 1) << "only the share's limit above zero left";
     EXPECT_EQ(w.fix.receivedCount("G"), replaces);
 }
+
+// An order sent before a quit that nothing answered comes back unknown, and no new order goes out
+// on its symbol. When the broker then refuses it unread (its business reject resent after the
+// logon, or a session Reject), the order never reached the book: it ends rejected and the symbol
+// trades again. Before, the refusal was passed over and the order stayed unknown until the
+// trader settled it by hand.
+TEST_P(LiveRouteTest, AnOrderUnknownAfterARestartThatTheBrokerRefusedEndsRejected) {
+    const struct {
+        const char* what;
+        const char* refusal;
+    } cases[] = {{"a business reject", "j"}, {"a session Reject", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 1, 4990);
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
+        const QByteArray seq = w.fix.acceptor.receivedOfType("D")[0].value(34);
+        w.session->logout();
+        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+        w.start();
+        ASSERT_EQ(w.row(id)->status, OrderStatus::Unknown);
+        ASSERT_TRUE(w.online());
+        ASSERT_TRUE(w.fix.caughtUp());
+        ASSERT_TRUE(w.route->unknownOrderOn(QStringLiteral("ESZ6")).has_value());
+
+        if (QByteArray(c.refusal) == "j")
+            w.fix.acceptor.send("j", {{45, seq}, {372, "D"}, {379, id}, {380, "2"}, {58, "Unknown security"}});
+        else
+            w.fix.acceptor.send("3", {{45, seq}, {372, "D"}, {373, "5"}, {58, "Value is incorrect"}});
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Rejected);
+        EXPECT_FALSE(w.route->unknownOrderOn(QStringLiteral("ESZ6")).has_value());
+        EXPECT_FALSE(w.submit(0, 1, 4991).isEmpty()) << "the symbol trades again";
+        if (GetParam())
+            EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
+    }
+}
