@@ -55,6 +55,14 @@ struct RouteWorld {
         QObject::connect(route.get(), &LiveRoute::routeAlarm, [this](const QString& t) { alarms << t; });
     }
     bool online() { return fix.online(*session); }
+    // The trader quits (an orderly logout) and starts the terminal again on the same files.
+    bool quitAndStart() {
+        session->logout();
+        if (!fix.waitState(*session, FixSession::State::OffLine))
+            return false;
+        start();
+        return true;
+    }
 
     QByteArray submit(int side, int qty, double price, const QString& key = {}) {
         OrderIntent in;
@@ -129,9 +137,7 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
         EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr) << "a filled order leaves the panel";
 
     // A restart: the broker replays the same ExecIDs on the new connection.
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(w.bookQty(), 3) << "the live book comes back from the database";
     EXPECT_FALSE(w.route->bookVerified()) << "unverified until a positions check compares it";
     ASSERT_TRUE(w.online());
@@ -192,9 +198,7 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         EXPECT_EQ(w.bookQty(), 1);
 
         if (way.restart) {
-            w.session->logout();
-            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-            w.start();
+            ASSERT_TRUE(w.quitAndStart());
             ASSERT_TRUE(w.online());
         } else {
             w.fix.acceptor.dropConnection();
@@ -210,10 +214,8 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         EXPECT_EQ(said("could not be written"), 1);
 
         // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
-        w.session->logout();
-        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
         const int resends = w.fix.receivedCount("2");
-        w.start();
+        ASSERT_TRUE(w.quitAndStart());
         ASSERT_TRUE(w.online());
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
@@ -295,9 +297,7 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("D"), 2) << "the repeated intent sent nothing";
 
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(w.route->unknownAtStart(), 2);
     EXPECT_EQ(w.row(first)->status, OrderStatus::Unknown);
     w.fix.alarms.clear();
@@ -556,9 +556,7 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
 TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce) {
     RouteWorld w(GetParam());
     ASSERT_TRUE(w.online());
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     const struct {
         const char* id;
@@ -700,9 +698,7 @@ TEST_P(LiveRouteTest, AnExecIdReusedForAnotherOrderIsBookedAndAlarmed) {
         << "the alarm names both orders: " << w.alarms[0].toStdString();
 
     // Replays of either stay single, also after a restart.
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     w.report(a, "E1", "F", "2", 1, 5000, 1);
     w.report(b, "E1", "F", "2", 3, 5001, 3);
@@ -994,9 +990,7 @@ TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
     fill(a, 3, 5000);
     fill(b, 3, 5004);
     ASSERT_TRUE(w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); }));
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     fill(b, 3, 5004);
     fill(a, 3, 5000);
@@ -1059,9 +1053,7 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     fill(id, "1", 1, 5000, 1);
     fill(id, "2", 2, 5000.25, 3);
     ASSERT_TRUE(allRead());
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     fill(id, "2", 2, 5000.25, 3);
     fill(id, "1", 1, 5000, 1);
@@ -1102,9 +1094,7 @@ TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgai
          [](RouteWorld& w) {
              const QByteArray id = w.submit(0, 1, 4990);
              EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
-             w.session->logout();
-             EXPECT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-             w.start();
+             EXPECT_TRUE(w.quitAndStart());
              EXPECT_TRUE(w.online());
              EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("H") == 1; })) << "asked about at the logon";
              QString why;
@@ -1121,9 +1111,7 @@ TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgai
         w.fix.alarms.clear();
         // The link goes (the session names what is unanswered then), the terminal restarts and
         // logs on (it names them again and asks the broker about each).
-        w.session->logout();
-        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-        w.start();
+        ASSERT_TRUE(w.quitAndStart());
         ASSERT_TRUE(w.online()) << w.fix.wire();
         // A status request would go out before the first heartbeat after the logon.
         const int beats = w.fix.receivedCount("0");
@@ -1290,9 +1278,7 @@ TEST_P(LiveRouteTest, CrudeFillsBelowZeroAreBookedInTheBookTheOrderAndTheJournal
     EXPECT_EQ(journalTrip()->posQty, 2);
 
     // A new start on the same file: the position and the open trip come back as they were.
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(book().qty, 2);
     EXPECT_DOUBLE_EQ(book().avgPrice, -12.875);
     ASSERT_NE(journalTrip(), nullptr);
@@ -1435,9 +1421,7 @@ TEST_P(LiveRouteTest, AnOrderUnknownAfterARestartThatTheBrokerRefusedEndsRejecte
         const QByteArray id = w.submit(0, 1, 4990);
         ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
         const QByteArray seq = w.fix.acceptor.receivedOfType("D")[0].value(34);
-        w.session->logout();
-        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-        w.start();
+        ASSERT_TRUE(w.quitAndStart());
         ASSERT_EQ(w.row(id)->status, OrderStatus::Unknown);
         ASSERT_TRUE(w.online());
         ASSERT_TRUE(w.fix.caughtUp());
