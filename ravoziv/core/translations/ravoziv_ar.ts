@@ -35029,6 +35029,10 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (منتهي)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>يُبلغ وسيطك عن الأمر %1 على %2 مفتوحًا لدى الوسيط، لكن هذه المنصة لم ترسله ولا تعرضه. لا يزال من الممكن تنفيذه: تحقّق منه على شاشة الوسيط نفسه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34301,6 +34301,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 (expired)</source>
         <translation>%1 (verfallen)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Ihr Broker meldet Auftrag %1 auf %2 als beim Broker offen, aber dieses Terminal hat ihn nicht gesendet und zeigt ihn nicht an. Er kann noch ausgeführt werden: prüfen Sie ihn in der eigenen Ansicht des Brokers.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

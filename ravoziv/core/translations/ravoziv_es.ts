@@ -34161,6 +34161,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 (expired)</source>
         <translation>%1 (vencido)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Su bróker informa de la orden %1 en %2 abierta en el bróker, pero este terminal no la envió y no la muestra. Aún puede ejecutarse: compruébela en la propia pantalla del bróker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34349,6 +34349,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 (expired)</source>
         <translation>%1 (expiré)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Votre courtier signale l&apos;ordre %1 sur %2 ouvert chez lui, mais ce terminal ne l&apos;a pas envoyé et ne l&apos;affiche pas. Il peut encore être exécuté : vérifiez-le sur l&apos;écran du courtier.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34313,6 +34313,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 (expired)</source>
         <translation>%1 (scaduto)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker segnala l&apos;ordine %1 su %2 aperto presso il broker, ma questo terminale non l&apos;ha inviato e non lo mostra. Può ancora essere eseguito: controllalo sulla schermata del broker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34322,6 +34322,10 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (満期済み)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>ブローカーは %2 の注文 %1 がブローカー側で未完了だと報告していますが、この端末はその注文を送信しておらず、表示もしていません。まだ約定する可能性があります。ブローカー自身の画面で確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

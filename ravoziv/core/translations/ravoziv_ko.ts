@@ -34174,6 +34174,10 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (만기됨)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>브로커가 %2의 주문 %1이(가) 브로커에서 열려 있다고 보고했지만, 이 터미널은 이 주문을 보내지 않았고 표시하지도 않습니다. 아직 체결될 수 있습니다: 브로커 자체 화면에서 확인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34349,6 +34349,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 (expired)</source>
         <translation>%1 (vencido)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>Sua corretora informa a ordem %1 em %2 aberta na corretora, mas este terminal não a enviou e não a mostra. Ela ainda pode ser executada: verifique-a na própria tela da corretora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

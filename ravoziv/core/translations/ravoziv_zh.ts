@@ -34178,6 +34178,10 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (已到期)</translation>
     </message>
+    <message>
+        <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
+        <translation>您的经纪商报告 %2 上的订单 %1 在经纪商处仍未结束，但本终端并未发送该订单，也没有显示它。它仍可能成交：请在经纪商自己的界面上核对。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

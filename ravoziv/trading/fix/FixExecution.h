@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <cstdint>
+
 namespace quorvane {
 
 struct FixExecution {
@@ -31,6 +33,9 @@ struct FixExecution {
     // within its order's trading day.
     QByteArray transactTime;
     QByteArray tradeDate;
+    // MsgSeqNum(34) the report came under: a report that could not be booked is asked for
+    // again from this number.
+    uint64_t msgSeqNum = 0;
 };
 
 // An OrderCancelReject (35=9): the broker refused a cancel or a replace, and the order it names
@@ -44,6 +49,7 @@ struct FixCancelReject {
     QByteArray reason;      // CxlRejReason(102)
     QByteArray text;        // 58
     QByteArray said;        // for the trader: the Text, else the reason code in plain words
+    bool possDup = false;   // 43=Y: the broker sends it again (a resend)
 };
 
 } // namespace quorvane

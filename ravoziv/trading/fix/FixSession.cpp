@@ -416,10 +416,9 @@ void FixSession::onSocketDisconnected() {
                      "fix_session: link dropped with gap open at seq {} (high water {}) — will ask "
                      "again after the next logon",
                      gapBegin_, gapHighWater_);
-        expectedAtDrop_ = gapBegin_;
-    } else if (expectedInSeq_ != 0) {
-        expectedAtDrop_ = expectedInSeq_;
     }
+    // The hole, or a report that could not be booked, is where the next logon resumes.
+    expectedAtDrop_ = inboundMark();
     expectedInSeq_ = 0;
     gapOpen_ = false;
     gapBegin_ = 0;
@@ -539,9 +538,18 @@ void FixSession::onTlsHandshakeRefused(const QString& errors) {
 // ---- outbound --------------------------------------------------------------------------
 
 uint64_t FixSession::inboundMark() const {
-    if (gapOpen_)
-        return gapBegin_;
-    return expectedInSeq_ != 0 ? expectedInSeq_ : expectedAtDrop_;
+    const uint64_t mark = gapOpen_ ? gapBegin_ : (expectedInSeq_ != 0 ? expectedInSeq_ : expectedAtDrop_);
+    // A report that could not be booked is asked for again: the mark never passes it.
+    return unbookedFrom_ != 0 && (mark == 0 || unbookedFrom_ < mark) ? unbookedFrom_ : mark;
+}
+
+void FixSession::keepUnbooked(uint64_t seq) {
+    if (seq == 0)
+        return;
+    unbookedNow_ = seq;
+    if (unbookedFrom_ == 0 || seq < unbookedFrom_)
+        unbookedFrom_ = seq;
+    logFormatted(LogLevel::Warn, "fix_session: report at seq {} not booked — the next logon asks for it again", seq);
 }
 
 bool FixSession::persistSeq() {
@@ -693,6 +701,7 @@ bool FixSession::resetSequenceStore(QString* why) {
     expectedAtDrop_ = 0;
     expectedInSeq_ = 0;
     persistedInSeq_ = 0;
+    unbookedFrom_ = 0;
     pendingAcks_.clear();
     // The numbers start again: nothing kept under the old ones can be asked for.
     resendable_.clear();

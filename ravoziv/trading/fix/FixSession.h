@@ -197,6 +197,11 @@ public:
     // Refused while the link is up.
     bool resetSequenceStore(QString* why = nullptr);
 
+    // The report numbered seq could not be booked (the journal refused it): the saved inbound
+    // number stays at it, so the next logon asks the broker for it again and its replay is
+    // handed on as new. Called while the report is being handed on.
+    void keepUnbooked(uint64_t seq);
+
     // An OrderStatusRequest for one order; false when the session is not online.
     bool requestOrderStatus(const QByteArray& clOrdId, const QString& symbol, int side);
 
@@ -367,6 +372,10 @@ private:
     QString seqStoreProblem_;
     bool persistFailedAlarmed_ = false;
     uint64_t persistedInSeq_ = 0;
+    // The first inbound number a report came under that was not booked; 0 when none is owed.
+    uint64_t unbookedFrom_ = 0;
+    // The report being handed on was not booked.
+    uint64_t unbookedNow_ = 0;
     fix::FixFrameReader inbound_;
     int inboundGarbled_ = 0;
     uint64_t expectedInSeq_ = 0;

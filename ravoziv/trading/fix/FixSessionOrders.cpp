@@ -194,7 +194,14 @@ void FixSession::handleExecutionReport(const Fields& fields) {
 
     double commission = 0;
     const bool hasCommission = fieldAsDouble(fields, 12, &commission);
+    const uint64_t seq = fix::fieldAsSeq(fields, 34);
     emit executionDetail(executionFrom(fields));
+    if (unbookedNow_ == seq) {
+        // Not booked: its replay must not read as a repeat of something this session handled.
+        unbookedNow_ = 0;
+        seenExecIds_.remove(seenKey);
+        execIdOrder_.removeAll(seenKey);
+    }
     if (execType == "8") {
         emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Order));
         return;
@@ -229,6 +236,7 @@ FixExecution FixSession::executionFrom(const Fields& fields) const {
     e.text = fields.value(58);
     e.transactTime = fields.value(60);
     e.tradeDate = fields.value(75);
+    e.msgSeqNum = fix::fieldAsSeq(fields, 34);
     return e;
 }
 
@@ -243,6 +251,7 @@ void FixSession::handleOrderCancelReject(const Fields& fields) {
     r.reason = fields.value(102);
     r.text = fields.value(58);
     r.said = rejectReasonText(fields, RefusalOf::CancelRequest);
+    r.possDup = fields.value(43) == "Y";
     // The refusal answers the request: its watchdog must not later call it unanswered.
     dropPendingAcks(r.clOrdId, r.origClOrdId);
     logFormatted(LogLevel::Warn, "fix_session: {} refused by the broker: ClOrdID={} OrigClOrdID={} OrdStatus={} reason={} text={}",

@@ -168,6 +168,9 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
     if (expectedInSeq_ == 0) {
         const uint64_t k = expectedAtDrop_;
         expectedAtDrop_ = 0;
+        // A report not booked is in the resend asked for below (or the broker numbers past it no
+        // more); its replay is booked, or held again, like any other report.
+        unbookedFrom_ = 0;
         expectedInSeq_ = seq + 1;
         if (k != 0 && seq > k) {
             // The broker went on numbering while we were away (a drop or a restart): ask for
@@ -355,6 +358,7 @@ void FixSession::handleLogonReset(const Fields& fields) {
         closeGap();
     }
     expectedAtDrop_ = 0;
+    unbookedFrom_ = 0;
     expectedInSeq_ = theirs + 1;
     // The numbers start again: no later Reject or ResendRequest can name one sent before, and
     // nothing kept under an old number can be asked for.

@@ -459,6 +459,14 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     return true;
 }
 
+bool LiveRoute::notBooked(const FixExecution& e, const QString& said) {
+    alarm(said.arg(QString::fromUtf8(e.clOrdId)));
+    // The broker is asked for the report again at the next logon; its ExecID books it once.
+    if (session_)
+        session_->keepUnbooked(e.msgSeqNum);
+    return false;
+}
+
 bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                                 const QString& orderId, double intentPrice, const QString& importKey) {
     LiveBookMap next = book_;
@@ -483,7 +491,8 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const LiveBookMap before = book_;
     JournalTransaction tx(db_);
     if (!tx.ok())
-        return false;
+        return notBooked(e, tr_("A fill on order %1 could not be written to the journal. Check the position on the "
+                                "broker's own screen."));
     int lots = qty;
     std::optional<BookedExecution> repeated;
     if (const std::optional<BookedExecution> booked = registry_.execution(key)) {
@@ -534,10 +543,8 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         book_ = before;
         logFormatted(LogLevel::Error, "LiveRoute: fill {} on {} could not be booked", lrStd(importId),
                      lrStd(e.clOrdId));
-        alarm(tr_("A fill on order %1 could not be written to the journal. Check the position on the broker's own "
-                  "screen.")
-                  .arg(QString::fromUtf8(e.clOrdId)));
-        return false;
+        return notBooked(e, tr_("A fill on order %1 could not be written to the journal. Check the position on the "
+                                "broker's own screen."));
     }
     if (!row)
         logFormatted(LogLevel::Warn,
@@ -577,7 +584,10 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     const LiveBookMap before = book_;
     const ExecutionKey key = lrKey(e, e.execId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     JournalTransaction tx(db_);
-    if (!tx.ok() || registry_.hasExecution(key))
+    if (!tx.ok())
+        return notBooked(e, tr_("A fill correction on order %1 could not be written. Check the position on the "
+                                "broker's own screen."));
+    if (registry_.hasExecution(key))
         return false; // this bust or correction was applied before
     // The fill it names is on the same order; its date may be an earlier one.
     ExecutionKey refKey = key;
@@ -627,9 +637,8 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     }
     if (!ok || !tx.commit()) {
         book_ = before;
-        alarm(tr_("A fill correction on order %1 could not be written. Check the position on the broker's own screen.")
-                  .arg(orderId));
-        return false;
+        return notBooked(e, tr_("A fill correction on order %1 could not be written. Check the position on the "
+                                "broker's own screen."));
     }
     return true;
 }
@@ -739,6 +748,15 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                            "%4. It is in your position; check the order on the broker's own screen."))
                     .arg(QString::fromUtf8(e.clOrdId), sizeStr(e.lastQty), shownSymbol,
                          priceStrForSymbol(e.lastPx, shownSymbol)));
+            foreignTold_.insert(e.clOrdId);
+        } else if (orderStatusIsOpen(status) && !foreignTold_.contains(e.clOrdId)) {
+            // An order resting at the broker that no panel here shows (sent from the broker's
+            // own screen, or before this journal) can trade at any moment: said once.
+            foreignTold_.insert(e.clOrdId);
+            const QString shownSymbol = e.symbol.trimmed().toUpper();
+            alarm(tr_("Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and "
+                      "does not show it. It can still trade: check it on the broker's own screen.")
+                      .arg(QString::fromUtf8(e.clOrdId), shownSymbol));
         }
         return;
     }
@@ -773,6 +791,13 @@ void LiveRoute::handleExecution(const FixExecution& in) {
 
 void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     const std::optional<LiveOrderRegistry::PendingRequest> pendingReq = registry_.pending(r.clOrdId);
+    if (r.possDup && !pendingReq) {
+        // A resend of a refusal handled before (the request it answered is over): said again, it
+        // would call an order that has since filled or ended working.
+        logFormatted(LogLevel::Info, "LiveRoute: resent cancel reject {} for {} was handled before", lrStd(r.clOrdId),
+                     lrStd(r.origClOrdId));
+        return;
+    }
     QByteArray orig = r.origClOrdId;
     if (orig.isEmpty() && pendingReq)
         orig = pendingReq->origClOrdId;
@@ -832,10 +857,14 @@ void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& te
         return;
     }
     // A new order refused unread never reached the book: left pending it would show as an order
-    // on its way for good, counted in the exposure and in the way of a flatten.
+    // on its way for good, counted in the exposure and in the way of a flatten. One sent before a
+    // restart and unanswered since is unknown, and holds its symbol until this answer.
     const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
-    if (!row || row->status != OrderStatus::PendingNew)
+    if (!row || (row->status != OrderStatus::PendingNew && row->status != OrderStatus::Unknown))
         return; // a rejecting ExecutionReport has already ended it, or the id is not ours
+    // The answer ends the question: the status request asked at the logon waits for nothing.
+    if (session_)
+        session_->forgetUnanswered(id);
     logFormatted(LogLevel::Warn, "LiveRoute: order {} refused by the broker before it was read: {}", lrStd(id),
                  lrStd(text));
     RegisteredOrder next = *row;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -108,6 +109,9 @@ private:
     void askStatus(const RegisteredOrder& row);
     bool bookFill(const FixExecution& e, const RegisteredOrder* row, const QByteArray& importId);
     bool reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row);
+    // The journal refused the report: the trader is told (`said` takes the order's id) and the
+    // session asks the broker for it again. Returns false.
+    bool notBooked(const FixExecution& e, const QString& said);
     bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                          const QString& orderId, double intentPrice, const QString& importKey);
     void alarm(const QString& text);
@@ -124,6 +128,8 @@ private:
     QPointer<OrdersModel> orders_;
     std::function<bool(const QString&, const QString&, bool, int)> entryGate_;
     int unknownAtStart_ = 0;
+    // Orders this terminal did not send that the trader has been told of, once each.
+    QSet<QByteArray> foreignTold_;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -55,6 +55,14 @@ struct RouteWorld {
         QObject::connect(route.get(), &LiveRoute::routeAlarm, [this](const QString& t) { alarms << t; });
     }
     bool online() { return fix.online(*session); }
+    // The trader quits (an orderly logout) and starts the terminal again on the same files.
+    bool quitAndStart() {
+        session->logout();
+        if (!fix.waitState(*session, FixSession::State::OffLine))
+            return false;
+        start();
+        return true;
+    }
 
     QByteArray submit(int side, int qty, double price, const QString& key = {}) {
         OrderIntent in;
@@ -129,9 +137,7 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
         EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr) << "a filled order leaves the panel";
 
     // A restart: the broker replays the same ExecIDs on the new connection.
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(w.bookQty(), 3) << "the live book comes back from the database";
     EXPECT_FALSE(w.route->bookVerified()) << "unverified until a positions check compares it";
     ASSERT_TRUE(w.online());
@@ -143,6 +149,82 @@ TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
     EXPECT_EQ(w.fills(), 2) << "replayed ExecIDs book nothing";
     EXPECT_EQ(w.bookQty(), 3);
     EXPECT_EQ(w.fix.receivedCount("D"), 1) << "nothing re-sent";
+}
+
+// A fill the journal refused is not lost: the session's saved inbound number stays at its
+// report, so the broker is asked for it again after a reconnect or a quit and a new start, and
+// its replay is booked once. Before, the number moved past it and no logon asked again. What the
+// broker sent after it comes again too, and says nothing twice: a refused cancel already told
+// is not told again, its fill not booked again.
+TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
+    const struct {
+        const char* name;
+        bool restart;
+    } ways[] = {{"a reconnect", false}, {"a quit and a new start", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 2, 5000);
+        w.report(id, "W0", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+
+        // The journal refuses the fill's row, as a damaged or full file does.
+        const auto journal = [&](const char* sql) {
+            QSqlQuery q(w.db->database());
+            return q.exec(QString::fromLatin1(sql));
+        };
+        const auto said = [&](const char* words) {
+            return std::count_if(w.alarms.begin(), w.alarms.end(),
+                                 [&](const QString& a) { return a.contains(QLatin1String(words)); });
+        };
+        ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                            "'disk I/O error'); END"));
+        w.report(id, "F1", "F", "1", 1, 5000, 1);
+        ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }));
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fills(), 0);
+        EXPECT_EQ(w.bookQty(), 0);
+        ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
+
+        // The trader cancels the rest; the broker refuses, then fills it.
+        ASSERT_TRUE(w.route->requestCancel(id));
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+        const QByteArray cancelId = w.fix.acceptor.receivedOfType("F")[0].value(11);
+        w.fix.acceptor.send("9", {{11, cancelId}, {41, id}, {37, "B-" + id}, {39, "1"}, {434, "1"}, {58, "Too late"}});
+        w.report(id, "F2", "F", "2", 1, 5001, 2);
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+        EXPECT_EQ(said("refused to cancel"), 1);
+        EXPECT_EQ(w.bookQty(), 1);
+
+        if (way.restart) {
+            ASSERT_TRUE(w.quitAndStart());
+            ASSERT_TRUE(w.online());
+        } else {
+            w.fix.acceptor.dropConnection();
+            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+        }
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 2; })) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fills(), 2);
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+        EXPECT_EQ(said("refused to cancel"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(said("could not be written"), 1);
+
+        // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
+        const int resends = w.fix.receivedCount("2");
+        ASSERT_TRUE(w.quitAndStart());
+        ASSERT_TRUE(w.online());
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
+        w.report(id, "F1", "F", "1", 1, 5000, 1);
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fills(), 2);
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_P(LiveRouteTest, BustsCorrectionsAndEveryStatus) {
@@ -215,9 +297,7 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("D"), 2) << "the repeated intent sent nothing";
 
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(w.route->unknownAtStart(), 2);
     EXPECT_EQ(w.row(first)->status, OrderStatus::Unknown);
     w.fix.alarms.clear();
@@ -439,14 +519,15 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2) << "the position moved";
-    ASSERT_EQ(w.alarms.size(), 1) << "the acknowledgement alone says nothing";
-    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("EXT-9"))) << w.alarms[0].toStdString();
-    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("bought 2 ES at 5001.50"))) << w.alarms[0].toStdString();
+    // The acknowledgement says an order stands at the broker; the fill says where it went.
+    ASSERT_EQ(w.alarms.size(), 2);
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-9"))) << w.alarms[1].toStdString();
+    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("bought 2 ES at 5001.50"))) << w.alarms[1].toStdString();
     // The broker says it again: booked once, said once.
     w.report("EXT-9", "X2", "F", "2", 2, 5001.5, 2);
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 2);
-    EXPECT_EQ(w.alarms.size(), 1);
+    EXPECT_EQ(w.alarms.size(), 2);
     if (GetParam()) {
         EXPECT_EQ(w.panel->rowByOrderId(QStringLiteral("EXT-9")), nullptr);
     }
@@ -463,10 +544,42 @@ TEST_P(LiveRouteTest, AFillOnAnOrderThisTerminalDidNotSendIsBookedAndSaid) {
     w.fix.acceptor.send("8", sale);
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.route->liveBook().value(QStringLiteral("ES")).qty, 1);
-    ASSERT_EQ(w.alarms.size(), 2);
-    EXPECT_TRUE(w.alarms[1].contains(QLatin1String("EXT-10")) &&
-                w.alarms[1].contains(QStringLiteral("1 ES zu 5002.00 verkauft")))
-        << w.alarms[1].toStdString();
+    ASSERT_EQ(w.alarms.size(), 3);
+    EXPECT_TRUE(w.alarms[2].contains(QLatin1String("EXT-10")) &&
+                w.alarms[2].contains(QStringLiteral("1 ES zu 5002.00 verkauft")))
+        << w.alarms[2].toStdString();
+}
+
+// After a restart the broker reports an order this terminal never sent (placed on the broker's
+// own screen): while it is open there it can trade, so the trader hears of it once, however
+// often the broker reports it; one that is over says nothing. Before, it was only logged.
+TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    ASSERT_TRUE(w.quitAndStart());
+    ASSERT_TRUE(w.online());
+    const struct {
+        const char* id;
+        const char* execType;
+        const char* ordStatus;
+        int told; // alarms naming the order after this report
+    } reports[] = {
+        {"EXT-1", "0", "0", 1}, {"EXT-1", "6", "6", 1}, {"EXT-1", "5", "0", 1}, {"EXT-1", "4", "4", 1},
+        {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1},
+    };
+    int n = 0;
+    for (const auto& r : reports) {
+        SCOPED_TRACE(std::string(r.id) + " " + r.execType + "/" + r.ordStatus);
+        w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
+        ASSERT_TRUE(w.fix.caughtUp());
+        const auto named = std::count_if(w.alarms.begin(), w.alarms.end(), [&](const QString& a) {
+            return a.contains(QLatin1String(r.id) + QLatin1Char(' '));
+        });
+        EXPECT_EQ(named, r.told) << w.alarms.join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_FALSE(w.alarms.isEmpty());
+    EXPECT_TRUE(w.alarms[0].contains(QLatin1String("on ES open at the broker"))) << w.alarms[0].toStdString();
+    EXPECT_EQ(w.fills(), 0);
 }
 
 // The same alarm writes the fill's price in its symbol's own digits and its quantity as the
@@ -585,9 +698,7 @@ TEST_P(LiveRouteTest, AnExecIdReusedForAnotherOrderIsBookedAndAlarmed) {
         << "the alarm names both orders: " << w.alarms[0].toStdString();
 
     // Replays of either stay single, also after a restart.
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     w.report(a, "E1", "F", "2", 1, 5000, 1);
     w.report(b, "E1", "F", "2", 3, 5001, 3);
@@ -879,9 +990,7 @@ TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
     fill(a, 3, 5000);
     fill(b, 3, 5004);
     ASSERT_TRUE(w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); }));
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     fill(b, 3, 5004);
     fill(a, 3, 5000);
@@ -944,9 +1053,7 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     fill(id, "1", 1, 5000, 1);
     fill(id, "2", 2, 5000.25, 3);
     ASSERT_TRUE(allRead());
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     ASSERT_TRUE(w.online());
     fill(id, "2", 2, 5000.25, 3);
     fill(id, "1", 1, 5000, 1);
@@ -987,9 +1094,7 @@ TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgai
          [](RouteWorld& w) {
              const QByteArray id = w.submit(0, 1, 4990);
              EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
-             w.session->logout();
-             EXPECT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-             w.start();
+             EXPECT_TRUE(w.quitAndStart());
              EXPECT_TRUE(w.online());
              EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("H") == 1; })) << "asked about at the logon";
              QString why;
@@ -1006,9 +1111,7 @@ TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgai
         w.fix.alarms.clear();
         // The link goes (the session names what is unanswered then), the terminal restarts and
         // logs on (it names them again and asks the broker about each).
-        w.session->logout();
-        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-        w.start();
+        ASSERT_TRUE(w.quitAndStart());
         ASSERT_TRUE(w.online()) << w.fix.wire();
         // A status request would go out before the first heartbeat after the logon.
         const int beats = w.fix.receivedCount("0");
@@ -1175,9 +1278,7 @@ TEST_P(LiveRouteTest, CrudeFillsBelowZeroAreBookedInTheBookTheOrderAndTheJournal
     EXPECT_EQ(journalTrip()->posQty, 2);
 
     // A new start on the same file: the position and the open trip come back as they were.
-    w.session->logout();
-    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
-    w.start();
+    ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(book().qty, 2);
     EXPECT_DOUBLE_EQ(book().avgPrice, -12.875);
     ASSERT_NE(journalTrip(), nullptr);
@@ -1301,4 +1402,40 @@ TEST_P(LiveRouteTest, CrudeOrdersBelowZeroGoOutWithTheirPricesAndSharesBelowZero
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.fix.receivedCount("D"), orders + 1) << "only the share's limit above zero left";
     EXPECT_EQ(w.fix.receivedCount("G"), replaces);
+}
+
+// An order sent before a quit that nothing answered comes back unknown, and no new order goes out
+// on its symbol. When the broker then refuses it unread (its business reject resent after the
+// logon, or a session Reject), the order never reached the book: it ends rejected and the symbol
+// trades again. Before, the refusal was passed over and the order stayed unknown until the
+// trader settled it by hand.
+TEST_P(LiveRouteTest, AnOrderUnknownAfterARestartThatTheBrokerRefusedEndsRejected) {
+    const struct {
+        const char* what;
+        const char* refusal;
+    } cases[] = {{"a business reject", "j"}, {"a session Reject", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 1, 4990);
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
+        const QByteArray seq = w.fix.acceptor.receivedOfType("D")[0].value(34);
+        ASSERT_TRUE(w.quitAndStart());
+        ASSERT_EQ(w.row(id)->status, OrderStatus::Unknown);
+        ASSERT_TRUE(w.online());
+        ASSERT_TRUE(w.fix.caughtUp());
+        ASSERT_TRUE(w.route->unknownOrderOn(QStringLiteral("ESZ6")).has_value());
+
+        if (QByteArray(c.refusal) == "j")
+            w.fix.acceptor.send("j", {{45, seq}, {372, "D"}, {379, id}, {380, "2"}, {58, "Unknown security"}});
+        else
+            w.fix.acceptor.send("3", {{45, seq}, {372, "D"}, {373, "5"}, {58, "Value is incorrect"}});
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Rejected);
+        EXPECT_FALSE(w.route->unknownOrderOn(QStringLiteral("ESZ6")).has_value());
+        EXPECT_FALSE(w.submit(0, 1, 4991).isEmpty()) << "the symbol trades again";
+        if (GetParam())
+            EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
+    }
 }
