@@ -128,6 +128,43 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
 }
 
+// A launch from another session of the same user (su, a remote desktop, a shell without a login
+// session: another runtime folder, so the runtime lock and channel do not meet) on the files a
+// running terminal writes. Two terminals on one profile would each write their own paper book,
+// desk and settings over the other's; the launch leaves them to the running one.
+TEST(EntryProcess, ALaunchOfAnotherSessionLeavesTheRunningTerminalsFilesAlone) {
+    Sandbox sandbox;
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    QProcess first;
+    startTerminal(first, env);
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
+    ASSERT_TRUE(waitForLog(kRestoreSettledLine)) << terminalLog().constData();
+
+    const QString otherSession = sandbox.path(QStringLiteral("other-session"));
+    ASSERT_TRUE(QDir().mkpath(otherSession));
+    QFile::setPermissions(otherSession, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment otherEnv = env;
+    otherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherSession);
+    const ProcessResult other = runTerminal(otherEnv);
+    EXPECT_EQ(other.exitCode, 0) << other.standardError.constData();
+    const QByteArray log = terminalLog();
+    EXPECT_EQ(log.count("from another session is running on these files"), 1) << log.constData();
+    EXPECT_EQ(log.count("engine attached:"), 1) << "the other session's launch built a terminal of its own";
+    EXPECT_FALSE(QFile::exists(otherSession + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ASSERT_TRUE(askTerminalToQuit());
+    EXPECT_EQ(finishTerminal(first).exitCode, 0);
+    // With the running one gone, a launch of that session is the terminal again.
+    const ProcessResult after = runTerminal(terminalEnvironment(
+        "offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")},
+                      {"XDG_RUNTIME_DIR", otherSession}}));
+    EXPECT_EQ(after.exitCode, 0);
+    EXPECT_EQ(terminalLog().count("engine attached:"), 2);
+}
+
 // A second launch with "--panel=journal" while the first is still starting (here: held before
 // its window, waiting for the settings file that another writer has locked). The first listens
 // from the moment it holds the instance lock, so the request waits for its window instead of
