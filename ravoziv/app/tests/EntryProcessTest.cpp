@@ -75,6 +75,12 @@ bool waitForChannel(const QProcess& terminal) {
     return QFileInfo::exists(channel);
 }
 
+// A start that stays up for the test's run (a minute at most) once its window is up.
+QProcessEnvironment runningTerminalEnvironment() {
+    return terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                           {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+}
+
 // A start that gets its window up and quits at once.
 ProcessResult startAndQuitAtOnce() {
     return runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
@@ -85,9 +91,7 @@ ProcessResult startAndQuitAtOnce() {
 
 TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     Sandbox sandbox;
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    const QProcessEnvironment env = runningTerminalEnvironment();
     QProcess first;
     startTerminal(first, env);
     ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
@@ -134,9 +138,7 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
 // desk and settings over the other's; the launch leaves them to the running one.
 TEST(EntryProcess, ALaunchOfAnotherSessionLeavesTheRunningTerminalsFilesAlone) {
     Sandbox sandbox;
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    const QProcessEnvironment env = runningTerminalEnvironment();
     QProcess first;
     startTerminal(first, env);
     ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
@@ -173,9 +175,7 @@ TEST(EntryProcess, ASecondLaunchWhileTheFirstStartsOpensItsPanelOnceTheWindowIsU
     Sandbox sandbox;
     // A trader's first start ever, which accepts the agreement and quits.
     ASSERT_EQ(startAndQuitAtOnce().exitCode, 0);
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    const QProcessEnvironment env = runningTerminalEnvironment();
     const QString channel = QDir::tempPath() + QStringLiteral("/quorvane-desktop-activate");
     ASSERT_FALSE(QFileInfo::exists(channel));
 
@@ -568,8 +568,7 @@ struct MachineUser {
         // Accepted agreement and closed market sources, as the sandbox gives its own user.
         QDir().mkpath(home + QStringLiteral("/config/Quorvane Trading"));
         QFile::copy(terminalSettingsPath(), home + QStringLiteral("/config/Quorvane Trading/Quorvane Ravoziv.conf"));
-        env = terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+        env = runningTerminalEnvironment();
         for (const auto& [variable, folder] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"},
                                                std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CACHE_HOME", "/cache"},
                                                std::pair{"XDG_STATE_HOME", "/state"}, std::pair{"XDG_RUNTIME_DIR", "/run"}})
