@@ -35021,6 +35021,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>أنهى الوسيط الجلسة: تذهب أوامر هذه التذكرة إلى الدفتر الورقي لا إلى الوسيط حتى تعيد الاتصال.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة. احتُفظ بها دون تغيير باسم %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة ولم يمكن الاحتفاظ بها جانبًا، لذا لم يُحفظ الإعداد.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

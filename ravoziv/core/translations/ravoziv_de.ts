@@ -34293,6 +34293,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Ihr Broker hat die Sitzung abgemeldet: Orders aus diesem Ticket gehen bis zur erneuten Verbindung ins Papierbuch, nicht an den Broker.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>Die gespeicherten Chart-Vorlagen konnten nicht gelesen werden. Sie wurden unverändert als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>Die gespeicherten Chart-Vorlagen konnten weder gelesen noch beiseitegelegt werden, daher wurde die Vorlage nicht gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

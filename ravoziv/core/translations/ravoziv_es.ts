@@ -34153,6 +34153,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Su bróker cerró la sesión: las órdenes de este ticket van al libro de papel, no al bróker, hasta que vuelva a conectarse.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>No se pudieron leer los preajustes de gráfico guardados. Se conservaron sin cambios como %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>No se pudieron leer los preajustes de gráfico guardados ni apartarlos, así que el preajuste no se guardó.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34341,6 +34341,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Votre courtier a fermé la session : les ordres de ce ticket vont au carnet papier, pas au courtier, jusqu&apos;à votre reconnexion.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>Les préréglages de graphique enregistrés n’ont pas pu être lus. Ils ont été conservés tels quels sous %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>Les préréglages de graphique enregistrés n’ont pu être ni lus ni mis de côté ; le préréglage n’a donc pas été enregistré.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

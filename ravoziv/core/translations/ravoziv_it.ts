@@ -34305,6 +34305,14 @@ copre società quotate — solo azioni</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Il broker ha chiuso la sessione: gli ordini di questo ticket vanno al book cartaceo, non al broker, finché non ti riconnetti.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>Impossibile leggere i preset del grafico salvati. Sono stati conservati invariati come %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>Impossibile leggere o mettere da parte i preset del grafico salvati, quindi il preset non è stato salvato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34314,6 +34314,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>ブローカーがセッションをログアウトしました：再接続するまで、このチケットの注文はブローカーではなくペーパーブックに入ります。</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>保存されたチャートプリセットを読み込めませんでした。変更せずに %1 として保管しました。</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>保存されたチャートプリセットを読み込めず、別に保管することもできなかったため、プリセットは保存されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34166,6 +34166,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>브로커가 세션을 로그아웃했습니다: 다시 연결할 때까지 이 주문표의 주문은 브로커가 아닌 모의 장부로 갑니다.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>저장된 차트 프리셋을 읽을 수 없습니다. 변경 없이 %1(으)로 보관했습니다.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>저장된 차트 프리셋을 읽을 수 없고 따로 보관할 수도 없어 프리셋을 저장하지 않았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34341,6 +34341,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>Sua corretora encerrou a sessão: as ordens deste boleto vão para o livro de papel, não para a corretora, até você reconectar.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>Não foi possível ler as predefinições de gráfico salvas. Elas foram mantidas sem alterações como %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>Não foi possível ler nem separar as predefinições de gráfico salvas, então a predefinição não foi salva.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

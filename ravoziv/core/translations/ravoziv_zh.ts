@@ -34170,6 +34170,14 @@ covers listed companies — equities only</source>
         <source>Your broker logged the session out: orders from this ticket go to the paper book, not to the broker, until you reconnect.</source>
         <translation>您的经纪商已登出该会话：在您重新连接之前，此下单窗口的订单进入模拟账簿，不会发送给经纪商。</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>无法读取已保存的图表预设。它们已原样保留为 %1。</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>无法读取已保存的图表预设，也无法另行保留，因此未保存该预设。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
