@@ -5,8 +5,10 @@
 #include "app/NormalStart.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
@@ -172,6 +174,18 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
                      "another Quorvane Ravoziv instance is already running (pid={}) — this launch exits after "
                      "asking it to raise (single-instance: no second 808, no workspace clobber)",
                      instance->ownerPid());
+        return 0;
+    }
+    if (state == SingleInstance::State::FilesInUse) {
+        // Its channel lives in another session's runtime folder: asked all the same, in case a
+        // launch of that session reaches it, and left alone either way.
+        SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor(arguments));
+        logFormatted(LogLevel::Warn,
+                     "another Quorvane Ravoziv instance (pid={}) from another session is running on these files ({}) "
+                     "— this launch exits and leaves them to it (single-instance: no workspace clobber)",
+                     instance->ownerPid(),
+                     QDir::toNativeSeparators(QFileInfo(SingleInstance::defaultFilesLockPath()).absolutePath())
+                         .toStdString());
         return 0;
     }
     // Without the lock no launch can tell which instance owns the channel; taking it over

@@ -19,9 +19,11 @@ namespace {
 constexpr int kRetryPauseMs = 20;
 } // namespace
 
-SingleInstance::SingleInstance(const QString& lockPath)
-    : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath)) {
+SingleInstance::SingleInstance(const QString& lockPath, const QString& filesLockPath)
+    : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath)), m_filesPath(filesLockPath),
+      m_filesLock(std::make_unique<QLockFile>(filesLockPath)) {
     m_lock->setStaleLockTime(kStaleLockMs);
+    m_filesLock->setStaleLockTime(kStaleLockMs);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -42,12 +44,41 @@ QString SingleInstance::defaultLockPath() {
     return folder.isEmpty() ? QString() : folder + u'/' + QLatin1String(kLockFileName);
 }
 
+QString SingleInstance::defaultFilesLockPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder.isEmpty() ? QString() : folder + u'/' + QLatin1String(kLockFileName);
+}
+
 QString SingleInstance::channelPath() {
     const QString folder = userFolder();
     return folder.isEmpty() ? QString() : folder + u'/' + QLatin1String(kChannelName);
 }
 
 SingleInstance::State SingleInstance::acquire() {
+    const State runtime = acquireRuntimeLock();
+    if (runtime == State::AlreadyRunning)
+        return runtime;
+    if (m_filesPath.isEmpty() || !QDir().mkpath(QFileInfo(m_filesPath).absolutePath())) {
+        logFormatted(LogLevel::Warn, "SingleInstance: no data folder for the files' lock; a launch from another "
+                                     "session is not kept off this instance's files");
+        return runtime;
+    }
+    if (m_filesLock->tryLock(0))
+        return runtime;
+    if (m_filesLock->error() == QLockFile::LockFailedError) {
+        // This launch holds nothing from here on: the running instance keeps its channel too.
+        m_lock->unlock();
+        m_refusedBy = m_filesLock.get();
+        return State::FilesInUse;
+    }
+    logFormatted(LogLevel::Warn,
+                 "SingleInstance: the files' lock {} cannot be created (error {}); a launch from another session is "
+                 "not kept off this instance's files",
+                 m_filesPath.toStdString(), static_cast<int>(m_filesLock->error()));
+    return runtime;
+}
+
+SingleInstance::State SingleInstance::acquireRuntimeLock() {
     if (m_path.isEmpty()) {
         logFormatted(LogLevel::Warn, "SingleInstance: no runtime folder of this user for the lock file; starting "
                                      "without single-instance protection");
@@ -55,8 +86,10 @@ SingleInstance::State SingleInstance::acquire() {
     }
     if (m_lock->tryLock(0))
         return State::Primary;
-    if (m_lock->error() == QLockFile::LockFailedError)
+    if (m_lock->error() == QLockFile::LockFailedError) {
+        m_refusedBy = m_lock.get();
         return State::AlreadyRunning;
+    }
     logFormatted(LogLevel::Warn,
                  "SingleInstance: lock file {} cannot be created (error {}); starting without single-instance "
                  "protection",
@@ -68,7 +101,8 @@ qint64 SingleInstance::ownerPid() const {
     qint64 pid = 0;
     QString host;
     QString app;
-    return m_lock->getLockInfo(&pid, &host, &app) ? pid : 0;
+    QLockFile* lock = m_refusedBy ? m_refusedBy : m_lock.get();
+    return lock->getLockInfo(&pid, &host, &app) ? pid : 0;
 }
 
 QByteArray SingleInstance::activationMessageFor(const QStringList& arguments) {

@@ -1,11 +1,13 @@
 // Bounded reads and durable replaces for the files a trader's state lives in.
 #include "core/StoredFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QIODevice>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -154,6 +156,21 @@ StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* 
     if (bytes)
         *bytes = std::move(out);
     return StoredFileRead::Ok;
+}
+
+QString keepUnreadableStoredText(const QString& name, const QByteArray& bytes) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    const QString base = folder + u'/' + name + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = base + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + u'-' + QString::number(n) + QStringLiteral(".json");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitWhole(file))
+        return QString();
+    return path;
 }
 
 bool commitWhole(QSaveFile& file) {

@@ -66,6 +66,11 @@ private:
 // the sibling removed. The error is one sentence naming the path.
 bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QString* error);
 
+// Keeps stored text of the trader's that this build cannot read (cut short, another version's
+// shape, a hand edit) unchanged in the data folder as "<name>.unreadable-<time>.json", before a
+// save writes its own reading over it. The file's path; empty when it could not be written.
+QString keepUnreadableStoredText(const QString& name, const QByteArray& bytes);
+
 // Commits a QSaveFile only when every byte reached the file. Qt's own commit() renames the file
 // into place when the disk refused the buffered bytes at its last flush (a full disk, a quota),
 // so a file of a few kilobytes came back cut short over the good one and the save said it

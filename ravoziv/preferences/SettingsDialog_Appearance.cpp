@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "chart/ChartThemeFile.h"
 #include "core/PreferenceReaders.h"
 #include "core/ShownWords.h"
+#include "core/StoredFile.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -195,13 +197,15 @@ void SettingsDialog::restoreChartThemeSnapshot() {
 
 void SettingsDialog::exportChartThemeTo(const QString& path) {
     const QByteArray bytes = chartThemeFileBytes(m_themeEditor->theme());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Beside the file and renamed over it: a disk that fills part way leaves the theme file the
+    // trader had there whole, not cut where the disk gave out.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         prompt::alert(this, tr_("Export failed"), tr_("Could not write %1").arg(path));
         return;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        prompt::alert(this, tr_("Export failed"), tr_("Write to %1 failed: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !commitWhole(file))
+        prompt::alert(this, tr_("Export failed"), tr_("Write to %1 failed: %2").arg(path, writeRefusal(file)));
 }
 
 void SettingsDialog::importChartThemeFrom(const QString& path) {

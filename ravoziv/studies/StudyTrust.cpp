@@ -84,7 +84,7 @@ QString StudyTrust::sidePath(const char* name) const {
 void StudyTrust::load() {
     m_trusted.clear();
     m_lastSaveFailed = false; // what memory holds is what the file holds
-    loadQuarantine();
+    const QString quarantineUnreadable = loadQuarantine();
     m_unreadable.clear();
     if (m_manifestPath.isEmpty())
         return;
@@ -105,10 +105,22 @@ void StudyTrust::load() {
         for (const QJsonValue& v : list.toArray())
             m_trusted.insert(v.toString());
         file.close();
-        if (!m_unreadable.isEmpty()) {
-            QFile::remove(unreadableCopyPath());
-            QFile::copy(m_manifestPath, unreadableCopyPath());
-        }
+    }
+    // A quarantine list this build cannot read (torn, another version's shape) may have held back
+    // a library that crashed the terminal: nothing is trusted until the trader admits each again,
+    // and both lists are kept as they were before a new trust or quarantine writes over them.
+    if (m_unreadable.isEmpty() && !quarantineUnreadable.isEmpty()) {
+        const QString path = sidePath("quarantined.json");
+        const QString kept = path + QStringLiteral(".unreadable");
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+        m_unreadable = QStringLiteral("the quarantine list %1 beside it could not be read (%2; kept as %3)")
+                           .arg(path, quarantineUnreadable, kept);
+        m_trusted.clear();
+    }
+    if (!m_unreadable.isEmpty() && QFileInfo::exists(m_manifestPath)) {
+        QFile::remove(unreadableCopyPath());
+        QFile::copy(m_manifestPath, unreadableCopyPath());
     }
 
     // A sentinel still present means the process ended inside a load: hold that file back.
@@ -126,11 +138,27 @@ void StudyTrust::load() {
     }
 }
 
-void StudyTrust::loadQuarantine() {
+QString StudyTrust::loadQuarantine() {
     m_quarantine.clear();
-    const QJsonObject q = trustReadJson(sidePath("quarantined.json"));
-    for (auto it = q.begin(); it != q.end(); ++it)
+    const QString path = sidePath("quarantined.json");
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return parse.errorString();
+    if (!doc.isObject())
+        return QStringLiteral("not an object of digests");
+    const QJsonObject q = doc.object();
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (!it.value().isString())
+            return QStringLiteral("the entry \"%1\" holds no reason").arg(it.key().left(80));
         m_quarantine.insert(it.key(), it.value().toString());
+    }
+    return {};
 }
 
 bool StudyTrust::saveQuarantine() const {

@@ -35,8 +35,9 @@ public:
     QString manifestPath() const { return m_manifestPath; }
     void load();
     // Why the manifest that is there could not be read as a trust list (torn, edited into
-    // something else), empty when it was read or is absent. Its bytes are kept beside it as
-    // unreadableCopyPath() before anything can write over them.
+    // something else), or the quarantine list beside it, empty when both were read or are absent.
+    // The manifest's bytes are kept beside it as unreadableCopyPath() before anything can write
+    // over them (the quarantine list's as "quarantined.json.unreadable").
     QString unreadableReason() const { return m_unreadable; }
     QString unreadableCopyPath() const;
     bool save() const;
@@ -64,7 +65,8 @@ public:
 private:
     StudyTrust() = default;
     QString sidePath(const char* name) const;
-    void loadQuarantine();
+    // Why the quarantine list that is there could not be read; empty when it was or is absent.
+    QString loadQuarantine();
     bool saveQuarantine() const;
 
     QString m_manifestPath;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -12,7 +13,9 @@
 #include <cmath>
 
 #include "core/LiveSettings.h"
+#include "core/Logging.h"
 #include "core/PreferenceReaders.h"
+#include "core/StoredFile.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngine.h"
 #include "voice/SoundEngineImpl.h"
@@ -58,18 +61,26 @@ void SoundEngine::ensureFactoryCues() {
     QDir().mkpath(folder);
     const QString marker = folder + QStringLiteral("/.v%1").arg(kSeFactoryVersion);
     if (!QFileInfo::exists(marker)) {
+        // The marker says every cue is there whole: a cue a full disk refused is written again at
+        // the next start instead of staying cut short for good.
+        bool whole = true;
         for (int i = 0; i < kEventCount; ++i) {
             const EventSpec* spec = eventSpec(i);
             if (spec->toneMs <= 0)
                 continue;
-            QFile file(folder + QStringLiteral("/%1.wav").arg(QLatin1String(spec->key)));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                continue;
-            file.write(factoryCueWav(spec->toneHz1, spec->toneHz2, spec->toneMs));
+            QSaveFile file(folder + QStringLiteral("/%1.wav").arg(QLatin1String(spec->key)));
+            const QByteArray wav = factoryCueWav(spec->toneHz1, spec->toneHz2, spec->toneMs);
+            if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size() || !commitWhole(file)) {
+                whole = false;
+                logFormatted(LogLevel::Warn, "SoundEngine: the built-in cue {} could not be written ({}) — written "
+                                             "again at the next start",
+                             QDir::toNativeSeparators(file.fileName()).toStdString(),
+                             file.errorString().toStdString());
+            }
         }
-        QFile markerFile(marker);
-        if (markerFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            markerFile.close();
+        QSaveFile markerFile(marker);
+        if (whole && markerFile.open(QIODevice::WriteOnly))
+            commitWhole(markerFile);
     }
     factoryDir = folder;
 }

@@ -75,6 +75,12 @@ bool waitForChannel(const QProcess& terminal) {
     return QFileInfo::exists(channel);
 }
 
+// A start that stays up for the test's run (a minute at most) once its window is up.
+QProcessEnvironment runningTerminalEnvironment() {
+    return terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                           {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+}
+
 // A start that gets its window up and quits at once.
 ProcessResult startAndQuitAtOnce() {
     return runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
@@ -85,9 +91,7 @@ ProcessResult startAndQuitAtOnce() {
 
 TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     Sandbox sandbox;
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    const QProcessEnvironment env = runningTerminalEnvironment();
     QProcess first;
     startTerminal(first, env);
     ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
@@ -128,6 +132,41 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
 }
 
+// A launch from another session of the same user (su, a remote desktop, a shell without a login
+// session: another runtime folder, so the runtime lock and channel do not meet) on the files a
+// running terminal writes. Two terminals on one profile would each write their own paper book,
+// desk and settings over the other's; the launch leaves them to the running one.
+TEST(EntryProcess, ALaunchOfAnotherSessionLeavesTheRunningTerminalsFilesAlone) {
+    Sandbox sandbox;
+    const QProcessEnvironment env = runningTerminalEnvironment();
+    QProcess first;
+    startTerminal(first, env);
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
+    ASSERT_TRUE(waitForLog(kRestoreSettledLine)) << terminalLog().constData();
+
+    const QString otherSession = sandbox.path(QStringLiteral("other-session"));
+    ASSERT_TRUE(QDir().mkpath(otherSession));
+    QFile::setPermissions(otherSession, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment otherEnv = env;
+    otherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherSession);
+    const ProcessResult other = runTerminal(otherEnv);
+    EXPECT_EQ(other.exitCode, 0) << other.standardError.constData();
+    const QByteArray log = terminalLog();
+    EXPECT_EQ(log.count("from another session is running on these files"), 1) << log.constData();
+    EXPECT_EQ(log.count("engine attached:"), 1) << "the other session's launch built a terminal of its own";
+    EXPECT_FALSE(QFile::exists(otherSession + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ASSERT_TRUE(askTerminalToQuit());
+    EXPECT_EQ(finishTerminal(first).exitCode, 0);
+    // With the running one gone, a launch of that session is the terminal again.
+    const ProcessResult after = runTerminal(terminalEnvironment(
+        "offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")},
+                      {"XDG_RUNTIME_DIR", otherSession}}));
+    EXPECT_EQ(after.exitCode, 0);
+    EXPECT_EQ(terminalLog().count("engine attached:"), 2);
+}
+
 // A second launch with "--panel=journal" while the first is still starting (here: held before
 // its window, waiting for the settings file that another writer has locked). The first listens
 // from the moment it holds the instance lock, so the request waits for its window instead of
@@ -136,9 +175,7 @@ TEST(EntryProcess, ASecondLaunchWhileTheFirstStartsOpensItsPanelOnceTheWindowIsU
     Sandbox sandbox;
     // A trader's first start ever, which accepts the agreement and quits.
     ASSERT_EQ(startAndQuitAtOnce().exitCode, 0);
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    const QProcessEnvironment env = runningTerminalEnvironment();
     const QString channel = QDir::tempPath() + QStringLiteral("/quorvane-desktop-activate");
     ASSERT_FALSE(QFileInfo::exists(channel));
 
@@ -531,8 +568,7 @@ struct MachineUser {
         // Accepted agreement and closed market sources, as the sandbox gives its own user.
         QDir().mkpath(home + QStringLiteral("/config/Quorvane Trading"));
         QFile::copy(terminalSettingsPath(), home + QStringLiteral("/config/Quorvane Trading/Quorvane Ravoziv.conf"));
-        env = terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+        env = runningTerminalEnvironment();
         for (const auto& [variable, folder] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"},
                                                std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CACHE_HOME", "/cache"},
                                                std::pair{"XDG_STATE_HOME", "/state"}, std::pair{"XDG_RUNTIME_DIR", "/run"}})

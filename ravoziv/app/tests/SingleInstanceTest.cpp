@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSysInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -54,11 +55,33 @@ TEST(SingleInstance, StaleLockOfADeadInstanceIsTakenOver) {
 TEST(SingleInstance, UncreatableLockStartsWithoutProtection) {
     testkit::Sandbox sandbox;
     // A folder that does not exist stands for a runtime folder the lock cannot be written to.
-    SingleInstance instance(sandbox.path(QStringLiteral("missing/folder/quorvane-ravoziv.instance.lock")));
-    EXPECT_EQ(instance.acquire(), SingleInstance::State::Unprotected);
+    {
+        SingleInstance instance(sandbox.path(QStringLiteral("missing/folder/quorvane-ravoziv.instance.lock")));
+        EXPECT_EQ(instance.acquire(), SingleInstance::State::Unprotected);
+    }
     // No runtime folder at all.
     SingleInstance nowhere{QString()};
     EXPECT_EQ(nowhere.acquire(), SingleInstance::State::Unprotected);
+}
+
+// A launch from another session (its own runtime folder, or none) on the files a running
+// instance writes: the runtime locks do not meet, the files' lock does, and the launch holds
+// nothing afterwards, not even its own runtime folder's lock.
+TEST(SingleInstance, ALaunchOfAnotherSessionFindsTheFilesHeld) {
+    testkit::Sandbox sandbox;
+    SingleInstance running;
+    ASSERT_EQ(running.acquire(), SingleInstance::State::Primary);
+    const QString otherRuntime = sandbox.path(QStringLiteral("other-session/quorvane-ravoziv.instance.lock"));
+    QDir().mkpath(QFileInfo(otherRuntime).absolutePath());
+    for (const QString& runtime : {otherRuntime, QString()}) {
+        SingleInstance launch(runtime);
+        EXPECT_EQ(launch.acquire(), SingleInstance::State::FilesInUse) << runtime.toStdString();
+        EXPECT_EQ(launch.ownerPid(), QCoreApplication::applicationPid());
+        EXPECT_FALSE(QFile::exists(otherRuntime)) << "the refused launch kept its runtime lock";
+    }
+    // Another profile's files are not these: its terminal starts beside this one.
+    SingleInstance otherProfile(otherRuntime, sandbox.path(QStringLiteral("other-profile/quorvane-ravoziv.instance.lock")));
+    EXPECT_EQ(otherProfile.acquire(), SingleInstance::State::Primary);
 }
 
 TEST(SingleInstance, RequestOfALaterLaunch) {

@@ -31,8 +31,10 @@
 #include "studies/StudyRegistry.h"
 
 #include "ModalAnswers.h"
+#include "Sandbox.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "ToastCards.h"
 #include "TrendArchitectOff.h"
 
 #include <QAction>
@@ -42,6 +44,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,6 +54,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -345,6 +349,31 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
                     period = row.value.intValue;
     EXPECT_EQ(period, 34);
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Applied chart preset \"Swing A\""));
+}
+
+// Presets another version stored in a shape this build cannot read: saving a new one keeps them
+// unchanged beside the data and says where, instead of writing the one preset over them.
+TEST_F(StudyPresetsTest, SavingOverStoredPresetsThisBuildCannotReadKeepsThemAside) {
+    const QByteArray foreign = R"({"version":2,"presets":[{"label":"Swing B"}]})";
+    QSettings().setValue(QLatin1String(kUserStudyPresetsKey), foreign);
+    StudyPresetsMenu& menu = StudyPresetsMenu::ensure(*window);
+    menu.loadUserStudyPresets();
+    ASSERT_NE(bringUpPrimaryChart(*window), nullptr);
+    const QList<ToastWidget*> before = ToastManager::instance().cards();
+    {
+        PresetDialogAnswers answers({[](QDialog* d) { typeAndAccept(d, QStringLiteral("Swing A")); }});
+        presetAction(QStringLiteral("&Save Current Chart as Preset…"))->trigger();
+    }
+    const QJsonArray stored =
+        QJsonDocument::fromJson(QSettings().value(QLatin1String(kUserStudyPresetsKey)).toByteArray()).array();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0).toObject().value("label").toString(), QStringLiteral("Swing A"));
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QStringList kept = data.entryList({QStringLiteral("chart-presets.unreadable-*.json")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(testkit::Sandbox::readFile(data.filePath(kept.first())), foreign);
+    EXPECT_TRUE(testkit::newCardTexts(before).join(u' ').contains(QDir::toNativeSeparators(data.filePath(kept.first()))))
+        << testkit::newCardTexts(before).join(u'|').toStdString();
 }
 
 TEST_F(StudyPresetsTest, DeletingTakesTheFirstOfANameAndAnUnreadableStoreIsNoPresets) {

@@ -35033,6 +35033,14 @@ covers listed companies — equities only</source>
         <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
         <translation>يُبلغ وسيطك عن الأمر %1 على %2 مفتوحًا لدى الوسيط، لكن هذه المنصة لم ترسله ولا تعرضه. لا يزال من الممكن تنفيذه: تحقّق منه على شاشة الوسيط نفسه.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة. احتُفظ بها دون تغيير باسم %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة ولم يمكن الاحتفاظ بها جانبًا، لذا لم يُحفظ الإعداد.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

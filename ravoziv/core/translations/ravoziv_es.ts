@@ -34165,6 +34165,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
         <translation>Su bróker informa de la orden %1 en %2 abierta en el bróker, pero este terminal no la envió y no la muestra. Aún puede ejecutarse: compruébela en la propia pantalla del bróker.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>No se pudieron leer los preajustes de gráfico guardados. Se conservaron sin cambios como %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>No se pudieron leer los preajustes de gráfico guardados ni apartarlos, así que el preajuste no se guardó.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34317,6 +34317,14 @@ copre società quotate — solo azioni</translation>
         <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
         <translation>Il tuo broker segnala l&apos;ordine %1 su %2 aperto presso il broker, ma questo terminale non l&apos;ha inviato e non lo mostra. Può ancora essere eseguito: controllalo sulla schermata del broker.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>Impossibile leggere i preset del grafico salvati. Sono stati conservati invariati come %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>Impossibile leggere o mettere da parte i preset del grafico salvati, quindi il preset non è stato salvato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34326,6 +34326,14 @@ covers listed companies — equities only</source>
         <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
         <translation>ブローカーは %2 の注文 %1 がブローカー側で未完了だと報告していますが、この端末はその注文を送信しておらず、表示もしていません。まだ約定する可能性があります。ブローカー自身の画面で確認してください。</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>保存されたチャートプリセットを読み込めませんでした。変更せずに %1 として保管しました。</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>保存されたチャートプリセットを読み込めず、別に保管することもできなかったため、プリセットは保存されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34353,6 +34353,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and does not show it. It can still trade: check it on the broker&apos;s own screen.</source>
         <translation>Sua corretora informa a ordem %1 em %2 aberta na corretora, mas este terminal não a enviou e não a mostra. Ela ainda pode ser executada: verifique-a na própria tela da corretora.</translation>
     </message>
+    <message>
+        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
+        <translation>Não foi possível ler as predefinições de gráfico salvas. Elas foram mantidas sem alterações como %1.</translation>
+    </message>
+    <message>
+        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
+        <translation>Não foi possível ler nem separar as predefinições de gráfico salvas, então a predefinição não foi salva.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

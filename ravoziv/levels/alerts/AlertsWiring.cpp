@@ -38,17 +38,13 @@
 #include <DockWidget.h>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -61,29 +57,12 @@ namespace quorvane {
 
 namespace {
 
-// Stored rules this build cannot read (cut short, another version's shape, a hand edit): the
-// panel starts without them and its first save writes over the key, so the bytes go to a file
-// beside the journal first, unchanged. The file's path; empty when it could not be written.
-QString awKeepUnreadableRules(const QByteArray& stored) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return QString();
-    const QString base = folder + QStringLiteral("/alerts.unreadable-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stored) != stored.size() || !commitWhole(file))
-        return QString();
-    return name;
-}
-
 // Stored rules set aside before the panel writes its own over them: the log says where, and the
 // trader is told with one of the two sentences (%1 the reason, %2 the kept file).
 void awKeepAsideAndTell(const QByteArray& stored, const char* what, const QString& why,
                         ToastManager::Severity severity, const QString& notKept, const QString& keptAs) {
-    const QString kept = awKeepUnreadableRules(stored);
+    // The panel starts without them and its first save writes over the key: the bytes go aside first.
+    const QString kept = keepUnreadableStoredText(QStringLiteral("alerts"), stored);
     logFormatted(LogLevel::Warn, "Alerts: the stored rules {} ({}) — {}", what, why.toStdString(),
                  kept.isEmpty() ? std::string("they could not be kept aside") : "kept unchanged as " + kept.toStdString());
     ToastManager::instance().push(severity, tr_("Alerts"),

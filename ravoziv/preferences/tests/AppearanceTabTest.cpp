@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
 #include "chart/ChartThemeEditor.h"
@@ -164,6 +165,28 @@ TEST(AppearanceTab, AnExportWritesTheFileATraderCanImportAgain) {
     const QString nowhere = world.sandbox.path(QStringLiteral("no/such/folder/x.quorvtheme"));
     dialog.exportChartThemeTo(nowhere);
     EXPECT_EQ(said, QStringLiteral("Could not write %1").arg(nowhere));
+}
+
+// An export over a theme file the trader already has, on a disk that fills part way: the trader is
+// told, and the file there stays whole rather than cut at the point the disk gave out.
+TEST(AppearanceTab, AnExportTheDiskCutsShortKeepsTheFileThatWasThere) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    const QByteArray before = chartThemeFileBytes(editorOf(dialog)->theme());
+    const QString path = world.sandbox.writeFile(QStringLiteral("desk.quorvtheme"), before);
+    pick(editorOf(dialog), "Monochrome");
+    ASSERT_GT(chartThemeFileBytes(editorOf(dialog)->theme()).size(), 64);
+    QString said;
+    acceptNext(QStringLiteral("OK"), &said);
+    {
+        quorvane::testkit::FileSizeLimit full(64);
+        ASSERT_TRUE(full.set());
+        dialog.exportChartThemeTo(path);
+    }
+    EXPECT_EQ(said, QStringLiteral("Write to %1 failed: File too large").arg(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST(AppearanceTab, AnImportIsShownNotStoredAndARefusalChangesNothing) {

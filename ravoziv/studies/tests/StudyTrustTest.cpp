@@ -142,6 +142,45 @@ TEST_F(StudyTrustTest, AnUnreadableManifestSaysWhyAndKeepsItsBytes) {
     EXPECT_TRUE(t.unreadableReason().isEmpty()) << "no list at all is the first start, not damage";
 }
 
+// The quarantine list is what keeps a library that crashed the terminal from loading again: one
+// that cannot be read (torn, another version's shape) lets nothing load on the old trust, and its
+// bytes and the trust list's outlive the next write of either.
+TEST_F(StudyTrustTest, AnUnreadableQuarantineListTrustsNothingAndKeepsBothLists) {
+    const QString a = lib("a.so", "abc");
+    const QString digest = StudyTrust::fileSha256(a);
+    const QByteArray trusted = "{\"trusted\": [\"" + digest.toLatin1() + "\"]}";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"torn mid-write", "{\"" + digest.left(20).toLatin1(), true},
+        {"not an object", "[\"" + digest.toLatin1() + "\"]", true},
+        {"another version's shape", "{\"version\": 2, \"entries\": [{\"digest\": \"" + digest.toLatin1() + "\"}]}",
+         true},
+        {"a good list of another file", "{\"" + QByteArray(64, 'f') + "\": \"its last load never finished\"}", false},
+    };
+    StudyTrust& t = StudyTrust::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir + "/trusted.json.unreadable");
+        QFile::remove(dir + "/quarantined.json.unreadable");
+        box.writeFile("appdata/trusted.json", trusted);
+        box.writeFile("appdata/quarantined.json", c.bytes);
+        t.setManifestDir(dir);
+        EXPECT_EQ(t.isTrusted(a), !c.unreadable);
+        EXPECT_EQ(!t.unreadableReason().isEmpty(), c.unreadable) << t.unreadableReason().toStdString();
+        if (!c.unreadable)
+            continue;
+        EXPECT_TRUE(t.unreadableReason().contains(QStringLiteral("quarantined.json"))) << t.unreadableReason().toStdString();
+        EXPECT_TRUE(t.trust(a).written);
+        EXPECT_TRUE(t.isTrusted(a));
+        EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(dir + "/quarantined.json.unreadable"), c.bytes);
+        EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(t.unreadableCopyPath()), trusted);
+    }
+}
+
 TEST_F(StudyTrustTest, ManifestIsOwnerOnlyAndAFailedWriteKeepsTheOldOne) {
     StudyTrust& t = StudyTrust::instance();
     t.setManifestDir(dir);

@@ -2,12 +2,14 @@
 // factory cues written once and decoded back, and what the first load must not start.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "SettingsText.h"
 #include "SoundTestKit.h"
 #include "voice/SoundCueTable.h"
@@ -170,6 +172,26 @@ TEST(SoundConfig, PaletteNamesOfTheTradeCues) {
         EXPECT_TRUE(t->cueFilePath(r.event, &tier).endsWith(QLatin1String(r.file))) << r.file;
         EXPECT_EQ(tier, SoundEngine::ShipPalette);
     }
+}
+
+// A first start on a disk that fills: the cues it could not write whole are written at the next
+// start, not left cut short behind a marker that says they are there.
+TEST(SoundConfig, FactoryCuesADiskRefusedAreWrittenAtTheNextStart) {
+    OfflineEngine t;
+    {
+        testkit::FileSizeLimit full(2048);
+        ASSERT_TRUE(full.set());
+        t->ensureFactoryCues();
+    }
+    const QString folder = t->probeForTest().factoryDir;
+    const QString alert = folder + QStringLiteral("/alert.wav");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/.v3")));
+    EXPECT_FALSE(QFile::exists(alert)) << "a cue the disk cut short stands as written";
+
+    auto next = SoundEngine::createOfflineForTest();
+    next->ensureFactoryCues();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/.v3")));
+    EXPECT_EQ(QFileInfo(alert).size(), 44 + 2 * 12348);
 }
 
 TEST(SoundConfig, FactoryCuesAreWrittenOnceAndDecodeBack) {
