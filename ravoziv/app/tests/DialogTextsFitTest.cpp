@@ -77,7 +77,7 @@ namespace quorvane {
 namespace {
 
 // The desk languages whose texts run longest against English.
-const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it"};
+const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it", "ja", "ko", "zh", "ar"};
 
 struct Opened {
     const char* name;
@@ -231,8 +231,8 @@ protected:
             for (const QString& cut : testkit::captionsCutShort(window))
                 ADD_FAILURE() << code << " " << name << page.toStdString() << ": " << cut.toStdString();
             for (const QString& english : strandedEnglish(window))
-                ADD_FAILURE() << code << " " << name << page.toStdString() << " shows in English: "
-                              << english.toStdString();
+                ADD_FAILURE() << code << " " << name << page.toStdString()
+                              << " shows in English: " << english.toStdString();
         };
         check(QString());
         // Each page in turn, and the page that showed back again.
