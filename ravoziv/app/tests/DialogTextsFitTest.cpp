@@ -142,7 +142,8 @@ struct DialogsOfAWindow {
     std::vector<Opened> dialogs;
 };
 
-// The tool windows a menu entry docks into the window, by their opener.
+// The tool windows a menu entry docks into the window, by their opener: the journal board opens
+// under the desk, the width of the window.
 struct Docked {
     const char* name;
     const char* opener;
@@ -150,6 +151,7 @@ struct Docked {
 };
 const Docked kDocked[] = {
     {"sound-lab", "onAddSoundLabPanel", "quorvane::SoundLabWindow"},
+    {"journal", "onAddJournalPanel", "quorvane::JournalWindow"},
 };
 
 class DialogTextsFitTest : public testkit::TerminalFixture {
@@ -171,8 +173,18 @@ protected:
 
     // The panel's own splitters that are hidden: its panes do not show.
     static void expectPanesShowing(const QWidget& panel) {
+        // A board the trader has not turned to (a page of a stack behind the shown one) is not
+        // a hidden pane.
+        const auto onShownPage = [&panel](const QWidget* w) {
+            for (; w && w != &panel; w = w->parentWidget())
+                if (const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget()))
+                    if (stack->currentWidget() != w)
+                        return false;
+            return true;
+        };
         for (const QSplitter* split : panel.findChildren<QSplitter*>())
-            EXPECT_TRUE(split->isVisibleTo(&panel)) << "the panel's panes are hidden";
+            if (onShownPage(split))
+                EXPECT_TRUE(split->isVisibleTo(&panel)) << "the panel's panes are hidden";
     }
 
     // The tool window its menu entry opens, once the desk's sizing passes have run.
@@ -286,6 +298,13 @@ TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestD
                 << ") in its dock's " << scroll->viewport()->width();
             for (const QString& cut : testkit::captionsCutShort(*panel))
                 ADD_FAILURE() << cut.toStdString();
+            // A pane of it that scrolls sideways hides the ends of its texts: the journal's trade
+            // pane was given 242 px on a German desk, its replay button needing 291.
+            for (const QScrollArea* pane : panel->findChildren<QScrollArea*>())
+                if (pane->isVisible())
+                    EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
+                        << "a pane of " << pane->widget()->minimumSizeHint().width() << " px shown in "
+                        << pane->viewport()->width();
         }
     }
 }
