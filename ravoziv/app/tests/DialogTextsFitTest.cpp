@@ -76,7 +76,8 @@
 namespace quorvane {
 namespace {
 
-// The desk languages whose texts run longest against English.
+// Every desk language: the Latin ones whose words run longest against English, and those set in
+// other faces, whose lines run taller.
 const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it", "ja", "ko", "zh", "ar"};
 
 struct Opened {
@@ -147,11 +148,17 @@ struct DialogsOfAWindow {
 struct Docked {
     const char* name;
     const char* opener;
-    const char* className;
+    const char* className; // the panel's class, or the object name of the dock that holds it
 };
 const Docked kDocked[] = {
     {"sound-lab", "onAddSoundLabPanel", "quorvane::SoundLabWindow"},
     {"journal", "onAddJournalPanel", "quorvane::JournalWindow"},
+    {"alerts", "onAddAlertsPanel", "alerts-panel"},
+    {"auto-desk", "onAddAutoDeskPanel", "auto-desk-panel"},
+    {"contract-specs", "onAddContractSpecsPanel", "contract-specs-panel"},
+    {"notes", "onAddNotesPanel", "notes-panel"},
+    {"position-calc", "onAddPositionCalcPanel", "position-calc-panel"},
+    {"twap-slicer", "onAddTwapSlicerPanel", "twap-slicer-panel"},
 };
 
 class DialogTextsFitTest : public testkit::TerminalFixture {
@@ -197,6 +204,9 @@ protected:
                 for (QWidget* c : window.findChildren<QWidget*>())
                     if (c->isVisible() && c->inherits(d.className))
                         panel = c;
+                if (auto* dock = window.findChild<ads::CDockWidget*>(QString::fromLatin1(d.className)))
+                    if (dock->widget() && dock->widget()->isVisible())
+                        panel = dock->widget();
                 const WorkspaceSession* session = WorkspaceSession::find(window);
                 return panel && (!session || session->proportionPassesArmed == 0);
             },
@@ -343,7 +353,11 @@ TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) 
                                     testkit::kMustHappenMs));
         panel = openAndSettle(window, d);
         ASSERT_NE(panel, nullptr);
-        ASSERT_FALSE(panel->findChildren<QSplitter*>().isEmpty());
+        // A tool window without panes of its own has none to lose; the sound lab has.
+        if (panel->findChildren<QSplitter*>().isEmpty()) {
+            EXPECT_STRNE(d.name, "sound-lab");
+            continue;
+        }
         expectPanesShowing(*panel);
     }
 }
