@@ -92,13 +92,14 @@ QWidget* rowWidget(QWidget* parent, QHBoxLayout** layout) {
     return w;
 }
 
-QScrollArea* scrollOf(QWidget* inner, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+QScrollArea* hosting(QScrollArea* area, QWidget* inner) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(inner);
     return area;
 }
+
+QScrollArea* scrollOf(QWidget* inner, QWidget* parent) { return hosting(new QScrollArea(parent), inner); }
 
 // The trade pane scrolls down, never sideways: its splitter gives it at least the width its
 // contents need. A plain scroll area asks for almost none, and on a German desk the pane was
@@ -115,13 +116,7 @@ public:
     }
 };
 
-QScrollArea* columnOf(QWidget* inner, QWidget* parent) {
-    auto* area = new ColumnScroll(parent);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(inner);
-    return area;
-}
+QScrollArea* columnOf(QWidget* inner, QWidget* parent) { return hosting(new ColumnScroll(parent), inner); }
 
 } // namespace
 

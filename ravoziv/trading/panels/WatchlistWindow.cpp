@@ -171,7 +171,10 @@ void WatchlistWindow::buildUi() {
     title->setElideMode(Qt::ElideRight);
     title->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600; color: #a0a5aa;"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setMinimumWidth(48);
+    // Never narrower than the English heading: the panel's floor stays where that sets it, and
+    // only a longer heading gives way.
+    title->ensurePolished();
+    title->setMinimumWidth(title->fontMetrics().horizontalAdvance(QStringLiteral("Watchlist")) + 1);
     head->addWidget(title, 1);
     m_listCombo = new WatchlistChooser([this] { relabelListCombo(); }, this);
     m_listCombo->setToolTip(QStringLiteral("Switch watchlist"));
