@@ -81,8 +81,7 @@ public:
     int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
-        const float spacing =
-            c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
+        const float spacing = c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
         return float(c.view().layout().plotLeft +
                      (double(bar) - c.view().layout().viewport.position() + 0.5) * spacing);
     }
@@ -229,7 +228,8 @@ ChartOverlays::ChartOverlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_layers->add(std::make_unique<FormingStudyLayer>());
     m_levelsSource = std::make_unique<LevelsSource>(chart);
     m_levelsLayer = &m_layers->add(std::make_unique<DrawnLevelsLayer>(*m_levelsSource));
-    for (const ChartPass pass : {ChartPass::GammaLaneCaption, ChartPass::GammaTopDiamonds, ChartPass::GammaMagnetChevrons})
+    for (const ChartPass pass :
+         {ChartPass::GammaLaneCaption, ChartPass::GammaTopDiamonds, ChartPass::GammaMagnetChevrons})
         m_layers->add(std::make_unique<GammaMarksLayer>(pass, *m_gammaLadder));
     m_gexLevels = &m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex));
     m_gexLevels->setOnAlert([&chart](double price) {
@@ -519,15 +519,15 @@ uint64_t vixKey() {
 
 } // namespace
 
-// The session box keeps left of the gamma ladder's lane when the lane holds the right edge; the
+// The session box keeps left of the gamma ladder's lane when the lane holds the right edge, and
+// right of it when it holds the left edge and the box stands in the left corner; the
 // price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
 void ChartOverlays::feedCornerNotices() {
     const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
     stats.shown = m_sessionStatsLayer->enabled() && c.series().workspace() && c.view().layout().plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
-    limits.shown =
-        m_priceLimitsLayer->enabled() && c.view().layout().plotWidth > 1 && c.view().layout().plotHeight > 0;
+    limits.shown = m_priceLimitsLayer->enabled() && c.view().layout().plotWidth > 1 && c.view().layout().plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
@@ -549,8 +549,11 @@ void ChartOverlays::feedCornerNotices() {
         }
         stats.folded = c.studies().isBoxFolded(ChartStudies::FoldingBox::SessionStats);
         stats.right = c.view().layout().plotLeft + c.view().layout().plotWidth;
+        stats.left = c.view().layout().plotLeft;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
+        else if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[0] <= stats.left + 1)
+            stats.left = lanes.ladderRect[2];
         // Never over the newest bars: the box stands left of them, or gives way.
         stats.right = std::min(stats.right, c.view().newestBarsLeft());
     }
@@ -609,8 +612,7 @@ float ChartOverlays::tradeTimeToX(int64_t timeMs) const {
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);
-    if (bar < c.view().layout().visibleFirst ||
-        bar >= c.view().layout().visibleFirst + c.view().layout().visibleCount)
+    if (bar < c.view().layout().visibleFirst || bar >= c.view().layout().visibleFirst + c.view().layout().visibleCount)
         return none;
     const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
     const int64_t start = ms(bar);
@@ -622,8 +624,7 @@ float ChartOverlays::tradeTimeToX(int64_t timeMs) const {
     const int64_t duration =
         length > 0 ? (toNext > 0 ? std::min(length, toNext) : length) : (toNext > 0 ? toNext : 60000);
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
-    const float spacing =
-        c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
+    const float spacing = c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
     const float body = m_timeAxis->bodyWidth();
     return float(c.view().layout().plotLeft + (double(bar) - c.view().layout().viewport.position() + 0.5) * spacing +
                  (fraction - 0.5) * body);

@@ -168,7 +168,7 @@ uint64_t SessionStatsLayer::contentKey(const ChartLayerView&) const {
     FrameKey k;
     k.flag(m_in.shown, 0x53).add(m_in.dataGeneration).add(uint64_t(reinterpret_cast<uintptr_t>(m_in.rows)));
     k.add(m_in.rowCount).addD(m_in.tickSize).add(uint64_t(m_in.nowMs / 60000)).addD(m_in.vix);
-    k.flag(m_in.folded, 0x46).addD(m_in.right);
+    k.flag(m_in.folded, 0x46).addD(m_in.right).addD(m_in.left);
     return k.h;
 }
 
@@ -223,8 +223,14 @@ bool SessionStatsLayer::place(float plotLeft, float plotTop, float plotWidth, fl
     // than laid over the candles.
     if (!fitsChartCorner(w, h, plotWidth, plotHeight))
         return false;
-    const float left = m_in.right - kChartBoxGap - w, top = plotTop + 24;
-    if (left < plotLeft + kChartBoxGap)
+    float left = m_in.right - kChartBoxGap - w;
+    const float top = plotTop + 24;
+    // Beside the newest bars on a narrow plot the box stood over its middle, over the bars the
+    // trader reads the session's turn by: there it gives way to the top left corner, over the
+    // oldest bars, and the trend table takes the room under it.
+    if (left < plotLeft + 0.5f * plotWidth)
+        left = std::max(plotLeft, m_in.left) + kChartBoxGap;
+    if (left + w > m_in.right - kChartBoxGap)
         return false;
     m_box[0] = left;
     m_box[1] = top;

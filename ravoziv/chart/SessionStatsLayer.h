@@ -1,7 +1,8 @@
 // The session statistics box (relative volume, VIX, average range, volatility) in the top right
-// of the price pane as a layer. It computes the figures from the bars it is handed, once a
-// minute or when the bars change, and keeps the box as painted in an image of its own: the box
-// changes with its figures, not with the prints under it.
+// of the price pane (the top left on a plot too narrow for that corner) as a layer. It computes
+// the figures from the bars it is handed, once a minute or when the bars change, and keeps the
+// box as painted in an image of its own: the box changes with its figures, not with the prints
+// under it.
 #pragma once
 
 #include "chart/ChartLayer.h"
@@ -37,6 +38,7 @@ public:
         double vix = 0; // <= 0: none
         bool folded = false;
         float right = 0; // the x the box's room ends at (the plot's right edge or the gamma lane)
+        float left = 0;  // the x the room begins at (the plot's left edge or a gamma lane there)
     };
 
     SessionStatsLayer();

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QSettings>
 #include <QTimer>
 
@@ -42,9 +43,13 @@ constexpr double kIntroducedVoiceShare = 0.353;
 // The waveform steps aside while the dock is too short for it beside the status and the
 // transcript's least lines: the desk gives the dock a share of its column, not the room of all
 // three, and squeezed below it the three were laid over each other and the greeting read cut.
+// Shorter still (a desk language whose face sets the greeting's lines taller), the room above
+// and below gives way next, a pixel at a time, before a line of the greeting does.
 class WaveformGivesWay : public QObject {
 public:
     WaveformGivesWay(QWidget* body, QWidget* waveform) : QObject(body), m_body(body), m_waveform(waveform) {
+        if (const QLayout* layout = body->layout())
+            m_margins = layout->contentsMargins();
         body->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -58,19 +63,32 @@ private:
         auto* layout = qobject_cast<QBoxLayout*>(m_body->layout());
         if (!layout)
             return;
-        int need = layout->contentsMargins().top() + layout->contentsMargins().bottom();
-        int items = 0;
+        // The least height of the body's parts other than the waveform, with their spacing.
+        int parts = 0, items = 0, wave = 0;
         for (int i = 0; i < layout->count(); ++i)
             if (QWidget* w = layout->itemAt(i)->widget()) {
                 const QSize least = w->minimumSize().height() > 0 ? w->minimumSize() : w->minimumSizeHint();
-                need += std::max(least.height(), 0);
-                ++items;
+                if (w == m_waveform)
+                    wave = std::max(least.height(), 0) + layout->spacing();
+                else {
+                    parts += std::max(least.height(), 0);
+                    ++items;
+                }
             }
-        need += layout->spacing() * std::max(0, items - 1);
-        m_waveform->setVisible(m_body->height() >= need);
+        parts += layout->spacing() * std::max(0, items - 1);
+        const int room = m_body->height() - m_margins.top() - m_margins.bottom();
+        m_waveform->setVisible(room >= parts + wave);
+        constexpr int kLeast = 2;
+        const int deficit = std::clamp(parts - room, 0, m_margins.top() + m_margins.bottom() - 2 * kLeast);
+        QMargins margins = m_margins;
+        margins.setTop(std::max(kLeast, m_margins.top() - (deficit + 1) / 2));
+        margins.setBottom(m_margins.bottom() - (deficit - (m_margins.top() - margins.top())));
+        if (layout->contentsMargins() != margins)
+            layout->setContentsMargins(margins);
     }
     QWidget* m_body;
     QWidget* m_waveform;
+    QMargins m_margins;
 };
 
 void watchLadder(ShellHost& window, QObject* watched, QEvent* event) {

@@ -76,8 +76,9 @@
 namespace quorvane {
 namespace {
 
-// The desk languages whose texts run longest against English.
-const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it"};
+// Every desk language: the Latin ones whose words run longest against English, and those set in
+// other faces, whose lines run taller.
+const char* const kLongLocales[] = {"de", "fr", "pt", "es", "it", "ja", "ko", "zh", "ar"};
 
 struct Opened {
     const char* name;
@@ -142,14 +143,22 @@ struct DialogsOfAWindow {
     std::vector<Opened> dialogs;
 };
 
-// The tool windows a menu entry docks into the window, by their opener.
+// The tool windows a menu entry docks into the window, by their opener: the journal board opens
+// under the desk, the width of the window.
 struct Docked {
     const char* name;
     const char* opener;
-    const char* className;
+    const char* className; // the panel's class, or the object name of the dock that holds it
 };
 const Docked kDocked[] = {
     {"sound-lab", "onAddSoundLabPanel", "quorvane::SoundLabWindow"},
+    {"journal", "onAddJournalPanel", "quorvane::JournalWindow"},
+    {"alerts", "onAddAlertsPanel", "alerts-panel"},
+    {"auto-desk", "onAddAutoDeskPanel", "auto-desk-panel"},
+    {"contract-specs", "onAddContractSpecsPanel", "contract-specs-panel"},
+    {"notes", "onAddNotesPanel", "notes-panel"},
+    {"position-calc", "onAddPositionCalcPanel", "position-calc-panel"},
+    {"twap-slicer", "onAddTwapSlicerPanel", "twap-slicer-panel"},
 };
 
 class DialogTextsFitTest : public testkit::TerminalFixture {
@@ -171,8 +180,18 @@ protected:
 
     // The panel's own splitters that are hidden: its panes do not show.
     static void expectPanesShowing(const QWidget& panel) {
+        // A board the trader has not turned to (a page of a stack behind the shown one) is not
+        // a hidden pane.
+        const auto onShownPage = [&panel](const QWidget* w) {
+            for (; w && w != &panel; w = w->parentWidget())
+                if (const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget()))
+                    if (stack->currentWidget() != w)
+                        return false;
+            return true;
+        };
         for (const QSplitter* split : panel.findChildren<QSplitter*>())
-            EXPECT_TRUE(split->isVisibleTo(&panel)) << "the panel's panes are hidden";
+            if (onShownPage(split))
+                EXPECT_TRUE(split->isVisibleTo(&panel)) << "the panel's panes are hidden";
     }
 
     // The tool window its menu entry opens, once the desk's sizing passes have run.
@@ -185,6 +204,9 @@ protected:
                 for (QWidget* c : window.findChildren<QWidget*>())
                     if (c->isVisible() && c->inherits(d.className))
                         panel = c;
+                if (auto* dock = window.findChild<ads::CDockWidget*>(QString::fromLatin1(d.className)))
+                    if (dock->widget() && dock->widget()->isVisible())
+                        panel = dock->widget();
                 const WorkspaceSession* session = WorkspaceSession::find(window);
                 return panel && (!session || session->proportionPassesArmed == 0);
             },
@@ -231,8 +253,8 @@ protected:
             for (const QString& cut : testkit::captionsCutShort(window))
                 ADD_FAILURE() << code << " " << name << page.toStdString() << ": " << cut.toStdString();
             for (const QString& english : strandedEnglish(window))
-                ADD_FAILURE() << code << " " << name << page.toStdString() << " shows in English: "
-                              << english.toStdString();
+                ADD_FAILURE() << code << " " << name << page.toStdString()
+                              << " shows in English: " << english.toStdString();
         };
         check(QString());
         // Each page in turn, and the page that showed back again.
@@ -286,6 +308,13 @@ TEST_F(DialogTextsFitTest, EveryDockedToolWindowShowsWholeInItsDockOnTheLongestD
                 << ") in its dock's " << scroll->viewport()->width();
             for (const QString& cut : testkit::captionsCutShort(*panel))
                 ADD_FAILURE() << cut.toStdString();
+            // A pane of it that scrolls sideways hides the ends of its texts: the journal's trade
+            // pane was given 242 px on a German desk, its replay button needing 291.
+            for (const QScrollArea* pane : panel->findChildren<QScrollArea*>())
+                if (pane->isVisible())
+                    EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
+                        << "a pane of " << pane->widget()->minimumSizeHint().width() << " px shown in "
+                        << pane->viewport()->width();
         }
     }
 }
@@ -324,7 +353,11 @@ TEST_F(DialogTextsFitTest, ADeskChosenWithAToolWindowOpenLeavesItsPanesShowing) 
                                     testkit::kMustHappenMs));
         panel = openAndSettle(window, d);
         ASSERT_NE(panel, nullptr);
-        ASSERT_FALSE(panel->findChildren<QSplitter*>().isEmpty());
+        // A tool window without panes of its own has none to lose; the sound lab has.
+        if (panel->findChildren<QSplitter*>().isEmpty()) {
+            EXPECT_STRNE(d.name, "sound-lab");
+            continue;
+        }
         expectPanesShowing(*panel);
     }
 }

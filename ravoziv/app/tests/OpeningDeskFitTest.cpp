@@ -1,5 +1,7 @@
-// The desk a new trader first sees, at the size the window opens, in English and in the desk
-// language that runs longest: what each panel shows there of its texts.
+// The desk a new trader first sees, at the size the window opens, in English and in each desk
+// language: what each panel shows there of its texts. The longer Latin words widen a row (the
+// French watchlist's heading held the panel 12 px wider than its dock), the CJK faces set their
+// lines taller (the Japanese greeting's second line was cut by a pixel).
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -170,7 +172,8 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
     EXPECT_GE(panels, 6) << "the desk's panels in their docks";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest, ::testing::Values("en", "de"));
+INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest,
+                         ::testing::Values("en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"));
 
 } // namespace
 } // namespace quorvane

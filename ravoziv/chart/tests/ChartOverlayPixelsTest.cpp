@@ -3,6 +3,7 @@
 // drag, the sub-pane image at device scale 2 and its picture fallback, the legend rows at the
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
+#include "chart/ChartEdgeLanes.h"
 #include "chart/ChartView.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
@@ -688,6 +689,21 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         EXPECT_LE(box.width(), 0.5 * chart->view().layout().plotWidth);
         EXPECT_LE(box.height(), 0.5 * chart->view().layout().plotHeight);
     }
+    // A chart as narrow as the desk's columns: beside the newest bars the box stood over the
+    // middle of the plot; it keeps to a corner of the plot, left of the price axis.
+    for (const QSize size : {QSize(365, 420), QSize(480, 420), QSize(560, 500), QSize(640, 420)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        auto chart = loadedChart(200, size);
+        frame(*chart);
+        const QRectF box = boxOf(*chart);
+        const ChartView::Layout& lay = chart->view().layout();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(box.left() - lay.plotLeft <= 8 || box.left() >= lay.plotLeft + 0.5 * lay.plotWidth)
+            << "over the middle of the plot, at " << box.left() << "-" << box.right() << " of " << lay.plotLeft << "-"
+            << lay.plotLeft + lay.plotWidth;
+        EXPECT_LE(box.right(), lay.plotLeft + lay.plotWidth) << "over the price axis";
+        EXPECT_LE(box.right(), chart->view().newestBarsLeft()) << "over the newest bars";
+    }
 
     auto chart = loadedChart(200);
     const QImage open = frame(*chart);
@@ -731,6 +747,26 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         EXPECT_FALSE(trend.intersects(stats)) << "table " << trend.right() << " box from " << stats.left();
         if (size.width() == 1100)
             EXPECT_FALSE(trend.isEmpty()) << "room for both";
+    }
+    // The ladder's lane on the left edge of a narrow chart: the box in the left corner stands
+    // right of the lane, not over the ladder's bars, or where that leaves it no room it is left
+    // out (it stood over the ladder's right end).
+    for (const QSize size : {QSize(480, 420), QSize(640, 420)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        auto left = loadedChart(400, size);
+        left->layers().get<ChartGexData>().setLadderEnabled(true);
+        left->layers().get<ChartGexData>().setLadderPos(2);
+        const double mid = (left->view().layout().shownPriceLo + left->view().layout().shownPriceHi) / 2;
+        left->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
+        frame(*left);
+        frame(*left);
+        const ChartEdgeLanes lanes = left->overlays().edgeLanes();
+        ASSERT_LT(lanes.ladderRect[0], lanes.ladderRect[2]) << "the ladder is drawn";
+        ASSERT_LE(lanes.ladderRect[0], left->view().layout().plotLeft + 1) << "on the left edge";
+        const QRectF stats = boxOf(*left);
+        EXPECT_EQ(stats.isEmpty(), size.width() == 480) << "room right of the ladder at 640 px only";
+        if (!stats.isEmpty())
+            EXPECT_GE(stats.left(), lanes.ladderRect[2]) << "the box over the ladder";
     }
 }
 

@@ -164,8 +164,14 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         const float newest = chart->view().newestBarsLeft();
         EXPECT_LT(newest, plot.right() - 60) << "the newest bars are in view";
         EXPECT_LE(trend.right(), newest) << "the table leaves the newest bars uncovered";
-        if (stats[2] > stats[0])
+        if (stats[2] > stats[0]) {
             EXPECT_LE(statsBox.right(), newest) << "the statistics leave the newest bars uncovered";
+            // Beside the newest bars of this narrow chart the box stood over the plot's middle,
+            // over the last hour's highs: it keeps to a corner, here the left one over the oldest.
+            EXPECT_TRUE(statsBox.left() - plot.left() <= 8 || statsBox.left() >= plot.center().x())
+                << "the statistics over the middle of the plot, at " << statsBox.left() << "-" << statsBox.right()
+                << " of " << plot.left() << "-" << plot.right();
+        }
 
         // The next frame reuses the cached chrome: the table shows there as on the frame that drew it.
         const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;

@@ -45,6 +45,14 @@ QSize FittingButton::sizeHint() const {
     return wordings_.isEmpty() ? QPushButton::sizeHint() : hintFor(tr_(wordings_.first()));
 }
 
+// Held no wider than the shortest wording asks: the layout gives the button the column's width,
+// and the wording follows that width.
+QSize FittingButton::minimumSizeHint() const {
+    if (wordings_.isEmpty())
+        return QPushButton::minimumSizeHint();
+    return {hintFor(tr_(wordings_.last())).width(), QPushButton::minimumSizeHint().height()};
+}
+
 // The longest wording the width holds, in the current language. A language switch writes the
 // button's words again through this: the least width is then taken anew for that language.
 QString FittingButton::fittedText() {
@@ -61,9 +69,10 @@ void FittingButton::fit() {
     if (wordings_.isEmpty())
         return;
     fittedLocale_ = currentLocale();
-    // Held no wider than the shortest wording asks: the layout gives the button the column's
-    // width, and the wording follows that width.
-    setMinimumWidth(hintFor(tr_(wordings_.last())).width());
+    // The least width is asked anew (minimumSizeHint): one fixed when the button was made was
+    // measured before the pane's face and style reached it, and a German pane held its button
+    // at 101 px, its shortest wording cut at 234.
+    updateGeometry();
     showLocaleText(this, LocaleText([this] { return fittedText(); }));
 }
 

@@ -26,6 +26,8 @@ public:
     QSize hintFor(const QString& text) const;
     // The first wording's: the pane asks for the room the whole wording needs, whichever it shows.
     QSize sizeHint() const override;
+    // The shortest wording's, in the button's face and style as they are now.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -42,6 +42,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -91,13 +92,31 @@ QWidget* rowWidget(QWidget* parent, QHBoxLayout** layout) {
     return w;
 }
 
-QScrollArea* scrollOf(QWidget* inner, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+QScrollArea* hosting(QScrollArea* area, QWidget* inner) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(inner);
     return area;
 }
+
+QScrollArea* scrollOf(QWidget* inner, QWidget* parent) { return hosting(new QScrollArea(parent), inner); }
+
+// The trade pane scrolls down, never sideways: its splitter gives it at least the width its
+// contents need. A plain scroll area asks for almost none, and on a German desk the pane was
+// given 242 px where its replay button's shortest wording needs 291.
+class ColumnScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        const QSize least = QScrollArea::minimumSizeHint();
+        if (!widget())
+            return least;
+        const int bar = verticalScrollBar()->sizeHint().width();
+        return {std::max(least.width(), widget()->minimumSizeHint().width() + bar + 2 * frameWidth()), least.height()};
+    }
+};
+
+QScrollArea* columnOf(QWidget* inner, QWidget* parent) { return hosting(new ColumnScroll(parent), inner); }
 
 } // namespace
 
@@ -209,7 +228,7 @@ void JournalWindow::build() {
         tab->setFocusPolicy(Qt::NoFocus);
         tab->setAutoExclusive(true);
         styled(tab, QStringLiteral("QPushButton:checked { background-color: #14141a; color: #ff6b35; border: "
-                                          "1px solid #ff6b35; font-weight: 600; }"));
+                                   "1px solid #ff6b35; font-weight: 600; }"));
         tabRow->addWidget(tab);
         tabs_ << tab;
     }
@@ -367,16 +386,18 @@ void JournalWindow::build() {
     editorRetrade_->setToolTip(QStringLiteral(
         "Trade this tape again in the Sim Gym, from 2 min before my entry to 10 min after my exit. My real fills "
         "appear as ghosts when the clock reaches them, and the scorecard puts this trade above every attempt."));
-    styled(editorRetrade_, QStringLiteral(
-        "QPushButton { color: #c9ccd1; border: none; background-color: #14141a; padding: 4px; }QPushButton:hover { "
-        "background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: #0e1014; }"));
+    styled(
+        editorRetrade_,
+        QStringLiteral(
+            "QPushButton { color: #c9ccd1; border: none; background-color: #14141a; padding: 4px; }QPushButton:hover { "
+            "background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: #0e1014; }"));
     col->addWidget(editorReplay_);
     col->addWidget(editorRetrade_);
 
     blackBox_ = new QFrame(editor);
     blackBox_->setObjectName(QStringLiteral("blackBoxCard"));
     styled(blackBox_, QStringLiteral("#blackBoxCard{background:#0a0a0c;border:1px solid "
-                                            "#1a1a1e;border-radius:0;}#blackBoxCard QLabel{background:transparent;}"));
+                                     "#1a1a1e;border-radius:0;}#blackBoxCard QLabel{background:transparent;}"));
     auto* bb = new QVBoxLayout(blackBox_);
     bb->setContentsMargins(6, 5, 6, 6);
     bb->setSpacing(4);
@@ -428,7 +449,7 @@ void JournalWindow::build() {
     dayNote_->setPlaceholderText(tr_("session plan / review for the day…"));
     dayNote_->setMinimumHeight(56);
     col->addWidget(dayNote_);
-    blotterSplit->addWidget(scrollOf(editor, blotterSplit));
+    blotterSplit->addWidget(columnOf(editor, blotterSplit));
     blotterSplit->setStretchFactor(0, 3);
     blotterSplit->setStretchFactor(1, 1);
     blotterSplit->setObjectName(QStringLiteral("blotterSplit"));
@@ -466,8 +487,8 @@ void JournalWindow::build() {
     undo_->setObjectName(QStringLiteral("undoDelete"));
     undo_->setToolTip(tr_("Restore the trade just deleted (30s window)"));
     styled(undo_, QStringLiteral("QPushButton { color: #ff6b35; border: none; background-color: #14141a; "
-                                        "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
-                                        "#1e1e25; }"));
+                                 "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
+                                 "#1e1e25; }"));
     undo_->hide();
     bottom->addWidget(undo_);
     root->addLayout(bottom);
@@ -509,8 +530,7 @@ void JournalWindow::connectAll() {
     connect(exportCard_, &QPushButton::clicked, this, &JournalWindow::onExportReportCard);
     connect(manageTags_, &QPushButton::clicked, this, &JournalWindow::onManageTags);
     connect(backup_, &QPushButton::clicked, this, [this] { JournalBackupDialog::showOne(this, &store_); });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &JournalWindow::onSelectionChanged);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &JournalWindow::onSelectionChanged);
     connect(replay_, &QPushButton::clicked, this, [this] { requestReplayForTrade(selectedTradeId()); });
     connect(editorReplay_, &QPushButton::clicked, this, [this] { requestReplayForTrade(editorTradeId_); });
     connect(editorRetrade_, &QPushButton::clicked, this, [this] { requestRetradeForTrade(editorTradeId_); });
@@ -743,9 +763,9 @@ void JournalWindow::updateTagStats() {
         const QColor pnl = s.net > 0 ? kLong : s.net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span> <span "
                                 "style=\"color:%5\">%6</span> <span style=\"color:%7\">(%8)</span>")
-                     .arg(QColor::fromRgb(journalTagColor(tag->colorIndex)).name(), shownTagName(tag->name).toHtmlEscaped(),
-                          kTextMuted.name(), win, pnl.name(), fmtSignedMoney(s.netMoney), kTextDimmed.name(),
-                          QString::number(s.trades));
+                     .arg(QColor::fromRgb(journalTagColor(tag->colorIndex)).name(),
+                          shownTagName(tag->name).toHtmlEscaped(), kTextMuted.name(), win, pnl.name(),
+                          fmtSignedMoney(s.netMoney), kTextDimmed.name(), QString::number(s.trades));
     }
     tagStats_->setText(
         parts.join(QStringLiteral("<span style=\"color:%1\"> &nbsp;·&nbsp; </span>").arg(kTextDimmed.name())));
@@ -769,13 +789,14 @@ void JournalWindow::updateAutoJournalStrip() {
     // Composed from its counts again on a language switch: the strip stayed in the words of the
     // desk it was written on until the next trade or broker change.
     const LocaleText strip([brokerLive, masked, todayCount, liveCount, weekCount] {
-        const QString twoSpans = QStringLiteral(
-            "<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%2</span><span style=\"color:%3\"> %4</span>");
+        const QString twoSpans =
+            QStringLiteral("<span style=\"color:%1;font-weight:600;letter-spacing:1px;\">%2</span><span "
+                           "style=\"color:%3\"> %4</span>");
         if (!brokerLive)
-            return twoSpans.arg(kTextMuted.name(), tr_("AUTO-JOURNAL"), kTextDimmed.name(),
-                                tr_("offline — %1 in Broker Connections")
-                                    .arg(todayCount < 1 ? tr_("connect a broker")
-                                                        : tr_("session dropped; reconnect your broker")));
+            return twoSpans.arg(
+                kTextMuted.name(), tr_("AUTO-JOURNAL"), kTextDimmed.name(),
+                tr_("offline — %1 in Broker Connections")
+                    .arg(todayCount < 1 ? tr_("connect a broker") : tr_("session dropped; reconnect your broker")));
         if (liveCount == 0)
             return twoSpans.arg(kAccent.name(), tr_("AUTO-JOURNAL"), kTextMuted.name(),
                                 masked ? tr_("armed — waiting for your first fill")

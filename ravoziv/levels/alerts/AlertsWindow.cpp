@@ -106,9 +106,11 @@ AlertsWindow::AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    // At least as wide as each head in the desk's words: "On" is "Activado" on a Spanish desk,
+    // which a 40 px column cut to "Act…".
     const int widths[] = {72, 88, 96, 116, 40, 80, 140};
     for (int c = 0; c < 7; ++c)
-        m_table->setColumnWidth(c, widths[c]);
+        m_table->setColumnWidth(c, std::max(widths[c], m_table->horizontalHeader()->sectionSizeHint(c)));
     keepHeaderLayout(m_table->horizontalHeader(), QStringLiteral("alerts/header"));
     m_table->setItemDelegateForColumn(AlertsModel::ColThreshold, new TabularNumericDelegate(2, m_table));
 

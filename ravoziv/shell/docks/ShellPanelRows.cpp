@@ -5,7 +5,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "core/Theme.h"
@@ -19,6 +22,7 @@
 #include "shell/PanelCatalog.h"
 #include "ui/KitchenSinkWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -50,15 +54,34 @@ constexpr char kVoiceGreeting[] =
     "Ask me about the desk, a level, or a term. Hold push-to-talk to speak, or click Chat to type.";
 
 // The transcript never shows less than the greeting's two lines whole: squeezed below them, it
-// opened on a sentence cut through its first line at every first start.
+// opened on a sentence cut through its first line at every first start. A line is as tall as the
+// greeting's lines are laid out, not the widget's own face: a Japanese greeting is set in a CJK
+// face whose lines run taller, and two of the Latin face's lines cut its second line by a pixel.
+// The lines are known once the document is laid out, after the dock first asked: the layout is
+// told when they change the least height.
 class VoiceTranscript : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
-    QSize minimumSizeHint() const override {
-        constexpr int kLines = 2;
-        const int text = int(std::ceil(kLines * fontMetrics().lineSpacing() + 2 * document()->documentMargin()));
-        return {QTextBrowser::minimumSizeHint().width(), text + 2 * frameWidth()};
+    explicit VoiceTranscript(QWidget* parent) : QTextBrowser(parent) {
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+            if (leastHeight() != m_askedHeight)
+                updateGeometry();
+        });
     }
+    QSize minimumSizeHint() const override {
+        m_askedHeight = leastHeight();
+        return {QTextBrowser::minimumSizeHint().width(), m_askedHeight};
+    }
+
+private:
+    int leastHeight() const {
+        constexpr int kLines = 2;
+        qreal line = fontMetrics().lineSpacing();
+        if (const QTextLayout* laid = document()->firstBlock().layout())
+            for (int i = 0; i < laid->lineCount(); ++i)
+                line = std::max(line, laid->lineAt(i).height());
+        return int(std::ceil(kLines * line + 2 * document()->documentMargin())) + 2 * frameWidth();
+    }
+    mutable int m_askedHeight = -1;
 };
 
 QWidget* voiceBody(AppCore&, QWidget* dock) {

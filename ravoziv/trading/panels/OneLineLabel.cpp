@@ -19,6 +19,11 @@ OneLineLabel::OneLineLabel(const QString& text, QWidget* parent) : QLabel(text, 
     setWordWrap(true);
 }
 
+void OneLineLabel::setElideMode(Qt::TextElideMode mode) {
+    m_elideMode = mode;
+    update();
+}
+
 QRect OneLineLabel::textRoom() const { return contentsRect().adjusted(margin(), margin(), -margin(), -margin()); }
 
 bool OneLineLabel::fitsOnOneLine() const {
@@ -33,7 +38,7 @@ bool OneLineLabel::fitsOnOneLine() const {
 QString OneLineLabel::shownText() const {
     if (fitsOnOneLine())
         return text();
-    return QFontMetrics(font()).elidedText(text(), Qt::ElideMiddle, std::max(0, textRoom().width()));
+    return QFontMetrics(font()).elidedText(text(), m_elideMode, std::max(0, textRoom().width()));
 }
 
 QSize OneLineLabel::sizeHint() const {

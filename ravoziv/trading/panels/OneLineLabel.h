@@ -16,6 +16,9 @@ class OneLineLabel : public QLabel {
     Q_OBJECT
 public:
     explicit OneLineLabel(const QString& text, QWidget* parent = nullptr);
+    // Where a cut text loses its letters: the middle by default (a status keeps its start and its
+    // newest end), the end for a heading, which reads from its first word.
+    void setElideMode(Qt::TextElideMode mode);
     // The text as painted at the current width.
     QString shownText() const;
     QSize sizeHint() const override;
@@ -31,6 +34,8 @@ private:
     // The room the text is laid out in.
     QRect textRoom() const;
     bool fitsOnOneLine() const;
+
+    Qt::TextElideMode m_elideMode = Qt::ElideMiddle;
 };
 
 } // namespace quorvane

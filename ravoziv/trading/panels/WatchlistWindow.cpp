@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSettings>
+#include <QSizePolicy>
 #include <QTableView>
 #include <QTimeZone>
 #include <QTimer>
@@ -163,10 +164,18 @@ void WatchlistWindow::buildUi() {
     root->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("Watchlist"), this);
+    // The heading gives way first where a desk's words make the row wider than its dock (French
+    // "Liste de surveillance"): it ends in an ellipsis, whole in its tool tip and on the dock's tab,
+    // while the list chooser keeps the list's name whole and the panel keeps to its dock's width.
+    auto* title = new OneLineLabel(QStringLiteral("Watchlist"), this);
+    title->setElideMode(Qt::ElideRight);
     title->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600; color: #a0a5aa;"));
-    head->addWidget(title);
-    head->addStretch();
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Never narrower than the English heading: the panel's floor stays where that sets it, and
+    // only a longer heading gives way.
+    title->ensurePolished();
+    title->setMinimumWidth(title->fontMetrics().horizontalAdvance(QStringLiteral("Watchlist")) + 1);
+    head->addWidget(title, 1);
     m_listCombo = new WatchlistChooser([this] { relabelListCombo(); }, this);
     m_listCombo->setToolTip(QStringLiteral("Switch watchlist"));
     // Narrow enough that the heading row fits the desk's column on a 1024 px screen.

@@ -19,6 +19,7 @@
 #include "journal/window/JournalCards.h"
 #include "journal/window/JournalWindow.h"
 #include "journal/window/DayRitualCard.h"
+#include "journal/window/FittingButton.h"
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
 #include "journal/analytics/JournalAnalyticsView.h"
@@ -76,8 +77,8 @@ const qint64 kBase = QDateTime(QDate(2024, 6, 3), QTime(14, 30)).toMSecsSinceEpo
 void trip(StoreWorld& w, const char* symbol, qint64 at, double entry, double exit, int dir = 1,
           const char* account = "LIVE", int qty = 1) {
     ASSERT_TRUE(w.fill(symbol, dir > 0 ? "BUY" : "SELL", qty, entry, at, account, 0, QStringLiteral("e%1").arg(at)));
-    ASSERT_TRUE(w.fill(symbol, dir > 0 ? "SELL" : "BUY", qty, exit, at + 60000, account, 0,
-                       QStringLiteral("x%1").arg(at)));
+    ASSERT_TRUE(
+        w.fill(symbol, dir > 0 ? "SELL" : "BUY", qty, exit, at + 60000, account, 0, QStringLiteral("x%1").arg(at)));
 }
 
 // An ES trip of +1 point ($50, no fees) at kBase, then an FDAX trip bought at 18000 and sold at
@@ -284,7 +285,8 @@ TEST(JournalWindow, SelectionAndEditorAreKeptByIdAcrossResets) {
         three.select(at, at.siblingAtColumn(JournalBlotterModel::kColumns - 1));
     }
     sel->select(three, QItemSelectionModel::ClearAndSelect);
-    EXPECT_TRUE(win.statusLabel()->text().startsWith(QStringLiteral("3 trades selected"))) << win.statusLabel()->text().toStdString();
+    EXPECT_TRUE(win.statusLabel()->text().startsWith(QStringLiteral("3 trades selected")))
+        << win.statusLabel()->text().toStdString();
     trip(ww.w, "CL", kBase + 6 * kDay, 70, 71);
     QList<qint64> kept = win.selectedTradeIdsInViewOrder();
     std::sort(kept.begin(), kept.end());
@@ -404,7 +406,8 @@ TEST(JournalWindow, TheContextMenusPartCountReadsInTheTradersLanguage) {
     ww.open();
     JournalWindow& win = *ww.window;
     win.blotterView()->selectAll();
-    for (const auto& [code, part] : {std::pair{"de", "(1 von 3)"}, std::pair{"fr", "(1 sur 3)"}, std::pair{"ja", "(1 / 3)"}}) {
+    for (const auto& [code, part] :
+         {std::pair{"de", "(1 von 3)"}, std::pair{"fr", "(1 sur 3)"}, std::pair{"ja", "(1 / 3)"}}) {
         setCurrentLocale(QString::fromLatin1(code));
         std::unique_ptr<QMenu> menu(win.buildContextMenu(0));
         ASSERT_TRUE(menu);
@@ -491,8 +494,8 @@ TEST(JournalWindow, TheContextMenuTagsTheSelectionAllOrNothing) {
     lower.select(win.blotterProxy()->index(1, 0), win.blotterProxy()->index(2, 11));
     win.blotterView()->selectionModel()->select(lower, QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(win.copyTagsFromRowAbove(), QStringLiteral("Already carries those tags — nothing to copy."));
-    ASSERT_EQ(store.applyTagsToTrades({win.blotterProxy()->index(0, 0).data(JournalBlotterModel::TradeIdRole).toLongLong()},
-                                      {b}, {}),
+    ASSERT_EQ(store.applyTagsToTrades(
+                  {win.blotterProxy()->index(0, 0).data(JournalBlotterModel::TradeIdRole).toLongLong()}, {b}, {}),
               1);
     EXPECT_EQ(win.copyTagsFromRowAbove(), QStringLiteral("Copied 2 tags from the trade above onto 2 trades."));
 
@@ -565,7 +568,8 @@ TEST(JournalWindow, TheAutoJournalStripFollowsTheBrokerSession) {
     EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade auto-logged today · 1 this week"));
     EXPECT_TRUE(win.accountCombo()->isHidden()) << "the mask hides the account scope";
     win.setBrokerSessionLive(false);
-    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — session dropped; reconnect your broker in Broker Connections"));
+    EXPECT_EQ(strip(),
+              QStringLiteral("AUTO-JOURNAL offline — session dropped; reconnect your broker in Broker Connections"));
 }
 
 TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
@@ -1110,10 +1114,12 @@ TEST(JournalWindow, TenThousandTradesExportWhileTheGuiThreadStaysFree) {
     QList<TradeStore::ImportedFill> fills;
     for (int i = 0; i < 10000; ++i) {
         const qint64 at = kBase + qint64(i) * 120000;
-        fills << TradeStore::ImportedFill{at, QStringLiteral("ES"), QStringLiteral("BUY"), 1, 100.0 + i % 7, 0.5,
-                                          QStringLiteral("ACME"), QStringLiteral("b%1").arg(i), QString()};
-        fills << TradeStore::ImportedFill{at + 60000, QStringLiteral("ES"), QStringLiteral("SELL"), 1, 101.0 + i % 5,
-                                          0.5, QStringLiteral("ACME"), QStringLiteral("s%1").arg(i), QString()};
+        fills << TradeStore::ImportedFill{
+            at,  QStringLiteral("ES"),   QStringLiteral("BUY"),        1,        100.0 + i % 7,
+            0.5, QStringLiteral("ACME"), QStringLiteral("b%1").arg(i), QString()};
+        fills << TradeStore::ImportedFill{
+            at + 60000, QStringLiteral("ES"),   QStringLiteral("SELL"),       1,        101.0 + i % 5,
+            0.5,        QStringLiteral("ACME"), QStringLiteral("s%1").arg(i), QString()};
     }
     ASSERT_TRUE(ww.w.store->importFills(fills, QStringLiteral("IMPORT"), QString(), QStringLiteral("bench")).ok);
     ww.open();
@@ -1148,7 +1154,8 @@ int inkSpan(const QImage& image, const QRect& rect) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const QRgb p = image.pixel(x, y);
             if (std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
-                    std::abs(qBlue(p) - qBlue(ground)) > 90) {
+                    std::abs(qBlue(p) - qBlue(ground)) >
+                90) {
                 if (left < 0)
                     left = x;
                 right = x;
@@ -1424,7 +1431,13 @@ TEST(JournalWindow, TheTradePaneReadsWholeAtTheSizesTheJournalOpensAt) {
             plain.setFont(b->font());
             plain.ensurePolished();
             EXPECT_LE(plain.sizeHint().width(), b->width()) << name << ": " << b->text().toStdString();
-            EXPECT_EQ(b->text().contains(QStringLiteral(" — ")), c.wholeWording) << b->text().toStdString();
+            // The whole wording wherever the button holds it, and at the wide sizes it does.
+            auto* fitting = qobject_cast<FittingButton*>(b);
+            ASSERT_NE(fitting, nullptr) << name;
+            const QString whole = fitting->shownWordings().first();
+            EXPECT_EQ(b->text() == whole, fitting->hintFor(whole).width() <= b->width()) << b->text().toStdString();
+            if (c.wholeWording)
+                EXPECT_EQ(b->text(), whole);
         }
     }
 }
