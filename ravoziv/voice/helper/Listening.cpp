@@ -466,6 +466,18 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std
     // lookahead of 3 frames kept as many commands routed but saved nothing measurable, and the
     // word beam turned commands heard whole into questions. Neither decoder makes a flat pass,
     // and the command search no best path: both ran over the whole utterance at its end.
+    // Those last frames cannot be searched before the end with the same result: the lookahead's
+    // penalties for each of them are read over the frames the end brings. Ended without them (a
+    // front end with no samples left lent for the end, the running mean kept as it was), a clean
+    // "open N Q dom" ended in 0.8 ms in place of 2.0, but the search then stopped inside its last
+    // word and 10 clean commands of 259 went to free speech ("open time and sales").
+    // Both decoders' front ends remove the noise they estimate band by band from the frames
+    // already read (the library's own, on by default), their estimate rising toward a louder sound
+    // at 0.995 a frame. At 0.99 after a burst that showed a loud room (and the library's rise in a
+    // quiet one, so that clean speech read bit for bit as before) 4 more commands of 259 were routed
+    // right under pink noise and under babble, but names said in a hiss were lost by push-to-talk,
+    // also with the general model's front end alone set so; at 0.97 and faster a vowel's own power
+    // became the room's.
     cmd_ln_t* config = generalModel
                            ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", dict.c_str(),
                                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
