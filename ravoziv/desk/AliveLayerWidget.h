@@ -67,6 +67,10 @@ private:
     std::int64_t m_sampledMs = 0;
 
     bool outOfSight() const;
+    // How far into the last heartbeat's 700 ms flash `nowMs` is, on the steady clock (the
+    // machine's clock set back an hour held the flash at full strength for the hour); -1 with no
+    // flash running.
+    std::int64_t flashAgeMs(std::int64_t nowMs) const;
     void startTicking();
     void takeSample();
 };

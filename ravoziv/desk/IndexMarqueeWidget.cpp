@@ -14,7 +14,6 @@
 #include "market/PriceText.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
-#include "selftest/FixedClock.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -89,7 +88,7 @@ void IndexMarqueeWidget::setLivePrice(const QString& symbol, double price) {
         return;
     const QString key = symbol.toUpper();
     m_livePrices[key] = price;
-    m_liveTimes[key] = fixedOrWallNowMs();
+    m_liveTimes[key] = m_steady();
 }
 
 std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) const {
@@ -111,7 +110,7 @@ std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) c
     const QString key = symbol.toUpper();
     const auto at = m_liveTimes.constFind(key);
     // Only market prices are kept, so any held one stands for the cell.
-    if (at != m_liveTimes.cend() && fixedOrWallNowMs() - at.value() <= 14999 && m_livePrices.contains(key))
+    if (at != m_liveTimes.cend() && m_steady() - at.value() <= 14999 && m_livePrices.contains(key))
         q.last = m_livePrices.value(key);
     q.change = q.last - q.reference;
     // Over the size of the reference, so crude rising from -40 to -37.50 reads +6.25%.

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "desk/RasterCard.h"
+#include "market/SteadyClock.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -39,6 +42,8 @@ public:
     // Kept for the cells' own symbols only.
     void setLivePrice(const QString& symbol, double price);
     qsizetype livePriceEntries() const { return m_livePrices.size(); }
+    // The clock a live price's 15 s are counted on (unset: the machine's steady clock).
+    void setSteadyClockForTest(std::function<std::int64_t()> clock) { m_steady.set(std::move(clock)); }
     // The cell's quote now; none without bars.
     std::optional<MarqueeQuote> quoteOf(const QString& symbol) const;
 
@@ -60,7 +65,11 @@ private:
     EngineHandle* m_engine = nullptr;
     QStringList m_symbols;
     QHash<QString, double> m_livePrices;
+    // When each live price came, on the steady clock: its 15 s are a duration, which a step of
+    // the machine's clock (set back an hour, a stopped feed's last print would read live for the
+    // hour) must not stretch or cut.
     QHash<QString, std::int64_t> m_liveTimes;
+    SteadyClockSeam m_steady;
     QTimer* m_repaint = nullptr;
 };
 

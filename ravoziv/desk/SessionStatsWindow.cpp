@@ -138,7 +138,7 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
         if (m_emptySinceMs == 0)
             m_emptySinceMs = now;
         else
-            elapsed = now - m_emptySinceMs;
+            elapsed = wallStampAgeMs(m_emptySinceMs, now); // a step of the machine's clock is no wait
         status = elapsed <= 12000 ? tr_("LOADING") : tr_("NO BARS");
         statusColour = elapsed <= 12000 ? kTextMuted : kTextDimmed;
     } else {

@@ -39,7 +39,9 @@ LatencyMonitorWindow::LatencyMonitorWindow(QWidget* parent) : PerfPanel(parent) 
 }
 
 double LatencyMonitorWindow::currentFeedAgeSec(int64_t now) const {
-    return m_lastFeedTickMs == 0 ? 0.0 : static_cast<double>(now - m_lastFeedTickMs) / 1000.0;
+    // A duration: on the wall clock, set forward an hour between a tick and a sample, the window
+    // held a gap of an hour (CRIT until it left the window), and set back a negative one.
+    return m_lastFeedTickMs == 0 ? 0.0 : static_cast<double>(wallStampAgeMs(m_lastFeedTickMs, now)) / 1000.0;
 }
 
 void LatencyMonitorWindow::recordRtt(double rttMs) {

@@ -370,7 +370,9 @@ void WindTunnelWindow::run() {
     const QString key = QStringLiteral("%1|%2|%3").arg(m_symbol, m_timeframe, QString::number(weeks));
     const int64_t now = fixedOrWallNowMs();
     // Reshaping the rule on the same tape recomputes without reading it again.
-    if (key == m_cacheKey && m_bars && !m_bars->empty() && now - m_cacheTimeMs <= kCacheMs) {
+    // The tape's 15 minutes are the machine's time: on the wall clock set back an hour a run went
+    // on with a tape an hour and a quarter old, and set forward it read the whole tape again.
+    if (key == m_cacheKey && m_bars && !m_bars->empty() && wallStampAgeMs(m_cacheTimeMs, now) <= kCacheMs) {
         startCompute();
         return;
     }

@@ -4,7 +4,10 @@
 
 #include "DeskTestKit.h"
 #include "EventTally.h"
+#include "MachineClock.h"
 #include "PaintCount.h"
+#include "market/SteadyClock.h"
+#include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -83,6 +86,28 @@ TEST_F(AliveLayer, HeartbeatFlashesForSevenHundredMilliseconds) {
     fixedNowMsRef() += 350;
     EXPECT_EQ(ledGreen(onBlack(gauge)), idle);
     EXPECT_FALSE(gauge.onTick()) << "idle and settled: no repaint";
+}
+
+// A heartbeat's flash lasts 700 ms of the machine's time, whatever its clock reads: set back an
+// hour just after a heartbeat, the LED jumped to full strength and held there for the hour
+// though the engine had gone quiet; set forward, the flash was cut off at once.
+TEST_F(AliveLayer, AHeartbeatsFlashIgnoresAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's status bar reads it
+    const int idle = ledGreen(onBlack(gauge));
+    for (const std::int64_t stepMs : {std::int64_t(-3600000), std::int64_t(3600000)}) {
+        SCOPED_TRACE(stepMs);
+        const std::int64_t beatAt = steadyClockMs();
+        gauge.noteHeartbeat();
+        const int flashing = ledGreen(onBlack(gauge));
+        const testkit::MachineClockStep step(stepMs);
+        const int stepped = ledGreen(onBlack(gauge));
+        EXPECT_LE(stepped, flashing + 2) << "a flash only fades";
+        // Unless the machine took most of the flash between two readings, it still shows.
+        if (steadyClockMs() - beatAt < 500)
+            EXPECT_GT(stepped, idle + 20);
+    }
 }
 
 TEST_F(AliveLayer, RoundTripColoursAndQuietMode) {

@@ -4,6 +4,7 @@
 
 #include "DeskTestKit.h"
 #include "EventTally.h"
+#include "MachineClock.h"
 #include "PaintCount.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
@@ -66,11 +67,13 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
     EXPECT_FALSE(IndexMarqueeWidget(nullptr).quoteOf(QStringLiteral("MQA")));
 
     // A live print overrides the bars' last for 15 s; "mqb" serves the cell "MQB".
+    std::int64_t steadyMs = 5000000;
+    strip.setSteadyClockForTest([&steadyMs] { return steadyMs; });
     strip.setLivePrice(QStringLiteral("mqb"), 55);
     EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQB"))->last, 55);
-    fixedNowMsRef() += 10000;
+    steadyMs += 10000;
     EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQB"))->last, 55);
-    fixedNowMsRef() += 6000;
+    steadyMs += 6000;
     EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQB"))->last, 45);
     strip.setLivePrice(QStringLiteral("NOBARS"), 10);
     EXPECT_FALSE(strip.quoteOf(QStringLiteral("NOBARS"))) << "a live price alone is no quote";
@@ -85,6 +88,33 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
     EXPECT_GT(countNear(img, QRect(148 + 95, 0, 53, 32), kShort, 30), 5);
     EXPECT_EQ(countNear(img, QRect(296, 0, 148, 32), kTextPrimary, 60), 0) << "no price without bars";
     EXPECT_GT(countNear(img, QRect(296 + 60, 0, 40, 32), QColor(0x4A, 0x4F, 0x57), 30), 3) << "the dash";
+}
+
+// The 15 s of a live print are a duration: with the machine's clock set back an hour after a
+// feed's last print, that print read live for the hour though the feed had stopped; set forward,
+// a print of a moment ago was dropped for the bars' older close.
+TEST_F(Marquee, ALivePricesFifteenSecondsIgnoreAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's strip reads it
+    ingestCloses(engine, QStringLiteral("MQS"), {{kMarqueeMidnight + 60, 50}, {kMarqueeMidnight + 120, 45}});
+    IndexMarqueeWidget strip(&engine);
+    strip.setSymbols({QStringLiteral("MQS")});
+    struct StepCase {
+        std::int64_t wallStepMs;
+        std::int64_t steadyPassMs;
+        double last;
+    };
+    for (const StepCase c : {StepCase{-3600000, 16000, 45}, StepCase{-3600000, 1000, 55}, StepCase{3600000, 1000, 55},
+                             StepCase{3600000, 16000, 45}, StepCase{0, 16000, 45}}) {
+        SCOPED_TRACE(testing::Message() << c.wallStepMs << " " << c.steadyPassMs);
+        std::int64_t steadyMs = 7000000;
+        strip.setSteadyClockForTest([&steadyMs] { return steadyMs; });
+        strip.setLivePrice(QStringLiteral("MQS"), 55);
+        const testkit::MachineClockStep step(c.wallStepMs);
+        steadyMs += c.steadyPassMs;
+        EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQS"))->last, c.last);
+    }
 }
 
 // Crude through zero and a calendar spread print below it: the live print stands in the cell and

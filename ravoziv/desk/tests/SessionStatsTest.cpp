@@ -5,11 +5,13 @@
 
 #include "DeskTestKit.h"
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
+#include "selftest/FixedClock.h"
 #include "render/tests/TextRecorder.h"
 
 #include <QApplication>
@@ -156,6 +158,24 @@ TEST_F(SessionStatsPanel, EmptyWordsThenRowsAndTheFlashOfANewHigh) {
 
 // On an Arabic desk the levels read from the right: the session's column at the right edge, the
 // low-to-high bar at the left; an English desk has them the other way.
+// The 12 s a panel without bars says LOADING before NO BARS are the machine's time: with its
+// clock set forward an hour the panel said NO BARS at once, and set back it said LOADING for the
+// hour.
+TEST_F(SessionStatsPanel, TheWaitForBarsIgnoresAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    EngineHandle engine;
+    SessionStatsWindow panel(&engine, nullptr);
+    panel.onSymbolChanged(QStringLiteral("DESKSTEP"));
+    panel.resize(700, 300);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
+    const testkit::MachineClockStep forward(3600000);
+    EXPECT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "still LOADING";
+}
+
 TEST_F(SessionStatsPanel, AnArabicDeskReadsTheLevelsFromTheRight) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     EngineHandle engine;

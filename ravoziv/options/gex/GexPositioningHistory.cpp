@@ -8,9 +8,12 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "options/gex/GexLadderHistory.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 namespace {
@@ -21,10 +24,14 @@ int64_t wholeOf(const QJsonValue& v) { return static_cast<int64_t>(v.toDouble())
 
 GexPositioningHistory::GexPositioningHistory(QObject* parent) : QObject(parent) {}
 
+int64_t GexPositioningHistory::dueInMs(int64_t nowMs) const {
+    return m_fetchedAtMs > 0 ? std::max<int64_t>(0, 300000 - wallStampAgeMs(m_fetchedAtMs, nowMs)) : 0;
+}
+
 void GexPositioningHistory::refresh(int64_t nowMs, const QString& symbol) {
     if (m_inFlight)
         return;
-    if (m_fetchedAtMs > 0 && nowMs - m_fetchedAtMs < 300000)
+    if (dueInMs(nowMs) > 0)
         return;
     m_inFlight = true;
     m_symbol = symbol;

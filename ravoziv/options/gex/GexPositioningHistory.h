@@ -35,6 +35,10 @@ public:
     const gexprofile::PosHistStats& stats() const { return m_stats; }
     bool inFlight() const { return m_inFlight; }
     int64_t fetchedAtMs() const { return m_fetchedAtMs; }
+    // How long until the five minutes since the last answer are up (0: the next ask is due). The
+    // answer's age is the machine's time: on the wall clock set back an hour, the statistics were
+    // not asked again for 65 minutes.
+    int64_t dueInMs(int64_t nowMs) const;
 
 signals:
     void fetched(const QByteArray& bytes);

@@ -25,7 +25,6 @@ constexpr int kGexTickMs = 1000;
 constexpr int64_t kGexStaleAfterMs = 300001;
 constexpr int64_t kGexDayMs = 86400000;
 constexpr int64_t kGexWeekendZoneMs = 5 * 3600000LL;
-constexpr int64_t kGexPosHistEveryMs = 300000;
 // The header band the pill stands in.
 constexpr int kGexHeaderHeight = 22;
 // A volatility reading needs this many samples over this span: before that each reading is the
@@ -111,7 +110,7 @@ int64_t GexProfileWindow::nextTickInMs(int64_t now) const {
         due = due < 0 ? in : std::min(due, in);
     };
     if ((m_view == 1 || m_view == 4) && !m_posHist.inFlight())
-        sooner(m_posHist.fetchedAtMs() > 0 ? m_posHist.fetchedAtMs() + kGexPosHistEveryMs - now : 0);
+        sooner(m_posHist.dueInMs(now));
     bool ok = false;
     const int64_t updated = summaryUpdatedMs(&ok);
     if (ok && !showsHistory(width()) && m_view != 3 && !gexShotSwitch()) {

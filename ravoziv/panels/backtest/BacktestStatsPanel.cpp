@@ -112,7 +112,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         status = QStringLiteral("FAILED");
         statusColour = kError;
     } else if (hasResult) {
-        status = backtests::ranAgoText(fixedOrWallNowMs() - result.ranAtMs);
+        status = backtests::ranAgoText(wallStampAgeMs(result.ranAtMs, fixedOrWallNowMs()));
     } else {
         status = QStringLiteral("NO RUN");
     }

@@ -256,7 +256,7 @@ void CorrelatedMarketsWindow::seedHistory() {
     queue += currentComplex();
     queue.removeDuplicates();
     m_historyQueue = queue;
-    m_lastSeedMs = fixedOrWallNowMs();
+    m_lastSeedMs = m_steady();
     logFormatted(LogLevel::Debug, "corr: seeding 1m history for {} symbols", m_historyQueue.size());
     pumpHistory();
 }
@@ -525,7 +525,7 @@ void CorrelatedMarketsWindow::recomputeCorrelations() {
 void CorrelatedMarketsWindow::showEvent(QShowEvent* event) {
     PerfPanel::showEvent(event);
     refreshQuotes();
-    if (m_lastSeedMs == 0 || fixedOrWallNowMs() - m_lastSeedMs > 600000)
+    if (m_lastSeedMs == 0 || m_steady() - m_lastSeedMs > 600000)
         seedHistory();
     recomputeCorrelations();
 }

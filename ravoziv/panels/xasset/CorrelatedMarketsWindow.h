@@ -19,9 +19,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "data/TradeTick.h"
+#include "market/SteadyClock.h"
 #include "panels/xasset/CorrelatedColumns.h"
 #include "panels/xasset/CorrelatedRow.h"
 #include "panels/xasset/FundsBreadth.h"
@@ -103,7 +105,10 @@ public:
     const QHash<QString, xmarket::MinuteSeries>& series() const { return m_series; }
     const QStringList& historyQueue() const { return m_historyQueue; }
     QString historyInFlight() const { return m_historyInFlight; }
+    // On the steady clock; 0 before the first seeding.
     int64_t lastSeedMs() const { return m_lastSeedMs; }
+    // The clock the ten minutes between seedings are counted on (unset: the machine's steady clock).
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
     const QStringList& matrixLabels() const { return m_matrixLabels; }
     const QList<MatrixCell>& matrix() const { return m_matrix; }
     double vwap() const { return m_vwap; }
@@ -180,7 +185,10 @@ private:
     QStringList m_historyQueue;
     QString m_historyInFlight;
     QString m_historyInFlightKey;
+    // The ten minutes before a show seeds the history again are a duration: on the wall clock,
+    // set back an hour, the panel went seventy minutes without a seeding.
     int64_t m_lastSeedMs = 0;
+    SteadyClockSeam m_steady;
     QStringList m_matrixLabels;
     QList<MatrixCell> m_matrix;
     double m_vwap = 0;

@@ -5,6 +5,7 @@
 #include "render/tests/TextRecorder.h"
 
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "selftest/FixedClock.h"
@@ -119,6 +120,28 @@ TEST(LatencyMonitor, OldFeedGapHoldsUntilItLeavesTheWindow) {
     w.recordRtt(5); // the 601st sample pushes the stale one out
     EXPECT_EQ(w.samples().size(), 600u);
     EXPECT_EQ(w.statusText(), "HEALTHY");
+}
+
+// The feed's gap is a duration: with the machine's clock set forward an hour between a tick and
+// the next sample, the window held a gap of an hour and read CRIT until it left the window; set
+// back, a gap below zero.
+TEST(LatencyMonitor, AStepOfTheMachineClockIsNoFeedGap) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    LatencyMonitorWindow w;
+    w.setConnectionState(true);
+    w.noteFeedTick();
+    w.recordRtt(5);
+    for (const int64_t stepMs : {int64_t(3600000), int64_t(-3600000), int64_t(-86400000)}) {
+        SCOPED_TRACE(stepMs);
+        const testkit::MachineClockStep step(stepMs);
+        w.recordRtt(5);
+        w.noteFeedTick();
+        // The seconds a loaded machine may take between two readings aside.
+        EXPECT_GE(w.samples().back().feedAgeSec, 0.0);
+        EXPECT_LT(w.stats().maxFeedGapSec, 60.0);
+    }
 }
 
 TEST(LatencyMonitor, WindowKeepsTheNewest600) {

@@ -7,6 +7,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "MachineClock.h"
 #include "PostedAfter.h"
 #include "RequestsOut.h"
 #include "Sandbox.h"
@@ -51,13 +52,14 @@ struct TunnelTape {
     bool firstHand = true;
     QByteArray brokenPageFrom; // a page starting here answers with this body
     int64_t brokenFrom = -1;
+    int64_t nowMs = kTunnelNowMs; // the tape's now: its forming bar
     testkit::HttpReply answer(const testkit::HttpRequestRecord& r) const {
         const int64_t from = r.queryItem(QStringLiteral("from")).toLongLong();
         const int64_t to = r.queryItem(QStringLiteral("to")).toLongLong();
         const int64_t bucket = r.queryItem(QStringLiteral("resolution")) == QLatin1String("5m") ? 300 : 60;
         if (from == brokenFrom)
             return testkit::HttpReply::json(brokenPageFrom);
-        const int64_t edge = kTunnelNowMs / 1000 / bucket * bucket;
+        const int64_t edge = nowMs / 1000 / bucket * bucket;
         QJsonArray ohlc;
         const int64_t first = std::max(from, edge - span) / bucket * bucket;
         for (int64_t t = first; t < std::min(intoFormingBar ? edge + bucket : to, edge + bucket); t += bucket) {
@@ -262,6 +264,28 @@ TEST_F(TunnelRig, TheTapeIsKeptFor899999Ms) {
     w.run();
     ASSERT_TRUE(pumpFor([&] { return finished(w) && service.requestCount() > first; }, 10000));
     EXPECT_EQ(service.requestCount(), first + 4) << "a stale tape is read again";
+}
+
+// The tape is kept for 15 minutes of the machine's time: with its clock set forward an hour the
+// next run read the whole tape again, and set back it went on with a tape up to 75 minutes old.
+TEST_F(TunnelRig, TheKeptTapeIgnoresAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    WindTunnelWindow w;
+    aim(w, QStringLiteral("1m"), 0);
+    tape.span = 1000 * 60;
+    tape.nowMs = fixedOrWallNowMs();
+    w.run();
+    ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
+    ASSERT_EQ(w.state(), WindTunnelWindow::Done) << w.errorText().toStdString();
+    const int first = service.requestCount();
+    const testkit::MachineClockStep forward(3600000);
+    w.setSpecForTest(0, 1, 30, -1, false);
+    w.run();
+    ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
+    EXPECT_EQ(service.requestCount(), first) << "a tape of a moment ago is read again";
+    EXPECT_EQ(w.state(), WindTunnelWindow::Done);
 }
 
 TEST_F(TunnelRig, AReAimMidReadDropsTheOldPages) {

@@ -10,6 +10,7 @@
 
 #include "HttpService.h"
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "Sandbox.h"
 #include "Deadlines.h"
 #include "services/SharedNetworkAccess.h"
@@ -327,6 +328,27 @@ TEST_F(GexProfileScrubTest, PositioningStatisticsEveryFiveMinutesInFullAndDelta)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, 5000));
     EXPECT_FALSE(panel.posHist().found);
     EXPECT_EQ(panel.posHistFetchedAtMs(), 0);
+}
+
+// The five minutes between asks for the statistics are the machine's time: with its clock set
+// forward an hour the panel asked again at once, and set back it asked nothing for 65 minutes.
+TEST_F(GexProfileScrubTest, PositioningStatisticsWaitIgnoresAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    service.setReply("/api/gex/positioning-stats", HttpReply::json(R"({"symbol":"ES","found":true})"));
+    GexProfileWindow panel(nullptr, nullptr); // on the machine's own clock, as a trader's panel reads it
+    panel.setPinnedSymbol("ES");
+    panel.setView(1);
+    panel.maybeRefreshPosHist();
+    ASSERT_TRUE(panel.posHistInFlight());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(panel.posHist().found);
+    panel.maybeRefreshPosHist();
+    ASSERT_FALSE(panel.posHistInFlight());
+    const testkit::MachineClockStep forward(3600000);
+    panel.maybeRefreshPosHist();
+    EXPECT_FALSE(panel.posHistInFlight()) << "statistics of a moment ago asked again";
+    EXPECT_EQ(service.requestsFor("/api/gex/positioning-stats").size(), 1);
 }
 
 TEST_F(GexProfileScrubTest, SymbolMenuOfTheGammaBooks) {

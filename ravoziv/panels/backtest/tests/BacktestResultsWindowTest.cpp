@@ -6,10 +6,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/backtest/BacktestResultBus.h"
@@ -187,6 +191,30 @@ TEST(BacktestResultsWindow, RanAgoAtTheEdges) {
         const RecordedTexts t = textsOf(panel);
         EXPECT_TRUE(t.contains(c.status)) << c.elapsed << " " << t.all().join('|').toStdString();
         EXPECT_EQ(colourOf(t, c.status), kTextMuted);
+    }
+}
+
+// How long ago a run ran is a duration: with the machine's clock set forward an hour after a
+// run it read "RAN 1h AGO", and set back its age was lost, until the next run.
+TEST(BacktestResultsWindow, RanAgoIgnoresAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    BacktestStatsPanel panel;
+    BacktestRunSnapshot s = sampleRun();
+    s.ranAtMs = fixedOrWallNowMs() - 5000;
+    panel.showResult(s);
+    // Five seconds on, give or take the seconds a loaded machine takes between two readings.
+    static const QRegularExpression seconds(QStringLiteral("^RAN ([5-9]|[1-5][0-9])s AGO$"));
+    const auto readsSeconds = [&panel] {
+        const QStringList all = textsOf(panel).all();
+        return std::any_of(all.begin(), all.end(), [](const QString& x) { return seconds.match(x).hasMatch(); });
+    };
+    ASSERT_TRUE(readsSeconds()) << textsOf(panel).all().join('|').toStdString();
+    for (const int64_t stepMs : {int64_t(3600000), int64_t(-3600000), int64_t(-86400000)}) {
+        SCOPED_TRACE(stepMs);
+        const testkit::MachineClockStep step(stepMs);
+        EXPECT_TRUE(readsSeconds()) << textsOf(panel).all().join('|').toStdString();
     }
 }
 

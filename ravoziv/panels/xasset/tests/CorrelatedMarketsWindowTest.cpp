@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "LocaleScope.h"
+#include "MachineClock.h"
 #include "GlyphRuns.h"
 #include "OutsidePanelTestKit.h"
 #include "PaintedCaptionFit.h"
@@ -1843,6 +1844,37 @@ TEST_F(CorrelatedTest, ASwitchWhileHiddenSeedsTheNewPartnersAtTheShow) {
                                 testkit::kMustHappenMs));
     for (const QString& s : {QStringLiteral("GC"), QStringLiteral("SI"), QStringLiteral("GLD")})
         EXPECT_EQ(panel.series().value(s).size(), 90) << s.toStdString();
+}
+
+// The ten minutes before a show seeds the history again are a duration: with the machine's
+// clock set back an hour after a seeding, the panel went seventy minutes without one and its
+// correlations aged on live minutes alone; set forward, a show a minute later asked the whole
+// complex again.
+TEST_F(CorrelatedTest, TheTenMinutesBetweenSeedingsIgnoreAStepOfTheMachineClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    int64_t steadyMs = 9000000;
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.setSteadyClockForTest([&steadyMs] { return steadyMs; });
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    struct StepCase {
+        int64_t wallStepMs;
+        int64_t steadyPassMs;
+        bool seeds;
+    };
+    for (const StepCase c : {StepCase{-3600000, 660000, true}, StepCase{3600000, 60000, false},
+                             StepCase{0, 60000, false}, StepCase{0, 660000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.wallStepMs << " " << c.steadyPassMs);
+        panel.hide();
+        const testkit::MachineClockStep step(c.wallStepMs);
+        steadyMs += c.steadyPassMs;
+        panel.show();
+        EXPECT_EQ(panel.historyInFlight(), c.seeds ? panel.root() : QString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.historyQueue().isEmpty() && panel.historyInFlight().isEmpty(); },
+                                    testkit::kMustHappenMs));
+    }
 }
 
 TEST_F(CorrelatedTest, WindowsAndMinimumCounts) {
