@@ -91,6 +91,16 @@ protected:
         const int answers = 1 + int(QStringList(QStringList{panel.root()} + panel.currentComplex()).size());
         return answersAfter(&panel, answers, [&] { panel.show(); });
     }
+    // Each panel shown at the dock's size, seeded and painted once, as the desk first draws it.
+    bool showSeedAndPaint(std::initializer_list<CorrelatedMarketsWindow*> panels) {
+        for (CorrelatedMarketsWindow* p : panels) {
+            p->resize(520, 640);
+            if (!showAndSeed(*p))
+                return false;
+            p->ensureContentCache(1.0);
+        }
+        return true;
+    }
     OutsideOnLoopback outside;
 };
 
@@ -468,11 +478,7 @@ TEST_F(CorrelatedTest, PrintsWaitingForAFrameThatStopsAreTakenATurnLater) {
 TEST_F(CorrelatedTest, OtherMarketsBatchesCostNoCallAndTheRowsTakeEachOfTheirPrints) {
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     CorrelatedMarketsWindow twin(nullptr, nullptr);
-    for (CorrelatedMarketsWindow* p : {&panel, &twin}) {
-        p->resize(520, 640);
-        ASSERT_TRUE(showAndSeed(*p));
-        p->ensureContentCache(1.0);
-    }
+    ASSERT_TRUE(showSeedAndPaint({&panel, &twin}));
     const QString a = panel.complexRows().at(0).symbol, b = panel.complexRows().at(1).symbol,
                   fund = panel.sectorRows().at(0).symbol, own = panel.root();
     struct CallCount : QObject {
@@ -550,11 +556,7 @@ TEST_F(CorrelatedTest, ABatchOfTheSymbolsOwnPrintsIsMarkedForPaintOnce) {
         HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975}]})"));
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     CorrelatedMarketsWindow twin(nullptr, nullptr);
-    for (CorrelatedMarketsWindow* p : {&panel, &twin}) {
-        p->resize(520, 640);
-        ASSERT_TRUE(showAndSeed(*p));
-        p->ensureContentCache(1.0);
-    }
+    ASSERT_TRUE(showSeedAndPaint({&panel, &twin}));
     TradeTickList batch;
     for (const double price : {5001.0, 5001.25, 5000.75, 5001.5, 5002.0, 5001.75}) {
         TradeTick t;
