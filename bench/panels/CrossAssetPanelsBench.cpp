@@ -3,8 +3,11 @@
 // tradeSymbolMatches over the same rows (the matching the panel cannot avoid). The correlations:
 // one recompute over a bar registry holding a day of one-minute bars for every market of the
 // complex. The options book: ingesting a ~1 MB BTC book summary, which must fit in one 16 ms
-// frame, against QJsonDocument parsing the same bytes.
+// frame, against QJsonDocument parsing the same bytes. The symbol's own prints: a batch taken at once
+// against its prints taken one by one.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -151,6 +154,39 @@ void BM_CorrelatedPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CorrelatedPaint)->Unit(benchmark::kMillisecond);
+
+// A fast tape of the symbol's own prints as the fan-out hands them over: one 64-print batch taken
+// a turn later and the frame's paint of what it changed, against the same prints handed to the
+// panel one by one (how a batch was taken before), each marking its changes for the paint.
+void correlatedOwnPrints(benchmark::State& state, bool batched) {
+    crossAssetBenchApp();
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    panel.show();
+    panel.onQuotes(R"({"quotes":[{"symbol":"ES","last":5000,"change_pct":0.3,"high":5010,"low":4990,"volume":900000,
+        "avg_volume":800000,"open":4995,"prev_close":4985},{"symbol":"SPY","last":500,"change_pct":0.2},
+        {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+        {"symbol":"DXY","last":104,"change_pct":0.1}]})");
+    panel.ensureContentCache(1.0);
+    TradeTickList batch;
+    for (int i = 0; i < 64; ++i)
+        batch.append(TradeTick{panel.root(), 5000.0 + (i % 9) * 0.25, 1.0, i % 2 == 0, 0});
+    for (auto _ : state) {
+        if (batched) {
+            panel.takeTradesLater(batch);
+            QCoreApplication::sendPostedEvents(&panel, QEvent::MetaCall);
+        } else {
+            for (const TradeTick& t : batch)
+                panel.setLastTrade(t.symbol, t.price);
+        }
+        panel.ensureContentCache(1.0);
+    }
+    state.SetItemsProcessed(state.iterations() * batch.size());
+}
+void BM_CorrelatedOwnPrintsBatchTaken(benchmark::State& state) { correlatedOwnPrints(state, true); }
+void BM_CorrelatedOwnPrintsEachMarked(benchmark::State& state) { correlatedOwnPrints(state, false); }
+BENCHMARK(BM_CorrelatedOwnPrintsBatchTaken)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CorrelatedOwnPrintsEachMarked)->Unit(benchmark::kMicrosecond);
 
 QByteArray btcBook() {
     // A grid of 250 dollars over six expiries: about a megabyte, as a busy day's book runs.

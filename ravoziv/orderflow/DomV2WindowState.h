@@ -154,6 +154,14 @@ struct DomV2Window::State {
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
+    // Whether a feed's symbol is this ladder's, by feed symbol, for the ladder symbol they were
+    // worked out for: a fast tape repeats a handful of symbols, each print asked of every ladder.
+    struct SymbolMatches {
+        QString ladderSymbol;
+        QHash<QString, bool> byFeedSymbol;
+    };
+    SymbolMatches symbolMatches;
+
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
     LadderRowWindow rowWin; // the rows shown and how they map to prices

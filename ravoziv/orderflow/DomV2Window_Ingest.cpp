@@ -18,6 +18,10 @@ namespace quorvane {
 
 namespace {
 
+// The feed symbols a ladder keeps its answers for: a tape of every market the gateway carries
+// starts them again rather than growing them without bound.
+constexpr qsizetype kSymbolMatchesKept = 512;
+
 // The switch is set before the terminal starts; read once, not on every book (each read of the
 // environment takes the process's environment lock and walks every variable).
 int64_t domStaleAgeOffset() {
@@ -49,7 +53,18 @@ double DomLadderRules::snapPriceToRowGrid(double p, double baseTick, int group) 
 }
 
 bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
-    return ladderSymbolMatches(m_d->symbol, feedSymbol);
+    // The crypto rules read both symbols' base assets each time they are asked: a desk's tape
+    // asks them once per feed symbol, and again only when the ladder moves to another symbol.
+    if (feedSymbol == m_d->symbol)
+        return !feedSymbol.isEmpty();
+    State::SymbolMatches& known = m_d->symbolMatches;
+    if (known.ladderSymbol != m_d->symbol || known.byFeedSymbol.size() >= kSymbolMatchesKept) {
+        known.ladderSymbol = m_d->symbol;
+        known.byFeedSymbol.clear();
+    }
+    if (const auto it = known.byFeedSymbol.constFind(feedSymbol); it != known.byFeedSymbol.cend())
+        return *it;
+    return *known.byFeedSymbol.insert(feedSymbol, ladderSymbolMatches(m_d->symbol, feedSymbol));
 }
 
 QString DomV2Window::depthOrderingSource() const {

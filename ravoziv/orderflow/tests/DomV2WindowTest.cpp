@@ -134,6 +134,27 @@ TEST_F(DomLadderTest, TakesOnlyBooksOfItsOwnSymbol) {
     }
 }
 
+// A ladder keeps what it worked out of each feed symbol of the tape: moved to another market, it
+// answers for the market it shows now, never the one it showed when the symbol was first asked.
+TEST_F(DomLadderTest, ALadderMovedToAnotherSymbolTakesOnlyTheNewSymbolsPrints) {
+    struct Step {
+        const char* ladder;
+        const char* feed;
+        bool taken;
+    };
+    const Step steps[] = {
+        {"ES", "ESZ5", true},          {"ES", "BTCUSDT", false},      {"BTC-USD", "ESZ5", false},
+        {"BTC-USD", "BTCUSDT", true},  {"BTC-USD", "ETHUSDT", false}, {"ETH-USD", "ETHUSDT", true},
+        {"ETH-USD", "BTCUSDT", false}, {"ES", "ESZ5", true},          {"ES", "ETHUSDT", false},
+    };
+    DomV2Window dom(nullptr, nullptr);
+    for (const Step& s : steps) {
+        dom.setSymbol(QString::fromLatin1(s.ladder));
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(dom.tradeSymbolMatches(QString::fromLatin1(s.feed)), s.taken) << s.ladder << " vs " << s.feed;
+    }
+}
+
 TEST_F(DomLadderTest, BrokerDepthHoldsTheRelayForFiveSeconds) {
     testkit::HeldDomSteadyClock steady;
     ladder->ingestDepthSnapshot("ES", esBook(), true);

@@ -346,20 +346,40 @@ void CorrelatedMarketsWindow::takeTradesLater(const TradeTickList& batch) {
 
 void CorrelatedMarketsWindow::takePendingTrades() {
     const TradeTickList trades = std::exchange(m_pendingTrades, {});
+    // The batch's changes are marked once, after its last print: the symbol's own prints start
+    // no flash, and marking each of a fast tape's prints took a fifth of the GUI thread to work
+    // out the panel's bands again for a picture only the last of them reaches.
+    const bool frameComing = m_flashTimer->isActive();
+    bool changed = false;
     for (const TradeTick& t : trades)
-        setLastTrade(t.symbol, t.price);
+        changed = takeTrade(t.symbol, t.price) || changed;
+    if (!trades.isEmpty())
+        redrawAfterPrints(frameComing, changed);
 }
 
 void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) {
-    if (!(price > 0 || price < 0))
+    if (!(price > 0 || price < 0) || rowsMatching(symbol).isEmpty())
         return;
+    const bool frameComing = m_flashTimer->isActive();
+    redrawAfterPrints(frameComing, takeTrade(symbol, price));
+}
+
+void CorrelatedMarketsWindow::redrawAfterPrints(bool frameComing, bool changed) {
+    // While a flash runs, its timer is the panel's frame clock: its next frame draws the new
+    // prices too, so a busy tape costs one paint a frame rather than one a batch. A print at the
+    // last price changes no row, but in a new second the header's age it shows has turned: the
+    // panel drawn whole would read the new age, so its slot is drawn again.
+    if (!frameComing && (changed || headerTurned()))
+        redrawChanges();
+}
+
+bool CorrelatedMarketsWindow::takeTrade(const QString& symbol, double price) {
+    if (!(price > 0 || price < 0))
+        return false;
     const QVarLengthArray<int, 4>& rows = rowsMatching(symbol);
     if (rows.isEmpty())
-        return;
+        return false;
     const int64_t now = fixedOrWallNowMs();
-    // While a flash runs, its timer is the panel's frame clock: its next frame draws the new
-    // price too, so a busy tape costs one paint a frame rather than one a batch.
-    const bool frameComing = m_flashTimer->isActive();
     bool flashed = false;
     // Most prints repeat the last price: they add to the minutes but change nothing painted.
     bool changed = false;
@@ -403,10 +423,7 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     }
     if (flashed && isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
-    // A print at the last price changes no row, but in a new second the header's age it shows
-    // has turned: the panel drawn whole would read the new age, so its slot is drawn again.
-    if (!frameComing && (changed || headerTurned()))
-        redrawChanges();
+    return changed;
 }
 
 bool CorrelatedMarketsWindow::headerTurned() const {

@@ -150,6 +150,10 @@ private:
     static void followLiveChange(Row& row);
     bool anyRowFlashing(int64_t nowMs) const;
     void takePendingTrades();
+    // One print into the rows it belongs to: whether it changed one.
+    bool takeTrade(const QString& symbol, double price);
+    // The changes of one print or one batch of them marked for the next paint.
+    void redrawAfterPrints(bool frameComing, bool changed);
     // Stops the flash's frames; the prints left for the next one are taken a turn later.
     void stopFlashFrames();
     void storeMinute(const QString& key, int64_t minute, double price);

@@ -92,6 +92,16 @@ protected:
         const int answers = 1 + int(QStringList(QStringList{panel.root()} + panel.currentComplex()).size());
         return answersAfter(&panel, answers, [&] { panel.show(); });
     }
+    // Each panel shown at the dock's size, seeded and painted once, as the desk first draws it.
+    bool showSeedAndPaint(std::initializer_list<CorrelatedMarketsWindow*> panels) {
+        for (CorrelatedMarketsWindow* p : panels) {
+            p->resize(520, 640);
+            if (!showAndSeed(*p))
+                return false;
+            p->ensureContentCache(1.0);
+        }
+        return true;
+    }
     OutsideOnLoopback outside;
 };
 
@@ -469,11 +479,7 @@ TEST_F(CorrelatedTest, PrintsWaitingForAFrameThatStopsAreTakenATurnLater) {
 TEST_F(CorrelatedTest, OtherMarketsBatchesCostNoCallAndTheRowsTakeEachOfTheirPrints) {
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     CorrelatedMarketsWindow twin(nullptr, nullptr);
-    for (CorrelatedMarketsWindow* p : {&panel, &twin}) {
-        p->resize(520, 640);
-        ASSERT_TRUE(showAndSeed(*p));
-        p->ensureContentCache(1.0);
-    }
+    ASSERT_TRUE(showSeedAndPaint({&panel, &twin}));
     const QString a = panel.complexRows().at(0).symbol, b = panel.complexRows().at(1).symbol,
                   fund = panel.sectorRows().at(0).symbol, own = panel.root();
     struct CallCount : QObject {
@@ -540,6 +546,40 @@ TEST_F(CorrelatedTest, OtherMarketsBatchesCostNoCallAndTheRowsTakeEachOfTheirPri
     twin.markContentDirty();
     twin.ensureContentCache(1.0);
     EXPECT_TRUE(panel.contentCache().toImage() == twin.contentCache().toImage());
+}
+
+// The symbol's own prints start no flash, so no frame takes them: a fast tape's batch of them is
+// worked into the panel's bands once, after its last print, not once a print, and the kept
+// picture is what a panel handed each print at once draws.
+TEST_F(CorrelatedTest, ABatchOfTheSymbolsOwnPrintsIsMarkedForPaintOnce) {
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"prev_close":4975}]})"));
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    CorrelatedMarketsWindow twin(nullptr, nullptr);
+    ASSERT_TRUE(showSeedAndPaint({&panel, &twin}));
+    TradeTickList batch;
+    for (const double price : {5001.0, 5001.25, 5000.75, 5001.5, 5002.0, 5001.75}) {
+        TradeTick t;
+        t.symbol = panel.root();
+        t.price = price;
+        batch.append(t);
+    }
+    const int gatherings = panel.breadthGatherings();
+    panel.takeTradesLater(batch);
+    QCoreApplication::sendPostedEvents(&panel, QEvent::MetaCall);
+    for (const TradeTick& t : batch)
+        twin.setLastTrade(t.symbol, t.price);
+    EXPECT_FALSE(panel.flashTimerActive()) << "no frame comes for the symbol's own prints";
+    EXPECT_EQ(panel.anchor().last, 5001.75);
+    EXPECT_EQ(panel.breadthGatherings() - gatherings, 1) << "the bands worked out once for the batch";
+    panel.ensureContentCache(1.0);
+    twin.ensureContentCache(1.0);
+    EXPECT_TRUE(panel.contentCache().toImage() == twin.contentCache().toImage())
+        << "the batch drawn as its prints one by one";
+    twin.markContentDirty();
+    twin.ensureContentCache(1.0);
+    EXPECT_TRUE(panel.contentCache().toImage() == twin.contentCache().toImage()) << "and as the panel drawn whole";
 }
 
 // While a flash runs, its frames draw the prints that come between them: a busy tape costs one
