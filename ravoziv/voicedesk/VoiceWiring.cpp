@@ -79,7 +79,9 @@ private:
         const int room = m_body->height() - m_margins.top() - m_margins.bottom();
         m_waveform->setVisible(room >= parts + wave);
         constexpr int kLeast = 2;
-        const int deficit = std::clamp(parts - room, 0, m_margins.top() + m_margins.bottom() - 2 * kLeast);
+        // Margins already under the least the greeting leaves them give nothing.
+        const int spare = std::max(0, m_margins.top() + m_margins.bottom() - 2 * kLeast);
+        const int deficit = std::clamp(parts - room, 0, spare);
         QMargins margins = m_margins;
         margins.setTop(std::max(kLeast, m_margins.top() - (deficit + 1) / 2));
         margins.setBottom(m_margins.bottom() - (deficit - (m_margins.top() - margins.top())));

@@ -351,8 +351,10 @@ void CorrelatedMarketsWindow::takePendingTrades() {
     // out the panel's bands again for a picture only the last of them reaches.
     const bool frameComing = m_flashTimer->isActive();
     bool changed = false;
+    // One reading of the clock for the batch: its prints came in together.
+    const int64_t now = fixedOrWallNowMs();
     for (const TradeTick& t : trades)
-        changed = takeTrade(t.symbol, t.price) || changed;
+        changed = takeTrade(t.symbol, t.price, now) || changed;
     if (!trades.isEmpty())
         redrawAfterPrints(frameComing, changed);
 }
@@ -361,7 +363,7 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     if (!(price > 0 || price < 0) || rowsMatching(symbol).isEmpty())
         return;
     const bool frameComing = m_flashTimer->isActive();
-    redrawAfterPrints(frameComing, takeTrade(symbol, price));
+    redrawAfterPrints(frameComing, takeTrade(symbol, price, fixedOrWallNowMs()));
 }
 
 void CorrelatedMarketsWindow::redrawAfterPrints(bool frameComing, bool changed) {
@@ -373,13 +375,12 @@ void CorrelatedMarketsWindow::redrawAfterPrints(bool frameComing, bool changed) 
         redrawChanges();
 }
 
-bool CorrelatedMarketsWindow::takeTrade(const QString& symbol, double price) {
+bool CorrelatedMarketsWindow::takeTrade(const QString& symbol, double price, int64_t now) {
     if (!(price > 0 || price < 0))
         return false;
     const QVarLengthArray<int, 4>& rows = rowsMatching(symbol);
     if (rows.isEmpty())
         return false;
-    const int64_t now = fixedOrWallNowMs();
     bool flashed = false;
     // Most prints repeat the last price: they add to the minutes but change nothing painted.
     bool changed = false;

@@ -151,7 +151,7 @@ private:
     bool anyRowFlashing(int64_t nowMs) const;
     void takePendingTrades();
     // One print into the rows it belongs to: whether it changed one.
-    bool takeTrade(const QString& symbol, double price);
+    bool takeTrade(const QString& symbol, double price, int64_t now);
     // The changes of one print or one batch of them marked for the next paint.
     void redrawAfterPrints(bool frameComing, bool changed);
     // Stops the flash's frames; the prints left for the next one are taken a turn later.
