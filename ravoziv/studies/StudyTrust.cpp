@@ -109,13 +109,16 @@ void StudyTrust::load() {
     // A quarantine list this build cannot read (torn, another version's shape) may have held back
     // a library that crashed the terminal: nothing is trusted until the trader admits each again,
     // and both lists are kept as they were before a new trust or quarantine writes over them.
-    if (m_unreadable.isEmpty() && !quarantineUnreadable.isEmpty()) {
+    // Kept also when the trust list is torn too (the two are written together): the trader is
+    // then told of the trust list, but the quarantine's bytes must outlive its next write as well.
+    if (!quarantineUnreadable.isEmpty()) {
         const QString path = sidePath("quarantined.json");
         const QString kept = path + QStringLiteral(".unreadable");
         QFile::remove(kept);
         QFile::copy(path, kept);
-        m_unreadable = QStringLiteral("the quarantine list %1 beside it could not be read (%2; kept as %3)")
-                           .arg(path, quarantineUnreadable, kept);
+        if (m_unreadable.isEmpty())
+            m_unreadable = QStringLiteral("the quarantine list %1 beside it could not be read (%2; kept as %3)")
+                               .arg(path, quarantineUnreadable, kept);
         m_trusted.clear();
     }
     if (!m_unreadable.isEmpty() && QFileInfo::exists(m_manifestPath)) {

@@ -153,31 +153,38 @@ TEST_F(StudyTrustTest, AnUnreadableQuarantineListTrustsNothingAndKeepsBothLists)
         const char* what;
         QByteArray bytes;
         bool unreadable;
+        // The trust list beside it: the two are written together, so both may be torn.
+        QByteArray trustList;
     };
+    const QByteArray tornTrust = "{\"trusted\": [\"" + digest.left(12).toLatin1();
     const Case cases[] = {
-        {"torn mid-write", "{\"" + digest.left(20).toLatin1(), true},
-        {"not an object", "[\"" + digest.toLatin1() + "\"]", true},
+        {"torn mid-write", "{\"" + digest.left(20).toLatin1(), true, trusted},
+        {"not an object", "[\"" + digest.toLatin1() + "\"]", true, trusted},
         {"another version's shape", "{\"version\": 2, \"entries\": [{\"digest\": \"" + digest.toLatin1() + "\"}]}",
-         true},
-        {"a good list of another file", "{\"" + QByteArray(64, 'f') + "\": \"its last load never finished\"}", false},
+         true, trusted},
+        {"torn, and the trust list torn too", "{\"" + digest.left(20).toLatin1(), true, tornTrust},
+        {"a good list of another file", "{\"" + QByteArray(64, 'f') + "\": \"its last load never finished\"}", false,
+         trusted},
     };
     StudyTrust& t = StudyTrust::instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(dir + "/trusted.json.unreadable");
         QFile::remove(dir + "/quarantined.json.unreadable");
-        box.writeFile("appdata/trusted.json", trusted);
+        box.writeFile("appdata/trusted.json", c.trustList);
         box.writeFile("appdata/quarantined.json", c.bytes);
         t.setManifestDir(dir);
         EXPECT_EQ(t.isTrusted(a), !c.unreadable);
         EXPECT_EQ(!t.unreadableReason().isEmpty(), c.unreadable) << t.unreadableReason().toStdString();
         if (!c.unreadable)
             continue;
-        EXPECT_TRUE(t.unreadableReason().contains(QStringLiteral("quarantined.json"))) << t.unreadableReason().toStdString();
+        if (c.trustList == trusted)
+            EXPECT_TRUE(t.unreadableReason().contains(QStringLiteral("quarantined.json")))
+                << t.unreadableReason().toStdString();
         EXPECT_TRUE(t.trust(a).written);
         EXPECT_TRUE(t.isTrusted(a));
         EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(dir + "/quarantined.json.unreadable"), c.bytes);
-        EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(t.unreadableCopyPath()), trusted);
+        EXPECT_EQ(::quorvane::testkit::Sandbox::readFile(t.unreadableCopyPath()), c.trustList);
     }
 }
 
