@@ -138,6 +138,8 @@ ChartLayerView ChartOverlays::layerView(float deviceScale) {
     for (const GexLevelsLayer::MarkerHit& marker : c.overlays().gexLevelsAsPainted().markers())
         if (marker.above)
             v.topMarkers.push_back(QRectF(QPointF(marker.left, marker.top), QPointF(marker.right, marker.bottom)));
+    if (const float* box = c.overlays().sessionStatsBox(); box[2] > box[0] && box[3] > box[1])
+        v.sessionStatsBox = QRectF(QPointF(box[0], box[1]), QPointF(box[2], box[3]));
     v.hiddenStudyPanes = c.studies().hiddenStudyPanes();
     v.studyPaneOverflow = c.studies().studyPaneOverflow();
     return v;

@@ -74,6 +74,9 @@ struct ChartLayerView {
     // The plates of the gamma markers stacked at the plot's top as this frame painted them, which
     // the price pane's legend rows stop short of.
     std::vector<QRectF> topMarkers;
+    // The session stats box as the last frame placed it (empty when not drawn): on a narrow chart
+    // it stands in the plot's top-left corner, where the price pane's legend rows start.
+    QRectF sessionStatsBox;
     int hiddenStudyPanes = 0;
     bool studyPaneOverflow = false;
 };

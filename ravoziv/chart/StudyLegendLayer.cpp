@@ -187,12 +187,18 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     // While the pointer is over the plot the readout card holds the corner: the rows start under
     // it. A first row at 116 covered the card's last row, its delta, with the first study's name.
     const float underCard = std::max(116.0f, std::ceil(ChartCrosshair::cardDepth(PW, v.plotHeight)) + 13);
-    const float start = inPlot ? T + underCard : T + 14;
+    float start = inPlot ? T + underCard : T + 14;
     float legendX = L + 6;
     if (v.trendPanelWidth > 0 && PW - v.trendPanelWidth - 14 >= 160)
         legendX = L + 6 + v.trendPanelWidth + 8;
     const bool hover = mx >= L && mx <= L + 0.6f * PW;
     const std::vector<const studies::StudyInstance*> rowsList = v.studies->overlays();
+    // The session stats box in the left corner (a narrow chart): the rows start under it rather
+    // than under and over it. A row's backing reaches 12 px above its base line.
+    const QRectF& box = v.sessionStatsBox;
+    if (!box.isEmpty() && box.left() < L + 0.5f * PW && box.right() > legendX &&
+        box.top() < start + 13 * float(rowsList.size()))
+        start = std::max(start, float(std::ceil(box.bottom())) + 14);
     const std::vector<StudyPane>& panes = *v.studyPanes;
     uint64_t hoverBits = 0, visibleBits = 0, paneBits = 0;
     for (size_t i = 0; i < rowsList.size() && i < 63; ++i) {
@@ -207,6 +213,7 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     uint64_t k = paneMix(0x1e63d5 ^ paneRound(legendX), uint64_t(v.hiddenStudyPanes) * 2 + v.studyPaneOverflow);
     k = paneMix(k, f);
     k = paneMix(k, inPlot ? 202 + uint64_t(underCard - 116) : 0);
+    k = paneMix(k, paneRound(start));
     k = paneMix(k, hover ? 27 : 0);
     k = paneMix(paneMix(paneMix(k, hoverBits), paneBits), visibleBits);
     k = paneMix(k, v.themeSignature);

@@ -17,6 +17,7 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
+#include "chart/StudyLegendLayer.h"
 #include "chart/StudyPaneLayer.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
@@ -767,6 +768,28 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         EXPECT_EQ(stats.isEmpty(), size.width() == 480) << "room right of the ladder at 640 px only";
         if (!stats.isEmpty())
             EXPECT_GE(stats.left(), lanes.ladderRect[2]) << "the box over the ladder";
+    }
+}
+
+// On a narrow chart the box keeps to the plot's top-left corner, where the price pane's study
+// legend starts its rows: the rows start under the box, neither drawn over the other.
+TEST_F(OverlayPixels, TheStudyLegendStartsUnderTheSessionBoxInTheLeftCorner) {
+    for (const QSize size : {QSize(365, 420), QSize(480, 420), QSize(640, 420)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        auto chart = loadedChart(200, size);
+        chart->studies().addStudy("ema");
+        chart->studies().addStudy("sma");
+        frame(*chart);
+        frame(*chart); // the legend is placed knowing where the last frame put the box
+        const float* s = chart->overlays().sessionStatsBox();
+        const QRectF box = s[2] > s[0] ? QRectF(QPointF(s[0], s[1]), QPointF(s[2], s[3])) : QRectF();
+        ASSERT_FALSE(box.isEmpty());
+        const std::vector<SkRect>& rows = chart->layers().get<StudyLegendLayer>().coveredRegions();
+        ASSERT_FALSE(rows.empty()) << "the legend is drawn";
+        for (const SkRect& r : rows)
+            EXPECT_FALSE(QRectF(QPointF(r.fLeft, r.fTop), QPointF(r.fRight, r.fBottom)).intersects(box))
+                << "a legend row at " << r.fLeft << "," << r.fTop << "-" << r.fBottom << " under the box at "
+                << box.left() << "," << box.top() << "-" << box.bottom();
     }
 }
 
