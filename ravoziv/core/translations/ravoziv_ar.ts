@@ -35029,10 +35029,6 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (منتهي)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>تعذّرت قراءة الصفقات من لقطة اليومية لملف trades.csv ‏(%1)، لذا لن أدّعي أنه أرشيف سليم. لم يتغير شيء في الوجهة.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34301,10 +34301,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 (expired)</source>
         <translation>%1 (verfallen)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>Die Trades konnten für trades.csv nicht aus der Journal-Momentaufnahme gelesen werden (%1), daher behaupte ich nicht, dass es ein gutes Archiv ist. Am Ziel wurde nichts verändert.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34161,10 +34161,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 (expired)</source>
         <translation>%1 (vencido)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>No se pudieron leer las operaciones de la instantánea del diario para trades.csv (%1), así que no diré que es un archivo válido. No se cambió nada en el destino.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

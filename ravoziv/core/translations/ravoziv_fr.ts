@@ -34349,10 +34349,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 (expired)</source>
         <translation>%1 (expiré)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>Les trades n&apos;ont pas pu être lus depuis l&apos;instantané du journal pour trades.csv (%1), je ne prétendrai donc pas que c&apos;est une bonne archive. Rien n&apos;a été modifié à la destination.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

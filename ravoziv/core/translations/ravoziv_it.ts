@@ -34313,10 +34313,6 @@ copre società quotate — solo azioni</translation>
         <source>%1 (expired)</source>
         <translation>%1 (scaduto)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>Non è stato possibile leggere le operazioni dall&apos;istantanea del diario per trades.csv (%1), quindi non dirò che è un archivio valido. Nulla è cambiato nella destinazione.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34322,10 +34322,6 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (満期済み)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>trades.csv 用の取引を日誌のスナップショットから読めなかったため（%1）、正常なアーカイブとは言えません。保存先は何も変わっていません。</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

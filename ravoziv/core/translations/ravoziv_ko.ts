@@ -34174,10 +34174,6 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (만기됨)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>trades.csv에 쓸 거래를 일지 스냅샷에서 읽을 수 없었으므로(%1) 정상 아카이브라고 말하지 않겠습니다. 대상 위치는 바뀌지 않았습니다.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34349,10 +34349,6 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 (expired)</source>
         <translation>%1 (vencido)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>Não foi possível ler as operações do instantâneo do diário para o trades.csv (%1), por isso não direi que é um arquivo válido. Nada foi alterado no destino.</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34178,10 +34178,6 @@ covers listed companies — equities only</source>
         <source>%1 (expired)</source>
         <translation>%1 (已到期)</translation>
     </message>
-    <message>
-        <source>The trades could not be read from the journal snapshot for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
-        <translation>无法从交易日志快照中读取 trades.csv 所需的交易（%1），所以我不会声称它是完好的归档。目标位置没有任何改动。</translation>
-    </message>
 </context>
 <context>
     <name>Senses</name>

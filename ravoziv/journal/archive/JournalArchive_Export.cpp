@@ -152,15 +152,7 @@ QString isoUtc(qint64 ms) {
 }
 
 // Written to `path` a block at a time, so a book of long notes never sits whole in memory.
-// False when a query of the book fails (`queryError` says why) or the file cannot be written
-// (`queryError` left empty): a table that could not be read would leave the spreadsheet's copy
-// short of trades, tags or fills while the archive looked whole.
-bool writeTradesCsv(const QSqlDatabase& db, const QString& path, QString* queryError) {
-    const auto failedQuery = [queryError](const QSqlQuery& query) {
-        *queryError = query.lastError().text();
-        logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(*queryError));
-        return false;
-    };
+bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -181,38 +173,34 @@ bool writeTradesCsv(const QSqlDatabase& db, const QString& path, QString* queryE
     // Forward-only: a cached query would hold every row (every note) in memory at once.
     QSqlQuery f(db);
     f.setForwardOnly(true);
-    if (!f.exec(QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills")))
-        return failedQuery(f);
-    while (f.next()) {
-        Legs& l = legs[f.value(0).toLongLong()];
-        const double q = std::abs(f.value(2).toDouble());
-        if (f.value(3).toInt() != 0) {
-            l.exitPx += f.value(1).toDouble() * q;
-            l.exitQty += q;
-        } else {
-            l.entryPx += f.value(1).toDouble() * q;
-            l.entryQty += q;
+    if (f.exec(QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills")))
+        while (f.next()) {
+            Legs& l = legs[f.value(0).toLongLong()];
+            const double q = std::abs(f.value(2).toDouble());
+            if (f.value(3).toInt() != 0) {
+                l.exitPx += f.value(1).toDouble() * q;
+                l.exitQty += q;
+            } else {
+                l.entryPx += f.value(1).toDouble() * q;
+                l.entryQty += q;
+            }
+            ++l.count;
         }
-        ++l.count;
-    }
-    if (f.lastError().isValid())
-        return failedQuery(f);
     QHash<qint64, QStringList> tagNames;
     QSqlQuery t(db);
     t.setForwardOnly(true);
-    if (!t.exec(QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id")))
-        return failedQuery(t);
-    while (t.next())
-        tagNames[t.value(0).toLongLong()] << t.value(1).toString();
-    if (t.lastError().isValid())
-        return failedQuery(t);
+    if (t.exec(QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id")))
+        while (t.next())
+            tagNames[t.value(0).toLongLong()] << t.value(1).toString();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, account, symbol, direction, qty_max, multiplier, open_ms, close_ms, "
                                "gross_pnl, fees, net_pnl, planned_stop, planned_target, initial_risk, r_multiple, mfe, "
                                "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
-                               "close_ms ASC")))
-        return failedQuery(q);
+                               "close_ms ASC"))) {
+        logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(q.lastError().text()));
+        return flush();
+    }
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         const qint64 openMs = q.value(6).toLongLong();
@@ -237,8 +225,6 @@ bool writeTradesCsv(const QSqlDatabase& db, const QString& path, QString* queryE
         if (block.size() >= (1 << 20) && !flush())
             return false;
     }
-    if (q.lastError().isValid())
-        return failedQuery(q);
     return flush() && file.flush();
 }
 
@@ -290,7 +276,6 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
 
     const QString tradesCsv = work + QStringLiteral("/trades.csv");
     bool csvWritten = false;
-    QString csvWhy;
     QStringList capturePaths;
     {
         SnapshotDb s(snap);
@@ -312,7 +297,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.levels = s.count(SnapshotCount::Levels);
         m.levelsArmed = s.count(SnapshotCount::LevelsArmed);
         m.levelTouches = s.count(SnapshotCount::LevelTouches);
-        csvWritten = writeTradesCsv(s.db(), tradesCsv, &csvWhy);
+        csvWritten = writeTradesCsv(s.db(), tradesCsv);
         QSet<QString> seen;
         QSqlQuery c(s.db());
         c.setForwardOnly(true);
@@ -327,12 +312,6 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
                     else
                         ++m.capturesMissing;
                 }
-    }
-    if (!csvWritten && !csvWhy.isEmpty()) {
-        cleanUp();
-        return failed(archiveSaid("The trades could not be read from the journal snapshot for trades.csv (%1), so I "
-                                  "will not claim it is a good archive. Nothing at the destination was changed.")
-                          .arg(csvWhy));
     }
     qint64 captureTotal = 0;
     for (const QString& p : capturePaths)

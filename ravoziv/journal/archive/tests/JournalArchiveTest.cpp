@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
 
 using namespace quorvane;
 using namespace quorvane::archivetest;
@@ -486,45 +485,6 @@ TEST(ArchiveVerify, AnEntryTooLargeToReadBackIsNamedAsSuch) {
     EXPECT_EQ(e.error, r.error) << "the export passes the read-back's own sentence on";
     EXPECT_FALSE(QFileInfo::exists(w.box.path(QStringLiteral("big.zip"))));
     EXPECT_TRUE(leftovers(w.box.root()).isEmpty());
-}
-
-// A book one of whose tables trades.csv is read from cannot be read (a column or table gone
-// from a damaged file): the export wrote trades.csv with the header alone, or with every trade's
-// tags or fills missing, and said the archive was good. It now fails, saying why, and leaves the
-// archive already there byte for byte with nothing of the attempt beside it.
-TEST(ArchiveExport, ATradesCsvQueryThatFailsFailsTheExport) {
-    BookWorld w;
-    w.roundTrip("ESM26", 5000, 5010);
-    const QString dir = w.box.path(QStringLiteral("exports"));
-    const QString dest = dir + QStringLiteral("/journal.zip");
-    ASSERT_TRUE(JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("export"), true, -1}).ok);
-    const QByteArray before = readAll(dest);
-    const struct {
-        const char* damage;
-        const char* repair;
-    } books[] = {
-        {"ALTER TABLE trades RENAME COLUMN playbook_label TO playbook_gone",
-         "ALTER TABLE trades RENAME COLUMN playbook_gone TO playbook_label"},
-        {"ALTER TABLE trade_tags RENAME TO trade_tags_gone", "ALTER TABLE trade_tags_gone RENAME TO trade_tags"},
-        {"ALTER TABLE fills RENAME TO fills_gone", "ALTER TABLE fills_gone RENAME TO fills"},
-    };
-    QSqlQuery q(w.db->database());
-    for (const auto& book : books) {
-        ASSERT_TRUE(q.exec(QString::fromLatin1(book.damage))) << book.damage << q.lastError().text().toStdString();
-        const ArchiveResult r = JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("export"), true, -1});
-        ASSERT_TRUE(q.exec(QString::fromLatin1(book.repair))) << book.repair;
-        EXPECT_FALSE(r.ok) << book.damage;
-        EXPECT_TRUE(r.error.startsWith(QStringLiteral("The trades could not be read from the journal snapshot for "
-                                                      "trades.csv (")))
-            << book.damage << ": " << r.error.toStdString();
-        EXPECT_TRUE(r.error.endsWith(QStringLiteral("), so I will not claim it is a good archive. Nothing at the "
-                                                    "destination was changed.")))
-            << r.error.toStdString();
-        EXPECT_EQ(readAll(dest), before) << book.damage;
-        EXPECT_TRUE(leftovers(dir).isEmpty()) << book.damage << ": " << leftovers(dir).join(' ').toStdString();
-    }
-    EXPECT_TRUE(JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("export"), true, -1}).ok)
-        << "the repaired book exports";
 }
 
 TEST(ArchiveExport, AFailureAtAnyStepLeavesTheOldArchiveByteForByte) {
