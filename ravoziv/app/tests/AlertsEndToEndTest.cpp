@@ -220,6 +220,18 @@ protected:
         }
     }
     // Pixels of the alert line's amber along a row of the plot.
+    // An ES alert three quarters up the chart's shown range, its line pushed to the chart: the
+    // rule's id, empty when not.
+    QString alertLineOn(ShellHost& window, ChartParts* chart, double& line) {
+        const ChartView::Layout& lay = chart->view().layout();
+        line = std::round((lay.shownPriceLo + (lay.shownPriceHi - lay.shownPriceLo) * 0.75) * 4) / 4;
+        AlertsModel* model = addPriceAlert(window, QStringLiteral("ES"), line, true) ? AlertsWiring::of(window)->model()
+                                                                                      : nullptr;
+        if (!model || model->count() != 1)
+            return {};
+        const bool pushed = WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000);
+        return pushed ? model->entryAt(0)->id : QString();
+    }
     static int amberOnRow(const QImage& img, int y, int x0, int x1) {
         int n = 0;
         for (int x = x0; x < x1; ++x) {
@@ -244,13 +256,10 @@ TEST_F(AlertsEndToEndTest, AnAlertLineDraggedOnTheChartMovesItsRuleToThePriceLet
     ASSERT_NE(chart, nullptr);
     chart->scene().renderSceneToImage();
     const ChartView::Layout& lay = chart->view().layout();
-    const double line = std::round((lay.shownPriceLo + (lay.shownPriceHi - lay.shownPriceLo) * 0.75) * 4) / 4;
-    ASSERT_TRUE(addPriceAlert(window, QStringLiteral("ES"), line, true));
+    double line = 0;
+    const QString id = alertLineOn(window, chart, line);
+    ASSERT_FALSE(id.isEmpty());
     AlertsModel* model = AlertsWiring::of(window)->model();
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->count(), 1);
-    const QString id = model->entryAt(0)->id;
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000));
     chart->scene().renderSceneToImage();
     const float y = chart->drawings().alertLineYForTest(id);
     ASSERT_GT(y, lay.plotTop);
@@ -331,13 +340,10 @@ TEST_F(AlertsEndToEndTest, AnAlertLinesPriceTagIsItsCloseButtonAndDisarmsTheRule
     ASSERT_NE(chart, nullptr);
     const QImage bare = chart->scene().renderSceneToImage();
     const ChartView::Layout& lay = chart->view().layout();
-    const double line = std::round((lay.shownPriceLo + (lay.shownPriceHi - lay.shownPriceLo) * 0.75) * 4) / 4;
-    ASSERT_TRUE(addPriceAlert(window, QStringLiteral("ES"), line, true));
+    double line = 0;
+    const QString id = alertLineOn(window, chart, line);
+    ASSERT_FALSE(id.isEmpty());
     AlertsModel* model = AlertsWiring::of(window)->model();
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->count(), 1);
-    const QString id = model->entryAt(0)->id;
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000));
     const QImage shown = chart->scene().renderSceneToImage();
     const int y = int(chart->drawings().alertLineYForTest(id));
     ASSERT_GT(y, lay.plotTop);
