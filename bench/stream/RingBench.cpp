@@ -470,6 +470,46 @@ static void BM_PushRunsPopRuns64_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushRunsPopRuns64_MpmcDropRing);
 
+// Runs of 64 into a ring kept full, the consumer taking 48 a run, as a drain a little behind a
+// burst: every run meets the full ring and goes an element at a time, each a claim. Once a
+// visitor has pushed, the producer is alone again; "owned" is the share of runs after which it
+// owns the ring, beside the ring it owned from the start.
+void pushRunsIntoAFullRingLoop(benchmark::State& state, MpmcDropRing<TickEvent>& r) {
+    TickEvent run[64], out[48];
+    for (int i = 0; i < 64; ++i)
+        fillSampleEvent(run[i], uint64_t(i));
+    while (r.pushRunDropOldest(run, 64) == 0) {
+    }
+    uint64_t runs = 0, owned = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kBatch / 64; ++k) {
+            r.pushRunDropOldest(run, 64);
+            owned += r.ownedByCallingThread();
+            ++runs;
+            const size_t got = r.tryPopBatch(out, 48);
+            for (size_t i = 0; i < got; ++i)
+                sum += out[i].price;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["owned"] = runs ? double(owned) / double(runs) : 0;
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+static void BM_PushRunsIntoFullRing64_MpmcDropRingOwned(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(4096);
+    pushRunsIntoAFullRingLoop(state, r);
+}
+BENCHMARK(BM_PushRunsIntoFullRing64_MpmcDropRingOwned);
+
+static void BM_PushRunsIntoFullRing64_MpmcDropRingAfterAVisitor(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(4096);
+    shareWithAnotherThread(r);
+    pushRunsIntoAFullRingLoop(state, r);
+}
+BENCHMARK(BM_PushRunsIntoFullRing64_MpmcDropRingAfterAVisitor);
+
 // The copy of a run alone: 64 events just written into cells laid as the several-producer ring
 // lays them, copied out into the caller's array, three ways. The ring's block copy and the C
 // library's copy called through a pointer should meet: both are the library's. The third is the

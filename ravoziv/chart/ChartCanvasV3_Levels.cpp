@@ -126,6 +126,13 @@ QJsonObject lvParams(const QString& json) {
 
 float ChartDrawingTools::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
 
+QString ChartDrawingTools::alertTagAt(const QPoint& at) const {
+    for (const auto& [rect, id] : m_alertTagHits)
+        if (rect.contains(QPointF(at)))
+            return id;
+    return {};
+}
+
 bool ChartDrawingTools::alertPress(const QPoint& at) {
     const ChartView::Layout lay = m_chart.view().layout();
     if (at.x() < lay.plotLeft || at.x() > lay.plotLeft + lay.plotWidth)
@@ -235,6 +242,7 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
     ++m_levelsPassRuns;
     m_levelHits.clear();
     m_alertLineY.clear();
+    m_alertTagHits.clear();
     const double lo = lay.shownPriceLo, hi = lay.shownPriceHi;
     if (lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lo < hi))
         return;
@@ -802,6 +810,15 @@ void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
         p.setPathEffect(lvDash(2));
         canvas->drawLine(L, y, R, y, p);
         m_alertLineY.insert(line.first, y);
+        // Its tag at the right edge is the line's close button.
+        char tag[40];
+        numtext::format(tag, sizeof tag, "! %.*f", d, line.second);
+        const float tw = lvWidth(labelFont, tag), left = R - tw - 14, top = y - 13;
+        canvas->drawRect(SkRect::MakeXYWH(left, top, tw + 10, 12), lvFill(0xE01A1206u, false));
+        SkPaint ink(0xFFFF6B35u);
+        ink.setAntiAlias(true);
+        drawCachedText(canvas, tag, left + 5, top + 9, labelFont, ink);
+        m_alertTagHits.append({QRectF(left - 3, top - 3, tw + 16, 18), line.first});
     }
 
     if (m_levelsPart == LevelsPart::Spanning)
@@ -1296,6 +1313,7 @@ bool ChartDrawingTools::drawLevelsShifted(SkCanvas* canvas) {
         pan.spanning = SparseImage(paintLevelsPart(canvas, LevelsPart::Spanning, pan.spanning.release()));
         pan.spanningHits = m_levelHits;
         pan.alertY = m_alertLineY;
+        pan.alertTags = m_alertTagHits;
         pan.anchored = SparseImage(paintLevelsPart(canvas, LevelsPart::Anchored, pan.anchored.release()));
         pan.anchoredHits = m_levelHits;
         if (!pan.spanning || !pan.anchored) {
@@ -1343,6 +1361,9 @@ bool ChartDrawingTools::drawLevelsShifted(SkCanvas* canvas) {
     m_alertLineY.clear();
     for (auto it = pan.alertY.cbegin(); it != pan.alertY.cend(); ++it)
         m_alertLineY.insert(it.key(), sy * it.value() + ty);
+    m_alertTagHits.clear();
+    for (const auto& [rect, id] : pan.alertTags)
+        m_alertTagHits.append({QRectF(rect.x(), sy * rect.y() + ty, rect.width(), sy * rect.height()), id});
 
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(lay.plotLeft, lay.plotTop, lay.plotWidth, lay.plotHeight));

@@ -66,6 +66,11 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (const QString alert = m_drawings->alertTagAt(at); !alert.isEmpty()) {
+        emit m_events->alertDisarmRequested(alert);
+        event->accept();
+        return;
+    }
     const ChartDrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == ChartDrawTool::Select || tool == ChartDrawTool::None;
     // An alert line is a handle: pressed, it is taken, not the chart under it.

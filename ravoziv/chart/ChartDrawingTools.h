@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 
@@ -141,6 +142,11 @@ public:
     // y of an alert line in the last frame, -1 when it was not painted.
     float alertLineYForTest(const QString& alertId) const;
 
+    // The alert whose price tag of the last frame holds the point, empty for none: pressed, the
+    // tag disarms its rule (it stays in the alerts panel to be armed again).
+    QString alertTagAt(const QPoint& at) const;
+    const QList<std::pair<QRectF, QString>>& alertTagHits() const { return m_alertTagHits; }
+
     // --- the alert lines in the hand: a press within 4 px of a line painted in the last frame
     // takes it; each move shows it on the tick under the pointer; the release hands it back.
     bool alertPress(const QPoint& at);
@@ -256,6 +262,7 @@ private:
     QHash<qint64, LevelObject> m_groupDragCopies;
     QList<LevelHit> m_levelHits;
     QHash<QString, float> m_alertLineY;
+    QList<std::pair<QRectF, QString>> m_alertTagHits; // a tag grown by 3 px, its alert
     QString m_alertDragId;
     double m_alertDragPrice = 0;
     bool m_alertDragMoved = false;
@@ -281,6 +288,7 @@ private:
         CoordinateMapper mapper;
         QList<LevelHit> spanningHits, anchoredHits;
         QHash<QString, float> alertY;
+        QList<std::pair<QRectF, QString>> alertTags;
     };
     PanDrawings m_panDrawings;
     int m_drawingsShiftedFrames = 0;

@@ -17,8 +17,8 @@
 // compare-and-swap. Where the system has no such barrier the ring is shared from the start.
 //
 // Producers come and go: a thread that has pushed alone into a shared ring for a spell (see
-// noteSharedClaim) makes itself its owner again, and the next push from any other thread takes it
-// back as before. Each time the ring is owned again the next spell doubles, so a ring whose
+// noteSharedClaim) makes itself its owner again at the last claim of a push, and the next push from
+// any other thread takes it back as before. Each time the ring is owned again the next spell doubles, so a ring whose
 // producers keep coming back soon stays shared, and the barriers it pays stay few beside its
 // pushes. A producer in the middle of a shared push when the ring gets an owner again must not
 // claim by compare-and-swap beside the owner's plain stores: the owner sets the write index's top
@@ -382,25 +382,29 @@ private:
                     return index;
                 continue;
             }
-            // An owner: another thread, or this one, made owner by its own run push's earlier claim
-            // (see noteSharedClaim); either way its busy mark is down or comes down.
+            // An owner: another thread, whose busy mark is down or comes down. Never this one: a
+            // push of its own makes it owner only at its last claim (see noteSharedClaim), and a
+            // filling never pushes into the ring it fills.
             if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel))
                 shareFromOwner();
         }
     }
 
-    // After each claim of a shared push, `to` the write index it left: a thread that has pushed
-    // alone for the ring's spell makes itself its owner. The last pusher and where its spell ends
-    // are plain loads and stores on the write index's line, which the claim has just taken: a race
-    // between two producers only misjudges a spell, and a wrong guess costs a take-back, never a
-    // lost or doubled element. Made owner mid-push, the thread ends the push as one of several: a
-    // single push has claimed all it needs, and a run push's next claim fails on the bit and takes
-    // the ring back.
-    [[gnu::always_inline]] void noteSharedClaim(uint64_t to) noexcept {
+    // After each claim of a shared push, `to` the write index it left, `last` when the push claims
+    // nothing more: a thread that has pushed alone for the ring's spell makes itself its owner. The
+    // last pusher and where its spell ends are plain loads and stores on the write index's line,
+    // which the claim has just taken: a race between two producers only misjudges a spell, and a
+    // wrong guess costs a take-back, never a lost or doubled element. Only the push's last claim
+    // makes the thread owner, and the push ends as one of several, having claimed all it needs and
+    // reading the index no more. An earlier claim of a run push leaves it to the last: made owner
+    // there, the run's next claim would fail on the bit and take the ring back from its own thread,
+    // and the spell, doubled each time, would keep a producer of runs into a full ring (one claim an
+    // element) shared for most of its pushes.
+    [[gnu::always_inline]] void noteSharedClaim(uint64_t to, bool last) noexcept {
         const uint64_t me = t_ringProducer;
         if (m_enqueue.lastProducer.load(std::memory_order_relaxed) != me) [[unlikely]]
             beginSpell(to);
-        else if (to >= m_enqueue.spellEnd.load(std::memory_order_relaxed)) [[unlikely]]
+        else if (last && to >= m_enqueue.spellEnd.load(std::memory_order_relaxed)) [[unlikely]]
             ownAgain(me);
     }
 
@@ -469,15 +473,16 @@ private:
     // How a push takes the positions up to `to` from `pos`: the owner by a plain store, since no
     // other producer moves the index while it holds the ring; one of several producers by
     // compare-and-swap, which fails and reloads `pos` when another producer got there first (or
-    // the ring got an owner, which the shared push then takes it back from).
+    // the ring got an owner, which the shared push then takes it back from). `last`: the push
+    // claims nothing after this, and reads the write index no more.
     template <bool kOwned>
-    [[gnu::always_inline]] bool claim(uint64_t& pos, uint64_t to) noexcept {
+    [[gnu::always_inline]] bool claim(uint64_t& pos, uint64_t to, bool last = true) noexcept {
         if constexpr (kOwned) {
             m_enqueue.value.store(to | kOwnedBit, std::memory_order_relaxed);
             return true;
         } else {
             if (m_enqueue.value.compare_exchange_weak(pos, to, std::memory_order_relaxed)) [[likely]] {
-                noteSharedClaim(to);
+                noteSharedClaim(to, last);
                 return true;
             }
             if (pos & kOwnedBit) [[unlikely]]
@@ -512,8 +517,9 @@ private:
         return true;
     }
 
+    // `last`: the element's claim is its push's last (false for a run's element but its last).
     template <bool kOwned, typename Fill>
-    uint64_t emplaceAs(Fill&& fill) noexcept {
+    uint64_t emplaceAs(Fill&& fill, bool last = true) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
         const Seqs seqs{m_seqWords.get()};
@@ -526,7 +532,7 @@ private:
             const uint64_t word = seqs.word(i);
             const int64_t diff = static_cast<int64_t>(word - vacant);
             if (diff == 0) {
-                if (claim<kOwned>(pos, pos + 1)) {
+                if (claim<kOwned>(pos, pos + 1, last)) {
                     fill(values[i].value);
                     seqs.setWord(i, vacant + 1);
                     if constexpr (kOwned)
@@ -610,14 +616,16 @@ private:
             if (free == 0) {
                 // Full, or other producers have moved on: one element the way a single push goes.
                 auto one = [&fillOne, done](T& cell) noexcept { fillOne(cell, done); };
-                lost += emplaceAs<kOwned>(one);
-                ++done;
-                pos = writeIndex<kOwned>();
+                lost += emplaceAs<kOwned>(one, done + 1 == n);
+                // The run's last claim made, the index is not read again: its thread may own the
+                // ring now, and a shared read would take it back from itself.
+                if (++done < n)
+                    pos = writeIndex<kOwned>();
                 continue;
             }
             // Positions only grow, so a claim from `pos` that succeeds means no other producer
             // took any of the cells seen free; a failed one reloads `pos`.
-            if (!claim<kOwned>(pos, pos + free))
+            if (!claim<kOwned>(pos, pos + free, done + free == n))
                 continue;
             const size_t head = std::min(free, first);
             fillStretch(values + start, done, head);

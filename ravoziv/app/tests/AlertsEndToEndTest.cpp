@@ -220,6 +220,18 @@ protected:
         }
     }
     // Pixels of the alert line's amber along a row of the plot.
+    // An ES alert three quarters up the chart's shown range, its line pushed to the chart: the
+    // rule's id, empty when not.
+    QString alertLineOn(ShellHost& window, ChartParts* chart, double& line) {
+        const ChartView::Layout& lay = chart->view().layout();
+        line = std::round((lay.shownPriceLo + (lay.shownPriceHi - lay.shownPriceLo) * 0.75) * 4) / 4;
+        AlertsModel* model = addPriceAlert(window, QStringLiteral("ES"), line, true) ? AlertsWiring::of(window)->model()
+                                                                                      : nullptr;
+        if (!model || model->count() != 1)
+            return {};
+        const bool pushed = WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000);
+        return pushed ? model->entryAt(0)->id : QString();
+    }
     static int amberOnRow(const QImage& img, int y, int x0, int x1) {
         int n = 0;
         for (int x = x0; x < x1; ++x) {
@@ -244,13 +256,10 @@ TEST_F(AlertsEndToEndTest, AnAlertLineDraggedOnTheChartMovesItsRuleToThePriceLet
     ASSERT_NE(chart, nullptr);
     chart->scene().renderSceneToImage();
     const ChartView::Layout& lay = chart->view().layout();
-    const double line = std::round((lay.shownPriceLo + (lay.shownPriceHi - lay.shownPriceLo) * 0.75) * 4) / 4;
-    ASSERT_TRUE(addPriceAlert(window, QStringLiteral("ES"), line, true));
+    double line = 0;
+    const QString id = alertLineOn(window, chart, line);
+    ASSERT_FALSE(id.isEmpty());
     AlertsModel* model = AlertsWiring::of(window)->model();
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->count(), 1);
-    const QString id = model->entryAt(0)->id;
-    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->drawings().alertLines().size() == 1; }, 3000));
     chart->scene().renderSceneToImage();
     const float y = chart->drawings().alertLineYForTest(id);
     ASSERT_GT(y, lay.plotTop);
@@ -315,6 +324,77 @@ TEST_F(AlertsEndToEndTest, AnAlertLineDraggedOnTheChartMovesItsRuleToThePriceLet
     EXPECT_EQ(model->entryAt(euro)->threshold, 1.08455);
     shown = testkit::newCardTexts(before);
     EXPECT_TRUE(shown.contains(QStringLiteral("Alert moved to 1.08455"))) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// The trader wants an alert off the chart without opening the alerts panel: the line's price tag
+// at the right edge is its close button. The chart drew the bare line with no tag, so there was
+// nothing to press. The tag shows the price, a press on it disarms the rule (kept in the panel to
+// re-arm) and takes the line off; presses beside it disarm nothing.
+TEST_F(AlertsEndToEndTest, AnAlertLinesPriceTagIsItsCloseButtonAndDisarmsTheRule) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ChartParts* chart = chartOn(core, window, "ES", 5000.0);
+    ASSERT_NE(chart, nullptr);
+    const QImage bare = chart->scene().renderSceneToImage();
+    const ChartView::Layout& lay = chart->view().layout();
+    double line = 0;
+    const QString id = alertLineOn(window, chart, line);
+    ASSERT_FALSE(id.isEmpty());
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    const QImage shown = chart->scene().renderSceneToImage();
+    const int y = int(chart->drawings().alertLineYForTest(id));
+    ASSERT_GT(y, lay.plotTop);
+    ASSERT_EQ(chart->drawings().alertTagHits().size(), 1);
+    EXPECT_EQ(chart->drawings().alertTagHits().front().second, id);
+    const QRectF tag = chart->drawings().alertTagHits().front().first.adjusted(3, 3, -3, -3);
+    const int right = int(lay.plotLeft + lay.plotWidth);
+    EXPECT_LE(tag.right(), right) << "the tag sits inside the plot at its right edge";
+    EXPECT_GT(tag.left(), right - 120);
+    EXPECT_LT(tag.bottom(), y + 1) << "above the line";
+    // The tag's orange price on its dark ground, over what the chart showed there before.
+    const auto orange = [&](const QImage& img) {
+        int n = 0;
+        for (int py = int(tag.top()); py < int(tag.bottom()); ++py)
+            for (int px = int(tag.left()); px < int(tag.right()); ++px) {
+                const QColor c = img.pixelColor(px, py);
+                n += c.red() > 150 && c.green() > 40 && c.green() < 130 && c.blue() < 80 && c.red() > c.green() * 2;
+            }
+        return n;
+    };
+    EXPECT_GT(orange(shown), orange(bare) + 20) << "the tag's price is drawn";
+
+    const auto click = [&](QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, chart->widget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->widget(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->widget(), &release);
+        chart->scene().renderSceneToImage();
+    };
+    // Beside the tag: left of it on its rows, above it, and on the line left of it.
+    const QRectF hit = chart->drawings().alertTagHits().front().first;
+    for (const QPointF at : {QPointF(hit.left() - 6, tag.center().y()), QPointF(tag.center().x(), hit.top() - 6),
+                             QPointF(lay.plotLeft + lay.plotWidth / 2, y)}) {
+        click(at);
+        EXPECT_TRUE(model->entryAt(0)->armed) << at.x() << "," << at.y();
+        EXPECT_EQ(model->entryAt(0)->threshold, line);
+        ASSERT_EQ(chart->drawings().alertLines().size(), 1);
+    }
+
+    const QList<ToastWidget*> before = ToastManager::instance().cards();
+    click(chart->drawings().alertTagHits().front().first.center());
+    EXPECT_FALSE(model->entryAt(0)->armed);
+    ASSERT_EQ(model->count(), 1) << "disarmed, not deleted";
+    EXPECT_EQ(model->entryAt(0)->threshold, line);
+    EXPECT_TRUE(chart->drawings().alertLines().isEmpty());
+    EXPECT_TRUE(chart->drawings().alertTagHits().isEmpty());
+    const QStringList cards = testkit::newCardTexts(before);
+    EXPECT_TRUE(cards.contains(QStringLiteral("Alert at %1 disarmed").arg(priceStrForSymbol(line, QStringLiteral("ES")))))
+        << cards.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutToastAndCue) {

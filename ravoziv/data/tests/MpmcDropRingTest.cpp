@@ -535,6 +535,57 @@ TEST(MpmcDropRing, AProducerLeftAloneOwnsTheRingAgainUntilAnotherPushes) {
     }
 }
 
+// A producer pushing runs into a ring kept full (the consumer a little behind, so each run claims
+// its free cells and then one cell an element) is left alone after a visitor's push. Made owner by
+// a claim in the middle of a run, it took the ring back from itself at the run's next claim, each
+// time doubling the spell it must push alone, so it stayed shared for most of its pushes. It owns
+// the ring once its spell is pushed, and keeps it; every element still comes out once and in order.
+TEST(MpmcDropRing, AProducerOfRunsIntoAFullRingOwnsItAgainAfterAVisitorLeft) {
+    const struct {
+        const char* name;
+        uint64_t (*push)(U64DropRing& ring, uint64_t from, size_t count);
+    } kRuns[] = {
+        {"pushRunDropOldest",
+         [](U64DropRing& ring, uint64_t from, size_t count) {
+             std::vector<uint64_t> run(count);
+             for (size_t k = 0; k < count; ++k)
+                 run[k] = from + k;
+             return ring.pushRunDropOldest(run.data(), count);
+         }},
+        {"emplaceRunDropOldest",
+         [](U64DropRing& ring, uint64_t from, size_t count) {
+             return ring.emplaceRunDropOldest(count, [from](uint64_t& cell, size_t k) noexcept { cell = from + k; });
+         }},
+    };
+    for (const auto& runs : kRuns) {
+        SCOPED_TRACE(runs.name);
+        U64DropRing ring(16, 8);
+        if (!ring.ownedByOneProducer())
+            GTEST_SKIP() << "no process-wide barrier here: every ring is shared from its start";
+        uint64_t next = 0, lost = runs.push(ring, next, 16);
+        next += 16;
+        std::thread([&] { lost += ring.pushDropOldest(next++); }).join();
+        ASSERT_FALSE(ring.ownedByOneProducer());
+        std::vector<uint64_t> out;
+        uint64_t taken[6];
+        int ownedRuns = 0;
+        constexpr int kRunsPushed = 64;
+        for (int r = 0; r < kRunsPushed; ++r) {
+            lost += runs.push(ring, next, 8);
+            next += 8;
+            if (r >= kRunsPushed / 2)
+                ownedRuns += ring.ownedByCallingThread();
+            out.insert(out.end(), taken, taken + ring.tryPopBatch(taken, 6));
+        }
+        EXPECT_EQ(ownedRuns, kRunsPushed / 2) << "the producer alone stayed one of several";
+        for (const uint64_t v : takeRunsOfRing(ring))
+            out.push_back(v);
+        EXPECT_TRUE(std::is_sorted(out.begin(), out.end()) &&
+                    std::adjacent_find(out.begin(), out.end()) == out.end());
+        EXPECT_EQ(out.size() + lost, next);
+    }
+}
+
 // Producers coming and going: the first producer pushes all along, while three more come in waves,
 // each wave a new thread pushing a burst of singles and runs, copied in and written in place, and
 // then ending; between waves the first producer is left alone long enough to own the ring again
@@ -571,12 +622,11 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
             const uint64_t base = uint64_t(id) << 32;
             std::vector<StampedRecord> run(capacity + 9);
             uint64_t mine = 0, i = from;
-            bool singles = false;
             for (; i < from + count; ++step) {
                 const uint64_t length = std::min<uint64_t>(from + count - i, 1 + (step * 29 + id * 7) % 13);
-                mine += pushStamped(ring, singles ? 2 : step + id, base, i, length, run);
+                mine += pushStamped(ring, step + id, base, i, length, run);
                 i += length;
-                singles = afterEach(i);
+                afterEach(i);
             }
             lost += mine;
         };
@@ -584,10 +634,7 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
         threads.emplace_back([&] {
             bool lostTheRing = false, waitedForFirstWaves = false;
             produce(0, 0, kFirstPushes, 0, [&](uint64_t pushed) {
-                // The next waves wait until the first producer has had the ring back once, and
-                // till then it pushes singles: a run push made owner by one of its claims takes the
-                // ring back from itself at its next, and each such time the spell doubles, so a
-                // producer of runs into a full ring may stay shared for the rest of its pushes.
+                // The next waves wait until the first producer has had the ring back once.
                 const bool holdNextWaves = waitedForFirstWaves && !ownedAgain && pushed < kFirstPushes;
                 firstPushed.store(holdNextWaves ? std::min(pushed, waveAt(1, 1) - 1) : pushed,
                                   std::memory_order_release);
@@ -601,7 +648,6 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
                 if (lostTheRing && mine)
                     ownedAgain = true;
                 lostTheRing = !mine;
-                return waitedForFirstWaves && !ownedAgain;
             });
             ++done;
         });
@@ -611,7 +657,7 @@ TEST(MpmcDropRing, ProducersComingAndGoingLeaveEveryRecordWholeOnceAndInOrder) {
                     while (firstPushed.load(std::memory_order_acquire) < waveAt(id, wave))
                         std::this_thread::yield();
                     std::thread([&, id, wave] {
-                        produce(id, wave * kBurst, kBurst, wave, [](uint64_t) { return false; });
+                        produce(id, wave * kBurst, kBurst, wave, [](uint64_t) {});
                     }).join();
                     if (wave == 0)
                         firstWavesDone.fetch_add(1, std::memory_order_release);
