@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -15,6 +16,7 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "ToastCards.h"
+#include "chart/ChartThemeSettings.h"
 #include "journal/playbook/PlaybookDraft.h"
 #include "levels/DrawingStylePresets.h"
 #include "panels/scanners/ScannerWindow.h"
@@ -57,6 +59,14 @@ protected:
                  w->onAddCondition();
              },
              QByteArray(R"([{"field":1,"op":0,"value":2}])")},
+            {"chart-theme-overrides", "chartV3/themeOverrides",
+             QByteArray(R"([{"chart":"primary","theme":"midnight"}])"),
+             [] {
+                 QJsonObject overrides = readChartThemeOverrides();
+                 overrides.insert(QStringLiteral("primary"), QStringLiteral("quorvane"));
+                 writeChartThemeOverrides(overrides);
+             },
+             QByteArray(R"({"primary":"quorvane"})")},
             {"playbook-draft", "playbook/unsavedDraft", draft,
              [] {
                  PlaybookDraft read;
