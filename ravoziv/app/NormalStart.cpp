@@ -16,7 +16,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "app/ActivationRequests.h"
 #include "app/AppEntry.h"
@@ -180,12 +184,16 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         // Its channel lives in another session's runtime folder: asked all the same, in case a
         // launch of that session reaches it, and left alone either way.
         SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor(arguments));
-        logFormatted(LogLevel::Warn,
-                     "another Quorvane Ravoziv instance (pid={}) from another session is running on these files ({}) "
-                     "— this launch exits and leaves them to it (single-instance: no workspace clobber)",
-                     instance->ownerPid(),
-                     QDir::toNativeSeparators(QFileInfo(SingleInstance::defaultFilesLockPath()).absolutePath())
-                         .toStdString());
+        // No window of its own to say it in, and that terminal's window is on another session's
+        // screen: the person who started this one from a shell (su, a remote login) reads why
+        // nothing opened on the terminal they typed in, as the other start-up refusals say it.
+        const std::string message = fmt::format(
+            "another Quorvane Ravoziv instance (pid={}) from another session is running on these files ({}) "
+            "— this launch exits and leaves them to it (single-instance: no workspace clobber)",
+            instance->ownerPid(),
+            QDir::toNativeSeparators(QFileInfo(SingleInstance::defaultFilesLockPath()).absolutePath()).toStdString());
+        logFormatted(LogLevel::Warn, "{}", message);
+        std::fprintf(stderr, "%s\n", message.c_str());
         return 0;
     }
     // Without the lock no launch can tell which instance owns the channel; taking it over

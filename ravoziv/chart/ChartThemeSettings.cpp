@@ -6,6 +6,8 @@
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "shell/StoredTextAside.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +47,12 @@ QJsonObject readChartThemeOverrides() {
 
 void writeChartThemeOverrides(const QJsonObject& overrides) {
     QSettings s;
+    // The caller changed what readChartThemeOverrides() gave, which reads stored choices this
+    // build cannot read as none: they are kept aside before this write goes over them.
+    const QByteArray stored = s.value(QLatin1String(kThemeOverridesKey)).toByteArray();
+    if (!keepUnreadableBeforeWritingOver(QStringLiteral("chart-theme-overrides"), tr_("Chart theme"), stored,
+                                         QJsonDocument::fromJson(stored).isObject()))
+        return;
     if (overrides.isEmpty())
         s.remove(QLatin1String(kThemeOverridesKey));
     else

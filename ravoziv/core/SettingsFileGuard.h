@@ -18,7 +18,9 @@ constexpr qint64 kMaxSettingsFileBytes = 64 * 1024 * 1024;
 QString nativeSettingsFilePath(const QString& organization, const QString& application);
 
 // Sets aside (renames to "<file>.rejected") each existing path that is not a regular file or is
-// larger than maxBytes, without opening it for reading. Returns one sentence per file set aside.
+// larger than maxBytes, without opening it for reading. A regular file that holds bytes Qt's
+// settings writer never writes (control bytes, broken UTF-8) is damaged but still read for what it
+// can give: it is copied unchanged to such a name first. Returns one sentence per file set aside.
 QStringList setAsideUnreadableSettingsFiles(const QStringList& paths, qint64 maxBytes = kMaxSettingsFileBytes);
 
 } // namespace quorvane

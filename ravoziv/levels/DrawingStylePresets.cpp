@@ -1,6 +1,9 @@
 // Drawing style presets in the settings; see DrawingStylePresets.h.
 #include "levels/DrawingStylePresets.h"
 
+#include "core/Translation.h"
+#include "shell/StoredTextAside.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,9 +17,11 @@ const QString kStyleActiveKey = QStringLiteral("chart/drawing_active_style");
 
 } // namespace
 
+QByteArray storedText() { return QSettings().value(kStylePresetsKey).toString().toUtf8(); }
+
 QList<DrawingStylePreset> all() {
     QList<DrawingStylePreset> out;
-    const QByteArray text = QSettings().value(kStylePresetsKey).toString().toUtf8();
+    const QByteArray text = storedText();
     if (text.isEmpty())
         return out;
     const QJsonDocument doc = QJsonDocument::fromJson(text);
@@ -38,9 +43,14 @@ QList<DrawingStylePreset> all() {
     return out;
 }
 
-void addOrReplace(const DrawingStylePreset& preset) {
+bool addOrReplace(const DrawingStylePreset& preset) {
     if (preset.name.trimmed().isEmpty())
-        return;
+        return false;
+    // all() reads presets this build cannot read as none, and this write would go over them.
+    const QByteArray stored = storedText();
+    if (!keepUnreadableBeforeWritingOver(QStringLiteral("drawing-style-presets"), tr_("Save Style Preset"), stored,
+                                         QJsonDocument::fromJson(stored).isArray()))
+        return false;
     QList<DrawingStylePreset> list = all();
     bool replaced = false;
     for (DrawingStylePreset& p : list)
@@ -58,6 +68,7 @@ void addOrReplace(const DrawingStylePreset& preset) {
                                {QStringLiteral("lineWidth"), p.lineWidth},
                                {QStringLiteral("lineStyle"), p.lineStyle}});
     QSettings().setValue(kStylePresetsKey, QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact)));
+    return true;
 }
 
 QString activeName() { return QSettings().value(kStyleActiveKey).toString(); }

@@ -22,7 +22,9 @@ namespace DrawingStylePresets {
 // The saved presets in stored order ("chart/drawing_style_presets").
 QList<DrawingStylePreset> all();
 // Replaces the preset of the same name (case ignored) or appends it; a blank name is ignored.
-void addOrReplace(const DrawingStylePreset& preset);
+// Stored presets this build cannot read are kept aside first (the trader is told where); false
+// when nothing was saved: a blank name, or such presets that could not be kept aside.
+bool addOrReplace(const DrawingStylePreset& preset);
 QString activeName();
 void setActiveName(const QString& name);
 // The preset named by the stored default (case ignored), or the house default (-1, 0, 0).

@@ -326,6 +326,45 @@ TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart
     expectSameDesk(deskOf(store), want, "after the start on the cut file");
 }
 
+// The settings file overwritten with another program's bytes (or a block of zeros after a power
+// cut): the desk comes back from the second copy, and the damaged file is kept unchanged beside
+// it, since Qt keeps only what it can parse and writes that back at the first save.
+TEST_F(DeskRestart, ADamagedSettingsFileIsKeptAsideUnchangedWhileTheDeskComesFromTheSecondCopy) {
+    const Desk want = seedDesk();
+    const QProcessEnvironment env = terminalEnvironment("offscreen");
+    ASSERT_EQ(runTerminalUntilLogged(env).exitCode, 0);
+    QByteArray garbage;
+    quint32 x = 2463534242u; // a fixed xorshift run: the same bytes every time
+    for (int i = 0; i < 4096; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        garbage.append(static_cast<char>(x & 0xff));
+    }
+    {
+        QFile conf(terminalSettingsPath());
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(conf.write(garbage), garbage.size());
+    }
+    ASSERT_EQ(runTerminalUntilLogged(env).exitCode, 0);
+    const QByteArray log = terminalLog();
+    EXPECT_EQ(log.count("restored it from the second copy"), 1) << log.right(3000).constData();
+    EXPECT_EQ(log.count("holds bytes no settings file holds (damaged?), so it was kept unchanged as"), 1)
+        << log.right(3000).constData();
+    EXPECT_EQ(testkit::Sandbox::readFile(terminalSettingsPath() + QStringLiteral(".rejected")), garbage);
+    // The morning packet's mark of today went with the file (it is no part of the desk): on a
+    // weekday the packet opens itself once more, on top of the desk.
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    const Desk got = deskOf(store);
+    QStringList open = QString::fromStdString(got.openPanels).split(QLatin1Char(','));
+    open.removeAll(QStringLiteral("morningPacket"));
+    EXPECT_EQ(open.join(QLatin1Char(',')).toStdString(), want.openPanels);
+    EXPECT_EQ(got.floats, want.floats) << "the floating window came back";
+    // The next start reads the file the terminal wrote: nothing more is set aside.
+    ASSERT_EQ(runTerminalUntilLogged(env).exitCode, 0);
+    EXPECT_EQ(terminalLog().count("holds bytes no settings file holds"), 1) << terminalLog().right(3000).constData();
+}
+
 // The settings file replaced by a link to something that never ends (or grown past any desk): Qt would read it
 // without end at the first QSettings. The start sets it aside unread and says so; the desk
 // comes back from the second copy, and so do the safety decisions that went with the file:

@@ -151,6 +151,9 @@ TEST(EntryProcess, ALaunchOfAnotherSessionLeavesTheRunningTerminalsFilesAlone) {
     otherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherSession);
     const ProcessResult other = runTerminal(otherEnv);
     EXPECT_EQ(other.exitCode, 0) << other.standardError.constData();
+    // Nothing opens on the screen of the one who started it: it says why where it was started.
+    EXPECT_TRUE(other.standardError.contains("from another session is running on these files"))
+        << other.standardError.constData();
     const QByteArray log = terminalLog();
     EXPECT_EQ(log.count("from another session is running on these files"), 1) << log.constData();
     EXPECT_EQ(log.count("engine attached:"), 1) << "the other session's launch built a terminal of its own";

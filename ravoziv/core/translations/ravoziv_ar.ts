@@ -35041,6 +35041,14 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة ولم يمكن الاحتفاظ بها جانبًا، لذا لم يُحفظ الإعداد.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>تعذّرت قراءة ما حُفظ هنا وتعذّر حفظه جانبًا، لذلك لم يُحفظ شيء فوقه.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>تعذّرت قراءة ما حُفظ هنا. احتُفظ به دون تغيير باسم %1.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

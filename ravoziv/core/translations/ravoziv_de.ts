@@ -34313,6 +34313,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Die gespeicherten Chart-Vorlagen konnten weder gelesen noch beiseitegelegt werden, daher wurde die Vorlage nicht gespeichert.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>Das hier Gespeicherte konnte weder gelesen noch beiseitegelegt werden, daher wurde nichts darüber gespeichert.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>Das hier Gespeicherte konnte nicht gelesen werden. Es wurde unverändert als %1 aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34173,6 +34173,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>No se pudieron leer los preajustes de gráfico guardados ni apartarlos, así que el preajuste no se guardó.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>Lo guardado aquí no se pudo leer ni apartar, así que no se guardó nada encima.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>Lo guardado aquí no se pudo leer. Se conservó sin cambios como %1.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

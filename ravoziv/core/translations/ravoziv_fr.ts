@@ -34361,6 +34361,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Les préréglages de graphique enregistrés n’ont pu être ni lus ni mis de côté ; le préréglage n’a donc pas été enregistré.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>Le contenu enregistré ici n&apos;a pu être ni lu ni mis de côté : rien n&apos;a été enregistré par-dessus.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>Le contenu enregistré ici n&apos;a pas pu être lu. Il a été conservé tel quel sous %1.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34325,6 +34325,14 @@ copre società quotate — solo azioni</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Impossibile leggere o mettere da parte i preset del grafico salvati, quindi il preset non è stato salvato.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>Quanto salvato qui non è stato leggibile né è stato possibile metterlo da parte, quindi non è stato salvato nulla sopra.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>Quanto salvato qui non è stato leggibile. È stato conservato invariato come %1.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

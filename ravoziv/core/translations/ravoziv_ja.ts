@@ -34334,6 +34334,14 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>保存されたチャートプリセットを読み込めず、別に保管することもできなかったため、プリセットは保存されませんでした。</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>ここに保存された内容は読み込めず、別に保管することもできなかったため、上書き保存しませんでした。</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>ここに保存された内容を読み込めませんでした。%1 としてそのまま保管しました。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

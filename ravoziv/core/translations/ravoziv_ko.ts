@@ -34186,6 +34186,14 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>저장된 차트 프리셋을 읽을 수 없고 따로 보관할 수도 없어 프리셋을 저장하지 않았습니다.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>여기에 저장된 내용을 읽을 수 없고 따로 보관할 수도 없어, 그 위에 아무것도 저장하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>여기에 저장된 내용을 읽을 수 없습니다. %1(으)로 변경 없이 보관했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34361,6 +34361,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Não foi possível ler nem separar as predefinições de gráfico salvas, então a predefinição não foi salva.</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>O que estava salvo aqui não pôde ser lido nem guardado à parte, então nada foi salvo por cima.</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>O que estava salvo aqui não pôde ser lido. Foi mantido sem alterações como %1.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

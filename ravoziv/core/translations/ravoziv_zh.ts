@@ -34190,6 +34190,14 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>无法读取已保存的图表预设，也无法另行保留，因此未保存该预设。</translation>
     </message>
+    <message>
+        <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
+        <translation>此处保存的内容无法读取，也无法另存，因此没有覆盖保存。</translation>
+    </message>
+    <message>
+        <source>What was stored here could not be read. It was kept unchanged as %1.</source>
+        <translation>此处保存的内容无法读取，已原样保留为 %1。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -14,7 +14,8 @@ struct PlaybookDraft {
     qint64 snapshotUpdatedMs = 0; // that row's save time when the edits started
 };
 
-// False when there is no draft or it cannot be read (an unreadable one is dropped).
+// False when there is no draft or it cannot be read (an unreadable one is kept aside, then
+// dropped; the trader is told where).
 bool readPlaybookDraft(PlaybookDraft* out);
 void writePlaybookDraft(const PlaybookDraft& draft);
 void dropPlaybookDraft();

@@ -41,6 +41,7 @@
 #include "shell/KeptPick.h"
 #include "shell/KeptHeader.h"
 #include "shell/SymbolBus.h"
+#include "shell/StoredTextAside.h"
 #include "shell/TabularNumericDelegate.h"
 #include "shell/ToastManager.h"
 #include "voice/SoundEngine.h"
@@ -607,6 +608,12 @@ void ScannerWindow::onConditionsEdited() {
 QString ScannerWindow::conditionsSummary() const { return summaryOf(conditionsFromUi(), false); }
 
 void ScannerWindow::persistConditions() {
+    // The rows were read leniently from what was stored: conditions this build cannot read opened
+    // as none, and this write would go over them.
+    const QByteArray stored = QSettings().value(QLatin1String(kConditionsKey)).toByteArray();
+    if (!keepUnreadableBeforeWritingOver(QStringLiteral("scanner-conditions"), tr_("Scanner"), stored,
+                                         QJsonDocument::fromJson(stored).isArray()))
+        return;
     QJsonArray list;
     for (const ScanCondition& c : conditionsFromUi())
         list.append(QJsonObject{{"field", c.field}, {"op", c.op}, {"value", c.value}});
