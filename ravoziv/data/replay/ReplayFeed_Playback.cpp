@@ -37,6 +37,8 @@ bool ReplayFeed::outOfPrints() {
     if (m_tickIndex < m_ticks.size())
         return false;
     if (m_sessionMode && !m_cutShort && m_nextChunkFromMs < m_sessionToMs) {
+        // Waiting on the next chunk is not tape time passing.
+        m_paceStartedMs = -1;
         m_paceTimer->start(kChunkWaitMs);
         return true;
     }
@@ -46,7 +48,27 @@ bool ReplayFeed::outOfPrints() {
 
 void ReplayFeed::startPace(double waitMs) {
     const double capped = std::clamp(std::ceil(waitMs), 0.0, double(kTimerCapMs));
+    m_paceStartedMs = nowMs();
     m_paceTimer->start(int(capped));
+}
+
+// The tape's clock runs on between prints: a pause or a speed change 20 s into a 30 s quiet
+// stretch keeps those 20 s, so the rest of the wait, not all of it again, follows (at the new
+// pace). It never reaches past the next print, which only the pace timer plays, nor the hold.
+void ReplayFeed::keepPacedTime() {
+    if (m_state != Playing || !m_paceTimer->isActive() || m_paceStartedMs < 0 || m_tickIndex >= m_ticks.size())
+        return;
+    const int64_t elapsedMs = std::max<int64_t>(nowMs() - m_paceStartedMs, 0);
+    m_paceStartedMs = -1;
+    int64_t to = std::min(m_cursorUs + int64_t(double(elapsedMs) * m_speed * 1000.0), m_ticks.at(m_tickIndex).tUs);
+    if (m_holdUs >= 1)
+        to = std::min(to, std::max(m_cursorUs, m_holdUs));
+    if (to <= m_cursorUs)
+        return;
+    const uint64_t gen = m_generation;
+    m_cursorUs = to;
+    if (emitBooksUpTo(to, gen))
+        emit progress(m_cursorUs / 1000, m_fromMs, m_toMs);
 }
 
 void ReplayFeed::play() {
@@ -61,11 +83,16 @@ void ReplayFeed::play() {
 void ReplayFeed::pause() {
     if (m_state != Playing)
         return;
+    const uint64_t gen = m_generation;
+    keepPacedTime();
+    if (m_generation != gen || m_state != Playing)
+        return;
     m_paceTimer->stop();
     enterState(Paused);
 }
 
 void ReplayFeed::setSpeed(double speed) {
+    keepPacedTime();
     m_speed = std::clamp(std::isfinite(speed) ? speed : 1.0, kMinSpeed, kMaxSpeed);
     if (m_state == Playing) {
         m_paceTimer->stop();
@@ -76,6 +103,7 @@ void ReplayFeed::setSpeed(double speed) {
 void ReplayFeed::setSkipDeadTape(bool on) {
     if (on == m_skipDeadTape)
         return;
+    keepPacedTime();
     m_skipDeadTape = on;
     if (m_state == Playing) {
         m_paceTimer->stop();
@@ -115,6 +143,8 @@ void ReplayFeed::scheduleNext() {
 void ReplayFeed::onPaceTimer() {
     if (m_state != Playing)
         return;
+    // The wait is over: what it covered is the step this makes.
+    m_paceStartedMs = -1;
     const uint64_t gen = m_generation;
     const bool held = m_holdUs >= 1 && m_cursorUs >= m_holdUs;
     if (!held) {

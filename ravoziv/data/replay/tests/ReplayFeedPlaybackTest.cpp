@@ -175,6 +175,57 @@ TEST_F(ReplayPlaybackTest, SeekFromInsideATickSlot) {
     EXPECT_EQ(ticks.last().at(4).toLongLong(), kFrom + 8000);
 }
 
+// A pause or a speed change in a quiet stretch keeps the tape time already waited: 20 s into a
+// 30 s gap the clock stands 20 s on, and the rest of the wait (at the new pace) follows, never
+// the whole gap again. Nor does it run past the next print (a late timer) or the hold point.
+TEST_F(ReplayPlaybackTest, APauseOrSpeedChangeInAGapKeepsTheTimeWaited) {
+    struct Case {
+        const char* what;
+        double speed;
+        int64_t waitedMs;
+        int64_t holdMs; // after kFrom, 0 none
+        bool pause;     // else a change to `newSpeed`
+        double newSpeed;
+        int64_t cursorAfterMs; // after kFrom
+        int nextWaitMs;
+    };
+    const Case cases[] = {
+        {"pause 20 s in", 1.0, 20000, 0, true, 1.0, 21000, 10000},
+        {"1x to 2x 20 s in", 1.0, 20000, 0, false, 2.0, 21000, 5000},
+        {"2x to 1x 5 s in", 2.0, 5000, 0, false, 1.0, 11000, 20000},
+        {"pause after a late timer", 1.0, 45000, 0, true, 1.0, 31000, 0},
+        {"pause past the hold", 1.0, 20000, 16000, true, 1.0, 16000, 0},
+    };
+    int64_t now = 1'000'000;
+    feed.setClock([&now] { return now; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(kFrom + 60000, {{kFromUs + 1'000'000}, {kFromUs + 31'000'000}});
+        ticks.clear();
+        feed.setSpeed(c.speed);
+        feed.holdAtMs(c.holdMs ? kFrom + c.holdMs : 0);
+        feed.play();
+        fire();
+        ASSERT_EQ(ticks.size(), 1);
+        // A hold between the prints already stands the clock at it.
+        ASSERT_EQ(feed.paceTimer()->interval(), int((c.holdMs ? 31000 - c.holdMs : 30000) / c.speed));
+        now += c.waitedMs;
+        if (c.pause) {
+            feed.pause();
+            EXPECT_EQ(feed.cursorUs(), (kFrom + c.cursorAfterMs) * 1000);
+            EXPECT_EQ(lastProgressMs(), kFrom + c.cursorAfterMs) << "the clock shows where it stopped";
+            feed.play();
+        } else {
+            feed.setSpeed(c.newSpeed);
+            EXPECT_EQ(feed.cursorUs(), (kFrom + c.cursorAfterMs) * 1000);
+        }
+        EXPECT_EQ(ticks.size(), 1) << "the next print is only played by the pace timer";
+        if (!c.holdMs)
+            EXPECT_EQ(feed.paceTimer()->interval(), c.nextWaitMs);
+        feed.pause();
+    }
+}
+
 TEST_F(ReplayPlaybackTest, PauseFromSlotStopsTheBurst) {
     load(kFrom + 1000, {{kFromUs + 10}, {kFromUs + 20}, {kFromUs + 30}});
     QObject::connect(&feed, &ReplayFeed::tick, &feed, [&] { feed.pause(); });
