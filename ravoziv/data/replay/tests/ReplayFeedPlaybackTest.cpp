@@ -176,25 +176,27 @@ TEST_F(ReplayPlaybackTest, SeekFromInsideATickSlot) {
 }
 
 // A pause or a speed change in a quiet stretch keeps the tape time already waited: 20 s into a
-// 30 s gap the clock stands 20 s on, and the rest of the wait (at the new pace) follows, never
-// the whole gap again. Nor does it run past the next print (a late timer) or the hold point.
+// 30 s gap the rest of the wait (at the new pace) follows, never the whole gap again, and a late
+// timer plays the print at once. The cursor, the drill's clock, stays at the last print.
 TEST_F(ReplayPlaybackTest, APauseOrSpeedChangeInAGapKeepsTheTimeWaited) {
+    struct Step {
+        int64_t waitedMs; // wall time run since the wait started
+        bool pause;       // else a change to `speed`
+        double speed;
+    };
     struct Case {
         const char* what;
         double speed;
-        int64_t waitedMs;
-        int64_t holdMs; // after kFrom, 0 none
-        bool pause;     // else a change to `newSpeed`
-        double newSpeed;
-        int64_t cursorAfterMs; // after kFrom
+        QList<Step> steps;
         int nextWaitMs;
     };
     const Case cases[] = {
-        {"pause 20 s in", 1.0, 20000, 0, true, 1.0, 21000, 10000},
-        {"1x to 2x 20 s in", 1.0, 20000, 0, false, 2.0, 21000, 5000},
-        {"2x to 1x 5 s in", 2.0, 5000, 0, false, 1.0, 11000, 20000},
-        {"pause after a late timer", 1.0, 45000, 0, true, 1.0, 31000, 0},
-        {"pause past the hold", 1.0, 20000, 16000, true, 1.0, 16000, 0},
+        {"pause 20 s in", 1.0, {{20000, true, 1.0}}, 10000},
+        {"1x to 2x 20 s in", 1.0, {{20000, false, 2.0}}, 5000},
+        {"2x to 1x 5 s in", 2.0, {{5000, false, 1.0}}, 20000},
+        {"two pauses of 10 s", 1.0, {{10000, true, 1.0}, {10000, true, 1.0}}, 10000},
+        {"a pause, then 4x", 1.0, {{10000, true, 1.0}, {8000, false, 4.0}}, 3000},
+        {"pause after a late timer", 1.0, {{45000, true, 1.0}}, 0},
     };
     int64_t now = 1'000'000;
     feed.setClock([&now] { return now; });
@@ -203,27 +205,47 @@ TEST_F(ReplayPlaybackTest, APauseOrSpeedChangeInAGapKeepsTheTimeWaited) {
         load(kFrom + 60000, {{kFromUs + 1'000'000}, {kFromUs + 31'000'000}});
         ticks.clear();
         feed.setSpeed(c.speed);
-        feed.holdAtMs(c.holdMs ? kFrom + c.holdMs : 0);
         feed.play();
         fire();
         ASSERT_EQ(ticks.size(), 1);
-        // A hold between the prints already stands the clock at it.
-        ASSERT_EQ(feed.paceTimer()->interval(), int((c.holdMs ? 31000 - c.holdMs : 30000) / c.speed));
-        now += c.waitedMs;
-        if (c.pause) {
-            feed.pause();
-            EXPECT_EQ(feed.cursorUs(), (kFrom + c.cursorAfterMs) * 1000);
-            EXPECT_EQ(lastProgressMs(), kFrom + c.cursorAfterMs) << "the clock shows where it stopped";
-            feed.play();
-        } else {
-            feed.setSpeed(c.newSpeed);
-            EXPECT_EQ(feed.cursorUs(), (kFrom + c.cursorAfterMs) * 1000);
+        ASSERT_EQ(feed.paceTimer()->interval(), int(30000 / c.speed));
+        for (const Step& step : c.steps) {
+            now += step.waitedMs;
+            if (step.pause) {
+                feed.pause();
+                feed.play();
+            } else {
+                feed.setSpeed(step.speed);
+            }
         }
         EXPECT_EQ(ticks.size(), 1) << "the next print is only played by the pace timer";
-        if (!c.holdMs)
-            EXPECT_EQ(feed.paceTimer()->interval(), c.nextWaitMs);
+        EXPECT_EQ(feed.cursorUs(), kFromUs + 1'000'000) << "the clock stays at the last print";
+        EXPECT_EQ(feed.paceTimer()->interval(), c.nextWaitMs);
+        fire();
+        EXPECT_EQ(ticks.size(), 2);
         feed.pause();
     }
+}
+
+// Waits cut short before a long quiet stretch count toward its one-minute steps: 20 s waited,
+// then a minute's wait, and the clock stands 80 s on.
+TEST_F(ReplayPlaybackTest, ALongGapsMinuteStepsCountTheTimeWaitedBeforeAPause) {
+    int64_t now = 1'000'000;
+    feed.setClock([&now] { return now; });
+    load(kFrom + 300000, {{kFromUs + 1'000'000}, {kFromUs + 181'000'000}});
+    feed.play();
+    fire();
+    ASSERT_EQ(feed.paceTimer()->interval(), 60000);
+    now += 20000;
+    feed.pause();
+    feed.play();
+    EXPECT_EQ(feed.paceTimer()->interval(), 60000);
+    fire();
+    EXPECT_EQ(lastProgressMs(), kFrom + 81000);
+    EXPECT_EQ(feed.paceTimer()->interval(), 60000);
+    fire();
+    EXPECT_EQ(lastProgressMs(), kFrom + 141000);
+    EXPECT_EQ(feed.paceTimer()->interval(), 40000);
 }
 
 TEST_F(ReplayPlaybackTest, PauseFromSlotStopsTheBurst) {
