@@ -56,11 +56,18 @@ QObject* domPaperDesk(ShellHost& window) {
 
 QString domNoRouteMessage() { return tr_("No broker connected — nothing was sent."); }
 
+// The ladders the window wired for trading; a film's replay ladder sits below the window too
+// but was never wired, and no live book is for it.
+QList<LadderWidget*> wiredLadders(ShellHost& window) {
+    auto* sink = window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly);
+    return sink ? sink->ladders() : QList<LadderWidget*>();
+}
+
 int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObject& book) {
     if (symbol.isEmpty())
         return 0;
     int taken = 0;
-    for (LadderWidget* dom : window.findChildren<LadderWidget*>()) {
+    for (LadderWidget* dom : wiredLadders(window)) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
         dom->ingestDepthSnapshot(symbol, book, true);
@@ -73,7 +80,7 @@ int markBrokerDepthDown(ShellHost& window, const QString& symbol) {
     if (symbol.isEmpty())
         return 0;
     int marked = 0;
-    for (LadderWidget* dom : window.findChildren<LadderWidget*>()) {
+    for (LadderWidget* dom : wiredLadders(window)) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
         // A gateway-fed or bookless ladder is left as it is, and not counted.
@@ -93,11 +100,27 @@ int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) 
 
 int DomBrokerDepthSink::feedDown(const QString& symbol) { return markBrokerDepthDown(window_, symbol); }
 
+void DomBrokerDepthSink::add(LadderWidget* dom) {
+    if (dom && !ladders_.contains(dom))
+        ladders_.append(dom);
+}
+
+QList<LadderWidget*> DomBrokerDepthSink::ladders() {
+    ladders_.removeIf([](const QPointer<LadderWidget>& dom) { return dom.isNull(); });
+    QList<LadderWidget*> out;
+    out.reserve(ladders_.size());
+    for (const QPointer<LadderWidget>& dom : std::as_const(ladders_))
+        out.append(dom.data());
+    return out;
+}
+
 void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     if (!dom)
         return;
-    if (!window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly))
-        new DomBrokerDepthSink(window);
+    auto* sink = window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly);
+    if (!sink)
+        sink = new DomBrokerDepthSink(window);
+    sink->add(dom);
     dom->setTradeModeLabel(tr_("NO BROKER"));
     QObject* desk = window.findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
     dom->setRiskLockout(desk && desk->property("riskLocked").toBool());

@@ -157,12 +157,14 @@ void ReplayWindow::enterState(PlayState state) {
 
 int64_t ReplayWindow::spanMs() const { return m_sessionStart.msecsTo(m_sessionEnd); }
 
+// Whole milliseconds over the span in integers: in doubles 29 steps of 1% read "28%" (0.29 * 100
+// is 28.999…) and a scrub to 290 of 1000 lands a millisecond short, a second early on the clock.
 void ReplayWindow::positionFromClock() {
     const int64_t span = spanMs();
-    const double fraction = span > 0 ? double(m_sessionStart.msecsTo(m_currentTime)) / double(span) : 0.0;
-    m_progressPercent = int(fraction * 100);
+    const int64_t at = span > 0 ? std::clamp<int64_t>(m_sessionStart.msecsTo(m_currentTime), 0, span) : 0;
+    m_progressPercent = span > 0 ? int(at * 100 / span) : 0;
     const QSignalBlocker quiet(m_scrubber);
-    m_scrubber->setValue(int(fraction * 1000));
+    m_scrubber->setValue(span > 0 ? int(at * 1000 / span) : 0);
 }
 
 void ReplayWindow::onPlay() { enterState(PlayState::Playing); }
@@ -220,8 +222,9 @@ void ReplayWindow::onStepForward() {
 void ReplayWindow::onSpeedChanged(int) { m_speed = m_speedCombo->currentData().toDouble(); }
 
 void ReplayWindow::onScrubberChanged(int value) {
-    m_currentTime = m_sessionStart.addMSecs(int64_t(double(value) / 1000.0 * double(spanMs())));
-    m_progressPercent = int(double(value) / 1000.0 * 100);
+    const int64_t v = std::clamp(value, 0, 1000);
+    m_currentTime = m_sessionStart.addMSecs(v * spanMs() / 1000);
+    m_progressPercent = int(v / 10);
     updateStatusLabel();
 }
 

@@ -103,6 +103,7 @@ void ReplayFeed::reset(const QString& symbol) {
     m_pendingDepthBody.clear();
     m_tickIndex = 0;
     m_depthIndex = 0;
+    m_waitedUs = 0;
     m_truncated = m_clamped = m_depthTruncated = false;
     m_sessionMode = false;
     m_droppedSides = 0;

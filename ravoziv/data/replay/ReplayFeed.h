@@ -129,7 +129,8 @@ public:
     QTimer* paceTimer() const { return m_paceTimer; }
 
     void setChunkRetry(const ChunkRetry& retry) { m_chunkRetry = retry; }
-    // Milliseconds of a monotonic clock for the chunk back-off; a steady clock unless set.
+    // Milliseconds of a monotonic clock for the chunk back-off and the time a pace wait has run;
+    // a steady clock unless set.
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
 
 signals:
@@ -165,6 +166,8 @@ private:
     // True when the step is done (waiting for a chunk or finished).
     bool outOfPrints();
     void startPace(double waitMs);
+    // Adds the tape time a running pace wait has covered so far to `m_waitedUs`.
+    void keepPacedTime();
 
     State m_state = Idle;
     QString m_symbol;
@@ -199,6 +202,11 @@ private:
     int m_chunkFailures = 0;
     bool m_cutShort = false;
     int64_t m_chunkRetryAtMs = 0;
+    // When the running pace wait started (nowMs); -1 when no wait on the tape's clock runs.
+    int64_t m_paceStartedMs = -1;
+    // Tape time (µs) already waited past the cursor toward the next print by waits a pause or a
+    // speed change cut short; the next wait is that much shorter.
+    int64_t m_waitedUs = 0;
     ChunkRetry m_chunkRetry;
     std::function<int64_t()> m_clock;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 
@@ -37,6 +38,8 @@ bool ReplayFeed::outOfPrints() {
     if (m_tickIndex < m_ticks.size())
         return false;
     if (m_sessionMode && !m_cutShort && m_nextChunkFromMs < m_sessionToMs) {
+        // Waiting on the next chunk is not tape time passing.
+        m_paceStartedMs = -1;
         m_paceTimer->start(kChunkWaitMs);
         return true;
     }
@@ -46,7 +49,20 @@ bool ReplayFeed::outOfPrints() {
 
 void ReplayFeed::startPace(double waitMs) {
     const double capped = std::clamp(std::ceil(waitMs), 0.0, double(kTimerCapMs));
+    m_paceStartedMs = nowMs();
     m_paceTimer->start(int(capped));
+}
+
+// A pause or a speed change 20 s into a 30 s quiet stretch keeps the 20 s already waited, so the
+// rest of the wait (at the new pace) follows, not all of it again. The cursor, which is the
+// drill's clock and the film's, stays at the last print as it does while the wait runs.
+void ReplayFeed::keepPacedTime() {
+    if (m_state != Playing || !m_paceTimer->isActive() || m_paceStartedMs < 0 || m_tickIndex >= m_ticks.size())
+        return;
+    const int64_t elapsedMs = std::max<int64_t>(nowMs() - m_paceStartedMs, 0);
+    m_paceStartedMs = -1;
+    const int64_t gapUs = std::max<int64_t>(m_ticks.at(m_tickIndex).tUs - m_cursorUs, 0);
+    m_waitedUs = std::min(m_waitedUs + int64_t(double(elapsedMs) * m_speed * 1000.0), gapUs);
 }
 
 void ReplayFeed::play() {
@@ -61,11 +77,13 @@ void ReplayFeed::play() {
 void ReplayFeed::pause() {
     if (m_state != Playing)
         return;
+    keepPacedTime();
     m_paceTimer->stop();
     enterState(Paused);
 }
 
 void ReplayFeed::setSpeed(double speed) {
+    keepPacedTime();
     m_speed = std::clamp(std::isfinite(speed) ? speed : 1.0, kMinSpeed, kMaxSpeed);
     if (m_state == Playing) {
         m_paceTimer->stop();
@@ -76,6 +94,7 @@ void ReplayFeed::setSpeed(double speed) {
 void ReplayFeed::setSkipDeadTape(bool on) {
     if (on == m_skipDeadTape)
         return;
+    keepPacedTime();
     m_skipDeadTape = on;
     if (m_state == Playing) {
         m_paceTimer->stop();
@@ -92,7 +111,7 @@ void ReplayFeed::scheduleNext() {
     if (outOfPrints())
         return;
     const int64_t next = m_ticks.at(m_tickIndex).tUs;
-    double waitMs = double(std::max<int64_t>(next - m_cursorUs, 0)) / (m_speed * 1000.0);
+    double waitMs = double(std::max<int64_t>(next - m_cursorUs - m_waitedUs, 0)) / (m_speed * 1000.0);
     if (m_skipDeadTape && waitMs > kDeadTapeMs) {
         int64_t jump = next - static_cast<int64_t>(m_speed * 150000.0);
         // The skip stops at the hold point rather than jumping past it.
@@ -101,6 +120,7 @@ void ReplayFeed::scheduleNext() {
         if (jump > m_cursorUs) {
             const uint64_t gen = m_generation;
             m_cursorUs = jump;
+            m_waitedUs = 0;
             if (!emitBooksUpTo(jump, gen))
                 return;
             emit progress(m_cursorUs / 1000, m_fromMs, m_toMs);
@@ -115,6 +135,9 @@ void ReplayFeed::scheduleNext() {
 void ReplayFeed::onPaceTimer() {
     if (m_state != Playing)
         return;
+    // The wait is over: what it and the waits before it covered is the step this makes.
+    m_paceStartedMs = -1;
+    const int64_t waited = std::exchange(m_waitedUs, 0);
     const uint64_t gen = m_generation;
     const bool held = m_holdUs >= 1 && m_cursorUs >= m_holdUs;
     if (!held) {
@@ -122,8 +145,8 @@ void ReplayFeed::onPaceTimer() {
         if (outOfPrints())
             return;
         const int64_t next = m_ticks.at(m_tickIndex).tUs;
-        if (double(next - m_cursorUs) / (m_speed * 1000.0) > kLongGapMs) {
-            int64_t moved = m_cursorUs + static_cast<int64_t>(m_speed * 60000000.0);
+        if (double(next - m_cursorUs - waited) / (m_speed * 1000.0) > kLongGapMs) {
+            int64_t moved = m_cursorUs + waited + static_cast<int64_t>(m_speed * 60000000.0);
             if (m_holdUs > 0)
                 moved = std::min(moved, m_holdUs);
             m_cursorUs = moved;
@@ -180,6 +203,7 @@ void ReplayFeed::seek(int64_t ms) {
     ++m_generation;
     const uint64_t gen = m_generation;
     m_cursorUs = ms * 1000;
+    m_waitedUs = 0;
     m_holdUs = 0;
     const auto first = std::lower_bound(m_ticks.cbegin(), m_ticks.cend(), m_cursorUs,
                                         [](const ReplayTick& t, int64_t c) { return t.tUs < c; });
@@ -211,6 +235,7 @@ bool ReplayFeed::advanceTo(int64_t ms) {
         return false;
     lookAhead();
     const uint64_t gen = m_generation;
+    m_waitedUs = 0;
     const int64_t target = std::clamp<int64_t>(ms, 0, m_toMs) * 1000;
     while (m_tickIndex < m_ticks.size() && m_ticks.at(m_tickIndex).tUs <= target) {
         const ReplayTick t = m_ticks.at(m_tickIndex);
@@ -235,6 +260,7 @@ void ReplayFeed::finishPlayback() {
     m_paceTimer->stop();
     const uint64_t gen = m_generation;
     m_cursorUs = m_toMs * 1000;
+    m_waitedUs = 0;
     if (!emitBooksUpTo(m_cursorUs, gen))
         return;
     emit progress(m_toMs, m_fromMs, m_toMs);

@@ -15,6 +15,8 @@
 #include "shell/ToastWidget.h"
 #include "shell/commands/ActionTargets.h"
 #include "journal/JournalWiring.h"
+#include "orderflow/DomRouting.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/docks/ExtraPanels.h"
@@ -26,6 +28,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -105,6 +109,37 @@ TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
     settle();
     EXPECT_EQ(window.panelDocks()->extraPanels().records().size(), 2);
     EXPECT_EQ(window.panelDocks()->extraPanels().records().first().dock, records[1].dock);
+}
+
+// A broker session streaming ES's book while a film of ES plays: the live book goes to the
+// window's own ladders, never onto the film's ladder, whose replayed books it would otherwise
+// replace (and hold back for seconds after every frame); nor does the broker's drop dim it.
+TEST_F(FilmRoomTest, ABrokersLiveBookNeverReachesAFilmsLadder) {
+    FilmShell shell(engine, dispatcher);
+    ShellHost& window = shell.window;
+    const int64_t from = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    window.openGameFilm("es", from, from + 600000, false, "film", false, 0);
+    window.openGameFilm("es", from, from + 600000, true, "drill", false, 0);
+    QList<LadderWidget*> filmLadders;
+    for (const ExtraPanel& record : window.panelDocks()->extraPanels().records())
+        if (auto* film = qobject_cast<GameFilmWindow*>(record.widget))
+            filmLadders.append(film->ladder());
+    ASSERT_EQ(filmLadders.size(), 2);
+    LadderWidget* live = makeLadder(nullptr, &window);
+    live->setSymbol(QStringLiteral("ES"));
+    wireDomTrading(window, live);
+    const QJsonObject book{{"bids", QJsonArray{QJsonObject{{"price", 5000.0}, {"size", 10}}}},
+                           {"asks", QJsonArray{QJsonObject{{"price", 5000.25}, {"size", 10}}}}};
+
+    EXPECT_EQ(deliverBrokerDepth(window, QStringLiteral("ESZ6"), book), 1) << "the live ladder only";
+    EXPECT_EQ(live->bestBid(), 5000.0);
+    EXPECT_EQ(markBrokerDepthDown(window, QStringLiteral("ESZ6")), 1);
+    EXPECT_TRUE(live->bookFeedDown());
+    for (LadderWidget* film : filmLadders) {
+        ASSERT_EQ(film->symbol(), QStringLiteral("ES"));
+        EXPECT_EQ(film->bestBid(), 0.0) << "the live book landed in the replay";
+        EXPECT_FALSE(film->bookFeedDown()) << "the live feed's drop dimmed the replay";
+    }
 }
 
 TEST_F(FilmRoomTest, TheEvalGymStartsItsRunOnADrillDockOrSaysThereIsNoFinishedSession) {

@@ -47,6 +47,7 @@ TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
     nq->setSymbol("NQ");
     wireDomTrading(window, es);
     wireDomTrading(window, nq);
+    wireDomTrading(window, esToo);
     QObject* sink = window.findChild<QObject*>("domBrokerDepth", Qt::FindDirectChildrenOnly);
     ASSERT_NE(sink, nullptr);
 

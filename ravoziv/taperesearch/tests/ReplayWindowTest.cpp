@@ -145,6 +145,25 @@ TEST_F(PinnedReplay, TheTransportStates) {
     EXPECT_EQ(buttons(), QStringLiteral("100"));
 }
 
+// Every step and every scrubber notch shows the exact place: the 29th step of 1% is "29%", not
+// the "28%" that 0.29 * 100 in floating point truncates to, and a scrub lands on its millisecond.
+TEST_F(PinnedReplay, EveryStepAndScrubReadsItsExactPlace) {
+    ReplayWindow w(nullptr);
+    w.tickTimer()->stop();
+    const int64_t span = int64_t(kRegularSessionMinutes) * 60000;
+    for (int k = 1; k <= 100; ++k) {
+        w.onStepForward();
+        EXPECT_EQ(w.sessionStart().msecsTo(w.currentTime()), k * (span / 100)) << "step " << k;
+        EXPECT_EQ(w.percentLabel()->text(), QStringLiteral("%1%").arg(k)) << "step " << k;
+        EXPECT_EQ(w.scrubber()->value(), 10 * k) << "step " << k;
+    }
+    for (int v = 0; v <= 1000; ++v) {
+        w.onScrubberChanged(v);
+        EXPECT_EQ(w.sessionStart().msecsTo(w.currentTime()), v * span / 1000) << "notch " << v;
+        EXPECT_EQ(w.percentLabel()->text(), QStringLiteral("%1%").arg(v / 10)) << "notch " << v;
+    }
+}
+
 TEST_F(PinnedReplay, AtSixteenTimesTheSessionEndsStopped) {
     ReplayWindow w(nullptr);
     w.tickTimer()->stop();

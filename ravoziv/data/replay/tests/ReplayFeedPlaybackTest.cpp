@@ -175,6 +175,79 @@ TEST_F(ReplayPlaybackTest, SeekFromInsideATickSlot) {
     EXPECT_EQ(ticks.last().at(4).toLongLong(), kFrom + 8000);
 }
 
+// A pause or a speed change in a quiet stretch keeps the tape time already waited: 20 s into a
+// 30 s gap the rest of the wait (at the new pace) follows, never the whole gap again, and a late
+// timer plays the print at once. The cursor, the drill's clock, stays at the last print.
+TEST_F(ReplayPlaybackTest, APauseOrSpeedChangeInAGapKeepsTheTimeWaited) {
+    struct Step {
+        int64_t waitedMs; // wall time run since the wait started
+        bool pause;       // else a change to `speed`
+        double speed;
+    };
+    struct Case {
+        const char* what;
+        double speed;
+        QList<Step> steps;
+        int nextWaitMs;
+    };
+    const Case cases[] = {
+        {"pause 20 s in", 1.0, {{20000, true, 1.0}}, 10000},
+        {"1x to 2x 20 s in", 1.0, {{20000, false, 2.0}}, 5000},
+        {"2x to 1x 5 s in", 2.0, {{5000, false, 1.0}}, 20000},
+        {"two pauses of 10 s", 1.0, {{10000, true, 1.0}, {10000, true, 1.0}}, 10000},
+        {"a pause, then 4x", 1.0, {{10000, true, 1.0}, {8000, false, 4.0}}, 3000},
+        {"pause after a late timer", 1.0, {{45000, true, 1.0}}, 0},
+    };
+    int64_t now = 1'000'000;
+    feed.setClock([&now] { return now; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(kFrom + 60000, {{kFromUs + 1'000'000}, {kFromUs + 31'000'000}});
+        ticks.clear();
+        feed.setSpeed(c.speed);
+        feed.play();
+        fire();
+        ASSERT_EQ(ticks.size(), 1);
+        ASSERT_EQ(feed.paceTimer()->interval(), int(30000 / c.speed));
+        for (const Step& step : c.steps) {
+            now += step.waitedMs;
+            if (step.pause) {
+                feed.pause();
+                feed.play();
+            } else {
+                feed.setSpeed(step.speed);
+            }
+        }
+        EXPECT_EQ(ticks.size(), 1) << "the next print is only played by the pace timer";
+        EXPECT_EQ(feed.cursorUs(), kFromUs + 1'000'000) << "the clock stays at the last print";
+        EXPECT_EQ(feed.paceTimer()->interval(), c.nextWaitMs);
+        fire();
+        EXPECT_EQ(ticks.size(), 2);
+        feed.pause();
+    }
+}
+
+// Waits cut short before a long quiet stretch count toward its one-minute steps: 20 s waited,
+// then a minute's wait, and the clock stands 80 s on.
+TEST_F(ReplayPlaybackTest, ALongGapsMinuteStepsCountTheTimeWaitedBeforeAPause) {
+    int64_t now = 1'000'000;
+    feed.setClock([&now] { return now; });
+    load(kFrom + 300000, {{kFromUs + 1'000'000}, {kFromUs + 181'000'000}});
+    feed.play();
+    fire();
+    ASSERT_EQ(feed.paceTimer()->interval(), 60000);
+    now += 20000;
+    feed.pause();
+    feed.play();
+    EXPECT_EQ(feed.paceTimer()->interval(), 60000);
+    fire();
+    EXPECT_EQ(lastProgressMs(), kFrom + 81000);
+    EXPECT_EQ(feed.paceTimer()->interval(), 60000);
+    fire();
+    EXPECT_EQ(lastProgressMs(), kFrom + 141000);
+    EXPECT_EQ(feed.paceTimer()->interval(), 40000);
+}
+
 TEST_F(ReplayPlaybackTest, PauseFromSlotStopsTheBurst) {
     load(kFrom + 1000, {{kFromUs + 10}, {kFromUs + 20}, {kFromUs + 30}});
     QObject::connect(&feed, &ReplayFeed::tick, &feed, [&] { feed.pause(); });
