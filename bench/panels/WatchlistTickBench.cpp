@@ -11,6 +11,7 @@
 // and divide the collected instructions by the iterations the benchmark prints.
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@
 
 #include "PanelBenchApp.h"
 #include "Sandbox.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/Freshness.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/WatchlistWindow.h"
 
@@ -63,7 +66,7 @@ struct WatchBenchDesk {
     QStringList symbols;
 };
 
-void BM_WatchlistPrint(benchmark::State& state) {
+void watchlistPrint(benchmark::State& state, bool restamps) {
     panelbench::ensureApp(); // before the sandbox's settings
     WatchBenchDesk desk(int(state.range(0)));
     int n = 0;
@@ -71,6 +74,13 @@ void BM_WatchlistPrint(benchmark::State& state) {
         const int symbol = n % desk.symbols.size();
         benchmark::DoNotOptimize(
             desk.window->applyTick(desk.symbols[symbol], watchBenchPrice(symbol, n / desk.symbols.size())));
+        if (restamps) {
+            // What a print did besides before it read the clock once: the freshness registry's
+            // own reading and key, and the flash's second reading.
+            benchmark::DoNotOptimize(fixedOrWallNowMs());
+            benchmark::DoNotOptimize(freshness::Registry::keyOf(desk.symbols[symbol]));
+            benchmark::DoNotOptimize(QDateTime::currentMSecsSinceEpoch());
+        }
         if (++n % 64 == 0) {
             state.PauseTiming();
             QApplication::processEvents();
@@ -79,8 +89,12 @@ void BM_WatchlistPrint(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+void BM_WatchlistPrint(benchmark::State& state) { watchlistPrint(state, false); }
+// The peer: each print reads the clock and keys its symbol as often as it did before.
+void BM_WatchlistPrintRestamped(benchmark::State& state) { watchlistPrint(state, true); }
 // -1 unsorted, 0 by the symbol, 1 by the last price.
 BENCHMARK(BM_WatchlistPrint)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatchlistPrintRestamped)->Arg(-1)->Unit(benchmark::kMicrosecond);
 
 // Prints that climb a few hundredths of a percent each, so every print brings texts the columns
 // have not measured: a market trending away from where the list opened. Unsorted.

@@ -104,6 +104,26 @@ void BM_PaperIngestPrintKnownSymbols(benchmark::State& state) {
 }
 BENCHMARK(BM_PaperIngestPrintKnownSymbols)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
+// A fast tape's print of a symbol the book holds nothing in (a new trader's desk streams every
+// symbol it shows): the print reaches no book and reads no clock. The peer adds the clock's
+// reading such a print took before, so the pair shows what the reading cost.
+void paperPrintReachingNoBook(benchmark::State& state, bool readsClock) {
+    PaperTradingEngine engine;
+    const QString es = QStringLiteral("ES");
+    double px = 5000.0;
+    for (auto _ : state) {
+        px = px == 5000.0 ? 5000.25 : 5000.0;
+        engine.onLiveTrade(es, px);
+        if (readsClock)
+            benchmark::DoNotOptimize(fixedOrWallNowMs());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_PaperPrintReachingNoBook(benchmark::State& s) { paperPrintReachingNoBook(s, false); }
+void BM_PaperPrintReachingNoBookClockRead(benchmark::State& s) { paperPrintReachingNoBook(s, true); }
+BENCHMARK(BM_PaperPrintReachingNoBook);
+BENCHMARK(BM_PaperPrintReachingNoBookClockRead);
+
 // A limit dragged on the ladder (one modify, one write of the book) while the book keeps the
 // fills of its last trade dates: 0, 1000 and 5000 of them, a scalper's week. The peer with none
 // shows what the kept fills add to every change of the book.

@@ -37,16 +37,20 @@ Registry& Registry::instance() {
 void Registry::record(const QString& symbol, Source source, int64_t stampMs, int64_t cadenceMs) {
     if (source == Source::None || stampMs < 1)
         return;
-    const int64_t now = fixedOrWallNowMs();
-    // A stamp from the future beyond clock skew is a broken source, not a fresh price.
-    if (stampMs - now > kFreshAheadMs)
-        return;
-    const QString key = symbol.trimmed().toUpper();
-    if (key.isEmpty())
-        return;
-    apply(m_marks[key], source, stampMs, cadenceMs, now);
+    recordKeyed(keyOf(symbol), source, stampMs, cadenceMs, fixedOrWallNowMs());
 }
 
-Mark Registry::mark(const QString& symbol) const { return m_marks.value(symbol.trimmed().toUpper()); }
+void Registry::recordKeyed(const QString& key, Source source, int64_t stampMs, int64_t cadenceMs, int64_t nowMs) {
+    if (source == Source::None || stampMs < 1)
+        return;
+    // A stamp from the future beyond clock skew is a broken source, not a fresh price.
+    if (stampMs - nowMs > kFreshAheadMs)
+        return;
+    if (key.isEmpty())
+        return;
+    apply(m_marks[key], source, stampMs, cadenceMs, nowMs);
+}
+
+Mark Registry::mark(const QString& symbol) const { return m_marks.value(keyOf(symbol)); }
 
 } // namespace quorvane::freshness

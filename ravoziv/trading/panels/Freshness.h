@@ -29,6 +29,11 @@ public:
     static Registry& instance();
 
     void record(const QString& symbol, Source source, int64_t stampMs, int64_t cadenceMs);
+    // The same for a caller that has the symbol's key (`keyOf`) and the clock's reading at hand:
+    // a print already has both, and reading them again costs the tape's every print.
+    void recordKeyed(const QString& key, Source source, int64_t stampMs, int64_t cadenceMs, int64_t nowMs);
+    // How a symbol is kept: trimmed and upper case.
+    static QString keyOf(const QString& symbol) { return symbol.trimmed().toUpper(); }
     // The mark of a symbol (all zero when unknown).
     Mark mark(const QString& symbol) const;
 

@@ -269,9 +269,10 @@ void PositionsModel::setLast(int32_t row, double price) {
             reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
         return;
     }
-    const int64_t start = m_nowMs();
+    // One reading: the wash begins now.
+    const int64_t now = m_nowMs();
     r.flashDir = price > old ? 1 : -1;
-    m_flashTimer->began(r, row, start, m_nowMs());
+    m_flashTimer->began(r, row, now, now);
     reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole, kFlashRole});
     // The quantity's cell washes with the price's: a view that repaints only the cells reported
     // must hear of it too, and of nothing else there (its text, which a head fits, is the same).

@@ -359,9 +359,10 @@ void WatchlistModel::setLast(int32_t row, double price) {
     r.last = price;
     watchRecompute(r);
     if (price != previous) {
-        const int64_t start = m_nowMs();
+        // One reading: the wash begins now.
+        const int64_t now = m_nowMs();
         r.flashDir = price > previous ? 1 : -1;
-        m_flashTimer->began(r, row, start, m_nowMs());
+        m_flashTimer->began(r, row, now, now);
     }
     if (m_held) {
         // Reported with the tint the row showed before its first price of the hold.

@@ -551,7 +551,7 @@ void WatchlistWindow::onQuotes(const QByteArray& reply) {
             const int64_t cadence = m_quoteTimer ? m_quoteTimer->interval() : kWatchQuoteMs;
             if (adoptsLast(symbol, freshness::Source::Snapshot, now)) {
                 m_model->setLast(row, last);
-                markLast(symbol, freshness::Source::Snapshot, now, cadence);
+                markLast(symbol, freshness::Source::Snapshot, now, cadence, now);
             } else {
                 freshness::Registry::instance().record(symbol, freshness::Source::Snapshot, now, cadence);
             }
@@ -577,7 +577,7 @@ bool WatchlistWindow::applyTick(const QString& symbol, double price) {
         return true;
     m_model->setLast(row, price);
     m_lastUpdateMs = fixedOrWallNowMs();
-    markLast(symbol, freshness::Source::Stream, m_lastUpdateMs, 0);
+    markLast(symbol, freshness::Source::Stream, m_lastUpdateMs, 0, m_lastUpdateMs);
     ++m_tickCount;
     return true;
 }
@@ -612,7 +612,7 @@ void WatchlistWindow::applyBars(const QString& symbol) {
         bars.size() >= 2 ? std::max<int64_t>(0, newestMs - watchBarMs(bars[bars.size() - 2].time)) : 0;
     if (isMarketPriceOf(newest.close, symbol) && adoptsLast(symbol, freshness::Source::Bar, newestMs)) {
         m_model->setLast(row, newest.close);
-        markLast(symbol, freshness::Source::Bar, newestMs, cadence);
+        markLast(symbol, freshness::Source::Bar, newestMs, cadence, fixedOrWallNowMs());
     } else {
         freshness::Registry::instance().record(symbol, freshness::Source::Bar, newestMs, cadence);
     }
@@ -631,12 +631,13 @@ bool WatchlistWindow::adoptsLast(const QString& symbol, freshness::Source source
     return stampMs > it->stampMs;
 }
 
-void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs) {
-    const QString key = symbol.trimmed().toUpper();
+void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs,
+                               int64_t nowMs) {
+    const QString key = freshness::Registry::keyOf(symbol);
     if (stampMs <= 0 || source == freshness::Source::None || key.isEmpty())
         return;
     m_lastMarks[key] = {stampMs, source, freshness::isLive(source) ? 0 : std::max<int64_t>(cadenceMs, 0)};
-    freshness::Registry::instance().record(symbol, source, stampMs, cadenceMs);
+    freshness::Registry::instance().recordKeyed(key, source, stampMs, cadenceMs, nowMs);
 }
 
 void WatchlistWindow::updateStatus() {

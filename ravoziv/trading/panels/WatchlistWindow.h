@@ -87,7 +87,8 @@ private:
     void onManageList();
     bool statusOutOfSight() const;
     bool adoptsLast(const QString& symbol, freshness::Source source, int64_t stampMs) const;
-    void markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs);
+    // `nowMs` is the clock as the caller read it for this price: a print reads it once.
+    void markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs, int64_t nowMs);
 
     EngineHandle* m_engine = nullptr;
     WatchlistModel* m_model = nullptr;

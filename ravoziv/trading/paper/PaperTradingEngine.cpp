@@ -386,8 +386,10 @@ void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double
     // Zero is no print; below zero only where the market trades there (CL at -37.63).
     if (!std::isfinite(price) || s.isEmpty() || !isMarketPriceOf(price, s))
         return;
-    const int64_t now = nowMs();
     const QStringList reached = routeKeys(s);
+    // The stamp of the positions the print reaches; most prints of a busy tape reach none, and
+    // reading the clock is not free.
+    const int64_t now = reached.isEmpty() ? 0 : nowMs();
     for (const QString& key : reached) {
         auto it = m_positions.find(key);
         if (it == m_positions.end() || !printReaches(key, s))
