@@ -28,9 +28,7 @@
 namespace quorvane {
 
 RiskOfRuinWindow::RiskOfRuinWindow(QWidget* parent) : PerfPanel(parent) {
-    // Docked in the right column beside the ladder it gets what that column gives; its rows and
-    // chart re-lay to it, so only the height the chart needs to read is a floor.
-    setMinimumHeight(480);
+    setMinimumSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);

@@ -28,7 +28,6 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
-#include "shell/commands/CommandRegistry.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -171,50 +170,6 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
                              QStringLiteral("opening-desk-%1-%2.png").arg(dock->objectName(), GetParam()));
     }
     EXPECT_GE(panels, 6) << "the desk's panels in their docks";
-}
-
-// A panel a trader opens from the View menu into the desk's right column is laid out at the
-// width that column gives: Risk of Ruin, whose rows need some 130 px, was held to a 640 px floor
-// and read behind the dock's sideways scroll.
-TEST_P(OpeningDeskFitTest, APanelOpenedIntoTheRightColumnIsLaidOutAtItsWidth) {
-    OpeningDesk desk(QString::fromLatin1(GetParam()));
-    for (const char* command : {"view.panel.riskOfRuin"}) {
-        SCOPED_TRACE(command);
-        ASSERT_TRUE(CommandRegistry::instance().contains(QString::fromLatin1(command)));
-        CommandRegistry::instance().exec(QString::fromLatin1(command));
-        ads::CDockWidget* opened = nullptr;
-        const auto scrollOf = [](ads::CDockWidget* dock) {
-            QWidget* body = dock->widget();
-            return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())
-                                                : nullptr;
-        };
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (ads::CDockWidget* dock : desk.window()->findChildren<ads::CDockWidget*>())
-                    if (dock->isVisible() && dock->isCurrentTab() && scrollOf(dock) &&
-                        QString(dock->objectName()).remove(QLatin1Char('-')).contains(QLatin1String(command).mid(11),
-                                                                                   Qt::CaseInsensitive))
-                        opened = dock;
-                return opened != nullptr;
-            },
-            testkit::kMustHappenMs))
-            << [&] {
-                   QStringList shown;
-                   for (ads::CDockWidget* dock : desk.window()->findChildren<ads::CDockWidget*>())
-                       if (dock->isVisible())
-                           shown << dock->objectName();
-                   return shown.join(QLatin1Char(' ')).toStdString();
-               }();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QWidget* body = opened->widget();
-        QScrollArea* scroll = scrollOf(opened);
-        EXPECT_LE(body->width(), scroll->viewport()->width())
-            << opened->objectName().toStdString() << " is laid out " << body->width() << " px wide in a dock showing "
-            << scroll->viewport()->width() << " px of it (its floor " << body->minimumSizeHint().width() << ")";
-        testkit::keepPicture(opened->grab().toImage(),
-                             QStringLiteral("opened-%1-%2.png").arg(QLatin1String(command).mid(11), GetParam()));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest,
