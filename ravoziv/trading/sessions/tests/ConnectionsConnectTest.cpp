@@ -1015,14 +1015,18 @@ TEST_F(ConnectHandlers, AGatewayThatNeverAnswersHoldsTheConnectNotTheTerminal) {
     EXPECT_TRUE(primary->isEnabled());
     EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("ibkrValue"))->text(), QStringLiteral("OFFLINE"));
 
-    // The gateway answers after all: the client the engine makes is closed, never taken.
+    // The gateway answers after all: the client the engine makes is closed, never taken. The
+    // gateway counts the stream's upgrade before its socket, so "no stream open" alone may be
+    // seen while the engine is still making the client; the session's own word that the given-up
+    // connect is back is what the next Connect waits on (until then it is refused, and says why).
     wake = true;
+    BrokerSessions* sessions = findBrokerSessions(desk.window);
+    ASSERT_NE(sessions, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway.upgrades().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions->ibkrSession()->givenUpConnectOut(); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    BrokerSessions* sessions = findBrokerSessions(desk.window);
-    ASSERT_NE(sessions, nullptr);
     EXPECT_FALSE(sessions->ibkrSession()->hasClient());
     const QStringList afterCancel = desk.said.mid(saidBeforeCancel);
     EXPECT_FALSE(afterCancel.contains(QStringLiteral("Market depth: connected")))
