@@ -141,6 +141,10 @@ void LiveRoute::attach(FixSession* session) {
             onLoggedOn();
     }));
     connections_.append(connect(session, &FixSession::unansweredAtLogon, this, &LiveRoute::markUnanswered));
+    // A fill the journal could not take while an import or another program held it is asked
+    // for once the journal is free, not left off the book until the next logon.
+    connections_.append(connect(&store_, &TradeStore::fillsWelcomeAgain, session, &FixSession::askAgainForUnbooked));
+    connections_.append(connect(&db_, &JournalDb::writeLockReleased, session, &FixSession::askAgainForUnbooked));
     QPointer<LiveRoute> self(this);
     session->setLocalOrdersProvider(
         [self] { return self ? self->localWorkingOrders() : QList<FixSession::LocalWorkingOrder>{}; });

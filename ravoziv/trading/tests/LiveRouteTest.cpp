@@ -12,9 +12,12 @@
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
+#include "journal/import/BackgroundImport.h"
+#include "journal/tests/JournalTestKit.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -1437,5 +1440,87 @@ TEST_P(LiveRouteTest, AnOrderUnknownAfterARestartThatTheBrokerRefusedEndsRejecte
         EXPECT_FALSE(w.submit(0, 1, 4991).isEmpty()) << "the symbol trades again";
         if (GetParam())
             EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
+    }
+}
+
+// A fill that comes while an import holds the journal is not booked then (the import has the
+// file's write lock), so it is not counted done: the broker is asked for it again once the
+// import lets go, whether the import finished or failed, and after a quit mid-import at the
+// new start's logon. Before, a fill the store held in memory for the import's end could be
+// answered booked and then lost with a quit or a refusal; the route's own rows waited on the
+// same lock, so the fill stayed off the book until the next logon.
+TEST_P(LiveRouteTest, AFillWhileAnImportHoldsTheJournalIsBookedOnceItLetsGo) {
+    enum class End { Finishes, Fails, Quit };
+    const struct {
+        const char* name;
+        End end;
+    } ways[] = {{"the import finishes", End::Finishes}, {"the import fails", End::Fails}, {"a quit mid-import", End::Quit}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 2, 5000);
+        w.report(id, "W0", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        const auto liveFills = [&] {
+            TradeFilter f;
+            f.symbol = QStringLiteral("ESZ6");
+            int n = 0;
+            for (const RoundTripTrade& t : w.store->trades(f))
+                n += static_cast<int>(t.entryFills.size() + t.exitFills.size());
+            return n;
+        };
+
+        QList<TradeStore::ImportedFill> imported;
+        for (int i = 0; i < 2; ++i) {
+            TradeStore::ImportedFill f;
+            f.timeMs = 1772400000000LL + i * 1000;
+            f.symbol = QStringLiteral("NQ");
+            f.side = i ? QStringLiteral("SELL") : QStringLiteral("BUY");
+            f.qty = 1;
+            f.price = 21000 + i;
+            f.importKey = QStringLiteral("NQ-%1").arg(i);
+            imported << f;
+        }
+        auto feed = std::make_shared<journaltest::GatedImportFeed>(imported);
+        auto batch = std::make_unique<BackgroundImport>(*w.store);
+        QSignalSpy done(batch.get(), &BackgroundImport::finished);
+        ASSERT_TRUE(batch->start(feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("one")));
+        ASSERT_TRUE(feed->waitInside());
+
+        w.report(id, "F1", "F", "2", 2, 5000, 2);
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(liveFills(), 0);
+        EXPECT_EQ(w.bookQty(), 0);
+        if (way.end == End::Quit) {
+            // The quit's flush cancels the batch and waits for it; the session logs out after.
+            batch->cancel();
+            feed->letGo();
+            w.store->flushForQuit();
+            batch.reset();
+            ASSERT_TRUE(w.quitAndStart());
+            ASSERT_TRUE(w.online());
+        } else {
+            feed->letGo(way.end == End::Fails);
+            ASSERT_TRUE(done.wait(60000));
+            EXPECT_EQ(done.first().first().value<TradeStore::ImportSummary>().ok, way.end == End::Finishes);
+        }
+        ASSERT_TRUE(w.fix.waitFor([&] { return liveFills() == 1; })) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+
+        // In the file: a new start finds it, asks for nothing below it, and books no replay.
+        batch.reset();
+        const int resends = w.fix.receivedCount("2");
+        ASSERT_TRUE(w.quitAndStart());
+        ASSERT_TRUE(w.online());
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
+        w.report(id, "F1", "F", "2", 2, 5000, 2);
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(liveFills(), 1);
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
     }
 }
