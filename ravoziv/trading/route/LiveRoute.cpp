@@ -145,6 +145,12 @@ void LiveRoute::attach(FixSession* session) {
     // for once the journal is free, not left off the book until the next logon.
     connections_.append(connect(&store_, &TradeStore::fillsWelcomeAgain, session, &FixSession::askAgainForUnbooked));
     connections_.append(connect(&db_, &JournalDb::writeLockReleased, session, &FixSession::askAgainForUnbooked));
+    // So is one the journal could not take at all (no file at the start, a refusal) once writes
+    // reach the file again.
+    connections_.append(connect(&store_, &TradeStore::journalSavingChanged, session, [session](bool saving) {
+        if (saving)
+            session->askAgainForUnbooked();
+    }));
     QPointer<LiveRoute> self(this);
     session->setLocalOrdersProvider(
         [self] { return self ? self->localWorkingOrders() : QList<FixSession::LocalWorkingOrder>{}; });

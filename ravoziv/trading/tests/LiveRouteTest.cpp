@@ -3,6 +3,7 @@
 // corrections, every OrdStatus, unanswered orders after a restart, cancels, with the orders
 // panel open and closed.
 #include "FileSizeLimit.h"
+#include "HeldDatabaseFile.h"
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
 #include "core/Translation.h"
@@ -1523,4 +1524,59 @@ TEST_P(LiveRouteTest, AFillWhileAnImportHoldsTheJournalIsBookedOnceItLetsGo) {
         EXPECT_EQ(w.bookQty(), 2);
         EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The other program that holds the journal locked while the terminal starts.
+TEST(RouteJournalHolder, Run) {
+    if (!testkit::holdingDatabaseFileAsked())
+        GTEST_SKIP() << "run by the held-journal route test as its other program";
+    testkit::holdDatabaseFileAsAsked();
+}
+
+// A start whose journal another program holds locked cannot book a fill at all (no transaction
+// starts): the fill is not counted done, and once the journal is sound again the broker is
+// asked for it again and it is booked once, in the file, as a new start finds it.
+TEST_P(LiveRouteTest, AFillWhileTheJournalCouldNotOpenIsAskedForAgainOnceItIsSound) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 2, 5000);
+    w.report(id, "W0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    w.session->logout();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+    const QString path = w.db->dbPath();
+    w.route.reset();
+    w.session.reset();
+    w.store.reset();
+    w.db.reset();
+
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(path, "RouteJournalHolder.Run")) << holder.said().constData();
+    w.start();
+    ASSERT_FALSE(w.db->isOpen());
+    ASSERT_TRUE(w.online());
+    w.report(id, "F1", "F", "2", 2, 5000, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_TRUE(std::any_of(w.alarms.begin(), w.alarms.end(),
+                            [](const QString& a) { return a.contains(QLatin1String("could not be written")); }))
+        << w.alarms.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w.fills(), 0);
+
+    ASSERT_TRUE(holder.release());
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    ASSERT_TRUE(reset.wait(60000)) << "the store opens the file once it is free";
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 1; })) << w.fix.wire();
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.bookQty(), 2);
+    EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+
+    const int resends = w.fix.receivedCount("2");
+    ASSERT_TRUE(w.quitAndStart());
+    ASSERT_TRUE(w.online());
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
+    w.report(id, "F1", "F", "2", 2, 5000, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.fills(), 1);
+    EXPECT_EQ(w.bookQty(), 2);
 }
