@@ -102,6 +102,27 @@ struct RouteWorld {
         return n;
     }
     int bookQty() const { return route->liveBook().value(QStringLiteral("ESZ6")).qty; }
+    // What is booked now is in the file: a quit and a new start ask the broker for nothing below
+    // it, and its replay (`replay`) books nothing more (`fillsOf` counts the fills).
+    ::testing::AssertionResult keptAcrossARestart(const std::function<void()>& replay,
+                                                  const std::function<int()>& fillsOf) {
+        const int booked = fillsOf();
+        const int qty = bookQty();
+        const int resends = fix.receivedCount("2");
+        if (!quitAndStart() || !online() || !fix.caughtUp())
+            return ::testing::AssertionFailure() << "no new start: " << fix.wire();
+        if (fix.receivedCount("2") != resends)
+            return ::testing::AssertionFailure() << "asked again for what was booked: " << fix.wire();
+        replay();
+        if (!fix.caughtUp())
+            return ::testing::AssertionFailure() << "the replay was not read: " << fix.wire();
+        if (fillsOf() != booked || bookQty() != qty)
+            return ::testing::AssertionFailure() << "the replay booked again: " << fillsOf() << " fills, " << bookQty()
+                                                 << " in the book, not " << booked << " and " << qty;
+        if (!fix.acceptor.faults().isEmpty())
+            return ::testing::AssertionFailure() << fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        return ::testing::AssertionSuccess();
+    }
 
     bool withPanel;
     FixWorld fix;
@@ -218,16 +239,7 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         EXPECT_EQ(said("could not be written"), 1);
 
         // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
-        const int resends = w.fix.receivedCount("2");
-        ASSERT_TRUE(w.quitAndStart());
-        ASSERT_TRUE(w.online());
-        ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
-        w.report(id, "F1", "F", "1", 1, 5000, 1);
-        ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fills(), 2);
-        EXPECT_EQ(w.bookQty(), 2);
-        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "1", 1, 5000, 1); }, [&] { return w.fills(); }));
     }
 }
 
@@ -1513,16 +1525,7 @@ TEST_P(LiveRouteTest, AFillWhileAnImportHoldsTheJournalIsBookedOnceItLetsGo) {
 
         // In the file: a new start finds it, asks for nothing below it, and books no replay.
         batch.reset();
-        const int resends = w.fix.receivedCount("2");
-        ASSERT_TRUE(w.quitAndStart());
-        ASSERT_TRUE(w.online());
-        ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
-        w.report(id, "F1", "F", "2", 2, 5000, 2);
-        ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(liveFills(), 1);
-        EXPECT_EQ(w.bookQty(), 2);
-        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "2", 2, 5000, 2); }, liveFills));
     }
 }
 
@@ -1569,14 +1572,5 @@ TEST_P(LiveRouteTest, AFillWhileTheJournalCouldNotOpenIsAskedForAgainOnceItIsSou
     ASSERT_TRUE(w.fix.caughtUp());
     EXPECT_EQ(w.bookQty(), 2);
     EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
-
-    const int resends = w.fix.receivedCount("2");
-    ASSERT_TRUE(w.quitAndStart());
-    ASSERT_TRUE(w.online());
-    ASSERT_TRUE(w.fix.caughtUp());
-    EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
-    w.report(id, "F1", "F", "2", 2, 5000, 2);
-    ASSERT_TRUE(w.fix.caughtUp());
-    EXPECT_EQ(w.fills(), 1);
-    EXPECT_EQ(w.bookQty(), 2);
+    EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "2", 2, 5000, 2); }, [&] { return w.fills(); }));
 }
