@@ -1574,3 +1574,43 @@ TEST_P(LiveRouteTest, AFillWhileTheJournalCouldNotOpenIsAskedForAgainOnceItIsSou
     EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
     EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "2", 2, 5000, 2); }, [&] { return w.fills(); }));
 }
+
+// A journal another program held at the start is read once it opens: the live book shows the
+// position the file holds, and a fill after that nets against it. Before, the route kept the
+// empty book of the start and wrote the fill's result over the file's position.
+TEST_P(LiveRouteTest, TheLiveBookIsReadWhenTheJournalOpensAfterTheStart) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 2, 5000);
+    w.report(id, "W0", "0", "0");
+    w.report(id, "F1", "F", "2", 2, 5000, 2);
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+    ASSERT_EQ(w.bookQty(), 2);
+    w.session->logout();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+    const QString path = w.db->dbPath();
+    w.route.reset();
+    w.session.reset();
+    w.store.reset();
+    w.db.reset();
+
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(path, "RouteJournalHolder.Run")) << holder.said().constData();
+    w.start();
+    ASSERT_FALSE(w.db->isOpen());
+    EXPECT_EQ(w.bookQty(), 0) << "nothing can be read yet";
+    ASSERT_TRUE(holder.release());
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    ASSERT_TRUE(reset.wait(60000)) << "the store opens the file once it is free";
+    EXPECT_EQ(w.bookQty(), 2) << "the position the file holds";
+
+    ASSERT_TRUE(w.online());
+    const QByteArray out = w.submit(1, 2, 5004);
+    ASSERT_FALSE(out.isEmpty());
+    w.report(out, "W1", "0", "0");
+    w.report(out, "F2", "F", "2", 2, 5004, 2);
+    ASSERT_TRUE(w.waitStatus(out, OrderStatus::Filled));
+    EXPECT_EQ(w.bookQty(), 0) << "flat, not short 2";
+    ASSERT_TRUE(w.quitAndStart());
+    EXPECT_EQ(w.bookQty(), 0);
+}
