@@ -25,10 +25,12 @@ std::string fqStd(const QString& s) { return s.toStdString(); }
 JournalFillQueue::JournalFillQueue(TradeStore& store, QObject* parent) : QObject(parent), store_(store) {
     retryTimer_.setInterval(kRetryMs);
     connect(&retryTimer_, &QTimer::timeout, this, &JournalFillQueue::retry);
-    connect(&store.database(), &JournalDb::writeLockReleased, this, [this] {
+    const auto retryWaiting = [this] {
         if (!waiting_.isEmpty())
             retry();
-    });
+    };
+    connect(&store.database(), &JournalDb::writeLockReleased, this, retryWaiting);
+    connect(&store, &TradeStore::fillsWelcomeAgain, this, retryWaiting);
 }
 
 JournalFillQueue::Outcome JournalFillQueue::tryBook(const Fill& f) {

@@ -33,6 +33,11 @@ QString tsReopenKey(const QString& key) { return key.isEmpty() ? key : key + QSt
 
 const QChar kTsClosingMark(0x1E);
 
+// Practice trips live in memory alone: nothing of them goes to the file.
+bool tsPractice(const QString& account) {
+    return account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 TradeStore::TradeStore(JournalDb& db, QObject* parent) : TradeStore(db, parent, false) {}
@@ -313,15 +318,10 @@ void TradeStore::releaseFillsAfterBackgroundImport() {
         return;
     writeHeld();
     const QList<HeldFill> held = std::exchange(heldFills_, {});
-    for (const HeldFill& f : held) {
-        // A fill delivered twice while it waited is booked once: its repeat is no failure.
-        if (!f.importKey.isEmpty() && holdsFill(f.source, f.importKey))
-            continue;
-        if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, f.intentPrice, f.account, f.timeMs,
-                          f.source, f.importKey, f.feeSource, f.scope))
-            logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import — {}",
-                         tsStd(f.symbol), tsStd(db_.lastError()));
-    }
+    for (const HeldFill& f : held)
+        recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, f.intentPrice, f.account, f.timeMs,
+                     f.source, f.importKey, f.feeSource, f.scope);
+    emit fillsWelcomeAgain();
 }
 
 void TradeStore::writeHeld() {
@@ -429,6 +429,16 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
     if (qty < 1 || !std::isfinite(price) || !isMarketPriceOf(price, symbol) || symbol.trimmed().isEmpty())
         return false;
     if (fillHolds_ > 0 && !batchMode_) {
+        // A fill for the file is not booked until it is in the file: one answered booked here
+        // and lost with a quit, a crash or a refusal after the batch would be lost for good, as
+        // its caller (the live route's ExecID, a book's queue) counts it done. Its caller keeps
+        // it and delivers it again once the batch lets go (fillsWelcomeAgain). A practice fill
+        // only waits its turn, so it nets after the batch's trips.
+        if (!tsPractice(account)) {
+            logFormatted(LogLevel::Info, "Journal DB: fill on {} not booked yet — an import holds the journal",
+                         tsStd(symbol));
+            return false;
+        }
         heldFills_.push_back({symbol, side, qty, price, fee, orderId, intentPrice, account, timeMs, source, importKey,
                               feeSource, scope});
         return true;
@@ -449,7 +459,7 @@ bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty
                              const QString& source, const QString& importKey, int feeSource, const QString& scope) {
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
-    const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
+    const bool toFile = !batchMode_ && !tsPractice(account);
     // The journal's folder can be written again, or the program that held the file let go:
     // the book it holds comes in first, so the fills that waited net against the trips the
     // file had open.

@@ -269,8 +269,10 @@ public:
     QString backgroundImportBlocker() const;
     void adoptImport(ImportHandover handover);
     // While a batch books on its own connection it holds the file's write lock until its
-    // commit, so a fill booked here meanwhile would wait on the lock and then be lost. Such
-    // fills are held, in order, and booked when the last batch has been taken in; holds nest.
+    // commit, so a fill booked here meanwhile would wait on the lock and then be lost. A fill
+    // for the file is refused meanwhile (its caller delivers it again on fillsWelcomeAgain);
+    // a practice fill is held, in order, and booked when the last batch has been taken in;
+    // holds nest.
     // So are the window's other writes: edits and checkpoints are made in memory and written
     // then, and a deletion whose undo window ends meanwhile is carried out then.
     void holdFillsForBackgroundImport();
@@ -304,6 +306,8 @@ signals:
     // The quit's flush is about to write: work holding the file lets go of it first.
     void aboutToFlush();
     void journalPersistBacklogChanged(int pending);
+    // The last batch that held the file let go of it: fills refused meanwhile can be booked.
+    void fillsWelcomeAgain();
     // The journal stopped saving (with why) or writes reach the file again.
     void journalSavingChanged(bool saving, const QString& reason);
 

@@ -14,8 +14,11 @@
 #include <QSqlDatabase>
 #include <QTimeZone>
 #include <QSqlQuery>
+#include <QSemaphore>
 
+#include <atomic>
 #include <memory>
+#include <utility>
 
 namespace quorvane::journaltest {
 
@@ -74,6 +77,39 @@ struct StoreWorld {
         f.includeOpen = false;
         return store->closedAscending(f);
     }
+};
+
+// An import whose fills come in two windows with the test in between: the batch books the
+// first, then waits inside its transaction (the file's write lock held) until the test lets it
+// go on, and then ends as the test says (its end, or a file that could not be read further).
+class GatedImportFeed : public TradeStore::ImportFeed {
+public:
+    explicit GatedImportFeed(QList<TradeStore::ImportedFill> first) : first_(std::move(first)) {}
+    Pull next(QList<TradeStore::ImportedFill>* out) override {
+        if (!served_) {
+            served_ = true;
+            *out = first_;
+            return Pull::Fills;
+        }
+        inside_.release();
+        gate_.acquire();
+        out->clear();
+        return failed_ ? Pull::Failed : Pull::End;
+    }
+    QString error() const override { return failed_ ? QStringLiteral("the file went away mid-read") : QString(); }
+    // Until the batch waits inside its transaction, at most `ms`.
+    bool waitInside(int ms = 60000) { return inside_.tryAcquire(1, ms); }
+    void letGo(bool fail = false) {
+        failed_ = fail;
+        gate_.release();
+    }
+
+private:
+    QList<TradeStore::ImportedFill> first_;
+    bool served_ = false;
+    std::atomic<bool> failed_{false};
+    QSemaphore inside_;
+    QSemaphore gate_;
 };
 
 } // namespace quorvane::journaltest

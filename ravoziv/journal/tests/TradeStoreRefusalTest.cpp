@@ -218,31 +218,25 @@ TEST(TradeStoreRefusal, TheRoutesRollbackLeavesTheBookAsItWas) {
     EXPECT_TRUE(w.store->openTrips().isEmpty());
 }
 
-// Fills held while a batch holds the file: one delivered twice is booked once and says nothing,
-// one whose write the file refuses afterwards is logged with the file's words.
-TEST(TradeStoreRefusal, AFillHeldBehindABatchIsLoggedOnlyWhenItsLaterWriteFails) {
+// While a batch holds the file a fill for the file is not booked: answered booked and held in
+// memory, it was lost for good when its write failed after the batch (or the program quit),
+// since its caller had counted it done. Its key stays free for the caller's next delivery. A
+// practice fill, which never goes to the file, waits and is booked after the batch.
+TEST(TradeStoreRefusal, AFillForTheFileWhileABatchHoldsItIsNotBookedAndItsKeyStaysFree) {
     StoreWorld w;
-    initLogging();
-    const auto logged = [] {
-        QFile f(QString::fromStdString(logFilePath()));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const qsizetype before = logged().size();
-    ASSERT_TRUE(w.refuse("no_cl", "open_trips", "NEW.symbol = 'CL'"));
+    QSignalSpy welcome(w.store.get(), &TradeStore::fillsWelcomeAgain);
     w.store->holdFillsForBackgroundImport();
-    EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "LIVE", 0, QStringLiteral("E1")));
-    EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "LIVE", 0, QStringLiteral("E1")));
-    EXPECT_TRUE(w.fill("CL", "BUY", 1, 78, 2000, "LIVE", 0, QStringLiteral("E2")));
-    EXPECT_EQ(w.store->heldFillCount(), 3);
-    w.store->releaseFillsAfterBackgroundImport();
-    EXPECT_EQ(w.store->heldFillCount(), 0);
-    EXPECT_TRUE(w.store->holdsFill(QString(), QStringLiteral("E1")));
+    EXPECT_FALSE(w.fill("CL", "BUY", 1, 78, 2000, "LIVE", 0, QStringLiteral("E2")));
+    EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "SIM"));
+    EXPECT_EQ(w.store->heldFillCount(), 1);
     EXPECT_FALSE(w.store->holdsFill(QString(), QStringLiteral("E2")));
-    const QByteArray lines = logged().mid(before);
-    EXPECT_EQ(lines.count("not booked after the import"), 1) << lines.constData();
-    EXPECT_TRUE(lines.contains("held fill on CL not booked after the import — ")) << lines.constData();
-    EXPECT_TRUE(lines.contains("refused by the test")) << "the file's own words";
-    EXPECT_FALSE(lines.contains("held fill on ES"));
+    w.store->releaseFillsAfterBackgroundImport();
+    EXPECT_EQ(welcome.size(), 1);
+    EXPECT_EQ(w.store->heldFillCount(), 0);
+    EXPECT_EQ(w.store->openTrips().size(), 1) << "the practice fill, booked after the batch";
+    EXPECT_TRUE(w.fill("CL", "BUY", 1, 78, 2000, "LIVE", 0, QStringLiteral("E2")));
+    w.reopen();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM open_trips WHERE symbol = 'CL'")), 1);
 }
 
 // While writes wait for the file an import books in place; the reason counts the waiting writes

@@ -201,6 +201,9 @@ public:
     // number stays at it, so the next logon asks the broker for it again and its replay is
     // handed on as new. Called while the report is being handed on.
     void keepUnbooked(uint64_t seq);
+    // The journal can write again: the reports it could not book are asked for now, over the
+    // link that is up, instead of at the next logon. Nothing while none waits or a gap is open.
+    void askAgainForUnbooked();
 
     // An OrderStatusRequest for one order; false when the session is not online.
     bool requestOrderStatus(const QByteArray& clOrdId, const QString& symbol, int side);

@@ -266,6 +266,21 @@ void FixSession::openInboundGap(uint64_t expected, uint64_t seen) {
     sendResendRequest(expected);
 }
 
+void FixSession::askAgainForUnbooked() {
+    if (state_ != State::Online || gapOpen_ || unbookedFrom_ == 0 || unbookedFrom_ >= expectedInSeq_)
+        return;
+    // Read again from the first report not booked, as a gap is: the replay of what was handled
+    // after it repeats nothing (ExecIDs book once), and live messages meanwhile wait in it.
+    gapOpen_ = true;
+    gapBegin_ = unbookedFrom_;
+    gapHighWater_ = expectedInSeq_ - 1;
+    resendAttempts_ = 0;
+    expectedInSeq_ = unbookedFrom_;
+    unbookedFrom_ = 0;
+    logFormatted(LogLevel::Info, "fix_session: the journal can write again — asking again from seq {}", gapBegin_);
+    sendResendRequest(gapBegin_);
+}
+
 void FixSession::sendResendRequest(uint64_t beginSeqNo) {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);

@@ -127,9 +127,10 @@ public:
     bool saveBookEntry(const QString& symbol, const LiveBookMap& book);
     bool bookVerified() const;
     void setBookVerified(bool verified);
+    // The route's tables, made where missing (at construction, and when the journal opens late).
+    void ensureSchema();
 
 private:
-    void ensureSchema();
     bool sameOrder(const BookedExecution& booked, const ExecutionKey& key) const;
     QList<BookedExecution> executionsWithId(const QByteArray& execId) const;
     JournalDb& db_;

@@ -113,6 +113,12 @@ LiveRoute::LiveRoute(JournalDb& db, TradeStore& store, QObject* parent)
     : QObject(parent), db_(db), store_(store), registry_(db) {
     qRegisterMetaType<quorvane::FixExecution>();
     qRegisterMetaType<quorvane::FixCancelReject>();
+    readJournal();
+    connect(&store_, &TradeStore::storeReset, this, &LiveRoute::readJournalOpenedLate);
+}
+
+void LiveRoute::readJournal() {
+    journalRead_ = db_.isOpen();
     book_ = registry_.loadBook();
     // Whatever this book says was built before this run; only a positions check confirms it.
     registry_.setBookVerified(false);
@@ -121,6 +127,17 @@ LiveRoute::LiveRoute(JournalDb& db, TradeStore& store, QObject* parent)
         logFormatted(LogLevel::Warn,
                      "LiveRoute: {} order(s) sent before the restart were never answered - marked unknown, not re-sent",
                      unknownAtStart_);
+}
+
+void LiveRoute::readJournalOpenedLate() {
+    // A journal that could not be opened at the start (another program held it, its folder
+    // took no write) is read once it opens: a fill netted into the empty book of the start
+    // would write that book over the position the file holds.
+    if (journalRead_ || !db_.isOpen())
+        return;
+    registry_.ensureSchema();
+    readJournal();
+    logFormatted(LogLevel::Info, "LiveRoute: the journal opened after the start - the live book was read from it");
 }
 
 LiveRoute::~LiveRoute() = default;
@@ -141,6 +158,16 @@ void LiveRoute::attach(FixSession* session) {
             onLoggedOn();
     }));
     connections_.append(connect(session, &FixSession::unansweredAtLogon, this, &LiveRoute::markUnanswered));
+    // A fill the journal could not take while an import or another program held it is asked
+    // for once the journal is free, not left off the book until the next logon.
+    connections_.append(connect(&store_, &TradeStore::fillsWelcomeAgain, session, &FixSession::askAgainForUnbooked));
+    connections_.append(connect(&db_, &JournalDb::writeLockReleased, session, &FixSession::askAgainForUnbooked));
+    // So is one the journal could not take at all (no file at the start, a refusal) once writes
+    // reach the file again.
+    connections_.append(connect(&store_, &TradeStore::journalSavingChanged, session, [session](bool saving) {
+        if (saving)
+            session->askAgainForUnbooked();
+    }));
     QPointer<LiveRoute> self(this);
     session->setLocalOrdersProvider(
         [self] { return self ? self->localWorkingOrders() : QList<FixSession::LocalWorkingOrder>{}; });
@@ -644,6 +671,8 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
 }
 
 void LiveRoute::handleExecution(const FixExecution& in) {
+    // Another reader of the file may have opened it before the store said so.
+    readJournalOpenedLate();
     FixExecution e = in;
     // A replace or cancel confirmation that leaves out OrigClOrdID(41) names only the id the
     // request carried; the pending request says which order it was.

@@ -119,6 +119,9 @@ private:
     // broker: said as loudly as the session says it for a link that is down. Returns false.
     bool refuseStillWorking(bool cancel, const QByteArray& clOrdId, const QString& reason, QString* why);
     void mirrorToPanel(const RegisteredOrder& row);
+    // The live book and the unanswered orders, as the journal holds them.
+    void readJournal();
+    void readJournalOpenedLate();
 
     JournalDb& db_;
     TradeStore& store_;
@@ -128,6 +131,8 @@ private:
     QPointer<OrdersModel> orders_;
     std::function<bool(const QString&, const QString&, bool, int)> entryGate_;
     int unknownAtStart_ = 0;
+    // Whether the book and the orders were read from an open journal.
+    bool journalRead_ = false;
     // Orders this terminal did not send that the trader has been told of, once each.
     QSet<QByteArray> foreignTold_;
     QList<QMetaObject::Connection> connections_;

@@ -3,6 +3,7 @@
 // corrections, every OrdStatus, unanswered orders after a restart, cancels, with the orders
 // panel open and closed.
 #include "FileSizeLimit.h"
+#include "HeldDatabaseFile.h"
 #include "FixTestWorld.h"
 #include "LocaleScope.h"
 #include "core/Translation.h"
@@ -12,9 +13,12 @@
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
+#include "journal/import/BackgroundImport.h"
+#include "journal/tests/JournalTestKit.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -98,6 +102,27 @@ struct RouteWorld {
         return n;
     }
     int bookQty() const { return route->liveBook().value(QStringLiteral("ESZ6")).qty; }
+    // What is booked now is in the file: a quit and a new start ask the broker for nothing below
+    // it, and its replay (`replay`) books nothing more (`fillsOf` counts the fills).
+    ::testing::AssertionResult keptAcrossARestart(const std::function<void()>& replay,
+                                                  const std::function<int()>& fillsOf) {
+        const int booked = fillsOf();
+        const int qty = bookQty();
+        const int resends = fix.receivedCount("2");
+        if (!quitAndStart() || !online() || !fix.caughtUp())
+            return ::testing::AssertionFailure() << "no new start: " << fix.wire();
+        if (fix.receivedCount("2") != resends)
+            return ::testing::AssertionFailure() << "asked again for what was booked: " << fix.wire();
+        replay();
+        if (!fix.caughtUp())
+            return ::testing::AssertionFailure() << "the replay was not read: " << fix.wire();
+        if (fillsOf() != booked || bookQty() != qty)
+            return ::testing::AssertionFailure() << "the replay booked again: " << fillsOf() << " fills, " << bookQty()
+                                                 << " in the book, not " << booked << " and " << qty;
+        if (!fix.acceptor.faults().isEmpty())
+            return ::testing::AssertionFailure() << fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        return ::testing::AssertionSuccess();
+    }
 
     bool withPanel;
     FixWorld fix;
@@ -214,16 +239,7 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         EXPECT_EQ(said("could not be written"), 1);
 
         // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
-        const int resends = w.fix.receivedCount("2");
-        ASSERT_TRUE(w.quitAndStart());
-        ASSERT_TRUE(w.online());
-        ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fix.receivedCount("2"), resends) << w.fix.wire();
-        w.report(id, "F1", "F", "1", 1, 5000, 1);
-        ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(w.fills(), 2);
-        EXPECT_EQ(w.bookQty(), 2);
-        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "1", 1, 5000, 1); }, [&] { return w.fills(); }));
     }
 }
 
@@ -1438,4 +1454,163 @@ TEST_P(LiveRouteTest, AnOrderUnknownAfterARestartThatTheBrokerRefusedEndsRejecte
         if (GetParam())
             EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
     }
+}
+
+// A fill that comes while an import holds the journal is not booked then (the import has the
+// file's write lock), so it is not counted done: the broker is asked for it again once the
+// import lets go, whether the import finished or failed, and after a quit mid-import at the
+// new start's logon. Before, a fill the store held in memory for the import's end could be
+// answered booked and then lost with a quit or a refusal; the route's own rows waited on the
+// same lock, so the fill stayed off the book until the next logon.
+TEST_P(LiveRouteTest, AFillWhileAnImportHoldsTheJournalIsBookedOnceItLetsGo) {
+    enum class End { Finishes, Fails, Quit };
+    const struct {
+        const char* name;
+        End end;
+    } ways[] = {{"the import finishes", End::Finishes}, {"the import fails", End::Fails}, {"a quit mid-import", End::Quit}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 2, 5000);
+        w.report(id, "W0", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        const auto liveFills = [&] {
+            TradeFilter f;
+            f.symbol = QStringLiteral("ESZ6");
+            int n = 0;
+            for (const RoundTripTrade& t : w.store->trades(f))
+                n += static_cast<int>(t.entryFills.size() + t.exitFills.size());
+            return n;
+        };
+
+        QList<TradeStore::ImportedFill> imported;
+        for (int i = 0; i < 2; ++i) {
+            TradeStore::ImportedFill f;
+            f.timeMs = 1772400000000LL + i * 1000;
+            f.symbol = QStringLiteral("NQ");
+            f.side = i ? QStringLiteral("SELL") : QStringLiteral("BUY");
+            f.qty = 1;
+            f.price = 21000 + i;
+            f.importKey = QStringLiteral("NQ-%1").arg(i);
+            imported << f;
+        }
+        auto feed = std::make_shared<journaltest::GatedImportFeed>(imported);
+        auto batch = std::make_unique<BackgroundImport>(*w.store);
+        QSignalSpy done(batch.get(), &BackgroundImport::finished);
+        ASSERT_TRUE(batch->start(feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("one")));
+        ASSERT_TRUE(feed->waitInside());
+
+        w.report(id, "F1", "F", "2", 2, 5000, 2);
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(liveFills(), 0);
+        EXPECT_EQ(w.bookQty(), 0);
+        if (way.end == End::Quit) {
+            // The quit's flush cancels the batch and waits for it; the session logs out after.
+            batch->cancel();
+            feed->letGo();
+            w.store->flushForQuit();
+            batch.reset();
+            ASSERT_TRUE(w.quitAndStart());
+            ASSERT_TRUE(w.online());
+        } else {
+            feed->letGo(way.end == End::Fails);
+            ASSERT_TRUE(done.wait(60000));
+            EXPECT_EQ(done.first().first().value<TradeStore::ImportSummary>().ok, way.end == End::Finishes);
+        }
+        ASSERT_TRUE(w.fix.waitFor([&] { return liveFills() == 1; })) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.bookQty(), 2);
+        EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+
+        // In the file: a new start finds it, asks for nothing below it, and books no replay.
+        batch.reset();
+        EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "2", 2, 5000, 2); }, liveFills));
+    }
+}
+
+// The other program that holds the journal locked while the terminal starts.
+TEST(RouteJournalHolder, Run) {
+    if (!testkit::holdingDatabaseFileAsked())
+        GTEST_SKIP() << "run by the held-journal route test as its other program";
+    testkit::holdDatabaseFileAsAsked();
+}
+
+// A start whose journal another program holds locked cannot book a fill at all (no transaction
+// starts): the fill is not counted done, and once the journal is sound again the broker is
+// asked for it again and it is booked once, in the file, as a new start finds it.
+TEST_P(LiveRouteTest, AFillWhileTheJournalCouldNotOpenIsAskedForAgainOnceItIsSound) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 2, 5000);
+    w.report(id, "W0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    w.session->logout();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+    const QString path = w.db->dbPath();
+    w.route.reset();
+    w.session.reset();
+    w.store.reset();
+    w.db.reset();
+
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(path, "RouteJournalHolder.Run")) << holder.said().constData();
+    w.start();
+    ASSERT_FALSE(w.db->isOpen());
+    ASSERT_TRUE(w.online());
+    w.report(id, "F1", "F", "2", 2, 5000, 2);
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_TRUE(std::any_of(w.alarms.begin(), w.alarms.end(),
+                            [](const QString& a) { return a.contains(QLatin1String("could not be written")); }))
+        << w.alarms.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w.fills(), 0);
+
+    ASSERT_TRUE(holder.release());
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    ASSERT_TRUE(reset.wait(60000)) << "the store opens the file once it is free";
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 1; })) << w.fix.wire();
+    ASSERT_TRUE(w.fix.caughtUp());
+    EXPECT_EQ(w.bookQty(), 2);
+    EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
+    EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "2", 2, 5000, 2); }, [&] { return w.fills(); }));
+}
+
+// A journal another program held at the start is read once it opens: the live book shows the
+// position the file holds, and a fill after that nets against it. Before, the route kept the
+// empty book of the start and wrote the fill's result over the file's position.
+TEST_P(LiveRouteTest, TheLiveBookIsReadWhenTheJournalOpensAfterTheStart) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 2, 5000);
+    w.report(id, "W0", "0", "0");
+    w.report(id, "F1", "F", "2", 2, 5000, 2);
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+    ASSERT_EQ(w.bookQty(), 2);
+    w.session->logout();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+    const QString path = w.db->dbPath();
+    w.route.reset();
+    w.session.reset();
+    w.store.reset();
+    w.db.reset();
+
+    testkit::HeldDatabaseFile holder;
+    ASSERT_TRUE(holder.hold(path, "RouteJournalHolder.Run")) << holder.said().constData();
+    w.start();
+    ASSERT_FALSE(w.db->isOpen());
+    EXPECT_EQ(w.bookQty(), 0) << "nothing can be read yet";
+    ASSERT_TRUE(holder.release());
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    ASSERT_TRUE(reset.wait(60000)) << "the store opens the file once it is free";
+    EXPECT_EQ(w.bookQty(), 2) << "the position the file holds";
+
+    ASSERT_TRUE(w.online());
+    const QByteArray out = w.submit(1, 2, 5004);
+    ASSERT_FALSE(out.isEmpty());
+    w.report(out, "W1", "0", "0");
+    w.report(out, "F2", "F", "2", 2, 5004, 2);
+    ASSERT_TRUE(w.waitStatus(out, OrderStatus::Filled));
+    EXPECT_EQ(w.bookQty(), 0) << "flat, not short 2";
+    ASSERT_TRUE(w.quitAndStart());
+    EXPECT_EQ(w.bookQty(), 0);
 }

@@ -3,6 +3,7 @@
 // same file reads it.
 #include <gtest/gtest.h>
 
+#include "journal/JournalFillQueue.h"
 #include "journal/import/BackgroundImport.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -28,6 +29,13 @@ QList<TradeStore::ImportedFill> pairs(const char* symbol, int trips, qint64 star
         out << f;
     }
     return out;
+}
+
+// A book's fill on its road into the journal.
+JournalFillQueue::Fill bookFill(const char* symbol, const char* side, int qty, double price, qint64 ms) {
+    return {QString::fromLatin1(symbol), QString::fromLatin1(side), qty, price, 0.0, QString(), 0.0,
+            QStringLiteral("PAPER"), ms, QString(), QStringLiteral("paper:%1:%2").arg(QLatin1String(symbol)).arg(ms), 1,
+            QString()};
 }
 
 int closedCount(TradeStore& store) {
@@ -64,10 +72,12 @@ TEST(BackgroundImport, TwoBatchesAtOnceBothBookOneAfterTheOther) {
     EXPECT_EQ(closedCount(*w.store), 8050);
 }
 
-// A live round trip that fills while a large batch holds the file is booked once the batch is
-// in, in the window and in the file, not lost to the batch's lock; it survives a restart.
+// A book's round trip that fills while a large batch holds the file waits on its road and is
+// booked once the batch is in, in the window and in the file, not lost to the batch's lock; it
+// survives a restart.
 TEST(BackgroundImport, LiveFillsDuringABatchAreBookedAfterIt) {
     journaltest::StoreWorld w;
+    JournalFillQueue road(*w.store);
     QSignalSpy liveClosed(w.store.get(), &TradeStore::tradeClosed);
     {
         BackgroundImport batch(*w.store);
@@ -78,14 +88,14 @@ TEST(BackgroundImport, LiveFillsDuringABatchAreBookedAfterIt) {
         // The first progress comes from inside the batch's transaction: the file is held.
         ASSERT_TRUE(progress.wait(300000));
         ASSERT_TRUE(done.isEmpty()) << "the batch ended before the live fills came";
-        EXPECT_TRUE(w.fill("NQ", "BUY", 2, 21000, 1772900000000LL));
-        EXPECT_TRUE(w.fill("NQ", "SELL", 2, 21010, 1772900060000LL));
-        EXPECT_EQ(w.store->heldFillCount(), 2);
+        EXPECT_FALSE(road.submit(bookFill("NQ", "BUY", 2, 21000, 1772900000000LL)));
+        EXPECT_FALSE(road.submit(bookFill("NQ", "SELL", 2, 21010, 1772900060000LL)));
+        EXPECT_EQ(road.waiting(), 2);
         while (done.isEmpty())
             ASSERT_TRUE(done.wait(300000));
         EXPECT_TRUE(done.first().first().value<TradeStore::ImportSummary>().ok);
     }
-    EXPECT_EQ(w.store->heldFillCount(), 0);
+    EXPECT_EQ(road.waiting(), 0);
     EXPECT_EQ(closedCount(*w.store), 20001);
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'NQ'")), 1);
     EXPECT_FALSE(liveClosed.isEmpty());
@@ -94,22 +104,53 @@ TEST(BackgroundImport, LiveFillsDuringABatchAreBookedAfterIt) {
 }
 
 // A runner that goes away with its batch still running (its dialog closed at a quit) cancels
-// it, and the fills held meanwhile are still booked.
+// it, and the fills that waited meanwhile are still booked.
 TEST(BackgroundImport, HeldFillsAreBookedWhenTheRunnerGoesAway) {
     journaltest::StoreWorld w;
+    JournalFillQueue road(*w.store);
     {
         BackgroundImport batch(*w.store);
         QSignalSpy progress(&batch, &BackgroundImport::progress);
         ASSERT_TRUE(batch.start(pairs("ES", 20000, 1772400000000LL), QStringLiteral("IMPORT"),
                                 QStringLiteral("Imported"), QStringLiteral("one")));
         ASSERT_TRUE(progress.wait(300000));
-        EXPECT_TRUE(w.fill("CL", "BUY", 1, 78, 1772900000000LL));
+        road.submit(bookFill("CL", "BUY", 1, 78, 1772900000000LL));
     }
-    EXPECT_EQ(w.store->heldFillCount(), 0);
+    EXPECT_EQ(road.waiting(), 0);
     w.reopen();
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM open_trips WHERE symbol = 'CL'")), 1);
     const int es = w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'ES'"));
     EXPECT_TRUE(es == 0 || es == 20000) << es << ": all of the batch or none of it";
+}
+
+// A book's fill that came during a batch is counted done only once it is in the file: when
+// the file refuses it after the batch (finished or failed) it waits on its road and is booked
+// once the file takes it, there after a restart. Before, the store answered it booked at once
+// and then only logged the refusal, and the fill was lost.
+TEST(BackgroundImport, AFillDuringABatchThatTheFileRefusesAfterItWaitsAndIsBookedLater) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the batch fails" : "the batch finishes");
+        journaltest::StoreWorld w;
+        JournalFillQueue road(*w.store);
+        QSignalSpy waiting(&road, &JournalFillQueue::waitingChanged);
+        ASSERT_TRUE(w.refuse(QStringLiteral("no_cl"), QStringLiteral("open_trips"), QStringLiteral("NEW.symbol = 'CL'")));
+        auto feed = std::make_shared<journaltest::GatedImportFeed>(pairs("NQ", 1, 1772400000000LL));
+        BackgroundImport batch(*w.store);
+        QSignalSpy done(&batch, &BackgroundImport::finished);
+        ASSERT_TRUE(batch.start(feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("one")));
+        ASSERT_TRUE(feed->waitInside());
+        EXPECT_FALSE(road.submit(bookFill("CL", "BUY", 1, 78, 1772900000000LL)));
+        feed->letGo(fails);
+        ASSERT_TRUE(done.wait(60000));
+        EXPECT_EQ(done.first().first().value<TradeStore::ImportSummary>().ok, !fails);
+        EXPECT_EQ(road.waiting(), 1) << "refused by the file: still waiting";
+        ASSERT_TRUE(w.allow(QStringLiteral("no_cl")));
+        waiting.clear();
+        ASSERT_TRUE(waiting.wait(60000)) << "the road tries again by itself";
+        EXPECT_EQ(road.waiting(), 0);
+        w.reopen();
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM open_trips WHERE symbol = 'CL'")), 1);
+    }
 }
 
 namespace {
