@@ -268,21 +268,29 @@ TEST_F(TunnelRig, TheTapeIsKeptFor899999Ms) {
     EXPECT_EQ(service.requestCount(), first + 4) << "a stale tape is read again";
 }
 
+// The machine's own clock, as a trader's panel reads it, and a first run that reads the tape.
+::testing::AssertionResult readTheTapeOnTheMachineClock(TunnelRig& rig, WindTunnelWindow& w) {
+    fixedNowMsRef() = 0;
+    rig.aim(w, QStringLiteral("1m"), 0);
+    rig.tape.span = 1000 * 60;
+    rig.tape.nowMs = fixedOrWallNowMs();
+    w.run();
+    if (!pumpFor([&] { return rig.finished(w); }, 10000))
+        return ::testing::AssertionFailure() << "the first run never finished";
+    if (w.state() != WindTunnelWindow::Done)
+        return ::testing::AssertionFailure() << w.errorText().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // A tape read at 09:55, the machine's clock set back an hour at 10:00, the next run 58 minutes
 // later: the wall reads 09:58, yet the tape is 58 minutes old and is read again.
 TEST_F(TunnelRig, ATapeReadBeforeTheClockIsSetBackAgesOnTheSteadyClock) {
     if (!testkit::machineClockCanStep())
         GTEST_SKIP() << "the machine clock cannot be stepped here";
-    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
     WindTunnelWindow w;
     int64_t steadyMs = 5000000;
     w.setSteadyClockForTest([&] { return steadyMs; });
-    aim(w, QStringLiteral("1m"), 0);
-    tape.span = 1000 * 60;
-    tape.nowMs = fixedOrWallNowMs();
-    w.run();
-    ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
-    ASSERT_EQ(w.state(), WindTunnelWindow::Done) << w.errorText().toStdString();
+    ASSERT_TRUE(readTheTapeOnTheMachineClock(*this, w));
     const int first = service.requestCount();
     steadyMs += 5 * 60000;
     const testkit::MachineClockStep back(-3600000);
@@ -298,14 +306,8 @@ TEST_F(TunnelRig, ATapeReadBeforeTheClockIsSetBackAgesOnTheSteadyClock) {
 TEST_F(TunnelRig, TheKeptTapeIgnoresAStepOfTheMachineClock) {
     if (!testkit::machineClockCanStep())
         GTEST_SKIP() << "the machine clock cannot be stepped here";
-    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
     WindTunnelWindow w;
-    aim(w, QStringLiteral("1m"), 0);
-    tape.span = 1000 * 60;
-    tape.nowMs = fixedOrWallNowMs();
-    w.run();
-    ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
-    ASSERT_EQ(w.state(), WindTunnelWindow::Done) << w.errorText().toStdString();
+    ASSERT_TRUE(readTheTapeOnTheMachineClock(*this, w));
     const int first = service.requestCount();
     const testkit::MachineClockStep forward(3600000);
     w.setSpecForTest(0, 1, 30, -1, false);
