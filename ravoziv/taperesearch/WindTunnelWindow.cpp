@@ -368,11 +368,10 @@ void WindTunnelWindow::run() {
     }
     const int weeks = std::max(1, m_lookbackChooser->currentData().toInt());
     const QString key = QStringLiteral("%1|%2|%3").arg(m_symbol, m_timeframe, QString::number(weeks));
-    const int64_t now = fixedOrWallNowMs();
-    // Reshaping the rule on the same tape recomputes without reading it again.
-    // The tape's 15 minutes are the machine's time: on the wall clock set back an hour a run went
-    // on with a tape an hour and a quarter old, and set forward it read the whole tape again.
-    if (key == m_cacheKey && m_bars && !m_bars->empty() && wallStampAgeMs(m_cacheTimeMs, now) <= kCacheMs) {
+    // Reshaping the rule on the same tape recomputes without reading it again. The tape's 15
+    // minutes are measured on the steady clock: aged on the wall clock, a tape read just before
+    // the clock was set back an hour passed for minutes old almost an hour later.
+    if (key == m_cacheKey && m_bars && !m_bars->empty() && m_steady() - m_cacheSteadyMs <= kCacheMs) {
         startCompute();
         return;
     }
@@ -382,7 +381,7 @@ void WindTunnelWindow::run() {
     m_firstHand = true;
     m_leftOut = 0;
     m_cacheKey = key;
-    m_pages = windtunnel::layOutPages(now / 1000, m_barSeconds, weeks, span);
+    m_pages = windtunnel::layOutPages(fixedOrWallNowMs() / 1000, m_barSeconds, weeks, span);
     m_pageTotal = int(m_pages.size());
     m_state = Reading;
     m_error.clear();
@@ -430,7 +429,7 @@ void WindTunnelWindow::onPageFailed(int status) {
 void WindTunnelWindow::mergeAndCompute() {
     auto kept = std::make_shared<std::vector<studies::Bar>>(windtunnel::mergePages(m_pending, m_leftOut));
     m_bars = kept;
-    m_cacheTimeMs = fixedOrWallNowMs();
+    m_cacheSteadyMs = m_steady();
     if (kept->size() > 499) {
         startCompute();
         return;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "chart/ChartPartsPointer.h"
 #include "core/LocaleText.h"
+#include "market/SteadyClock.h"
 #include "render/PerfPanel.h"
 #include "taperesearch/WindTunnelTape.h"
 #include "studies/StudyBench.h"
@@ -86,6 +88,7 @@ public:
                          const QString& timeframe);
     void setBarsForTest(std::vector<studies::Bar> bars);
     void setSpecForTest(int line, int trigger, double value, int line2, bool goLong);
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
     int firingsForTest() const;
     QString verdictForTest() const;
     int lookAheadDifferedForTest() const;
@@ -169,7 +172,10 @@ private:
     // The tape.
     PanelDataFetcher* m_fetcher = nullptr;
     QString m_cacheKey;
-    int64_t m_cacheTimeMs = 0;
+    // When the kept tape was read, on the steady clock: its age is a duration, whatever the
+    // machine's clock does between two runs.
+    int64_t m_cacheSteadyMs = 0;
+    SteadyClockSeam m_steady;
     BarsPtr m_bars;
     std::vector<windtunnel::PendingBar> m_pending;
     int64_t m_leftOut = 0;

@@ -34,7 +34,9 @@ TEST_P(RateLimitedService, ARefreshDuringTheAskedPauseWaitsForItsEnd) {
     ASSERT_TRUE(paints(panel.get(), row.dataText));
 
     testkit::HttpReply limited = testkit::HttpReply::json(R"({"error":"rate limited"})", 429);
-    limited.headers = {{"Retry-After", "1"}};
+    // Long enough that a loaded machine's paints between the 429 and the second refresh stay
+    // inside the pause; the last wait below waits for its end.
+    limited.headers = {{"Retry-After", "6"}};
     backend.service.setReply(path, limited);
     ASSERT_TRUE(answerAfter(panel.get(), [&] { refreshLimited(panel.get()); }));
     EXPECT_TRUE(paints(panel.get(), row.dataText)) << "the rows stay";

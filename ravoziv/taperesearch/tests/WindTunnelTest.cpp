@@ -247,6 +247,8 @@ TEST_F(TunnelRig, AnUnreadablePageFailsTheRunInsteadOfCountingAsNoBars) {
 
 TEST_F(TunnelRig, TheTapeIsKeptFor899999Ms) {
     WindTunnelWindow w;
+    int64_t steadyMs = 5000000;
+    w.setSteadyClockForTest([&] { return steadyMs; });
     aim(w, QStringLiteral("1m"), 0);
     tape.span = 1000 * 60;
     w.run();
@@ -254,16 +256,49 @@ TEST_F(TunnelRig, TheTapeIsKeptFor899999Ms) {
     const int first = service.requestCount();
     ASSERT_EQ(first, 4);
     // A reshaped rule on the same tape within the window reads nothing.
-    fixedNowMsRef() = kTunnelNowMs + 899999;
+    steadyMs += 899999;
     w.setSpecForTest(0, 1, 30, -1, false);
     w.run();
     ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
     EXPECT_EQ(service.requestCount(), first);
     EXPECT_EQ(w.state(), WindTunnelWindow::Done);
-    fixedNowMsRef() = kTunnelNowMs + 900000;
+    steadyMs += 1;
     w.run();
     ASSERT_TRUE(pumpFor([&] { return finished(w) && service.requestCount() > first; }, 10000));
     EXPECT_EQ(service.requestCount(), first + 4) << "a stale tape is read again";
+}
+
+// The machine's own clock, as a trader's panel reads it, and a first run that reads the tape.
+::testing::AssertionResult readTheTapeOnTheMachineClock(TunnelRig& rig, WindTunnelWindow& w) {
+    fixedNowMsRef() = 0;
+    rig.aim(w, QStringLiteral("1m"), 0);
+    rig.tape.span = 1000 * 60;
+    rig.tape.nowMs = fixedOrWallNowMs();
+    w.run();
+    if (!pumpFor([&] { return rig.finished(w); }, 10000))
+        return ::testing::AssertionFailure() << "the first run never finished";
+    if (w.state() != WindTunnelWindow::Done)
+        return ::testing::AssertionFailure() << w.errorText().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A tape read at 09:55, the machine's clock set back an hour at 10:00, the next run 58 minutes
+// later: the wall reads 09:58, yet the tape is 58 minutes old and is read again.
+TEST_F(TunnelRig, ATapeReadBeforeTheClockIsSetBackAgesOnTheSteadyClock) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    WindTunnelWindow w;
+    int64_t steadyMs = 5000000;
+    w.setSteadyClockForTest([&] { return steadyMs; });
+    ASSERT_TRUE(readTheTapeOnTheMachineClock(*this, w));
+    const int first = service.requestCount();
+    steadyMs += 5 * 60000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 58 * 60000;
+    w.setSpecForTest(0, 1, 30, -1, false);
+    w.run();
+    ASSERT_TRUE(pumpFor([&] { return finished(w) && service.requestCount() > first; }, 10000));
+    EXPECT_GT(service.requestCount(), first) << "a tape 63 minutes old is read again";
 }
 
 // The tape is kept for 15 minutes of the machine's time: with its clock set forward an hour the
@@ -271,14 +306,8 @@ TEST_F(TunnelRig, TheTapeIsKeptFor899999Ms) {
 TEST_F(TunnelRig, TheKeptTapeIgnoresAStepOfTheMachineClock) {
     if (!testkit::machineClockCanStep())
         GTEST_SKIP() << "the machine clock cannot be stepped here";
-    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
     WindTunnelWindow w;
-    aim(w, QStringLiteral("1m"), 0);
-    tape.span = 1000 * 60;
-    tape.nowMs = fixedOrWallNowMs();
-    w.run();
-    ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
-    ASSERT_EQ(w.state(), WindTunnelWindow::Done) << w.errorText().toStdString();
+    ASSERT_TRUE(readTheTapeOnTheMachineClock(*this, w));
     const int first = service.requestCount();
     const testkit::MachineClockStep forward(3600000);
     w.setSpecForTest(0, 1, 30, -1, false);
