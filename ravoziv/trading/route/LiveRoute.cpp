@@ -467,6 +467,11 @@ bool LiveRoute::notBooked(const FixExecution& e, const QString& said) {
     return false;
 }
 
+void LiveRoute::notRecorded(const FixExecution& e) {
+    notBooked(e, tr_("Your broker's report on order %1 could not be written to the journal; I ask for it again at the "
+                     "next logon. Check the order on the broker's own screen."));
+}
+
 bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                                 const QString& orderId, double intentPrice, const QString& importKey) {
     LiveBookMap next = book_;
@@ -674,21 +679,33 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                 n.price = pendingReq->price;
                 n.stopPx = pendingReq->stopPx;
             }
-            registry_.removePending(e.clOrdId);
-            registry_.insert(n);
             replaced->replacedBy = e.clOrdId;
             replaced->status = OrderStatus::Cancelled;
             replaced->fixStatus = '5';
             replaced->acked = true;
-            registry_.update(*replaced);
+            // The new id and the old one's end are one step: half of it kept would leave the
+            // report's replay finding the new row and the old one working for good.
+            JournalTransaction tx(db_);
+            if (!tx.ok() || !registry_.insert(n) || !registry_.update(*replaced)) {
+                notRecorded(e);
+                return;
+            }
+            registry_.removePending(e.clOrdId);
+            if (!tx.commit()) {
+                notRecorded(e);
+                return;
+            }
             if (orders_)
                 orders_->applyStatusUpdate(QString::fromUtf8(replaced->clOrdId), OrderStatus::Cancelled, -1, 0);
             row = n;
         }
     }
-    // A cancel's or a replace's answer that ends the request (done, or refused) drops it.
-    if (pendingReq && e.execType != '5' && e.execType != '6' && e.execType != 'E')
-        registry_.removePending(e.clOrdId);
+    // A cancel's or a replace's answer that ends the request (done, or refused) drops it, once
+    // the order's row took the answer: a held report's replay still needs it to find the order.
+    const auto endRequest = [&] {
+        if (pendingReq && e.execType != '5' && e.execType != '6' && e.execType != 'E')
+            registry_.removePending(e.clOrdId);
+    };
     const RegisteredOrder* rowPtr = row ? &*row : nullptr;
     const QString reportSymbol = rowPtr ? rowPtr->symbol : e.symbol.trimmed().toUpper();
 
@@ -758,6 +775,7 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                       "does not show it. It can still trade: check it on the broker's own screen.")
                       .arg(QString::fromUtf8(e.clOrdId), shownSymbol));
         }
+        endRequest();
         return;
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.
@@ -774,7 +792,11 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                      orderStatusText(next.status).toStdString());
         if (e.cumQty > next.cumQty)
             next.cumQty = e.cumQty;
-        registry_.update(next);
+        if (!registry_.update(next)) {
+            notRecorded(e);
+            return;
+        }
+        endRequest();
         return;
     }
     next.status = status;
@@ -784,7 +806,11 @@ void LiveRoute::handleExecution(const FixExecution& in) {
         next.cumQty = e.cumQty;
     if (isMarketPriceOf(e.avgPx, next.symbol))
         next.avgPx = e.avgPx;
-    registry_.update(next);
+    if (!registry_.update(next)) {
+        notRecorded(e);
+        return;
+    }
+    endRequest();
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, status);
 }

@@ -112,6 +112,8 @@ private:
     // The journal refused the report: the trader is told (`said` takes the order's id) and the
     // session asks the broker for it again. Returns false.
     bool notBooked(const FixExecution& e, const QString& said);
+    // An order row the journal refused: the report is held as an unbooked fill is.
+    void notRecorded(const FixExecution& e);
     bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                          const QString& orderId, double intentPrice, const QString& importKey);
     void alarm(const QString& text);

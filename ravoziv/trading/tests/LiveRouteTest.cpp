@@ -1439,3 +1439,82 @@ TEST_P(LiveRouteTest, AnOrderUnknownAfterARestartThatTheBrokerRefusedEndsRejecte
             EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
     }
 }
+
+// An order's row the journal refuses is not passed over: the report is held as a refused fill
+// is, so a reconnect or a quit and a new start asks for it again and applies it once. Before, a
+// replace's new id never reached the journal (its later fills read as an order this terminal did
+// not send) and a refused Filled left the journal calling the order working after a restart.
+TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) {
+    const struct {
+        const char* name;
+        const char* refuse; // the statement on route_orders the journal refuses
+        bool replace;
+    } cases[] = {{"a replace's new id", "INSERT", true}, {"an order's Filled", "UPDATE", false}};
+    const struct {
+        const char* name;
+        bool restart;
+    } ways[] = {{"a reconnect", false}, {"a quit and a new start", true}};
+    for (const auto& c : cases) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            RouteWorld w(GetParam());
+            ASSERT_TRUE(w.online());
+            const QByteArray id = w.submit(0, 2, 5000);
+            w.report(id, "W0", "0", "0");
+            ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+            QByteArray replaceId;
+            if (c.replace) {
+                QString why;
+                ASSERT_TRUE(w.route->requestModify(id, 4995, &why)) << why.toStdString();
+                ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
+                replaceId = w.fix.acceptor.receivedOfType("G")[0].value(11);
+            }
+            const auto journal = [&](const QString& sql) {
+                QSqlQuery q(w.db->database());
+                return q.exec(sql);
+            };
+            const auto said = [&](const char* words) {
+                return std::count_if(w.alarms.begin(), w.alarms.end(),
+                                     [&](const QString& a) { return a.contains(QLatin1String(words)); });
+            };
+            ASSERT_TRUE(journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE %1 ON route_orders BEGIN SELECT "
+                                               "RAISE(ABORT, 'disk I/O error'); END")
+                                    .arg(QLatin1String(c.refuse))));
+            if (c.replace)
+                w.report(replaceId, "R1", "5", "0", 0, 0, 0, {}, id);
+            else
+                w.report(id, "F1", "F", "2", 2, 5000, 2);
+            ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }))
+                << w.alarms.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(w.fix.caughtUp());
+            ASSERT_TRUE(journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+
+            if (way.restart) {
+                ASSERT_TRUE(w.quitAndStart());
+                ASSERT_TRUE(w.online());
+            } else {
+                w.fix.acceptor.dropConnection();
+                ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+                ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+            }
+            ASSERT_TRUE(w.fix.caughtUp());
+            if (c.replace) {
+                ASSERT_TRUE(w.fix.waitFor([&] { return w.row(replaceId).has_value(); })) << w.fix.wire();
+                EXPECT_EQ(w.row(replaceId)->status, OrderStatus::Working);
+                EXPECT_DOUBLE_EQ(w.row(replaceId)->price, 4995);
+                EXPECT_EQ(w.row(id)->status, OrderStatus::Cancelled);
+                // The new id's fill is the trader's own order's.
+                w.report(replaceId, "R2", "F", "2", 2, 4995, 2);
+                ASSERT_TRUE(w.waitStatus(replaceId, OrderStatus::Filled));
+                EXPECT_EQ(said("did not send"), 0) << w.alarms.join(QLatin1Char('\n')).toStdString();
+            } else {
+                ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled)) << w.fix.wire();
+            }
+            EXPECT_EQ(w.fills(), 1);
+            EXPECT_EQ(w.bookQty(), 2);
+            EXPECT_EQ(said("could not be written"), 1);
+            EXPECT_TRUE(w.fix.acceptor.faults().isEmpty())
+                << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
