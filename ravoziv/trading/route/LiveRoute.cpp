@@ -710,11 +710,13 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     const QString reportSymbol = rowPtr ? rowPtr->symbol : e.symbol.trimmed().toUpper();
 
     bool booked = false;
+    bool fillTried = false;
     switch (e.execType) {
     case 'F':
     case '1':
     case '2':
         if (e.lastQty > 0 && isMarketPriceOf(e.lastPx, reportSymbol) && !e.execId.isEmpty()) {
+            fillTried = true;
             booked = bookFill(e, rowPtr, e.execId);
             // The fill that completes the order is called out once, at its average price.
             if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
@@ -766,9 +768,10 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                     .arg(QString::fromUtf8(e.clOrdId), sizeStr(e.lastQty), shownSymbol,
                          priceStrForSymbol(e.lastPx, shownSymbol)));
             foreignTold_.insert(e.clOrdId);
-        } else if (orderStatusIsOpen(status) && !foreignTold_.contains(e.clOrdId)) {
+        } else if (!fillTried && orderStatusIsOpen(status) && !foreignTold_.contains(e.clOrdId)) {
             // An order resting at the broker that no panel here shows (sent from the broker's
-            // own screen, or before this journal) can trade at any moment: said once.
+            // own screen, or before this journal) can trade at any moment: said once. A fill
+            // the journal refused was said already, and is asked for again.
             foreignTold_.insert(e.clOrdId);
             const QString shownSymbol = e.symbol.trimmed().toUpper();
             alarm(tr_("Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and "

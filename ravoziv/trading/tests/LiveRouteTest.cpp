@@ -563,15 +563,30 @@ TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce
         const char* execType;
         const char* ordStatus;
         int told; // alarms naming the order after this report
+        bool fillRefused = false; // a partial fill the journal refuses: its "could not be written" is all
     } reports[] = {
         {"EXT-1", "0", "0", 1}, {"EXT-1", "6", "6", 1}, {"EXT-1", "5", "0", 1}, {"EXT-1", "4", "4", 1},
-        {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1},
+        {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1}, {"EXT-5", "F", "1", 1, true},
+    };
+    const auto journal = [&](const char* sql) {
+        QSqlQuery q(w.db->database());
+        return q.exec(QString::fromLatin1(sql));
     };
     int n = 0;
     for (const auto& r : reports) {
         SCOPED_TRACE(std::string(r.id) + " " + r.execType + "/" + r.ordStatus);
-        w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
+        if (r.fillRefused) {
+            ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                                "'disk I/O error'); END"));
+            w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus, 1, 5000, 1);
+        } else {
+            w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
+        }
         ASSERT_TRUE(w.fix.caughtUp());
+        if (r.fillRefused) {
+            ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
+            EXPECT_TRUE(w.alarms.last().contains(QLatin1String("could not be written"))) << w.alarms.last().toStdString();
+        }
         const auto named = std::count_if(w.alarms.begin(), w.alarms.end(), [&](const QString& a) {
             return a.contains(QLatin1String(r.id) + QLatin1Char(' '));
         });
