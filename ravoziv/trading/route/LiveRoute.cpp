@@ -460,7 +460,9 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
 }
 
 bool LiveRoute::notBooked(const FixExecution& e, const QString& said) {
-    alarm(said.arg(QString::fromUtf8(e.clOrdId)));
+    if (e.msgSeqNum == 0 || e.msgSeqNum != heldSeq_)
+        alarm(said.arg(QString::fromUtf8(e.clOrdId)));
+    heldSeq_ = e.msgSeqNum;
     // The broker is asked for the report again at the next logon; its ExecID books it once.
     if (session_)
         session_->keepUnbooked(e.msgSeqNum);
@@ -873,7 +875,7 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     }
 }
 
-void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& text) {
+void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& text, uint64_t seq) {
     // A cancel or a change the broker refused unread: the order is as it was before it.
     if (const std::optional<LiveOrderRegistry::PendingRequest> req = registry_.pending(id)) {
         FixCancelReject r;
@@ -891,16 +893,22 @@ void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& te
     const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
     if (!row || (row->status != OrderStatus::PendingNew && row->status != OrderStatus::Unknown))
         return; // a rejecting ExecutionReport has already ended it, or the id is not ours
-    // The answer ends the question: the status request asked at the logon waits for nothing.
-    if (session_)
-        session_->forgetUnanswered(id);
     logFormatted(LogLevel::Warn, "LiveRoute: order {} refused by the broker before it was read: {}", lrStd(id),
                  lrStd(text));
     RegisteredOrder next = *row;
     next.status = OrderStatus::Rejected;
     next.fixStatus = '8';
     next.acked = true;
-    registry_.update(next);
+    if (!registry_.update(next)) {
+        FixExecution held;
+        held.clOrdId = id;
+        held.msgSeqNum = seq;
+        notRecorded(held);
+        return;
+    }
+    // The answer ends the question: the status request asked at the logon waits for nothing.
+    if (session_)
+        session_->forgetUnanswered(id);
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, next.status);
 }

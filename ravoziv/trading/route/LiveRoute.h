@@ -91,7 +91,7 @@ public:
     void handleExecution(const FixExecution& report);
     void handleCancelReject(const FixCancelReject& reject);
     // A Reject or a business reject of one of our messages, which no ExecutionReport follows.
-    void handleMessageRejected(const QByteArray& id, const QByteArray& text);
+    void handleMessageRejected(const QByteArray& id, const QByteArray& text, uint64_t seq = 0);
     void handleReconciliation(const FixSession::ReconcileReport& report);
 
 signals:
@@ -132,6 +132,9 @@ private:
     int unknownAtStart_ = 0;
     // Orders this terminal did not send that the trader has been told of, once each.
     QSet<QByteArray> foreignTold_;
+    // The inbound number last held: a rejecting report the execution and the refusal both
+    // hold is said once.
+    uint64_t heldSeq_ = 0;
     QList<QMetaObject::Connection> connections_;
 };
 

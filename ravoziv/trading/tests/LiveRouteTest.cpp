@@ -1533,3 +1533,51 @@ TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) 
         }
     }
 }
+
+// A new order the broker refuses, by a business reject or a rejecting report, whose Rejected the
+// journal refuses is held the same way: after a reconnect the refusal comes again and ends it,
+// said once. Before, the order stayed on its way in the journal for good.
+TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
+    const struct {
+        const char* name;
+        bool businessReject;
+    } cases[] = {{"a business reject", true}, {"a rejecting report", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 1, 4900);
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
+        const auto journal = [&](const char* sql) {
+            QSqlQuery q(w.db->database());
+            return q.exec(QString::fromLatin1(sql));
+        };
+        const auto said = [&](const char* words) {
+            return std::count_if(w.alarms.begin(), w.alarms.end(),
+                                 [&](const QString& a) { return a.contains(QLatin1String(words)); });
+        };
+        ASSERT_TRUE(journal("CREATE TRIGGER refuse_rows BEFORE UPDATE ON route_orders BEGIN SELECT RAISE(ABORT, "
+                            "'disk I/O error'); END"));
+        if (c.businessReject)
+            w.fix.acceptor.send("j", {{45, w.fix.acceptor.receivedOfType("D")[0].value(34)},
+                                      {372, "D"},
+                                      {379, id},
+                                      {380, "3"},
+                                      {58, "Unsupported"}});
+        else
+            w.report(id, "X1", "8", "8");
+        ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }))
+            << w.alarms.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(w.fix.caughtUp());
+        ASSERT_TRUE(journal("DROP TRIGGER refuse_rows"));
+        EXPECT_EQ(w.row(id)->status, OrderStatus::PendingNew);
+
+        w.fix.acceptor.dropConnection();
+        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Rejected)) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(said("could not be written"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
+}
