@@ -35041,6 +35041,10 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة ولم يمكن الاحتفاظ بها جانبًا، لذا لم يُحفظ الإعداد.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>تعذّرت كتابة تقرير الوسيط عن الأمر %1 في السجل؛ سأطلبه مجددًا عند تسجيل الدخول التالي. تحقّق من الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34313,6 +34313,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Die gespeicherten Chart-Vorlagen konnten weder gelesen noch beiseitegelegt werden, daher wurde die Vorlage nicht gespeichert.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Die Meldung Ihres Brokers zu Order %1 konnte nicht ins Journal geschrieben werden; ich fordere sie bei der nächsten Anmeldung erneut an. Prüfen Sie die Order auf dem eigenen Bildschirm des Brokers.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

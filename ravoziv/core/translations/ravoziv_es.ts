@@ -34173,6 +34173,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>No se pudieron leer los preajustes de gráfico guardados ni apartarlos, así que el preajuste no se guardó.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>El informe de su bróker sobre la orden %1 no se pudo escribir en el diario; lo volveré a pedir en el próximo inicio de sesión. Compruebe la orden en la pantalla del propio bróker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34361,6 +34361,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Les préréglages de graphique enregistrés n’ont pu être ni lus ni mis de côté ; le préréglage n’a donc pas été enregistré.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Le rapport de votre courtier sur l&apos;ordre %1 n&apos;a pas pu être écrit dans le journal ; je le redemanderai à la prochaine connexion. Vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34325,6 +34325,10 @@ copre società quotate — solo azioni</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Impossibile leggere o mettere da parte i preset del grafico salvati, quindi il preset non è stato salvato.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Il rapporto del suo broker sull&apos;ordine %1 non è stato scritto nel giornale; lo richiederò al prossimo accesso. Controlli l&apos;ordine sulla schermata del broker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34334,6 +34334,10 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>保存されたチャートプリセットを読み込めず、別に保管することもできなかったため、プリセットは保存されませんでした。</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>注文 %1 に関するブローカーの報告をジャーナルに書き込めませんでした。次回のログオン時に再度要求します。ブローカー自身の画面で注文を確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

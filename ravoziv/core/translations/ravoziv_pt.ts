@@ -34361,6 +34361,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>Não foi possível ler nem separar as predefinições de gráfico salvas, então a predefinição não foi salva.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>O relatório da sua corretora sobre a ordem %1 não pôde ser gravado no diário; vou pedi-lo novamente no próximo login. Verifique a ordem na tela da própria corretora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34190,6 +34190,10 @@ covers listed companies — equities only</source>
         <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
         <translation>无法读取已保存的图表预设，也无法另行保留，因此未保存该预设。</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>经纪商关于订单 %1 的回报无法写入日志；下次登录时我会再次请求。请在经纪商自己的屏幕上核对该订单。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
