@@ -98,6 +98,21 @@ struct RouteWorld {
         return n;
     }
     int bookQty() const { return route->liveBook().value(QStringLiteral("ESZ6")).qty; }
+    // A statement on the journal itself: a trigger makes it refuse rows, as a damaged or full file does.
+    bool journal(const QString& sql) {
+        QSqlQuery q(db->database());
+        return q.exec(sql);
+    }
+    long said(const char* words) const {
+        return std::count_if(alarms.begin(), alarms.end(),
+                             [&](const QString& a) { return a.contains(QLatin1String(words)); });
+    }
+    // The link drops under the terminal and comes back.
+    bool reconnect() {
+        fix.acceptor.dropConnection();
+        return fix.waitState(*session, FixSession::State::Reconnecting) &&
+               fix.waitState(*session, FixSession::State::Online);
+    }
 
     bool withPanel;
     FixWorld fix;
@@ -170,22 +185,15 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
 
         // The journal refuses the fill's row, as a damaged or full file does.
-        const auto journal = [&](const char* sql) {
-            QSqlQuery q(w.db->database());
-            return q.exec(QString::fromLatin1(sql));
-        };
-        const auto said = [&](const char* words) {
-            return std::count_if(w.alarms.begin(), w.alarms.end(),
-                                 [&](const QString& a) { return a.contains(QLatin1String(words)); });
-        };
-        ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
-                            "'disk I/O error'); END"));
+        ASSERT_TRUE(w.journal(
+            QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                           "'disk I/O error'); END")));
         w.report(id, "F1", "F", "1", 1, 5000, 1);
-        ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }));
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fills(), 0);
         EXPECT_EQ(w.bookQty(), 0);
-        ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
+        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_fills")));
 
         // The trader cancels the rest; the broker refuses, then fills it.
         ASSERT_TRUE(w.route->requestCancel(id));
@@ -194,24 +202,22 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         w.fix.acceptor.send("9", {{11, cancelId}, {41, id}, {37, "B-" + id}, {39, "1"}, {434, "1"}, {58, "Too late"}});
         w.report(id, "F2", "F", "2", 1, 5001, 2);
         ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
-        EXPECT_EQ(said("refused to cancel"), 1);
+        EXPECT_EQ(w.said("refused to cancel"), 1);
         EXPECT_EQ(w.bookQty(), 1);
 
         if (way.restart) {
             ASSERT_TRUE(w.quitAndStart());
             ASSERT_TRUE(w.online());
         } else {
-            w.fix.acceptor.dropConnection();
-            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
-            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+            ASSERT_TRUE(w.reconnect());
         }
         ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 2; })) << w.fix.wire();
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fills(), 2);
         EXPECT_EQ(w.bookQty(), 2);
         EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
-        EXPECT_EQ(said("refused to cancel"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(said("could not be written"), 1);
+        EXPECT_EQ(w.said("refused to cancel"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("could not be written"), 1);
 
         // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
         const int resends = w.fix.receivedCount("2");
@@ -562,30 +568,28 @@ TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce
         const char* id;
         const char* execType;
         const char* ordStatus;
-        int told; // alarms naming the order after this report
+        int told;                 // alarms naming the order after this report
         bool fillRefused = false; // a partial fill the journal refuses: its "could not be written" is all
     } reports[] = {
         {"EXT-1", "0", "0", 1}, {"EXT-1", "6", "6", 1}, {"EXT-1", "5", "0", 1}, {"EXT-1", "4", "4", 1},
         {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1}, {"EXT-5", "F", "1", 1, true},
     };
-    const auto journal = [&](const char* sql) {
-        QSqlQuery q(w.db->database());
-        return q.exec(QString::fromLatin1(sql));
-    };
     int n = 0;
     for (const auto& r : reports) {
         SCOPED_TRACE(std::string(r.id) + " " + r.execType + "/" + r.ordStatus);
         if (r.fillRefused) {
-            ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
-                                "'disk I/O error'); END"));
+            ASSERT_TRUE(w.journal(
+                QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                               "'disk I/O error'); END")));
             w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus, 1, 5000, 1);
         } else {
             w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
         }
         ASSERT_TRUE(w.fix.caughtUp());
         if (r.fillRefused) {
-            ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
-            EXPECT_TRUE(w.alarms.last().contains(QLatin1String("could not be written"))) << w.alarms.last().toStdString();
+            ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_fills")));
+            EXPECT_TRUE(w.alarms.last().contains(QLatin1String("could not be written")))
+                << w.alarms.last().toStdString();
         }
         const auto named = std::count_if(w.alarms.begin(), w.alarms.end(), [&](const QString& a) {
             return a.contains(QLatin1String(r.id) + QLatin1Char(' '));
@@ -1484,33 +1488,23 @@ TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) 
                 ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
                 replaceId = w.fix.acceptor.receivedOfType("G")[0].value(11);
             }
-            const auto journal = [&](const QString& sql) {
-                QSqlQuery q(w.db->database());
-                return q.exec(sql);
-            };
-            const auto said = [&](const char* words) {
-                return std::count_if(w.alarms.begin(), w.alarms.end(),
-                                     [&](const QString& a) { return a.contains(QLatin1String(words)); });
-            };
-            ASSERT_TRUE(journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE %1 ON route_orders BEGIN SELECT "
-                                               "RAISE(ABORT, 'disk I/O error'); END")
-                                    .arg(QLatin1String(c.refuse))));
+            ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE %1 ON route_orders BEGIN SELECT "
+                                                 "RAISE(ABORT, 'disk I/O error'); END")
+                                      .arg(QLatin1String(c.refuse))));
             if (c.replace)
                 w.report(replaceId, "R1", "5", "0", 0, 0, 0, {}, id);
             else
                 w.report(id, "F1", "F", "2", 2, 5000, 2);
-            ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }))
+            ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
                 << w.alarms.join(QLatin1Char('\n')).toStdString();
             ASSERT_TRUE(w.fix.caughtUp());
-            ASSERT_TRUE(journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+            ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
 
             if (way.restart) {
                 ASSERT_TRUE(w.quitAndStart());
                 ASSERT_TRUE(w.online());
             } else {
-                w.fix.acceptor.dropConnection();
-                ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
-                ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+                ASSERT_TRUE(w.reconnect());
             }
             ASSERT_TRUE(w.fix.caughtUp());
             if (c.replace) {
@@ -1521,13 +1515,13 @@ TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) 
                 // The new id's fill is the trader's own order's.
                 w.report(replaceId, "R2", "F", "2", 2, 4995, 2);
                 ASSERT_TRUE(w.waitStatus(replaceId, OrderStatus::Filled));
-                EXPECT_EQ(said("did not send"), 0) << w.alarms.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(w.said("did not send"), 0) << w.alarms.join(QLatin1Char('\n')).toStdString();
             } else {
                 ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled)) << w.fix.wire();
             }
             EXPECT_EQ(w.fills(), 1);
             EXPECT_EQ(w.bookQty(), 2);
-            EXPECT_EQ(said("could not be written"), 1);
+            EXPECT_EQ(w.said("could not be written"), 1);
             EXPECT_TRUE(w.fix.acceptor.faults().isEmpty())
                 << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
         }
@@ -1548,16 +1542,8 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
         ASSERT_TRUE(w.online());
         const QByteArray id = w.submit(0, 1, 4900);
         ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
-        const auto journal = [&](const char* sql) {
-            QSqlQuery q(w.db->database());
-            return q.exec(QString::fromLatin1(sql));
-        };
-        const auto said = [&](const char* words) {
-            return std::count_if(w.alarms.begin(), w.alarms.end(),
-                                 [&](const QString& a) { return a.contains(QLatin1String(words)); });
-        };
-        ASSERT_TRUE(journal("CREATE TRIGGER refuse_rows BEFORE UPDATE ON route_orders BEGIN SELECT RAISE(ABORT, "
-                            "'disk I/O error'); END"));
+        ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE UPDATE ON route_orders BEGIN SELECT "
+                                             "RAISE(ABORT, 'disk I/O error'); END")));
         if (c.businessReject)
             w.fix.acceptor.send("j", {{45, w.fix.acceptor.receivedOfType("D")[0].value(34)},
                                       {372, "D"},
@@ -1566,18 +1552,16 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
                                       {58, "Unsupported"}});
         else
             w.report(id, "X1", "8", "8");
-        ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }))
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
             << w.alarms.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(w.fix.caughtUp());
-        ASSERT_TRUE(journal("DROP TRIGGER refuse_rows"));
+        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
         EXPECT_EQ(w.row(id)->status, OrderStatus::PendingNew);
 
-        w.fix.acceptor.dropConnection();
-        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
-        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+        ASSERT_TRUE(w.reconnect());
         ASSERT_TRUE(w.waitStatus(id, OrderStatus::Rejected)) << w.fix.wire();
         ASSERT_TRUE(w.fix.caughtUp());
-        EXPECT_EQ(said("could not be written"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("could not be written"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
     }
 }
