@@ -35049,6 +35049,10 @@ covers listed companies — equities only</source>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>تعذّرت قراءة ما حُفظ هنا. احتُفظ به دون تغيير باسم %1.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>تعذّرت كتابة تقرير الوسيط عن الأمر %1 في السجل؛ سأطلبه مجددًا عند تسجيل الدخول التالي. تحقّق من الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

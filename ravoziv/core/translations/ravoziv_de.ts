@@ -34321,6 +34321,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>Das hier Gespeicherte konnte nicht gelesen werden. Es wurde unverändert als %1 aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Die Meldung Ihres Brokers zu Order %1 konnte nicht ins Journal geschrieben werden; ich fordere sie bei der nächsten Anmeldung erneut an. Prüfen Sie die Order auf dem eigenen Bildschirm des Brokers.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

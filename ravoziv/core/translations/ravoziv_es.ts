@@ -34181,6 +34181,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>Lo guardado aquí no se pudo leer. Se conservó sin cambios como %1.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>El informe de su bróker sobre la orden %1 no se pudo escribir en el diario; lo volveré a pedir en el próximo inicio de sesión. Compruebe la orden en la pantalla del propio bróker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34369,6 +34369,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>Le contenu enregistré ici n&apos;a pas pu être lu. Il a été conservé tel quel sous %1.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Le rapport de votre courtier sur l&apos;ordre %1 n&apos;a pas pu être écrit dans le journal ; je le redemanderai à la prochaine connexion. Vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

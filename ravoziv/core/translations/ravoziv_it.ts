@@ -34333,6 +34333,10 @@ copre società quotate — solo azioni</translation>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>Quanto salvato qui non è stato leggibile. È stato conservato invariato come %1.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Il rapporto del suo broker sull&apos;ordine %1 non è stato scritto nel giornale; lo richiederò al prossimo accesso. Controlli l&apos;ordine sulla schermata del broker.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34342,6 +34342,10 @@ covers listed companies — equities only</source>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>ここに保存された内容を読み込めませんでした。%1 としてそのまま保管しました。</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>注文 %1 に関するブローカーの報告をジャーナルに書き込めませんでした。次回のログオン時に再度要求します。ブローカー自身の画面で注文を確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

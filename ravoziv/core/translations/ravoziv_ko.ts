@@ -34194,6 +34194,10 @@ covers listed companies — equities only</source>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>여기에 저장된 내용을 읽을 수 없습니다. %1(으)로 변경 없이 보관했습니다.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>주문 %1에 대한 브로커의 보고를 저널에 기록할 수 없습니다. 다음 로그온 때 다시 요청합니다. 브로커 자체 화면에서 주문을 확인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34369,6 +34369,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>O que estava salvo aqui não pôde ser lido. Foi mantido sem alterações como %1.</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>O relatório da sua corretora sobre a ordem %1 não pôde ser gravado no diário; vou pedi-lo novamente no próximo login. Verifique a ordem na tela da própria corretora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

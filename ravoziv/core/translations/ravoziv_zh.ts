@@ -34198,6 +34198,10 @@ covers listed companies — equities only</source>
         <source>What was stored here could not be read. It was kept unchanged as %1.</source>
         <translation>此处保存的内容无法读取，已原样保留为 %1。</translation>
     </message>
+    <message>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>经纪商关于订单 %1 的回报无法写入日志；下次登录时我会再次请求。请在经纪商自己的屏幕上核对该订单。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -228,8 +228,8 @@ signals:
                          double lastPx, double lastQty, bool hasCommission, double commission);
     // The broker refused a message of ours (a rejecting ExecutionReport, a session Reject or a
     // business reject): the id the refused message carried, an order's ClOrdID or a cancel's or
-    // change's own.
-    void brokerRejected(const QByteArray& clOrdId, const QByteArray& reasonText);
+    // change's own. `seq` is the refusal's own inbound number, for keepUnbooked.
+    void brokerRejected(const QByteArray& clOrdId, const QByteArray& reasonText, uint64_t seq);
     // Every admitted ExecutionReport with all its ids, rejects and order-status answers
     // included, emitted before executionReport or brokerRejected.
     void executionDetail(const quorvane::FixExecution& report);

@@ -196,19 +196,18 @@ void FixSession::handleExecutionReport(const Fields& fields) {
     const bool hasCommission = fieldAsDouble(fields, 12, &commission);
     const uint64_t seq = fix::fieldAsSeq(fields, 34);
     emit executionDetail(executionFrom(fields));
+    if (execType == "8")
+        emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Order), seq);
+    else
+        emit executionReport(clOrdId, execType.at(0), ordStatus.at(0), fixOrdNumber(fields, 14),
+                             fixOrdNumber(fields, 6), fixOrdNumber(fields, 31), fixOrdNumber(fields, 32), hasCommission,
+                             hasCommission ? commission : 0.0);
     if (unbookedNow_ == seq) {
         // Not booked: its replay must not read as a repeat of something this session handled.
         unbookedNow_ = 0;
         seenExecIds_.remove(seenKey);
         execIdOrder_.removeAll(seenKey);
     }
-    if (execType == "8") {
-        emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Order));
-        return;
-    }
-    emit executionReport(clOrdId, execType.at(0), ordStatus.at(0), fixOrdNumber(fields, 14), fixOrdNumber(fields, 6),
-                         fixOrdNumber(fields, 31), fixOrdNumber(fields, 32), hasCommission,
-                         hasCommission ? commission : 0.0);
 }
 
 FixExecution FixSession::executionFrom(const Fields& fields) const {
@@ -384,7 +383,7 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     }
     if (refMsgType == "D" || refMsgType == "F" || refMsgType == "G")
         dropPendingAcks(refId, {});
-    emit brokerRejected(refId, said);
+    emit brokerRejected(refId, said, fix::fieldAsSeq(fields, 34));
 }
 
 } // namespace quorvane

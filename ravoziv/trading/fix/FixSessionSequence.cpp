@@ -469,7 +469,7 @@ void FixSession::handleReject(const Fields& fields) {
         return;
     }
     const QByteArray clOrdId = takePendingAckBySeq(fieldAsSeq(fields, 45));
-    emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message));
+    emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message), fieldAsSeq(fields, 34));
 }
 
 QByteArray FixSession::takePendingAckBySeq(uint64_t seq) {

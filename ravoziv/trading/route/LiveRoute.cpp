@@ -487,11 +487,18 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
 }
 
 bool LiveRoute::notBooked(const FixExecution& e, const QString& said) {
-    alarm(said.arg(QString::fromUtf8(e.clOrdId)));
+    if (e.msgSeqNum == 0 || e.msgSeqNum != heldSeq_)
+        alarm(said.arg(QString::fromUtf8(e.clOrdId)));
+    heldSeq_ = e.msgSeqNum;
     // The broker is asked for the report again at the next logon; its ExecID books it once.
     if (session_)
         session_->keepUnbooked(e.msgSeqNum);
     return false;
+}
+
+void LiveRoute::notRecorded(const FixExecution& e) {
+    notBooked(e, tr_("Your broker's report on order %1 could not be written to the journal; I ask for it again at the "
+                     "next logon. Check the order on the broker's own screen."));
 }
 
 bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
@@ -703,30 +710,44 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                 n.price = pendingReq->price;
                 n.stopPx = pendingReq->stopPx;
             }
-            registry_.removePending(e.clOrdId);
-            registry_.insert(n);
             replaced->replacedBy = e.clOrdId;
             replaced->status = OrderStatus::Cancelled;
             replaced->fixStatus = '5';
             replaced->acked = true;
-            registry_.update(*replaced);
+            // The new id and the old one's end are one step: half of it kept would leave the
+            // report's replay finding the new row and the old one working for good.
+            JournalTransaction tx(db_);
+            if (!tx.ok() || !registry_.insert(n) || !registry_.update(*replaced)) {
+                notRecorded(e);
+                return;
+            }
+            registry_.removePending(e.clOrdId);
+            if (!tx.commit()) {
+                notRecorded(e);
+                return;
+            }
             if (orders_)
                 orders_->applyStatusUpdate(QString::fromUtf8(replaced->clOrdId), OrderStatus::Cancelled, -1, 0);
             row = n;
         }
     }
-    // A cancel's or a replace's answer that ends the request (done, or refused) drops it.
-    if (pendingReq && e.execType != '5' && e.execType != '6' && e.execType != 'E')
-        registry_.removePending(e.clOrdId);
+    // A cancel's or a replace's answer that ends the request (done, or refused) drops it, once
+    // the order's row took the answer: a held report's replay still needs it to find the order.
+    const auto endRequest = [&] {
+        if (pendingReq && e.execType != '5' && e.execType != '6' && e.execType != 'E')
+            registry_.removePending(e.clOrdId);
+    };
     const RegisteredOrder* rowPtr = row ? &*row : nullptr;
     const QString reportSymbol = rowPtr ? rowPtr->symbol : e.symbol.trimmed().toUpper();
 
     bool booked = false;
+    bool fillTried = false;
     switch (e.execType) {
     case 'F':
     case '1':
     case '2':
         if (e.lastQty > 0 && isMarketPriceOf(e.lastPx, reportSymbol) && !e.execId.isEmpty()) {
+            fillTried = true;
             booked = bookFill(e, rowPtr, e.execId);
             // The fill that completes the order is called out once, at its average price.
             if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
@@ -778,15 +799,17 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                     .arg(QString::fromUtf8(e.clOrdId), sizeStr(e.lastQty), shownSymbol,
                          priceStrForSymbol(e.lastPx, shownSymbol)));
             foreignTold_.insert(e.clOrdId);
-        } else if (orderStatusIsOpen(status) && !foreignTold_.contains(e.clOrdId)) {
+        } else if (!fillTried && orderStatusIsOpen(status) && !foreignTold_.contains(e.clOrdId)) {
             // An order resting at the broker that no panel here shows (sent from the broker's
-            // own screen, or before this journal) can trade at any moment: said once.
+            // own screen, or before this journal) can trade at any moment: said once. A fill
+            // the journal refused was said already, and is asked for again.
             foreignTold_.insert(e.clOrdId);
             const QString shownSymbol = e.symbol.trimmed().toUpper();
             alarm(tr_("Your broker reports order %1 on %2 open at the broker, but this terminal did not send it and "
                       "does not show it. It can still trade: check it on the broker's own screen.")
                       .arg(QString::fromUtf8(e.clOrdId), shownSymbol));
         }
+        endRequest();
         return;
     }
     // Re-read: a fill above may not change the row, but keep the latest stored figures.
@@ -803,7 +826,11 @@ void LiveRoute::handleExecution(const FixExecution& in) {
                      orderStatusText(next.status).toStdString());
         if (e.cumQty > next.cumQty)
             next.cumQty = e.cumQty;
-        registry_.update(next);
+        if (!registry_.update(next)) {
+            notRecorded(e);
+            return;
+        }
+        endRequest();
         return;
     }
     next.status = status;
@@ -813,7 +840,11 @@ void LiveRoute::handleExecution(const FixExecution& in) {
         next.cumQty = e.cumQty;
     if (isMarketPriceOf(e.avgPx, next.symbol))
         next.avgPx = e.avgPx;
-    registry_.update(next);
+    if (!registry_.update(next)) {
+        notRecorded(e);
+        return;
+    }
+    endRequest();
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, status);
 }
@@ -873,7 +904,7 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     }
 }
 
-void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& text) {
+void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& text, uint64_t seq) {
     // A cancel or a change the broker refused unread: the order is as it was before it.
     if (const std::optional<LiveOrderRegistry::PendingRequest> req = registry_.pending(id)) {
         FixCancelReject r;
@@ -891,16 +922,22 @@ void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& te
     const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
     if (!row || (row->status != OrderStatus::PendingNew && row->status != OrderStatus::Unknown))
         return; // a rejecting ExecutionReport has already ended it, or the id is not ours
-    // The answer ends the question: the status request asked at the logon waits for nothing.
-    if (session_)
-        session_->forgetUnanswered(id);
     logFormatted(LogLevel::Warn, "LiveRoute: order {} refused by the broker before it was read: {}", lrStd(id),
                  lrStd(text));
     RegisteredOrder next = *row;
     next.status = OrderStatus::Rejected;
     next.fixStatus = '8';
     next.acked = true;
-    registry_.update(next);
+    if (!registry_.update(next)) {
+        FixExecution held;
+        held.clOrdId = id;
+        held.msgSeqNum = seq;
+        notRecorded(held);
+        return;
+    }
+    // The answer ends the question: the status request asked at the logon waits for nothing.
+    if (session_)
+        session_->forgetUnanswered(id);
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, next.status);
 }

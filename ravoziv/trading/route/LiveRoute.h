@@ -91,7 +91,7 @@ public:
     void handleExecution(const FixExecution& report);
     void handleCancelReject(const FixCancelReject& reject);
     // A Reject or a business reject of one of our messages, which no ExecutionReport follows.
-    void handleMessageRejected(const QByteArray& id, const QByteArray& text);
+    void handleMessageRejected(const QByteArray& id, const QByteArray& text, uint64_t seq = 0);
     void handleReconciliation(const FixSession::ReconcileReport& report);
 
 signals:
@@ -112,6 +112,8 @@ private:
     // The journal refused the report: the trader is told (`said` takes the order's id) and the
     // session asks the broker for it again. Returns false.
     bool notBooked(const FixExecution& e, const QString& said);
+    // An order row the journal refused: the report is held as an unbooked fill is.
+    void notRecorded(const FixExecution& e);
     bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                          const QString& orderId, double intentPrice, const QString& importKey);
     void alarm(const QString& text);
@@ -135,6 +137,9 @@ private:
     bool journalRead_ = false;
     // Orders this terminal did not send that the trader has been told of, once each.
     QSet<QByteArray> foreignTold_;
+    // The inbound number last held: a rejecting report the execution and the refusal both
+    // hold is said once.
+    uint64_t heldSeq_ = 0;
     QList<QMetaObject::Connection> connections_;
 };
 

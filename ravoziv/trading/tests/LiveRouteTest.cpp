@@ -123,6 +123,21 @@ struct RouteWorld {
             return ::testing::AssertionFailure() << fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
         return ::testing::AssertionSuccess();
     }
+    // A statement on the journal itself: a trigger makes it refuse rows, as a damaged or full file does.
+    bool journal(const QString& sql) {
+        QSqlQuery q(db->database());
+        return q.exec(sql);
+    }
+    long said(const char* words) const {
+        return std::count_if(alarms.begin(), alarms.end(),
+                             [&](const QString& a) { return a.contains(QLatin1String(words)); });
+    }
+    // The link drops under the terminal and comes back.
+    bool reconnect() {
+        fix.acceptor.dropConnection();
+        return fix.waitState(*session, FixSession::State::Reconnecting) &&
+               fix.waitState(*session, FixSession::State::Online);
+    }
 
     bool withPanel;
     FixWorld fix;
@@ -195,22 +210,15 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
 
         // The journal refuses the fill's row, as a damaged or full file does.
-        const auto journal = [&](const char* sql) {
-            QSqlQuery q(w.db->database());
-            return q.exec(QString::fromLatin1(sql));
-        };
-        const auto said = [&](const char* words) {
-            return std::count_if(w.alarms.begin(), w.alarms.end(),
-                                 [&](const QString& a) { return a.contains(QLatin1String(words)); });
-        };
-        ASSERT_TRUE(journal("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
-                            "'disk I/O error'); END"));
+        ASSERT_TRUE(w.journal(
+            QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                           "'disk I/O error'); END")));
         w.report(id, "F1", "F", "1", 1, 5000, 1);
-        ASSERT_TRUE(w.fix.waitFor([&] { return said("could not be written") == 1; }));
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fills(), 0);
         EXPECT_EQ(w.bookQty(), 0);
-        ASSERT_TRUE(journal("DROP TRIGGER refuse_fills"));
+        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_fills")));
 
         // The trader cancels the rest; the broker refuses, then fills it.
         ASSERT_TRUE(w.route->requestCancel(id));
@@ -219,24 +227,22 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         w.fix.acceptor.send("9", {{11, cancelId}, {41, id}, {37, "B-" + id}, {39, "1"}, {434, "1"}, {58, "Too late"}});
         w.report(id, "F2", "F", "2", 1, 5001, 2);
         ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
-        EXPECT_EQ(said("refused to cancel"), 1);
+        EXPECT_EQ(w.said("refused to cancel"), 1);
         EXPECT_EQ(w.bookQty(), 1);
 
         if (way.restart) {
             ASSERT_TRUE(w.quitAndStart());
             ASSERT_TRUE(w.online());
         } else {
-            w.fix.acceptor.dropConnection();
-            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
-            ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online));
+            ASSERT_TRUE(w.reconnect());
         }
         ASSERT_TRUE(w.fix.waitFor([&] { return w.fills() == 2; })) << w.fix.wire();
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fills(), 2);
         EXPECT_EQ(w.bookQty(), 2);
         EXPECT_EQ(w.row(id)->status, OrderStatus::Filled);
-        EXPECT_EQ(said("refused to cancel"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(said("could not be written"), 1);
+        EXPECT_EQ(w.said("refused to cancel"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("could not be written"), 1);
 
         // Booked now: a later logon asks for nothing below it, and a replay books nothing more.
         EXPECT_TRUE(w.keptAcrossARestart([&] { w.report(id, "F1", "F", "1", 1, 5000, 1); }, [&] { return w.fills(); }));
@@ -578,16 +584,29 @@ TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce
         const char* id;
         const char* execType;
         const char* ordStatus;
-        int told; // alarms naming the order after this report
+        int told;                 // alarms naming the order after this report
+        bool fillRefused = false; // a partial fill the journal refuses: its "could not be written" is all
     } reports[] = {
         {"EXT-1", "0", "0", 1}, {"EXT-1", "6", "6", 1}, {"EXT-1", "5", "0", 1}, {"EXT-1", "4", "4", 1},
-        {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1},
+        {"EXT-2", "4", "4", 0}, {"EXT-3", "8", "8", 0}, {"EXT-4", "A", "A", 1}, {"EXT-5", "F", "1", 1, true},
     };
     int n = 0;
     for (const auto& r : reports) {
         SCOPED_TRACE(std::string(r.id) + " " + r.execType + "/" + r.ordStatus);
-        w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
+        if (r.fillRefused) {
+            ASSERT_TRUE(w.journal(
+                QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                               "'disk I/O error'); END")));
+            w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus, 1, 5000, 1);
+        } else {
+            w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
+        }
         ASSERT_TRUE(w.fix.caughtUp());
+        if (r.fillRefused) {
+            ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_fills")));
+            EXPECT_TRUE(w.alarms.last().contains(QLatin1String("could not be written")))
+                << w.alarms.last().toStdString();
+        }
         const auto named = std::count_if(w.alarms.begin(), w.alarms.end(), [&](const QString& a) {
             return a.contains(QLatin1String(r.id) + QLatin1Char(' '));
         });
@@ -1613,4 +1632,111 @@ TEST_P(LiveRouteTest, TheLiveBookIsReadWhenTheJournalOpensAfterTheStart) {
     EXPECT_EQ(w.bookQty(), 0) << "flat, not short 2";
     ASSERT_TRUE(w.quitAndStart());
     EXPECT_EQ(w.bookQty(), 0);
+}
+
+// An order's row the journal refuses is not passed over: the report is held as a refused fill
+// is, so a reconnect or a quit and a new start asks for it again and applies it once. Before, a
+// replace's new id never reached the journal (its later fills read as an order this terminal did
+// not send) and a refused Filled left the journal calling the order working after a restart.
+TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) {
+    const struct {
+        const char* name;
+        const char* refuse; // the statement on route_orders the journal refuses
+        bool replace;
+    } cases[] = {{"a replace's new id", "INSERT", true}, {"an order's Filled", "UPDATE", false}};
+    const struct {
+        const char* name;
+        bool restart;
+    } ways[] = {{"a reconnect", false}, {"a quit and a new start", true}};
+    for (const auto& c : cases) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            RouteWorld w(GetParam());
+            ASSERT_TRUE(w.online());
+            const QByteArray id = w.submit(0, 2, 5000);
+            w.report(id, "W0", "0", "0");
+            ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+            QByteArray replaceId;
+            if (c.replace) {
+                QString why;
+                ASSERT_TRUE(w.route->requestModify(id, 4995, &why)) << why.toStdString();
+                ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
+                replaceId = w.fix.acceptor.receivedOfType("G")[0].value(11);
+            }
+            ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE %1 ON route_orders BEGIN SELECT "
+                                                 "RAISE(ABORT, 'disk I/O error'); END")
+                                      .arg(QLatin1String(c.refuse))));
+            if (c.replace)
+                w.report(replaceId, "R1", "5", "0", 0, 0, 0, {}, id);
+            else
+                w.report(id, "F1", "F", "2", 2, 5000, 2);
+            ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
+                << w.alarms.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(w.fix.caughtUp());
+            ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+
+            if (way.restart) {
+                ASSERT_TRUE(w.quitAndStart());
+                ASSERT_TRUE(w.online());
+            } else {
+                ASSERT_TRUE(w.reconnect());
+            }
+            ASSERT_TRUE(w.fix.caughtUp());
+            if (c.replace) {
+                ASSERT_TRUE(w.fix.waitFor([&] { return w.row(replaceId).has_value(); })) << w.fix.wire();
+                EXPECT_EQ(w.row(replaceId)->status, OrderStatus::Working);
+                EXPECT_DOUBLE_EQ(w.row(replaceId)->price, 4995);
+                EXPECT_EQ(w.row(id)->status, OrderStatus::Cancelled);
+                // The new id's fill is the trader's own order's.
+                w.report(replaceId, "R2", "F", "2", 2, 4995, 2);
+                ASSERT_TRUE(w.waitStatus(replaceId, OrderStatus::Filled));
+                EXPECT_EQ(w.said("did not send"), 0) << w.alarms.join(QLatin1Char('\n')).toStdString();
+            } else {
+                ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled)) << w.fix.wire();
+            }
+            EXPECT_EQ(w.fills(), 1);
+            EXPECT_EQ(w.bookQty(), 2);
+            EXPECT_EQ(w.said("could not be written"), 1);
+            EXPECT_TRUE(w.fix.acceptor.faults().isEmpty())
+                << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// A new order the broker refuses, by a business reject or a rejecting report, whose Rejected the
+// journal refuses is held the same way: after a reconnect the refusal comes again and ends it,
+// said once. Before, the order stayed on its way in the journal for good.
+TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
+    const struct {
+        const char* name;
+        bool businessReject;
+    } cases[] = {{"a business reject", true}, {"a rejecting report", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 1, 4900);
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
+        ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE UPDATE ON route_orders BEGIN SELECT "
+                                             "RAISE(ABORT, 'disk I/O error'); END")));
+        if (c.businessReject)
+            w.fix.acceptor.send("j", {{45, w.fix.acceptor.receivedOfType("D")[0].value(34)},
+                                      {372, "D"},
+                                      {379, id},
+                                      {380, "3"},
+                                      {58, "Unsupported"}});
+        else
+            w.report(id, "X1", "8", "8");
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
+            << w.alarms.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(w.fix.caughtUp());
+        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+        EXPECT_EQ(w.row(id)->status, OrderStatus::PendingNew);
+
+        ASSERT_TRUE(w.reconnect());
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Rejected)) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.said("could not be written"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
 }
