@@ -77,6 +77,26 @@ protected:
         EXPECT_NE(builder, nullptr) << key;
         return builder ? (*builder)(window, dock) : nullptr;
     }
+    // A click on the ladder's ARM switch once it is laid out and painted at a ladder's size, as a
+    // shown one would be: its parents too, or their layouts hand the ladder its floor again.
+    static bool clickArm(LadderWidget* ladder) {
+        const QSize oldSize = ladder->size();
+        for (QWidget* w = ladder; w; w = w->parentWidget())
+            w->resize(800, 1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ladder->resize(800, 1000);
+        QResizeEvent resized(ladder->size(), oldSize);
+        QCoreApplication::sendEvent(ladder, &resized);
+        if (!ladder->renderRasterFrame() || ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty())
+            return false;
+        const QPointF at = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, ladder->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(ladder, &e);
+        }
+        return true;
+    }
     void print(double price) {
         gateway.sendToAll(
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
@@ -173,23 +193,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
         asks.append(QJsonObject{{"price", 5001.00 + 0.25 * i}, {"size", 10 + i}});
     }
     dom->ingestDepthSnapshot(QStringLiteral("ES"), QJsonObject{{"bids", bids}, {"asks", asks}});
-    // The window is not shown, so the ladder is told its size as a shown one would be: its dock
-    // and the window around it too, or the dock's layout hands the ladder its floor again.
-    const QSize oldSize = dom->size();
-    for (QWidget* w = dom; w; w = w->parentWidget())
-        w->resize(800, 1000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    dom->resize(800, 1000);
-    QResizeEvent resized(dom->size(), oldSize);
-    QCoreApplication::sendEvent(dom, &resized);
-    ASSERT_TRUE(dom->renderRasterFrame());
-    const QPointF armAt = dom->hitRect(DomLadderTypes::Hit::Arm).center();
     QSignalSpy armSpy(dom, &LadderWidget::armedChanged);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, armAt, dom->mapToGlobal(armAt), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(dom, &e);
-    }
+    ASSERT_TRUE(clickArm(dom));
     ASSERT_TRUE(dom->armed());
     EXPECT_EQ(armSpy.count(), 1);
     EXPECT_FALSE(trail->isVisible()) << "the trail's dock is not shown";
@@ -288,27 +293,7 @@ TEST_F(TrailStopWiringTest, ADrillsArmedLadderNeverArmsTheLiveTrail) {
     ASSERT_NE(film, nullptr);
     LadderWidget* drill = film->ladder();
     ASSERT_EQ(drill->symbol(), QStringLiteral("ES"));
-    // A click on the ladder's ARM switch once it is laid out and painted at a ladder's size, as a
-    // shown one would be: its parents too, or their layouts hand the ladder its floor again.
-    const auto toggleArm = [](LadderWidget* ladder) {
-        const QSize oldSize = ladder->size();
-        for (QWidget* w = ladder; w; w = w->parentWidget())
-            w->resize(800, 1000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        ladder->resize(800, 1000);
-        QResizeEvent resized(ladder->size(), oldSize);
-        QCoreApplication::sendEvent(ladder, &resized);
-        if (!ladder->renderRasterFrame() || ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty())
-            return false;
-        const QPointF at = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, ladder->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(ladder, &e);
-        }
-        return true;
-    };
-    ASSERT_TRUE(toggleArm(drill));
+    ASSERT_TRUE(clickArm(drill));
     ASSERT_TRUE(drill->armed()) << "the drill's ladder is armed for the drill";
     auto* trail = qobject_cast<TrailStopWindow*>(build(core, window, "trailStop"));
     ASSERT_NE(trail, nullptr);
@@ -324,10 +309,10 @@ TEST_F(TrailStopWiringTest, ADrillsArmedLadderNeverArmsTheLiveTrail) {
     LadderWidget* live = makeLadder(nullptr, &window);
     live->setSymbol(QStringLiteral("ES"));
     wireDomTrading(window, live);
-    ASSERT_TRUE(toggleArm(live));
+    ASSERT_TRUE(clickArm(live));
     ASSERT_TRUE(live->armed());
     EXPECT_TRUE(wiring->laddersArmed()) << "the live ladder arms it";
-    ASSERT_TRUE(toggleArm(live));
+    ASSERT_TRUE(clickArm(live));
     ASSERT_FALSE(live->armed());
     EXPECT_TRUE(drill->armed());
     EXPECT_FALSE(wiring->laddersArmed()) << "the live ladder disarmed, the trail ran on by the drill's";
