@@ -28,14 +28,14 @@ bool dwLadderArmed(const QObject* ladder) {
     return armed.isValid() && armed.toBool();
 }
 
-bool dwInsideGameFilm(const QObject* object) {
-    for (const QObject* p = object->parent(); p; p = p->parent())
+} // namespace
+
+bool insideGameFilm(const QObject* object) {
+    for (const QObject* p = object ? object->parent() : nullptr; p; p = p->parent())
         if (p->inherits("quorvane::GameFilmWindow"))
             return true;
     return false;
 }
-
-} // namespace
 
 WallLayoutManager* installWallLayouts(ShellHost& window) {
     if (WallLayoutManager* existing = wallLayoutsOf(window))
@@ -61,7 +61,7 @@ WallLayoutManager* wallLayoutsOf(const ShellHost& window) {
 bool windowTradeGate(const QWidget* root, QString* reason) {
     if (root) {
         for (const QObject* child : root->findChildren<QObject*>())
-            if (child->inherits("quorvane::DomV2Window") && dwLadderArmed(child) && !dwInsideGameFilm(child))
+            if (child->inherits("quorvane::DomV2Window") && dwLadderArmed(child) && !insideGameFilm(child))
                 return true;
     }
     if (reason)

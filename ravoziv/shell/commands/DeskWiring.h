@@ -19,6 +19,10 @@ class WallLayoutManager;
 WallLayoutManager* installWallLayouts(ShellHost& window);
 WallLayoutManager* wallLayoutsOf(const ShellHost& window);
 
+// True when `object` sits inside a game film: its ladder trades the film's own book on the
+// tape's clock, so its arming never stands for the window's trading.
+bool insideGameFilm(const QObject* object);
+
 // True when at least one depth ladder below root is armed and is not part of a game film;
 // otherwise the reason says to arm one. The command id plays no part.
 bool windowTradeGate(const QWidget* root, QString* reason);

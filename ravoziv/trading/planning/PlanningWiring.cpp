@@ -13,6 +13,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
+#include "shell/commands/DeskWiring.h"
 #include "shell/ShellHost.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
@@ -79,9 +80,10 @@ bool TrailStopWiring::laddersArmed() {
         return false;
     bool armed = false;
     const QString symbol = trailSymbolKey(m_trail->symbol());
-    // Every widget of the application: a ladder's dock may float, or not be placed yet.
+    // Every widget of the application: a ladder's dock may float, or not be placed yet. A film's
+    // drill ladder, armed to trade the film's own book, never arms a trail on the live one.
     for (QWidget* w : QApplication::allWidgets()) {
-        if (!isLadder(w))
+        if (!isLadder(w) || insideGameFilm(w))
             continue;
         if (!m_ladders.contains(w)) {
             m_ladders.insert(w);

@@ -16,9 +16,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QSignalSpy>
+
+#include <vector>
+
+#include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +33,18 @@
 #include "WsGateway.h"
 #include "data/BarCache.h"
 #include "data/SnapshotStore.h"
+#include "film/FilmRoom.h"
+#include "film/GameFilmWindow.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/DomRouting.h"
 #include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
+#include "shell/docks/ExtraPanels.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
@@ -54,18 +63,48 @@ class TrailStopWiringTest : public testkit::TerminalFixture {
 protected:
     // The real paper desk publishes its working orders to the process snapshot store: left there,
     // they are the rows of the next test's orders panel.
-    void TearDown() override { SnapshotStore::instance().clear(); }
+    // A dock built here is never placed, so its window does not own it: left alive, its armed
+    // ladder would still be a ladder of the application in the next test.
+    void TearDown() override {
+        SnapshotStore::instance().clear();
+        for (const QPointer<ads::CDockWidget>& dock : m_docks)
+            delete dock.data();
+    }
     QWidget* build(AppCore& core, ShellHost& window, const char* key) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
+        m_docks.emplace_back(dock);
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
         EXPECT_NE(builder, nullptr) << key;
         return builder ? (*builder)(window, dock) : nullptr;
+    }
+    // A click on the ladder's ARM switch once it is laid out and painted at a ladder's size, as a
+    // shown one would be: its parents too, or their layouts hand the ladder its floor again.
+    static bool clickArm(LadderWidget* ladder) {
+        const QSize oldSize = ladder->size();
+        for (QWidget* w = ladder; w; w = w->parentWidget())
+            w->resize(800, 1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ladder->resize(800, 1000);
+        QResizeEvent resized(ladder->size(), oldSize);
+        QCoreApplication::sendEvent(ladder, &resized);
+        if (!ladder->renderRasterFrame() || ladder->hitRect(DomLadderTypes::Hit::Arm).isEmpty())
+            return false;
+        const QPointF at = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, ladder->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(ladder, &e);
+        }
+        return true;
     }
     void print(double price) {
         gateway.sendToAll(
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
                 .arg(price, 0, 'f', 2));
     }
+
+private:
+    std::vector<QPointer<ads::CDockWidget>> m_docks;
 };
 
 // Thirty one-minute bars ending at `nowMs` whose lows are all `low`: the swing-low trail sits at it.
@@ -154,23 +193,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
         asks.append(QJsonObject{{"price", 5001.00 + 0.25 * i}, {"size", 10 + i}});
     }
     dom->ingestDepthSnapshot(QStringLiteral("ES"), QJsonObject{{"bids", bids}, {"asks", asks}});
-    // The window is not shown, so the ladder is told its size as a shown one would be: its dock
-    // and the window around it too, or the dock's layout hands the ladder its floor again.
-    const QSize oldSize = dom->size();
-    for (QWidget* w = dom; w; w = w->parentWidget())
-        w->resize(800, 1000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    dom->resize(800, 1000);
-    QResizeEvent resized(dom->size(), oldSize);
-    QCoreApplication::sendEvent(dom, &resized);
-    ASSERT_TRUE(dom->renderRasterFrame());
-    const QPointF armAt = dom->hitRect(DomLadderTypes::Hit::Arm).center();
     QSignalSpy armSpy(dom, &LadderWidget::armedChanged);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, armAt, dom->mapToGlobal(armAt), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(dom, &e);
-    }
+    ASSERT_TRUE(clickArm(dom));
     ASSERT_TRUE(dom->armed());
     EXPECT_EQ(armSpy.count(), 1);
     EXPECT_FALSE(trail->isVisible()) << "the trail's dock is not shown";
@@ -244,6 +268,54 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
         EXPECT_TRUE(r.type() == "0" || r.type() == "1" || r.type() == "5")
             << "the broker received " << r.type().toStdString();
     trading->setupFixSession(fix.config, false);
+}
+
+// A drill in the film room armed on ES trades the film's own book: it never arms a trail that
+// walks the live paper desk's stop on ES, nor keeps one running once the live ladder is disarmed.
+TEST_F(TrailStopWiringTest, ADrillsArmedLadderNeverArmsTheLiveTrail) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerPaper(core);
+    registerPlanning(core);
+    registerFilmRoom(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    window.resize(1400, 900);
+    window.show();
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    const int64_t from = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    window.openGameFilm("es", from, from + 600000, true, "drill", false, 0);
+    GameFilmWindow* film = nullptr;
+    for (const ExtraPanel& record : window.panelDocks()->extraPanels().records())
+        if (auto* f = qobject_cast<GameFilmWindow*>(record.widget))
+            film = f;
+    ASSERT_NE(film, nullptr);
+    LadderWidget* drill = film->ladder();
+    ASSERT_EQ(drill->symbol(), QStringLiteral("ES"));
+    ASSERT_TRUE(clickArm(drill));
+    ASSERT_TRUE(drill->armed()) << "the drill's ladder is armed for the drill";
+    auto* trail = qobject_cast<TrailStopWindow*>(build(core, window, "trailStop"));
+    ASSERT_NE(trail, nullptr);
+    auto* wiring = trail->findChild<TrailStopWiring*>();
+    ASSERT_NE(wiring, nullptr);
+    // The trail follows the window's symbol once it is built.
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ASSERT_EQ(trail->symbol(), QStringLiteral("ES"));
+
+    EXPECT_FALSE(wiring->laddersArmed()) << "the drill armed the live trail";
+    // A ladder of the window's own on ES, wired to its trading as the docks wire theirs.
+    LadderWidget* live = makeLadder(nullptr, &window);
+    live->setSymbol(QStringLiteral("ES"));
+    wireDomTrading(window, live);
+    ASSERT_TRUE(clickArm(live));
+    ASSERT_TRUE(live->armed());
+    EXPECT_TRUE(wiring->laddersArmed()) << "the live ladder arms it";
+    ASSERT_TRUE(clickArm(live));
+    ASSERT_FALSE(live->armed());
+    EXPECT_TRUE(drill->armed());
+    EXPECT_FALSE(wiring->laddersArmed()) << "the live ladder disarmed, the trail ran on by the drill's";
 }
 
 TEST_F(TrailStopWiringTest, TheSizerHandsItsCountToTheTicketOfTheSameInstrumentOnly) {
