@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QObject;
 class QWidget;
 
 namespace quorvane {

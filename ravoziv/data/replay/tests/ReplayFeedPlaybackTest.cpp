@@ -281,7 +281,7 @@ TEST_F(ReplayPlaybackTest, AdvanceToStepsWithoutChangingState) {
 TEST_F(ReplayPlaybackTest, PlaysToTheEndInWallTime) {
     QList<Print> prints;
     for (int i = 0; i < 20; ++i)
-        prints.append({kFromUs + 10'000 * i, 7000 + i, 1, i % 3 == 0 ? "s" : "b"});
+        prints.append({kFromUs + 10'000 * i, 7000.0 + i, 1, i % 3 == 0 ? "s" : "b"});
     load(kFrom + 400, prints);
     feed.setSpeed(4.0);
     feed.play();
