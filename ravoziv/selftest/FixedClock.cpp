@@ -3,8 +3,10 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -33,16 +35,25 @@ struct Epoch {
 struct WallSteps {
     std::mutex mutex;
     std::vector<Epoch> epochs;
+    // The latest epoch's offset, read without the lock: nearly every reading finds the clock
+    // where it was, and per-print paths read it, several threads at once. A reading racing a new
+    // epoch only takes the lock and looks again.
+    std::atomic<int64_t> latestOffset{kNoEpoch};
+    static constexpr int64_t kNoEpoch = std::numeric_limits<int64_t>::min();
 
     // Notes the reading (wall, steady) and whether it starts a new epoch.
     void note(int64_t wallMs, int64_t steadyMs) {
         const int64_t offset = wallMs - steadyMs;
+        if (const int64_t latest = latestOffset.load(std::memory_order_relaxed);
+            latest != kNoEpoch && std::llabs(offset - latest) < kStepMs)
+            return;
         std::lock_guard lock(mutex);
         if (!epochs.empty() && std::llabs(offset - epochs.back().offsetMs) < kStepMs)
             return;
         if (epochs.size() == kEpochsKept)
             epochs.erase(epochs.begin());
         epochs.push_back({steadyMs, offset});
+        latestOffset.store(offset, std::memory_order_relaxed);
     }
 
     // The offset in force when the stamp was taken, as first found: a stamp of a clock later set
