@@ -13,14 +13,12 @@
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "core/LiveSettings.h"
-#include "core/Logging.h"
-#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "orderflow/LadderGammaTarget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/ShellHost.h"
-#include "shell/ToastManager.h"
+#include "shell/StoredTextAside.h"
 #include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
@@ -30,7 +28,6 @@
 #include "voice/SoundEngine.h"
 
 #include <QAction>
-#include <QDir>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +38,6 @@
 #include <QStatusBar>
 
 #include <cmath>
-#include <string>
 
 namespace quorvane {
 
@@ -393,22 +389,9 @@ void StudyPresetsMenu::onSaveChartPreset() {
     };
     // Stored presets this build cannot read (cut short, another version's shape) would go with
     // this save: they are kept aside first, and nothing is saved over them if they cannot be.
-    if (!m_userStudyPresets.trimmed().isEmpty() && !QJsonDocument::fromJson(m_userStudyPresets).isArray()) {
-        const QString kept = keepUnreadableStoredText(QStringLiteral("chart-presets"), m_userStudyPresets);
-        logFormatted(LogLevel::Warn, "Chart presets: the stored presets could not be read — {}",
-                     kept.isEmpty() ? std::string("they could not be kept aside, nothing saved over them")
-                                    : "kept unchanged as " + kept.toStdString());
-        if (kept.isEmpty()) {
-            prompt::alert(&m_window, tr_("Chart Presets"),
-                          tr_("The stored chart presets could not be read and could not be kept aside, so the "
-                              "preset was not saved."));
-            return;
-        }
-        ToastManager::instance().push(
-            ToastManager::Warn, tr_("Chart Presets"),
-            tr_("The stored chart presets could not be read. They were kept unchanged as %1.")
-                .arg(QDir::toNativeSeparators(kept)));
-    }
+    if (!keepUnreadableBeforeWritingOver(QStringLiteral("chart-presets"), tr_("Chart Presets"), m_userStudyPresets,
+                                         QJsonDocument::fromJson(m_userStudyPresets).isArray()))
+        return;
     QJsonArray all = presetArrayOf(m_userStudyPresets); // anything else stored is dropped
     all.append(preset);
     storeUserPresets(QJsonDocument(all).toJson(QJsonDocument::Compact));

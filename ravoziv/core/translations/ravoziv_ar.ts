@@ -35034,14 +35034,6 @@ covers listed companies — equities only</source>
         <translation>يُبلغ وسيطك عن الأمر %1 على %2 مفتوحًا لدى الوسيط، لكن هذه المنصة لم ترسله ولا تعرضه. لا يزال من الممكن تنفيذه: تحقّق منه على شاشة الوسيط نفسه.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة. احتُفظ بها دون تغيير باسم %1.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>تعذّرت قراءة إعدادات الرسم البياني المحفوظة ولم يمكن الاحتفاظ بها جانبًا، لذا لم يُحفظ الإعداد.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>تعذّرت قراءة ما حُفظ هنا وتعذّر حفظه جانبًا، لذلك لم يُحفظ شيء فوقه.</translation>
     </message>

@@ -34306,14 +34306,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Ihr Broker meldet Auftrag %1 auf %2 als beim Broker offen, aber dieses Terminal hat ihn nicht gesendet und zeigt ihn nicht an. Er kann noch ausgeführt werden: prüfen Sie ihn in der eigenen Ansicht des Brokers.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>Die gespeicherten Chart-Vorlagen konnten nicht gelesen werden. Sie wurden unverändert als %1 aufbewahrt.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>Die gespeicherten Chart-Vorlagen konnten weder gelesen noch beiseitegelegt werden, daher wurde die Vorlage nicht gespeichert.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>Das hier Gespeicherte konnte weder gelesen noch beiseitegelegt werden, daher wurde nichts darüber gespeichert.</translation>
     </message>

@@ -34166,14 +34166,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Su bróker informa de la orden %1 en %2 abierta en el bróker, pero este terminal no la envió y no la muestra. Aún puede ejecutarse: compruébela en la propia pantalla del bróker.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>No se pudieron leer los preajustes de gráfico guardados. Se conservaron sin cambios como %1.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>No se pudieron leer los preajustes de gráfico guardados ni apartarlos, así que el preajuste no se guardó.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>Lo guardado aquí no se pudo leer ni apartar, así que no se guardó nada encima.</translation>
     </message>

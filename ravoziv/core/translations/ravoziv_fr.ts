@@ -34354,14 +34354,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Votre courtier signale l&apos;ordre %1 sur %2 ouvert chez lui, mais ce terminal ne l&apos;a pas envoyé et ne l&apos;affiche pas. Il peut encore être exécuté : vérifiez-le sur l&apos;écran du courtier.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>Les préréglages de graphique enregistrés n’ont pas pu être lus. Ils ont été conservés tels quels sous %1.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>Les préréglages de graphique enregistrés n’ont pu être ni lus ni mis de côté ; le préréglage n’a donc pas été enregistré.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>Le contenu enregistré ici n&apos;a pu être ni lu ni mis de côté : rien n&apos;a été enregistré par-dessus.</translation>
     </message>

@@ -34318,14 +34318,6 @@ copre società quotate — solo azioni</translation>
         <translation>Il tuo broker segnala l&apos;ordine %1 su %2 aperto presso il broker, ma questo terminale non l&apos;ha inviato e non lo mostra. Può ancora essere eseguito: controllalo sulla schermata del broker.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>Impossibile leggere i preset del grafico salvati. Sono stati conservati invariati come %1.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>Impossibile leggere o mettere da parte i preset del grafico salvati, quindi il preset non è stato salvato.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>Quanto salvato qui non è stato leggibile né è stato possibile metterlo da parte, quindi non è stato salvato nulla sopra.</translation>
     </message>

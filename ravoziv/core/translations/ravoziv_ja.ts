@@ -34327,14 +34327,6 @@ covers listed companies — equities only</source>
         <translation>ブローカーは %2 の注文 %1 がブローカー側で未完了だと報告していますが、この端末はその注文を送信しておらず、表示もしていません。まだ約定する可能性があります。ブローカー自身の画面で確認してください。</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>保存されたチャートプリセットを読み込めませんでした。変更せずに %1 として保管しました。</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>保存されたチャートプリセットを読み込めず、別に保管することもできなかったため、プリセットは保存されませんでした。</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>ここに保存された内容は読み込めず、別に保管することもできなかったため、上書き保存しませんでした。</translation>
     </message>

@@ -34179,14 +34179,6 @@ covers listed companies — equities only</source>
         <translation>브로커가 %2의 주문 %1이(가) 브로커에서 열려 있다고 보고했지만, 이 터미널은 이 주문을 보내지 않았고 표시하지도 않습니다. 아직 체결될 수 있습니다: 브로커 자체 화면에서 확인하세요.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>저장된 차트 프리셋을 읽을 수 없습니다. 변경 없이 %1(으)로 보관했습니다.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>저장된 차트 프리셋을 읽을 수 없고 따로 보관할 수도 없어 프리셋을 저장하지 않았습니다.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>여기에 저장된 내용을 읽을 수 없고 따로 보관할 수도 없어, 그 위에 아무것도 저장하지 않았습니다.</translation>
     </message>

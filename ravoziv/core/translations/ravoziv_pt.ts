@@ -34354,14 +34354,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Sua corretora informa a ordem %1 em %2 aberta na corretora, mas este terminal não a enviou e não a mostra. Ela ainda pode ser executada: verifique-a na própria tela da corretora.</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>Não foi possível ler as predefinições de gráfico salvas. Elas foram mantidas sem alterações como %1.</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>Não foi possível ler nem separar as predefinições de gráfico salvas, então a predefinição não foi salva.</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>O que estava salvo aqui não pôde ser lido nem guardado à parte, então nada foi salvo por cima.</translation>
     </message>

@@ -34183,14 +34183,6 @@ covers listed companies — equities only</source>
         <translation>您的经纪商报告 %2 上的订单 %1 在经纪商处仍未结束，但本终端并未发送该订单，也没有显示它。它仍可能成交：请在经纪商自己的界面上核对。</translation>
     </message>
     <message>
-        <source>The stored chart presets could not be read. They were kept unchanged as %1.</source>
-        <translation>无法读取已保存的图表预设。它们已原样保留为 %1。</translation>
-    </message>
-    <message>
-        <source>The stored chart presets could not be read and could not be kept aside, so the preset was not saved.</source>
-        <translation>无法读取已保存的图表预设，也无法另行保留，因此未保存该预设。</translation>
-    </message>
-    <message>
         <source>What was stored here could not be read and could not be kept aside, so nothing was saved over it.</source>
         <translation>此处保存的内容无法读取，也无法另存，因此没有覆盖保存。</translation>
     </message>
