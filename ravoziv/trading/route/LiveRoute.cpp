@@ -523,10 +523,13 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         return false;
     ExecutionKey key = lrKey(e, importId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     const LiveBookMap before = book_;
-    JournalTransaction tx(db_);
-    if (!tx.ok())
+    const auto refused = [&] {
         return notBooked(e, tr_("A fill on order %1 could not be written to the journal. Check the position on the "
                                 "broker's own screen."));
+    };
+    JournalTransaction tx(db_);
+    if (!tx.ok())
+        return refused();
     int lots = qty;
     std::optional<BookedExecution> repeated;
     if (const std::optional<BookedExecution> booked = registry_.execution(key)) {
@@ -577,8 +580,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         book_ = before;
         logFormatted(LogLevel::Error, "LiveRoute: fill {} on {} could not be booked", lrStd(importId),
                      lrStd(e.clOrdId));
-        return notBooked(e, tr_("A fill on order %1 could not be written to the journal. Check the position on the "
-                                "broker's own screen."));
+        return refused();
     }
     if (!row)
         logFormatted(LogLevel::Warn,
@@ -617,10 +619,13 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
 bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
     const LiveBookMap before = book_;
     const ExecutionKey key = lrKey(e, e.execId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
-    JournalTransaction tx(db_);
-    if (!tx.ok())
+    const auto refusedCorrection = [&] {
         return notBooked(e, tr_("A fill correction on order %1 could not be written. Check the position on the "
                                 "broker's own screen."));
+    };
+    JournalTransaction tx(db_);
+    if (!tx.ok())
+        return refusedCorrection();
     if (registry_.hasExecution(key))
         return false; // this bust or correction was applied before
     // The fill it names is on the same order; its date may be an earlier one.
@@ -671,8 +676,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     }
     if (!ok || !tx.commit()) {
         book_ = before;
-        return notBooked(e, tr_("A fill correction on order %1 could not be written. Check the position on the "
-                                "broker's own screen."));
+        return refusedCorrection();
     }
     return true;
 }
