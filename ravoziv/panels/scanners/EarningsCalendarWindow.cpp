@@ -142,11 +142,23 @@ int EarningsCalendarWindow::dueThisWeek(const QList<Earnings>& rows) {
 }
 
 bool EarningsCalendarWindow::adoptReply(const QByteArray& body, bool* live) {
-    return adoptRows(read(body), m_rows, live);
+    if (!adoptRows(read(body), m_rows, live))
+        return false;
+    m_daysCountedMs = fixedOrWallNowMs();
+    return true;
 }
 
 void EarningsCalendarWindow::onTick() {
-    m_countdown = m_rows.isEmpty() ? QString() : countdown(m_rows, fixedOrWallNowMs());
+    const int64_t now = fixedOrWallNowMs();
+    // The service counted the days from its New York day: rows held past midnight (no reply
+    // through the night, a feed that keeps failing) count from today, or yesterday's report
+    // still reads TODAY.
+    if (const int turned = newYorkDaysTurned(m_daysCountedMs, now); turned > 0 && m_daysCountedMs > 0) {
+        for (Earnings& e : m_rows)
+            e.daysToReport -= turned;
+        m_daysCountedMs = now;
+    }
+    m_countdown = m_rows.isEmpty() ? QString() : countdown(m_rows, now);
     markContentDirty();
 }
 

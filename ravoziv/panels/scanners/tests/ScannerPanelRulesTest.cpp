@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -207,6 +208,54 @@ TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
             EXPECT_EQ(mag, 0) << "reported is dimmed";
         else
             EXPECT_GT(mag, 2);
+    }
+}
+
+// The service counts the days to each report from its New York day. A calendar held past New
+// York midnight (the feed failing through the night, the rows kept under STALE) read Thursday's
+// report as "TODAY" on Friday, Friday's by its date, and left the week's count and the next-7-days
+// filter a day behind; the days turn with New York's midnight as the expiration calendar's do.
+TEST_F(ScannerPanelRulesTest, EarningsDaysTurnAtNewYorkMidnightWhileTheFeedIsDown) {
+    const QDate thursday(2026, 12, 17);
+    fixedNowMsRef() = newYorkMs(thursday, QTime(23, 0));
+    EarningsCalendarWindow panel;
+    panel.resize(760, 380);
+    QJsonArray entries;
+    const int dayList[] = {0, 1, 8};
+    for (int i = 0; i < 3; ++i)
+        entries.append(QJsonObject{{"symbol", tickerOf(i)},
+                                   {"report_date", thursday.addDays(dayList[i]).toString(Qt::ISODate)},
+                                   {"days_to_report", dayList[i]},
+                                   {"time_of_day", "AMC"},
+                                   {"market_cap_usd", 1e9}});
+    panel.onFetched(json(QJsonObject{{"entries", entries}}));
+    ASSERT_EQ(panel.rowCount(), 3);
+    const auto daysOf = [&] {
+        QList<int> out;
+        for (const EarningsCalendarWindow::Earnings& e : panel.rows())
+            out << e.daysToReport;
+        return out;
+    };
+    struct Step {
+        QDate day;
+        QTime at;
+        QList<int> days;
+    };
+    const Step steps[] = {
+        {thursday, QTime(23, 59), {0, 1, 8}},
+        {thursday.addDays(1), QTime(0, 30), {-1, 0, 7}},
+        {thursday.addDays(4), QTime(9, 0), {-4, -3, 4}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.day.toString(Qt::ISODate).toStdString());
+        fixedNowMsRef() = newYorkMs(step.day, step.at);
+        panel.onFetchFailed(QStringLiteral("timeout"));
+        panel.onTick();
+        EXPECT_EQ(daysOf(), step.days);
+        const QStringList texts = paintedTexts(panel);
+        EXPECT_EQ(texts.count(QStringLiteral("TODAY")), int(step.days.count(0))) << texts.join('|').toStdString();
+        EXPECT_EQ(EarningsCalendarWindow::dueThisWeek(panel.rows()),
+                  int(std::count_if(step.days.begin(), step.days.end(), [](int d) { return d >= 0 && d <= 7; })));
     }
 }
 
