@@ -10,12 +10,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "market/NewYorkClock.h"
+#include "market/UsMarketCalendar.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -61,8 +63,14 @@ EarningsCalendarWindow::EarningsCalendarWindow(SymbolBus* bus, QWidget* parent)
 int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen, bool afterClose) {
     if (!date.isValid())
         return 0;
-    const QTime at = beforeOpen ? regularOpenTime() : afterClose ? regularCloseTime() : QTime(0, 0);
-    return newYorkMs(date, at);
+    if (afterClose) {
+        // The close of that day: 13:00 on the exchange's half days.
+        const int close = usCashCloseMinute(std::chrono::year_month_day{
+            std::chrono::year{date.year()}, std::chrono::month{unsigned(date.month())},
+            std::chrono::day{unsigned(date.day())}});
+        return newYorkMs(date, QTime(close / 60, close % 60));
+    }
+    return newYorkMs(date, beforeOpen ? regularOpenTime() : QTime(0, 0));
 }
 
 std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::read(const QByteArray& body) {

@@ -266,6 +266,13 @@ TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
     EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, false, true), newYorkMs(today, QTime(16, 0)));
     EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, false, false), newYorkMs(today, QTime(0, 0)));
     EXPECT_EQ(EarningsCalendarWindow::reportInstant(QDate(), true, false), 0);
+    // The day after Thanksgiving and Christmas Eve close at 13:00: a report after the close
+    // lands then, not three hours later.
+    for (const QDate& halfDay : {QDate(2026, 11, 27), QDate(2026, 12, 24)}) {
+        EXPECT_EQ(EarningsCalendarWindow::reportInstant(halfDay, false, true), newYorkMs(halfDay, QTime(13, 0)))
+            << halfDay.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(EarningsCalendarWindow::reportInstant(halfDay, true, false), newYorkMs(halfDay, QTime(9, 30)));
+    }
 
     const auto at = [](const char* symbol, int64_t ms) {
         EarningsCalendarWindow::Earnings e;
