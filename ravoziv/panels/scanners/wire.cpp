@@ -56,8 +56,7 @@ std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs) {
     const bool zoned = clock.endsWith(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) ||
                        clock.contains(QLatin1Char('-'));
     const QDateTime read = QDateTime::fromString(text, Qt::ISODate);
-    // Qt reads a zone it cannot place ("+25:00") as no zone at all: that wall time is not New
-    // York's either.
+    // A stamp that names a zone Qt cannot place ("+25:00") is no New York wall time either.
     if (!read.isValid() || zoned == (read.timeSpec() == Qt::LocalTime))
         return std::nullopt;
     const int64_t utcMs = zoned ? read.toMSecsSinceEpoch() : newYorkMs(read.date(), read.time());
