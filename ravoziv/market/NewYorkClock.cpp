@@ -25,6 +25,12 @@ QDateTime newYorkDateTime(int64_t utcMs) {
     return QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone(easternOffsetSec(floorDiv(utcMs, int64_t(1000)))));
 }
 
+int newYorkDaysTurned(int64_t fromUtcMs, int64_t toUtcMs) {
+    if (toUtcMs <= fromUtcMs)
+        return 0;
+    return int(newYorkDate(fromUtcMs).daysTo(newYorkDate(toUtcMs)));
+}
+
 int64_t newYorkMs(const QDate& date, const QTime& time) {
     using namespace std::chrono;
     const year_month_day d{year{date.year()}, month{unsigned(date.month())}, day{unsigned(date.day())}};

@@ -15,6 +15,9 @@ namespace quorvane {
 
 // The New York date of an instant (ms since the epoch).
 QDate newYorkDate(int64_t utcMs);
+// The New York midnights passed from one instant to a later one (ms since the epoch): what a
+// count of days made at the first has to shed by the second. 0 when the second is not later.
+int newYorkDaysTurned(int64_t fromUtcMs, int64_t toUtcMs);
 // The New York wall-clock time of an instant, to the minute.
 QTime newYorkClockTime(int64_t utcMs);
 // The instant itself, on New York's wall clock: its date, time and text (toString) are New

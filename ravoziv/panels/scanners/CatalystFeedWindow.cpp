@@ -1,13 +1,11 @@
 #include "panels/scanners/CatalystFeedWindow.h"
 
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
-#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
@@ -35,19 +33,10 @@ std::optional<QList<CatalystFeedWindow::Row>> CatalystFeedWindow::read(const QBy
 }
 
 QString CatalystFeedWindow::timeOfDay(const QString& time) {
-    const qsizetype t = time.indexOf(QLatin1Char('T'));
-    if (t < 0 || time.size() - (t + 1) < 5)
+    // A filing's time is a date-time; a stamp without its date is no filing time.
+    if (!time.contains(QLatin1Char('T')))
         return wire::dash();
-    // A stamp that names its zone ("…T19:05:00Z", "…T14:05:00-05:00") is an instant: its hour
-    // reads on the desk's clock like every other time, not five hours off in UTC. One without a
-    // zone is the wire's own wall time, shown as sent.
-    const QString clock = time.mid(t + 1);
-    if (clock.endsWith(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) || clock.contains(QLatin1Char('-'))) {
-        const QDateTime instant = QDateTime::fromString(time, Qt::ISODate);
-        if (instant.isValid())
-            return displayDateTime(instant).toString(QStringLiteral("HH:mm"));
-    }
-    return time.mid(t + 1, 5);
+    return wire::shownServiceClock(time, 0).value_or(wire::dash());
 }
 
 bool CatalystFeedWindow::adoptReply(const QByteArray& body, bool* live) { return adoptRows(read(body), m_rows, live); }

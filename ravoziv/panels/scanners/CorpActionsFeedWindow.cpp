@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -81,13 +82,15 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);
     const QFont bold = wire::font(base, 9, 700);
+    // The service stamps an action on New York's clock; the desk reads it on its own.
+    const int64_t now = fixedOrWallNowMs();
     for (int i = 0; i < m_rows.size() && wire::rowFits(i, H); ++i) {
         const Row& r = m_rows[i];
         const QRect band = wire::rowBand(i, W);
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, side, wire::box(10, top, 51, bottom), r.time, kTextMuted, regular);
+        wire::cell(p, side, wire::box(10, top, 51, bottom), wire::serviceClockOrWord(r.time, now), kTextMuted, regular);
         if (r.symbol.isEmpty())
             wire::cell(p, side, wire::box(56, top, 115, bottom), wire::dash(), kTextMuted, regular);
         else

@@ -10,12 +10,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "market/NewYorkClock.h"
+#include "market/UsMarketCalendar.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -61,8 +63,14 @@ EarningsCalendarWindow::EarningsCalendarWindow(SymbolBus* bus, QWidget* parent)
 int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen, bool afterClose) {
     if (!date.isValid())
         return 0;
-    const QTime at = beforeOpen ? regularOpenTime() : afterClose ? regularCloseTime() : QTime(0, 0);
-    return newYorkMs(date, at);
+    if (afterClose) {
+        // The close of that day: 13:00 on the exchange's half days.
+        const int close = usCashCloseMinute(std::chrono::year_month_day{
+            std::chrono::year{date.year()}, std::chrono::month{unsigned(date.month())},
+            std::chrono::day{unsigned(date.day())}});
+        return newYorkMs(date, QTime(close / 60, close % 60));
+    }
+    return newYorkMs(date, beforeOpen ? regularOpenTime() : QTime(0, 0));
 }
 
 std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::read(const QByteArray& body) {
@@ -142,11 +150,23 @@ int EarningsCalendarWindow::dueThisWeek(const QList<Earnings>& rows) {
 }
 
 bool EarningsCalendarWindow::adoptReply(const QByteArray& body, bool* live) {
-    return adoptRows(read(body), m_rows, live);
+    if (!adoptRows(read(body), m_rows, live))
+        return false;
+    m_daysCountedMs = fixedOrWallNowMs();
+    return true;
 }
 
 void EarningsCalendarWindow::onTick() {
-    m_countdown = m_rows.isEmpty() ? QString() : countdown(m_rows, fixedOrWallNowMs());
+    const int64_t now = fixedOrWallNowMs();
+    // The service counted the days from its New York day: rows held past midnight (no reply
+    // through the night, a feed that keeps failing) count from today, or yesterday's report
+    // still reads TODAY.
+    if (const int turned = newYorkDaysTurned(m_daysCountedMs, now); turned > 0 && m_daysCountedMs > 0) {
+        for (Earnings& e : m_rows)
+            e.daysToReport -= turned;
+        m_daysCountedMs = now;
+    }
+    m_countdown = m_rows.isEmpty() ? QString() : countdown(m_rows, now);
     markContentDirty();
 }
 

@@ -83,6 +83,8 @@ private:
     int m_painted = 0;
     int m_rowsTop = 0;
     int m_rowHeight = 0;
+    // When the held rows' days to report were counted (the reply, then each New York midnight).
+    int64_t m_daysCountedMs = 0;
 };
 
 } // namespace quorvane

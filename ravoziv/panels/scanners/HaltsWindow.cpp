@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -70,18 +71,22 @@ void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);
     const QFont bold = wire::font(base, 9, 700);
+    // The service stamps a halt on New York's clock; the desk reads it on its own.
+    const int64_t now = fixedOrWallNowMs();
     for (int i = 0; i < m_rows.size() && wire::rowFits(i, H); ++i) {
         const Row& r = m_rows[i];
+        const QString halted = wire::serviceClockOrWord(r.haltTime, now);
+        const QString resumes = wire::serviceClockOrWord(r.resumeTime, now);
         const QRect band = wire::rowBand(i, W);
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, side, wire::box(10, top, 71, bottom), r.haltTime, kTextMuted, regular);
+        wire::cell(p, side, wire::box(10, top, 71, bottom), halted, kTextMuted, regular);
         wire::cell(p, side, wire::box(76, top, 141, bottom), r.symbol, kTextPrimary, bold);
         wire::cell(p, side, wire::box(146, top, W - 79, bottom), r.reason, haltReasonColour(r.kind), regular,
                    Qt::AlignLeft, W - 226);
-        wire::cell(p, side, wire::box(W - 74, top, W - 15, bottom), r.resumeTime,
-                   r.resumeTime.isEmpty() ? kTextMuted : kLedLive, regular, Qt::AlignRight);
+        wire::cell(p, side, wire::box(W - 74, top, W - 15, bottom), resumes,
+                   resumes.isEmpty() || resumes == wire::dash() ? kTextMuted : kLedLive, regular, Qt::AlignRight);
         addHit(band, r.symbol);
     }
 }

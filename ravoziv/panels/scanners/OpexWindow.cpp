@@ -40,9 +40,9 @@ void OpexWindow::armDayTurn() {
 }
 
 int OpexWindow::daysLeft(const Ev& e, int64_t repliedMs, int64_t nowMs) {
-    if (repliedMs <= 0 || nowMs <= repliedMs)
+    if (repliedMs <= 0)
         return e.days;
-    return e.days - int(newYorkDate(repliedMs).daysTo(newYorkDate(nowMs)));
+    return e.days - newYorkDaysTurned(repliedMs, nowMs);
 }
 
 std::optional<QList<OpexWindow::Ev>> OpexWindow::read(const QByteArray& body) {

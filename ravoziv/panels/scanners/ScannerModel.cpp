@@ -4,6 +4,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <limits>
@@ -91,15 +94,24 @@ void ScannerModel::setRows(std::vector<ScannerRow> rows) {
     endResetModel();
 }
 
-void ScannerModel::setRowsFromWorkspace(const ScannerV2Workspace& workspace) {
+void ScannerModel::setRowsFromWorkspace(const ScannerV2Workspace& workspace, const QByteArray& document) {
+    constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
     std::vector<ScannerRow> rows;
     const std::size_t n = workspace.rowCount();
     rows.reserve(n);
+    // The engine keeps the document's rows in its order.
+    const QJsonArray sent = QJsonDocument::fromJson(document).object().value(QLatin1String("scanner")).toArray();
+    const bool matched = std::size_t(sent.size()) == n;
     for (std::size_t i = 0; i < n; ++i) {
         const ScannerV2RowValues v = workspace.row(i);
+        const QJsonObject o = matched ? sent.at(qsizetype(i)).toObject() : QJsonObject();
+        const auto figure = [&](const char* key, double value) {
+            return !matched || o.value(QLatin1String(key)).isDouble() ? value : kMissing;
+        };
         // The document writes 0 for a row without a gap, so 0 means no gap throughout.
-        rows.push_back({v.symbol, v.sector, v.last, v.changeAbs, v.changePct, v.volume, v.atrPct, v.rsi,
-                        v.gapPct == 0 ? std::numeric_limits<double>::quiet_NaN() : v.gapPct});
+        rows.push_back({v.symbol, v.sector, figure("last", v.last), figure("change_abs", v.changeAbs),
+                        figure("change_pct", v.changePct), figure("volume", v.volume), v.atrPct, v.rsi,
+                        v.gapPct == 0 ? kMissing : v.gapPct});
     }
     setRows(std::move(rows));
 }
@@ -135,11 +147,11 @@ QVariant ScannerModel::data(const QModelIndex& index, int role) const {
         case 1:
             return shownSector(r->sector);
         case 2:
-            return numtext::number(r->last, 'f', r->last > 100 ? 2 : 4);
+            return numtext::orMissing(r->last, [&] { return numtext::number(r->last, 'f', r->last > 100 ? 2 : 4); });
         case 3:
             return signedPercent(r->changePct);
         case 4:
-            return compactVolumeText(r->volume);
+            return numtext::orMissing(r->volume, [&] { return compactVolumeText(r->volume); });
         case 5:
             return gapMissing ? QStringLiteral("\u2014") : signedPercent(r->gapPct);
         default:
@@ -166,7 +178,7 @@ QVariant ScannerModel::data(const QModelIndex& index, int role) const {
         if (col == 1)
             return kSectorInk;
         if (col == 3)
-            return signInk(r->changePct);
+            return std::isnan(r->changePct) ? kSectorInk : signInk(r->changePct);
         if (col == 5)
             return gapMissing ? kSectorInk : signInk(r->gapPct);
         return {};
@@ -229,11 +241,27 @@ QVariant ScannerFilterProxy::data(const QModelIndex& index, int role) const {
 
 bool ScannerFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const auto* model = dynamic_cast<const ScannerModel*>(sourceModel());
-    if (model && left.column() == 5) {
-        const ScannerRow* l = model->rowAt(left.row());
-        const ScannerRow* r = model->rowAt(right.row());
-        const bool lBlank = !l || std::isnan(l->gapPct);
-        const bool rBlank = !r || std::isnan(r->gapPct);
+    // A figure the row lacks ("—") sorts under every figure, whichever way the column turns.
+    const auto blank = [&](const QModelIndex& index) {
+        const ScannerRow* r = model->rowAt(index.row());
+        if (!r)
+            return true;
+        switch (index.column()) {
+        case 2:
+            return std::isnan(r->last);
+        case 3:
+            return std::isnan(r->changePct);
+        case 4:
+            return std::isnan(r->volume);
+        case 5:
+            return std::isnan(r->gapPct);
+        default:
+            return false;
+        }
+    };
+    if (model) {
+        const bool lBlank = blank(left);
+        const bool rBlank = blank(right);
         if (lBlank || rBlank) {
             // The view sorts descending by asking whether right is less than left.
             if (lBlank == rBlank)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QSortFilterProxyModel>
 #include <QString>
 
@@ -51,7 +52,9 @@ public:
     static QString shownSector(const QString& sector);
 
     void setRows(std::vector<ScannerRow> rows);
-    void setRowsFromWorkspace(const ScannerV2Workspace& workspace);
+    // The rows the engine read from `document`, the scanner document it was handed: a figure
+    // the document leaves out is missing (NaN), where the engine reads it as 0.
+    void setRowsFromWorkspace(const ScannerV2Workspace& workspace, const QByteArray& document = {});
     const ScannerRow* rowAt(int index) const;
     const std::vector<ScannerRow>& rows() const { return m_rows; }
 

@@ -336,16 +336,25 @@ void ScannerWindow::onMoversFetched(const QByteArray& bytes) {
     QJsonArray out;
     for (const QJsonValue& v : rows) {
         const QJsonObject r = v.toObject();
-        const double p = r.value(QLatin1String("last_price")).toDouble();
-        const double c = r.value(QLatin1String("change_pct")).toDouble();
-        out.append(QJsonObject{{"symbol", r.value(QLatin1String("symbol")).toString()},
-                               {"sector", r.value(QLatin1String("sector")).toString()},
-                               {"last", p},
-                               {"change_abs", p * c},
-                               {"change_pct", c * 100},
-                               {"volume", r.value(QLatin1String("volume")).toDouble()},
-                               {"gap_pct", r.value(QLatin1String("gap_pct")).toDouble() * 100},
-                               {"updated_ms", double(now)}});
+        QJsonObject row{{"symbol", r.value(QLatin1String("symbol")).toString()},
+                        {"sector", r.value(QLatin1String("sector")).toString()},
+                        {"gap_pct", r.value(QLatin1String("gap_pct")).toDouble() * 100},
+                        {"updated_ms", double(now)}};
+        // A figure the service left out or sent as null stays out: the engine would read it as
+        // 0, a flat name at no price that every rule taking in zero matches.
+        const QJsonValue price = r.value(QLatin1String("last_price"));
+        const QJsonValue change = r.value(QLatin1String("change_pct"));
+        const QJsonValue volume = r.value(QLatin1String("volume"));
+        if (price.isDouble())
+            row.insert(QLatin1String("last"), price.toDouble());
+        if (change.isDouble()) {
+            row.insert(QLatin1String("change_pct"), change.toDouble() * 100);
+            if (price.isDouble())
+                row.insert(QLatin1String("change_abs"), price.toDouble() * change.toDouble());
+        }
+        if (volume.isDouble())
+            row.insert(QLatin1String("volume"), volume.toDouble());
+        out.append(row);
     }
     ingestScannerRows(out);
 }
@@ -371,13 +380,11 @@ void ScannerWindow::onQuotesFetched(const QByteArray& bytes) {
     QJsonArray out;
     for (const QJsonValue& v : quotes) {
         const QJsonObject q = v.toObject();
-        QJsonObject row{{"symbol", q.value(QLatin1String("symbol")).toString()},
-                        {"sector", QString()},
-                        {"last", q.value(QLatin1String("last")).toDouble()}};
+        QJsonObject row{{"symbol", q.value(QLatin1String("symbol")).toString()}, {"sector", QString()}};
         // Copied as they come: a missing key stays missing. A null or a text (a symbol with no
         // trade yet) reads as missing too: the engine refuses the whole scan over one of them.
         const std::pair<const char*, const char*> copied[] = {
-            {"change", "change_abs"}, {"change_pct", "change_pct"}, {"volume", "volume"}};
+            {"last", "last"}, {"change", "change_abs"}, {"change_pct", "change_pct"}, {"volume", "volume"}};
         for (const auto& [from, to] : copied) {
             const QJsonValue value = q.value(QLatin1String(from));
             if (value.isDouble())
@@ -412,7 +419,7 @@ void ScannerWindow::rebuildFromWorkspace() {
             return r ? r->symbol : QString();
         };
         const KeptPick pick = KeptPick::note(*m_table, symbolOf);
-        m_model->setRowsFromWorkspace(w);
+        m_model->setRowsFromWorkspace(w, json);
         pushFilters();
         pick.restore(*m_table, symbolOf);
         evaluateHits(true);

@@ -1,18 +1,23 @@
 #include "panels/scanners/wire.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
 #include "render/dense.h"
 
 namespace quorvane::wire {
@@ -30,6 +35,42 @@ QFont baseFont() { return uiFont(9); }
 QRect box(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
 
 QString dash() { return QStringLiteral("\u2014"); }
+
+std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs) {
+    const QString text = sent.trimmed();
+    const auto shown = [](int64_t utcMs, const QString& format) {
+        return displayDateTime(QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc())).toString(format);
+    };
+    static const QRegularExpression bare(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+    if (const QRegularExpressionMatch m = bare.match(text); m.hasMatch()) {
+        const bool seconds = m.hasCaptured(3);
+        const QTime at(m.captured(1).toInt(), m.captured(2).toInt(), seconds ? m.captured(3).toInt() : 0);
+        if (!at.isValid())
+            return std::nullopt;
+        return shown(newYorkMs(newYorkDate(nowMs), at), seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    }
+    const qsizetype t = text.indexOf(QLatin1Char('T'));
+    if (t < 0)
+        return std::nullopt;
+    const QString clock = text.mid(t + 1);
+    const bool zoned = clock.endsWith(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) ||
+                       clock.contains(QLatin1Char('-'));
+    const QDateTime read = QDateTime::fromString(text, Qt::ISODate);
+    // A stamp that names a zone Qt cannot place ("+25:00") is no New York wall time either.
+    if (!read.isValid() || zoned == (read.timeSpec() == Qt::LocalTime))
+        return std::nullopt;
+    const int64_t utcMs = zoned ? read.toMSecsSinceEpoch() : newYorkMs(read.date(), read.time());
+    return shown(utcMs, QStringLiteral("HH:mm"));
+}
+
+QString serviceClockOrWord(const QString& sent, int64_t nowMs) {
+    if (sent.isEmpty())
+        return sent;
+    if (std::optional<QString> shown = shownServiceClock(sent, nowMs))
+        return *shown;
+    const bool figure = std::any_of(sent.begin(), sent.end(), [](QChar c) { return c.isDigit(); });
+    return figure ? dash() : sent;
+}
 
 QColor statusColour(const QString& status) { return status == QLatin1String("LIVE") ? kLedLive : kTextMuted; }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <span>
 
 class QComboBox;
@@ -79,6 +81,18 @@ void centredText(QPainter& p, const QRect& area, const QString& text, double poi
 
 // The missing-value dash.
 QString dash();
+
+// A time the service sends, on the desk's display clock: a stamp that names its zone
+// ("…T19:05:00Z", "…T14:05:00-05:00") is that instant; one without ("…T14:05:00", a bare
+// "09:42:13") is New York's wall time, the exchange's and the service's own, a bare time of
+// the New York day of nowMs. A bare time keeps the seconds it was sent with, a date-time reads
+// as hours and minutes. Nothing when the text does not read as a time, so that no other zone's
+// hour or a half-read stamp is ever shown as the desk's time.
+std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs);
+// The same for a column that shows what the service sent: a text that does not read as a time
+// is the dash when it holds a figure (a malformed stamp) and stays as sent when it is a word
+// ("TBD").
+QString serviceClockOrWord(const QString& sent, int64_t nowMs);
 
 // A word of the short list a feed sends as its event or action ("Withdrawn", "Merger"), as the
 // trader's language writes it. The same English word reads otherwise on other panels ("Vote",

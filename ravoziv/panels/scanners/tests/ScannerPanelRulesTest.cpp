@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -210,6 +211,54 @@ TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
     }
 }
 
+// The service counts the days to each report from its New York day. A calendar held past New
+// York midnight (the feed failing through the night, the rows kept under STALE) read Thursday's
+// report as "TODAY" on Friday, Friday's by its date, and left the week's count and the next-7-days
+// filter a day behind; the days turn with New York's midnight as the expiration calendar's do.
+TEST_F(ScannerPanelRulesTest, EarningsDaysTurnAtNewYorkMidnightWhileTheFeedIsDown) {
+    const QDate thursday(2026, 12, 17);
+    fixedNowMsRef() = newYorkMs(thursday, QTime(23, 0));
+    EarningsCalendarWindow panel;
+    panel.resize(760, 380);
+    QJsonArray entries;
+    const int dayList[] = {0, 1, 8};
+    for (int i = 0; i < 3; ++i)
+        entries.append(QJsonObject{{"symbol", tickerOf(i)},
+                                   {"report_date", thursday.addDays(dayList[i]).toString(Qt::ISODate)},
+                                   {"days_to_report", dayList[i]},
+                                   {"time_of_day", "AMC"},
+                                   {"market_cap_usd", 1e9}});
+    panel.onFetched(json(QJsonObject{{"entries", entries}}));
+    ASSERT_EQ(panel.rowCount(), 3);
+    const auto daysOf = [&] {
+        QList<int> out;
+        for (const EarningsCalendarWindow::Earnings& e : panel.rows())
+            out << e.daysToReport;
+        return out;
+    };
+    struct Step {
+        QDate day;
+        QTime at;
+        QList<int> days;
+    };
+    const Step steps[] = {
+        {thursday, QTime(23, 59), {0, 1, 8}},
+        {thursday.addDays(1), QTime(0, 30), {-1, 0, 7}},
+        {thursday.addDays(4), QTime(9, 0), {-4, -3, 4}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.day.toString(Qt::ISODate).toStdString());
+        fixedNowMsRef() = newYorkMs(step.day, step.at);
+        panel.onFetchFailed(QStringLiteral("timeout"));
+        panel.onTick();
+        EXPECT_EQ(daysOf(), step.days);
+        const QStringList texts = paintedTexts(panel);
+        EXPECT_EQ(texts.count(QStringLiteral("TODAY")), int(step.days.count(0))) << texts.join('|').toStdString();
+        EXPECT_EQ(EarningsCalendarWindow::dueThisWeek(panel.rows()),
+                  int(std::count_if(step.days.begin(), step.days.end(), [](int d) { return d >= 0 && d <= 7; })));
+    }
+}
+
 TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
     const int64_t now = fixedOrWallNowMs(); // 08:00 New York
     const QDate today(2026, 12, 16);
@@ -217,6 +266,13 @@ TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
     EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, false, true), newYorkMs(today, QTime(16, 0)));
     EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, false, false), newYorkMs(today, QTime(0, 0)));
     EXPECT_EQ(EarningsCalendarWindow::reportInstant(QDate(), true, false), 0);
+    // The day after Thanksgiving and Christmas Eve close at 13:00: a report after the close
+    // lands then, not three hours later.
+    for (const QDate& halfDay : {QDate(2026, 11, 27), QDate(2026, 12, 24)}) {
+        EXPECT_EQ(EarningsCalendarWindow::reportInstant(halfDay, false, true), newYorkMs(halfDay, QTime(13, 0)))
+            << halfDay.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(EarningsCalendarWindow::reportInstant(halfDay, true, false), newYorkMs(halfDay, QTime(9, 30)));
+    }
 
     const auto at = [](const char* symbol, int64_t ms) {
         EarningsCalendarWindow::Earnings e;
@@ -672,7 +728,8 @@ TEST_F(ScannerPanelRulesTest, AListingsDateFitsItsColumnInJapanese) {
 
 // A filing's stamp that names its zone is an instant and reads on the desk's clock, in New York
 // (the default), London or Tokyo, across the weeks the clocks change on one side only; a stamp
-// without a zone shows its own wall time as sent.
+// without a zone is New York's wall time, the service's own, and reads on the desk's clock too.
+// A zone Qt cannot place is no time at all rather than that wall time shown as the desk's.
 TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
     struct ClockBack {
         ~ClockBack() { setDisplayClock(DisplayTzMode::Exchange, {}); }
@@ -689,7 +746,9 @@ TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
         {"2027-10-27T12:30:00Z", "08:30", "13:30", "21:30"},      // London back in winter time, New York not yet
         {"2026-12-10T08:30:00-05:00", "08:30", "13:30", "22:30"}, // an offset of its own
         {"2026-12-10T23:45:00+09:00", "09:45", "14:45", "23:45"},
-        {"2024-05-01T14:32:10", "14:32", "14:32", "14:32"}, // no zone: as sent
+        {"2024-05-01T14:32:10", "14:32", "19:32", "03:32"}, // no zone: New York's wall time
+        {"2027-03-17T08:30:00", "08:30", "12:30", "21:30"},
+        {"2024-05-01T14:32:10+25:00", "\u2014", "\u2014", "\u2014"},
         {"2024-05-01", "\u2014", "\u2014", "\u2014"},
         {"2024-05-01T14:3", "\u2014", "\u2014", "\u2014"},
     };
@@ -714,6 +773,60 @@ TEST_F(ScannerPanelRulesTest, AFilingsZonedStampReadsOnTheDesksClock) {
              {"company", "Acme Corp"}, {"ticker", "ACME"}, {"form", "8-K"}, {"time", "2026-12-16T13:30:00Z"}}}}}));
     const QStringList texts = paintedTexts(panel);
     EXPECT_TRUE(texts.contains(QStringLiteral("08:30"))) << texts.join('|').toStdString();
+}
+
+// The halts and corporate-action wires stamp New York's wall clock ("09:42:13"): a London or
+// Tokyo desk reads the halt at its own hour, four or five hours on as the weeks of one-sided
+// clock changes have it, never New York's hour as if it were its own; a stamp that does not
+// read as a time is the dash, a word stays as sent.
+TEST_F(ScannerPanelRulesTest, AHaltsNewYorkStampReadsOnTheDesksClock) {
+    struct ClockBack {
+        ~ClockBack() { setDisplayClock(DisplayTzMode::Exchange, {}); }
+    } clockBack;
+    struct Case {
+        QDate day;
+        const char* zone; // null: the exchange clock, the trader's default
+        const char* halted;
+        const char* resumes;
+        const char* actionAt;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 16), nullptr, "09:42:13", "10:07:13", "08:05"},
+        {QDate(2026, 12, 16), "Europe/London", "14:42:13", "15:07:13", "13:05"},
+        {QDate(2027, 3, 17), "Europe/London", "13:42:13", "14:07:13", "12:05"}, // New York in summer time
+        {QDate(2027, 10, 27), "Europe/London", "14:42:13", "15:07:13", "13:05"}, // both in summer time
+        {QDate(2027, 11, 3), "Europe/London", "13:42:13", "14:07:13", "12:05"},  // London back in winter
+        {QDate(2027, 11, 10), "Europe/London", "14:42:13", "15:07:13", "13:05"},  // both in winter again
+        {QDate(2026, 12, 16), "Asia/Tokyo", "23:42:13", "00:07:13", "22:05"},
+    };
+    const QByteArray halts = rowsReply(
+        "halts", {QJsonObject{{"symbol", "QRXN"}, {"reason", "News pending"}, {"kind", "NEWS"},
+                              {"halt_time", "09:42:13"}, {"resume_time", "10:07:13"}},
+                  QJsonObject{{"symbol", "BADT"}, {"kind", "VOL"}, {"halt_time", "25:61"}, {"resume_time", "TBD"}}});
+    const QByteArray actions =
+        rowsReply("rows", {QJsonObject{{"action", "Merger"}, {"company", "Acme"}, {"time", "08:05"}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.day.toString(Qt::ISODate), c.zone ? c.zone : "ET").toStdString());
+        fixedNowMsRef() = newYorkMs(c.day, QTime(11, 0));
+        setDisplayClock(c.zone ? DisplayTzMode::Custom : DisplayTzMode::Exchange, c.zone ? c.zone : "");
+        HaltsWindow haltsPanel(nullptr);
+        haltsPanel.resize(haltsPanel.minimumSize());
+        haltsPanel.onFetched(halts);
+        const QStringList shown = paintedTexts(haltsPanel);
+        const QString all = shown.join('|');
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.halted))) << all.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.resumes))) << all.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("TBD"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("25:61"))) << all.toStdString();
+        if (c.zone)
+            EXPECT_FALSE(shown.contains(QStringLiteral("09:42:13"))) << all.toStdString();
+
+        CorpActionsFeedWindow actionsPanel(nullptr);
+        actionsPanel.resize(actionsPanel.minimumSize());
+        actionsPanel.onFetched(actions);
+        const QStringList actionTexts = paintedTexts(actionsPanel);
+        EXPECT_TRUE(actionTexts.contains(QString::fromLatin1(c.actionAt))) << actionTexts.join('|').toStdString();
+    }
 }
 
 // The calendar is asked every six hours; an expiration's day still turns at New York midnight.

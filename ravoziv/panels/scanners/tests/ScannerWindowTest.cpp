@@ -155,7 +155,7 @@ TEST(ScannerModelCells, TextsSortValuesColoursAndAlignment) {
     const QColor up(0x3b, 0x82, 0xf6), down(0xef, 0x44, 0x44), grey(0x90, 0x90, 0x9a);
     EXPECT_EQ(cell(0, 3, Qt::ForegroundRole).value<QColor>(), up) << "a change of exactly 0 counts as up";
     EXPECT_EQ(cell(1, 3, Qt::ForegroundRole).value<QColor>(), down);
-    EXPECT_EQ(cell(2, 3, Qt::ForegroundRole).value<QColor>(), down) << "a NaN change is red";
+    EXPECT_EQ(cell(2, 3, Qt::ForegroundRole).value<QColor>(), grey) << "no change is no loss";
     EXPECT_EQ(cell(0, 5, Qt::ForegroundRole).value<QColor>(), grey);
     EXPECT_EQ(cell(0, 1, Qt::ForegroundRole).value<QColor>(), grey);
     EXPECT_FALSE(cell(0, 2, Qt::ForegroundRole).isValid());
@@ -823,5 +823,86 @@ TEST_F(ScannerWindowTest, NamesWithoutAGapSortUnderEveryGapEitherWay) {
         ASSERT_EQ(order.size(), 5);
         EXPECT_EQ(order.mid(0, 3), down ? QStringList({"UPG", "SML", "DNG"}) : QStringList({"DNG", "SML", "UPG"}));
         EXPECT_EQ(QSet<QString>(order.begin() + 3, order.end()), QSet<QString>({"NOG1", "NOG2"}));
+    }
+}
+
+// A figure the service left out or sent as null is no figure: the engine's scanner document
+// reads a missing number as 0, so a watchlist name without a trade yet (or a mover whose change
+// the service omitted) read "0.00%" and met every rule that takes in zero ("Chg% <= 1%",
+// "Last <= 5", "Vol <= 100K"), a hit and an alert over nothing. It shows the missing mark, meets
+// no rule, and sorts under every name with the figure, either way round.
+TEST_F(ScannerWindowTest, AFigureTheServiceLeftOutMeetsNoRuleAndSortsLast) {
+    using C = ScanCondition;
+    struct Universe {
+        const char* what;
+        bool watchlist;
+        QByteArray reply;
+    };
+    const Universe universes[] = {
+        {"watchlist quotes", true,
+         R"({"quotes":[{"symbol":"AAA","last":4,"change_pct":0.5,"volume":5000},)"
+         R"({"symbol":"NUL","last":null,"change":null,"change_pct":null,"volume":null},)"
+         R"({"symbol":"GONE"},)"
+         R"({"symbol":"BBB","last":3,"change_pct":-2,"volume":9000}]})"},
+        {"market movers", false,
+         R"({"rows":[{"symbol":"AAA","sector":"Tech","last_price":4,"change_pct":0.005,"volume":5000},)"
+         R"({"symbol":"NUL","sector":"Tech","last_price":null,"change_pct":null,"volume":null},)"
+         R"({"symbol":"GONE","sector":"Tech"},)"
+         R"({"symbol":"BBB","sector":"Tech","last_price":3,"change_pct":-0.02,"volume":9000}]})"},
+    };
+    const std::vector<std::vector<ScanCondition>> rules = {
+        {{C::ChangePct, C::AtMost, 1}}, {{C::Last, C::AtMost, 5}}, {{C::Volume, C::AtMost, 1e5}}};
+    for (const Universe& u : universes) {
+        SCOPED_TRACE(u.what);
+        SnapshotStore::instance().clear();
+        QSettings s;
+        s.setValue("watchlist/list_names", QStringList{"Main"});
+        s.setValue("watchlist/list/Main", QStringList{"AAA", "NUL", "GONE", "BBB"});
+        auto w = makeWindow();
+        w->resize(900, 500);
+        w->show();
+        w->universeBox()->setCurrentIndex(u.watchlist ? 1 : 0);
+        if (u.watchlist)
+            w->onQuotesFetched(u.reply);
+        else
+            w->onMoversFetched(u.reply);
+        ASSERT_EQ(w->model()->rowCount(), 4);
+        for (const std::vector<ScanCondition>& rule : rules) {
+            int matched = 0;
+            for (const ScannerRow& r : w->model()->rows()) {
+                const bool blank = r.symbol == QLatin1String("NUL") || r.symbol == QLatin1String("GONE");
+                if (rowMatchesAll(rule, r)) {
+                    ++matched;
+                    EXPECT_FALSE(blank) << r.symbol.toStdString() << " met a rule over a figure it lacks";
+                }
+            }
+            EXPECT_EQ(matched, 2);
+        }
+        const auto cell = [&](const char* symbol, int column) {
+            for (int r = 0; r < w->model()->rowCount(); ++r)
+                if (w->model()->index(r, 0).data().toString() == QLatin1String(symbol))
+                    return w->model()->index(r, column).data().toString();
+            return QString();
+        };
+        for (const char* symbol : {"NUL", "GONE"})
+            for (int column : {2, 3, 4})
+                EXPECT_EQ(cell(symbol, column), QStringLiteral("\u2014")) << symbol << " column " << column;
+
+        QHeaderView* header = w->table()->horizontalHeader();
+        for (int column : {2, 3, 4}) {
+            const QPoint heading(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2);
+            for (int click = 0; click < 2; ++click) {
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+                const bool down = header->sortIndicatorOrder() == Qt::DescendingOrder;
+                SCOPED_TRACE(QStringLiteral("column %1 %2").arg(column).arg(down ? "descending" : "ascending").toStdString());
+                QStringList order;
+                for (int r = 0; r < w->proxy()->rowCount(); ++r)
+                    order << w->proxy()->index(r, 0).data().toString();
+                ASSERT_EQ(order.size(), 4);
+                EXPECT_EQ(QSet<QString>(order.begin(), order.begin() + 2), QSet<QString>({"AAA", "BBB"}))
+                    << order.join(' ').toStdString();
+            }
+        }
     }
 }
