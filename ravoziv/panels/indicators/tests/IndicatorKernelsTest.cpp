@@ -430,12 +430,17 @@ TEST(SqueezeAndVwap, FlatSeriesHasNoSqueezeAndZeroVolumeWeighsOne) {
 
 TEST(SwingStructure, NearDoublesPairAtEverySizeAndBelowZero) {
     // Tops 22 and 22.1 (0.45 % apart) and bottoms 9 and 9.05 (0.55 %) pair within 1 %, for a
-    // share and for crude 40 under it, where the same tops are -18 and -17.9.
-    for (const double shift : {0.0, -40.0}) {
-        SCOPED_TRACE(shift);
-        Bars bars(31, bar(15 + shift, 14 + shift, 14.5 + shift));
-        const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(h + shift, 14 + shift, 14.5 + shift); };
-        const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(15 + shift, l + shift, 14.5 + shift); };
+    // share, for crude 40 under it, where the same tops are -18 and -17.9, and for a coin at
+    // 0.000000022, whose tops 0.0000000001 apart are as far apart as the share's.
+    const struct {
+        double shift, scale;
+    } sizes[] = {{0.0, 1.0}, {-40.0, 1.0}, {0.0, 1e-9}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.shift + size.scale);
+        const auto at = [&](double v) { return (v + size.shift) * size.scale; };
+        Bars bars(31, bar(at(15), at(14), at(14.5)));
+        const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(at(h), at(14), at(14.5)); };
+        const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(at(15), at(l), at(14.5)); };
         setHigh(3, 20);
         setLow(7, 10);
         setHigh(11, 22);

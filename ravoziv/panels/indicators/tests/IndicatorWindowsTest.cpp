@@ -668,6 +668,50 @@ TEST_F(IndicatorWindows, ACoinsMinuteBarsUnderAMillionthAreDrawnAsTheirMoveNotFl
     }
 }
 
+TEST_F(IndicatorWindows, AnOscillatorReadsTheSameOnACoinAsOnAShareOrAnIndex) {
+    // %R, the choppiness index, the channel's word and the VWAP's z are ratios of price moves,
+    // so the same walk read at a coin's 0.00000003, a share's 30 or an index's 30000 says the
+    // same. A fixed 0.000000001 taken as "no range" (or as "on the edge") spans most of the
+    // coin's whole walk: its %R read MID-ZONE at -50, its chop TRANSITIONING at 50, and every
+    // close of it sat on the channel's edge as a breakout.
+    const auto with = [](auto make) { return std::function<std::unique_ptr<IndicatorWindow>()>(make); };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+    } rows[] = {
+        {"williams", with([&] { return std::make_unique<WilliamsRWindow>(&engine, nullptr); })},
+        {"choppiness", with([&] { return std::make_unique<ChoppinessWindow>(&engine, nullptr); })},
+        {"donchian", with([&] { return std::make_unique<DonchianWindow>(&engine, nullptr); })},
+        {"anchored VWAP", with([&] { return std::make_unique<AnchoredVwapWindow>(&engine, nullptr); })},
+        {"pivots", with([&] { return std::make_unique<PivotPointsWindow>(&engine, nullptr); })},
+    };
+    const struct {
+        const char* symbol;
+        double scale;
+    } sizes[] = {{"SHARE", 0.3}, {"COIN", 3e-11}, {"INDEX", 300.0}};
+    for (const auto& size : sizes)
+        store(QString::fromLatin1(size.symbol), walkAt(250, 100.0 * size.scale, size.scale));
+    const QRegularExpression money(QStringLiteral("\\$-?[0-9.]+"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList reads;
+        for (const auto& size : sizes) {
+            std::unique_ptr<IndicatorWindow> w = row.make();
+            w->symbolEdit()->setText(QString::fromLatin1(size.symbol));
+            w->onParamsChanged();
+            ASSERT_TRUE(w->hasData()) << size.symbol;
+            // The VWAP's own prices differ with the size, and the pivots' (its word is last); the
+            // words and the ratios must not.
+            const QString status = w->headerStatus().text;
+            reads << (row.name == std::string("pivots") ? status.section(QStringLiteral(" · "), -1)
+                                                        : status.section(QStringLiteral(" · "), 1))
+                         .replace(money, QStringLiteral("$"));
+        }
+        EXPECT_EQ(reads[1].toStdString(), reads[0].toStdString()) << "coin";
+        EXPECT_EQ(reads[2].toStdString(), reads[0].toStdString()) << "index";
+    }
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
