@@ -141,13 +141,18 @@ Squeeze squeeze(const Bars& bars, int p) {
             s.atr[i] = (s.atr[i - 1] * (p - 1) + trueRange(bars, i)) / p;
     }
     for (std::size_t i = up; i < n; ++i) {
+        // Summed as moves from the window's first close: a halted symbol's mean is then its
+        // price to the last bit (twenty closes of 101.37 summed and divided are not 101.37, and
+        // that hair read as momentum), and an index at 1e5 keeps its deviation's digits.
+        const double base = bars[i + 1 - up].close;
         double sum = 0, sumSq = 0;
         for (std::size_t j = i + 1 - up; j <= i; ++j) {
-            sum += bars[j].close;
-            sumSq += bars[j].close * bars[j].close;
+            const double d = bars[j].close - base;
+            sum += d;
+            sumSq += d * d;
         }
-        const double mean = sum / p;
-        const double sd = std::sqrt(std::max(sumSq / p - mean * mean, 0.0));
+        const double mean = base + sum / p;
+        const double sd = std::sqrt(std::max(sumSq / p - (sum / p) * (sum / p), 0.0));
         s.bbUpper[i] = mean + 2.0 * sd;
         s.bbLower[i] = mean - 2.0 * sd;
         s.kcUpper[i] = s.ema[i] + 1.5 * s.atr[i];

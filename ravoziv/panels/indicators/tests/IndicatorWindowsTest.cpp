@@ -159,6 +159,30 @@ TEST_F(IndicatorWindows, AHaltedSymbolsChannelReadsNoRange) {
     EXPECT_EQ(w.headerStatus().colour, kTextMuted);
 }
 
+TEST_F(IndicatorWindows, AHaltedSymbolsSqueezeHasNoMomentumAtAnyPrice) {
+    // Every bar at one price: the mean of the window is that price, so the momentum is 0 and
+    // reads "waning −" in the long colour. Summed as written, twenty closes of 101.37 or of an
+    // index at 98765.43 come out a hair off their own price and a halted symbol read "rising +".
+    for (const double price : {101.37, 98765.43, 0.00000003, 42.0}) {
+        SCOPED_TRACE(price);
+        std::vector<QuorvaneBar> bars = walkBars(120);
+        for (QuorvaneBar& b : bars)
+            b.open = b.high = b.low = b.close = price;
+        store(QStringLiteral("HALTED"), bars);
+        SqueezeWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(QStringLiteral("HALTED"));
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        EXPECT_EQ(w.result().momentum.back(), 0.0);
+        EXPECT_EQ(w.result().bbUpper.back(), price);
+        EXPECT_TRUE(w.headerStatus().text.contains(QStringLiteral(" waning − · ")))
+            << w.headerStatus().text.toStdString();
+        EXPECT_TRUE(w.headerStatus().text.startsWith(QStringLiteral("HALTED · SQUEEZE OFF · mom 0.000")))
+            << w.headerStatus().text.toStdString();
+        EXPECT_EQ(w.headerStatus().colour, kLong);
+    }
+}
+
 TEST_F(IndicatorWindows, AHiddenWindowAsksTheEngineNothingAndShowingRecomputesAtOnce) {
     int calls = 0;
     SqueezeWindow w(nullptr, nullptr);
