@@ -65,6 +65,15 @@ std::string paneValues(const studies::StudyOutput& out, uint64_t f, const char* 
     return text;
 }
 
+// The values of a price-pane study are prices: written at the symbol's own decimals, as the
+// axis beside them, where two decimals read the euro future's 1.08061 as "1.08" and a coin's
+// 0.00001234 as a zero.
+std::string priceValues(const studies::StudyOutput& out, uint64_t f, int decimals) {
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%df", std::clamp(decimals, 0, 12));
+    return paneValues(out, f, format);
+}
+
 // A legend row: the label in the current language and the values under the crosshair, cut to
 // what the row holds without splitting a character.
 // The x a legend row from `left` to `right` in rows `top` … `bottom` stops at, 2 pixels short of the
@@ -223,7 +232,7 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     // print moves the studies' outputs on every frame while the figures written often stay.
     for (const studies::StudyInstance* inst : rowsList) {
         const uint64_t ink = inst->output.subgraphs.empty() ? 1ull << 32 : inst->output.subgraphs.front().color;
-        k = mixRow(k, inst->label, paneValues(inst->output, f, "%.2f"), ink);
+        k = mixRow(k, inst->label, priceValues(inst->output, f, v.decimals), ink);
     }
     for (const StudyPane& p : panes)
         if (const studies::StudyInstance* inst = v.studies->find(p.studyId))
@@ -277,7 +286,7 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
     SkPaint back(paneAlpha(theme.bgPanel, 0xE6));
     float base = start;
     for (const studies::StudyInstance* inst : v.studies->overlays()) {
-        std::string text = studyLegendText(inst->label, paneValues(inst->output, f, "%.2f"));
+        std::string text = studyLegendText(inst->label, priceValues(inst->output, f, v.decimals));
         const bool hovered = hoverRows && my >= base - 11 && my <= base + 4;
         float tw = measure(text);
         SkRect row = SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);

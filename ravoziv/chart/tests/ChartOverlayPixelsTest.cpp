@@ -22,6 +22,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
 #include "studies/ChartDrawnStudies.h"
 #include "studies/SessionLevelsStudy.h"
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 
 using namespace quorvane;
@@ -403,6 +405,57 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     chart->view().setPointerForTest(int(L + 40), int(pane.top + 5));
     frame(*chart);
     EXPECT_TRUE(chart->studies().paneCtrlHits().empty());
+}
+
+namespace {
+std::mutex& legendTextsLock() {
+    static std::mutex m;
+    return m;
+}
+QStringList& legendTexts() {
+    static QStringList texts;
+    return texts;
+}
+void keepLegendText(const char* text, size_t length) {
+    const std::lock_guard guard(legendTextsLock());
+    legendTexts().append(QString::fromUtf8(text, qsizetype(length)));
+}
+} // namespace
+
+// A price-pane study is a price: its legend writes it as the chart writes the symbol's prices.
+// At two decimals the euro future's average read "1.08" for every bar of its day and a coin's
+// "0.00", a missing-looking zero, where the axis beside it reads 1.08061 and 0.00001234.
+TEST_F(OverlayPixels, APriceStudysLegendWritesTheSymbolsOwnPrices) {
+    const struct {
+        const char* symbol;
+        double base, amplitude;
+    } rows[] = {{"ES", 5000.0, 12.0}, {"6E", 1.085, 0.004}, {"SHIBUSD", 0.00001234, 0.0000004}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        auto chart = loadedChart(200, QSize(900, 600), symbol,
+                                 charttest::scaledWavePayload(200, kStudyLastStartSec, 60, row.base, row.amplitude,
+                                                              row.symbol));
+        chart->studies().addStudy("sma");
+        chart->view().setPointerForTest(-1, -1);
+        frame(*chart);
+        const studies::StudyInstance* sma = chart->studies().studyManager()->overlays().at(0);
+        const double last = sma->output.subgraphs.at(0).values.back();
+        ASSERT_TRUE(std::isfinite(last));
+        const QString written = QString::number(last, 'f', chart->decimals());
+        ASSERT_GE(chart->decimals(), 2);
+        legendTexts().clear();
+        skia_text_probe::clearBlobCache();
+        chart->layers().get<StudyLegendLayer>().dropCache();
+        SkSetTextSink(&keepLegendText);
+        frame(*chart);
+        SkSetTextSink(nullptr);
+        const std::lock_guard guard(legendTextsLock());
+        const QStringList rowsShown = legendTexts().filter(QStringLiteral("SMA("));
+        ASSERT_FALSE(rowsShown.isEmpty()) << legendTexts().join('|').toStdString();
+        EXPECT_TRUE(rowsShown.front().endsWith(QStringLiteral("  ") + written))
+            << rowsShown.front().toStdString() << " wants " << written.toStdString();
+    }
 }
 
 TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
