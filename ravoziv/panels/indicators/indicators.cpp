@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "market/PriceSpan.h"
 
@@ -515,17 +516,14 @@ Structure swingStructure(const Bars& bars, int p, double proxPct, int windowBars
         if (low)
             s.pivots.push_back({i, bars[std::size_t(i)].low, false, LL});
     }
-    double lastHigh = -1, lastLow = -1;
+    // The first high and the first low have no swing before them. A price of 0 or below (crude
+    // in a glut, a spread) is a swing like any other, not the lack of one.
+    std::optional<double> lastHigh, lastLow;
     for (SwingPivot& pv : s.pivots) {
-        if (pv.isHigh) {
-            if (lastHigh > 0)
-                pv.label = pv.price > lastHigh ? HH : LH;
-            lastHigh = pv.price;
-        } else {
-            if (lastLow > 0)
-                pv.label = pv.price > lastLow ? HL : LL;
-            lastLow = pv.price;
-        }
+        std::optional<double>& last = pv.isHigh ? lastHigh : lastLow;
+        if (last)
+            pv.label = pv.isHigh ? (pv.price > *last ? HH : LH) : (pv.price > *last ? HL : LL);
+        last = pv.price;
     }
     for (std::size_t b = 1; b < s.pivots.size(); ++b) {
         const SwingPivot& pb = s.pivots[b];
