@@ -331,14 +331,14 @@ def patterns(bars, p, prox, window):
             piv.append({"bar": i, "price": b["high"], "isHigh": True, "label": 0})
         if is_l:
             piv.append({"bar": i, "price": b["low"], "isHigh": False, "label": 3})
-    lh, ll = -1.0, -1.0
+    lh, ll = None, None
     for q in piv:
         if q["isHigh"]:
-            if lh > 0:
+            if lh is not None:
                 q["label"] = 0 if q["price"] > lh else 2
             lh = q["price"]
         else:
-            if ll > 0:
+            if ll is not None:
                 q["label"] = 1 if q["price"] > ll else 3
             ll = q["price"]
     pats = []
@@ -350,7 +350,8 @@ def patterns(bars, p, prox, window):
                 continue
             if B["bar"] - A["bar"] > window:
                 break
-            if abs(A["price"] - B["price"]) / max(A["price"], 0.000001) * 100 <= prox:
+            gap = abs(A["price"] - B["price"])
+            if (gap / abs(A["price"]) if A["price"] != 0 else (0.0 if gap == 0 else math.inf)) * 100 <= prox:
                 pats.append({"barA": A["bar"], "barB": B["bar"], "priceA": A["price"], "priceB": B["price"],
                              "isTop": B["isHigh"]})
     pats.sort(key=lambda x: x["barB"])
