@@ -14,6 +14,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartStudies.h"
+#include "CanvasTexts.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -22,7 +23,6 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
-#include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
 #include "studies/ChartDrawnStudies.h"
 #include "studies/SessionLevelsStudy.h"
@@ -45,7 +45,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
 
 using namespace quorvane;
@@ -407,25 +406,12 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     EXPECT_TRUE(chart->studies().paneCtrlHits().empty());
 }
 
-namespace {
-std::mutex& legendTextsLock() {
-    static std::mutex m;
-    return m;
-}
-QStringList& legendTexts() {
-    static QStringList texts;
-    return texts;
-}
-void keepLegendText(const char* text, size_t length) {
-    const std::lock_guard guard(legendTextsLock());
-    legendTexts().append(QString::fromUtf8(text, qsizetype(length)));
-}
-} // namespace
-
 // A price-pane study is a price: its legend writes it as the chart writes the symbol's prices.
 // At two decimals the euro future's average read "1.08" for every bar of its day and a coin's
-// "0.00", a missing-looking zero, where the axis beside it reads 1.08061 and 0.00001234.
-TEST_F(OverlayPixels, APriceStudysLegendWritesTheSymbolsOwnPrices) {
+// "0.00", a missing-looking zero, where the axis beside it reads 1.08061 and 0.00001234. A pane's
+// one decimal keeps to an RSI's 56.3, but the euro future's ATR of 0.00042 read "0.0" as if flat:
+// a figure under a tenth keeps two figures of its own.
+TEST_F(OverlayPixels, AStudysLegendWritesTheSymbolsOwnPrices) {
     const struct {
         const char* symbol;
         double base, amplitude;
@@ -437,6 +423,7 @@ TEST_F(OverlayPixels, APriceStudysLegendWritesTheSymbolsOwnPrices) {
                                  charttest::scaledWavePayload(200, kStudyLastStartSec, 60, row.base, row.amplitude,
                                                               row.symbol));
         chart->studies().addStudy("sma");
+        chart->studies().addStudy("atr");
         chart->view().setPointerForTest(-1, -1);
         frame(*chart);
         const studies::StudyInstance* sma = chart->studies().studyManager()->overlays().at(0);
@@ -444,17 +431,25 @@ TEST_F(OverlayPixels, APriceStudysLegendWritesTheSymbolsOwnPrices) {
         ASSERT_TRUE(std::isfinite(last));
         const QString written = QString::number(last, 'f', chart->decimals());
         ASSERT_GE(chart->decimals(), 2);
-        legendTexts().clear();
-        skia_text_probe::clearBlobCache();
+        const double atr = chart->studies().studyManager()->subpanes().at(0)->output.subgraphs.at(0).values.back();
+        ASSERT_GT(atr, 0);
+        const QString atrWritten =
+            QString::number(atr, 'f', atr >= 0.05 ? 1 : 1 - int(std::floor(std::log10(atr))));
         chart->layers().get<StudyLegendLayer>().dropCache();
-        SkSetTextSink(&keepLegendText);
-        frame(*chart);
-        SkSetTextSink(nullptr);
-        const std::lock_guard guard(legendTextsLock());
-        const QStringList rowsShown = legendTexts().filter(QStringLiteral("SMA("));
-        ASSERT_FALSE(rowsShown.isEmpty()) << legendTexts().join('|').toStdString();
+        QStringList heard;
+        {
+            const testkit::CanvasTexts texts;
+            frame(*chart);
+            heard = texts.heard();
+        }
+        const QStringList rowsShown = heard.filter(QStringLiteral("SMA("));
+        ASSERT_FALSE(rowsShown.isEmpty()) << heard.join('|').toStdString();
         EXPECT_TRUE(rowsShown.front().endsWith(QStringLiteral("  ") + written))
             << rowsShown.front().toStdString() << " wants " << written.toStdString();
+        const QStringList paneRows = heard.filter(QStringLiteral("ATR("));
+        ASSERT_FALSE(paneRows.isEmpty()) << heard.join('|').toStdString();
+        EXPECT_TRUE(paneRows.front().endsWith(QStringLiteral("  ") + atrWritten))
+            << paneRows.front().toStdString() << " wants " << atrWritten.toStdString();
     }
 }
 
