@@ -14,7 +14,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartStudies.h"
-#include "CanvasTexts.h"
+#include "ChartFrameTexts.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -436,12 +436,8 @@ TEST_F(OverlayPixels, AStudysLegendWritesTheSymbolsOwnPrices) {
         const QString atrWritten =
             QString::number(atr, 'f', atr >= 0.05 ? 1 : 1 - int(std::floor(std::log10(atr))));
         chart->layers().get<StudyLegendLayer>().dropCache();
-        QStringList heard;
-        {
-            const testkit::CanvasTexts texts;
-            frame(*chart);
-            heard = texts.heard();
-        }
+        chart->scene().prepareFrame();
+        const QStringList heard = charttest::textsOfAFrame(chart->scene());
         const QStringList rowsShown = heard.filter(QStringLiteral("SMA("));
         ASSERT_FALSE(rowsShown.isEmpty()) << heard.join('|').toStdString();
         EXPECT_TRUE(rowsShown.front().endsWith(QStringLiteral("  ") + written))
