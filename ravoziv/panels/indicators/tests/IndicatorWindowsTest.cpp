@@ -98,6 +98,12 @@ QImage render(QWidget& w) {
 
 bool isColour(QColor c, QColor want) { return c.rgb() == want.rgb(); }
 
+// A window of type W on the engine, made afresh by each call.
+template <class W>
+std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
+    return [engine] { return std::make_unique<W>(engine, nullptr); };
+}
+
 class IndicatorWindows : public ::testing::Test {
 protected:
     void SetUp() override { BarCache::instance().clearForTest(); }
@@ -698,16 +704,13 @@ TEST_F(IndicatorWindows, AnOscillatorReadsTheSameOnACoinAsOnAShareOrAnIndex) {
     // same. A fixed 0.000000001 taken as "no range" (or as "on the edge") spans most of the
     // coin's whole walk: its %R read MID-ZONE at -50, its chop TRANSITIONING at 50, and every
     // close of it sat on the channel's edge as a breakout.
-    const auto with = [](auto make) { return std::function<std::unique_ptr<IndicatorWindow>()>(make); };
     const struct {
         const char* name;
         std::function<std::unique_ptr<IndicatorWindow>()> make;
     } rows[] = {
-        {"williams", with([&] { return std::make_unique<WilliamsRWindow>(&engine, nullptr); })},
-        {"choppiness", with([&] { return std::make_unique<ChoppinessWindow>(&engine, nullptr); })},
-        {"donchian", with([&] { return std::make_unique<DonchianWindow>(&engine, nullptr); })},
-        {"anchored VWAP", with([&] { return std::make_unique<AnchoredVwapWindow>(&engine, nullptr); })},
-        {"pivots", with([&] { return std::make_unique<PivotPointsWindow>(&engine, nullptr); })},
+        {"williams", maker<WilliamsRWindow>(&engine)}, {"choppiness", maker<ChoppinessWindow>(&engine)},
+        {"donchian", maker<DonchianWindow>(&engine)},  {"anchored VWAP", maker<AnchoredVwapWindow>(&engine)},
+        {"pivots", maker<PivotPointsWindow>(&engine)},
     };
     const struct {
         const char* symbol;
@@ -939,11 +942,6 @@ bool saysInItsScript(const testing_support::RecordedTexts& texts, const QString&
     if (ownScript.isEmpty() || texts.says(text))
         return texts.says(text);
     return std::all_of(ownScript.begin(), ownScript.end(), [&](const QString& w) { return texts.says(w); });
-}
-
-template <class W>
-std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
-    return [engine] { return std::make_unique<W>(engine, nullptr); };
 }
 
 } // namespace
