@@ -46,15 +46,25 @@ uint64_t paneRound(double v) { return uint64_t(int64_t(std::llround(v))); }
 SkColor paneAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
 // The values of each subgraph at bar f, joined by blanks while the text stays within 62
-// characters; a value that does not fit is dropped and a later, shorter one may still fit.
-std::string paneValues(const studies::StudyOutput& out, uint64_t f, const char* format) {
+// characters; a value that does not fit is dropped and a later, shorter one may still fit. A
+// value is written with `decimals`; with `twoFigures`, one that would write as zero without
+// being zero keeps two figures of its own (an ATR or MACD of the euro future, 0.00042, read
+// "0.0" at a pane's one decimal, as if it were flat).
+std::string paneValues(const studies::StudyOutput& out, uint64_t f, int decimals, bool twoFigures) {
     std::string text;
     for (const studies::Subgraph& g : out.subgraphs) {
         char buf[48];
-        if (f < g.values.size() && std::isfinite(g.values[f]))
-            numtext::format(buf, sizeof buf, format, g.values[f]);
-        else
+        if (f < g.values.size() && std::isfinite(g.values[f])) {
+            const double v = g.values[f];
+            int d = decimals;
+            if (twoFigures && v != 0 && std::fabs(v) < 0.5 * std::pow(10.0, -decimals))
+                d = std::min(12, 1 - int(std::floor(std::log10(std::fabs(v)))));
+            char format[16];
+            std::snprintf(format, sizeof format, "%%.%df", std::clamp(d, 0, 12));
+            numtext::format(buf, sizeof buf, format, v);
+        } else {
             std::snprintf(buf, sizeof buf, "--");
+        }
         const size_t len = std::strlen(buf);
         if (text.size() + len > 62)
             continue;
@@ -64,6 +74,16 @@ std::string paneValues(const studies::StudyOutput& out, uint64_t f, const char* 
     }
     return text;
 }
+
+// The values of a price-pane study are prices: written at the symbol's own decimals, as the
+// axis beside them, where two decimals read the euro future's 1.08061 as "1.08" and a coin's
+// 0.00001234 as a zero.
+std::string priceValues(const studies::StudyOutput& out, uint64_t f, int decimals) {
+    return paneValues(out, f, decimals, false);
+}
+
+// A study pane's values: one decimal (an RSI of 56.3), a figure under that kept to its own two.
+std::string ownPaneValues(const studies::StudyOutput& out, uint64_t f) { return paneValues(out, f, 1, true); }
 
 // A legend row: the label in the current language and the values under the crosshair, cut to
 // what the row holds without splitting a character.
@@ -223,11 +243,11 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     // print moves the studies' outputs on every frame while the figures written often stay.
     for (const studies::StudyInstance* inst : rowsList) {
         const uint64_t ink = inst->output.subgraphs.empty() ? 1ull << 32 : inst->output.subgraphs.front().color;
-        k = mixRow(k, inst->label, paneValues(inst->output, f, "%.2f"), ink);
+        k = mixRow(k, inst->label, priceValues(inst->output, f, v.decimals), ink);
     }
     for (const StudyPane& p : panes)
         if (const studies::StudyInstance* inst = v.studies->find(p.studyId))
-            k = mixRow(k, inst->label, paneValues(inst->output, f, "%.1f"), 0);
+            k = mixRow(k, inst->label, ownPaneValues(inst->output, f), 0);
     // The markers the rows stop short of.
     for (const QRectF& m : v.topMarkers)
         k = paneMix(paneMix(paneMix(k, paneRound(m.left())), paneRound(m.top())), paneRound(m.bottom()));
@@ -277,7 +297,7 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
     SkPaint back(paneAlpha(theme.bgPanel, 0xE6));
     float base = start;
     for (const studies::StudyInstance* inst : v.studies->overlays()) {
-        std::string text = studyLegendText(inst->label, paneValues(inst->output, f, "%.2f"));
+        std::string text = studyLegendText(inst->label, priceValues(inst->output, f, v.decimals));
         const bool hovered = hoverRows && my >= base - 11 && my <= base + 4;
         float tw = measure(text);
         SkRect row = SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);
@@ -336,7 +356,7 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
         const studies::StudyInstance* inst = v.studies->find(pane.studyId);
         if (!inst)
             continue;
-        std::string text = studyLegendText(inst->label, paneValues(inst->output, f, "%.1f"));
+        std::string text = studyLegendText(inst->label, ownPaneValues(inst->output, f));
         const float P = pane.top;
         const bool hovered = hoverEnabled && my >= P && my <= P + 15;
         const float tw = measure(text);

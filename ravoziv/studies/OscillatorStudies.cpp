@@ -156,10 +156,14 @@ public:
         Subgraph& g = out.subgraphs[0];
         kit::setLine(g, "CCI", SubgraphStyle::Line, 0xffff6b35u, 1.3f);
         for (size_t j = std::max(start, p - 1); j < s.count; ++j) {
+            // The mean as the window's first typical price plus the mean move from it: a halted
+            // symbol's mean is then its price to the last bit, where twenty prices of 101.37
+            // summed and divided are a hair off and that hair over its own deviation read ±66.67.
+            const double base = typical(s.bars[j + 1 - p]);
             double sum = 0.0;
             for (size_t i = j + 1 - p; i <= j; ++i)
-                sum += typical(s.bars[i]);
-            const double m = sum / double(p);
+                sum += typical(s.bars[i]) - base;
+            const double m = base + sum / double(p);
             double dev = 0.0;
             for (size_t i = j + 1 - p; i <= j; ++i)
                 dev += std::fabs(typical(s.bars[i]) - m);

@@ -69,25 +69,6 @@ inline QByteArray bandPayload(int n, int64_t lastStartSec, int stepSec, double l
     return QJsonDocument(QJsonObject{{"symbol", symbol}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
 
-// A gentle wave around `base` that moves by `amplitude`, for symbols priced far from 5000.
-inline QByteArray scaledWavePayload(int n, int64_t lastStartSec, int stepSec, double base, double amplitude,
-                                    const char* symbol) {
-    QJsonArray bars;
-    for (int i = 0; i < n; ++i) {
-        const int64_t t = lastStartSec - int64_t(n - 1 - i) * stepSec;
-        const double mid = base + amplitude * std::sin(i * 0.21);
-        const double open = mid - amplitude * 0.1 * std::cos(i * 0.9);
-        const double close = mid + amplitude * 0.1 * std::cos(i * 0.9);
-        bars.append(QJsonObject{{"time", qint64(t)},
-                                {"open", open},
-                                {"high", std::max(open, close) + amplitude * 0.05},
-                                {"low", std::min(open, close) - amplitude * 0.05},
-                                {"close", close},
-                                {"volume", 100.0 + i}});
-    }
-    return QJsonDocument(QJsonObject{{"symbol", symbol}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
-}
-
 // Saves a picture for a look when QUORVANE_CHART_SHOT_DIR names a folder.
 inline void menuSaveShot(const QImage& image, const char* name) {
     const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");

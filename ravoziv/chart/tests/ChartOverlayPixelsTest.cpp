@@ -14,6 +14,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartStudies.h"
+#include "ChartFrameTexts.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -403,6 +404,49 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     chart->view().setPointerForTest(int(L + 40), int(pane.top + 5));
     frame(*chart);
     EXPECT_TRUE(chart->studies().paneCtrlHits().empty());
+}
+
+// A price-pane study is a price: its legend writes it as the chart writes the symbol's prices.
+// At two decimals the euro future's average read "1.08" for every bar of its day and a coin's
+// "0.00", a missing-looking zero, where the axis beside it reads 1.08061 and 0.00001234. A pane's
+// one decimal keeps to an RSI's 56.3, but the euro future's ATR of 0.00042 read "0.0" as if flat:
+// a figure under a tenth keeps two figures of its own.
+TEST_F(OverlayPixels, AStudysLegendWritesTheSymbolsOwnPrices) {
+    const struct {
+        const char* symbol;
+        double base, amplitude;
+    } rows[] = {{"ES", 5000.0, 12.0}, {"6E", 1.085, 0.004}, {"SHIBUSD", 0.00001234, 0.0000004}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        auto chart = loadedChart(200, QSize(900, 600), symbol,
+                                 charttest::scaledWavePayload(200, kStudyLastStartSec, 60, row.base, row.amplitude,
+                                                              row.symbol));
+        chart->studies().addStudy("sma");
+        chart->studies().addStudy("atr");
+        chart->view().setPointerForTest(-1, -1);
+        frame(*chart);
+        const studies::StudyInstance* sma = chart->studies().studyManager()->overlays().at(0);
+        const double last = sma->output.subgraphs.at(0).values.back();
+        ASSERT_TRUE(std::isfinite(last));
+        const QString written = QString::number(last, 'f', chart->decimals());
+        ASSERT_GE(chart->decimals(), 2);
+        const double atr = chart->studies().studyManager()->subpanes().at(0)->output.subgraphs.at(0).values.back();
+        ASSERT_GT(atr, 0);
+        const QString atrWritten =
+            QString::number(atr, 'f', atr >= 0.05 ? 1 : 1 - int(std::floor(std::log10(atr))));
+        chart->layers().get<StudyLegendLayer>().dropCache();
+        chart->scene().prepareFrame();
+        const QStringList heard = charttest::textsOfAFrame(chart->scene());
+        const QStringList rowsShown = heard.filter(QStringLiteral("SMA("));
+        ASSERT_FALSE(rowsShown.isEmpty()) << heard.join('|').toStdString();
+        EXPECT_TRUE(rowsShown.front().endsWith(QStringLiteral("  ") + written))
+            << rowsShown.front().toStdString() << " wants " << written.toStdString();
+        const QStringList paneRows = heard.filter(QStringLiteral("ATR("));
+        ASSERT_FALSE(paneRows.isEmpty()) << heard.join('|').toStdString();
+        EXPECT_TRUE(paneRows.front().endsWith(QStringLiteral("  ") + atrWritten))
+            << paneRows.front().toStdString() << " wants " << atrWritten.toStdString();
+    }
 }
 
 TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {

@@ -156,9 +156,10 @@ protected:
 
     // A chart of `n` one-minute bars of `symbol`, sized and with a frame prepared.
     std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 600),
-                                               const QString& symbol = QStringLiteral("ES")) {
+                                               const QString& symbol = QStringLiteral("ES"),
+                                               const QByteArray& payload = {}) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        loadBars(*chart, n, size, symbol);
+        loadBars(*chart, n, size, symbol, payload);
         return chart;
     }
     // The same chart made as the terminal makes one and reached through its parts.
@@ -168,13 +169,14 @@ protected:
         loadBars(*chart, n, size, symbol);
         return chart;
     }
-    static void loadBars(ChartParts& chart, int n, QSize size, const QString& symbol) {
+    // `payload` (the service's chart document) in place of the wave around 5000 when given.
+    static void loadBars(ChartParts& chart, int n, QSize size, const QString& symbol, const QByteArray& payload = {}) {
         chart.series().setNowForTest(kStudyNowMs);
         chart.widget()->resize(size);
         chart.setSymbol(symbol);
         chart.setTimeframe(QStringLiteral("1m"));
-        EXPECT_TRUE(
-            SnapshotStore::instance().ingestChartJson(symbol, "1m", charttest::wavePayload(n, kStudyLastStartSec)));
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
+            symbol, "1m", payload.isEmpty() ? charttest::wavePayload(n, kStudyLastStartSec) : payload));
         EXPECT_TRUE(waitFor([&] { return chart.series().barCountForTest() == uint64_t(n); }));
         chart.scene().prepareFrame();
     }

@@ -17,11 +17,11 @@
 #include <ctime>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "CanvasTexts.h"
 #include "HeldDomSteadyClock.h"
 #include "PaintCount.h"
 #include "Sandbox.h"
@@ -45,8 +45,6 @@
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
-#include "render/canvas/SkTextBlob.h"
-#include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -587,20 +585,6 @@ TEST_F(DomLadderTest, HeaderReportsTheChipsItDrewAsClickTargets) {
     EXPECT_FALSE(ladder->hitRect(H::Center).isEmpty());
 }
 
-// Every text the canvas makes while a frame is drawn (the sink may be called from any thread).
-std::mutex& ladderCanvasTextsLock() {
-    static std::mutex lock;
-    return lock;
-}
-QStringList& ladderCanvasTexts() {
-    static QStringList texts;
-    return texts;
-}
-void keepLadderCanvasText(const char* text, size_t length) {
-    std::lock_guard guard(ladderCanvasTextsLock());
-    ladderCanvasTexts().append(QString::fromUtf8(text, qsizetype(length)));
-}
-
 // The header decides on the states in English and shows them in the trader's language; a mode
 // handed in already translated still reads as the paper book under the capture label.
 TEST_F(DomLadderTest, HeaderChipsAreShownTranslatedWhileTheStatesStayEnglish) {
@@ -615,20 +599,15 @@ TEST_F(DomLadderTest, HeaderChipsAreShownTranslatedWhileTheStatesStayEnglish) {
     ladder->setTradeModeLabel(tr_("PAPER"));
     EXPECT_EQ(ladder->tradeModeLabel(), QStringLiteral("PAPER"));
     captureLabelActiveRef() = true;
-    ladderCanvasTexts().clear();
-    // The sink hears a text when its glyphs are laid out, not when a label drawn before in
-    // this thread comes from the cache.
-    skia_text_probe::clearBlobCache();
-    SkSetTextSink(&keepLadderCanvasText);
-    showSized();
-    ladder->ingestDepthSnapshot("ES", esBook());
-    ASSERT_TRUE(ladder->renderRasterFrame());
-    SkSetTextSink(nullptr);
+    QStringList texts;
+    {
+        const testkit::CanvasTexts canvas;
+        showSized();
+        ladder->ingestDepthSnapshot("ES", esBook());
+        ASSERT_TRUE(ladder->renderRasterFrame());
+        texts = canvas.heard();
+    }
     captureLabelActiveRef() = false;
-    const QStringList texts = [] {
-        std::lock_guard guard(ladderCanvasTextsLock());
-        return ladderCanvasTexts();
-    }();
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::overrideTables({});
     i18n_testing::resetProcessState();
@@ -648,12 +627,9 @@ TEST_F(DomLadderTest, TheDeltaResetButtonStartsAResetAndItsSinceChipReturnsToThe
     ladder->ingestDepthSnapshot("ES", esBook());
     ladder->ingestTrade("ES", 5000.00, 4, true);
     const auto frameTexts = [&] {
-        ladderCanvasTexts().clear();
-        SkSetTextSink(&keepLadderCanvasText);
+        const testkit::CanvasTexts canvas;
         EXPECT_TRUE(ladder->renderRasterFrame());
-        SkSetTextSink(nullptr);
-        std::lock_guard guard(ladderCanvasTextsLock());
-        return ladderCanvasTexts();
+        return canvas.heard();
     };
     std::tm t{};
     displayTm(long(kT0 / 1000), &t);

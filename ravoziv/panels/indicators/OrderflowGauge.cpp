@@ -2,6 +2,7 @@
 #include "panels/indicators/OrderflowGauge.h"
 
 #include "market/FuturesSymbols.h"
+#include "market/PriceSpan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +76,7 @@ bool OrderflowGauge::absorption() const {
         light += std::min(m_samples[k].buy, m_samples[k].sell);
     }
     const double first = m_samples[k0].price;
-    // The move over the price's size, so a still price below zero is still too.
-    const double move = std::fabs(m_samples[n - 1].price - first) / std::max(std::fabs(first), 0.000001);
+    const double move = moveOfPrice(m_samples[n - 1].price - first, first);
     return move < 0.0008 && heavy / std::max(light, 1.0) > 1.8;
 }
 

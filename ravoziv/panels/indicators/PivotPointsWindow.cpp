@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "panels/indicators/LevelRails.h"
 #include "core/numtext.h"
+#include "market/PriceSpan.h"
 
 #include <QPainter>
 
@@ -50,7 +51,7 @@ void PivotPointsWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 
 dense::StatusText PivotPointsWindow::dataStatus() const {
     const double spot = m_result.close, pivot = m_result.pivot;
-    const double t = std::max(std::fabs(pivot) * 1e-5, 1e-6);
+    const double t = std::max(std::fabs(pivot) * 1e-5, pricePoints(1e-6, pivot));
     QString word = tr_("AT PIVOT");
     QColor colour = kAccentMag;
     if (spot > pivot + t)
@@ -93,7 +94,9 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
             continue;
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
         dense::zebraRow(p, QRect(QPoint(8, top), QPoint(w - 9, bottom)), r);
-        const auto cell = [&](int left, int right) { return side.box(QRect(QPoint(left, top), QPoint(right, bottom))); };
+        const auto cell = [&](int left, int right) {
+            return side.box(QRect(QPoint(left, top), QPoint(right, bottom)));
+        };
         // Against |spot|: crude or a calendar spread below zero keeps a level above the close
         // positive and one below it negative, as it does above zero, instead of all "+0.00%".
         const double d = spot != 0 ? (l.price - spot) / std::abs(spot) * 100.0 : 0.0;

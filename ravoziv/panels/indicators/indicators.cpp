@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "market/PriceSpan.h"
 
@@ -83,16 +84,17 @@ DonchianState donchianState(const Bars& bars, const Donchian& d, int exit) {
     // A channel a plot would call flat has no edge to break.
     if (flatSpan(d.lower[last], d.upper[last]))
         return DonchianState::NoRange;
-    if (c >= d.upper[last] - 1e-9)
+    const double eps = pricePoints(1e-9, d.lower[last], d.upper[last]);
+    if (c >= d.upper[last] - eps)
         return DonchianState::LongBreakout;
-    if (c <= d.lower[last] + 1e-9)
+    if (c <= d.lower[last] + eps)
         return DonchianState::ShortBreakout;
     // With no exit channel there is no trailing level to be on: comparing with its zeros
     // would call every positive close a ceiling.
     if (exit >= 1 && std::size_t(exit) < bars.size()) {
-        if (c >= d.exitUpper[last] - 1e-9)
+        if (c >= d.exitUpper[last] - eps)
             return DonchianState::TrailCeiling;
-        if (c <= d.exitLower[last] + 1e-9)
+        if (c <= d.exitLower[last] + eps)
             return DonchianState::TrailFloor;
     }
     return DonchianState::Inside;
@@ -140,13 +142,18 @@ Squeeze squeeze(const Bars& bars, int p) {
             s.atr[i] = (s.atr[i - 1] * (p - 1) + trueRange(bars, i)) / p;
     }
     for (std::size_t i = up; i < n; ++i) {
+        // Summed as moves from the window's first close: a halted symbol's mean is then its
+        // price to the last bit (twenty closes of 101.37 summed and divided are not 101.37, and
+        // that hair read as momentum), and an index at 1e5 keeps its deviation's digits.
+        const double base = bars[i + 1 - up].close;
         double sum = 0, sumSq = 0;
         for (std::size_t j = i + 1 - up; j <= i; ++j) {
-            sum += bars[j].close;
-            sumSq += bars[j].close * bars[j].close;
+            const double d = bars[j].close - base;
+            sum += d;
+            sumSq += d * d;
         }
-        const double mean = sum / p;
-        const double sd = std::sqrt(std::max(sumSq / p - mean * mean, 0.0));
+        const double mean = base + sum / p;
+        const double sd = std::sqrt(std::max(sumSq / p - (sum / p) * (sum / p), 0.0));
         s.bbUpper[i] = mean + 2.0 * sd;
         s.bbLower[i] = mean - 2.0 * sd;
         s.kcUpper[i] = s.ema[i] + 1.5 * s.atr[i];
@@ -235,8 +242,8 @@ Series choppiness(const Bars& bars, int p) {
         for (std::size_t j = i + 1 - std::size_t(p); j <= i; ++j)
             sum += tr[j];
         const Extremes e = extremes(bars, i + 1 - std::size_t(p), i);
-        const double range = e.high - e.low;
-        if (range > 1e-9 && sum > 1e-9 && logP > 1e-9)
+        const double range = e.high - e.low, eps = pricePoints(1e-9, e.low, e.high);
+        if (range > eps && sum > eps && logP > 1e-9)
             out[i] = 100.0 * std::log10(sum / range) / logP;
     }
     return out;
@@ -441,7 +448,8 @@ Series williamsR(const Bars& bars, int p) {
         return out;
     for (std::size_t i = std::size_t(p); i < n; ++i) {
         const Extremes e = extremes(bars, i + 1 - std::size_t(p), i);
-        out[i] = e.high - e.low > 1e-9 ? (e.high - bars[i].close) * -100.0 / (e.high - e.low) : -50.0;
+        const bool flat = !(e.high - e.low > pricePoints(1e-9, e.low, e.high));
+        out[i] = flat ? -50.0 : (e.high - bars[i].close) * -100.0 / (e.high - e.low);
     }
     return out;
 }
@@ -486,7 +494,7 @@ double avwapZ(const Bars& bars, const Avwap& a) {
     const std::size_t last = bars.size() - 1;
     const double sigma = a.upper1[last] - a.vwap[last];
     const double d = bars[last].close - a.vwap[last];
-    return sigma > 1e-9 ? d / sigma : 0.0;
+    return sigma > pricePoints(1e-9, a.vwap[last]) ? d / sigma : 0.0;
 }
 
 // ---- Swing structure ----
@@ -508,17 +516,14 @@ Structure swingStructure(const Bars& bars, int p, double proxPct, int windowBars
         if (low)
             s.pivots.push_back({i, bars[std::size_t(i)].low, false, LL});
     }
-    double lastHigh = -1, lastLow = -1;
+    // The first high and the first low have no swing before them. A price of 0 or below (crude
+    // in a glut, a spread) is a swing like any other, not the lack of one.
+    std::optional<double> lastHigh, lastLow;
     for (SwingPivot& pv : s.pivots) {
-        if (pv.isHigh) {
-            if (lastHigh > 0)
-                pv.label = pv.price > lastHigh ? HH : LH;
-            lastHigh = pv.price;
-        } else {
-            if (lastLow > 0)
-                pv.label = pv.price > lastLow ? HL : LL;
-            lastLow = pv.price;
-        }
+        std::optional<double>& last = pv.isHigh ? lastHigh : lastLow;
+        if (last)
+            pv.label = pv.isHigh ? (pv.price > *last ? HH : LH) : (pv.price > *last ? HL : LL);
+        last = pv.price;
     }
     for (std::size_t b = 1; b < s.pivots.size(); ++b) {
         const SwingPivot& pb = s.pivots[b];
@@ -529,7 +534,7 @@ Structure swingStructure(const Bars& bars, int p, double proxPct, int windowBars
             if (pb.bar - pa.bar > windowBars)
                 break;
             // Near by the price's size, so two crude lows below zero pair as a double bottom too.
-            if (std::fabs(pa.price - pb.price) / std::max(std::fabs(pa.price), 0.000001) * 100.0 <= proxPct)
+            if (moveOfPrice(pa.price - pb.price, pa.price) * 100.0 <= proxPct)
                 s.patterns.push_back({pa.bar, pb.bar, pa.price, pb.price, pb.isHigh});
         }
     }

@@ -179,6 +179,22 @@ TEST(StudyValuesTest, OscillatorEdges) {
     EXPECT_FALSE(run("cci", flat).fixedRange);
 }
 
+// A symbol halted at one price has no deviation from its mean: CCI 0 at every bar, whatever
+// the price. The mean of twenty typical prices of 101.37 summed and divided comes out a hair off
+// 101.37, and that hair over its own mean deviation read +66.67 (or -66.67) on a flat line.
+TEST(StudyValuesTest, AHaltedSymbolsCciIsZeroAtEveryPrice) {
+    for (const double price : {101.37, 0.1, 1.1, 98765.43, 0.00000003, 50.0})
+        for (const int64_t period : {14, 20}) {
+            SCOPED_TRACE(std::to_string(price) + " over " + std::to_string(period));
+            const auto out =
+                run("cci", closes(std::vector<double>(40, price)), {{"period", InputValue::ofInt(period)}});
+            const auto& values = out.subgraphs[0].values;
+            EXPECT_TRUE(std::isnan(values[size_t(period) - 2]));
+            for (size_t i = size_t(period) - 1; i < values.size(); ++i)
+                EXPECT_EQ(values[i], 0.0) << i;
+        }
+}
+
 // Without a loss the price oscillators read their top, however little the price moved: a
 // quiet overnight stretch sits at 100 on the RSI and the MFI, never at a made-up midpoint.
 // The climax RSI weighs order flow, where a delta that never changes is neutral (50). The

@@ -430,12 +430,17 @@ TEST(SqueezeAndVwap, FlatSeriesHasNoSqueezeAndZeroVolumeWeighsOne) {
 
 TEST(SwingStructure, NearDoublesPairAtEverySizeAndBelowZero) {
     // Tops 22 and 22.1 (0.45 % apart) and bottoms 9 and 9.05 (0.55 %) pair within 1 %, for a
-    // share and for crude 40 under it, where the same tops are -18 and -17.9.
-    for (const double shift : {0.0, -40.0}) {
-        SCOPED_TRACE(shift);
-        Bars bars(31, bar(15 + shift, 14 + shift, 14.5 + shift));
-        const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(h + shift, 14 + shift, 14.5 + shift); };
-        const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(15 + shift, l + shift, 14.5 + shift); };
+    // share, for crude 40 under it, where the same tops are -18 and -17.9, and for a coin at
+    // 0.000000022, whose tops 0.0000000001 apart are as far apart as the share's.
+    const struct {
+        double shift, scale;
+    } sizes[] = {{0.0, 1.0}, {-40.0, 1.0}, {0.0, 1e-9}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.shift + size.scale);
+        const auto at = [&](double v) { return (v + size.shift) * size.scale; };
+        Bars bars(31, bar(at(15), at(14), at(14.5)));
+        const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(at(h), at(14), at(14.5)); };
+        const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(at(15), at(l), at(14.5)); };
         setHigh(3, 20);
         setLow(7, 10);
         setHigh(11, 22);
@@ -456,22 +461,29 @@ TEST(SwingStructure, NearDoublesPairAtEverySizeAndBelowZero) {
 }
 
 TEST(SwingStructure, LabelsPatternsAndTrend) {
-    // Highs 20, 22, 22 and lows 10, 12, 9 at pivots two bars apart on each side.
-    Bars bars(31, bar(15, 14, 14.5));
-    const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(h, 14, 14.5); };
-    const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(15, l, 14.5); };
-    setHigh(3, 20);
-    setLow(7, 10);
-    setHigh(11, 22);
-    setLow(15, 12);
-    setHigh(19, 22); // equal to the previous high: LH
-    setLow(23, 9);   // lower: LL
-    setLow(27, 9);   // equal: LL
-    const Structure s = swingStructure(bars, 2, 1.0, 30);
-    ASSERT_EQ(s.pivots.size(), 7u);
-    const int want[] = {HH, LL, HH, HL, LH, LL, LL};
-    for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(s.pivots[i].label, want[i]) << i;
+    // Highs 20, 22, 22 and lows 10, 12, 9 at pivots two bars apart on each side, for a share and
+    // for crude 40 under it: the swings rise and fall alike, so each pivot reads the same label
+    // (taking "a price above 0" for "a swing before it" read every high below zero HH).
+    Bars bars;
+    for (const double shift : {-40.0, 0.0}) {
+        SCOPED_TRACE(shift);
+        bars.assign(31, bar(15 + shift, 14 + shift, 14.5 + shift));
+        const auto setHigh = [&](int i, double h) { bars[std::size_t(i)] = bar(h + shift, 14 + shift, 14.5 + shift); };
+        const auto setLow = [&](int i, double l) { bars[std::size_t(i)] = bar(15 + shift, l + shift, 14.5 + shift); };
+        setHigh(3, 20);
+        setLow(7, 10);
+        setHigh(11, 22);
+        setLow(15, 12);
+        setHigh(19, 22); // equal to the previous high: LH
+        setLow(23, 9);   // lower: LL
+        setLow(27, 9);   // equal: LL
+        const Structure labelled = swingStructure(bars, 2, 1.0, 30);
+        ASSERT_EQ(labelled.pivots.size(), 7u);
+        const int want[] = {HH, LL, HH, HL, LH, LL, LL};
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(labelled.pivots[i].label, want[i]) << i;
+    }
+    const Structure s = swingStructure(bars, 2, 1.0, 30); // the share's
     // Double top 22/22 (bars 11, 19) and double bottom 9/9 (bars 23, 27); 10 and 9 are 10 % apart.
     ASSERT_EQ(s.patterns.size(), 2u);
     EXPECT_TRUE(s.patterns[0].isTop);

@@ -98,6 +98,12 @@ QImage render(QWidget& w) {
 
 bool isColour(QColor c, QColor want) { return c.rgb() == want.rgb(); }
 
+// A window of type W on the engine, made afresh by each call.
+template <class W>
+std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
+    return [engine] { return std::make_unique<W>(engine, nullptr); };
+}
+
 class IndicatorWindows : public ::testing::Test {
 protected:
     void SetUp() override { BarCache::instance().clearForTest(); }
@@ -157,6 +163,30 @@ TEST_F(IndicatorWindows, AHaltedSymbolsChannelReadsNoRange) {
     ASSERT_TRUE(w.hasData());
     EXPECT_EQ(w.headerStatus().text, QStringLiteral("HALTED · NO RANGE"));
     EXPECT_EQ(w.headerStatus().colour, kTextMuted);
+}
+
+TEST_F(IndicatorWindows, AHaltedSymbolsSqueezeHasNoMomentumAtAnyPrice) {
+    // Every bar at one price: the mean of the window is that price, so the momentum is 0 and
+    // reads "waning −" in the long colour. Summed as written, twenty closes of 101.37 or of an
+    // index at 98765.43 come out a hair off their own price and a halted symbol read "rising +".
+    for (const double price : {101.37, 98765.43, 0.00000003, 42.0}) {
+        SCOPED_TRACE(price);
+        std::vector<QuorvaneBar> bars = walkBars(120);
+        for (QuorvaneBar& b : bars)
+            b.open = b.high = b.low = b.close = price;
+        store(QStringLiteral("HALTED"), bars);
+        SqueezeWindow w(&engine, nullptr);
+        w.symbolEdit()->setText(QStringLiteral("HALTED"));
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        EXPECT_EQ(w.result().momentum.back(), 0.0);
+        EXPECT_EQ(w.result().bbUpper.back(), price);
+        EXPECT_TRUE(w.headerStatus().text.contains(QStringLiteral(" waning − · ")))
+            << w.headerStatus().text.toStdString();
+        EXPECT_TRUE(w.headerStatus().text.startsWith(QStringLiteral("HALTED · SQUEEZE OFF · mom 0.000")))
+            << w.headerStatus().text.toStdString();
+        EXPECT_EQ(w.headerStatus().colour, kLong);
+    }
 }
 
 TEST_F(IndicatorWindows, AHiddenWindowAsksTheEngineNothingAndShowingRecomputesAtOnce) {
@@ -668,6 +698,47 @@ TEST_F(IndicatorWindows, ACoinsMinuteBarsUnderAMillionthAreDrawnAsTheirMoveNotFl
     }
 }
 
+TEST_F(IndicatorWindows, AnOscillatorReadsTheSameOnACoinAsOnAShareOrAnIndex) {
+    // %R, the choppiness index, the channel's word and the VWAP's z are ratios of price moves,
+    // so the same walk read at a coin's 0.00000003, a share's 30 or an index's 30000 says the
+    // same. A fixed 0.000000001 taken as "no range" (or as "on the edge") spans most of the
+    // coin's whole walk: its %R read MID-ZONE at -50, its chop TRANSITIONING at 50, and every
+    // close of it sat on the channel's edge as a breakout.
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> make;
+    } rows[] = {
+        {"williams", maker<WilliamsRWindow>(&engine)}, {"choppiness", maker<ChoppinessWindow>(&engine)},
+        {"donchian", maker<DonchianWindow>(&engine)},  {"anchored VWAP", maker<AnchoredVwapWindow>(&engine)},
+        {"pivots", maker<PivotPointsWindow>(&engine)},
+    };
+    const struct {
+        const char* symbol;
+        double scale;
+    } sizes[] = {{"SHARE", 0.3}, {"COIN", 3e-11}, {"INDEX", 300.0}};
+    for (const auto& size : sizes)
+        store(QString::fromLatin1(size.symbol), walkAt(250, 100.0 * size.scale, size.scale));
+    const QRegularExpression money(QStringLiteral("\\$-?[0-9.]+"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList reads;
+        for (const auto& size : sizes) {
+            std::unique_ptr<IndicatorWindow> w = row.make();
+            w->symbolEdit()->setText(QString::fromLatin1(size.symbol));
+            w->onParamsChanged();
+            ASSERT_TRUE(w->hasData()) << size.symbol;
+            // The VWAP's own prices differ with the size, and the pivots' (its word is last); the
+            // words and the ratios must not.
+            const QString status = w->headerStatus().text;
+            reads << (row.name == std::string("pivots") ? status.section(QStringLiteral(" · "), -1)
+                                                        : status.section(QStringLiteral(" · "), 1))
+                         .replace(money, QStringLiteral("$"));
+        }
+        EXPECT_EQ(reads[1].toStdString(), reads[0].toStdString()) << "coin";
+        EXPECT_EQ(reads[2].toStdString(), reads[0].toStdString()) << "index";
+    }
+}
+
 TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
     store(QStringLiteral("PIV"), walkBars(100));
     PivotPointsWindow w(&engine, nullptr);
@@ -871,11 +942,6 @@ bool saysInItsScript(const testing_support::RecordedTexts& texts, const QString&
     if (ownScript.isEmpty() || texts.says(text))
         return texts.says(text);
     return std::all_of(ownScript.begin(), ownScript.end(), [&](const QString& w) { return texts.says(w); });
-}
-
-template <class W>
-std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
-    return [engine] { return std::make_unique<W>(engine, nullptr); };
 }
 
 } // namespace

@@ -137,6 +137,12 @@ TEST(OrderflowGauge, AbsorptionNeedsTenSamplesHeavyOverLightAboveOnePointEightAn
     // Below zero the move is over the price's size too: from -50 to -50.03 is 0.06 %.
     EXPECT_TRUE(run(10, 18.1, 10, -50.03, -50.0));
     EXPECT_FALSE(run(10, 18.1, 10, -50.05, -50.0)); // moved 0.1 %
+    // A coin under a millionth is measured by its own price: 1 % is a move, 0.03 % is not.
+    EXPECT_FALSE(run(10, 18.1, 10, 0.0000000303, 0.00000003));
+    EXPECT_TRUE(run(10, 18.1, 10, 0.00000003001, 0.00000003));
+    // From exactly zero (a spread at par) any move is a move; none is still.
+    EXPECT_FALSE(run(10, 18.1, 10, 0.01, 0.0));
+    EXPECT_TRUE(run(10, 18.1, 10, 0.0, 0.0));
 }
 
 TEST(OrderflowGauge, ASymbolChangeClearsEverythingAndTheSameSymbolKeepsIt) {

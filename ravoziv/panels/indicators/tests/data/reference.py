@@ -17,6 +17,11 @@ FIXTURES = ["equity", "future", "crypto", "short"]
 BIG = 1e30
 
 
+def size(*prices):
+    """A tolerance in points for prices of a point or more, shrunk with prices under one."""
+    return min(1.0, max(abs(x) for x in prices))
+
+
 def hl(bars, a, b):
     """Highest high and lowest low of bars a..b inclusive."""
     hi, lo = -BIG, BIG
@@ -42,15 +47,16 @@ def donchian(bars, entry, exit_):
         for i in range(exit_, n):
             xu[i], xl[i] = hl(bars, i - exit_ + 1, i)
     c = bars[-1]["close"]
+    eps = 1e-9 * size(up[-1], lo[-1])
     if not (up[-1] - lo[-1] >= 1e-6 * min(1.0, max(abs(up[-1]), abs(lo[-1])))):
         word = "NO RANGE"
-    elif c >= up[-1] - 1e-9:
+    elif c >= up[-1] - eps:
         word = "LONG BREAKOUT"
-    elif c <= lo[-1] + 1e-9:
+    elif c <= lo[-1] + eps:
         word = "SHORT BREAKOUT"
-    elif exit_ < n and c >= xu[-1] - 1e-9:
+    elif exit_ < n and c >= xu[-1] - eps:
         word = "TRAIL CEILING"
-    elif exit_ < n and c <= xl[-1] + 1e-9:
+    elif exit_ < n and c <= xl[-1] + eps:
         word = "TRAIL FLOOR"
     else:
         word = "INSIDE"
@@ -143,7 +149,7 @@ def chop(bars, p):
         for j in range(i - p + 1, i + 1):
             s += trs[j]
         h, l = hl(bars, i - p + 1, i)
-        if h - l > 1e-9 and s > 1e-9 and math.log10(p) > 1e-9:
+        if h - l > 1e-9 * size(h, l) and s > 1e-9 * size(h, l) and math.log10(p) > 1e-9:
             out[i] = 100.0 * math.log10(s / (h - l)) / math.log10(p)
     v = out[-1]
     word = "STRONG TREND" if v < 38.2 else ("CHOPPY" if v > 61.8 else "TRANSITIONING")
@@ -287,7 +293,7 @@ def willr(bars, p):
     out = [0.0] * n
     for i in range(p, n):
         h, l = hl(bars, i - p + 1, i)
-        out[i] = (h - bars[i]["close"]) * -100.0 / (h - l) if h - l > 1e-9 else -50.0
+        out[i] = (h - bars[i]["close"]) * -100.0 / (h - l) if h - l > 1e-9 * size(h, l) else -50.0
     x = out[-1]
     zone = "OVERBOUGHT" if x > -20 else ("OVERSOLD" if x < -80 else "MID-ZONE")
     return {"r": out, "zone": zone}
@@ -310,7 +316,7 @@ def avwap(bars, anchor):
         v[i], u1[i], l1[i], u2[i], l2[i] = vw, vw + sig, vw - sig, vw + 2 * sig, vw - 2 * sig
     sig = u1[-1] - v[-1]
     d = bars[-1]["close"] - v[-1]
-    z = d / sig if sig > 1e-9 else 0.0
+    z = d / sig if sig > 1e-9 * size(v[-1]) else 0.0
     return {"anchorBar": a, "vwap": v, "upper1": u1, "lower1": l1, "upper2": u2, "lower2": l2, "z": z}
 
 
@@ -325,14 +331,14 @@ def patterns(bars, p, prox, window):
             piv.append({"bar": i, "price": b["high"], "isHigh": True, "label": 0})
         if is_l:
             piv.append({"bar": i, "price": b["low"], "isHigh": False, "label": 3})
-    lh, ll = -1.0, -1.0
+    lh, ll = None, None
     for q in piv:
         if q["isHigh"]:
-            if lh > 0:
+            if lh is not None:
                 q["label"] = 0 if q["price"] > lh else 2
             lh = q["price"]
         else:
-            if ll > 0:
+            if ll is not None:
                 q["label"] = 1 if q["price"] > ll else 3
             ll = q["price"]
     pats = []
@@ -344,7 +350,8 @@ def patterns(bars, p, prox, window):
                 continue
             if B["bar"] - A["bar"] > window:
                 break
-            if abs(A["price"] - B["price"]) / max(A["price"], 0.000001) * 100 <= prox:
+            gap = abs(A["price"] - B["price"])
+            if (gap / abs(A["price"]) if A["price"] != 0 else (0.0 if gap == 0 else math.inf)) * 100 <= prox:
                 pats.append({"barA": A["bar"], "barB": B["bar"], "priceA": A["price"], "priceB": B["price"],
                              "isTop": B["isHigh"]})
     pats.sort(key=lambda x: x["barB"])
