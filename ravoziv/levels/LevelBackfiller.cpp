@@ -7,6 +7,7 @@
 #include "market/Instruments.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,7 +19,10 @@ LevelBackfiller& LevelBackfiller::instance() {
 }
 
 LevelBackfiller::LevelBackfiller(LevelsStore* store, QObject* parent)
-    : QObject(parent), m_store(store), m_fetcher(new HistoricalTickFetcher(this)) {
+    : QObject(parent), m_store(store), m_fetcher(new HistoricalTickFetcher(this)), m_pauseTimer(new QTimer(this)) {
+    m_pauseTimer->setSingleShot(true);
+    m_pauseTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_pauseTimer, &QTimer::timeout, this, &LevelBackfiller::askWindow);
     connect(m_fetcher, &HistoricalTickFetcher::windowReady, this, &LevelBackfiller::onWindowReady);
     connect(m_fetcher, &HistoricalTickFetcher::windowFailed, this, &LevelBackfiller::onWindowFailed);
 }
@@ -75,6 +79,16 @@ void LevelBackfiller::fetchNextWindow() {
     m_windowFromMs = w.first;
     m_windowToMs = w.second;
     m_windowRetried = false;
+    askWindow();
+}
+
+void LevelBackfiller::askWindow() {
+    if (!m_busy)
+        return;
+    if (const qint64 left = m_servicePause.remainingTime(); left > 0) {
+        m_pauseTimer->start(int(left));
+        return;
+    }
     m_fetcher->fetchWindow(m_current.level.symbol, m_windowFromMs, m_windowToMs);
 }
 
@@ -105,9 +119,11 @@ void LevelBackfiller::onWindowReady(const QString& symbol, qint64, qint64, const
 void LevelBackfiller::onWindowFailed(const QString& symbol, qint64, qint64, int httpStatus, const QString&) {
     if (!m_busy || symbol.toUpper() != m_current.level.symbol.toUpper())
         return;
+    if (const qint64 pause = m_fetcher->askedPauseMs(); pause > 0)
+        m_servicePause = QDeadlineTimer(pause, Qt::PreciseTimer);
     if (httpStatus != kNoRetryStatus && !m_windowRetried && m_windowFromMs < m_windowToMs) {
         m_windowRetried = true;
-        m_fetcher->fetchWindow(m_current.level.symbol, m_windowFromMs, m_windowToMs);
+        askWindow();
         return;
     }
     m_current.windows.clear();
@@ -140,6 +156,7 @@ void LevelBackfiller::finishJob() {
 }
 
 void LevelBackfiller::abortAll() {
+    m_pauseTimer->stop();
     m_fetcher->abort();
     m_queue.clear();
     m_busy = false;

@@ -9,11 +9,14 @@
 #include "market/LevelObject.h"
 
 #include <QList>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPair>
 
 #include <cstdint>
 #include <functional>
+
+class QTimer;
 
 namespace quorvane {
 
@@ -65,6 +68,8 @@ private:
     LevelsStore* store() const;
     void startNextJob();
     void fetchNextWindow();
+    // Asks for the window being fetched, once a pause the service asked for has passed.
+    void askWindow();
     void finishJob();
     void onWindowReady(const QString& symbol, qint64 fromMs, qint64 toMs, const QList<HistoricalTick>& ticks,
                        bool truncated, bool clamped);
@@ -78,6 +83,10 @@ private:
     int64_t m_windowFromMs = 0;
     int64_t m_windowToMs = 0;
     bool m_windowRetried = false;
+    // A rate limit's pause holds every request of every job: asked again at once, the window
+    // is refused again and its level goes unscored.
+    QDeadlineTimer m_servicePause;
+    QTimer* m_pauseTimer = nullptr;
     std::function<int64_t()> m_clock;
 };
 

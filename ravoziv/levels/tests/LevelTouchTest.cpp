@@ -1,6 +1,7 @@
 // How prices around a drawn level become touches: the classifier's table, the live engine on a
 // real journal file, and the backfill from the kit's service (its windows, its retry, its stop
 // after a refusal), with each visit stored once across live, re-runs and a rebuilt store.
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "data/HistoricalTickFetcher.h"
@@ -10,6 +11,7 @@
 #include "levels/LevelTouchEngine.h"
 #include "levels/LevelsStore.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 using namespace quorvane;
@@ -436,6 +440,48 @@ TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtAR
         idle.backfillLevel(l);
     EXPECT_FALSE(idle.busy());
     EXPECT_EQ(idle.queuedJobs(), 0);
+}
+
+// A service that limits its rate answers 429 with a Retry-After until that pause has passed: the
+// backfill waits it out before asking again, so the window is scored, and the next level's job
+// holds for the same pause instead of being refused at once.
+TEST_F(LevelTouchStoreTest, BackfillWaitsOutTheServicesRateLimitPause) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t now = 1765900800000;
+    const LevelObject first = drawn(5300, now, 20 * 60000, 91);  // two windows
+    const LevelObject second = drawn(5310, now, 10 * 60000, 92); // one window
+    constexpr qint64 kPauseMs = 1000;
+    std::mutex lock;
+    std::optional<QElapsedTimer> limitedSince;
+    service.setHandler(QStringLiteral("/replay/ticks"), [&](const HttpRequestRecord&) {
+        const std::lock_guard<std::mutex> held(lock);
+        if (!limitedSince) {
+            limitedSince.emplace();
+            limitedSince->start();
+        }
+        if (limitedSince->elapsed() < kPauseMs) {
+            HttpReply limited = HttpReply::json(R"({"error":"rate limited"})", 429);
+            limited.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+            return limited;
+        }
+        return HttpReply::json(R"({"ticks":[]})");
+    });
+    LevelBackfiller backfiller(store.get());
+    backfiller.setClock([now] { return now; });
+    QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+    backfiller.backfillLevel(first);
+    backfiller.backfillLevel(second);
+    while (done.size() < 2)
+        ASSERT_TRUE(done.wait(kMustHappenMs));
+    const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
+    // The refused window, the same window after the pause, the first job's second window and
+    // the second job's one window.
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked[1].target, asked[0].target);
+    EXPECT_GE(asked[1].atMs - asked[0].atMs, kPauseMs);
+    EXPECT_EQ(asked[3].queryItem("from").toLongLong(), second.createdMs);
 }
 
 TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
