@@ -29,6 +29,8 @@ public:
     static constexpr int64_t kWindowMs = 900000;     // 15 min
     static constexpr int kMaxWindows = 24;
     static constexpr int kNoRetryStatus = 403;
+    // Pages asked after truncated replies, over a whole job: ten windows' worth of a busy open.
+    static constexpr int kMaxExtraPages = 240;
 
     struct Job {
         LevelObject level;
@@ -40,6 +42,7 @@ public:
         QList<HistoricalTick> ticks;
         int64_t untilMs = 0;   // the end of the last window scheduled
         bool cutShort = false; // a window failed for good
+        int pagesAdded = 0;    // rests of truncated windows asked
     };
 
     static LevelBackfiller& instance();
@@ -83,6 +86,9 @@ private:
     int64_t m_windowFromMs = 0;
     int64_t m_windowToMs = 0;
     bool m_windowRetried = false;
+    // The last millisecond of a truncated page and how many of its prints came at it.
+    int64_t m_seamMs = 0;
+    int m_seamCount = 0;
     // A rate limit's pause holds every request of every job: asked again at once, the window
     // is refused again and its level goes unscored.
     QDeadlineTimer m_servicePause;

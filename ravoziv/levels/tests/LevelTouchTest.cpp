@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -304,14 +305,22 @@ namespace {
 // The service's recorded ticks: answers each window with the ticks inside it, as the route does.
 struct Tape {
     QList<QPair<int64_t, double>> ticks;
+    int cap = 0; // above 0: at most this many of a window's ticks, its earliest, and "truncated"
     HttpReply answer(const HttpRequestRecord& r) const {
         const int64_t from = r.queryItem(QStringLiteral("from")).toLongLong();
         const int64_t to = r.queryItem(QStringLiteral("to")).toLongLong();
         QJsonArray arr;
+        bool truncated = false;
         for (const auto& t : ticks)
-            if (t.first >= from && t.first < to)
+            if (t.first >= from && t.first < to) {
+                if (cap > 0 && arr.size() >= cap) {
+                    truncated = true;
+                    break;
+                }
                 arr.append(QJsonObject{{"t", double(t.first)}, {"p", t.second}, {"s", 1}, {"side", "b"}});
-        return HttpReply::json(QJsonDocument(QJsonObject{{"ticks", arr}}).toJson(QJsonDocument::Compact));
+            }
+        return HttpReply::json(
+            QJsonDocument(QJsonObject{{"ticks", arr}, {"truncated", truncated}}).toJson(QJsonDocument::Compact));
     }
 };
 
@@ -482,6 +491,46 @@ TEST_F(LevelTouchStoreTest, BackfillWaitsOutTheServicesRateLimitPause) {
     EXPECT_EQ(asked[1].target, asked[0].target);
     EXPECT_GE(asked[1].atMs - asked[0].atMs, kPauseMs);
     EXPECT_EQ(asked[3].queryItem("from").toLongLong(), second.createdMs);
+}
+
+// A window busier than the service's cap comes back cut at its earliest ticks and marked
+// truncated: the rest of it is asked from the last tick on, page after page, and the prints at a
+// seam are taken once (seen twice, the two prints of one millisecond at the break read as a
+// bounce back through the level, a retest that never traded). The level is scored from the
+// whole window, as from one reply: the break and the retest after the first page.
+TEST_F(LevelTouchStoreTest, BackfillAsksTheRestOfATruncatedWindowPageByPage) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t t0 = 1765900800000;
+    Tape tape;
+    tape.cap = 3;
+    const QPair<int64_t, double> prints[] = {{1000, 5302}, {1100, 5300.25}, {1100, 5299},   {1200, 5298},
+                                             {1300, 5297}, {1400, 5300.25}, {1500, 5302}};
+    for (const auto& p : prints)
+        tape.ticks.append({t0 + p.first, p.second});
+    service.setHandler(QStringLiteral("/replay/ticks"), [&tape](const HttpRequestRecord& r) { return tape.answer(r); });
+    const LevelObject level = drawn(5300, t0, 0, 95);
+    LevelBackfiller backfiller(store.get());
+    backfiller.setClock([t0] { return t0 + 60000; });
+    QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+    backfiller.backfillLevel(level);
+    ASSERT_TRUE(done.wait(kMustHappenMs));
+    EXPECT_EQ(done.first().at(2).toInt(), 2);
+    QList<LevelTouchRow> rows = store->touchesFor(95, 10);
+    std::sort(rows.begin(), rows.end(), [](const LevelTouchRow& a, const LevelTouchRow& b) { return a.tsMs < b.tsMs; });
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].kind, TouchKind::Broken);
+    EXPECT_EQ(rows[0].tsMs, t0 + 1100);
+    EXPECT_EQ(rows[1].kind, TouchKind::Retest);
+    EXPECT_EQ(rows[1].tsMs, t0 + 1500);
+    const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
+    ASSERT_EQ(asked.size(), 4);
+    const int64_t froms[] = {t0, t0 + 1100, t0 + 1200, t0 + 1400};
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].queryItem("from").toLongLong(), froms[i]) << i;
+        EXPECT_EQ(asked[i].queryItem("to").toLongLong(), t0 + 60000) << i;
+    }
 }
 
 TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
