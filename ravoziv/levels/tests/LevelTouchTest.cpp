@@ -188,6 +188,13 @@ protected:
         EXPECT_EQ(store->upsert(o), id);
         return store->byId(id);
     }
+    // The kit's service as the backend the tick fetcher asks.
+    bool backendAt(HttpService& service) {
+        if (!service.start())
+            return false;
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        return true;
+    }
     Sandbox sandbox;
     std::unique_ptr<JournalDb> journal;
     std::unique_ptr<LevelsStore> store;
@@ -331,8 +338,7 @@ struct Tape {
 // second run, nor after the store is rebuilt on the same file.
 TEST_F(LevelTouchStoreTest, LiveAndBackfillOfTheSamePrintsStoreEachVisitOnce) {
     HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ASSERT_TRUE(backendAt(service));
     const int64_t t0 = 1765900800000;
     Tape tape;
     const double prices[] = {5302, 5300.25, 5299.75, 5301, 5304, 5300.5, 5299.5, 5298};
@@ -387,8 +393,7 @@ TEST_F(LevelTouchStoreTest, LiveAndBackfillOfTheSamePrintsStoreEachVisitOnce) {
 
 TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtARefusal) {
     HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ASSERT_TRUE(backendAt(service));
     const int64_t now = 1765900800000;
     const LevelObject old = drawn(5300, now, 7 * 3600000, 90);
 
@@ -456,8 +461,7 @@ TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtAR
 // holds for the same pause instead of being refused at once.
 TEST_F(LevelTouchStoreTest, BackfillWaitsOutTheServicesRateLimitPause) {
     HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ASSERT_TRUE(backendAt(service));
     const int64_t now = 1765900800000;
     const LevelObject first = drawn(5300, now, 20 * 60000, 91);  // two windows
     const LevelObject second = drawn(5310, now, 10 * 60000, 92); // one window
@@ -500,8 +504,7 @@ TEST_F(LevelTouchStoreTest, BackfillWaitsOutTheServicesRateLimitPause) {
 // whole window, as from one reply: the break and the retest after the first page.
 TEST_F(LevelTouchStoreTest, BackfillAsksTheRestOfATruncatedWindowPageByPage) {
     HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ASSERT_TRUE(backendAt(service));
     const int64_t t0 = 1765900800000;
     Tape tape;
     tape.cap = 3;
