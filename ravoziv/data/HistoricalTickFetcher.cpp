@@ -13,6 +13,7 @@
 #include "data/ServiceRequest.h"
 #include "market/Instruments.h"
 #include "services/ReplyReader.h"
+#include "services/RetryAfter.h"
 
 #include <cmath>
 
@@ -50,6 +51,7 @@ QString HistoricalTickFetcher::backendBaseUrl() {
 
 void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, qint64 toMs) {
     abort();
+    m_askedPauseMs = 0;
     const QString symbol = symbolIn.toUpper();
     if (symbol.isEmpty() || fromMs <= 0 || fromMs >= toMs) {
         emit windowFailed(symbol, fromMs, toMs, 0, QStringLiteral("invalid window"));
@@ -80,6 +82,7 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
                 return;
             m_reply.clear();
             if (!end.ok()) {
+                m_askedPauseMs = end.reply ? rateLimitWaitMs(end.httpStatus, end.reply->rawHeader("Retry-After")) : 0;
                 emit windowFailed(symbol, fromMs, toMs, end.httpStatus, end.errorText);
                 return;
             }

@@ -33,6 +33,9 @@ public:
     // Drops the request in flight; neither signal is emitted for it.
     void abort();
     bool busy() const { return !m_reply.isNull(); }
+    // The pause the service asked for with the last failed window (a 429 and its Retry-After),
+    // in ms; 0 when the last window did not fail that way.
+    qint64 askedPauseMs() const { return m_askedPauseMs; }
 
     // The reply's "ticks" array in time order (a tick earlier than the one before is dropped),
     // times normalised to milliseconds from seconds, milliseconds or microseconds. A body that
@@ -48,6 +51,7 @@ signals:
 
 private:
     QPointer<QNetworkReply> m_reply;
+    qint64 m_askedPauseMs = 0;
 };
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 #include "market/Instruments.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,7 +19,10 @@ LevelBackfiller& LevelBackfiller::instance() {
 }
 
 LevelBackfiller::LevelBackfiller(LevelsStore* store, QObject* parent)
-    : QObject(parent), m_store(store), m_fetcher(new HistoricalTickFetcher(this)) {
+    : QObject(parent), m_store(store), m_fetcher(new HistoricalTickFetcher(this)), m_pauseTimer(new QTimer(this)) {
+    m_pauseTimer->setSingleShot(true);
+    m_pauseTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_pauseTimer, &QTimer::timeout, this, &LevelBackfiller::askWindow);
     connect(m_fetcher, &HistoricalTickFetcher::windowReady, this, &LevelBackfiller::onWindowReady);
     connect(m_fetcher, &HistoricalTickFetcher::windowFailed, this, &LevelBackfiller::onWindowFailed);
 }
@@ -75,6 +79,16 @@ void LevelBackfiller::fetchNextWindow() {
     m_windowFromMs = w.first;
     m_windowToMs = w.second;
     m_windowRetried = false;
+    askWindow();
+}
+
+void LevelBackfiller::askWindow() {
+    if (!m_busy)
+        return;
+    if (const qint64 left = m_servicePause.remainingTime(); left > 0) {
+        m_pauseTimer->start(int(left));
+        return;
+    }
     m_fetcher->fetchWindow(m_current.level.symbol, m_windowFromMs, m_windowToMs);
 }
 
@@ -82,18 +96,37 @@ void LevelBackfiller::onWindowReady(const QString& symbol, qint64, qint64, const
                                     bool truncated, bool clamped) {
     if (!m_busy || symbol.toUpper() != m_current.level.symbol.toUpper())
         return;
-    m_current.ticks += ticks;
+    // A page after a cut starts at the cut's last millisecond: the prints of it that came
+    // already are not taken twice (twice, they would read as a move back and forth).
+    qsizetype seen = 0;
+    while (seen < m_seamCount && seen < ticks.size() && ticks[seen].timeMs == m_seamMs)
+        ++seen;
+    m_seamCount = 0;
+    m_current.ticks += ticks.mid(seen);
     if (!ticks.isEmpty()) {
         const int64_t first = ticks.first().timeMs;
         const int64_t candidate = clamped ? first : std::min(first, m_windowFromMs);
         if (m_current.coveredFromMs == 0 || candidate < m_current.coveredFromMs)
             m_current.coveredFromMs = candidate;
     }
-    if (truncated)
+    if (truncated) {
         logFormatted(LogLevel::Warn,
                      "Level backfill: window [{} ms] for level {} was server-truncated (50k cap) — score may "
                      "under-count this window",
                      m_windowFromMs, m_current.level.id);
+        // The service keeps a window's earliest ticks: the rest is asked from the last one on,
+        // so the level is not scored across a hole. A page that does not get past its start
+        // (a cap's worth of prints in one millisecond) cannot be asked further.
+        const int64_t last = ticks.isEmpty() ? 0 : ticks.last().timeMs;
+        if (last > m_windowFromMs && last < m_windowToMs && m_current.pagesAdded < kMaxExtraPages) {
+            m_current.windows.prepend({last, m_windowToMs});
+            ++m_current.chunkTotal;
+            ++m_current.pagesAdded;
+            m_seamMs = last;
+            m_seamCount = int(std::count_if(ticks.cbegin(), ticks.cend(),
+                                            [last](const HistoricalTick& t) { return t.timeMs == last; }));
+        }
+    }
     emit backfillProgress(m_current.level.id, m_current.chunkTotal - int(m_current.windows.size()),
                           m_current.chunkTotal);
     if (!m_current.windows.isEmpty())
@@ -105,9 +138,11 @@ void LevelBackfiller::onWindowReady(const QString& symbol, qint64, qint64, const
 void LevelBackfiller::onWindowFailed(const QString& symbol, qint64, qint64, int httpStatus, const QString&) {
     if (!m_busy || symbol.toUpper() != m_current.level.symbol.toUpper())
         return;
+    if (const qint64 pause = m_fetcher->askedPauseMs(); pause > 0)
+        m_servicePause = QDeadlineTimer(pause, Qt::PreciseTimer);
     if (httpStatus != kNoRetryStatus && !m_windowRetried && m_windowFromMs < m_windowToMs) {
         m_windowRetried = true;
-        m_fetcher->fetchWindow(m_current.level.symbol, m_windowFromMs, m_windowToMs);
+        askWindow();
         return;
     }
     m_current.windows.clear();
@@ -134,16 +169,19 @@ void LevelBackfiller::finishJob() {
     m_current = Job{};
     m_windowFromMs = m_windowToMs = 0;
     m_windowRetried = false;
+    m_seamCount = 0;
     emit backfillDone(levelId, symbol, rows);
     if (!m_queue.isEmpty())
         startNextJob();
 }
 
 void LevelBackfiller::abortAll() {
+    m_pauseTimer->stop();
     m_fetcher->abort();
     m_queue.clear();
     m_busy = false;
     m_current = Job{};
+    m_seamCount = 0;
 }
 
 int LevelBackfiller::backfillFromTicks(const LevelObject& level, const QList<HistoricalTick>& ticks, int64_t sinceMs,

@@ -9,11 +9,14 @@
 #include "market/LevelObject.h"
 
 #include <QList>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPair>
 
 #include <cstdint>
 #include <functional>
+
+class QTimer;
 
 namespace quorvane {
 
@@ -26,6 +29,8 @@ public:
     static constexpr int64_t kWindowMs = 900000;     // 15 min
     static constexpr int kMaxWindows = 24;
     static constexpr int kNoRetryStatus = 403;
+    // Pages asked after truncated replies, over a whole job: ten windows' worth of a busy open.
+    static constexpr int kMaxExtraPages = 240;
 
     struct Job {
         LevelObject level;
@@ -37,6 +42,7 @@ public:
         QList<HistoricalTick> ticks;
         int64_t untilMs = 0;   // the end of the last window scheduled
         bool cutShort = false; // a window failed for good
+        int pagesAdded = 0;    // rests of truncated windows asked
     };
 
     static LevelBackfiller& instance();
@@ -65,6 +71,8 @@ private:
     LevelsStore* store() const;
     void startNextJob();
     void fetchNextWindow();
+    // Asks for the window being fetched, once a pause the service asked for has passed.
+    void askWindow();
     void finishJob();
     void onWindowReady(const QString& symbol, qint64 fromMs, qint64 toMs, const QList<HistoricalTick>& ticks,
                        bool truncated, bool clamped);
@@ -78,6 +86,13 @@ private:
     int64_t m_windowFromMs = 0;
     int64_t m_windowToMs = 0;
     bool m_windowRetried = false;
+    // The last millisecond of a truncated page and how many of its prints came at it.
+    int64_t m_seamMs = 0;
+    int m_seamCount = 0;
+    // A rate limit's pause holds every request of every job: asked again at once, the window
+    // is refused again and its level goes unscored.
+    QDeadlineTimer m_servicePause;
+    QTimer* m_pauseTimer = nullptr;
     std::function<int64_t()> m_clock;
 };
 

@@ -353,6 +353,13 @@ void LevelsStore::keepPending(LevelObject level, int64_t now) {
     }
     level.updatedMs = now;
     m_pending.insert(level.id, level);
+    if (takesNoWrite()) {
+        // A damaged or read-only file takes nothing this session: what is drawn stays on the
+        // chart, with its alert, rather than vanishing as it is drawn.
+        logFormatted(LogLevel::Warn, "Levels store: {} — level {} of {} is kept for this session only",
+                     lsStd(m_journal->writeRefusal()), level.id, lsStd(level.symbol));
+        return;
+    }
     logFormatted(LogLevel::Warn,
                  "Levels store: another program holds journal.db — level {} of {} is kept and written "
                  "once it is free ({} waiting)",
@@ -369,9 +376,13 @@ void LevelsStore::keepPending(LevelObject level, int64_t now) {
     m_pendingRetry->start();
 }
 
+bool LevelsStore::takesNoWrite() const { return m_journal && !m_journal->writeRefusal().isEmpty(); }
+
 bool LevelsStore::writePending() {
     if (m_pending.isEmpty())
         return true;
+    if (takesNoWrite())
+        return false;
     QSqlDatabase db = connection();
     if (!db.isValid() || !QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
@@ -423,20 +434,44 @@ QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
     q.prepare(QStringLiteral("SELECT %1 FROM levels WHERE symbol = ? ORDER BY created_ms ASC, id ASC")
                   .arg(QLatin1String(kLsSelectColumns)));
     q.addBindValue(lsText(symbol));
-    if (!q.exec()) {
+    bool whole = q.exec();
+    while (whole && q.next())
+        out.append(lsFromQuery(q));
+    if (!whole || q.lastError().isValid()) {
         logFormatted(LogLevel::Warn, "Levels store: forSymbol query failed — {}", lsStd(q.lastError().text()));
-        return out;
+        // One damaged page of the file failed the whole read, and every level of the symbol
+        // left the chart with its alert: each level that can still be read is read on its own.
+        out = readEachPastDamage(db, symbol);
     }
-    while (q.next()) {
-        LevelObject o = lsFromQuery(q);
+    for (LevelObject& o : out)
         if (const auto kept = m_pending.constFind(o.id); kept != m_pending.constEnd())
             o = *kept;
-        out.append(o);
-    }
     for (const LevelObject& kept : m_pending)
         if (kept.symbol == symbol &&
             std::none_of(out.cbegin(), out.cend(), [&kept](const LevelObject& o) { return o.id == kept.id; }))
             out.append(kept);
+    return out;
+}
+
+QList<LevelObject> LevelsStore::readEachPastDamage(const QSqlDatabase& db, const QString& symbol) const {
+    QList<LevelObject> out;
+    // The symbol's index alone names its levels: its pages are apart from the rows'.
+    QSqlQuery ids(db);
+    ids.prepare(QStringLiteral("SELECT id FROM levels INDEXED BY idx_levels_symbol WHERE symbol = ?"));
+    ids.addBindValue(lsText(symbol));
+    int named = 0;
+    if (ids.exec())
+        while (ids.next()) {
+            ++named;
+            const LevelObject o = byId(ids.value(0).toLongLong());
+            if (o.id > 0)
+                out.append(o);
+        }
+    std::sort(out.begin(), out.end(), [](const LevelObject& a, const LevelObject& b) {
+        return a.createdMs != b.createdMs ? a.createdMs < b.createdMs : a.id < b.id;
+    });
+    logFormatted(LogLevel::Warn, "Levels store: {} of {} level(s) of {} read past the damage ({})", out.size(), named,
+                 lsStd(symbol), lsStd(ids.lastError().text()));
     return out;
 }
 
@@ -535,7 +570,7 @@ int64_t LevelsStore::upsert(LevelObject level) {
             q.addBindValue(qlonglong(level.id));
             if (!q.exec()) {
                 logFormatted(LogLevel::Warn, "Levels store: update failed — {}", lsStd(q.lastError().text()));
-                if (!lsHeld(q))
+                if (!lsHeld(q) && !takesNoWrite())
                     return -1;
                 keepPending(level, now);
                 id = level.id;
@@ -560,7 +595,7 @@ int64_t LevelsStore::upsert(LevelObject level) {
             q.addBindValue(qlonglong(now));
             if (!q.exec()) {
                 logFormatted(LogLevel::Warn, "Levels store: insert failed — {}", lsStd(q.lastError().text()));
-                if (!lsHeld(q))
+                if (!lsHeld(q) && !takesNoWrite())
                     return -1;
                 keepPending(level, now);
                 id = explicitId ? level.id : m_nextPendingId - 1;

@@ -94,6 +94,8 @@ private:
     QList<LvlTouchJoin> buildJoinRows(const QString& symbol, int kind) const;
     QList<LevelScorecard> groupByKind(const QList<LvlTouchJoin>& rows) const;
     int64_t memoryNextId();
+    // The symbol's levels one at a time, each one that can still be read, oldest first.
+    QList<LevelObject> readEachPastDamage(const QSqlDatabase& db, const QString& symbol) const;
 
     JournalDb* m_journal = nullptr;
     bool m_backed = false;
@@ -106,6 +108,8 @@ private:
     QTimer* m_pendingRetry = nullptr;
     void keepPending(LevelObject level, int64_t now);
     bool writePending();
+    // The journal's file takes no write this session (damaged or read-only).
+    bool takesNoWrite() const;
     mutable bool m_schemaReady = false;
 
     // The memory-only form.

@@ -11,6 +11,7 @@
 #include "levels/alerts/AlertConditions.h"
 #include "market/Instruments.h"
 #include "market/PriceText.h"
+#include "shell/StoredTextAside.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -498,7 +499,8 @@ void AlertsModel::commitNow() {
     }
     QSettings settings;
     settings.setValue(QLatin1String(kAmEntriesKey), toJsonBytes());
-    settings.setValue(QLatin1String(kAmFireLogKey), fireLogBytes());
+    if (fireLogMayBeWritten())
+        settings.setValue(QLatin1String(kAmFireLogKey), fireLogBytes());
     settings.sync();
 }
 
@@ -929,9 +931,30 @@ QByteArray AlertsModel::fireLogBytes() const {
 }
 
 void AlertsModel::loadFireLog() {
-    m_fireLog = alerts_json::fireLogFromBytes(livesettings::value(QLatin1String(kAmFireLogKey)).toByteArray());
+    const QByteArray stored = livesettings::value(QLatin1String(kAmFireLogKey)).toByteArray();
+    m_fireLog = alerts_json::fireLogFromBytes(stored);
+    // Read as no fire at all, a log cut short or of another shape would go under the next fire's.
+    m_unreadFireLog = stored.trimmed().isEmpty() || QJsonDocument::fromJson(stored).isArray() ? QByteArray() : stored;
+    m_unreadFireLogHeld = false;
 }
 
-void AlertsModel::persistFireLog() const { QSettings().setValue(QLatin1String(kAmFireLogKey), fireLogBytes()); }
+bool AlertsModel::fireLogMayBeWritten() const {
+    if (m_unreadFireLog.isEmpty())
+        return true;
+    if (m_unreadFireLogHeld)
+        return false;
+    if (!keepUnreadableBeforeWritingOver(QStringLiteral("alerts-fire-log"), tr_("Alerts"), m_unreadFireLog, false)) {
+        // Told once: the stored log stays as it is, and the session's fires are not written.
+        m_unreadFireLogHeld = true;
+        return false;
+    }
+    m_unreadFireLog.clear();
+    return true;
+}
+
+void AlertsModel::persistFireLog() const {
+    if (fireLogMayBeWritten())
+        QSettings().setValue(QLatin1String(kAmFireLogKey), fireLogBytes());
+}
 
 } // namespace quorvane

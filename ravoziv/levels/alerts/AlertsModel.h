@@ -173,6 +173,11 @@ private:
 
     QVector<AlertEntry> m_entries;
     QList<AlertFireRecord> m_fireLog;
+    // The stored fire log as it was when it could not be read, until it is kept aside; held: it
+    // could not be kept, and nothing is written over it.
+    mutable QByteArray m_unreadFireLog;
+    mutable bool m_unreadFireLogHeld = false;
+    bool fireLogMayBeWritten() const;
     QHash<QString, int32_t> m_barBasisCounts;
     QHash<QString, BookFeed> m_bookFeeds;
     QHash<QString, int32_t> m_bookHolds;

@@ -25,6 +25,8 @@
 #include <QJsonValue>
 #include <QSettings>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -879,6 +881,28 @@ TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
         EXPECT_EQ(b.created.toMSecsSinceEpoch(), a.created.toMSecsSinceEpoch());
         EXPECT_EQ(b.armedSinceMs, a.armedSinceMs);
     }
+}
+
+// A fire log another build or a cut-short write left unreadable loaded as no fire at all, and
+// the next fire wrote its one-line log over the trader's history. The stored text is kept aside
+// unchanged first; the log after it holds the new fire, and a new start reads it back.
+TEST(AlertPersistenceTest, AnUnreadableFireLogIsKeptAsideBeforeTheNextFireIsWritten) {
+    testkit::Sandbox sandbox;
+    const QByteArray cutShort = R"([{"symbol":"ES","what":"ES >= 5850.00","price":5850.25,"whenMs":17659008)";
+    QSettings().setValue(QStringLiteral("alerts/fireLog"), cutShort);
+    {
+        AlertsModel model;
+        EXPECT_TRUE(model.fireLog().isEmpty());
+        model.addAlert(rule("NQ", AlertEntry::Above, 21000, "nq"));
+        model.setFired(0, 21000.5, QString());
+    }
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QStringList kept = data.entryList({QStringLiteral("alerts-fire-log.unreadable-*.json")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << "the unreadable log is kept aside";
+    EXPECT_EQ(testkit::Sandbox::readFile(data.filePath(kept.first())), cutShort);
+    AlertsModel restarted;
+    ASSERT_EQ(restarted.fireLog().size(), 1);
+    EXPECT_EQ(restarted.fireLog().first().symbol, "NQ");
 }
 
 // Stored rules that parse but hold a value of the wrong kind (a quoted threshold, a null) were

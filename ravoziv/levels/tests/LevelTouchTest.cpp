@@ -1,6 +1,7 @@
 // How prices around a drawn level become touches: the classifier's table, the live engine on a
 // real journal file, and the backfill from the kit's service (its windows, its retry, its stop
 // after a refusal), with each visit stored once across live, re-runs and a rebuilt store.
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "data/HistoricalTickFetcher.h"
@@ -10,13 +11,17 @@
 #include "levels/LevelTouchEngine.h"
 #include "levels/LevelsStore.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 using namespace quorvane;
@@ -183,6 +188,13 @@ protected:
         EXPECT_EQ(store->upsert(o), id);
         return store->byId(id);
     }
+    // The kit's service as the backend the tick fetcher asks.
+    bool backendAt(HttpService& service) {
+        if (!service.start())
+            return false;
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        return true;
+    }
     Sandbox sandbox;
     std::unique_ptr<JournalDb> journal;
     std::unique_ptr<LevelsStore> store;
@@ -300,14 +312,22 @@ namespace {
 // The service's recorded ticks: answers each window with the ticks inside it, as the route does.
 struct Tape {
     QList<QPair<int64_t, double>> ticks;
+    int cap = 0; // above 0: at most this many of a window's ticks, its earliest, and "truncated"
     HttpReply answer(const HttpRequestRecord& r) const {
         const int64_t from = r.queryItem(QStringLiteral("from")).toLongLong();
         const int64_t to = r.queryItem(QStringLiteral("to")).toLongLong();
         QJsonArray arr;
+        bool truncated = false;
         for (const auto& t : ticks)
-            if (t.first >= from && t.first < to)
+            if (t.first >= from && t.first < to) {
+                if (cap > 0 && arr.size() >= cap) {
+                    truncated = true;
+                    break;
+                }
                 arr.append(QJsonObject{{"t", double(t.first)}, {"p", t.second}, {"s", 1}, {"side", "b"}});
-        return HttpReply::json(QJsonDocument(QJsonObject{{"ticks", arr}}).toJson(QJsonDocument::Compact));
+            }
+        return HttpReply::json(
+            QJsonDocument(QJsonObject{{"ticks", arr}, {"truncated", truncated}}).toJson(QJsonDocument::Compact));
     }
 };
 
@@ -318,8 +338,7 @@ struct Tape {
 // second run, nor after the store is rebuilt on the same file.
 TEST_F(LevelTouchStoreTest, LiveAndBackfillOfTheSamePrintsStoreEachVisitOnce) {
     HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ASSERT_TRUE(backendAt(service));
     const int64_t t0 = 1765900800000;
     Tape tape;
     const double prices[] = {5302, 5300.25, 5299.75, 5301, 5304, 5300.5, 5299.5, 5298};
@@ -374,8 +393,7 @@ TEST_F(LevelTouchStoreTest, LiveAndBackfillOfTheSamePrintsStoreEachVisitOnce) {
 
 TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtARefusal) {
     HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ASSERT_TRUE(backendAt(service));
     const int64_t now = 1765900800000;
     const LevelObject old = drawn(5300, now, 7 * 3600000, 90);
 
@@ -436,6 +454,86 @@ TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtAR
         idle.backfillLevel(l);
     EXPECT_FALSE(idle.busy());
     EXPECT_EQ(idle.queuedJobs(), 0);
+}
+
+// A service that limits its rate answers 429 with a Retry-After until that pause has passed: the
+// backfill waits it out before asking again, so the window is scored, and the next level's job
+// holds for the same pause instead of being refused at once.
+TEST_F(LevelTouchStoreTest, BackfillWaitsOutTheServicesRateLimitPause) {
+    HttpService service;
+    ASSERT_TRUE(backendAt(service));
+    const int64_t now = 1765900800000;
+    const LevelObject first = drawn(5300, now, 20 * 60000, 91);  // two windows
+    const LevelObject second = drawn(5310, now, 10 * 60000, 92); // one window
+    constexpr qint64 kPauseMs = 1000;
+    std::mutex lock;
+    std::optional<QElapsedTimer> limitedSince;
+    service.setHandler(QStringLiteral("/replay/ticks"), [&](const HttpRequestRecord&) {
+        const std::lock_guard<std::mutex> held(lock);
+        if (!limitedSince) {
+            limitedSince.emplace();
+            limitedSince->start();
+        }
+        if (limitedSince->elapsed() < kPauseMs) {
+            HttpReply limited = HttpReply::json(R"({"error":"rate limited"})", 429);
+            limited.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+            return limited;
+        }
+        return HttpReply::json(R"({"ticks":[]})");
+    });
+    LevelBackfiller backfiller(store.get());
+    backfiller.setClock([now] { return now; });
+    QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+    backfiller.backfillLevel(first);
+    backfiller.backfillLevel(second);
+    while (done.size() < 2)
+        ASSERT_TRUE(done.wait(kMustHappenMs));
+    const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
+    // The refused window, the same window after the pause, the first job's second window and
+    // the second job's one window.
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked[1].target, asked[0].target);
+    EXPECT_GE(asked[1].atMs - asked[0].atMs, kPauseMs);
+    EXPECT_EQ(asked[3].queryItem("from").toLongLong(), second.createdMs);
+}
+
+// A window busier than the service's cap comes back cut at its earliest ticks and marked
+// truncated: the rest of it is asked from the last tick on, page after page, and the prints at a
+// seam are taken once (seen twice, the two prints of one millisecond at the break read as a
+// bounce back through the level, a retest that never traded). The level is scored from the
+// whole window, as from one reply: the break and the retest after the first page.
+TEST_F(LevelTouchStoreTest, BackfillAsksTheRestOfATruncatedWindowPageByPage) {
+    HttpService service;
+    ASSERT_TRUE(backendAt(service));
+    const int64_t t0 = 1765900800000;
+    Tape tape;
+    tape.cap = 3;
+    const QPair<int64_t, double> prints[] = {{1000, 5302}, {1100, 5300.25}, {1100, 5299},   {1200, 5298},
+                                             {1300, 5297}, {1400, 5300.25}, {1500, 5302}};
+    for (const auto& p : prints)
+        tape.ticks.append({t0 + p.first, p.second});
+    service.setHandler(QStringLiteral("/replay/ticks"), [&tape](const HttpRequestRecord& r) { return tape.answer(r); });
+    const LevelObject level = drawn(5300, t0, 0, 95);
+    LevelBackfiller backfiller(store.get());
+    backfiller.setClock([t0] { return t0 + 60000; });
+    QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+    backfiller.backfillLevel(level);
+    ASSERT_TRUE(done.wait(kMustHappenMs));
+    EXPECT_EQ(done.first().at(2).toInt(), 2);
+    QList<LevelTouchRow> rows = store->touchesFor(95, 10);
+    std::sort(rows.begin(), rows.end(), [](const LevelTouchRow& a, const LevelTouchRow& b) { return a.tsMs < b.tsMs; });
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].kind, TouchKind::Broken);
+    EXPECT_EQ(rows[0].tsMs, t0 + 1100);
+    EXPECT_EQ(rows[1].kind, TouchKind::Retest);
+    EXPECT_EQ(rows[1].tsMs, t0 + 1500);
+    const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
+    ASSERT_EQ(asked.size(), 4);
+    const int64_t froms[] = {t0, t0 + 1100, t0 + 1200, t0 + 1400};
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].queryItem("from").toLongLong(), froms[i]) << i;
+        EXPECT_EQ(asked[i].queryItem("to").toLongLong(), t0 + 60000) << i;
+    }
 }
 
 TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {

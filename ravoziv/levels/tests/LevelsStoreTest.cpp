@@ -15,9 +15,11 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -630,4 +632,58 @@ TEST(DrawingStylePresetsTest, PresetsInTheSettings) {
     EXPECT_EQ(DrawingStylePresets::active(), DrawingStylePreset{});
     QSettings().setValue("chart/drawing_style_presets", "not json");
     EXPECT_TRUE(DrawingStylePresets::all().isEmpty());
+}
+// A journal with one damaged page still opens, takes no write, and says so. Its levels that can
+// still be read are on the chart (before, the one failed read left the symbol with none, and
+// their alerts with them), a level drawn now stays for the session instead of vanishing as it
+// is drawn, and the damaged file is left byte for byte as it was, for a backup's restore.
+TEST(LevelsStoreDamagedFileTest, ADamagedJournalShowsTheLevelsItCanReadAndKeepsOneDrawnNow) {
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("journal.db"));
+    constexpr int kLevels = 600;
+    {
+        JournalDb journal(path);
+        LevelsStore store(&journal);
+        for (int i = 0; i < kLevels; ++i) {
+            LevelObject o = storeLevel("ES", 5000 + i);
+            o.note = QString(300, QLatin1Char('n'));
+            ASSERT_GT(store.upsert(o), 0);
+        }
+    }
+    {
+        // A page two thirds in overwritten: the file opens, its check finds the damage.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
+        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
+    }
+    const auto digest = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray damaged = digest();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start on the damaged file" : "the next start");
+        JournalDb journal(path);
+        ASSERT_TRUE(journal.open());
+        ASSERT_TRUE(journal.writeRefusal().contains(QLatin1String("damaged")));
+        LevelsStore store(&journal);
+        const QList<LevelObject> shown = store.forSymbol(QStringLiteral("ES"));
+        EXPECT_GT(shown.size(), kLevels / 2) << "the damage takes a page, not the symbol";
+        EXPECT_LT(shown.size(), kLevels) << "the damage takes some levels with it";
+        EXPECT_TRUE(std::is_sorted(shown.cbegin(), shown.cend(), [](const LevelObject& a, const LevelObject& b) {
+            return a.createdMs != b.createdMs ? a.createdMs < b.createdMs : a.id < b.id;
+        })) << "oldest first, as the chart lists them";
+
+        const int64_t id = store.upsert(storeLevel("ES", 4000));
+        ASSERT_GT(id, 0) << "a level drawn on the damaged journal is not refused";
+        EXPECT_EQ(store.byId(id).price1, 4000);
+        const QList<LevelObject> after = store.forSymbol(QStringLiteral("ES"));
+        EXPECT_EQ(after.size(), shown.size() + 1);
+        LevelObject moved = store.byId(id);
+        moved.price1 = 4010;
+        EXPECT_EQ(store.upsert(moved), id);
+        EXPECT_EQ(store.byId(id).price1, 4010);
+        EXPECT_EQ(digest(), damaged) << "nothing is written into the damaged file";
+    }
 }
