@@ -115,6 +115,7 @@ class SessionStatsPanel : public DeskTest {};
 TEST_F(SessionStatsPanel, EmptyWordsThenRowsAndTheFlashOfANewHigh) {
     EngineHandle engine;
     SessionStatsWindow panel(&engine, nullptr);
+    panel.setSteadyClockForTest([] { return fixedNowMsRef(); }); // the wait is the time the test lets pass
     panel.onSymbolChanged(QStringLiteral("DESKSS"));
     panel.resize(700, 300);
     panel.show();
@@ -174,6 +175,28 @@ TEST_F(SessionStatsPanel, TheWaitForBarsIgnoresAStepOfTheMachineClock) {
     ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
     const testkit::MachineClockStep forward(3600000);
     EXPECT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "still LOADING";
+}
+
+// A panel waiting for bars, the machine's clock set back an hour two seconds later, the panel next
+// painted an hour on: the wait is an hour of the machine's time and the panel says NO BARS. Dated
+// by the span of the wall clock it fell in, the wait's start read two seconds old, and LOADING.
+TEST_F(SessionStatsPanel, AWaitFirstAgedLongAfterTheClockIsSetBackIsItsWholeLength) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    EngineHandle engine;
+    SessionStatsWindow panel(&engine, nullptr);
+    std::int64_t steadyMs = 4000000;
+    panel.setSteadyClockForTest([&] { return steadyMs; });
+    panel.onSymbolChanged(QStringLiteral("DESKBACK"));
+    panel.resize(700, 300);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
+    steadyMs += 2000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 3600000;
+    EXPECT_EQ(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 20), 0) << "NO BARS in the dimmed colour";
 }
 
 TEST_F(SessionStatsPanel, AnArabicDeskReadsTheLevelsFromTheRight) {
