@@ -108,7 +108,16 @@ TEST(SessionLevelsMath, OnlyTheNewestSix) {
 
 namespace {
 
-class SessionStatsPanel : public DeskTest {};
+class SessionStatsPanel : public DeskTest {
+protected:
+    // The panel on `symbol`, shown at its size and painted once: the first paint starts the wait.
+    static void showOn(SessionStatsWindow& panel, const QString& symbol) {
+        panel.onSymbolChanged(symbol);
+        panel.resize(700, 300);
+        panel.show();
+        QApplication::processEvents();
+    }
+};
 
 } // namespace
 
@@ -116,10 +125,7 @@ TEST_F(SessionStatsPanel, EmptyWordsThenRowsAndTheFlashOfANewHigh) {
     EngineHandle engine;
     SessionStatsWindow panel(&engine, nullptr);
     panel.setSteadyClockForTest([] { return fixedNowMsRef(); }); // the wait is the time the test lets pass
-    panel.onSymbolChanged(QStringLiteral("DESKSS"));
-    panel.resize(700, 300);
-    panel.show();
-    QApplication::processEvents();
+    showOn(panel, QStringLiteral("DESKSS"));
     QImage img = shot(panel);
     EXPECT_TRUE(panel.rows().empty());
     EXPECT_GT(countNear(img, QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
@@ -168,10 +174,7 @@ TEST_F(SessionStatsPanel, TheWaitForBarsIgnoresAStepOfTheMachineClock) {
     fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
     EngineHandle engine;
     SessionStatsWindow panel(&engine, nullptr);
-    panel.onSymbolChanged(QStringLiteral("DESKSTEP"));
-    panel.resize(700, 300);
-    panel.show();
-    QApplication::processEvents();
+    showOn(panel, QStringLiteral("DESKSTEP"));
     ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
     const testkit::MachineClockStep forward(3600000);
     EXPECT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "still LOADING";
@@ -188,10 +191,7 @@ TEST_F(SessionStatsPanel, AWaitFirstAgedLongAfterTheClockIsSetBackIsItsWholeLeng
     SessionStatsWindow panel(&engine, nullptr);
     std::int64_t steadyMs = 4000000;
     panel.setSteadyClockForTest([&] { return steadyMs; });
-    panel.onSymbolChanged(QStringLiteral("DESKBACK"));
-    panel.resize(700, 300);
-    panel.show();
-    QApplication::processEvents();
+    showOn(panel, QStringLiteral("DESKBACK"));
     ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
     steadyMs += 2000;
     const testkit::MachineClockStep back(-3600000);
