@@ -70,6 +70,22 @@ bool playUntilTheReport(GameFilmWindow& w) {
     return pumpUntil([&] { return w.evalReportVisibleForTest(); }, testkit::kMustHappenMs);
 }
 
+// The lines that say the daily loss limit was reached.
+int dailyLockLines(const EvalRun& run) {
+    int locks = 0;
+    for (const EvalEvent& e : run.events)
+        locks += e.alarm && e.text.startsWith("Daily loss limit: ") ? 1 : 0;
+    return locks;
+}
+
+// Plays the shown window to the end of its tape and lets the session's end settle.
+bool playShownToEnd(GameFilmWindow& w) {
+    w.show();
+    const bool finished = playToEnd(w);
+    passes(20);
+    return finished;
+}
+
 struct EvalWindowUnderTest {
     std::unique_ptr<GameFilmWindow> window;
     std::shared_ptr<EvalRun> run;
@@ -121,10 +137,7 @@ TEST(GameFilmEval, ASessionBeginsOnLoadTheCapRefusesAndTheDailyLimitFlattensAtTh
     EXPECT_EQ(run.position, 0);
     EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0) << "the day ended flat";
     // The lock line was logged at the print that reached the limit, once.
-    int locks = 0;
-    for (const EvalEvent& e : run.events)
-        locks += e.alarm && e.text.startsWith("Daily loss limit: ") ? 1 : 0;
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(dailyLockLines(run), 1);
     // One session short of the target: the run ends, the report opens, nothing is offered next.
     EXPECT_EQ(run.outcome, EvalRun::Ended);
     EXPECT_TRUE(w->evalReportVisibleForTest());
@@ -152,9 +165,7 @@ TEST(GameFilmEval, ADailyLimitReachedOnTheLastPrintLocksTheDayAndEndsItFlat) {
     tape.push_back({kOpen + 1000, 6997.75, 5, false});
     ASSERT_TRUE(w->startFromFixture("ES", tapeJson(kOpen - 50, kOpen + 1050, tape), QByteArray(), QByteArray()));
     buy(*w, 1);
-    w->show();
-    ASSERT_TRUE(playToEnd(*w));
-    passes(20);
+    ASSERT_TRUE(playShownToEnd(*w));
     const EvalRun& run = *w.run;
     ASSERT_EQ(run.days.size(), 1);
     const EvalDay& day = run.days.first();
@@ -162,10 +173,7 @@ TEST(GameFilmEval, ADailyLimitReachedOnTheLastPrintLocksTheDayAndEndsItFlat) {
     EXPECT_EQ(run.position, 0);
     EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0) << "the day ended flat";
     EXPECT_NEAR(day.pnl, (6997.75 - 7000.125) * 50, 12.5 + 1e-9) << "closed at the last print, half a tick worse at most";
-    int locks = 0;
-    for (const EvalEvent& e : run.events)
-        locks += e.alarm && e.text.startsWith("Daily loss limit: ") ? 1 : 0;
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(dailyLockLines(run), 1);
 }
 
 // A session in which the trader never trades: a day of no fills and no P&L, not counted as traded.
@@ -174,9 +182,7 @@ TEST(GameFilmEval, ASessionWithoutATradeIsADayOfNoFills) {
     EvalWindowUnderTest w(world, smallRules());
     w->attachEvalForTest(w.run, {"2026-09-21"});
     ASSERT_TRUE(w->startFromFixture("ES", riseThenFallTape(), QByteArray(), QByteArray()));
-    w->show();
-    ASSERT_TRUE(playToEnd(*w));
-    passes(20);
+    ASSERT_TRUE(playShownToEnd(*w));
     const EvalRun& run = *w.run;
     ASSERT_EQ(run.days.size(), 1);
     EXPECT_EQ(run.days.first().fills, 0);
