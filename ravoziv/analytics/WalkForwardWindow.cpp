@@ -78,7 +78,8 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
     QColor statusColour = kTextMuted;
     QList<dense::HeaderField> fields;
     if (agg.hasResults) {
-        const dense::StatusText fresh = dense::freshnessStatus(ranAtMs, true, QString(), fixedOrWallNowMs());
+        const dense::StatusText fresh = dense::freshnessOfAge(
+            ranAtSteadyMs ? std::optional<int64_t>(steady() - *ranAtSteadyMs) : std::nullopt, true, QString());
         status = QStringLiteral("%1 · %2").arg(tr_(agg.verdict), trStatus(fresh.text));
         statusColour = agg.verdictColor;
         // Without a window whose halves both have a Sharpe there is no average to show: the
@@ -357,6 +358,7 @@ void WalkForwardWindow::stopped() {
     if (m_panel->agg.hasResults && m_panel->agg.symbol != m_symbol) {
         m_panel->agg = {};
         m_panel->ranAtMs = 0;
+        m_panel->ranAtSteadyMs.reset();
         m_panel->update();
     }
 }
@@ -399,6 +401,7 @@ void WalkForwardWindow::recompute() {
     agg.windows = run.windows;
     m_panel->agg = agg;
     m_panel->ranAtMs = fixedOrWallNowMs();
+    m_panel->ranAtSteadyMs = m_panel->steady();
     m_panel->update();
 }
 

@@ -12,10 +12,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "analytics/AnalyticsBars.h"
 #include "analytics/barstats.h"
+#include "market/SteadyClock.h"
 
 class QPainter;
 class QPushButton;
@@ -47,6 +49,10 @@ public:
     QString symbol;
     Agg agg;
     int64_t ranAtMs = 0;
+    // When the shown run ended, on the panel's steady clock: "LIVE · Ns" is its age, whatever the
+    // machine's clock does after it.
+    std::optional<int64_t> ranAtSteadyMs;
+    SteadyClockSeam steady;
 
     void drawPairedSharpe(QPainter& p, const QRect& rect);
 

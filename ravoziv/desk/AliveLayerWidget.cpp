@@ -128,15 +128,15 @@ void AliveLayerWidget::takeSample() {
         setFeedRate(m_heldRate);
 }
 
-std::int64_t AliveLayerWidget::flashAgeMs(std::int64_t nowMs) const {
-    if (m_lastHeartbeatMs <= 0)
+std::int64_t AliveLayerWidget::flashAgeMs() const {
+    if (!m_heartbeatSteadyMs)
         return -1;
-    const std::int64_t age = std::max<std::int64_t>(wallStampAgeMs(m_lastHeartbeatMs, nowMs), 0);
+    const std::int64_t age = std::max<std::int64_t>(m_steady() - *m_heartbeatSteadyMs, 0);
     return age <= 699 ? age : -1;
 }
 
 void AliveLayerWidget::noteHeartbeat() {
-    m_lastHeartbeatMs = fixedOrWallNowMs();
+    m_heartbeatSteadyMs = m_steady();
     if (!m_quiet)
         startTicking();
 }
@@ -175,7 +175,7 @@ bool AliveLayerWidget::onTick() {
         return false;
     }
     m_shown += (m_target - m_shown) * (1.0 - std::exp(-double(step) / 360.0));
-    const bool heartbeatRecent = flashAgeMs(now) >= 0;
+    const bool heartbeatRecent = flashAgeMs() >= 0;
     // Within a twentieth of a pixel of the bar and a fraction of a shade of the LED: the glow has
     // arrived. It is shown at the target from then on, and a steady rate paints nothing more.
     if (!heartbeatRecent && (std::fabs(m_target - m_shown) <= 0.0005 || lookOf(m_shown) == lookOf(m_target))) {
@@ -198,15 +198,14 @@ void AliveLayerWidget::hideEvent(QHideEvent* event) {
 // Shown again within a heartbeat's flash, the flash fades out on the tick as it would have.
 void AliveLayerWidget::showEvent(QShowEvent* event) {
     RasterCard::showEvent(event);
-    if (!m_quiet && flashAgeMs(fixedOrWallNowMs()) >= 0)
+    if (!m_quiet && flashAgeMs() >= 0)
         startTicking();
 }
 
 void AliveLayerWidget::paintSurface(SkCanvas* c, int width, int height) {
     const float cy = float(height) * 0.5f;
-    const std::int64_t now = fixedOrWallNowMs();
     double pulse = 0.0;
-    if (const std::int64_t flash = flashAgeMs(now); !m_quiet && flash >= 0)
+    if (const std::int64_t flash = flashAgeMs(); !m_quiet && flash >= 0)
         pulse = 1.0 - double(flash) / 700.0;
     m_pulsePainted = pulse > 0;
     const double e = std::clamp(m_shown, 0.0, 1.0);

@@ -6,10 +6,13 @@
 #pragma once
 
 #include "desk/RasterCard.h"
+#include "market/SteadyClock.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -31,6 +34,7 @@ public:
     bool onTick();
     // Whether the animation tick runs: only while something on the gauge moves.
     bool ticking() const;
+    void setSteadyClockForTest(std::function<std::int64_t()> clock) { m_steady.set(std::move(clock)); }
 
     // The drains' running rate, read into the gauge as a trader reads it: at once by a dark
     // gauge, else once a second at most, and only a reading that moves the bar by a whole pixel
@@ -56,7 +60,10 @@ private:
     double m_shown = 0.0;
     double m_rtt = -1.0;
     QString m_phase;
-    std::int64_t m_lastHeartbeatMs = 0;
+    // When the last heartbeat came, on the steady clock: its flash is 700 ms of the machine's
+    // time, whatever its clock reads meanwhile.
+    std::optional<std::int64_t> m_heartbeatSteadyMs;
+    SteadyClockSeam m_steady;
     std::int64_t m_lastTickMs = 0;
     bool m_quiet = false;
     bool m_pulsePainted = false; // the last frame showed a heartbeat's flash
@@ -67,10 +74,10 @@ private:
     std::int64_t m_sampledMs = 0;
 
     bool outOfSight() const;
-    // How far into the last heartbeat's 700 ms flash `nowMs` is, on the steady clock (the
+    // How far into the last heartbeat's 700 ms flash the gauge is, on the steady clock (the
     // machine's clock set back an hour held the flash at full strength for the hour); -1 with no
     // flash running.
-    std::int64_t flashAgeMs(std::int64_t nowMs) const;
+    std::int64_t flashAgeMs() const;
     void startTicking();
     void takeSample();
 };

@@ -135,14 +135,14 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
     QColor statusColour;
     std::int64_t elapsed = 0;
     if (m_rows.empty()) {
-        if (m_emptySinceMs == 0)
-            m_emptySinceMs = now;
+        if (!m_emptySinceSteadyMs)
+            m_emptySinceSteadyMs = m_steady();
         else
-            elapsed = wallStampAgeMs(m_emptySinceMs, now); // a step of the machine's clock is no wait
+            elapsed = m_steady() - *m_emptySinceSteadyMs;
         status = elapsed <= 12000 ? tr_("LOADING") : tr_("NO BARS");
         statusColour = elapsed <= 12000 ? kTextMuted : kTextDimmed;
     } else {
-        m_emptySinceMs = 0;
+        m_emptySinceSteadyMs.reset();
         const dense::StatusText s = dense::freshnessStatus(m_lastBarMs, true, QString(), now);
         status = s.text;
         statusColour = s.colour;

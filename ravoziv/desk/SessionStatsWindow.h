@@ -8,9 +8,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "desk/SessionLevels.h"
+#include "market/SteadyClock.h"
 
 class QTimer;
 
@@ -36,6 +39,7 @@ public:
     std::int64_t flashUntil(const QString& key) const { return m_flashUntil.value(key, 0); }
     int flashDirection(const QString& key) const { return m_flashDirection.value(key, 0); }
     void recompute();
+    void setSteadyClockForTest(std::function<std::int64_t()> clock) { m_steady.set(std::move(clock)); }
 
 public slots:
     void onSymbolChanged(const QString& symbol);
@@ -55,7 +59,10 @@ private:
     QTimer* m_refresh = nullptr;
     std::vector<Stats> m_rows;
     std::int64_t m_lastBarMs = 0;
-    std::int64_t m_emptySinceMs = 0;
+    // Since when the panel has shown no bars, on the steady clock: its 12 s of LOADING are the
+    // machine's time, whatever its clock reads meanwhile.
+    std::optional<std::int64_t> m_emptySinceSteadyMs;
+    SteadyClockSeam m_steady;
     QTimer* m_flashTimer = nullptr;
     QHash<QString, double> m_previous;
     QHash<QString, std::int64_t> m_flashUntil;

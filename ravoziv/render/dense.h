@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 class QPainter;
 class QPainterPath;
@@ -232,6 +233,9 @@ int cadenceOrdinal(const QString& cadence);
 int overdueDays(const QString& cadence);
 StatusText dataVintage(const QString& dateText, const QString& cadence);
 StatusText freshnessStatus(int64_t lastUpdateMs, bool live, const QString& error, int64_t nowMs);
+// The same words for an age the panel measured itself (on the steady clock); no age: nothing
+// has come yet.
+StatusText freshnessOfAge(std::optional<int64_t> ageMs, bool live, const QString& error);
 
 // ---- indicator chart ----
 

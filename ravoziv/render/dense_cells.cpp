@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace quorvane::dense {
 namespace {
@@ -426,15 +427,19 @@ StatusText dataVintage(const QString& dateText, const QString& cadence) {
 }
 
 StatusText freshnessStatus(int64_t lastUpdateMs, bool live, const QString& error, int64_t nowMs) {
+    return freshnessOfAge(lastUpdateMs > 0 ? std::optional<int64_t>(wallStampAgeMs(lastUpdateMs, nowMs)) : std::nullopt,
+                          live, error);
+}
+
+StatusText freshnessOfAge(std::optional<int64_t> ageMs, bool live, const QString& error) {
     if (!error.isEmpty()) {
-        if (lastUpdateMs <= 0)
+        if (!ageMs)
             return {QStringLiteral("OFFLINE"), kLedOffline};
         return {QStringLiteral("STALE"), kLedReconnecting};
     }
     if (live) {
-        const int64_t age = lastUpdateMs > 0 ? wallStampAgeMs(lastUpdateMs, nowMs) : 0;
-        if (lastUpdateMs > 0 && !trace::captureMode() && age >= -999 && age <= 86399999)
-            return {QStringLiteral("LIVE \u00b7 %1s").arg(age / 1000), kLedLive};
+        if (ageMs && !trace::captureMode() && *ageMs >= -999 && *ageMs <= 86399999)
+            return {QStringLiteral("LIVE \u00b7 %1s").arg(*ageMs / 1000), kLedLive};
         return {QStringLiteral("LIVE"), kLedLive};
     }
     return {QStringLiteral("\u2026"), kTextMuted};

@@ -38,10 +38,12 @@ LatencyMonitorWindow::LatencyMonitorWindow(QWidget* parent) : PerfPanel(parent) 
     m_refreshTimer->start();
 }
 
-double LatencyMonitorWindow::currentFeedAgeSec(int64_t now) const {
+double LatencyMonitorWindow::currentFeedAgeSec() const {
     // A duration: on the wall clock, set forward an hour between a tick and a sample, the window
-    // held a gap of an hour (CRIT until it left the window), and set back a negative one.
-    return m_lastFeedTickMs == 0 ? 0.0 : static_cast<double>(wallStampAgeMs(m_lastFeedTickMs, now)) / 1000.0;
+    // held a gap of an hour (CRIT until it left the window), and set back a negative one; a tick
+    // dated by the span of the wall clock it fell in read young when first aged an hour after the
+    // clock was set back.
+    return m_lastFeedTickSteadyMs ? static_cast<double>(m_steady() - *m_lastFeedTickSteadyMs) / 1000.0 : 0.0;
 }
 
 void LatencyMonitorWindow::recordRtt(double rttMs) {
@@ -49,13 +51,13 @@ void LatencyMonitorWindow::recordRtt(double rttMs) {
     if (!(rttMs >= 0) || !std::isfinite(rttMs))
         return;
     const int64_t now = nowMs();
-    m_samples.push_back({now, rttMs, currentFeedAgeSec(now)});
+    m_samples.push_back({now, rttMs, currentFeedAgeSec()});
     while (m_samples.size() > static_cast<size_t>(kMaxSamples))
         m_samples.pop_front();
     markContentDirty();
 }
 
-void LatencyMonitorWindow::noteFeedTick() { m_lastFeedTickMs = nowMs(); }
+void LatencyMonitorWindow::noteFeedTick() { m_lastFeedTickSteadyMs = m_steady(); }
 
 void LatencyMonitorWindow::setConnectionState(bool connected) {
     m_connected = connected;
@@ -66,7 +68,7 @@ void LatencyMonitorWindow::onRefresh() { markContentDirty(); }
 
 LatencyMonitorWindow::Stats LatencyMonitorWindow::stats() const {
     Stats s;
-    s.maxFeedGapSec = currentFeedAgeSec(nowMs());
+    s.maxFeedGapSec = currentFeedAgeSec();
     s.count = static_cast<int>(m_samples.size());
     if (m_samples.empty())
         return s;

@@ -3,6 +3,7 @@
 // breach rails. Fed through queued slots, so it needs no stream client of its own.
 #pragma once
 
+#include "market/SteadyClock.h"
 #include "render/PerfPanel.h"
 
 #include <QColor>
@@ -10,6 +11,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -39,6 +42,7 @@ public:
     Stats stats() const;
     QString statusText() const;
     QColor statusColour() const;
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
 
 public slots:
     void recordRtt(double rttMs);
@@ -50,11 +54,14 @@ protected:
     void paintContent(QPainter& painter, const QRect& rect) override;
 
 private:
-    double currentFeedAgeSec(int64_t nowMs) const;
+    double currentFeedAgeSec() const;
 
     std::deque<Sample> m_samples;
     QTimer* m_refreshTimer = nullptr;
-    int64_t m_lastFeedTickMs = 0;
+    // When the last feed tick came, on the steady clock: the feed's gap is a duration, whatever
+    // the machine's clock does between a tick and a sample.
+    std::optional<int64_t> m_lastFeedTickSteadyMs;
+    SteadyClockSeam m_steady;
     bool m_connected = false;
 };
 

@@ -18,6 +18,7 @@
 
 #include "LocaleScope.h"
 #include "AnalyticsTestKit.h"
+#include "MachineClock.h"
 #include "PaintedCaptionFit.h"
 #include "PaintedPlaces.h"
 #include "analytics/BetaTrackerWindow.h"
@@ -29,6 +30,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
+#include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -416,6 +418,31 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
     w.runButton()->click();
     EXPECT_TRUE(w.statsPanel()->agg.hasResults);
     EXPECT_EQ(w.statsPanel()->agg.symbol, QStringLiteral("ES"));
+}
+
+// A run, the machine's clock set back an hour a few seconds later, the panel next painted an hour
+// on: its header reads the run's whole age. Dated by the span of the wall clock it fell in, the run
+// read seconds old.
+TEST_F(BarAnalytics, AWalkForwardRunFirstAgedLongAfterTheClockIsSetBackReadsItsWholeAge) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    std::vector<double> closes;
+    for (int i = 0; i < 1000; ++i)
+        closes.push_back(100.0 + 10.0 * std::sin(i / 7.0) + i * 0.01);
+    ingest(QStringLiteral("ES"), dailyBars(closes));
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    SymbolBus bus;
+    WalkForwardWindow w(&engine, &bus);
+    w.resize(980, 640);
+    std::int64_t steadyMs = 3000000;
+    w.statsPanel()->steady.set([&] { return steadyMs; });
+    w.runButton()->click();
+    ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+    steadyMs += 5000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 3600000;
+    const testing_support::RecordedTexts texts = testing_support::renderedTexts(*w.statsPanel());
+    EXPECT_TRUE(texts.says(QStringLiteral("LIVE \u00b7 3605s"))) << texts.all().join('|').toStdString();
 }
 
 // Before a run the walk-forward says what a run compares in the trader's own words: Japanese,

@@ -2,6 +2,7 @@
 // Playback lives in ReplayFeed_Playback.cpp.
 #include "data/replay/ReplayFeed.h"
 
+#include "core/Logging.h"
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
 #include "market/Instruments.h"
@@ -107,6 +108,7 @@ void ReplayFeed::reset(const QString& symbol) {
     m_truncated = m_clamped = m_depthTruncated = false;
     m_sessionMode = false;
     m_droppedSides = 0;
+    m_outOfOrder = 0;
     m_chunkFailures = 0;
     m_chunkRetryAtMs = 0;
     m_cutShort = false;
@@ -287,21 +289,30 @@ ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString& symbol, const QB
     // Crude printed -37.63: a future's tape below zero is its market, and dropping those prints
     // would stop the film (and a drill's book) at the last print above zero.
     const bool belowZero = canTradeBelowZero(symbol);
-    int64_t lastUs = 0;
     for (const QJsonValue& v : arr) {
         const QJsonObject t = v.toObject();
         const int64_t tUs = replayCut(t.value(QLatin1String("t")).toDouble(0.0));
         const double p = t.value(QLatin1String("p")).toDouble(0.0);
         const double s = t.value(QLatin1String("s")).toDouble(0.0);
-        if (tUs < 1 || !isMarketPrice(p, belowZero) || tUs < lo || tUs >= hi || tUs < lastUs)
+        if (tUs < 1 || !isMarketPrice(p, belowZero) || tUs < lo || tUs >= hi)
             continue;
         const int side = replaySide(t.value(QLatin1String("side")));
         if (side < 0) {
             ++out.droppedSides;
             continue;
         }
+        if (!out.ticks.isEmpty() && tUs < out.ticks.last().tUs)
+            ++out.outOfOrder;
         out.ticks.append({tUs, p, s, side == 1});
-        lastUs = tUs;
+    }
+    // A print reported late, or one stamped ahead of its neighbours, is still a print of the
+    // window: playing the tape in its stamps' order keeps it. Dropping whatever went back in time
+    // lost every print after one stamped minutes ahead, up to its stamp, and the film skipped them.
+    if (out.outOfOrder > 0) {
+        std::stable_sort(out.ticks.begin(), out.ticks.end(),
+                         [](const ReplayTick& a, const ReplayTick& b) { return a.tUs < b.tUs; });
+        logFormatted(LogLevel::Warn, "replay tape {}: {} prints out of time order, put in order", symbol.toStdString(),
+                     out.outOfOrder);
     }
     out.ok = true;
     return out;
@@ -318,6 +329,7 @@ void ReplayFeed::applyParsedTape(const ParsedTape& tape) {
     m_truncated = tape.truncated;
     m_clamped = tape.clamped;
     m_droppedSides = tape.droppedSides;
+    m_outOfOrder = tape.outOfOrder;
     m_cursorUs = m_fromMs * 1000;
     enterState(Ready);
     emit loaded(int(m_ticks.size()), m_truncated);
@@ -458,6 +470,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         m_truncated = cut;
         m_clamped = false;
         m_droppedSides += tape.droppedSides;
+        m_outOfOrder += tape.outOfOrder;
         m_cursorUs = m_sessionFromMs * 1000;
         enterState(Ready);
         emit loaded(int(m_ticks.size()), m_truncated);
@@ -476,6 +489,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         m_ticks.append(t);
     }
     m_droppedSides += tape.droppedSides;
+    m_outOfOrder += tape.outOfOrder;
     if (cut)
         m_truncated = true;
 }

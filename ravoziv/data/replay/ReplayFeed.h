@@ -43,6 +43,9 @@ public:
         QList<ReplayTick> ticks;
         // Prints left out because their side was missing or not a known buy or sell word.
         int droppedSides = 0;
+        // Prints stamped before the print the service sent ahead of them; the tape is put in
+        // time order.
+        int outOfOrder = 0;
     };
 
     enum State { Idle = 0, Loading = 1, Ready = 2, Playing = 3, Paused = 4, Finished = 5, Error = 6 };
@@ -126,6 +129,7 @@ public:
     bool isCutShort() const { return m_cutShort; }
     uint64_t generation() const { return m_generation; }
     int droppedSideCount() const { return m_droppedSides; }
+    int outOfOrderCount() const { return m_outOfOrder; }
     QTimer* paceTimer() const { return m_paceTimer; }
 
     void setChunkRetry(const ChunkRetry& retry) { m_chunkRetry = retry; }
@@ -199,6 +203,7 @@ private:
     QNetworkReply* m_depthReply = nullptr;
     QTimer* m_paceTimer;
     int m_droppedSides = 0;
+    int m_outOfOrder = 0;
     int m_chunkFailures = 0;
     bool m_cutShort = false;
     int64_t m_chunkRetryAtMs = 0;

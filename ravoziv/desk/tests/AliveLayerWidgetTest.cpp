@@ -38,6 +38,8 @@ int ledGreen(const QImage& img) { return qGreen(img.pixel(9, 10)); }
 
 class AliveLayer : public DeskTest {
 protected:
+    // The gauge's steady clock moves with the pinned one: a flash lasts the time the test lets pass.
+    AliveLayer() { gauge.setSteadyClockForTest([] { return fixedNowMsRef(); }); }
     void tickBy(std::int64_t ms) {
         fixedNowMsRef() += ms;
         gauge.onTick();
@@ -95,6 +97,7 @@ TEST_F(AliveLayer, AHeartbeatsFlashIgnoresAStepOfTheMachineClock) {
     if (!testkit::machineClockCanStep())
         GTEST_SKIP() << "the machine clock cannot be stepped here";
     fixedNowMsRef() = 0; // the machine's own clock, as a trader's status bar reads it
+    gauge.setSteadyClockForTest({});
     const int idle = ledGreen(onBlack(gauge));
     for (const std::int64_t stepMs : {std::int64_t(-3600000), std::int64_t(3600000)}) {
         SCOPED_TRACE(stepMs);
@@ -108,6 +111,24 @@ TEST_F(AliveLayer, AHeartbeatsFlashIgnoresAStepOfTheMachineClock) {
         if (steadyClockMs() - beatAt < 500)
             EXPECT_GT(stepped, idle + 20);
     }
+}
+
+// A heartbeat, the machine's clock set back an hour a moment later, the gauge first painted again
+// an hour on (out of sight meanwhile): the beat is an hour old and the LED is idle, not flashing
+// at full strength as a beat dated by the wall clock's span read.
+TEST_F(AliveLayer, AHeartbeatFirstPaintedLongAfterTheClockIsSetBackDoesNotFlash) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's status bar reads it
+    std::int64_t steadyMs = 9000000;
+    gauge.setSteadyClockForTest([&] { return steadyMs; });
+    const int idle = ledGreen(onBlack(gauge));
+    gauge.noteHeartbeat();
+    steadyMs += 100;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 3600000;
+    EXPECT_EQ(ledGreen(onBlack(gauge)), idle);
+    EXPECT_FALSE(gauge.onTick()) << "an hour-old beat asks for no frame";
 }
 
 TEST_F(AliveLayer, RoundTripColoursAndQuietMode) {

@@ -108,17 +108,24 @@ TEST(SessionLevelsMath, OnlyTheNewestSix) {
 
 namespace {
 
-class SessionStatsPanel : public DeskTest {};
+class SessionStatsPanel : public DeskTest {
+protected:
+    // The panel on `symbol`, shown at its size and painted once: the first paint starts the wait.
+    static void showOn(SessionStatsWindow& panel, const QString& symbol) {
+        panel.onSymbolChanged(symbol);
+        panel.resize(700, 300);
+        panel.show();
+        QApplication::processEvents();
+    }
+};
 
 } // namespace
 
 TEST_F(SessionStatsPanel, EmptyWordsThenRowsAndTheFlashOfANewHigh) {
     EngineHandle engine;
     SessionStatsWindow panel(&engine, nullptr);
-    panel.onSymbolChanged(QStringLiteral("DESKSS"));
-    panel.resize(700, 300);
-    panel.show();
-    QApplication::processEvents();
+    panel.setSteadyClockForTest([] { return fixedNowMsRef(); }); // the wait is the time the test lets pass
+    showOn(panel, QStringLiteral("DESKSS"));
     QImage img = shot(panel);
     EXPECT_TRUE(panel.rows().empty());
     EXPECT_GT(countNear(img, QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
@@ -167,13 +174,29 @@ TEST_F(SessionStatsPanel, TheWaitForBarsIgnoresAStepOfTheMachineClock) {
     fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
     EngineHandle engine;
     SessionStatsWindow panel(&engine, nullptr);
-    panel.onSymbolChanged(QStringLiteral("DESKSTEP"));
-    panel.resize(700, 300);
-    panel.show();
-    QApplication::processEvents();
+    showOn(panel, QStringLiteral("DESKSTEP"));
     ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
     const testkit::MachineClockStep forward(3600000);
     EXPECT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "still LOADING";
+}
+
+// A panel waiting for bars, the machine's clock set back an hour two seconds later, the panel next
+// painted an hour on: the wait is an hour of the machine's time and the panel says NO BARS. Dated
+// by the span of the wall clock it fell in, the wait's start read two seconds old, and LOADING.
+TEST_F(SessionStatsPanel, AWaitFirstAgedLongAfterTheClockIsSetBackIsItsWholeLength) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    EngineHandle engine;
+    SessionStatsWindow panel(&engine, nullptr);
+    std::int64_t steadyMs = 4000000;
+    panel.setSteadyClockForTest([&] { return steadyMs; });
+    showOn(panel, QStringLiteral("DESKBACK"));
+    ASSERT_GT(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 40), 5) << "LOADING";
+    steadyMs += 2000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 3600000;
+    EXPECT_EQ(countNear(shot(panel), QRect(0, 0, 700, 22), kTextMuted, 20), 0) << "NO BARS in the dimmed colour";
 }
 
 TEST_F(SessionStatsPanel, AnArabicDeskReadsTheLevelsFromTheRight) {

@@ -377,6 +377,44 @@ TEST(GameFilmDrill, ClosingTheWindowClosesItsTripAndNoSimTripCrossesALaunch) {
     }
 }
 
+// A bracketed market buy of one ES on a tape at 5000.00, worked by hand: it pays half a tick
+// (5000.125); its stop 8 ticks below is 4998.00 and its target 16 ticks above 5004.25, each on the
+// grid away from the entry, so the trip risks 2.125 points ($106.25). The target reached fills at
+// its price; a stop the tape gaps over fills at the first print past it, not at the stop's price.
+TEST(GameFilmDrill, ABracketsExitsFillAtTheReplaysPricesAndTheScorecardCountsTheirR) {
+    struct Case {
+        const char* name;
+        std::vector<double> after; // prints after the entry, one every 250 ms
+        double exit;
+        const char* net;
+        const char* r;
+    };
+    const Case cases[] = {
+        {"the target reached", {5001, 5002.5, 5003.75, 5004.25, 5004}, 5004.25, "$206.25", "1.94R"},
+        {"a stop gapped over", {4999.5, 4997, 4996.75}, 4997, "-$156.25", "-1.47R"},
+        {"a stop hit at its price", {4999, 4998, 4997.5}, 4998, "-$106.25", "-1.00R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilmWorld world;
+        std::vector<Print> tape{{kFrom + 1000, 5000}, {kFrom + 2000, 5000}};
+        for (std::size_t i = 0; i < c.after.size(); ++i)
+            tape.push_back({kFrom + 3000 + 250 * int64_t(i), c.after[i]});
+        Drill drill(world, tape);
+        drill->feed()->advanceTo(kFrom + 1500);
+        drill->simSubmit("ES", true, 1, 0.0, true, 16, 8, 0.25, 0);
+        drill->feed()->advanceTo(kTo);
+        ASSERT_EQ(drill.fills.size(), 2u);
+        EXPECT_DOUBLE_EQ(drill.fills[0], 5000.125);
+        EXPECT_DOUBLE_EQ(drill.fills[1], c.exit);
+        EXPECT_EQ(drill.position(), 0);
+        drill->setScorecardVisible(true);
+        EXPECT_EQ(drill->scorecardCellForTest(1, 1), QStringLiteral("1"));
+        EXPECT_EQ(drill->scorecardCellForTest(1, 3).toStdString(), c.net);
+        EXPECT_EQ(drill->scorecardCellForTest(1, 4).toStdString(), c.r);
+    }
+}
+
 TEST(GameFilmDrill, TheScorecardGradesAnAttemptAndNeverPassesWhatItCannotRead) {
     FilmWorld world;
     Drill drill(world);

@@ -70,6 +70,22 @@ bool playUntilTheReport(GameFilmWindow& w) {
     return pumpUntil([&] { return w.evalReportVisibleForTest(); }, testkit::kMustHappenMs);
 }
 
+// The lines that say the daily loss limit was reached.
+int dailyLockLines(const EvalRun& run) {
+    int locks = 0;
+    for (const EvalEvent& e : run.events)
+        locks += e.alarm && e.text.startsWith("Daily loss limit: ") ? 1 : 0;
+    return locks;
+}
+
+// Plays the shown window to the end of its tape and lets the session's end settle.
+bool playShownToEnd(GameFilmWindow& w) {
+    w.show();
+    const bool finished = playToEnd(w);
+    passes(20);
+    return finished;
+}
+
 struct EvalWindowUnderTest {
     std::unique_ptr<GameFilmWindow> window;
     std::shared_ptr<EvalRun> run;
@@ -121,10 +137,7 @@ TEST(GameFilmEval, ASessionBeginsOnLoadTheCapRefusesAndTheDailyLimitFlattensAtTh
     EXPECT_EQ(run.position, 0);
     EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0) << "the day ended flat";
     // The lock line was logged at the print that reached the limit, once.
-    int locks = 0;
-    for (const EvalEvent& e : run.events)
-        locks += e.alarm && e.text.startsWith("Daily loss limit: ") ? 1 : 0;
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(dailyLockLines(run), 1);
     // One session short of the target: the run ends, the report opens, nothing is offered next.
     EXPECT_EQ(run.outcome, EvalRun::Ended);
     EXPECT_TRUE(w->evalReportVisibleForTest());
@@ -138,6 +151,46 @@ TEST(GameFilmEval, ASessionBeginsOnLoadTheCapRefusesAndTheDailyLimitFlattensAtTh
         if (l->text() == w->evalBarTextForTest())
             EXPECT_TRUE(l->styleSheet().contains("background:#14141a")) << l->styleSheet().toStdString();
     keepPicture(w->grab().toImage(), "eval-window-ended.png");
+}
+
+// The daily limit reached by the tape's very last print: the day is locked there, the session
+// ends flat and the lock is logged once, though no print follows to flatten against.
+TEST(GameFilmEval, ADailyLimitReachedOnTheLastPrintLocksTheDayAndEndsItFlat) {
+    FilmWorld world;
+    EvalWindowUnderTest w(world, smallRules());
+    w->attachEvalForTest(w.run, {"2026-09-21"});
+    std::vector<Print> tape;
+    for (int i = 0; i < 50; ++i)
+        tape.push_back({kOpen + 20 * i, 7000, 5, i % 2 == 0});
+    tape.push_back({kOpen + 1000, 6997.75, 5, false});
+    ASSERT_TRUE(w->startFromFixture("ES", tapeJson(kOpen - 50, kOpen + 1050, tape), QByteArray(), QByteArray()));
+    buy(*w, 1);
+    ASSERT_TRUE(playShownToEnd(*w));
+    const EvalRun& run = *w.run;
+    ASSERT_EQ(run.days.size(), 1);
+    const EvalDay& day = run.days.first();
+    EXPECT_TRUE(day.hitDailyLimit);
+    EXPECT_EQ(run.position, 0);
+    EXPECT_EQ(w->simEngine()->positionFor("ES").quantity, 0) << "the day ended flat";
+    EXPECT_NEAR(day.pnl, (6997.75 - 7000.125) * 50, 12.5 + 1e-9) << "closed at the last print, half a tick worse at most";
+    EXPECT_EQ(dailyLockLines(run), 1);
+}
+
+// A session in which the trader never trades: a day of no fills and no P&L, not counted as traded.
+TEST(GameFilmEval, ASessionWithoutATradeIsADayOfNoFills) {
+    FilmWorld world;
+    EvalWindowUnderTest w(world, smallRules());
+    w->attachEvalForTest(w.run, {"2026-09-21"});
+    ASSERT_TRUE(w->startFromFixture("ES", riseThenFallTape(), QByteArray(), QByteArray()));
+    ASSERT_TRUE(playShownToEnd(*w));
+    const EvalRun& run = *w.run;
+    ASSERT_EQ(run.days.size(), 1);
+    EXPECT_EQ(run.days.first().fills, 0);
+    EXPECT_DOUBLE_EQ(run.days.first().pnl, 0);
+    EXPECT_FALSE(run.days.first().hitDailyLimit);
+    EXPECT_EQ(run.daysTraded, 0);
+    EXPECT_EQ(run.outcome, EvalRun::Ended);
+    EXPECT_TRUE(w->evalReportVisibleForTest());
 }
 
 TEST(GameFilmEval, TheBarColoursItsStatesAndSaysTheDailyLimitAndTheFloor) {

@@ -468,6 +468,27 @@ TEST(GameFilmReplay, ABlindDrillCannotScrubAheadAndNamesNoDay) {
     EXPECT_FALSE(labelText(film, "GAME FILM").isEmpty());
 }
 
+// A tape whose second print is stamped at 10:12 among prints from 10:00 to 10:11: the film plays
+// every print at its own stamp. Dropping what went back in time left the chart standing at the
+// first print until 10:12, the eleven minutes between skipped.
+TEST(GameFilmReplay, APrintStampedAheadOfItsNeighboursLosesNoneOfTheTapeAfterIt) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    film.resize(1400, 800);
+    film.show();
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    std::vector<Print> prints{{from + 5000, 5000}, {nyMs(10, 12), 5030}};
+    for (int i = 0; i < 70; ++i)
+        prints.push_back({from + 10000 + 10000 * i, 5000.25 + 0.25 * i});
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, prints), barsJson(nyMs(9, 57), 21), QByteArray()));
+    EXPECT_EQ(film.feed()->ticks().size(), qsizetype(prints.size()));
+    EXPECT_EQ(film.feed()->outOfOrderCount(), 1);
+    film.feed()->advanceTo(nyMs(10, 11, 55));
+    EXPECT_DOUBLE_EQ(film.chart()->series().lastTradePrice(), prints.back().price);
+    film.feed()->advanceTo(to);
+    EXPECT_DOUBLE_EQ(film.chart()->series().lastTradePrice(), 5030) << "the 10:12 print plays at 10:12";
+}
+
 TEST(GameFilmReplay, ErrorsAndEmptyTapesSayWhatHappened) {
     FilmWorld world;
     const int64_t from = nyMs(10, 0), to = nyMs(10, 15);

@@ -13,7 +13,6 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "options/gex/GexLadderHistory.h"
-#include "selftest/FixedClock.h"
 
 namespace quorvane {
 namespace {
@@ -24,14 +23,14 @@ int64_t wholeOf(const QJsonValue& v) { return static_cast<int64_t>(v.toDouble())
 
 GexPositioningHistory::GexPositioningHistory(QObject* parent) : QObject(parent) {}
 
-int64_t GexPositioningHistory::dueInMs(int64_t nowMs) const {
-    return m_fetchedAtMs > 0 ? std::max<int64_t>(0, 300000 - wallStampAgeMs(m_fetchedAtMs, nowMs)) : 0;
+int64_t GexPositioningHistory::dueInMs() const {
+    return m_fetchedSteadyMs ? std::max<int64_t>(0, 300000 - (m_steady() - *m_fetchedSteadyMs)) : 0;
 }
 
 void GexPositioningHistory::refresh(int64_t nowMs, const QString& symbol) {
     if (m_inFlight)
         return;
-    if (dueInMs(nowMs) > 0)
+    if (dueInMs() > 0)
         return;
     m_inFlight = true;
     m_symbol = symbol;
@@ -53,6 +52,7 @@ bool GexPositioningHistory::take(const QByteArray& bytes, const QString& symbol,
     if (!GexLadderHistory::sameBook(o.value(QLatin1String("symbol")).toString(), symbol))
         return false;
     m_fetchedAtMs = nowMs;
+    m_fetchedSteadyMs = m_steady();
     gexprofile::PosHistStats& h = m_stats;
     h.horizons.clear();
     h.found = o.value(QLatin1String("found")).toBool(false);
@@ -87,6 +87,7 @@ bool GexPositioningHistory::takeFailure(const QString& error, const QString& sym
     if (m_symbol.compare(symbol, Qt::CaseInsensitive) != 0)
         return false;
     m_fetchedAtMs = nowMs;
+    m_fetchedSteadyMs = m_steady();
     m_stats.horizons.clear();
     m_stats.found = false;
     // A service without the statistics (404, 503) leaves the box quiet rather than in error.
@@ -98,6 +99,7 @@ bool GexPositioningHistory::takeFailure(const QString& error, const QString& sym
 void GexPositioningHistory::clear() {
     m_stats = gexprofile::PosHistStats{};
     m_fetchedAtMs = 0;
+    m_fetchedSteadyMs.reset();
     m_symbol.clear();
 }
 

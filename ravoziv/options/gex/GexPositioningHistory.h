@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
+#include "market/SteadyClock.h"
 #include "options/gex/GexProfileRules.h"
 
 class QByteArray;
@@ -38,7 +41,8 @@ public:
     // How long until the five minutes since the last answer are up (0: the next ask is due). The
     // answer's age is the machine's time: on the wall clock set back an hour, the statistics were
     // not asked again for 65 minutes.
-    int64_t dueInMs(int64_t nowMs) const;
+    int64_t dueInMs() const;
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_steady.set(std::move(clock)); }
 
 signals:
     void fetched(const QByteArray& bytes);
@@ -48,6 +52,9 @@ private:
     PanelDataFetcher* m_fetcher = nullptr;
     bool m_inFlight = false;
     int64_t m_fetchedAtMs = 0;
+    // When the last answer came, on the steady clock: its five minutes are a duration.
+    std::optional<int64_t> m_fetchedSteadyMs;
+    SteadyClockSeam m_steady;
     QString m_symbol;
     gexprofile::PosHistStats m_stats;
 };

@@ -186,6 +186,7 @@ public:
     bool hoverReady() const { return m_hoverReady; }
     // Wall clock in ms since the epoch; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setSteadyClockForTest(std::function<int64_t()> clock) { m_posHist.setSteadyClockForTest(std::move(clock)); }
 
     // Renders the content as the cache would hold it, painted whole (tests, shots).
     QImage renderContent(const QSize& size);

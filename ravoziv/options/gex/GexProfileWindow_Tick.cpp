@@ -110,7 +110,7 @@ int64_t GexProfileWindow::nextTickInMs(int64_t now) const {
         due = due < 0 ? in : std::min(due, in);
     };
     if ((m_view == 1 || m_view == 4) && !m_posHist.inFlight())
-        sooner(m_posHist.dueInMs(now));
+        sooner(m_posHist.dueInMs());
     bool ok = false;
     const int64_t updated = summaryUpdatedMs(&ok);
     if (ok && !showsHistory(width()) && m_view != 3 && !gexShotSwitch()) {

@@ -13,6 +13,9 @@ struct BacktestRunSnapshot {
     QString symbol;
     QString timeframe;
     int64_t ranAtMs = 0; // when the result was taken, ms since the epoch
+    // The same moment on the steady clock, for "RAN … AGO": its age is a duration, whatever the
+    // machine's clock does after the run. A reading of this process only, never stored.
+    int64_t ranAtSteadyMs = 0;
     double initialEquity = 0;
     double finalEquity = 0;
     double totalReturnPct = 0;

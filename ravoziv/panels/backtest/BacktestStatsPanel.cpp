@@ -16,7 +16,6 @@
 #include "core/TranslationPlurals.h"
 #include "panels/backtest/backtests.h"
 #include "render/dense.h"
-#include "selftest/FixedClock.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -112,7 +111,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         status = QStringLiteral("FAILED");
         statusColour = kError;
     } else if (hasResult) {
-        status = backtests::ranAgoText(wallStampAgeMs(result.ranAtMs, fixedOrWallNowMs()));
+        status = backtests::ranAgoText(steady() - result.ranAtSteadyMs);
     } else {
         status = QStringLiteral("NO RUN");
     }

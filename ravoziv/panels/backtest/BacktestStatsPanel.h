@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "market/SteadyClock.h"
 #include "panels/backtest/BacktestRunSnapshot.h"
 
 class QPainter;
@@ -35,6 +36,8 @@ public:
     bool hasResult = false;
     bool running = false;
     QTimer* ticker = nullptr;
+    // What "RAN … AGO" reads the run's age on: the machine's steady clock unless a test sets one.
+    SteadyClockSeam steady;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -38,6 +38,7 @@
 #include "panels/backtest/backtests.h"
 #include "render/canvas/SkSurface.h"
 #include "services/ReplyReader.h"
+#include "market/SteadyClock.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
@@ -346,6 +347,7 @@ void BacktestWindow::applyRunResult(const backtests::ReplyRead& r) {
     snapshot.symbol = symbolBox->currentText();
     snapshot.timeframe = timeframeBox->currentText();
     snapshot.ranAtMs = fixedOrWallNowMs();
+    snapshot.ranAtSteadyMs = steadyClockMs();
     snapshot.initialEquity = r.initialEquity;
     snapshot.finalEquity = r.finalEquity;
     snapshot.totalReturnPct = r.totalReturnPct;

@@ -25,6 +25,10 @@ struct Clock {
     Clock() { fixedNowMsRef() = 1'700'000'000'000; }
     ~Clock() { fixedNowMsRef() = 0; }
     void advance(int64_t ms) { fixedNowMsRef() += ms; }
+    // The panel's steady clock moves with the test's: a feed gap is the time the test lets pass.
+    static void drive(LatencyMonitorWindow& w) {
+        w.setSteadyClockForTest([] { return fixedNowMsRef(); });
+    }
 };
 
 // Opens a painter on a text recorder and lets the panel paint its content into it.
@@ -89,6 +93,7 @@ TEST(LatencyMonitor, StatusTable) {
     for (const Case& c : cases) {
         Clock clock;
         LatencyMonitorWindow w;
+        Clock::drive(w);
         w.setConnectionState(c.connected);
         for (int i = 0; i < c.rtts.size(); ++i) {
             w.noteFeedTick();
@@ -106,6 +111,7 @@ TEST(LatencyMonitor, StatusTable) {
 TEST(LatencyMonitor, OldFeedGapHoldsUntilItLeavesTheWindow) {
     Clock clock;
     LatencyMonitorWindow w;
+    Clock::drive(w);
     w.setConnectionState(true);
     w.noteFeedTick();
     clock.advance(1200);
@@ -142,6 +148,25 @@ TEST(LatencyMonitor, AStepOfTheMachineClockIsNoFeedGap) {
         EXPECT_GE(w.samples().back().feedAgeSec, 0.0);
         EXPECT_LT(w.stats().maxFeedGapSec, 60.0);
     }
+}
+
+// A tick, the machine's clock set back an hour five minutes later, the next sample an hour on:
+// the wall reads ten minutes before the tick, yet the feed has been silent for 65 minutes.
+TEST(LatencyMonitor, AGapFirstSampledLongAfterTheClockIsSetBackIsItsWholeLength) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    LatencyMonitorWindow w;
+    int64_t steadyMs = 7000000;
+    w.setSteadyClockForTest([&] { return steadyMs; });
+    w.setConnectionState(true);
+    w.noteFeedTick();
+    steadyMs += 5 * 60000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 60 * 60000;
+    w.recordRtt(5);
+    EXPECT_DOUBLE_EQ(w.samples().back().feedAgeSec, 65 * 60.0);
+    EXPECT_EQ(w.statusText(), "CRIT");
 }
 
 TEST(LatencyMonitor, WindowKeepsTheNewest600) {
@@ -286,6 +311,7 @@ TEST(LatencyMonitor, SpikesOverAStreamMoveP99AtItsIndex) {
     for (int spikes : {5, 6}) {
         Clock clock;
         Probe w;
+        Clock::drive(w);
         w.setConnectionState(true);
         for (int i = 0; i < 500; ++i) {
             clock.advance(1000);

@@ -167,16 +167,30 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
         QList<int64_t> kept; // µs offsets from kT0Us
         QList<bool> buys;
         int droppedSides;
+        int outOfOrder = 0;
         const char* symbol = "ES";
     };
     const Row rows[] = {
-        {"prints going back in time are dropped, equal times kept",
-         tapeJson(kT0, kT0 + 1000, {{kT0Us + 10}, {kT0Us + 30}, {kT0Us + 20}, {kT0Us + 30}, {kT0Us + 40}}),
+        {"a print reported late is played at its stamp, equal times kept in their order",
+         tapeJson(kT0, kT0 + 1000,
+                  {{kT0Us + 10}, {kT0Us + 30}, {kT0Us + 20}, {kT0Us + 30, 100, 1, "s"}, {kT0Us + 40}}),
          true,
          "",
-         {10, 30, 30, 40},
-         {true, true, true, true},
-         0},
+         {10, 20, 30, 30, 40},
+         {true, true, true, false, true},
+         0,
+         1},
+        // One print stamped 900 ms ahead of its neighbours: the prints after it are still the
+        // tape, not left out up to its stamp.
+        {"a print stamped far ahead takes nothing after it with it",
+         tapeJson(kT0, kT0 + 1000,
+                  {{kT0Us + 10}, {kT0Us + 900000}, {kT0Us + 20}, {kT0Us + 30}, {kT0Us + 40}, {kT0Us + 950000}}),
+         true,
+         "",
+         {10, 20, 30, 40, 900000, 950000},
+         {true, true, true, true, true, true},
+         0,
+         1},
         {"window, price and time bounds",
          tapeJson(kT0, kT0 + 1, {{kT0Us - 1}, {kT0Us}, {kT0Us + 500, 0}, {kT0Us + 999}, {kT0Us + 1000}}),
          true,
@@ -193,6 +207,7 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
          {1, 3, 4},
          {true, true, true},
          0,
+         0,
          "CL"},
         {"a share's print below zero is dropped",
          tapeJson(kT0, kT0 + 1000, {{kT0Us + 1, 0.01}, {kT0Us + 3, -5.25}}),
@@ -200,6 +215,7 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
          "",
          {1},
          {true},
+         0,
          0,
          "AAPL"},
         {"sides in either case; missing or unknown dropped and counted",
@@ -263,6 +279,7 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
             EXPECT_EQ(t.ticks[i].isBuy, r.buys[i]) << i;
         }
         EXPECT_EQ(t.droppedSides, r.droppedSides);
+        EXPECT_EQ(t.outOfOrder, r.outOfOrder);
     }
 }
 

@@ -287,6 +287,7 @@ TEST_F(GexProfileScrubTest, PositioningStatisticsEveryFiveMinutesInFullAndDelta)
     GexProfileWindow panel(nullptr, nullptr);
     panel.setPinnedSymbol("MES");
     panel.setClock([&now] { return now; });
+    panel.setSteadyClockForTest([&now] { return now; });
     panel.setView(0);
     panel.maybeRefreshPosHist();
     EXPECT_FALSE(panel.posHistInFlight()) << "Spot shows no statistics and asks none";
@@ -349,6 +350,30 @@ TEST_F(GexProfileScrubTest, PositioningStatisticsWaitIgnoresAStepOfTheMachineClo
     panel.maybeRefreshPosHist();
     EXPECT_FALSE(panel.posHistInFlight()) << "statistics of a moment ago asked again";
     EXPECT_EQ(service.requestsFor("/api/gex/positioning-stats").size(), 1);
+}
+
+// Statistics fetched, the machine's clock set back an hour a minute later, the panel next looking
+// an hour on: the answer is 61 minutes old and asked for again. Dated by the span of the wall
+// clock it fell in, it read a minute old and the panel went on showing it.
+TEST_F(GexProfileScrubTest, PositioningStatisticsFirstAgedLongAfterTheClockIsSetBackAreAskedAgain) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    service.setReply("/api/gex/positioning-stats", HttpReply::json(R"({"symbol":"ES","found":true})"));
+    GexProfileWindow panel(nullptr, nullptr); // on the machine's own clock, as a trader's panel reads it
+    int64_t steadyMs = 6000000;
+    panel.setSteadyClockForTest([&] { return steadyMs; });
+    panel.setPinnedSymbol("ES");
+    panel.setView(1);
+    panel.maybeRefreshPosHist();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, testkit::kMustHappenMs));
+    ASSERT_TRUE(panel.posHist().found);
+    steadyMs += 60000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 3600000;
+    panel.maybeRefreshPosHist();
+    EXPECT_TRUE(panel.posHistInFlight()) << "statistics of an hour ago asked again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, testkit::kMustHappenMs));
+    EXPECT_EQ(service.requestsFor("/api/gex/positioning-stats").size(), 2);
 }
 
 TEST_F(GexProfileScrubTest, SymbolMenuOfTheGammaBooks) {

@@ -17,6 +17,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/backtest/BacktestResultBus.h"
+#include "market/SteadyClock.h"
 #include "panels/backtest/BacktestResultsWindow.h"
 #include "panels/backtest/BacktestStatsPanel.h"
 #include "panels/backtest/backtests.h"
@@ -38,6 +39,11 @@ struct PinnedClock {
     ~PinnedClock() { fixedNowMsRef() = 0; }
 };
 
+// The panel's steady clock reads the pinned one: a run's age is the time the test lets pass.
+void onPinnedClock(BacktestStatsPanel& panel) {
+    panel.steady.set([] { return fixedNowMsRef(); });
+}
+
 // Every test starts from an empty bus; it lives for the process.
 void resetBus() {
     BacktestResultBus& bus = BacktestResultBus::instance();
@@ -53,6 +59,7 @@ BacktestRunSnapshot sampleRun() {
     s.symbol = QStringLiteral("ES");
     s.timeframe = QStringLiteral("15m");
     s.ranAtMs = kNow - 5000;
+    s.ranAtSteadyMs = kNow - 5000;
     s.initialEquity = 100000;
     s.finalEquity = 101234.6;
     s.totalReturnPct = 1.2346;
@@ -149,6 +156,7 @@ TEST(BacktestResultsWindow, HeldResultBeatsARunningOneAndNotesFollowTheBus) {
     bus.markRunStarted(QStringLiteral("NQ"));
     // A view opened now shows the held result with its age, not "RUNNING".
     BacktestResultsWindow view(nullptr, nullptr);
+    onPinnedClock(*view.statsPanel());
     RecordedTexts t = textsOf(*view.statsPanel());
     EXPECT_TRUE(t.contains("RAN 5s AGO")) << t.all().join('|').toStdString();
     EXPECT_FALSE(t.contains("RUNNING"));
@@ -178,6 +186,7 @@ TEST(BacktestResultsWindow, HeldResultBeatsARunningOneAndNotesFollowTheBus) {
 TEST(BacktestResultsWindow, RanAgoAtTheEdges) {
     PinnedClock clock;
     BacktestStatsPanel panel;
+    onPinnedClock(panel);
     struct Case {
         int64_t elapsed;
         const char* status;
@@ -186,7 +195,7 @@ TEST(BacktestResultsWindow, RanAgoAtTheEdges) {
         {59999, "RAN 59s AGO"}, {60000, "RAN 1m AGO"}, {3599999, "RAN 59m AGO"}, {3600000, "RAN 1h AGO"}};
     for (const Case& c : cases) {
         BacktestRunSnapshot s = sampleRun();
-        s.ranAtMs = kNow - c.elapsed;
+        s.ranAtMs = s.ranAtSteadyMs = kNow - c.elapsed;
         panel.showResult(s);
         const RecordedTexts t = textsOf(panel);
         EXPECT_TRUE(t.contains(c.status)) << c.elapsed << " " << t.all().join('|').toStdString();
@@ -203,6 +212,7 @@ TEST(BacktestResultsWindow, RanAgoIgnoresAStepOfTheMachineClock) {
     BacktestStatsPanel panel;
     BacktestRunSnapshot s = sampleRun();
     s.ranAtMs = fixedOrWallNowMs() - 5000;
+    s.ranAtSteadyMs = steadyClockMs() - 5000;
     panel.showResult(s);
     // Five seconds on, give or take the seconds a loaded machine takes between two readings.
     static const QRegularExpression seconds(QStringLiteral("^RAN ([5-9]|[1-5][0-9])s AGO$"));
@@ -218,9 +228,31 @@ TEST(BacktestResultsWindow, RanAgoIgnoresAStepOfTheMachineClock) {
     }
 }
 
+// A run, the machine's clock set back an hour a few seconds later, the panel next painted an hour
+// on (out of sight meanwhile): the run is an hour old. Dated by the span of the wall clock it fell
+// in, it read seconds old.
+TEST(BacktestResultsWindow, ARunFirstAgedLongAfterTheClockIsSetBackReadsItsWholeAge) {
+    if (!testkit::machineClockCanStep())
+        GTEST_SKIP() << "the machine clock cannot be stepped here";
+    fixedNowMsRef() = 0; // the machine's own clock, as a trader's panel reads it
+    BacktestStatsPanel panel;
+    int64_t steadyMs = 8000000;
+    panel.steady.set([&] { return steadyMs; });
+    BacktestRunSnapshot s = sampleRun();
+    s.ranAtMs = fixedOrWallNowMs();
+    s.ranAtSteadyMs = steadyMs;
+    panel.showResult(s);
+    steadyMs += 5000;
+    const testkit::MachineClockStep back(-3600000);
+    steadyMs += 3600000;
+    const RecordedTexts t = textsOf(panel);
+    EXPECT_TRUE(t.contains("RAN 1h AGO")) << t.all().join('|').toStdString();
+}
+
 TEST(BacktestResultsWindow, FiguresAndColourThresholds) {
     PinnedClock clock;
     BacktestStatsPanel panel;
+    onPinnedClock(panel);
     BacktestRunSnapshot s = sampleRun();
     panel.showResult(s);
     RecordedTexts t = textsOf(panel);
@@ -275,8 +307,9 @@ TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
     PinnedClock clock;
     const i18n_testing::EnglishAfterScope backToEnglish;
     BacktestStatsPanel panel;
+    onPinnedClock(panel);
     BacktestRunSnapshot s = sampleRun();
-    s.ranAtMs = kNow - 120000;
+    s.ranAtMs = s.ranAtSteadyMs = kNow - 120000;
     struct Case {
         const char* code;
         double held;
@@ -334,6 +367,7 @@ TEST(BacktestResultsWindow, TheTimeSinceARunIsWrittenInTheTradersUnits) {
 TEST(BacktestResultsWindow, AShortPanelDropsRowsThenTheCurve) {
     PinnedClock clock;
     BacktestStatsPanel panel;
+    onPinnedClock(panel);
     panel.showResult(sampleRun());
     const char* captions[] = {"Start Equity", "Final Equity", "Avg Win", "Avg Loss", "Avg Hold"};
     int lastRows = 5;
@@ -378,6 +412,7 @@ TEST(BacktestResultsWindow, FollowsTheSymbolBus) {
 TEST(BacktestResultsWindow, BothThemesByPixels) {
     PinnedClock clock;
     BacktestStatsPanel panel;
+    onPinnedClock(panel);
     panel.showResult(sampleRun()); // ends up: the curve and its range in the long colour
     const Theme before = currentThemeRef();
     QImage pictures[2];
