@@ -972,9 +972,37 @@ bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo)
         return fail(QStringLiteral("the snapshot file was never created"));
     }
     const QString text = q.lastError().text();
+    QFile::remove(path);
+    // The copy statement reads the book row by row and stops at the first damaged page. The
+    // copy a restore keeps of the book it replaces is then taken page for page, as the book
+    // lies on disk, damage and all: the restore is there to mend that book, and whoever
+    // recovers it later needs every page that still reads.
+    if (damagedToo && copyPagesTo(path)) {
+        logFormatted(LogLevel::Warn, "Journal DB snapshot copied page for page → {} — the copy statement failed: {}",
+                     jdbStd(path), jdbStd(text));
+        return true;
+    }
     logFormatted(LogLevel::Warn, "Journal DB snapshot failed → {} — {}", jdbStd(path), jdbStd(text));
     QFile::remove(path);
     return fail(text);
+}
+
+bool JournalDb::copyPagesTo(const QString& path) const {
+    sqlite3* source = handle();
+    if (!source)
+        return false;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open_v2(QDir::fromNativeSeparators(path).toUtf8().constData(), &target,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
+        ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+    }
+    sqlite3_close_v2(target);
+    if (!ok)
+        QFile::remove(path);
+    return ok && QFileInfo::exists(path);
 }
 
 int JournalDb::countRows(RowCount which) const {

@@ -130,6 +130,7 @@ public:
     // A consistent copy of the journal written to `path`. A damaged journal takes no write and
     // is copied only with `damagedToo` (the copy a restore keeps of the book it replaces): an
     // automatic backup of it would stand in the rotation for the generations before the damage.
+    // With `damagedToo`, a book the copy statement cannot read through is copied page for page.
     bool snapshotTo(const QString& path, QString* error = nullptr, bool damagedToo = false);
     int countRows(RowCount which) const;
 
@@ -200,6 +201,8 @@ private:
     bool migrate();
     void checkWritable();
     sqlite3* handle() const;
+    // Every page of the open book into a new file at `path`, as the pages lie (SQLite's backup).
+    bool copyPagesTo(const QString& path) const;
     void stopLockWait();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
