@@ -590,14 +590,17 @@ bool JournalDb::openFile() {
     return true;
 }
 
-sqlite3* JournalDb::handle() const {
-    // Qt's SQLite driver hands out the connection it opened.
-    const QSqlDatabase db = database();
+namespace {
+// Qt's SQLite driver hands out the connection it opened.
+sqlite3* jdbHandleOf(const QSqlDatabase& db) {
     const QVariant h = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(h.constData());
     return nullptr;
 }
+} // namespace
+
+sqlite3* JournalDb::handle() const { return jdbHandleOf(database()); }
 
 void JournalDb::checkWritable() {
     damaged_ = false;
@@ -977,7 +980,7 @@ bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo)
     // copy a restore keeps of the book it replaces is then taken page for page, as the book
     // lies on disk, damage and all: the restore is there to mend that book, and whoever
     // recovers it later needs every page that still reads.
-    if (damagedToo && copyPagesTo(path)) {
+    if (damagedToo && copyPages(database(), path)) {
         logFormatted(LogLevel::Warn, "Journal DB snapshot copied page for page → {} — the copy statement failed: {}",
                      jdbStd(path), jdbStd(text));
         return true;
@@ -987,8 +990,8 @@ bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo)
     return fail(text);
 }
 
-bool JournalDb::copyPagesTo(const QString& path) const {
-    sqlite3* source = handle();
+bool JournalDb::copyPages(const QSqlDatabase& db, const QString& path) {
+    sqlite3* source = jdbHandleOf(db);
     if (!source)
         return false;
     sqlite3* target = nullptr;

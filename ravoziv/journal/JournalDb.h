@@ -132,6 +132,9 @@ public:
     // automatic backup of it would stand in the rotation for the generations before the damage.
     // With `damagedToo`, a book the copy statement cannot read through is copied page for page.
     bool snapshotTo(const QString& path, QString* error = nullptr, bool damagedToo = false);
+    // Every page of an open SQLite connection's main database into a new file at `path`, as the
+    // pages lie (SQLite's backup): what a book too damaged for the copy statement still copies by.
+    static bool copyPages(const QSqlDatabase& db, const QString& path);
     int countRows(RowCount which) const;
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).
@@ -201,8 +204,6 @@ private:
     bool migrate();
     void checkWritable();
     sqlite3* handle() const;
-    // Every page of the open book into a new file at `path`, as the pages lie (SQLite's backup).
-    bool copyPagesTo(const QString& path) const;
     void stopLockWait();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();

@@ -540,7 +540,10 @@ ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QStr
         return pre;
     if (!QFileInfo(databasePath).isFile())
         return failed(archiveSaid("The journal database is not open, so there is nothing I can honestly archive."));
-    const auto snapshot = [&databasePath](const QString& path, QString* error) {
+    // As the live book's copy: the copy kept before a restore of a damaged book is taken page for
+    // page when the copy statement stops at the damage.
+    const bool damagedToo = options.kind == QLatin1String("pre-restore");
+    const auto snapshot = [&databasePath, damagedToo](const QString& path, QString* error) {
         const QString name = uniqueConnection("quorvane_journal_copy");
         bool ok = false;
         {
@@ -553,6 +556,14 @@ ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QStr
                 ok = q.exec() && QFileInfo::exists(path);
                 if (!ok && error)
                     *error = q.lastError().text();
+                if (!ok && damagedToo) {
+                    QFile::remove(path);
+                    ok = JournalDb::copyPages(db, path);
+                    if (ok)
+                        logFormatted(LogLevel::Warn,
+                                     "Journal archive: {} copied page for page — the copy statement failed: {}",
+                                     jaStd(QDir::toNativeSeparators(databasePath)), jaStd(q.lastError().text()));
+                }
                 db.close();
             } else if (error) {
                 *error = db.lastError().text();

@@ -295,9 +295,17 @@ TEST(JournalDamagedFile, ABookDamagedWhileOpenIsNeverArchivedAsGoodYetItsRestore
     const ArchiveResult kept = JournalArchive::verify(JournalBackup::backupDir() + QLatin1Char('/') + safety.first());
     EXPECT_TRUE(kept.ok) << "the safety archive proves: " << kept.error.toStdString();
 
+    // A trade booked after staging: the start that applies the restore keeps the book as it
+    // then is first, by the same rule.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 9000000));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 18002, 9001000));
     w.store.reset();
     w.db.reset();
     ASSERT_TRUE(JournalArchive::applyPendingRestore(w.path));
+    EXPECT_EQ(QDir(JournalBackup::backupDir())
+                  .entryList({QStringLiteral("journal-before-restore-*.quorvanebak")}, QDir::Files)
+                  .size(),
+              2);
     w.reopen();
     EXPECT_EQ(w.closed().size(), kTrips);
 }
