@@ -953,6 +953,11 @@ bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo)
         return fail(QStringLiteral("the journal database is closed"));
     if (depth_ > 0)
         return fail(QStringLiteral("a journal write is in flight"));
+    // Said as it is: the refusal a book that takes no write gives the copy reads as a folder
+    // without write permission, and sends the trader to the wrong fix.
+    if (damaged_ && !damagedToo)
+        return fail(QStringLiteral("journal.db is damaged, and a copy of it would pass for a good archive; restore it "
+                                   "from a backup (the restore keeps a copy of the damaged book first)"));
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("%1 already exists").arg(QDir::toNativeSeparators(path)));
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -113,6 +113,14 @@ TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTh
     ASSERT_TRUE(why.contains(QLatin1String("damaged")) && why.contains(QLatin1String("restored from a backup")))
         << why.toStdString();
     EXPECT_TRUE(w.db->setAsideNotice().isEmpty()) << "a file that opens stays where it is";
+    // The trader's own archive of it is refused in words that name the damage and the way back,
+    // not the refused write underneath ("attempt to write a readonly database").
+    const ArchiveResult mine =
+        JournalArchive::exportFrom(*w.db, 0, w.box.path(QStringLiteral("mine.zip")), {QStringLiteral("export"), true, -1});
+    EXPECT_FALSE(mine.ok);
+    EXPECT_EQ(mine.error, QStringLiteral("Could not snapshot the journal: journal.db is damaged, and a copy of it would "
+                                         "pass for a good archive; restore it from a backup (the restore keeps a copy "
+                                         "of the damaged book first)"));
 
     restoreAndRestart(w, backup);
     EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
