@@ -590,14 +590,17 @@ bool JournalDb::openFile() {
     return true;
 }
 
-sqlite3* JournalDb::handle() const {
-    // Qt's SQLite driver hands out the connection it opened.
-    const QSqlDatabase db = database();
+namespace {
+// Qt's SQLite driver hands out the connection it opened.
+sqlite3* jdbHandleOf(const QSqlDatabase& db) {
     const QVariant h = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(h.constData());
     return nullptr;
 }
+} // namespace
+
+sqlite3* JournalDb::handle() const { return jdbHandleOf(database()); }
 
 void JournalDb::checkWritable() {
     damaged_ = false;
@@ -950,6 +953,11 @@ bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo)
         return fail(QStringLiteral("the journal database is closed"));
     if (depth_ > 0)
         return fail(QStringLiteral("a journal write is in flight"));
+    // Said as it is: the refusal a book that takes no write gives the copy reads as a folder
+    // without write permission, and sends the trader to the wrong fix.
+    if (damaged_ && !damagedToo)
+        return fail(QStringLiteral("journal.db is damaged, and a copy of it would pass for a good archive; restore it "
+                                   "from a backup (the restore keeps a copy of the damaged book first)"));
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("%1 already exists").arg(QDir::toNativeSeparators(path)));
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -972,9 +980,37 @@ bool JournalDb::snapshotTo(const QString& path, QString* error, bool damagedToo)
         return fail(QStringLiteral("the snapshot file was never created"));
     }
     const QString text = q.lastError().text();
+    QFile::remove(path);
+    // The copy statement reads the book row by row and stops at the first damaged page. The
+    // copy a restore keeps of the book it replaces is then taken page for page, as the book
+    // lies on disk, damage and all: the restore is there to mend that book, and whoever
+    // recovers it later needs every page that still reads.
+    if (damagedToo && copyPages(database(), path)) {
+        logFormatted(LogLevel::Warn, "Journal DB snapshot copied page for page → {} — the copy statement failed: {}",
+                     jdbStd(path), jdbStd(text));
+        return true;
+    }
     logFormatted(LogLevel::Warn, "Journal DB snapshot failed → {} — {}", jdbStd(path), jdbStd(text));
     QFile::remove(path);
     return fail(text);
+}
+
+bool JournalDb::copyPages(const QSqlDatabase& db, const QString& path) {
+    sqlite3* source = jdbHandleOf(db);
+    if (!source)
+        return false;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open_v2(QDir::fromNativeSeparators(path).toUtf8().constData(), &target,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
+        ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+    }
+    sqlite3_close_v2(target);
+    if (!ok)
+        QFile::remove(path);
+    return ok && QFileInfo::exists(path);
 }
 
 int JournalDb::countRows(RowCount which) const {

@@ -130,7 +130,11 @@ public:
     // A consistent copy of the journal written to `path`. A damaged journal takes no write and
     // is copied only with `damagedToo` (the copy a restore keeps of the book it replaces): an
     // automatic backup of it would stand in the rotation for the generations before the damage.
+    // With `damagedToo`, a book the copy statement cannot read through is copied page for page.
     bool snapshotTo(const QString& path, QString* error = nullptr, bool damagedToo = false);
+    // Every page of an open SQLite connection's main database into a new file at `path`, as the
+    // pages lie (SQLite's backup): what a book too damaged for the copy statement still copies by.
+    static bool copyPages(const QSqlDatabase& db, const QString& path);
     int countRows(RowCount which) const;
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).

@@ -35045,6 +35045,14 @@ covers listed companies — equities only</source>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>تعذّرت كتابة تقرير الوسيط عن الأمر %1 في السجل؛ سأطلبه مجددًا عند تسجيل الدخول التالي. تحقّق من الأمر على شاشة الوسيط نفسه.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>تعذّرت قراءة لقطة اليومية كاملةً لملف trades.csv ‏(%1)، لذا لن أدّعي أنه أرشيف سليم. لم يتغير شيء في الوجهة.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>جاهز. أُرشفت يوميتك الحالية أولًا في %1 بقدر ما أمكن قراءته: ملف journal.db فيها هو اليومية كما هي، لكن ملف trades.csv والصور ينقصها ما لم تسمح اليومية التالفة بقراءته (%2). يتم الاستبدال عند التشغيل التالي — أغلق البرنامج وأعد فتحه عندما تكون مستعدًا.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

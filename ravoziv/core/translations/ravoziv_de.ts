@@ -34317,6 +34317,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>Die Meldung Ihres Brokers zu Order %1 konnte nicht ins Journal geschrieben werden; ich fordere sie bei der nächsten Anmeldung erneut an. Prüfen Sie die Order auf dem eigenen Bildschirm des Brokers.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>Die Journal-Momentaufnahme konnte für trades.csv nicht vollständig gelesen werden (%1), daher behaupte ich nicht, dass es ein gutes Archiv ist. Am Ziel wurde nichts verändert.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>Vorgemerkt. Ihr aktuelles Buch wurde zuerst nach %1 archiviert, soweit es sich lesen ließ: seine journal.db ist das Buch, wie es ist, aber seiner trades.csv und seinen Bildern fehlt, was das beschädigte Buch nicht hergab (%2). Der Austausch erfolgt beim nächsten Start — schließen und neu öffnen, wenn Sie bereit sind.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

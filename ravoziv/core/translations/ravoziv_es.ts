@@ -34177,6 +34177,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>El informe de su bróker sobre la orden %1 no se pudo escribir en el diario; lo volveré a pedir en el próximo inicio de sesión. Compruebe la orden en la pantalla del propio bróker.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>No se pudo leer completa la instantánea del diario para trades.csv (%1), así que no diré que es un archivo válido. No se cambió nada en el destino.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>Preparado. Su libro actual se archivó primero en %1, hasta donde se pudo leer: su journal.db es el libro tal como está, pero a su trades.csv y a sus imágenes les falta lo que el libro dañado no dejó leer (%2). El cambio se aplica la próxima vez que inicie — cierre y vuelva a abrir cuando esté listo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34365,6 +34365,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>Le rapport de votre courtier sur l&apos;ordre %1 n&apos;a pas pu être écrit dans le journal ; je le redemanderai à la prochaine connexion. Vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>L&apos;instantané du journal n&apos;a pas pu être lu en entier pour trades.csv (%1), je ne prétendrai donc pas que c&apos;est une bonne archive. Rien n&apos;a été modifié à la destination.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>Préparé. Votre book actuel a d&apos;abord été archivé dans %1, autant qu&apos;il a pu être lu : son journal.db est le book tel qu&apos;il est, mais il manque à son trades.csv et à ses images ce que le book endommagé n&apos;a pas laissé lire (%2). Le remplacement a lieu au prochain lancement — fermez et rouvrez quand vous êtes prêt.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34329,6 +34329,14 @@ copre società quotate — solo azioni</translation>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>Il rapporto del suo broker sull&apos;ordine %1 non è stato scritto nel giornale; lo richiederò al prossimo accesso. Controlli l&apos;ordine sulla schermata del broker.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>Non è stato possibile leggere per intero l&apos;istantanea del diario per trades.csv (%1), quindi non dirò che è un archivio valido. Nulla è cambiato nella destinazione.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>Preparato. Il tuo diario attuale è stato prima archiviato in %1, per quanto si è potuto leggere: il suo journal.db è il diario così com&apos;è, ma al suo trades.csv e alle immagini manca ciò che il diario danneggiato non ha lasciato leggere (%2). La sostituzione avviene al prossimo avvio — chiudi e riapri quando sei pronto.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34338,6 +34338,14 @@ covers listed companies — equities only</source>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>注文 %1 に関するブローカーの報告をジャーナルに書き込めませんでした。次回のログオン時に再度要求します。ブローカー自身の画面で注文を確認してください。</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>trades.csv 用に日誌のスナップショットをすべて読めなかったため（%1）、正常なアーカイブとは言えません。保存先は何も変わっていません。</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>ステージしました。現在のブックは読める限り先に %1 へアーカイブしました。journal.db はブックの現状そのままですが、trades.csv と画像には損傷したブックから読めなかった分が欠けています（%2）。入れ替えは次回起動時に行われます — 準備ができたら閉じて開き直してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

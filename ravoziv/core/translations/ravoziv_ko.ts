@@ -34190,6 +34190,14 @@ covers listed companies — equities only</source>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>주문 %1에 대한 브로커의 보고를 저널에 기록할 수 없습니다. 다음 로그온 때 다시 요청합니다. 브로커 자체 화면에서 주문을 확인하세요.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>trades.csv에 쓸 일지 스냅샷을 끝까지 읽을 수 없었으므로(%1) 정상 아카이브라고 말하지 않겠습니다. 대상 위치는 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>예약했습니다. 현재 북은 읽을 수 있는 만큼 먼저 %1에 보관했습니다. journal.db는 북의 현재 상태 그대로이지만, trades.csv와 이미지에는 손상된 북에서 읽지 못한 부분이 빠져 있습니다(%2). 교체는 다음 실행 시 이루어집니다 — 준비되면 닫았다가 다시 여세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34365,6 +34365,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>O relatório da sua corretora sobre a ordem %1 não pôde ser gravado no diário; vou pedi-lo novamente no próximo login. Verifique a ordem na tela da própria corretora.</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>Não foi possível ler por inteiro o instantâneo do diário para o trades.csv (%1), por isso não direi que é um arquivo válido. Nada foi alterado no destino.</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>Preparado. Seu diário atual foi arquivado antes em %1, até onde pôde ser lido: o journal.db dele é o diário como está, mas falta ao trades.csv e às imagens o que o diário danificado não deixou ler (%2). A troca acontece na próxima inicialização — feche e reabra quando estiver pronto.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

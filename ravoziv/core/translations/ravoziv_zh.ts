@@ -34194,6 +34194,14 @@ covers listed companies — equities only</source>
         <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
         <translation>经纪商关于订单 %1 的回报无法写入日志；下次登录时我会再次请求。请在经纪商自己的屏幕上核对该订单。</translation>
     </message>
+    <message>
+        <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>
+        <translation>无法完整读取交易日志快照以生成 trades.csv（%1），所以我不会声称它是完好的归档。目标位置没有任何改动。</translation>
+    </message>
+    <message>
+        <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
+        <translation>已暂存。你当前的账簿已先尽可能完整地归档到 %1：其中的 journal.db 就是账簿的现状，但 trades.csv 和图像缺少损坏账簿无法读出的内容（%2）。替换将在下次启动时进行 — 准备好后关闭并重新打开。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -57,6 +57,9 @@ struct ArchiveResult {
     qint64 bytes = 0;
     ArchiveManifest manifest;
     bool entryTooLarge = false; // the zip reader could not read a non-empty entry back
+    // A restore's safety copy of a damaged book: what trades.csv and the image list could not
+    // read from it, with the database's reasons; empty when everything was read.
+    QString unread;
 };
 
 struct RestorePlan {

@@ -151,8 +151,34 @@ QString isoUtc(qint64 ms) {
            QLatin1Char('Z');
 }
 
-// Written to `path` a block at a time, so a book of long notes never sits whole in memory.
-bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
+// Runs one statement of the snapshot forward-only (a cached query would hold every row, every
+// note, in memory at once), handing each row to `row`. Empty when every row was read; otherwise
+// the database's reason, whether the statement failed at its start or mid-read (the rows read
+// before then stay handed).
+template <typename Row>
+QString readRows(const QSqlDatabase& db, const QString& sql, Row&& row) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(sql)) {
+        while (q.next())
+            row(q);
+        if (!q.lastError().isValid())
+            return QString();
+    }
+    const QString why = q.lastError().text();
+    return why.isEmpty() ? QStringLiteral("unknown error") : why;
+}
+
+// Written to `path` a block at a time, so a book of long notes never sits whole in memory. What
+// of the book could not be read goes to `unread` (the file then holds what could); false only
+// when the file itself cannot be written.
+bool writeTradesCsv(const QSqlDatabase& db, const QString& path, QStringList* unread) {
+    const auto note = [unread](const char* what, const QString& why) {
+        if (why.isEmpty())
+            return;
+        logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(why));
+        *unread << QStringLiteral("%1: %2").arg(QLatin1String(what), why);
+    };
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -163,69 +189,66 @@ bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
         return ok;
     };
     block = QByteArrayLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"
-                                 "avg_entry,avg_exit,fills,gross_pnl,fees,net_pnl,planned_stop,planned_target,"
-                                 "initial_risk,r_multiple,mfe,mae,rating,tags,playbook,captures,note\n");
+                              "avg_entry,avg_exit,fills,gross_pnl,fees,net_pnl,planned_stop,planned_target,"
+                              "initial_risk,r_multiple,mfe,mae,rating,tags,playbook,captures,note\n");
     struct Legs {
         double entryPx = 0, entryQty = 0, exitPx = 0, exitQty = 0;
         int count = 0;
     };
     QHash<qint64, Legs> legs;
-    // Forward-only: a cached query would hold every row (every note) in memory at once.
-    QSqlQuery f(db);
-    f.setForwardOnly(true);
-    if (f.exec(QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills")))
-        while (f.next()) {
-            Legs& l = legs[f.value(0).toLongLong()];
-            const double q = std::abs(f.value(2).toDouble());
-            if (f.value(3).toInt() != 0) {
-                l.exitPx += f.value(1).toDouble() * q;
-                l.exitQty += q;
-            } else {
-                l.entryPx += f.value(1).toDouble() * q;
-                l.entryQty += q;
-            }
-            ++l.count;
-        }
+    note("fills",
+         readRows(db, QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills"), [&legs](const QSqlQuery& f) {
+             Legs& l = legs[f.value(0).toLongLong()];
+             const double q = std::abs(f.value(2).toDouble());
+             if (f.value(3).toInt() != 0) {
+                 l.exitPx += f.value(1).toDouble() * q;
+                 l.exitQty += q;
+             } else {
+                 l.entryPx += f.value(1).toDouble() * q;
+                 l.entryQty += q;
+             }
+             ++l.count;
+         }));
     QHash<qint64, QStringList> tagNames;
-    QSqlQuery t(db);
-    t.setForwardOnly(true);
-    if (t.exec(QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id")))
-        while (t.next())
-            tagNames[t.value(0).toLongLong()] << t.value(1).toString();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT id, account, symbol, direction, qty_max, multiplier, open_ms, close_ms, "
-                               "gross_pnl, fees, net_pnl, planned_stop, planned_target, initial_risk, r_multiple, mfe, "
-                               "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
-                               "close_ms ASC"))) {
-        logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(q.lastError().text()));
-        return flush();
-    }
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        const qint64 openMs = q.value(6).toLongLong();
-        const qint64 closeMs = q.value(7).toLongLong();
-        const Legs l = legs.value(id);
-        QStringList captures;
-        for (const QString& p : q.value(19).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            captures << QFileInfo(p).fileName();
-        QStringList row;
-        row << QString::number(id) << csvCell(q.value(1).toString()) << csvCell(q.value(2).toString())
-            << (q.value(3).toInt() > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT")) << general(q.value(4))
-            << general(q.value(5)) << isoUtc(openMs) << isoUtc(closeMs)
-            << (openMs < 1 ? QString() : QString::number(closeMs - openMs))
-            << (l.entryQty > 0 ? QString::number(l.entryPx / l.entryQty, 'g', 12) : QString())
-            << (l.exitQty > 0 ? QString::number(l.exitPx / l.exitQty, 'g', 12) : QString()) << QString::number(l.count)
-            << fixed(q.value(8), 2) << fixed(q.value(9), 2) << fixed(q.value(10), 2) << general(q.value(11))
-            << general(q.value(12)) << fixed(q.value(13), 2) << fixed(q.value(14), 3) << fixed(q.value(15), 2)
-            << fixed(q.value(16), 2) << QString::number(q.value(17).isNull() ? 0 : q.value(17).toInt())
-            << csvCell(tagNames.value(id).join(QLatin1Char('|'))) << csvCell(q.value(18).toString())
-            << csvCell(captures.join(QLatin1Char('|'))) << csvCell(q.value(20).toString());
-        block += row.join(QLatin1Char(',')).toUtf8() + '\n';
-        if (block.size() >= (1 << 20) && !flush())
-            return false;
-    }
-    return flush() && file.flush();
+    note("tags",
+         readRows(db, QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id"),
+                  [&tagNames](const QSqlQuery& t) { tagNames[t.value(0).toLongLong()] << t.value(1).toString(); }));
+    bool written = true;
+    note("trades",
+         readRows(
+             db,
+             QStringLiteral("SELECT id, account, symbol, direction, qty_max, multiplier, open_ms, close_ms, "
+                            "gross_pnl, fees, net_pnl, planned_stop, planned_target, initial_risk, r_multiple, mfe, "
+                            "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
+                            "close_ms ASC"),
+             [&](const QSqlQuery& q) {
+                 if (!written)
+                     return;
+                 const qint64 id = q.value(0).toLongLong();
+                 const qint64 openMs = q.value(6).toLongLong();
+                 const qint64 closeMs = q.value(7).toLongLong();
+                 const Legs l = legs.value(id);
+                 QStringList captures;
+                 for (const QString& p : q.value(19).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                     captures << QFileInfo(p).fileName();
+                 QStringList row;
+                 row << QString::number(id) << csvCell(q.value(1).toString()) << csvCell(q.value(2).toString())
+                     << (q.value(3).toInt() > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"))
+                     << general(q.value(4)) << general(q.value(5)) << isoUtc(openMs) << isoUtc(closeMs)
+                     << (openMs < 1 ? QString() : QString::number(closeMs - openMs))
+                     << (l.entryQty > 0 ? QString::number(l.entryPx / l.entryQty, 'g', 12) : QString())
+                     << (l.exitQty > 0 ? QString::number(l.exitPx / l.exitQty, 'g', 12) : QString())
+                     << QString::number(l.count) << fixed(q.value(8), 2) << fixed(q.value(9), 2)
+                     << fixed(q.value(10), 2) << general(q.value(11)) << general(q.value(12)) << fixed(q.value(13), 2)
+                     << fixed(q.value(14), 3) << fixed(q.value(15), 2) << fixed(q.value(16), 2)
+                     << QString::number(q.value(17).isNull() ? 0 : q.value(17).toInt())
+                     << csvCell(tagNames.value(id).join(QLatin1Char('|'))) << csvCell(q.value(18).toString())
+                     << csvCell(captures.join(QLatin1Char('|'))) << csvCell(q.value(20).toString());
+                 block += row.join(QLatin1Char(',')).toUtf8() + '\n';
+                 if (block.size() >= (1 << 20))
+                     written = flush();
+             }));
+    return written && flush() && file.flush();
 }
 
 using SnapshotFn = std::function<bool(const QString& snapshotPath, QString* error)>;
@@ -276,6 +299,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
 
     const QString tradesCsv = work + QStringLiteral("/trades.csv");
     bool csvWritten = false;
+    QStringList unread; // what of the snapshot could not be read, each with the database's reason
     QStringList capturePaths;
     {
         SnapshotDb s(snap);
@@ -297,12 +321,10 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.levels = s.count(SnapshotCount::Levels);
         m.levelsArmed = s.count(SnapshotCount::LevelsArmed);
         m.levelTouches = s.count(SnapshotCount::LevelTouches);
-        csvWritten = writeTradesCsv(s.db(), tradesCsv);
+        csvWritten = writeTradesCsv(s.db(), tradesCsv, &unread);
         QSet<QString> seen;
-        QSqlQuery c(s.db());
-        c.setForwardOnly(true);
-        if (c.exec(QStringLiteral("SELECT screenshots FROM trades WHERE screenshots <> ''")))
-            while (c.next())
+        const QString capturesWhy = readRows(
+            s.db(), QStringLiteral("SELECT screenshots FROM trades WHERE screenshots <> ''"), [&](const QSqlQuery& c) {
                 for (const QString& p : c.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                     if (seen.contains(p))
                         continue;
@@ -312,6 +334,22 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
                     else
                         ++m.capturesMissing;
                 }
+            });
+        if (!capturesWhy.isEmpty()) {
+            logFormatted(LogLevel::Warn, "Journal archive: the capture list query failed — {}", jaStd(capturesWhy));
+            unread << QStringLiteral("captures: %1").arg(capturesWhy);
+        }
+    }
+    // A trader's own archive (an export, a generation) that said it was good while trades, their
+    // fills, tags or images were missing from it would be trusted the day it is needed. The
+    // copy a restore keeps of the book it replaces is the exception: that book is often the
+    // damaged one the restore is there to mend, so it is kept with what could be read, and the
+    // restore says what that was not.
+    if (!unread.isEmpty() && options.kind != QLatin1String("pre-restore")) {
+        cleanUp();
+        return failed(archiveSaid("The journal snapshot could not be read in full for trades.csv (%1), so I will "
+                                  "not claim it is a good archive. Nothing at the destination was changed.")
+                          .arg(unread.join(QStringLiteral("; "))));
     }
     qint64 captureTotal = 0;
     for (const QString& p : capturePaths)
@@ -458,6 +496,10 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     r.path = destination;
     r.bytes = QFileInfo(dest).size();
     r.manifest = m;
+    r.unread = unread.join(QStringLiteral("; "));
+    if (!unread.isEmpty())
+        logFormatted(LogLevel::Warn, "Journal archive: {} written with what could be read — not read: {}",
+                     jaStd(QDir::toNativeSeparators(dest)), jaStd(r.unread));
     logFormatted(LogLevel::Info, "Journal archive written: {} ({} trades, {} captures)",
                  jaStd(QDir::toNativeSeparators(dest)), m.closedTrades, m.captureFiles);
     return r;
@@ -498,7 +540,10 @@ ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QStr
         return pre;
     if (!QFileInfo(databasePath).isFile())
         return failed(archiveSaid("The journal database is not open, so there is nothing I can honestly archive."));
-    const auto snapshot = [&databasePath](const QString& path, QString* error) {
+    // As the live book's copy: the copy kept before a restore of a damaged book is taken page for
+    // page when the copy statement stops at the damage.
+    const bool damagedToo = options.kind == QLatin1String("pre-restore");
+    const auto snapshot = [&databasePath, damagedToo](const QString& path, QString* error) {
         const QString name = uniqueConnection("quorvane_journal_copy");
         bool ok = false;
         {
@@ -511,6 +556,14 @@ ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QStr
                 ok = q.exec() && QFileInfo::exists(path);
                 if (!ok && error)
                     *error = q.lastError().text();
+                if (!ok && damagedToo) {
+                    QFile::remove(path);
+                    ok = JournalDb::copyPages(db, path);
+                    if (ok)
+                        logFormatted(LogLevel::Warn,
+                                     "Journal archive: {} copied page for page — the copy statement failed: {}",
+                                     jaStd(QDir::toNativeSeparators(databasePath)), jaStd(q.lastError().text()));
+                }
                 db.close();
             } else if (error) {
                 *error = db.lastError().text();

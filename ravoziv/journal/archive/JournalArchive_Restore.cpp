@@ -265,6 +265,7 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
     r.path = safety;
     r.bytes = safe.bytes;
     r.manifest = v.manifest;
+    r.unread = safe.unread;
     logFormatted(LogLevel::Info, "Journal restore staged from {} (old book archived to {})",
                  jrStd(QDir::toNativeSeparators(plan.archivePath)), jrStd(QDir::toNativeSeparators(safety)));
     return r;

@@ -601,7 +601,17 @@ void JournalBackupDialog::onApplyRestore() {
         refreshBackups();
     }
     refreshStaged();
-    if (r.ok)
+    if (r.ok && !r.unread.isEmpty())
+        setStatus(restoreStatus_, LocaleText([path = QDir::toNativeSeparators(r.path), unread = r.unread] {
+                      return tr_("Staged. Your current book was archived to %1 first, as far as it could be read: its "
+                                 "journal.db is the book as it stands, but its trades.csv and images lack what the "
+                                 "damaged book "
+                                 "would not give (%2). The swap happens the next time you launch — close and reopen "
+                                 "when you are ready.")
+                          .arg(path, unread);
+                  }),
+                  kWarning);
+    else if (r.ok)
         setStatus(restoreStatus_, LocaleText([path = QDir::toNativeSeparators(r.path)] {
                       return tr_("Staged. Your current book was archived to %1 first. The swap happens the next time "
                                  "you launch — close and reopen when you are ready.")

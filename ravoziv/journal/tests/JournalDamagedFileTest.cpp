@@ -6,11 +6,16 @@
 // replaces is still taken. Either way the backup taken before the damage brings the history
 // back.
 #include "JournalTestKit.h"
+#include "core/Theme.h"
 #include "journal/archive/JournalArchive.h"
+#include "journal/archive/JournalBackup.h"
+#include "journal/archive/JournalBackupDialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -108,6 +113,14 @@ TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTh
     ASSERT_TRUE(why.contains(QLatin1String("damaged")) && why.contains(QLatin1String("restored from a backup")))
         << why.toStdString();
     EXPECT_TRUE(w.db->setAsideNotice().isEmpty()) << "a file that opens stays where it is";
+    // The trader's own archive of it is refused in words that name the damage and the way back,
+    // not the refused write underneath ("attempt to write a readonly database").
+    const ArchiveResult mine =
+        JournalArchive::exportFrom(*w.db, 0, w.box.path(QStringLiteral("mine.zip")), {QStringLiteral("export"), true, -1});
+    EXPECT_FALSE(mine.ok);
+    EXPECT_EQ(mine.error, QStringLiteral("Could not snapshot the journal: journal.db is damaged, and a copy of it would "
+                                         "pass for a good archive; restore it from a backup (the restore keeps a copy "
+                                         "of the damaged book first)"));
 
     restoreAndRestart(w, backup);
     EXPECT_TRUE(w.store->saving()) << w.store->notSavingReason().toStdString();
@@ -225,4 +238,82 @@ TEST(JournalDamagedFile, ADamagedJournalShowsEveryTradeThatCanStillBeRead) {
         for (qsizetype i = 1; i < oldestFirst.size(); ++i)
             EXPECT_LT(oldestFirst[i - 1].closeMs, oldestFirst[i].closeMs) << "in closing order";
     }
+}
+
+// A page of the book lost while the journal is open, as a failing sector does it: the open
+// found nothing wrong, and the book no longer copies (the copy statement stops at the damaged
+// page). The trader's own export and an automatic generation fail and leave the archive already
+// there byte for byte. The restore the trader then turns to was refused as well, since the copy
+// it keeps of the book it replaces could not be taken; that copy is now taken page for page,
+// the restore goes ahead, and it says what of the damaged book could not be read.
+TEST(JournalDamagedFile, ABookDamagedWhileOpenIsNeverArchivedAsGoodYetItsRestoreStillGoesAhead) {
+    StoreWorld w;
+    constexpr int kTrips = 300;
+    const QString backup = bookWithBackup(w, kTrips);
+    w.reopen();
+    ASSERT_TRUE(w.store->saving()) << "the book opened sound";
+    // Long notes: a book larger than what the journal keeps of it in memory, so a copy of it
+    // reads the disk.
+    for (const RoundTripTrade& t : w.closed())
+        ASSERT_TRUE(w.store->setNote(t.id, QString(30000, QLatin1Char('n'))));
+    {
+        QFile f(w.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096));
+        ASSERT_EQ(f.write(QByteArray(4096, 'Z')), 4096);
+    }
+    const QString dir = w.box.path(QStringLiteral("exports"));
+    const QString mine = dir + QStringLiteral("/mine.zip");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(QFile::copy(backup, mine));
+    const QByteArray before = fileDigest(mine);
+    for (const char* kind : {"export", "backup"}) {
+        const ArchiveResult r = JournalArchive::exportFrom(*w.db, 0, mine, {QString::fromLatin1(kind), true, -1});
+        EXPECT_FALSE(r.ok) << kind;
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("Could not snapshot the journal: "))) << r.error.toStdString();
+        EXPECT_EQ(fileDigest(mine), before) << kind;
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("mine.zip")})
+            << kind;
+    }
+
+    // The restore, as the backup dialog does it.
+    JournalBackup generations(*w.db, *w.store);
+    JournalBackupDialog::setConfirmForTest(
+        [](QWidget*, const QString&, const QString&, const QString&) { return true; });
+    {
+        JournalBackupDialog d(*w.db, *w.store, generations, nullptr);
+        d.loadPlan(backup);
+        auto* apply = d.findChild<QPushButton*>(QStringLiteral("apply"));
+        ASSERT_TRUE(apply && apply->isEnabled());
+        apply->click();
+        auto* status = d.findChild<QLabel*>(QStringLiteral("restoreStatus"));
+        EXPECT_TRUE(status->text().startsWith(QStringLiteral("Staged. Your current book was archived to ")))
+            << status->text().toStdString();
+        EXPECT_TRUE(status->text().contains(QLatin1String("as far as it could be read")))
+            << status->text().toStdString();
+        EXPECT_TRUE(status->text().contains(QLatin1String("malformed"))) << status->text().toStdString();
+        EXPECT_EQ(status->palette().color(QPalette::WindowText), kWarning);
+    }
+    JournalBackupDialog::setConfirmForTest(nullptr);
+    ASSERT_TRUE(JournalArchive::hasPendingRestore());
+    const QStringList safety = QDir(JournalBackup::backupDir())
+                                   .entryList({QStringLiteral("journal-before-restore-*.quorvanebak")}, QDir::Files);
+    ASSERT_EQ(safety.size(), 1);
+    const ArchiveResult kept = JournalArchive::verify(JournalBackup::backupDir() + QLatin1Char('/') + safety.first());
+    EXPECT_TRUE(kept.ok) << "the safety archive proves: " << kept.error.toStdString();
+
+    // A trade booked after staging: the start that applies the restore keeps the book as it
+    // then is first, by the same rule.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 9000000));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 18002, 9001000));
+    w.store.reset();
+    w.db.reset();
+    ASSERT_TRUE(JournalArchive::applyPendingRestore(w.path));
+    EXPECT_EQ(QDir(JournalBackup::backupDir())
+                  .entryList({QStringLiteral("journal-before-restore-*.quorvanebak")}, QDir::Files)
+                  .size(),
+              2);
+    w.reopen();
+    EXPECT_EQ(w.closed().size(), kTrips);
 }

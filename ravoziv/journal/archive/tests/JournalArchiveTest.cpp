@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
 
 using namespace quorvane;
 using namespace quorvane::archivetest;
@@ -485,6 +486,78 @@ TEST(ArchiveVerify, AnEntryTooLargeToReadBackIsNamedAsSuch) {
     EXPECT_EQ(e.error, r.error) << "the export passes the read-back's own sentence on";
     EXPECT_FALSE(QFileInfo::exists(w.box.path(QStringLiteral("big.zip"))));
     EXPECT_TRUE(leftovers(w.box.root()).isEmpty());
+}
+
+// A book one of whose tables trades.csv is read from cannot be read (a table or column gone
+// from a file another tool or a damaged migration left): the export wrote trades.csv with the
+// header alone, or with every trade's tags or fills missing, and said the archive was good. A
+// trader's own archive (an export, a generation) now fails, saying what could not be read, and
+// leaves the archive already there byte for byte with nothing of the attempt beside it. The
+// copy a restore keeps of the book it replaces still goes ahead with what could be read, and
+// says what that was not.
+TEST(ArchiveExport, ATradesCsvQueryThatFailsFailsATradersArchiveButNotARestoresSafetyCopy) {
+    BookWorld w;
+    const qint64 id = w.roundTrip("ESM26", 5000, 5010);
+    ASSERT_TRUE(w.store->setNote(id, QStringLiteral("kept")));
+    const QString dir = w.box.path(QStringLiteral("exports"));
+    const QString dest = dir + QStringLiteral("/journal.zip");
+    ASSERT_TRUE(JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("export"), true, -1}).ok);
+    const QByteArray before = readAll(dest);
+    const struct {
+        const char* damage;
+        const char* repair;
+        const char* unread;  // what the restore's copy says it could not read
+        const char* csvLine; // the start of the trade's line in that copy's trades.csv, or none
+    } books[] = {
+        {"ALTER TABLE trades RENAME COLUMN playbook_label TO playbook_gone",
+         "ALTER TABLE trades RENAME COLUMN playbook_gone TO playbook_label", "trades: ", nullptr},
+        {"ALTER TABLE trade_tags RENAME TO trade_tags_gone", "ALTER TABLE trade_tags_gone RENAME TO trade_tags",
+         "tags: ", ",PAPER,ESM26,LONG,"},
+        {"ALTER TABLE fills RENAME TO fills_gone", "ALTER TABLE fills_gone RENAME TO fills",
+         "fills: ", ",PAPER,ESM26,LONG,"},
+        {"ALTER TABLE trades RENAME COLUMN screenshots TO screenshots_gone",
+         "ALTER TABLE trades RENAME COLUMN screenshots_gone TO screenshots", "captures: ", nullptr},
+    };
+    QSqlQuery q(w.db->database());
+    for (const auto& book : books) {
+        SCOPED_TRACE(book.damage);
+        ASSERT_TRUE(q.exec(QString::fromLatin1(book.damage))) << q.lastError().text().toStdString();
+        for (const char* kind : {"export", "backup"}) {
+            const ArchiveResult r = JournalArchive::exportFrom(*w.db, 0, dest, {QString::fromLatin1(kind), true, -1});
+            EXPECT_FALSE(r.ok) << kind;
+            EXPECT_TRUE(
+                r.error.startsWith(QStringLiteral("The journal snapshot could not be read in full for trades.csv (")))
+                << kind << ": " << r.error.toStdString();
+            EXPECT_TRUE(r.error.contains(QLatin1String(book.unread))) << r.error.toStdString();
+            EXPECT_TRUE(r.error.endsWith(
+                QStringLiteral("), so I will not claim it is a good archive. Nothing at the destination was changed.")))
+                << r.error.toStdString();
+            EXPECT_EQ(readAll(dest), before) << kind;
+            EXPECT_TRUE(leftovers(dir).isEmpty()) << kind << ": " << leftovers(dir).join(' ').toStdString();
+        }
+        const QString safety = dir + QStringLiteral("/safety.quorvanebak");
+        const ArchiveResult kept =
+            JournalArchive::exportFrom(*w.db, 0, safety, {QStringLiteral("pre-restore"), true, -1});
+        ASSERT_TRUE(q.exec(QString::fromLatin1(book.repair))) << book.repair;
+        ASSERT_TRUE(kept.ok) << kept.error.toStdString();
+        EXPECT_TRUE(kept.unread.contains(QLatin1String(book.unread))) << kept.unread.toStdString();
+        EXPECT_TRUE(JournalArchive::verify(safety).ok);
+        QString csv;
+        for (const auto& [name, bytes] : zipEntries(safety))
+            if (name == QLatin1String("trades.csv"))
+                csv = QString::fromUtf8(bytes);
+        const QStringList lines = csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << "the header is always there";
+        if (book.csvLine) {
+            ASSERT_EQ(lines.size(), 2) << csv.toStdString();
+            EXPECT_TRUE(lines.at(1).startsWith(QString::number(id) + QLatin1String(book.csvLine))) << csv.toStdString();
+            EXPECT_TRUE(lines.at(1).endsWith(QLatin1String(",kept"))) << csv.toStdString();
+        }
+        QFile::remove(safety);
+    }
+    EXPECT_TRUE(JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("export"), true, -1}).ok)
+        << "the repaired book exports";
+    EXPECT_TRUE(JournalArchive::exportFrom(*w.db, 0, dest, {QStringLiteral("pre-restore"), true, -1}).unread.isEmpty());
 }
 
 TEST(ArchiveExport, AFailureAtAnyStepLeavesTheOldArchiveByteForByte) {
