@@ -227,3 +227,42 @@ TEST_F(GexSessionPathPanelTest, ATickLaysThePathBackWhereverThePriceMoved) {
     cachedPicture(panel);
     EXPECT_EQ(panel.sessionPathStrokes(), stroked + 1);
 }
+
+// With the put wall 90 points under the price, the default view's span follows the distance to
+// it: a price bouncing half a point (a tick either side of the spread) moves the span by more
+// than the half percent a window holds through. The bounce returns to the spans held before and
+// lays their strokes back, as it does to the very same picture at each price.
+TEST_F(GexSessionPathPanelTest, APriceBouncingAcrossASpanStepLaysBackThePathsItStroked) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.resize(900, 520);
+    QList<GexStrike> strikes;
+    for (int k = 4900; k <= 5100; k += 5) {
+        GexStrike s;
+        s.strike = k;
+        s.netGex = s.callGex = (k - 4990) * 1000.0;
+        strikes.append(s);
+    }
+    panel.setProfile(strikes, {{4930, "PUT WALL", 1}}, "");
+    QList<QPointF> path;
+    const double open = 1773149400000.0; // 2026-03-10 09:30 New York
+    for (int m = 0; m < 390; ++m)
+        path.append(QPointF(open + m * 60000.0, 5010 + 12 * std::sin(m * 0.05) + (m % 7) * 0.25));
+    panel.setSessionPath(path);
+    ASSERT_EQ(panel.view(), 0);
+
+    QImage seen[2];
+    double span[2] = {0, 0};
+    for (int print = 0; print < 8; ++print) {
+        const int side = print % 2;
+        panel.setLastTrade(QStringLiteral("ES"), 5020 + 0.5 * side, 1, true);
+        const QImage picture = cachedPicture(panel);
+        if (print < 2) {
+            seen[side] = picture;
+            span[side] = panel.priceHi() - panel.priceLo();
+            continue;
+        }
+        EXPECT_TRUE(picture == seen[side]) << "print " << print;
+    }
+    ASSERT_GT(std::fabs(span[1] / span[0] - 1), 0.005) << "the bounce must move the span past what a window holds";
+    EXPECT_EQ(panel.sessionPathStrokes(), 2) << "each span's path stroked once";
+}
