@@ -16,6 +16,7 @@
 #include "orderflow/tpo/TpoBuildResult.h"
 #include "render/canvas/SkSurface.h"
 
+#include <QHash>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QShowEvent>
@@ -26,6 +27,11 @@
 
 namespace quorvane {
 namespace {
+
+void tpoAddLive(QHash<long long, double>& into, const QHash<long long, double>& from) {
+    for (auto it = from.cbegin(); it != from.cend(); ++it)
+        into[it.key()] += it.value();
+}
 
 int tpoCalendarFor(const QString& symbol) {
     const SessionTemplate* t = sessionTemplateForSymbol(symbol);
@@ -143,12 +149,22 @@ void TpoV2Window::rebuildWorkspace() {
             return;
         sameJson = true;
         multiplier = std::max<quint64>(1, m_workspace->raw()->aggregation);
+        // What an earlier re-layout still under way set aside is as much the live profile's as
+        // the prints since: both go aside together, or the second resize of a drag loses them.
+        if (m_stashValid && m_pendingMultiplier == multiplier) {
+            stashBuy = std::move(m_stashBuy);
+            stashSell = std::move(m_stashSell);
+            stashTotal = m_stashTotal;
+            stashLow = m_stashLow;
+            stashHigh = m_stashHigh;
+            stash = true;
+        }
         if (m_liveRangeValid) {
-            stashBuy = std::move(m_liveBuy);
-            stashSell = std::move(m_liveSell);
-            stashTotal = m_liveTotal;
-            stashLow = m_liveLow;
-            stashHigh = m_liveHigh;
+            tpoAddLive(stashBuy, m_liveBuy);
+            tpoAddLive(stashSell, m_liveSell);
+            stashTotal += m_liveTotal;
+            stashLow = stash ? std::min(stashLow, m_liveLow) : m_liveLow;
+            stashHigh = stash ? std::max(stashHigh, m_liveHigh) : m_liveHigh;
             stash = true;
         }
     }
@@ -214,13 +230,14 @@ void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) 
     m_builtHeight = m_pendingHeight;
     m_builtJson = m_pendingJson;
     const quint64 multiplier = std::max<quint64>(1, m_workspace->raw()->aggregation);
-    // Row keys are only comparable under the same multiplier.
+    // Row keys are only comparable under the same multiplier. The prints that came in while the
+    // build ran stay, with what was set aside added to them.
     if (m_stashValid && multiplier == m_pendingMultiplier) {
-        m_liveBuy = std::move(m_stashBuy);
-        m_liveSell = std::move(m_stashSell);
-        m_liveTotal = m_stashTotal;
-        m_liveLow = m_stashLow;
-        m_liveHigh = m_stashHigh;
+        tpoAddLive(m_liveBuy, m_stashBuy);
+        tpoAddLive(m_liveSell, m_stashSell);
+        m_liveTotal += m_stashTotal;
+        m_liveLow = m_liveRangeValid ? std::min(m_liveLow, m_stashLow) : m_stashLow;
+        m_liveHigh = m_liveRangeValid ? std::max(m_liveHigh, m_stashHigh) : m_stashHigh;
         m_liveRangeValid = true;
     }
     if (!m_pendingSameJson || m_poll->lastMs() == 0)
