@@ -171,6 +171,18 @@ protected:
     testkit::Sandbox sandbox;
 };
 
+// Strikes every 5 points from lo to hi, their calls' gamma rising through 4990.
+QList<GexStrike> callStrikes(int lo, int hi) {
+    QList<GexStrike> strikes;
+    for (int k = lo; k <= hi; k += 5) {
+        GexStrike s;
+        s.strike = k;
+        s.netGex = s.callGex = (k - 4990) * 1000.0;
+        strikes.append(s);
+    }
+    return strikes;
+}
+
 QImage cachedPicture(GexProfileWindow& panel) {
     panel.ensureContentCache(1.0);
     return panel.contentCache().toImage();
@@ -184,14 +196,7 @@ QImage cachedPicture(GexProfileWindow& panel) {
 TEST_F(GexSessionPathPanelTest, ATickLaysThePathBackWhereverThePriceMoved) {
     GexProfileWindow panel(nullptr, nullptr);
     panel.resize(900, 520);
-    QList<GexStrike> strikes;
-    for (int k = 4950; k <= 5050; k += 5) {
-        GexStrike s;
-        s.strike = k;
-        s.netGex = s.callGex = (k - 4990) * 1000.0;
-        strikes.append(s);
-    }
-    panel.setProfile(strikes, {}, "");
+    panel.setProfile(callStrikes(4950, 5050), {}, "");
     QList<QPointF> path;
     const double open = 1773149400000.0; // 2026-03-10 09:30 New York
     for (int m = 0; m < 390; ++m)
@@ -235,14 +240,7 @@ TEST_F(GexSessionPathPanelTest, ATickLaysThePathBackWhereverThePriceMoved) {
 TEST_F(GexSessionPathPanelTest, APriceBouncingAcrossASpanStepLaysBackThePathsItStroked) {
     GexProfileWindow panel(nullptr, nullptr);
     panel.resize(900, 520);
-    QList<GexStrike> strikes;
-    for (int k = 4900; k <= 5100; k += 5) {
-        GexStrike s;
-        s.strike = k;
-        s.netGex = s.callGex = (k - 4990) * 1000.0;
-        strikes.append(s);
-    }
-    panel.setProfile(strikes, {{4930, "PUT WALL", 1}}, "");
+    panel.setProfile(callStrikes(4900, 5100), {{4930, "PUT WALL", 1}}, "");
     QList<QPointF> path;
     const double open = 1773149400000.0; // 2026-03-10 09:30 New York
     for (int m = 0; m < 390; ++m)
