@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "orderflow/PanelHeader.h"
 
+#include "KeptPictures.h"
 #include "Sandbox.h"
 
 #include <QPainter>
@@ -261,6 +262,7 @@ TEST_F(GexSessionPathPanelTest, APriceBouncingAcrossASpanStepLaysBackThePathsItS
         }
         EXPECT_TRUE(picture == seen[side]) << "print " << print;
     }
+    testkit::keepPicture(seen[0], QStringLiteral("gex_profile_bouncing_span.png"));
     ASSERT_GT(std::fabs(span[1] / span[0] - 1), 0.005) << "the bounce must move the span past what a window holds";
     EXPECT_EQ(panel.sessionPathStrokes(), 2) << "each span's path stroked once";
 }

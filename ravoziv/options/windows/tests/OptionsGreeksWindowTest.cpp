@@ -293,6 +293,7 @@ TEST_F(OptionsGreeksWindowTest, EachShapeOfQuoteMarksWhereItsMarketSays) {
     const QStringList texts = recorder.snapshot().all();
     EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QString::fromUtf8("\u2014"))) << texts.join('|').toStdString();
+    renderGreeks(w).save(shotPath("options_greeks_quote_shapes.png"));
 }
 
 TEST_F(OptionsGreeksWindowTest, RowsThatDoNotFitAreNotDrawn) {
