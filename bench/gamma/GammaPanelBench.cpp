@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -164,5 +165,26 @@ BENCHMARK(BM_GammaPanelPriceMove)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// A fast open in the default view: a print a tick (0.25) up or down, wandering 16 ticks. With
+// the put wall 90 points below, the window's span follows the distance to it, so the span moves
+// by more than the half percent a window holds through every other tick. The panel returns to
+// the spans held before and lays their strokes back; the peer holds each span anew as asked and
+// keeps one stroking of the path, as the panel did before.
+void BM_GammaPanelWanderingSpan(benchmark::State& state) {
+    auto panel = fullBookPanel(0);
+    panel->setKeepsEarlierSpans(state.range(0) != 0);
+    panel->resize(1200, 800);
+    QImage target(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        const int n = i++ % 32;
+        panel->setLastTrade(QStringLiteral("ES"), 5020 + 0.25 * (n < 16 ? n : 32 - n), 1, true);
+        panel->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.counters["strokesPerPrint"] = double(panel->sessionPathStrokes()) / std::max(i, 1);
+}
+BENCHMARK(BM_GammaPanelWanderingSpan)->ArgName("earlier")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,8 +6,11 @@ namespace quorvane {
 // quote; with a bid but no offer behind it (ask 0), the bid itself, since the leg is worth at
 // least what is bid for it and the middle of the bid and a missing ask would halve it; with an
 // offer and no bid, the middle of 0 and the ask (the usual reading of a "0 bid"); with no quote
-// at all, the last price.
+// at all, the last price. A crossed quote (bid above ask) is no market, as for an order below:
+// its middle is no worth either, so it marks at the last price as an unquoted leg does.
 inline double optionLegMark(double bid, double ask, double last) {
+    if (bid > 0 && ask > 0 && bid > ask)
+        return last;
     if (bid > 0 && !(ask > 0))
         return bid;
     return bid > 0 || ask > 0 ? (bid + ask) / 2 : last;

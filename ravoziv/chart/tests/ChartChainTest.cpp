@@ -169,6 +169,11 @@ TEST_F(ChartStudyTest, EachShapeOfQuoteCostsAPayoffLegWhereItsMarketSays) {
         {"a bid with no offer, never traded", 4.80, 0, 0, 4.80},
         {"an offer with no bid", 0, 2.00, 9.00, 1.00},
         {"no quote", 0, 0, 1.50, 1.50},
+        // A crossed quote is no market (the strategy builder takes no middle of it either): the
+        // leg costs its last price, and with none it is left out as an incomplete quote.
+        {"crossed", 2.50, 1.50, 1.80, 1.80},
+        {"crossed, never traded", 2.50, 1.50, 0, 0},
+        {"locked", 2.00, 2.00, 9.00, 2.00},
     };
     QJsonArray entries;
     int strike = 590;

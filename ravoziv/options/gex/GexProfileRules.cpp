@@ -366,9 +366,26 @@ PixelWindow pixelWindow(double lo, double hi, int plotHeight, HeldWindow* held) 
     if (plotHeight <= 0 || !(span > 0))
         return w;
     const double centre = (lo + hi) / 2;
+    const auto fits = [&](double heldSpan, double heldCentre) {
+        return heldSpan > 0 && std::fabs(span / heldSpan - 1) <= 0.005 &&
+               std::fabs((centre - heldCentre) / (heldSpan / plotHeight)) < double(1 << 20);
+    };
+    if (!fits(held->span, held->centre)) {
+        auto& earlier = held->earlier;
+        const auto back = !held->returns ? earlier.end()
+                                         : std::find_if(earlier.begin(), earlier.end(), [&](const HeldWindow::Hold& h) {
+                                               return fits(h.span, h.centre);
+                                           });
+        const HeldWindow::Hold now = back != earlier.end() ? *back : HeldWindow::Hold{span, centre};
+        // The hold left goes first among the earlier ones; the one taken back leaves them, or
+        // else the oldest does.
+        const auto last = back != earlier.end() ? back : earlier.end() - 1;
+        std::move_backward(earlier.begin(), last, last + 1);
+        earlier.front() = {held->span, held->centre};
+        held->span = now.span;
+        held->centre = now.centre;
+    }
     const auto slide = [&] { return (centre - held->centre) / (held->span / plotHeight); };
-    if (!(held->span > 0) || std::fabs(span / held->span - 1) > 0.005 || !(std::fabs(slide()) < double(1 << 20)))
-        *held = {span, centre};
     w.pricePerPixel = held->span / plotHeight;
     w.heldCentre = held->centre;
     w.slidePixels = int(std::lround(slide()));

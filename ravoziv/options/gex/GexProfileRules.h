@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 #include "data/gamma/GexPayload.h"
@@ -101,9 +102,16 @@ bool priceWindow(const WindowInputs& in, double* lo, double* hi);
 // asked span stays within half a percent of the held one (a window centred on spot is a share of
 // spot wide, so each tick would rescale it by a hair), and the centre slides from the held one by
 // whole pixels: a price that moves slides the whole picture by whole pixels, so what is drawn
-// from prices is laid back moved. A window held anew is drawn exactly as asked.
+// from prices is laid back moved. A window held anew is the one held before that the asked one
+// fits, so a span that bounces across a step returns to its earlier hold (and what was drawn at
+// it), or else is drawn exactly as asked.
 struct HeldWindow {
     double span = 0, centre = 0;
+    struct Hold {
+        double span = 0, centre = 0;
+    };
+    std::array<Hold, 7> earlier{}; // newest first
+    bool returns = true;           // whether a window held anew may return to one of them
 };
 struct PixelWindow {
     double lo = 0, hi = 0;

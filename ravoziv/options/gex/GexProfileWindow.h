@@ -142,6 +142,12 @@ public:
     // Whether a print that moves only the price lays the kept body back (the default), or every
     // paint draws the panel whole.
     void setKeepsBody(bool on) { m_keepsBody = on; }
+    // Off, a window held anew is the one asked for and the path keeps one stroking: the peer
+    // the benchmark measures a bouncing span against.
+    void setKeepsEarlierSpans(bool on) {
+        m_heldWindow.returns = on;
+        m_sessionPathLayer.setKeptStrokings(on ? GexSessionPathLayer::kKeptStrokings : 1);
+    }
 
     // The layout of the last paint, for hit tests.
     QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }

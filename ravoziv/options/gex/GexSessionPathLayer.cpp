@@ -41,7 +41,7 @@ void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>
     // get the path laid over the path already there.
     p.setClipRect(clip, Qt::IntersectClip);
     if (!keepable(p)) {
-        m_valid = false;
+        m_kept.clear();
         ++m_strokes;
         p.translate(offset);
         for (const Run& run : runs)
@@ -52,33 +52,45 @@ void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>
     }
     // What the clip shows, in the runs' own coordinates.
     const QRect seen = clip.translated(-offset);
-    if (!m_valid || !m_cover.contains(seen) || m_runs != runs || m_pens != pens || m_scale != p.deviceTransform().m11())
-        restroke(p, seen, runs, pens);
-    for (const Image& image : m_images)
+    const double scale = p.deviceTransform().m11();
+    const auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const Strokes& s) {
+        return s.scale == scale && s.cover.contains(seen) && s.pens == pens && s.runs == runs;
+    });
+    if (found == m_kept.end()) {
+        m_kept.prepend(restroke(p, seen, runs, pens));
+        qsizetype bytes = 0;
+        qsizetype keep = 0;
+        while (keep < m_kept.size() && keep < m_keptStrokings && (keep == 0 || bytes + m_kept.at(keep).bytes <= kKeptBytes))
+            bytes += m_kept.at(keep++).bytes;
+        m_kept.resize(keep);
+    } else if (found != m_kept.begin()) {
+        std::rotate(m_kept.begin(), found, found + 1);
+    }
+    for (const Image& image : m_kept.constFirst().images)
         p.drawImage(image.at + offset, image.image);
     p.restore();
 }
 
-void GexSessionPathLayer::restroke(const QPainter& p, const QRect& seen, const QList<Run>& runs, const Pens& pens) {
+GexSessionPathLayer::Strokes GexSessionPathLayer::restroke(const QPainter& p, const QRect& seen,
+                                                           const QList<Run>& runs, const Pens& pens) {
     ++m_strokes;
-    m_runs = runs;
+    Strokes s;
+    s.runs = runs;
     // A quarter of the view kept on each side: a price that wanders lays the strokes back moved
     // until it has moved that far.
-    m_cover = seen.adjusted(-seen.width() / 4, -seen.height() / 4, seen.width() / 4, seen.height() / 4);
-    m_pens = pens;
-    m_scale = p.deviceTransform().m11();
-    m_valid = true;
-    m_images.clear();
+    s.cover = seen.adjusted(-seen.width() / 4, -seen.height() / 4, seen.width() / 4, seen.height() / 4);
+    s.pens = pens;
+    s.scale = p.deviceTransform().m11();
     const double reach = std::max(pens[0].widthF(), pens[1].widthF()) + 2;
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     for (const Run& run : runs) {
         const QRect bounds =
-            QPolygonF(run).boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(m_cover);
+            QPolygonF(run).boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(s.cover);
         if (bounds.isEmpty())
             continue;
         for (const QPen& pen : pens) {
-            Image kept{QImage(bounds.size() * m_scale, QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
-            kept.image.setDevicePixelRatio(m_scale);
+            Image kept{QImage(bounds.size() * s.scale, QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
+            kept.image.setDevicePixelRatio(s.scale);
             kept.image.fill(Qt::transparent);
             QPainter q(&kept.image);
             q.setRenderHint(QPainter::Antialiasing, antialiased);
@@ -89,9 +101,11 @@ void GexSessionPathLayer::restroke(const QPainter& p, const QRect& seen, const Q
             // the rasterizer's buffers grown to the whole path, for as long as the image lives:
             // the kept picture is a copy without one.
             kept.image = kept.image.copy();
-            m_images.append(std::move(kept));
+            s.bytes += kept.image.sizeInBytes();
+            s.images.append(std::move(kept));
         }
     }
+    return s;
 }
 
 } // namespace quorvane

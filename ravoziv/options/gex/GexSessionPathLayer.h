@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 
 class QPainter;
@@ -32,21 +33,34 @@ public:
     // How many times the runs were stroked anew (not laid back from the images).
     int strokes() const { return m_strokes; }
 
+    // The last few strokings are kept, newest first: a window whose span comes back to one held
+    // before (a price bouncing across the step where the span follows a wall) finds its strokes
+    // kept. Bounded by count and by bytes, the newest always kept.
+    static constexpr qsizetype kKeptStrokings = 8;
+    void setKeptStrokings(qsizetype count) { m_keptStrokings = std::max<qsizetype>(count, 1); }
+
 private:
     struct Image {
         QImage image;
         QPoint at;
     };
+    // One stroking of the runs: what it was drawn from and its images, run by run, first pen
+    // then second.
+    struct Strokes {
+        QList<Run> runs;
+        QRect cover; // in the runs' own coordinates: what the images hold
+        Pens pens;
+        double scale = 0;
+        QList<Image> images;
+        qsizetype bytes = 0;
+    };
 
     static bool keepable(const QPainter& p);
-    void restroke(const QPainter& p, const QRect& seen, const QList<Run>& runs, const Pens& pens);
+    Strokes restroke(const QPainter& p, const QRect& seen, const QList<Run>& runs, const Pens& pens);
 
-    QList<Run> m_runs;
-    QRect m_cover; // in the runs' own coordinates: what the images hold
-    Pens m_pens;
-    double m_scale = 0;
-    QList<Image> m_images; // run by run, first pen then second
-    bool m_valid = false;
+    static constexpr qsizetype kKeptBytes = qsizetype(32) << 20;
+    qsizetype m_keptStrokings = kKeptStrokings;
+    QList<Strokes> m_kept; // newest first
     int m_strokes = 0;
 };
 

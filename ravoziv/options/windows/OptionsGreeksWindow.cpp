@@ -296,8 +296,9 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         // at its right on an Arabic one (the strike laid right to left, its figure held whole).
         const QString mark = r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ");
         const QString strike = strikeText(r.strike);
-        // A leg the strike is not listed with reads missing throughout, and a volatility the
-        // chain does not give reads missing: 0.00 at 0.0 % would be a contract quoted at nothing.
+        // A leg the strike is not listed with reads missing throughout, and a volatility or a mark
+        // the chain does not give reads missing: 0.00 at 0.0 % would be a contract quoted at
+        // nothing (a crossed quote on a leg that never traded has no mark).
         const auto figure = [&r](double v, int decimals) {
             return r.listed ? greeksFigure(v, decimals) : numtext::missing();
         };
@@ -311,7 +312,7 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             {side.mirrored ? mark + QChar(0x2066) + strike + QChar(0x2069) : mark + strike,
              r.isAtm ? kAccent : greeksShade(kTextSecondary, "#d8dce2")},
             {r.isCall ? tr_("Call") : tr_("Put"), r.isCall ? kLong : kShort},
-            {figure(r.mark, 2), greeksShade(kTextSecondary, "#e0e4ea")},
+            {r.mark > 0 ? figure(r.mark, 2) : numtext::missing(), greeksShade(kTextSecondary, "#e0e4ea")},
             {r.listed && r.iv > 0 ? numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%') : numtext::missing(),
              kTextMuted},
             {greek(r.delta, 3), r.delta >= 0 ? kLong : kShort},

@@ -135,27 +135,19 @@ void TpoV2Window::rebuildWorkspace() {
 
     bool sameJson = false;
     quint64 multiplier = 1;
-    bool stash = false;
-    QHash<long long, double> stashBuy, stashSell;
-    double stashTotal = 0, stashLow = 0, stashHigh = 0;
+    TpoLiveVolume stash;
     if (hasProfile() && !raw.isEmpty() && raw == m_builtJson) {
         if (wanted == m_builtSessions && !tpoHeightChanged(m_builtHeight, height))
             return;
         sameJson = true;
         multiplier = std::max<quint64>(1, m_workspace->raw()->aggregation);
-        if (m_liveRangeValid) {
-            stashBuy = std::move(m_liveBuy);
-            stashSell = std::move(m_liveSell);
-            stashTotal = m_liveTotal;
-            stashLow = m_liveLow;
-            stashHigh = m_liveHigh;
-            stash = true;
-        }
+        // What an earlier re-layout still under way set aside is as much the live profile's as
+        // the prints since: both go aside together, or the second resize of a drag loses them.
+        if (m_pendingMultiplier == multiplier)
+            stash = std::move(m_stash);
+        stash.add(m_live);
     }
-    m_liveBuy.clear();
-    m_liveSell.clear();
-    m_liveRangeValid = false;
-    m_liveTotal = 0;
+    m_live.clear();
     if (raw.isEmpty())
         return;
 
@@ -165,12 +157,7 @@ void TpoV2Window::rebuildWorkspace() {
     m_pendingHeight = height;
     m_pendingSameJson = sameJson;
     m_pendingMultiplier = multiplier;
-    m_stashBuy = std::move(stashBuy);
-    m_stashSell = std::move(stashSell);
-    m_stashTotal = stashTotal;
-    m_stashLow = stashLow;
-    m_stashHigh = stashHigh;
-    m_stashValid = stash;
+    m_stash = std::move(stash);
 
     try {
         const QString symbol = m_symbol;
@@ -203,7 +190,7 @@ void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) 
         if (!m_buildError.isEmpty())
             logFormatted(LogLevel::Info, "TpoV2Window: build failed for {}: {}", m_symbol.toStdString(),
                          m_buildError.toStdString());
-        m_stashValid = false;
+        m_stash.clear();
         m_pendingJson.clear();
         m_dirty = true;
         return;
@@ -214,20 +201,13 @@ void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) 
     m_builtHeight = m_pendingHeight;
     m_builtJson = m_pendingJson;
     const quint64 multiplier = std::max<quint64>(1, m_workspace->raw()->aggregation);
-    // Row keys are only comparable under the same multiplier.
-    if (m_stashValid && multiplier == m_pendingMultiplier) {
-        m_liveBuy = std::move(m_stashBuy);
-        m_liveSell = std::move(m_stashSell);
-        m_liveTotal = m_stashTotal;
-        m_liveLow = m_stashLow;
-        m_liveHigh = m_stashHigh;
-        m_liveRangeValid = true;
-    }
+    // Row keys are only comparable under the same multiplier. The prints that came in while the
+    // build ran stay, with what was set aside added to them.
+    if (multiplier == m_pendingMultiplier)
+        m_live.add(m_stash);
     if (!m_pendingSameJson || m_poll->lastMs() == 0)
         m_poll->markAnswered();
-    m_stashValid = false;
-    m_stashBuy.clear();
-    m_stashSell.clear();
+    m_stash.clear();
     m_pendingJson.clear();
     update();
 }
@@ -237,16 +217,7 @@ void TpoV2Window::setLastTrade(const QString& symbol, double price, double size,
     if (!tradeSymbolMatches(m_symbol, symbol) || !isMarketPriceOf(price, symbol))
         return;
     if (hasProfile() && size > 0 && tickSizeForSymbol(m_symbol) > 0) {
-        const long long key = rowKey(price);
-        (isBuy ? m_liveBuy : m_liveSell)[key] += size;
-        m_liveTotal += size;
-        if (m_liveRangeValid) {
-            m_liveLow = std::min(m_liveLow, price);
-            m_liveHigh = std::max(m_liveHigh, price);
-        } else {
-            m_liveLow = m_liveHigh = price;
-            m_liveRangeValid = true;
-        }
+        m_live.addPrint(rowKey(price), price, size, isBuy);
     }
     m_lastPrice = price;
     m_dirty = true;
@@ -270,7 +241,7 @@ void TpoV2Window::setSymbol(const QString& symbol) {
     m_builtSessions = 0;
     m_builtHeight = 0;
     m_pendingJobId = 0;
-    m_stashValid = false;
+    m_stash.clear();
     m_poll->restart();
     rebuildWorkspace();
     update();

@@ -22,6 +22,7 @@
 
 #include "market/GexLevel.h"
 #include "orderflow/flowkit/FlowTheme.h"
+#include "orderflow/tpo/TpoLiveVolume.h"
 #include "render/canvas/SkRefCnt.h"
 
 class QMenu;
@@ -74,7 +75,7 @@ public:
     bool hasProfile() const;
     int builtSessions() const { return m_builtSessions; }
     quint64 pendingJobId() const { return m_pendingJobId; }
-    double liveTotal() const { return m_liveTotal; }
+    double liveTotal() const { return m_live.total; }
     qint64 lastPollMs() const;
     bool pollFailed() const;
     const QString& pillSignature() const { return m_pillSignature; }
@@ -149,9 +150,7 @@ private:
     std::unique_ptr<TpoV2Workspace> m_workspace;
     int m_builtSessions = 0;
     quint64 m_compositeGeneration = 0;
-    QHash<long long, double> m_liveBuy, m_liveSell;
-    double m_liveTotal = 0, m_liveLow = 0, m_liveHigh = 0;
-    bool m_liveRangeValid = false;
+    TpoLiveVolume m_live;
     bool m_dirty = true;
     QByteArray m_builtJson;
     quint64 m_pendingJobId = 0;
@@ -163,9 +162,7 @@ private:
     int m_pendingSessions = 0;
     float m_pendingHeight = 0;
     bool m_pendingSameJson = false;
-    QHash<long long, double> m_stashBuy, m_stashSell;
-    double m_stashTotal = 0, m_stashLow = 0, m_stashHigh = 0;
-    bool m_stashValid = false;
+    TpoLiveVolume m_stash; // the live volume set aside while a re-layout builds
     quint64 m_pendingMultiplier = 1;
     ProfileHistoryPoll* m_poll = nullptr;
     int m_tickCount = 0;

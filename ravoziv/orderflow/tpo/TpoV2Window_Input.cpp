@@ -257,8 +257,8 @@ void TpoV2Window::drawHover(SkCanvas* canvas, const PriceBand& band, int decimal
             volumeData = true;
             break;
         }
-    if (view.isLive && m_liveRangeValid) {
-        const double lb = m_liveBuy.value(m_hoverRow), ls = m_liveSell.value(m_hoverRow);
+    if (view.isLive && m_live.valid) {
+        const double lb = m_live.buy.value(m_hoverRow), ls = m_live.sell.value(m_hoverRow);
         if (lb > 0 || ls > 0) {
             buy += lb;
             sell += ls;

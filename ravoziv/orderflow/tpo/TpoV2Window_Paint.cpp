@@ -173,9 +173,9 @@ bool TpoV2Window::priceBandForView(PriceBand& band) const {
         return false;
     double lo = m_workspace->raw()->price_low;
     double hi = m_workspace->raw()->price_high;
-    if (m_liveRangeValid) {
-        lo = std::min(lo, m_liveLow);
-        hi = std::max(hi, m_liveHigh);
+    if (m_live.valid) {
+        lo = std::min(lo, m_live.low);
+        hi = std::max(hi, m_live.high);
     }
     double pad = std::max(hi - lo, 0.001) * 0.02;
     // A profile of one or a few rows (a session's first minutes, a quiet symbol) spread its rows
@@ -431,11 +431,11 @@ void TpoV2Window::paintColumns(SkCanvas* canvas, const PriceBand& band, int deci
         }
 
         // Volume bars, with the prints since the build folded into the newest column.
-        const bool live = newest && m_liveRangeValid;
+        const bool live = newest && m_live.valid;
         QHash<long long, double> liveBuy, liveSell;
         if (live) {
-            liveBuy = m_liveBuy;
-            liveSell = m_liveSell;
+            liveBuy = m_live.buy;
+            liveSell = m_live.sell;
         }
         const auto vapRows = TpoV2Workspace::vapRows(s);
         struct Bar {
@@ -561,7 +561,7 @@ void TpoV2Window::paintColumns(SkCanvas* canvas, const PriceBand& band, int deci
         }
 
         // Footer.
-        const double total = static_cast<double>(s.total_volume) + (live ? m_liveTotal : 0.0);
+        const double total = static_cast<double>(s.total_volume) + (live ? m_live.total : 0.0);
         tpoText(canvas, date, X + 4, bottom + 14, tpoMono(10, true), newest ? m_theme.fg : m_theme.fgMuted);
         tpoText(canvas, "V:" + numtext::fixed(english, std::round(total), 0).toUtf8(), X + 4, bottom + 26, tpoMono(10),
                 m_theme.fgMuted);

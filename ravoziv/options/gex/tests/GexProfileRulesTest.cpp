@@ -232,7 +232,7 @@ TEST(GexProfileRules, PriceWindowCases) {
 
 // A run of paints, each asking for a window centred on its own spot: the span holds while the
 // asked one stays within half a percent, the centre slides by whole pixels of the held span, and
-// a window held anew is the one asked for.
+// a window held anew is one held before that it fits, or else the one asked for.
 TEST(GexProfileRules, TheWindowSlidesByWholePixelsAtAHeldSpan) {
     struct Paint {
         const char* name;
@@ -249,6 +249,11 @@ TEST(GexProfileRules, TheWindowSlidesByWholePixelsAtAHeldSpan) {
         {"and down again", 5000 - 7.2 * pp, 129.5, 4935 - 7 * pp, -7, 130},
         {"a span a hair under half a percent wider holds", 5010, 130.64, 4935 + 31 * pp, 31, 130},
         {"past half a percent the asked window is held anew", 5020, 130.7, 5020 - 65.35, 0, 130.7},
+        // A span that comes back within half a percent of one held before returns to that hold
+        // (and what was drawn at it), sliding from its centre; the hold it leaves is kept too.
+        {"back to the first span", 5000.5, 129.9, 4935 + 2 * pp, 2, 130},
+        {"and to the second", 5020, 130.68, 5020 - 65.35, 0, 130.7},
+        {"a span fitting none is held as asked", 5030, 140, 4960, 0, 140},
     };
     HeldWindow held;
     for (const Paint& p : paints) {

@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "orderflow/PanelHeader.h"
 
+#include "KeptPictures.h"
 #include "Sandbox.h"
 
 #include <QPainter>
@@ -171,6 +172,18 @@ protected:
     testkit::Sandbox sandbox;
 };
 
+// Strikes every 5 points from lo to hi, their calls' gamma rising through 4990.
+QList<GexStrike> callStrikes(int lo, int hi) {
+    QList<GexStrike> strikes;
+    for (int k = lo; k <= hi; k += 5) {
+        GexStrike s;
+        s.strike = k;
+        s.netGex = s.callGex = (k - 4990) * 1000.0;
+        strikes.append(s);
+    }
+    return strikes;
+}
+
 QImage cachedPicture(GexProfileWindow& panel) {
     panel.ensureContentCache(1.0);
     return panel.contentCache().toImage();
@@ -184,14 +197,7 @@ QImage cachedPicture(GexProfileWindow& panel) {
 TEST_F(GexSessionPathPanelTest, ATickLaysThePathBackWhereverThePriceMoved) {
     GexProfileWindow panel(nullptr, nullptr);
     panel.resize(900, 520);
-    QList<GexStrike> strikes;
-    for (int k = 4950; k <= 5050; k += 5) {
-        GexStrike s;
-        s.strike = k;
-        s.netGex = s.callGex = (k - 4990) * 1000.0;
-        strikes.append(s);
-    }
-    panel.setProfile(strikes, {}, "");
+    panel.setProfile(callStrikes(4950, 5050), {}, "");
     QList<QPointF> path;
     const double open = 1773149400000.0; // 2026-03-10 09:30 New York
     for (int m = 0; m < 390; ++m)
@@ -226,4 +232,37 @@ TEST_F(GexSessionPathPanelTest, ATickLaysThePathBackWhereverThePriceMoved) {
     panel.setLastTrade(QStringLiteral("ES"), 5060.00, 1, true);
     cachedPicture(panel);
     EXPECT_EQ(panel.sessionPathStrokes(), stroked + 1);
+}
+
+// With the put wall 90 points under the price, the default view's span follows the distance to
+// it: a price bouncing half a point (a tick either side of the spread) moves the span by more
+// than the half percent a window holds through. The bounce returns to the spans held before and
+// lays their strokes back, as it does to the very same picture at each price.
+TEST_F(GexSessionPathPanelTest, APriceBouncingAcrossASpanStepLaysBackThePathsItStroked) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.resize(900, 520);
+    panel.setProfile(callStrikes(4900, 5100), {{4930, "PUT WALL", 1}}, "");
+    QList<QPointF> path;
+    const double open = 1773149400000.0; // 2026-03-10 09:30 New York
+    for (int m = 0; m < 390; ++m)
+        path.append(QPointF(open + m * 60000.0, 5010 + 12 * std::sin(m * 0.05) + (m % 7) * 0.25));
+    panel.setSessionPath(path);
+    ASSERT_EQ(panel.view(), 0);
+
+    QImage seen[2];
+    double span[2] = {0, 0};
+    for (int print = 0; print < 8; ++print) {
+        const int side = print % 2;
+        panel.setLastTrade(QStringLiteral("ES"), 5020 + 0.5 * side, 1, true);
+        const QImage picture = cachedPicture(panel);
+        if (print < 2) {
+            seen[side] = picture;
+            span[side] = panel.priceHi() - panel.priceLo();
+            continue;
+        }
+        EXPECT_TRUE(picture == seen[side]) << "print " << print;
+    }
+    testkit::keepPicture(seen[0], QStringLiteral("gex_profile_bouncing_span.png"));
+    ASSERT_GT(std::fabs(span[1] / span[0] - 1), 0.005) << "the bounce must move the span past what a window holds";
+    EXPECT_EQ(panel.sessionPathStrokes(), 2) << "each span's path stroked once";
 }

@@ -254,11 +254,14 @@ TEST_F(OptionsGreeksWindowTest, DaysToExpiryCountNewYorksDatesUpToTheClose) {
 
 // The mark of each quote shape, worked from the quotes by hand: a two-sided quote marks at its
 // middle, an offer with no bid at half the offer (the middle of 0 and the ask), a bid with no
-// offer at the bid (never below what is bid), and no quote at the last price.
+// offer at the bid (never below what is bid), and no quote at the last price. A crossed quote
+// (bid 2.50 over an ask of 1.50) is no market: it marks at the last price as the strategy builder
+// prices no leg at its middle, and with no last it has no mark; a locked quote is a market.
 TEST_F(OptionsGreeksWindowTest, EachShapeOfQuoteMarksWhereItsMarketSays) {
     struct Case {
         double bid, ask, last, mark;
-    } cases[] = {{2, 3, 0, 2.5}, {0, 2, 1.7, 1.0}, {4.8, 0, 4.0, 4.8}, {4.8, 0, 0, 4.8}, {0, 0, 1.5, 1.5}};
+    } cases[] = {{2, 3, 0, 2.5},   {0, 2, 1.7, 1.0},   {4.8, 0, 4.0, 4.8}, {4.8, 0, 0, 4.8},
+                 {0, 0, 1.5, 1.5}, {2.5, 1.5, 1.8, 1.8}, {2.5, 1.5, 0, 0},  {2, 2, 1.7, 2}};
     QByteArray chain = R"({"underlying":"ABC","underlying_price":100,"expiries":["2099-01-16"],)"
                        R"("selected_expiry":0,"entries":[)";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -280,6 +283,17 @@ TEST_F(OptionsGreeksWindowTest, EachShapeOfQuoteMarksWhereItsMarketSays) {
         EXPECT_NEAR(w.rows()[qsizetype(i)].mark, cases[i].mark, 1e-12)
             << "bid " << cases[i].bid << " ask " << cases[i].ask << " last " << cases[i].last;
     }
+    // The crossed leg that never traded reads missing, not a contract quoted at 0.00.
+    w.resize(640, 320);
+    testing_support::TextRecorder recorder(640, 320);
+    {
+        QPainter p(&recorder);
+        w.render(&p);
+    }
+    const QStringList texts = recorder.snapshot().all();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("\u2014"))) << texts.join('|').toStdString();
+    renderGreeks(w).save(shotPath("options_greeks_quote_shapes.png"));
 }
 
 TEST_F(OptionsGreeksWindowTest, RowsThatDoNotFitAreNotDrawn) {

@@ -342,6 +342,50 @@ TEST_F(TpoWindowTest, LiveVolumeSurvivesARelayoutOnlyUnderTheSameMultiplier) {
     EXPECT_GT(dropped, 0);
 }
 
+// Prints keep arriving while a re-layout builds on the pool (held here behind jobs that wait
+// for the test): they belong to the live profile as much as those set aside for it, and so do
+// those set aside by an earlier re-layout still under way when the window was resized again.
+TEST_F(TpoWindowTest, PrintsDuringARelayoutAreKeptWithThoseSetAside) {
+    const QByteArray json = buildOrderflowHistoryJson(5, 78);
+    struct Case {
+        const char* what;
+        QList<int> heights; // resized to each in turn while the pool is held
+    };
+    const Case cases[] = {{"a print while the re-layout builds", {1750}},
+                          {"a second re-layout before the first lands", {1750, 1800}}};
+    for (const Case& c : cases) {
+        auto win = makeWindow(900, 1400);
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", json);
+        ASSERT_TRUE(waitBuilt(*win)) << c.what;
+        const uint32_t aggregation = win->workspace()->raw()->aggregation;
+        win->setLastTrade("ES", 5000.25, 3, true);
+
+        WorkspaceBuildService& pool = WorkspaceBuildService::instance();
+        QSemaphore release;
+        for (int i = 0; i < pool.poolSize(); ++i)
+            pool.submit([&release] {
+                release.acquire();
+                return std::shared_ptr<void>();
+            });
+        double printed = 3;
+        for (const int height : c.heights) {
+            const quint64 before = win->pendingJobId();
+            win->resize(900, height);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() != before; }, testkit::kMustHappenMs))
+                << c.what;
+            win->setLastTrade("ES", 5000.50, 2, false);
+            printed += 2;
+        }
+        release.release(pool.poolSize());
+        ASSERT_TRUE(waitBuilt(*win)) << c.what;
+        ASSERT_EQ(win->workspace()->raw()->aggregation, aggregation) << c.what << ": the rows must stay as keyed";
+        EXPECT_EQ(win->liveTotal(), printed) << c.what;
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+        SnapshotStore::instance().clear();
+    }
+}
+
 TEST_F(TpoWindowTest, LivePrintsFollowTheSymbolRules) {
     auto win = makeWindow();
     win->setLastTrade("ES", 5000, 4, true); // before the first build: price only
