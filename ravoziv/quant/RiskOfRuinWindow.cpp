@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
