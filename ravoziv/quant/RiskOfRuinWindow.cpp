@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
@@ -28,7 +30,9 @@
 namespace quorvane {
 
 RiskOfRuinWindow::RiskOfRuinWindow(QWidget* parent) : PerfPanel(parent) {
-    setMinimumSize(640, 480);
+    // Docked in the desk's right column it gets what that column gives: its fields wrap and its
+    // chart re-lays to that width, so only the height the chart needs to read is a floor.
+    setMinimumHeight(480);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
@@ -181,30 +185,39 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
                         .arg(numtext::number(r.edge.targetR, 'f', 0))
                         .arg(r.edge.horizon),
                     pct(r.mcTarget, 2), kLong}});
-    const int col = (w - 30) / 2;
-    const int colTop = y + 4;
-    // An Arabic desk reads the two boxes from the right: the edge profile first, at the right.
-    const bool mirrored = dense::readsRightToLeft(p);
-    const int firstX = mirrored ? col + 20 : 10, secondX = mirrored ? 10 : col + 20;
-    int left = dense::sectionBanner(p, firstX, colTop, col, tr_("EDGE PROFILE"), 15);
-    left = paintRows(
-        p, firstX, left, col, 0,
-        {{tr_("Edge / trade"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)), edgeColour},
-         {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(numtext::number(r.sigma, 'f', 3)), kTextPrimary},
-         {tr_("Avg win / Avg loss"),
-          tr_("%1R / %2R").arg(numtext::number(r.edge.winR, 'f', 2)).arg(numtext::number(r.edge.lossR, 'f', 2)),
-          kTextPrimary},
-         {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
     const auto mean = [](std::int64_t v, const QColor& colour) {
         return v < 0 ? std::pair{tr_("none in 10k"), kTextMuted} : std::pair{QString::number(v), colour};
     };
     const auto [toRuin, toRuinColour] = mean(r.meanTradesToRuin, kShort);
     const auto [toTarget, toTargetColour] = mean(r.meanTradesToTarget, kLong);
-    int right = dense::sectionBanner(p, secondX, colTop, col, tr_("EXPECTED TRADES"), 15);
-    right = paintRows(p, secondX, right, col, 0,
-                      {{tr_("E[trades to ruin | ruin]"), toRuin, toRuinColour},
-                       {tr_("E[trades to target | hit]"), toTarget, toTargetColour},
-                       {tr_("Horizon"), trCountArg("%1 trade", "%1 trades", r.edge.horizon), kTextPrimary}});
+    const QList<std::tuple<QString, QString, QColor>> profile = {
+        {tr_("Edge / trade"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)), edgeColour},
+        {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(numtext::number(r.sigma, 'f', 3)), kTextPrimary},
+        {tr_("Avg win / Avg loss"),
+         tr_("%1R / %2R").arg(numtext::number(r.edge.winR, 'f', 2)).arg(numtext::number(r.edge.lossR, 'f', 2)),
+         kTextPrimary},
+        {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}};
+    const QList<std::tuple<QString, QString, QColor>> expected = {
+        {tr_("E[trades to ruin | ruin]"), toRuin, toRuinColour},
+        {tr_("E[trades to target | hit]"), toTarget, toTargetColour},
+        {tr_("Horizon"), trCountArg("%1 trade", "%1 trades", r.edge.horizon), kTextPrimary}};
+    // The two boxes stand side by side where each row reads whole in half the width; in a narrow
+    // dock (the desk's right column) they stand one over the other at the whole width, where
+    // half of it cut their keys ("1トレードあたりの…").
+    int need = 0;
+    for (const auto& rows : {profile, expected})
+        for (const auto& [key, value, colour] : rows)
+            need = std::max(need, dense::kvRowWidth(p, key, value, true));
+    const bool beside = need <= (w - 30) / 2;
+    const int col = beside ? (w - 30) / 2 : w - 20;
+    const int colTop = y + 4;
+    // An Arabic desk reads the two boxes from the right: the edge profile first, at the right.
+    const bool mirrored = dense::readsRightToLeft(p);
+    const int firstX = mirrored && beside ? col + 20 : 10, secondX = mirrored || !beside ? 10 : col + 20;
+    int left = dense::sectionBanner(p, firstX, colTop, col, tr_("EDGE PROFILE"), 15);
+    left = paintRows(p, firstX, left, col, 0, profile);
+    int right = dense::sectionBanner(p, secondX, beside ? colTop : left + 4, col, tr_("EXPECTED TRADES"), 15);
+    right = paintRows(p, secondX, right, col, 0, expected);
     const int Y = std::max(left, right);
     if (Y + 64 < h - 17)
         paintPath(p, rect, Y);

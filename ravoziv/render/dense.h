@@ -130,6 +130,8 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
 // A right-to-left desk reads the key from the row's right edge, the value at its left.
 void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
            bool keyIsFinal = false);
+// The width a kvRow needs to show its key and value whole.
+int kvRowWidth(QPainter& p, const QString& key, const QString& value, bool keyIsFinal = false);
 // A label that is data (a ticker) or already translated is painted as it is with labelIsFinal.
 // A right-to-left desk reads the label and the value from the tile's right edge.
 void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,

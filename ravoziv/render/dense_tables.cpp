@@ -697,6 +697,13 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
     }
 }
 
+int kvRowWidth(QPainter& p, const QString& key, const QString& value, bool keyIsFinal) {
+    const QFontMetricsF kfm(derivedFont(p.font(), 400, 8.5));
+    const QFontMetricsF vfm(derivedFont(p.font(), 700, 9.0));
+    return 16 + int(std::ceil(kfm.horizontalAdvance(keyIsFinal ? key : tr_(key)))) + 6 +
+           int(std::ceil(vfm.horizontalAdvance(value))) + 1;
+}
+
 void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
            bool keyIsFinal) {
     if (row.width() <= 16)

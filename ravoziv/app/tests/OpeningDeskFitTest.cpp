@@ -2,6 +2,7 @@
 // language: what each panel shows there of its texts. The longer Latin words widen a row (the
 // French watchlist's heading held the panel 12 px wider than its dock), the CJK faces set their
 // lines taller (the Japanese greeting's second line was cut by a pixel).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -24,10 +25,12 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
+#include "WidgetCaptionFit.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -66,12 +69,29 @@ public:
         setCurrentLocale(QStringLiteral("en"));
     }
     QWidget* window() const { return m_window.get(); }
+    ShellHost& host() const { return *m_window; }
 
 private:
     testkit::TerminalWorld m_world;
     AppCore m_core{&m_world.engine, &m_world.dispatcher};
     std::unique_ptr<ShellHost> m_window;
 };
+
+// What holds a panel wide: its visible parts whose least width reaches past `room`, named.
+QString widerThan(QWidget* panel, int room) {
+    QStringList wide;
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if (w->isVisibleTo(panel) && std::max(w->minimumWidth(), w->minimumSizeHint().width()) > room - 20) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                text = button->text();
+            wide << QStringLiteral("%1 '%2' %3").arg(QString::fromLatin1(w->metaObject()->className()), text.left(40))
+                        .arg(std::max(w->minimumWidth(), w->minimumSizeHint().width()));
+        }
+    return wide.join(QLatin1String("; "));
+}
 
 QRect placeIn(QWidget* w, QWidget* window) { return {w->mapTo(window, QPoint(0, 0)), w->size()}; }
 
@@ -170,6 +190,55 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
                              QStringLiteral("opening-desk-%1-%2.png").arg(dock->objectName(), GetParam()));
     }
     EXPECT_GE(panels, 6) << "the desk's panels in their docks";
+}
+
+// The planning and risk panels a trader opens from the View menu, one after another, into the
+// desk's right column: each is laid out at the width that column gives, every caption whole.
+// Brackets and Risk of Ruin were held to a 640 px floor and Position Sizing read 452 px wide on a
+// French desk, so each read behind the dock's sideways scroll.
+TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
+    OpeningDesk desk(QString::fromLatin1(GetParam()));
+    const auto scrollOf = [](ads::CDockWidget* dock) {
+        QWidget* body = dock->widget();
+        return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())
+                                            : nullptr;
+    };
+    int columnWidth = 0;
+    for (const char* command :
+         {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing"}) {
+        SCOPED_TRACE(command);
+        const QString id = QString::fromLatin1(command);
+        ASSERT_TRUE(CommandRegistry::instance().contains(id));
+        const QString key = id.mid(int(qstrlen("view.panel.")));
+        ASSERT_TRUE(CommandRegistry::instance().exec(id));
+        ads::CDockWidget* opened = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (ads::CDockWidget* dock : desk.window()->findChildren<ads::CDockWidget*>())
+                    if (dock->isVisible() && dock->isCurrentTab() && scrollOf(dock) &&
+                        QString(dock->objectName()).remove(QLatin1Char('-')).contains(key, Qt::CaseInsensitive))
+                        opened = dock;
+                const WorkspaceSession* session = WorkspaceSession::find(desk.host());
+                return opened != nullptr && (!session || session->proportionPassesArmed == 0);
+            },
+            testkit::kMustHappenMs));
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget* body = opened->widget();
+        QScrollArea* scroll = scrollOf(opened);
+        testkit::keepPicture(opened->grab().toImage(), QStringLiteral("opened-%1-%2.png").arg(key, GetParam()));
+        // Each joins the column the first one opened: one more column apiece sliced the desk's
+        // width, the fourth left under 180 px.
+        if (columnWidth == 0)
+            columnWidth = opened->width();
+        EXPECT_EQ(opened->width(), columnWidth) << opened->objectName().toStdString() << " took a column of its own";
+        EXPECT_LE(body->width(), scroll->viewport()->width())
+            << opened->objectName().toStdString() << " is laid out " << body->width() << " px wide in a dock showing "
+            << scroll->viewport()->width() << " px of it (its floor " << body->minimumSizeHint().width() << ": "
+            << widerThan(body, scroll->viewport()->width()).toStdString() << ")";
+        for (const QString& cut : testkit::captionsCutShort(*body))
+            ADD_FAILURE() << opened->objectName().toStdString() << ": " << cut.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest,

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
@@ -60,9 +62,19 @@ void CommandFrecency::load() {
     if (read != StoredFileRead::Ok)
         return;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (!doc.isObject())
+    const QJsonValue listed = doc.object().value(QStringLiteral("commands"));
+    if (!doc.isObject() || !(listed.isObject() || listed.isUndefined())) {
+        // A history cut short or edited by hand (a stray comma) is the trader's: the next use
+        // writes a fresh one over it, so it is kept as it was first.
+        if (!bytes.trimmed().isEmpty()) {
+            const QString kept = keepUnreadableStoredText(QStringLiteral("command_frecency"), bytes);
+            logFormatted(LogLevel::Warn, "CommandFrecency: {} could not be read - {}", filePath().toStdString(),
+                         kept.isEmpty() ? std::string("it could not be kept aside")
+                                        : "kept unchanged as " + kept.toStdString());
+        }
         return;
-    const QJsonObject commands = doc.object().value(QStringLiteral("commands")).toObject();
+    }
+    const QJsonObject commands = listed.toObject();
     for (auto it = commands.begin(); it != commands.end(); ++it) {
         const QJsonObject o = it.value().toObject();
         const double count = o.value(QStringLiteral("count")).toDouble(0.0);

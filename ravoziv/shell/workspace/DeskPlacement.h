@@ -15,7 +15,9 @@ class ShellHost;
 // centre panel (no target area) under the whole desk with what the desk's columns leave it, so
 // on the opening desk it opened as a strip of its title bar (42 px of a 900 px window). A
 // laid-out desk has no centre left to give: a centre panel floats on the window's screen as an
-// on-demand panel does, and the trader docks it where it belongs. While the desk is being built
+// on-demand panel does, and the trader docks it where it belongs. A side panel opens as a
+// column at its side, and the next one opened to that side joins that column as its front tab
+// rather than slicing the desk's width again. While the desk is being built
 // (a window not yet shown, the start-up's restore, a preset, a layout or an import being laid
 // out) the dock goes where the area says, as the build expects.
 void addDockOnDesk(ShellHost& window, ads::DockWidgetArea area, ads::CDockWidget* dock);

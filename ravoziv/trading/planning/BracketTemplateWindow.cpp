@@ -3,9 +3,11 @@
 
 #include "core/FigureSpinBox.h"
 #include "core/Translation.h"
+#include "core/WrapRowLayout.h"
 #include "core/WidgetRetranslation.h"
 #include "core/prompt.h"
 
+#include <QBoxLayout>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -67,7 +70,7 @@ QString BracketTemplateWindow::nameProblem(const QString& name) {
 }
 
 BracketTemplateWindow::BracketTemplateWindow(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(640, 480);
+    setMinimumHeight(480);
     m_prompts.newName = [](QWidget* w, bool* ok) {
         return prompt::getText(w, tr_("New template"), tr_("Name:"), QLineEdit::Normal, QString(), ok);
     };
@@ -82,9 +85,10 @@ BracketTemplateWindow::BracketTemplateWindow(QWidget* parent) : QWidget(parent) 
 }
 
 void BracketTemplateWindow::buildUi() {
-    auto* h = new QHBoxLayout(this);
+    auto* h = new QBoxLayout(QBoxLayout::TopToBottom, this);
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(10);
+    m_panes = h;
     const QString heading = QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>");
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(heading.arg(tr_("Templates")), this));
@@ -100,6 +104,8 @@ void BracketTemplateWindow::buildUi() {
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(heading.arg(tr_("Details")), this));
     auto* form = new QFormLayout;
+    // A caption longer than its column has room for stands over its field.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(kNameLength);
     m_qty = new CountSpinBox(this);
@@ -121,23 +127,41 @@ void BracketTemplateWindow::buildUi() {
     form->addRow(stopLabel, m_stop);
     form->addRow(QStringLiteral("Notes"), m_notes);
     right->addLayout(form);
-    auto* rightButtons = new QHBoxLayout;
+    auto* rightButtons = new WrapRowLayout(6, 6);
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     auto* apply = new QPushButton(QStringLiteral("Apply to Order Entry →"), this);
     save->setStyleSheet(QString::fromLatin1(kBracketButtonStyle));
     apply->setStyleSheet(QString::fromLatin1(kBracketButtonStyle));
     rightButtons->addWidget(save);
     rightButtons->addWidget(apply);
-    rightButtons->addStretch();
     right->addLayout(rightButtons);
     right->addStretch();
     h->addLayout(left, 1);
     h->addLayout(right, 2);
+    m_listPane = left;
+    m_detailsPane = right;
+    fitPanes();
     connect(m_list, &QListWidget::currentRowChanged, this, &BracketTemplateWindow::onSelected);
     connect(add, &QPushButton::clicked, this, &BracketTemplateWindow::onNew);
     connect(del, &QPushButton::clicked, this, &BracketTemplateWindow::onDelete);
     connect(save, &QPushButton::clicked, this, &BracketTemplateWindow::onSave);
     connect(apply, &QPushButton::clicked, this, &BracketTemplateWindow::onApply);
+}
+
+void BracketTemplateWindow::resizeEvent(QResizeEvent* event) {
+    fitPanes();
+    QWidget::resizeEvent(event);
+}
+
+// Side by side the panes need both their widths, one over the other the wider of the two: the
+// window asks only for the narrower way, so a narrow dock lays it out at its own width.
+void BracketTemplateWindow::fitPanes() {
+    const QMargins m = m_panes->contentsMargins();
+    const int listWidth = m_listPane->minimumSize().width();
+    const int detailsWidth = m_detailsPane->minimumSize().width();
+    setMinimumWidth(std::max(listWidth, detailsWidth) + m.left() + m.right());
+    const bool beside = width() >= listWidth + detailsWidth + m_panes->spacing() + m.left() + m.right();
+    m_panes->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 QStringList BracketTemplateWindow::allTemplateNames() const {

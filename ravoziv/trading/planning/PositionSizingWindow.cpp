@@ -201,6 +201,9 @@ void PositionSizingWindow::buildUi() {
         m_boxes[b]->setObjectName(QString::fromLatin1(names[b]));
         forms[b] = new QFormLayout(m_boxes[b]);
     }
+    // A caption longer than the column has room for beside its field stands over it.
+    for (QFormLayout* form : {accountForm, forms[0], forms[1], forms[2]})
+        form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (int i = 0; i < 9; ++i) {
         const InputRow& row = kInputRows[i];
         auto* spin = new FigureSpinBox(this);
@@ -241,6 +244,9 @@ void PositionSizingWindow::buildUi() {
     const char* initial[6] = {"Shares: —", "$ risk: —", "Risk: —", "R-multiples: —", "Notional: —", ""};
     for (int i = 0; i < 5; ++i) {
         m_lines[i] = new QLabel(QString::fromUtf8(initial[i]), results);
+        // A long line (the R-multiples' ladder) goes on under itself in a narrow column: one
+        // line held the panel 452 px wide on a French desk, wider than the desk's right column.
+        m_lines[i]->setWordWrap(true);
         rv->addWidget(m_lines[i]);
     }
     m_lines[0]->setStyleSheet(QStringLiteral("color:#C8CCD2; font-size:18pt; font-weight:bold;"));

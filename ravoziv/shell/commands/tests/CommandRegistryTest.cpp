@@ -2,10 +2,12 @@
 // a sandbox, with the history's clock pinned.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <sys/resource.h>
 
@@ -174,11 +176,24 @@ TEST_F(CommandRegistryTest, TornOrForeignFilesLoadEmptyAndNextWriteWins) {
         "{\"version\":1,\"commands\":[{\"count\":3}]}",
         "",
     };
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const auto keptAside = [&] {
+        QList<QByteArray> kept;
+        for (const QString& name : data.entryList({QStringLiteral("command_frecency.unreadable-*")}, QDir::Files))
+            kept << testkit::Sandbox::readFile(data.filePath(name));
+        return kept;
+    };
     for (const char* body : files) {
         freq().recordUse(QStringLiteral("stale"));
         sandbox.writeFile(QStringLiteral("data/command_frecency.json"), QByteArray(body));
+        const qsizetype keptBefore = keptAside().size();
         freq().load();
         EXPECT_TRUE(freq().topRecent(10).isEmpty()) << body;
+        // The history the next use writes over is the trader's, kept as it was first.
+        if (*body)
+            EXPECT_TRUE(keptAside().contains(QByteArray(body))) << body;
+        else
+            EXPECT_EQ(keptAside().size(), keptBefore) << "an empty file holds no history to keep";
         freq().recordUse(QStringLiteral("fresh"));
         freq().clear();
         freq().load();
