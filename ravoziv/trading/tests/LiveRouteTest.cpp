@@ -1740,3 +1740,91 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
         EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// A refused cancel or change whose row the journal refuses: the trader hears at once that the
+// order stands, and the request stays, so the refusal's replay after a reconnect or a restart
+// finds it and puts the order back to working, said once. Before, the request was dropped with
+// the row unwritten: the replay read as a refusal handled before, and the order stayed pending
+// cancel in the journal for good.
+TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAppliedOnce) {
+    const struct {
+        const char* name;
+        bool replace;
+        bool restart;
+    } cases[] = {{"a cancel, a reconnect", false, false},
+                 {"a change, a quit and a new start", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 1, 4990);
+        w.report(id, "W0", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        QString why;
+        const char* type = c.replace ? "G" : "F";
+        ASSERT_TRUE(c.replace ? w.route->requestModify(id, 4985, &why) : w.route->requestCancel(id, &why))
+            << why.toStdString();
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount(type) == 1; }));
+        const QByteArray requestId = w.fix.acceptor.receivedOfType(type)[0].value(11);
+        ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE UPDATE ON route_orders BEGIN SELECT "
+                                             "RAISE(ABORT, 'disk I/O error'); END")));
+        w.fix.acceptor.send("9", {{11, requestId}, {41, id}, {39, "0"}, {434, c.replace ? "2" : "1"}, {58, "Too late"}});
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
+            << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("STILL WORKING"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(w.fix.caughtUp());
+        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+        EXPECT_TRUE(w.route->registry().pending(requestId).has_value()) << "the replay needs the request";
+
+        if (c.restart) {
+            ASSERT_TRUE(w.quitAndStart());
+            ASSERT_TRUE(w.online());
+        } else {
+            ASSERT_TRUE(w.reconnect());
+        }
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working)) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_FALSE(w.route->registry().pending(requestId).has_value());
+        EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
+        // Said once in a run: a new start says again what it now records.
+        EXPECT_EQ(w.said("STILL WORKING"), c.restart ? 2 : 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("could not be written"), 1);
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A broker that restarts its numbering (ResetSeqNumFlag) while a fill the journal refused is
+// held can no longer be asked for it: the trader is told, as for a message still missing.
+// Before, the hold was dropped without a word and the fill stayed off the book.
+TEST_P(LiveRouteTest, ABrokerResetWhileAFillIsHeldIsSaid) {
+    const struct {
+        const char* name;
+        bool atLogon;
+    } cases[] = {{"on the live session", false}, {"answering the logon after a reconnect", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.submit(0, 1, 5000);
+        w.report(id, "W0", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        ASSERT_TRUE(w.journal(
+            QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
+                           "'disk I/O error'); END")));
+        w.report(id, "F1", "F", "2", 1, 5000, 1);
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fix.count(FixSession::Alarm::InboundGapUnrecovered), 0);
+        if (c.atLogon) {
+            w.fix.acceptor.resetOnLogon = true;
+            ASSERT_TRUE(w.reconnect());
+        } else {
+            w.fix.acceptor.resetSequence();
+        }
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.count(FixSession::Alarm::InboundGapUnrecovered) == 1; }))
+            << w.fix.wire();
+        EXPECT_TRUE(w.fix.textOf(FixSession::Alarm::InboundGapUnrecovered)
+                        .contains(QStringLiteral("could not yet be written to the journal")));
+        EXPECT_EQ(w.session->state(), FixSession::State::Online);
+    }
+}
