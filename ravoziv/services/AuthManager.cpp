@@ -382,6 +382,7 @@ void AuthManager::onRefreshEnded(const ReplyEnd& end, const std::optional<QStrin
                 logFormatted(LogLevel::Warn, "AuthManager: refresh rejected (401) twice — signing out");
                 m_rejections = 0;
                 clearToken();
+                emit sessionRefusedByService();
             } else {
                 logFormatted(LogLevel::Warn,
                              "AuthManager: refresh rejected (401) once — asking again in 30 s before signing out");

@@ -35049,6 +35049,10 @@ covers listed companies — equities only</source>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>أعاد الوسيط ترقيم رسائله بينما لم يكن قد أمكن بعد كتابة تقرير أرسله في السجل. لا يمكن طلبه مجددًا. إن كان تنفيذًا فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسه.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>انتهت جلستك في Quorvane — لم تعد الخدمة تقبلها. سجّل الدخول مجددًا للمتابعة.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

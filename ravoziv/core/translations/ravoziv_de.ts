@@ -34321,6 +34321,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>Ihr Broker hat seine Nachrichtennummerierung neu gestartet, während eine Meldung von ihm noch nicht ins Journal geschrieben werden konnte. Sie kann nicht erneut angefordert werden. Falls es eine Ausführung war, ist das, was Sie auf dem Bildschirm sehen, falsch — vergleichen Sie Ihre Ausführungen und offenen Orders mit dem eigenen Bildschirm des Brokers.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Ihre Quorvane-Sitzung ist beendet — der Dienst nimmt sie nicht mehr an. Melden Sie sich erneut an, um fortzufahren.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

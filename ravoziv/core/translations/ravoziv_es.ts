@@ -34181,6 +34181,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>Tu bróker reinició su numeración de mensajes cuando un informe suyo aún no se había podido escribir en el diario. Ya no se puede volver a pedir. Si era una ejecución, lo que ves en pantalla es incorrecto: compara tus ejecuciones y órdenes activas con la pantalla del propio bróker.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Su sesión de Quorvane ha terminado: el servicio ya no la acepta. Vuelva a iniciar sesión para continuar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

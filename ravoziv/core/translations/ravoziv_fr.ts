@@ -34369,6 +34369,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>Votre courtier a redémarré sa numérotation des messages alors qu&apos;un rapport de sa part n&apos;avait pas encore pu être écrit dans le journal. Il ne peut plus être redemandé. Si c&apos;était une exécution, ce que vous voyez à l&apos;écran est faux — comparez vos exécutions et ordres actifs avec l&apos;écran du courtier lui-même.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Votre session Quorvane a pris fin — le service ne l&apos;accepte plus. Reconnectez-vous pour continuer.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

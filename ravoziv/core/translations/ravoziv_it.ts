@@ -34333,6 +34333,10 @@ copre società quotate — solo azioni</translation>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>Il suo broker ha riavviato la numerazione dei messaggi mentre un suo rapporto non era ancora stato scritto nel giornale. Non può più essere richiesto. Se era un eseguito, ciò che vede a schermo è sbagliato — confronti i suoi eseguiti e gli ordini attivi con la schermata del broker.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>La sua sessione Quorvane è terminata — il servizio non la accetta più. Acceda di nuovo per continuare.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

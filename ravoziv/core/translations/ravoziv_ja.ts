@@ -34342,6 +34342,10 @@ covers listed companies — equities only</source>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>ブローカーから届いた報告をまだジャーナルに書き込めていないうちに、ブローカーがメッセージ番号を振り直しました。その報告はもう再要求できません。約定だった場合、画面の表示は誤っています。約定と稼働中の注文をブローカー自身の画面と照合してください。</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Quorvane のセッションが終了しました — サービスがこのセッションを受け付けなくなりました。続けるには再度サインインしてください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

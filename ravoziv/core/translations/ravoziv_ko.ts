@@ -34194,6 +34194,10 @@ covers listed companies — equities only</source>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>브로커가 보낸 보고를 아직 저널에 기록하지 못한 상태에서 브로커가 메시지 번호를 다시 시작했습니다. 그 보고는 다시 요청할 수 없습니다. 체결이었다면 화면에 보이는 내용이 틀립니다. 브로커 자체 화면과 체결 및 작동 중인 주문을 대조하세요.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Quorvane 세션이 종료되었습니다. 서비스가 더 이상 이 세션을 받아들이지 않습니다. 계속하려면 다시 로그인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

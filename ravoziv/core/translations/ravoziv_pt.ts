@@ -34369,6 +34369,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>A sua corretora reiniciou a numeração das mensagens quando um relatório dela ainda não tinha podido ser gravado no diário. Ele não pode mais ser pedido novamente. Se era uma execução, o que você vê na tela está errado — compare suas execuções e ordens ativas com a tela da própria corretora.</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>A sua sessão do Quorvane terminou — o serviço não a aceita mais. Entre novamente para continuar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

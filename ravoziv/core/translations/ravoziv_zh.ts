@@ -34198,6 +34198,10 @@ covers listed companies — equities only</source>
         <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
         <translation>经纪商重新开始了消息编号，而它发来的一条回报当时尚未能写入日志。该回报已无法再次请求。如果那是一笔成交，屏幕上显示的内容有误——请对照经纪商自己的屏幕核对您的成交和在途订单。</translation>
     </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>您的 Quorvane 会话已结束——服务不再接受它。请重新登录以继续。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
