@@ -15,6 +15,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/windows/LoginGate.h"
 #include "shell/windows/SignInGateWiring.h"
 
 namespace quorvane {
@@ -164,6 +165,16 @@ void registerAccount(AppCore& core) {
         QObject::connect(auth, &AuthManager::sessionKeptThisRunOnlyChanged, &w, [auth](bool thisRunOnly) {
             if (thisRunOnly && auth->isSignedIn())
                 awStatus(awThisRunOnlyText(auth), kThisRunOnlyMs);
+        });
+        // Signed out by the service, not by the trader: the gate that came back says why.
+        QObject::connect(auth, &AuthManager::sessionRefusedByService, &w, [window] {
+            if (!window)
+                return;
+            const QString why = tr_("Your Quorvane session has ended — the service no longer accepts it. Sign in "
+                                    "again to continue.");
+            awStatus(why, 10000);
+            if (LoginGate* gate = madeSignInGateOf(*window))
+                gate->setError(why);
         });
         QObject::connect(auth, &AuthManager::accessTokenRefreshed, &w, [window] {
             if (window && window->isStartupComplete())

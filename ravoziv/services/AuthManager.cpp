@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -130,7 +131,19 @@ void AuthManager::armTimer(int ms) {
 void AuthManager::scheduleRefreshFromAccessToken(const QString& token) {
     if (m_refresh.isEmpty())
         return;
-    armTimer(refreshDelayMs(jwtExpiry(token), nowMs() / 1000));
+    const qint64 expiry = jwtExpiry(token);
+    qint64 now = nowMs() / 1000;
+    // The expiry is on the service's clock. On a machine whose clock is behind it, the token
+    // issued just now reads as living longer by the difference, and the refresh came only after
+    // it had lapsed (every panel refused in between): its life is counted from its issue instead.
+    // A clock ahead only makes the refresh come sooner, and is left as it reads.
+    const QJsonValue iat = amJwtClaims(token).value(QLatin1String("iat"));
+    if (iat.isDouble() && expiry > 0) {
+        const double issued = std::trunc(iat.toDouble());
+        if (issued > double(now) && issued < double(expiry))
+            now = qint64(issued);
+    }
+    armTimer(refreshDelayMs(expiry, now));
 }
 
 void AuthManager::storeSessionEntry(const char* entry, QString& refused, const QString& secret) {
@@ -382,6 +395,7 @@ void AuthManager::onRefreshEnded(const ReplyEnd& end, const std::optional<QStrin
                 logFormatted(LogLevel::Warn, "AuthManager: refresh rejected (401) twice — signing out");
                 m_rejections = 0;
                 clearToken();
+                emit sessionRefusedByService();
             } else {
                 logFormatted(LogLevel::Warn,
                              "AuthManager: refresh rejected (401) once — asking again in 30 s before signing out");

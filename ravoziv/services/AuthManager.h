@@ -77,6 +77,9 @@ signals:
     // The keychain stopped taking the session's tokens (they last this run only); said once
     // until the keychain takes them again.
     void sessionKeptThisRunOnlyChanged(bool thisRunOnly);
+    // The service refused to renew the session twice in a row: the trader was signed out by it,
+    // not by a choice of their own, and is told so.
+    void sessionRefusedByService();
 
 public slots:
     // False when the keychain did not take the change (a removal it refused).

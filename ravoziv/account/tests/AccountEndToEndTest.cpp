@@ -219,6 +219,21 @@ TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefu
     EXPECT_TRUE(currentAuthToken().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000)) << "the gate is back";
     EXPECT_TRUE(keys.entries.isEmpty());
+    // The gate says the service ended the session, not the browser attempt's old words.
+    const QString ended = QStringLiteral("the service no longer accepts it");
+    EXPECT_TRUE(gate->statusLabel()->text().contains(ended)) << gate->statusLabel()->text().toStdString();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(ended));
+
+    // Signed in again and out from the menu: the gate comes back with nothing of the last end.
+    auth->setClockForTesting(nullptr);
+    auth->setSteadyClockForTesting(nullptr);
+    QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gate->isVisible(); }, 3000));
+    menus::findEntry(window->menuBar(), "Sign &out")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    EXPECT_TRUE(gate->statusLabel()->text().isEmpty()) << gate->statusLabel()->text().toStdString();
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Signed out — sign in to continue");
 }
 
 // A session whose token lapsed while the machine slept, its refresh not yet run: the panels the

@@ -35042,8 +35042,16 @@ covers listed companies — equities only</source>
         <translation>تعذّرت قراءة ما حُفظ هنا. احتُفظ به دون تغيير باسم %1.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>تعذّرت كتابة تقرير الوسيط عن الأمر %1 في السجل؛ سأطلبه مجددًا عند تسجيل الدخول التالي. تحقّق من الأمر على شاشة الوسيط نفسه.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>تعذّرت كتابة تقرير الوسيط عن الأمر %1 في السجل؛ سأطلبه مجددًا حالما يقبل السجل الكتابة من جديد، أو عند تسجيل الدخول التالي. تحقّق من الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>أعاد الوسيط ترقيم رسائله بينما لم يكن قد أمكن بعد كتابة تقرير أرسله في السجل. لا يمكن طلبه مجددًا. إن كان تنفيذًا فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك العاملة مع شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>انتهت جلستك في Quorvane — لم تعد الخدمة تقبلها. سجّل الدخول مجددًا للمتابعة.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

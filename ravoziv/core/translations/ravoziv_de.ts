@@ -34314,8 +34314,16 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Das hier Gespeicherte konnte nicht gelesen werden. Es wurde unverändert als %1 aufbewahrt.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>Die Meldung Ihres Brokers zu Order %1 konnte nicht ins Journal geschrieben werden; ich fordere sie bei der nächsten Anmeldung erneut an. Prüfen Sie die Order auf dem eigenen Bildschirm des Brokers.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Die Meldung Ihres Brokers zu Order %1 konnte nicht ins Journal geschrieben werden; ich fordere sie erneut an, sobald das Journal wieder Schreibvorgänge annimmt, oder bei der nächsten Anmeldung. Prüfen Sie die Order auf dem eigenen Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>Ihr Broker hat seine Nachrichtennummerierung neu gestartet, während eine Meldung von ihm noch nicht ins Journal geschrieben werden konnte. Sie kann nicht erneut angefordert werden. Falls es eine Ausführung war, ist das, was Sie auf dem Bildschirm sehen, falsch — vergleichen Sie Ihre Ausführungen und offenen Orders mit dem eigenen Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Ihre Quorvane-Sitzung ist beendet — der Dienst nimmt sie nicht mehr an. Melden Sie sich erneut an, um fortzufahren.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

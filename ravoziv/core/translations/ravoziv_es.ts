@@ -34174,8 +34174,16 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Lo guardado aquí no se pudo leer. Se conservó sin cambios como %1.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>El informe de su bróker sobre la orden %1 no se pudo escribir en el diario; lo volveré a pedir en el próximo inicio de sesión. Compruebe la orden en la pantalla del propio bróker.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>El informe de su bróker sobre la orden %1 no se pudo escribir en el diario; lo volveré a pedir en cuanto el diario vuelva a aceptar escrituras, o en el próximo inicio de sesión. Compruebe la orden en la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>Tu bróker reinició su numeración de mensajes cuando un informe suyo aún no se había podido escribir en el diario. Ya no se puede volver a pedir. Si era una ejecución, lo que ves en pantalla es incorrecto: compara tus ejecuciones y órdenes activas con la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Su sesión de Quorvane ha terminado: el servicio ya no la acepta. Vuelva a iniciar sesión para continuar.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

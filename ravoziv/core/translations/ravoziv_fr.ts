@@ -34362,8 +34362,16 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Le contenu enregistré ici n&apos;a pas pu être lu. Il a été conservé tel quel sous %1.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>Le rapport de votre courtier sur l&apos;ordre %1 n&apos;a pas pu être écrit dans le journal ; je le redemanderai à la prochaine connexion. Vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Le rapport de votre courtier sur l&apos;ordre %1 n&apos;a pas pu être écrit dans le journal ; je le redemanderai dès que le journal acceptera de nouveau les écritures, ou à la prochaine connexion. Vérifiez l&apos;ordre sur l&apos;écran de votre courtier.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>Votre courtier a redémarré sa numérotation des messages alors qu&apos;un rapport de sa part n&apos;avait pas encore pu être écrit dans le journal. Il ne peut plus être redemandé. Si c&apos;était une exécution, ce que vous voyez à l&apos;écran est faux — comparez vos exécutions et ordres actifs avec l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Votre session Quorvane a pris fin — le service ne l&apos;accepte plus. Reconnectez-vous pour continuer.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

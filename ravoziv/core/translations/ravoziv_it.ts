@@ -34326,8 +34326,16 @@ copre società quotate — solo azioni</translation>
         <translation>Quanto salvato qui non è stato leggibile. È stato conservato invariato come %1.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>Il rapporto del suo broker sull&apos;ordine %1 non è stato scritto nel giornale; lo richiederò al prossimo accesso. Controlli l&apos;ordine sulla schermata del broker.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>Il rapporto del suo broker sull&apos;ordine %1 non è stato scritto nel giornale; lo richiederò appena il giornale accetterà di nuovo le scritture, o al prossimo accesso. Controlli l&apos;ordine sulla schermata del broker.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>Il suo broker ha riavviato la numerazione dei messaggi mentre un suo rapporto non era ancora stato scritto nel giornale. Non può più essere richiesto. Se era un eseguito, ciò che vede a schermo è sbagliato — confronti i suoi eseguiti e gli ordini attivi con la schermata del broker.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>La sua sessione Quorvane è terminata — il servizio non la accetta più. Acceda di nuovo per continuare.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

@@ -34335,8 +34335,16 @@ covers listed companies — equities only</source>
         <translation>ここに保存された内容を読み込めませんでした。%1 としてそのまま保管しました。</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>注文 %1 に関するブローカーの報告をジャーナルに書き込めませんでした。次回のログオン時に再度要求します。ブローカー自身の画面で注文を確認してください。</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>注文 %1 に関するブローカーの報告をジャーナルに書き込めませんでした。ジャーナルに再び書き込めるようになり次第、または次回のログオン時に再度要求します。ブローカー自身の画面で注文を確認してください。</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>ブローカーから届いた報告をまだジャーナルに書き込めていないうちに、ブローカーがメッセージ番号を振り直しました。その報告はもう再要求できません。約定だった場合、画面の表示は誤っています。約定と稼働中の注文をブローカー自身の画面と照合してください。</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Quorvane のセッションが終了しました — サービスがこのセッションを受け付けなくなりました。続けるには再度サインインしてください。</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

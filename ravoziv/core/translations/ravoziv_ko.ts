@@ -34187,8 +34187,16 @@ covers listed companies — equities only</source>
         <translation>여기에 저장된 내용을 읽을 수 없습니다. %1(으)로 변경 없이 보관했습니다.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>주문 %1에 대한 브로커의 보고를 저널에 기록할 수 없습니다. 다음 로그온 때 다시 요청합니다. 브로커 자체 화면에서 주문을 확인하세요.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>주문 %1에 대한 브로커의 보고를 저널에 기록할 수 없습니다. 저널에 다시 기록할 수 있게 되는 즉시, 또는 다음 로그온 때 다시 요청합니다. 브로커 자체 화면에서 주문을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>브로커가 보낸 보고를 아직 저널에 기록하지 못한 상태에서 브로커가 메시지 번호를 다시 시작했습니다. 그 보고는 다시 요청할 수 없습니다. 체결이었다면 화면에 보이는 내용이 틀립니다. 브로커 자체 화면과 체결 및 작동 중인 주문을 대조하세요.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>Quorvane 세션이 종료되었습니다. 서비스가 더 이상 이 세션을 받아들이지 않습니다. 계속하려면 다시 로그인하세요.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

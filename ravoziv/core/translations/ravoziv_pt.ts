@@ -34362,8 +34362,16 @@ cobre empresas listadas — apenas ações</translation>
         <translation>O que estava salvo aqui não pôde ser lido. Foi mantido sem alterações como %1.</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>O relatório da sua corretora sobre a ordem %1 não pôde ser gravado no diário; vou pedi-lo novamente no próximo login. Verifique a ordem na tela da própria corretora.</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>O relatório da sua corretora sobre a ordem %1 não pôde ser gravado no diário; vou pedi-lo novamente assim que o diário voltar a aceitar gravações, ou no próximo login. Verifique a ordem na tela da própria corretora.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>A sua corretora reiniciou a numeração das mensagens quando um relatório dela ainda não tinha podido ser gravado no diário. Ele não pode mais ser pedido novamente. Se era uma execução, o que você vê na tela está errado — compare suas execuções e ordens ativas com a tela da própria corretora.</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>A sua sessão do Quorvane terminou — o serviço não a aceita mais. Entre novamente para continuar.</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

@@ -34191,8 +34191,16 @@ covers listed companies — equities only</source>
         <translation>此处保存的内容无法读取，已原样保留为 %1。</translation>
     </message>
     <message>
-        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again at the next logon. Check the order on the broker&apos;s own screen.</source>
-        <translation>经纪商关于订单 %1 的回报无法写入日志；下次登录时我会再次请求。请在经纪商自己的屏幕上核对该订单。</translation>
+        <source>Your broker&apos;s report on order %1 could not be written to the journal; I ask for it again as soon as the journal takes writes again, or at the next logon. Check the order on the broker&apos;s own screen.</source>
+        <translation>经纪商关于订单 %1 的回报无法写入日志；日志恢复可写时，或在下次登录时（以先到者为准），我会再次请求。请在经纪商自己的屏幕上核对该订单。</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering while a report it sent could not yet be written to the journal. It cannot be asked for again. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>经纪商重新开始了消息编号，而它发来的一条回报当时尚未能写入日志。该回报已无法再次请求。如果那是一笔成交，屏幕上显示的内容有误——请对照经纪商自己的屏幕核对您的成交和在途订单。</translation>
+    </message>
+    <message>
+        <source>Your Quorvane session has ended — the service no longer accepts it. Sign in again to continue.</source>
+        <translation>您的 Quorvane 会话已结束——服务不再接受它。请重新登录以继续。</translation>
     </message>
     <message>
         <source>The journal snapshot could not be read in full for trades.csv (%1), so I will not claim it is a good archive. Nothing at the destination was changed.</source>

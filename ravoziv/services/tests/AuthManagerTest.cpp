@@ -19,6 +19,8 @@
 #include "services/AuthToken.h"
 #include "services/keychain.h"
 
+#include <tuple>
+
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
 using quorvane::testkit::HttpService;
@@ -156,6 +158,17 @@ TEST_F(AuthManagerTest, TheRefreshTimerFollowsTheTokensExpiry) {
         EXPECT_TRUE(auth.refreshTimer()->isActive());
         EXPECT_EQ(auth.refreshTimer()->interval(), c.delayMs);
         EXPECT_EQ(AuthManager::refreshDelayMs(AuthManager::jwtExpiry(c.token), kNowSec), c.delayMs);
+    }
+    // A machine clock an hour behind the service's: the token's 15 minutes count from its issue,
+    // not until its expiry read on this clock (which came 58 minutes after it had lapsed). One
+    // whose clock is ahead refreshes at the soonest.
+    for (const auto& [name, skewSec, delayMs] : {std::tuple{"clock behind", 3600, 780000},
+                                                 std::tuple{"clock ahead", -3600, 240000}}) {
+        SCOPED_TRACE(name);
+        const qint64 issued = kNowSec + skewSec;
+        auth.signInWithTokens(jwtWith(QJsonObject{{"iat", double(issued)}, {"exp", double(issued + 900)}}),
+                              QStringLiteral("refresh"), 900);
+        EXPECT_EQ(auth.refreshTimer()->interval(), delayMs);
     }
     // Without a refresh token nothing is scheduled.
     AuthManager bare;

@@ -60,6 +60,10 @@ void sgFollowService(ShellHost& window) {
     if (!gate)
         return;
     if (stands) {
+        // Coming back after a session ended, it starts afresh: the words the last attempt left
+        // ("A browser window opened…") are not about this one.
+        if (!gate->isVisible())
+            gate->setError(QString());
         gate->setWaiting(false);
         gate->show();
         gate->raise();

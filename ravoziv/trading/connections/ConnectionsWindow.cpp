@@ -1133,6 +1133,12 @@ int ConnectionsWindow::currentPage() const { return brokerCombo_ ? brokerCombo_-
 void ConnectionsWindow::onBrokerChanged(int page) {
     statusStack_->setCurrentIndex(page);
     settingsStack_->setCurrentIndex(page);
+    // A gateway probe answers for the IBKR page only: left running, its word landed on the page
+    // now shown ("Gateway session live" under the FIX form) and its Test stayed disabled.
+    if (QNetworkReply* probe = probe_.data()) {
+        probe_ = nullptr;
+        replyreader::drop(probe);
+    }
     // A connect still under way keeps its line ("gives up after 25 s") on every page.
     if (!connectPending_)
         resultLabel_->clear();
@@ -1800,6 +1806,10 @@ void ConnectionsWindow::probeGateway() {
     testButton_->setEnabled(false);
     report(tr_("TESTING…"), true);
     QNetworkReply* reply = network_->get(request);
+    probe_ = reply;
+    // The transfer bound counts only a silence: a gateway that trickles its answer would hold
+    // the probe (and the Test button) for as long as it trickled. This one counts from the start.
+    QTimer::singleShot(probeTimeoutMs_, reply, [reply] { reply->abort(); });
     const QString symbol = ibkrSymbol_->text().trimmed().toUpper();
     // What the certificate check refused, when it did: a handshake refused for the certificate
     // and one refused because the far side speaks no TLS are told apart in the trader's words.
@@ -1810,6 +1820,7 @@ void ConnectionsWindow::probeGateway() {
     });
     const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report, certificate, tls](const ReplyEnd& end) {
+        probe_ = nullptr;
         testButton_->setEnabled(currentPage() != Rithmic);
         const int status = end.httpStatus;
         const QNetworkReply::NetworkError error = end.error;

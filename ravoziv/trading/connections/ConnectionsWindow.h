@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class QNetworkReply;
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -191,6 +193,8 @@ private:
     LocaleText saveNote_;
     QStringList thisRunOnly_; // entries the keychain refused during the current Save, with its reason
     int probeTimeoutMs_ = 4000;
+    // The IBKR gateway probe under way, if any: given up when the trader leaves its page.
+    QPointer<QNetworkReply> probe_;
     QByteArray savedForms_[PageCount]; // each page's fields as opened or last saved, as a digest
 
     QComboBox* brokerCombo_ = nullptr;

@@ -50,6 +50,7 @@ struct FixCancelReject {
     QByteArray text;        // 58
     QByteArray said;        // for the trader: the Text, else the reason code in plain words
     bool possDup = false;   // 43=Y: the broker sends it again (a resend)
+    uint64_t msgSeqNum = 0; // 34: a refusal the journal could not record is asked for from here
 };
 
 } // namespace quorvane

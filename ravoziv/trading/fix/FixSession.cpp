@@ -549,7 +549,9 @@ void FixSession::keepUnbooked(uint64_t seq) {
     unbookedNow_ = seq;
     if (unbookedFrom_ == 0 || seq < unbookedFrom_)
         unbookedFrom_ = seq;
-    logFormatted(LogLevel::Warn, "fix_session: report at seq {} not booked — the next logon asks for it again", seq);
+    logFormatted(LogLevel::Warn, "fix_session: report at seq {} not booked — asked for again once the journal takes "
+                                 "writes, or at the next logon",
+                 seq);
 }
 
 bool FixSession::persistSeq() {

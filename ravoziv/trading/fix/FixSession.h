@@ -198,8 +198,8 @@ public:
     bool resetSequenceStore(QString* why = nullptr);
 
     // The report numbered seq could not be booked (the journal refused it): the saved inbound
-    // number stays at it, so the next logon asks the broker for it again and its replay is
-    // handed on as new. Called while the report is being handed on.
+    // number stays at it, so askAgainForUnbooked or else the next logon asks the broker for it
+    // again and its replay is handed on as new. Called while the report is being handed on.
     void keepUnbooked(uint64_t seq);
     // The journal can write again: the reports it could not book are asked for now, over the
     // link that is up, instead of at the next logon. Nothing while none waits or a gap is open.

@@ -251,6 +251,7 @@ void FixSession::handleOrderCancelReject(const Fields& fields) {
     r.text = fields.value(58);
     r.said = rejectReasonText(fields, RefusalOf::CancelRequest);
     r.possDup = fields.value(43) == "Y";
+    r.msgSeqNum = fix::fieldAsSeq(fields, 34);
     // The refusal answers the request: its watchdog must not later call it unanswered.
     dropPendingAcks(r.clOrdId, r.origClOrdId);
     logFormatted(LogLevel::Warn, "fix_session: {} refused by the broker: ClOrdID={} OrigClOrdID={} OrdStatus={} reason={} text={}",

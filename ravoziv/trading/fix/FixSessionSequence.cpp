@@ -372,6 +372,14 @@ void FixSession::handleLogonReset(const Fields& fields) {
                        .arg(gapHighWater_));
         closeGap();
     }
+    if (unbookedFrom_ != 0) {
+        // A report the journal could not record was to be asked for again under its old number.
+        raiseAlarm(Alarm::InboundGapUnrecovered,
+                   tr_("Your broker restarted its message numbering while a report it sent could not yet be written "
+                       "to the journal. It cannot be asked for again. If it was a fill, what you see on screen is "
+                       "wrong — check your fills and working orders against the broker's own screen."),
+                   QStringLiteral("ResetSeqNumFlag Logon with the report at seq %1 not booked").arg(unbookedFrom_));
+    }
     expectedAtDrop_ = 0;
     unbookedFrom_ = 0;
     expectedInSeq_ = theirs + 1;

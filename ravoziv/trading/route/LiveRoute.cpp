@@ -490,15 +490,17 @@ bool LiveRoute::notBooked(const FixExecution& e, const QString& said) {
     if (e.msgSeqNum == 0 || e.msgSeqNum != heldSeq_)
         alarm(said.arg(QString::fromUtf8(e.clOrdId)));
     heldSeq_ = e.msgSeqNum;
-    // The broker is asked for the report again at the next logon; its ExecID books it once.
+    // The broker is asked for the report again once the journal takes writes, or at the next
+    // logon, whichever comes first; its ExecID books it once.
     if (session_)
         session_->keepUnbooked(e.msgSeqNum);
     return false;
 }
 
 void LiveRoute::notRecorded(const FixExecution& e) {
-    notBooked(e, tr_("Your broker's report on order %1 could not be written to the journal; I ask for it again at the "
-                     "next logon. Check the order on the broker's own screen."));
+    notBooked(e, tr_("Your broker's report on order %1 could not be written to the journal; I ask for it again as "
+                     "soon as the journal takes writes again, or at the next logon. Check the order on the broker's "
+                     "own screen."));
 }
 
 bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
@@ -865,8 +867,6 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     QByteArray orig = r.origClOrdId;
     if (orig.isEmpty() && pendingReq)
         orig = pendingReq->origClOrdId;
-    if (pendingReq)
-        registry_.removePending(r.clOrdId);
     const bool replace = pendingReq ? pendingReq->replace : r.replace;
     QString why = QString::fromUtf8(!r.said.isEmpty() ? r.said : r.text);
     if (why.isEmpty() && !r.reason.trimmed().isEmpty())
@@ -892,10 +892,25 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     } else if (next.status == OrderStatus::PendingCancel || next.status == OrderStatus::PendingModify) {
         next.status = next.cumQty > 0 ? OrderStatus::PartiallyFilled : OrderStatus::Working;
     }
-    registry_.update(next);
-    mirrorToPanel(next);
-    emit orderStatusChanged(next.clOrdId, next.status);
+    // The order's row and the end of the request are one step. The request stays while the row
+    // is not recorded: the refusal's replay must find it, or it would read as one handled before.
+    bool recorded = false;
+    {
+        JournalTransaction tx(db_);
+        if (tx.ok() && registry_.update(next)) {
+            if (pendingReq)
+                registry_.removePending(r.clOrdId);
+            recorded = tx.commit();
+        }
+    }
     const QString idText = QString::fromUtf8(next.clOrdId);
+    if (recorded) {
+        mirrorToPanel(next);
+        emit orderStatusChanged(next.clOrdId, next.status);
+        // Told already when the journal first refused it: its replay only records it.
+        if (refusalsTold_.remove(r.clOrdId))
+            return;
+    }
     if (orderStatusIsOpen(next.status)) {
         alarm(replace ? tr_("Your broker refused to change order %1 (%2). The original order is unchanged and STILL "
                             "WORKING at the broker.")
@@ -905,6 +920,14 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
     } else {
         alarm(tr_("Your broker refused the %1 of order %2 (%3); the order is %4.")
                   .arg(replace ? tr_("change") : tr_("cancel"), idText, why, orderStatusText(next.status).toLower()));
+    }
+    if (!recorded) {
+        // The trader hears what the broker said now; the row follows when the journal takes it.
+        refusalsTold_.insert(r.clOrdId);
+        FixExecution held;
+        held.clOrdId = next.clOrdId;
+        held.msgSeqNum = r.msgSeqNum;
+        notRecorded(held);
     }
 }
 
@@ -917,6 +940,7 @@ void LiveRoute::handleMessageRejected(const QByteArray& id, const QByteArray& te
         r.replace = req->replace;
         r.text = text;
         r.said = text;
+        r.msgSeqNum = seq;
         handleCancelReject(r);
         return;
     }

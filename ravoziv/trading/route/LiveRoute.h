@@ -140,6 +140,8 @@ private:
     // The inbound number last held: a rejecting report the execution and the refusal both
     // hold is said once.
     uint64_t heldSeq_ = 0;
+    // Refused cancels and changes said to the trader while the journal could not record them.
+    QSet<QByteArray> refusalsTold_;
     QList<QMetaObject::Connection> connections_;
 };
 

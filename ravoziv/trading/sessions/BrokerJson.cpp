@@ -18,8 +18,7 @@ namespace quorvane {
 
 namespace {
 
-// The existing root object, or an empty one for a missing, unreadable, oversized or invalid file
-// or a root that is not an object: the next save replaces such a file.
+// The existing root object, or an empty one for a missing or empty file, or one set aside.
 QJsonObject brokerJsonRoot(const QString& path) { return readBrokerJson(path).value_or(QJsonObject()); }
 
 // Moves a refused file out of the way without reading it: rename moves a link itself, never
@@ -65,13 +64,10 @@ bool brokerJsonStorePassword(const QString& entry, const QString& password, QStr
 } // namespace
 
 std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem, QString* brief) {
-    QByteArray bytes;
-    QString why;
-    switch (readStoredFile(path, kBrokerJsonMaxBytes, &bytes, &why)) {
-    case StoredFileRead::Missing:
-    case StoredFileRead::Unreadable:
-        return std::nullopt;
-    case StoredFileRead::Refused: {
+    // A file this build does not take is moved aside, never read again nor written over: the
+    // next save would replace it with the saving page's settings alone, and the rest (the other
+    // broker's, a hand edit with one comma too many) would be gone.
+    const auto refuse = [&](const QString& why) -> std::optional<QJsonObject> {
         QString moveError;
         const QString aside = brokerJsonSetAside(path, &moveError);
         logFormatted(LogLevel::Error, "broker.json: {} {}", why.toStdString(),
@@ -94,14 +90,29 @@ std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem,
             *brief = aside.isEmpty() ? tr_("%1 refused at every start — %2").arg(name, reason)
                                      : tr_("%1 set aside as %2 — %3").arg(name, asideName, reason);
         return std::nullopt;
-    }
+    };
+    QByteArray bytes;
+    QString why;
+    switch (readStoredFile(path, kBrokerJsonMaxBytes, &bytes, &why)) {
+    case StoredFileRead::Missing:
+    case StoredFileRead::Unreadable:
+        return std::nullopt;
+    case StoredFileRead::Refused:
+        return refuse(why);
     case StoredFileRead::Ok:
         break;
     }
+    // An empty file holds nothing to keep.
+    if (bytes.trimmed().isEmpty())
+        return std::nullopt;
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
+    if (err.error != QJsonParseError::NoError)
+        return refuse(QStringLiteral("%1 is not readable settings (%2 at byte %3).")
+                          .arg(path, err.errorString())
+                          .arg(err.offset));
+    if (!doc.isObject())
+        return refuse(QStringLiteral("%1 is not in the form this build reads.").arg(path));
     return doc.object();
 }
 

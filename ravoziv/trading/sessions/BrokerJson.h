@@ -20,10 +20,11 @@ inline constexpr qint64 kBrokerJsonMaxBytes = 1 << 20;
 
 // The root object of broker.json, read through the bounded stored-file reader: a path that is
 // not a regular file (a pipe, a device, a folder, or a link to one) is never opened, and a file
-// larger than kBrokerJsonMaxBytes is never read. Such a file is set aside beside itself
-// ("broker.json.rejected") so it cannot stall or swamp the next start either, the log says so,
-// and *problem holds the sentence for the trader. A missing file, one that cannot be read, or
-// one that is not a JSON object gives none and no problem (the next save replaces it). *brief
+// larger than kBrokerJsonMaxBytes is never read. Such a file, and one that is not a JSON object
+// (damaged, or written by a build of another form), is set aside beside itself
+// ("broker.json.rejected") so no save writes over it and no start reads it again, the log says
+// so, and *problem holds the sentence for the trader. A missing or empty file, or one that cannot
+// be read, gives none and no problem. *brief
 // says the same in one line for the status bar: the name the file was set aside under and why.
 std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem = nullptr, QString* brief = nullptr);
 

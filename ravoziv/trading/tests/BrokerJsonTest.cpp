@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,23 +178,41 @@ TEST(BrokerJson, RithmicSaveReplacesOnlyItsObject) {
     EXPECT_FALSE(RithmicSessionConfig::loadFromFile(w.path()).has_value());
 }
 
-TEST(BrokerJson, UnusableOldFilesAreReplacedByAnObject) {
+// A file this build cannot read (a hand edit with one comma too many, another form) is kept
+// aside byte for byte, and the start says where; the next save writes a new one. Before, the
+// save wrote over it and the other broker's settings in it were gone for good.
+TEST(BrokerJson, UnusableOldFilesAreKeptAsideAndReplacedByAnObject) {
     const struct {
         const char* name;
         QByteArray old;
+        bool keptAside;
     } cases[] = {
-        {"array root", R"([{"host":"x"}])"},
-        {"not json", "{\"host\": "},
-        {"empty file", ""},
-        {"number", "42"},
+        {"array root", R"([{"host":"x"}])", true},
+        {"not json", R"({"host": "fix.example", "port": 9443,})", true},
+        {"empty file", "", false},
+        {"number", "42", true},
     };
     for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
         BrokerJsonWorld w;
         w.put(k.old);
-        ASSERT_TRUE(writeRithmicConfigToBrokerJson(rithmicForm())) << k.name;
+        QString problem;
+        EXPECT_FALSE(FixSessionConfig::loadFromFile(w.path(), &problem).has_value());
+        const QString aside = w.path() + QStringLiteral(".rejected");
+        if (k.keptAside) {
+            EXPECT_TRUE(problem.contains(QStringLiteral("set it aside as broker.json.rejected")))
+                << problem.toStdString();
+            EXPECT_EQ(testkit::Sandbox::readFile(aside), k.old);
+        } else {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(aside));
+        }
+        ASSERT_TRUE(writeRithmicConfigToBrokerJson(rithmicForm()));
         const QJsonDocument doc = QJsonDocument::fromJson(w.bytes());
-        ASSERT_TRUE(doc.isObject()) << k.name;
-        EXPECT_EQ(doc.object().keys(), QStringList{QStringLiteral("rithmic")}) << k.name;
+        ASSERT_TRUE(doc.isObject());
+        EXPECT_EQ(doc.object().keys(), QStringList{QStringLiteral("rithmic")});
+        if (k.keptAside)
+            EXPECT_EQ(testkit::Sandbox::readFile(aside), k.old) << "the save leaves what was kept aside";
     }
 }
 

@@ -1392,3 +1392,56 @@ TEST(ConnectionsWindow, ForgetLeavesThePagesOtherEditsUnsaved) {
     EXPECT_TRUE(w->isVisible()) << "kept editing";
     EXPECT_EQ(child<QLineEdit>(*w, "oandaAccount")->text(), QStringLiteral("101-004-1234567-001"));
 }
+
+// A gateway probe is bounded from its start and belongs to the IBKR page. A gateway that trickles
+// its answer a byte at a time held the probe (the Test button disabled) for a minute, the
+// transfer bound reset by every byte; and a probe left behind when the trader went to the FIX
+// page kept its connection and put its answer under the FIX form.
+TEST(ConnectionsWindow, AGatewayProbeIsBoundedFromItsStartAndEndsWithItsPage) {
+    World world;
+    QTcpServer gateway;
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost));
+    bool trickle = true;
+    int closed = 0;
+    QObject::connect(&gateway, &QTcpServer::newConnection, &gateway, [&] {
+        while (QTcpSocket* s = gateway.nextPendingConnection()) {
+            QObject::connect(s, &QTcpSocket::disconnected, &gateway, [&closed] { ++closed; });
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, &trickle] {
+                s->readAll();
+                if (!trickle)
+                    return; // heard, never answered
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+                auto* drip = new QTimer(s);
+                QObject::connect(drip, &QTimer::timeout, s, [s] { s->write(" "); });
+                drip->start(20);
+            });
+        }
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/v1/api").arg(gateway.serverPort());
+
+    auto w = makeWindow();
+    w->show();
+    show(*w, ConnectionsWindow::Ibkr);
+    w->setProbeTimeoutForTesting(300);
+    type(*w, "ibkrGateway", url);
+    auto* button = child<QPushButton>(*w, "testButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(result(*w), QStringLiteral("TESTING…"));
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 150000));
+    EXPECT_EQ(result(*w), QStringLiteral("No response from the gateway — check the URL and port."));
+    EXPECT_TRUE(resultIsRed(*w));
+
+    // A gateway that never answers, and the trader goes to the FIX page meanwhile.
+    trickle = false;
+    w->setProbeTimeoutForTesting(120000);
+    const int closedBefore = closed;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(result(*w), QStringLiteral("TESTING…"));
+    show(*w, ConnectionsWindow::Fix);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed > closedBefore; }, 20000)) << "the probe is given up";
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(result(*w), QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(result(*w).startsWith(QStringLiteral("FIX config"))) << "the FIX page's own test: "
+                                                                     << result(*w).toStdString();
+}

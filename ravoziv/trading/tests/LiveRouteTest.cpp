@@ -128,6 +128,20 @@ struct RouteWorld {
         QSqlQuery q(db->database());
         return q.exec(sql);
     }
+    // The journal refuses `statement` ("INSERT", "UPDATE") on `table`, as a damaged or full file
+    // does, until letGo(table).
+    bool refuse(const char* statement, const char* table) {
+        return journal(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disk I/O "
+                                      "error'); END")
+                           .arg(QLatin1String(statement), QLatin1String(table)));
+    }
+    bool letGo(const char* table) { return journal(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(table))); }
+    // An order the broker has confirmed working.
+    QByteArray working(int side, int qty, double price) {
+        const QByteArray id = submit(side, qty, price);
+        report(id, "W0", "0", "0");
+        return waitStatus(id, OrderStatus::Working) ? id : QByteArray();
+    }
     long said(const char* words) const {
         return std::count_if(alarms.begin(), alarms.end(),
                              [&](const QString& a) { return a.contains(QLatin1String(words)); });
@@ -205,20 +219,17 @@ TEST_P(LiveRouteTest, AFillTheJournalRefusedIsAskedForAgainAndBookedOnce) {
         SCOPED_TRACE(way.name);
         RouteWorld w(GetParam());
         ASSERT_TRUE(w.online());
-        const QByteArray id = w.submit(0, 2, 5000);
-        w.report(id, "W0", "0", "0");
-        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        const QByteArray id = w.working(0, 2, 5000);
+        ASSERT_FALSE(id.isEmpty());
 
         // The journal refuses the fill's row, as a damaged or full file does.
-        ASSERT_TRUE(w.journal(
-            QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
-                           "'disk I/O error'); END")));
+        ASSERT_TRUE(w.refuse("INSERT", "route_execs"));
         w.report(id, "F1", "F", "1", 1, 5000, 1);
         ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fills(), 0);
         EXPECT_EQ(w.bookQty(), 0);
-        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_fills")));
+        ASSERT_TRUE(w.letGo("route_execs"));
 
         // The trader cancels the rest; the broker refuses, then fills it.
         ASSERT_TRUE(w.route->requestCancel(id));
@@ -594,16 +605,14 @@ TEST_P(LiveRouteTest, AnOrderOpenAtTheBrokerThatThisTerminalDidNotSendIsSaidOnce
     for (const auto& r : reports) {
         SCOPED_TRACE(std::string(r.id) + " " + r.execType + "/" + r.ordStatus);
         if (r.fillRefused) {
-            ASSERT_TRUE(w.journal(
-                QStringLiteral("CREATE TRIGGER refuse_fills BEFORE INSERT ON route_execs BEGIN SELECT RAISE(ABORT, "
-                               "'disk I/O error'); END")));
+            ASSERT_TRUE(w.refuse("INSERT", "route_execs"));
             w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus, 1, 5000, 1);
         } else {
             w.report(r.id, QByteArray("S") + QByteArray::number(++n), r.execType, r.ordStatus);
         }
         ASSERT_TRUE(w.fix.caughtUp());
         if (r.fillRefused) {
-            ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_fills")));
+            ASSERT_TRUE(w.letGo("route_execs"));
             EXPECT_TRUE(w.alarms.last().contains(QLatin1String("could not be written")))
                 << w.alarms.last().toStdString();
         }
@@ -935,9 +944,8 @@ TEST_P(LiveRouteTest, ACancelOrChangeThatDoesNotGoOutSaysTheOrderIsStillWorking)
     w.fix.config.reconnectInitialBackoffSecs = 600; // a dropped link stays down while the trader acts
     w.start();
     ASSERT_TRUE(w.online());
-    const QByteArray id = w.submit(0, 1, 4990);
-    w.report(id, "W0", "0", "0");
-    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    const QByteArray id = w.working(0, 1, 4990);
+    ASSERT_FALSE(id.isEmpty());
 
     const struct {
         const char* what;
@@ -1491,9 +1499,8 @@ TEST_P(LiveRouteTest, AFillWhileAnImportHoldsTheJournalIsBookedOnceItLetsGo) {
         SCOPED_TRACE(way.name);
         RouteWorld w(GetParam());
         ASSERT_TRUE(w.online());
-        const QByteArray id = w.submit(0, 2, 5000);
-        w.report(id, "W0", "0", "0");
-        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        const QByteArray id = w.working(0, 2, 5000);
+        ASSERT_FALSE(id.isEmpty());
         const auto liveFills = [&] {
             TradeFilter f;
             f.symbol = QStringLiteral("ESZ6");
@@ -1561,9 +1568,8 @@ TEST(RouteJournalHolder, Run) {
 TEST_P(LiveRouteTest, AFillWhileTheJournalCouldNotOpenIsAskedForAgainOnceItIsSound) {
     RouteWorld w(GetParam());
     ASSERT_TRUE(w.online());
-    const QByteArray id = w.submit(0, 2, 5000);
-    w.report(id, "W0", "0", "0");
-    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    const QByteArray id = w.working(0, 2, 5000);
+    ASSERT_FALSE(id.isEmpty());
     w.session->logout();
     ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
     const QString path = w.db->dbPath();
@@ -1653,9 +1659,8 @@ TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) 
             SCOPED_TRACE(std::string(c.name) + ", " + way.name);
             RouteWorld w(GetParam());
             ASSERT_TRUE(w.online());
-            const QByteArray id = w.submit(0, 2, 5000);
-            w.report(id, "W0", "0", "0");
-            ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+            const QByteArray id = w.working(0, 2, 5000);
+            ASSERT_FALSE(id.isEmpty());
             QByteArray replaceId;
             if (c.replace) {
                 QString why;
@@ -1663,9 +1668,7 @@ TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) 
                 ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
                 replaceId = w.fix.acceptor.receivedOfType("G")[0].value(11);
             }
-            ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE %1 ON route_orders BEGIN SELECT "
-                                                 "RAISE(ABORT, 'disk I/O error'); END")
-                                      .arg(QLatin1String(c.refuse))));
+            ASSERT_TRUE(w.refuse(c.refuse, "route_orders"));
             if (c.replace)
                 w.report(replaceId, "R1", "5", "0", 0, 0, 0, {}, id);
             else
@@ -1673,7 +1676,7 @@ TEST_P(LiveRouteTest, AnOrderRowTheJournalRefusedIsAskedForAgainAndAppliedOnce) 
             ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
                 << w.alarms.join(QLatin1Char('\n')).toStdString();
             ASSERT_TRUE(w.fix.caughtUp());
-            ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+            ASSERT_TRUE(w.letGo("route_orders"));
 
             if (way.restart) {
                 ASSERT_TRUE(w.quitAndStart());
@@ -1717,8 +1720,7 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
         ASSERT_TRUE(w.online());
         const QByteArray id = w.submit(0, 1, 4900);
         ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
-        ASSERT_TRUE(w.journal(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE UPDATE ON route_orders BEGIN SELECT "
-                                             "RAISE(ABORT, 'disk I/O error'); END")));
+        ASSERT_TRUE(w.refuse("UPDATE", "route_orders"));
         if (c.businessReject)
             w.fix.acceptor.send("j", {{45, w.fix.acceptor.receivedOfType("D")[0].value(34)},
                                       {372, "D"},
@@ -1730,7 +1732,7 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
         ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
             << w.alarms.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(w.fix.caughtUp());
-        ASSERT_TRUE(w.journal(QStringLiteral("DROP TRIGGER refuse_rows")));
+        ASSERT_TRUE(w.letGo("route_orders"));
         EXPECT_EQ(w.row(id)->status, OrderStatus::PendingNew);
 
         ASSERT_TRUE(w.reconnect());
@@ -1738,5 +1740,88 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.said("could not be written"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A refused cancel or change whose row the journal refuses: the trader hears at once that the
+// order stands, and the request stays, so the refusal's replay after a reconnect or a restart
+// finds it and puts the order back to working, said once. Before, the request was dropped with
+// the row unwritten: the replay read as a refusal handled before, and the order stayed pending
+// cancel in the journal for good.
+TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAppliedOnce) {
+    const struct {
+        const char* name;
+        bool replace;
+        bool restart;
+    } cases[] = {{"a cancel, a reconnect", false, false},
+                 {"a change, a quit and a new start", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.working(0, 1, 4990);
+        ASSERT_FALSE(id.isEmpty());
+        QString why;
+        const char* type = c.replace ? "G" : "F";
+        ASSERT_TRUE(c.replace ? w.route->requestModify(id, 4985, &why) : w.route->requestCancel(id, &why))
+            << why.toStdString();
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount(type) == 1; }));
+        const QByteArray requestId = w.fix.acceptor.receivedOfType(type)[0].value(11);
+        ASSERT_TRUE(w.refuse("UPDATE", "route_orders"));
+        w.fix.acceptor.send("9", {{11, requestId}, {41, id}, {39, "0"}, {434, c.replace ? "2" : "1"}, {58, "Too late"}});
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
+            << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("STILL WORKING"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(w.fix.caughtUp());
+        ASSERT_TRUE(w.letGo("route_orders"));
+        EXPECT_TRUE(w.route->registry().pending(requestId).has_value()) << "the replay needs the request";
+
+        if (c.restart) {
+            ASSERT_TRUE(w.quitAndStart());
+            ASSERT_TRUE(w.online());
+        } else {
+            ASSERT_TRUE(w.reconnect());
+        }
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working)) << w.fix.wire();
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_FALSE(w.route->registry().pending(requestId).has_value());
+        EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
+        // Said once in a run: a new start says again what it now records.
+        EXPECT_EQ(w.said("STILL WORKING"), c.restart ? 2 : 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.said("could not be written"), 1);
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A broker that restarts its numbering (ResetSeqNumFlag) while a fill the journal refused is
+// held can no longer be asked for it: the trader is told, as for a message still missing.
+// Before, the hold was dropped without a word and the fill stayed off the book.
+TEST_P(LiveRouteTest, ABrokerResetWhileAFillIsHeldIsSaid) {
+    const struct {
+        const char* name;
+        bool atLogon;
+    } cases[] = {{"on the live session", false}, {"answering the logon after a reconnect", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(GetParam());
+        ASSERT_TRUE(w.online());
+        const QByteArray id = w.working(0, 1, 5000);
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_TRUE(w.refuse("INSERT", "route_execs"));
+        w.report(id, "F1", "F", "2", 1, 5000, 1);
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
+        ASSERT_TRUE(w.fix.caughtUp());
+        EXPECT_EQ(w.fix.count(FixSession::Alarm::InboundGapUnrecovered), 0);
+        if (c.atLogon) {
+            w.fix.acceptor.resetOnLogon = true;
+            ASSERT_TRUE(w.reconnect());
+        } else {
+            w.fix.acceptor.resetSequence();
+        }
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.count(FixSession::Alarm::InboundGapUnrecovered) == 1; }))
+            << w.fix.wire();
+        EXPECT_TRUE(w.fix.textOf(FixSession::Alarm::InboundGapUnrecovered)
+                        .contains(QStringLiteral("could not yet be written to the journal")));
+        EXPECT_EQ(w.session->state(), FixSession::State::Online);
     }
 }
