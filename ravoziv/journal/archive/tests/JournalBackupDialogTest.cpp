@@ -503,13 +503,7 @@ TEST(JournalBackupDialog, ADamagedBookSaysItIsDamagedBesideItsCount) {
         w.roundTrip("ESM26", 5000, 5010 + i % 7);
     w.store.reset();
     w.db.reset();
-    {
-        // A page two thirds in overwritten: the file opens, its check finds the damage.
-        QFile f(w.path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
-        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
-    }
+    ASSERT_TRUE(journaltest::damagePageTwoThirdsIn(w.path));
     w.reopen();
     ASSERT_TRUE(w.db->isOpen());
     ASSERT_FALSE(w.store->saving());
