@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QTime>
 #include <QTimeZone>
 
@@ -163,4 +164,41 @@ TEST(BookFiguresByHand, EachBooksStatisticsMatchTheHandWorkedFigures) {
                 << "bucket " << RHistogram::bucketLabel(b).toStdString();
         EXPECT_EQ(h.noR, want.noR);
     }
+}
+
+// The calendar day of a trade is the New York date of its close on the desk clock a new trader
+// starts with, worked out here from each instant's own offset: a trade held over midnight is
+// the next day's, and the nights around both daylight-saving changes fall on the dates New
+// York's wall clock showed (a fixed offset puts two of them on the wrong day).
+TEST(BookFiguresByHand, TheCalendarDayIsNewYorksDateOfTheClose) {
+    const auto utc = [](int y, int m, int d, int h, int min) {
+        return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    const struct {
+        const char* what;
+        qint64 openMs, closeMs;
+        QDate day;
+    } trips[] = {
+        // 23:50 EDT on 4 June to 00:10 EDT on 5 June (UTC−4).
+        {"held over midnight", utc(2024, 6, 5, 3, 50), utc(2024, 6, 5, 4, 10), QDate(2024, 6, 5)},
+        // 23:30 EST on 9 March (UTC−5), the night before the clocks go forward.
+        {"the night before spring forward", utc(2024, 3, 10, 4, 20), utc(2024, 3, 10, 4, 30), QDate(2024, 3, 9)},
+        // 00:30 EDT on 11 March (UTC−4): at the winter offset it would read 23:30 on the 10th.
+        {"the first night of summer time", utc(2024, 3, 11, 4, 20), utc(2024, 3, 11, 4, 30), QDate(2024, 3, 11)},
+        // 23:30 EST on 3 November (UTC−5): at the summer offset it would read 00:30 on the 4th.
+        {"the first night of winter time", utc(2024, 11, 4, 4, 20), utc(2024, 11, 4, 4, 30), QDate(2024, 11, 3)},
+    };
+    StoreWorld w;
+    for (const auto& t : trips) {
+        ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, t.openMs)) << t.what;
+        ASSERT_TRUE(w.fill("ES", "SELL", 1, 5001, t.closeMs)) << t.what;
+    }
+    const QMap<QDate, DayAggregate> days = w.store->dayAggregates(TradeFilter{});
+    for (const auto& t : trips) {
+        SCOPED_TRACE(t.what);
+        ASSERT_TRUE(days.contains(t.day)) << t.day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(days.value(t.day).trades, 1);
+        EXPECT_DOUBLE_EQ(days.value(t.day).net, 50);
+    }
+    EXPECT_EQ(days.size(), 4);
 }
