@@ -345,6 +345,10 @@ void JournalBackupDialog::refreshBook() {
     if (!db.isOpen())
         warnings << tr_("The journal database is not open this session, so there is nothing here I can "
                         "archive.");
+    // A book that takes no write this session says so beside its count: a damaged one counts
+    // only the trades that could still be read, and an archive of it is refused.
+    else if (!db.writeRefusal().isEmpty())
+        warnings << tr_("Journal not saving: %1").arg(db.writeRefusal());
     bookWarning_->setText(warnings.join(QLatin1Char(' ')));
     bookWarning_->setVisible(!warnings.isEmpty());
 }

@@ -99,13 +99,7 @@ TEST(JournalDamagedFile, ADamagedJournalThatStillOpensRestoresTheBackupItSendsTh
     StoreWorld w;
     constexpr int kTrips = 300;
     const QString backup = bookWithBackup(w, kTrips);
-    {
-        // A page two thirds in overwritten: the file opens, its check finds the damage.
-        QFile f(w.path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
-        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
-    }
+    ASSERT_TRUE(damagePageTwoThirdsIn(w.path));
     w.reopen();
     ASSERT_TRUE(w.db->isOpen());
     EXPECT_FALSE(w.store->saving());
@@ -148,12 +142,7 @@ TEST(JournalDamagedFile, ADamagedJournalOfAnOlderVersionIsSetAsideAndSaidToBeOld
         raw = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("older"));
     }
-    {
-        QFile f(w.path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
-        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
-    }
+    ASSERT_TRUE(damagePageTwoThirdsIn(w.path));
     const QByteArray damaged = fileDigest(w.path);
 
     w.db = std::make_unique<JournalDb>(w.path);

@@ -29,6 +29,14 @@ inline QDateTime newYorkAt(const QDate& date, const QTime& time = QTime(0, 0)) {
     return QDateTime::fromMSecsSinceEpoch(newYorkMs(date, time), QTimeZone::utc());
 }
 
+// A page two thirds into a closed journal file overwritten: the file still opens, and its check
+// at the open finds the damage. False when the file could not be written.
+inline bool damagePageTwoThirdsIn(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100) &&
+           f.write(QByteArray(3000, 'Z')) == 3000;
+}
+
 // The SHA-256 of a file's bytes (empty when it cannot be read): a file not changed by a byte.
 inline QByteArray fileDigest(const QString& path) {
     QFile f(path);

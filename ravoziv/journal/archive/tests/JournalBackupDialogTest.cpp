@@ -494,3 +494,28 @@ TEST(JournalBackupDialog, ItsStatusesFollowALanguageSwitch) {
                   fresh.findChild<QCheckBox*>(QStringLiteral("captures"))->text());
     }
 }
+
+// A book whose pages are damaged opens for reading only: the panel counts the trades that can
+// still be read, and says the count is of a damaged book that takes no write, not a whole one.
+TEST(JournalBackupDialog, ADamagedBookSaysItIsDamagedBesideItsCount) {
+    DialogWorld w;
+    for (int i = 0; i < 300; ++i)
+        w.roundTrip("ESM26", 5000, 5010 + i % 7);
+    w.store.reset();
+    w.db.reset();
+    ASSERT_TRUE(journaltest::damagePageTwoThirdsIn(w.path));
+    w.reopen();
+    ASSERT_TRUE(w.db->isOpen());
+    ASSERT_FALSE(w.store->saving());
+    JournalBackup backup(*w.db, *w.store);
+    JournalBackupDialog d(*w.db, *w.store, backup, nullptr);
+    const QString summary = label(d, "bookSummary")->text();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("240 closed round trips · "))) << summary.toStdString();
+    QLabel* warning = label(d, "bookWarning");
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_TRUE(warning->text().startsWith(QStringLiteral("Journal not saving: journal.db is damaged (")))
+        << warning->text().toStdString();
+    EXPECT_TRUE(warning->text().contains(QLatin1String("its trades are shown as far as they can be read")))
+        << warning->text().toStdString();
+    EXPECT_EQ(colour(warning), kWarning);
+}

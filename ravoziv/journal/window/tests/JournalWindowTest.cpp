@@ -1455,12 +1455,7 @@ TEST(JournalWindow, ADamagedJournalListsTheTradesThatCanStillBeRead) {
     }
     ww.w.store.reset();
     ww.w.db.reset();
-    {
-        QFile f(ww.w.path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() / 4096 * 2 / 3 * 4096 + 100));
-        ASSERT_EQ(f.write(QByteArray(3000, 'Z')), 3000);
-    }
+    ASSERT_TRUE(journaltest::damagePageTwoThirdsIn(ww.w.path));
     ww.w.reopen();
     ASSERT_FALSE(ww.w.store->saving());
     ww.open();
