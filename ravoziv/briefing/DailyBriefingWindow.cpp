@@ -252,7 +252,7 @@ QJsonObject oneLineReply(const QByteArray& body, const QJsonObject& root) {
 
 void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("rows"), &failure);
     if (!root) {
         m_gappersError = failure;
         update();
@@ -270,7 +270,7 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
 
 void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("entries"), &failure);
     if (!root) {
         m_earningsError = failure;
         update();
@@ -286,7 +286,7 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
 
 void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("events"), &failure);
     if (!root) {
         m_eventsError = failure;
         update();

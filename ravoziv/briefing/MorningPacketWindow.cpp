@@ -222,7 +222,7 @@ void MorningPacketWindow::recapFrom(const std::vector<QuorvaneBar>& own, const s
 
 MorningPacketWindow::CalendarReply MorningPacketWindow::parseCalendar(const QByteArray& body, const QDate& today) {
     CalendarReply out;
-    const auto root = briefing::replyOrFailure(body, &out.failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("events"), &out.failure);
     if (!root)
         return out;
     out.object = true;

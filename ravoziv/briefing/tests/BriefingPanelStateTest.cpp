@@ -125,7 +125,7 @@ const StateRow kRows[] = {
      QStringLiteral("TODAY'S CALENDAR"),
      QStringLiteral("CAL STALE"),
      R"({"events":"soon"})",
-     false,
+     true,
      [](QWidget* w) { as<MorningPacketWindow>(w)->fetchCalendar(); }},
     {"dailyBriefing",
      [] { return new DailyBriefingWindow(nullptr); },
@@ -468,4 +468,70 @@ TEST(MorningPacketHeader, TheDateIsTheDesksDay) {
             EXPECT_EQ(p.highEventsToday, 1);
             EXPECT_EQ(p.events.size(), 6);
         });
+}
+
+// A reply that leaves its list out, or sends it as null, says nothing of the day: the morning
+// packet's calendar and the briefing's movers, reports and releases keep what they held and say
+// the feed is stale; before any good answer the packet's calendar is not loaded, never a day
+// with no releases.
+TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
+    const QByteArray leftOut[] = {R"({})", R"({"events":null,"rows":null,"entries":null})"};
+    for (const QByteArray& reply : leftOut) {
+        SCOPED_TRACE(reply.toStdString());
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        const QString calendar = QString::fromLatin1(MorningPacketWindow::kCalendarPath);
+        backend.service.setReply(calendar, testkit::HttpReply::json(reply));
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        shortRetries(&packet);
+        packet.resize(1280, 760);
+        packet.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.service.requestsFor(calendar).isEmpty(); }, 10000));
+        ASSERT_TRUE(answered(&packet));
+        EXPECT_FALSE(packet.packet().calendarLoaded);
+        EXPECT_FALSE(paints(&packet, QStringLiteral("No market-moving releases today")))
+            << paintedTexts(&packet).join('|').toStdString();
+        backend.service.setReply(calendar, testkit::HttpReply::json(econDoc()));
+        packet.fetchCalendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return packet.packet().calendarLoaded; }, 10000));
+        const int held = int(packet.packet().events.size());
+        ASSERT_GT(held, 0);
+        backend.service.setReply(calendar, testkit::HttpReply::json(reply));
+        packet.fetchCalendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints(&packet, QStringLiteral("CAL STALE")); }, 10000))
+            << paintedTexts(&packet).join('|').toStdString();
+        EXPECT_EQ(int(packet.packet().events.size()), held) << "the calendar stays";
+
+        const std::pair<const char*, Document> feeds[] = {{DailyBriefingWindow::kMoversPath, &moversDoc},
+                                                          {DailyBriefingWindow::kEarningsPath, &earningsDoc},
+                                                          {DailyBriefingWindow::kCalendarPath, &todayDoc}};
+        for (const auto& [path, doc] : feeds)
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(doc()));
+        DailyBriefingWindow briefing(nullptr);
+        shortRetries(&briefing);
+        briefing.resize(briefing.minimumSize());
+        briefing.show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !briefing.gappers().isEmpty() && !briefing.earnings().isEmpty() && !briefing.events().isEmpty(); },
+            10000));
+        ASSERT_TRUE(answered(&briefing));
+        ASSERT_FALSE(paints(&briefing, QStringLiteral("STALE")));
+        for (const auto& [path, doc] : feeds) {
+            SCOPED_TRACE(path);
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(reply));
+            const int before = int(backend.service.requestsFor(QString::fromLatin1(path)).size());
+            briefing.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return int(backend.service.requestsFor(QString::fromLatin1(path)).size()) > before; }, 10000));
+            ASSERT_TRUE(answered(&briefing));
+            EXPECT_TRUE(paints(&briefing, QStringLiteral("STALE"))) << paintedTexts(&briefing).join('|').toStdString();
+            EXPECT_FALSE(briefing.gappers().isEmpty());
+            EXPECT_FALSE(briefing.earnings().isEmpty());
+            EXPECT_FALSE(briefing.events().isEmpty());
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(doc()));
+            briefing.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !paints(&briefing, QStringLiteral("STALE")); }, 10000))
+                << "a good reply clears the failure";
+        }
+    }
 }
