@@ -535,3 +535,51 @@ TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
         }
     }
 }
+
+// The calendar's release times are New York's; the briefing shows them on the desk's clock, as the
+// header's date: a London desk reads CPI's 08:30 as 13:30, and 12:30 in the weeks New York is on
+// summer time alone. A time that is no time shows the dash, a word stays as sent.
+TEST(DailyBriefingEvents, AReleaseTimeIsOnTheDesksClock) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    struct ClockBack {
+        ~ClockBack() {
+            fixedNowMsRef() = 0;
+            setDisplayClock(DisplayTzMode::Exchange, {});
+        }
+    } clockBack;
+    const QByteArray reply =
+        R"({"events":[{"time":"08:30","event":"CPI","impact":"high"},)"
+        R"({"time":"25:61","event":"PPI","impact":"high"},{"time":"TBD","event":"Fed Speech","impact":"medium"}]})";
+    const struct {
+        const char* zone; // null: the exchange clock
+        QDate day;
+        const char* cpiAt;
+    } cases[] = {
+        {nullptr, QDate(2027, 3, 17), "08:30"},
+        {"Europe/London", QDate(2027, 3, 3), "13:30"},
+        {"Europe/London", QDate(2027, 3, 17), "12:30"}, // New York on summer time, London not yet
+        {"Europe/London", QDate(2027, 4, 7), "13:30"},
+        {"Europe/London", QDate(2027, 11, 3), "12:30"}, // London back on winter time, New York not yet
+        {"Asia/Tokyo", QDate(2027, 1, 6), "22:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone ? c.zone : "exchange") + " " + c.day.toString(Qt::ISODate).toStdString());
+        if (c.zone)
+            setDisplayClock(DisplayTzMode::Custom, c.zone);
+        else
+            setDisplayClock(DisplayTzMode::Exchange, {});
+        fixedNowMsRef() = newYorkMs(c.day, QTime(7, 0));
+        DailyBriefingWindow panel(nullptr);
+        panel.resize(panel.minimumSize());
+        panel.onEconFetched(reply);
+        ASSERT_EQ(panel.events().size(), 3);
+        const QStringList texts = paintedTexts(&panel);
+        EXPECT_TRUE(texts.contains(QLatin1String(c.cpiAt))) << texts.join('|').toStdString();
+        if (QLatin1String(c.cpiAt) != QLatin1String("08:30"))
+            EXPECT_FALSE(texts.contains(QStringLiteral("08:30"))) << "New York's hour as the desk's";
+        EXPECT_FALSE(texts.contains(QStringLiteral("25:61")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("TBD")));
+    }
+}
