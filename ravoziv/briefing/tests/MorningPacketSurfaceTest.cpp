@@ -175,4 +175,23 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
     }
 }
 
+// Thanksgiving: the desk starts, the exchange is shut and no packet is pushed in front of it;
+// left running, the terminal opens it at the first tick of the half day after.
+TEST_F(MorningPacketSurface, NoPacketOpensItselfOnAMarketHoliday) {
+    fixedNowMsRef() = localMs(2026, 11, 26, 8, 15);
+    Start start(world);
+    MorningPacketDayWatch* watch = MorningPacketDayWatch::of(*start.window);
+    ASSERT_NE(watch, nullptr) << "the restore made the window's watch";
+    EXPECT_EQ(watch->day(), QDate(2026, 11, 26));
+    qint64 now = localMs(2026, 11, 26, 23, 59, 59);
+    watch->setClock([&now] { return now; });
+    start.window->refreshQuickStats();
+    QApplication::processEvents();
+    EXPECT_FALSE(start.packetOpen()) << "Thanksgiving";
+    now = localMs(2026, 11, 27, 0, 0, 1);
+    start.window->refreshQuickStats();
+    EXPECT_GT(settledPacketHeight(start), 0) << "the half day's packet";
+    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(), "2026-11-27");
+}
+
 } // namespace
