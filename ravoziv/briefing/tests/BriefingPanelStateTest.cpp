@@ -583,3 +583,37 @@ TEST(DailyBriefingEvents, AReleaseTimeIsOnTheDesksClock) {
         EXPECT_TRUE(texts.contains(QStringLiteral("TBD")));
     }
 }
+
+// The packet's releases ahead are told apart by their day: in every desk language each row's day
+// reads whole at the size the packet opens at, where a German desk read "Do. 1…" for Thursday the
+// 18th and the 25th alike and a French one "jeu. …".
+TEST(MorningPacketCalendar, TheDayOfAReleaseAheadReadsWholeInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    struct ClockBack {
+        ~ClockBack() { fixedNowMsRef() = 0; }
+    } clockBack;
+    const QDate today(2027, 3, 17);
+    fixedNowMsRef() = newYorkMs(today, QTime(7, 0));
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const testkit::TraderLook look;
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        packet.resize(packet.minimumSize());
+        packet.onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        QStringList days;
+        for (const MorningPacketWindow::CalendarEvent& e : packet.packet().events)
+            if (!e.today)
+                days.append(uiDate(e.date, QStringLiteral("ddd d")));
+        ASSERT_FALSE(days.isEmpty());
+        // The painter draws a text in runs of one script ("18", "日", " ", "周四"), an Arabic one
+        // in the order it reads on screen: each word of the day is looked for on the page.
+        const QString painted = paintedTexts(&packet).join(QString());
+        for (const QString& day : days)
+            for (const QString& word : day.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(painted.contains(word)) << day.toStdString() << " in " << painted.toStdString();
+        picture(&packet).save(shotPath(QStringLiteral("morning-packet-ahead-%1.png").arg(QLatin1String(locale.code))));
+    }
+}
