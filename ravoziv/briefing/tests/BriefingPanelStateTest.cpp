@@ -93,6 +93,14 @@ QByteArray surfaceDoc() {
         .toJson(QJsonDocument::Compact);
 }
 
+// The pinned clock and the desk's display clock put back when a test ends, however it ends.
+struct DeskClockBack {
+    ~DeskClockBack() {
+        fixedNowMsRef() = 0;
+        setDisplayClock(DisplayTzMode::Exchange, {});
+    }
+};
+
 EngineHandle& sharedEngine() {
     static EngineHandle engine;
     return engine;
@@ -371,9 +379,7 @@ TEST(DailyBriefingTexts, ALineBreakInAReleaseStaysOnItsRow) {
 TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    struct ClockBack {
-        ~ClockBack() { fixedNowMsRef() = 0; }
-    } clockBack;
+    const DeskClockBack clockBack;
     const QDate friday(2027, 1, 8);
     fixedNowMsRef() = newYorkMs(friday, QTime(7, 0));
     DailyBriefingWindow panel(nullptr);
@@ -410,12 +416,7 @@ static void expectTheDesksDayInTheHeader(const std::function<std::unique_ptr<QWi
                                          const std::function<void(QWidget*)>& alsoCheck = {}) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    struct ClockBack {
-        ~ClockBack() {
-            fixedNowMsRef() = 0;
-            setDisplayClock(DisplayTzMode::Exchange, {});
-        }
-    } clockBack;
+    const DeskClockBack clockBack;
     const struct {
         DisplayTzMode mode;
         const char* zone;
@@ -542,12 +543,7 @@ TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
 TEST(DailyBriefingEvents, AReleaseTimeIsOnTheDesksClock) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    struct ClockBack {
-        ~ClockBack() {
-            fixedNowMsRef() = 0;
-            setDisplayClock(DisplayTzMode::Exchange, {});
-        }
-    } clockBack;
+    const DeskClockBack clockBack;
     const QByteArray reply =
         R"({"events":[{"time":"08:30","event":"CPI","impact":"high"},)"
         R"({"time":"25:61","event":"PPI","impact":"high"},{"time":"TBD","event":"Fed Speech","impact":"medium"}]})";
@@ -591,9 +587,7 @@ TEST(MorningPacketCalendar, TheDayOfAReleaseAheadReadsWholeInEveryLanguage) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    struct ClockBack {
-        ~ClockBack() { fixedNowMsRef() = 0; }
-    } clockBack;
+    const DeskClockBack clockBack;
     const QDate today(2027, 3, 17);
     fixedNowMsRef() = newYorkMs(today, QTime(7, 0));
     for (const LocaleInfo& locale : kLocales) {
