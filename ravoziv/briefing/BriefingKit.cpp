@@ -29,6 +29,15 @@ std::optional<QJsonObject> replyOrFailure(const QByteArray& body, QString* failu
     return root;
 }
 
+std::optional<QJsonObject> replyWithList(const QByteArray& body, const QString& key, QString* failure) {
+    std::optional<QJsonObject> root = replyOrFailure(body, failure);
+    if (root && !root->value(key).isArray()) {
+        *failure = feed::badJsonText();
+        return std::nullopt;
+    }
+    return root;
+}
+
 QString reportSlot(const QString& timeOfDay, const QString& otherwise) {
     if (timeOfDay == QLatin1String("BEFOREOPEN"))
         return QStringLiteral("BMO");

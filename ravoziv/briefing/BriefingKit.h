@@ -19,6 +19,10 @@ bool screenshotRun();
 // The reply as a JSON object; nothing when it is a failed reply, with the failure's text: not a
 // JSON object ("bad json"), or the service's own "error" (a 200 that carries one is no data).
 std::optional<QJsonObject> replyOrFailure(const QByteArray& body, QString* failure);
+// The same, and a failed reply too when the object leaves out the list under `key` (missing,
+// null, or not a list): a reply without its section says nothing of it, and read as an empty
+// list it would stand as a good answer with nothing in it ("no releases today", "no movers").
+std::optional<QJsonObject> replyWithList(const QByteArray& body, const QString& key, QString* failure);
 
 // The time-out of every briefing request but the volatility surface's.
 inline constexpr int kServiceTimeoutMs = 9000;

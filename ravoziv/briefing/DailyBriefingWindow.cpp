@@ -23,6 +23,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "market/NewYorkClock.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
@@ -252,7 +253,7 @@ QJsonObject oneLineReply(const QByteArray& body, const QJsonObject& root) {
 
 void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("rows"), &failure);
     if (!root) {
         m_gappersError = failure;
         update();
@@ -270,7 +271,7 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
 
 void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("entries"), &failure);
     if (!root) {
         m_earningsError = failure;
         update();
@@ -286,7 +287,7 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
 
 void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("events"), &failure);
     if (!root) {
         m_eventsError = failure;
         update();
@@ -416,8 +417,9 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     });
     column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
         const EconRow& e = m_events.at(i);
-        cellText(p, side, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft,
-                 normal);
+        // The calendar sends New York's hour: shown on the desk's clock, as the header's date.
+        cellText(p, side, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), wire::serviceClockOrWord(e.time, now),
+                 kTextMuted, Qt::AlignLeft, normal);
         cellText(p, side, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), trShown(e.event), kTextPrimary,
                  Qt::AlignLeft, normal);
         const QColor impactColour = e.impact == QLatin1String("Med")    ? kAccent

@@ -55,11 +55,12 @@ void MorningPacketDayWatch::onTick() {
     const QDate today = localDateAt(now);
     if (today == m_day)
         return;
-    const bool first = !m_day.isValid();
+    const bool forward = m_day.isValid() && today > m_day;
     m_day = today;
-    // Only a change of date counts: a start-up's tick leaves the opening to the restore, and a
-    // packet the trader closed on a weekday stays closed until the next one.
-    if (!first)
+    // Only a new date counts: a start-up's tick leaves the opening to the restore, and a packet
+    // the trader closed on a weekday stays closed until the next one. A clock set back over
+    // midnight meets a day already had, whose packet was shown, not a new one.
+    if (forward)
         surfaceIfDue(now);
 }
 

@@ -29,8 +29,8 @@ public:
 
     // The restore's turn: the packet surfaces when today is a weekday it was not shown on.
     void atRestore();
-    // The tick's turn: the first tick on a new local date gives the packet the same chance; the
-    // first tick of all only learns the date.
+    // The tick's turn: the first tick on a later local date gives the packet the same chance; the
+    // first tick of all only learns the date, and a clock set back to an earlier one opens nothing.
     void onTick();
     // The local date the watch last saw (invalid before its first turn).
     QDate day() const { return m_day; }

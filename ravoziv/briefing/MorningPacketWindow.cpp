@@ -36,6 +36,7 @@
 #include "market/CryptoSymbols.h"
 #include "core/DeskDay.h"
 #include "market/NewYorkClock.h"
+#include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 
@@ -222,7 +223,7 @@ void MorningPacketWindow::recapFrom(const std::vector<QuorvaneBar>& own, const s
 
 MorningPacketWindow::CalendarReply MorningPacketWindow::parseCalendar(const QByteArray& body, const QDate& today) {
     CalendarReply out;
-    const auto root = briefing::replyOrFailure(body, &out.failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("events"), &out.failure);
     if (!root)
         return out;
     out.object = true;
@@ -390,7 +391,9 @@ bool MorningPacketWindow::shouldAutoOpenToday() { return shouldAutoOpenToday(fix
 
 bool MorningPacketWindow::shouldAutoOpenToday(int64_t nowMs) {
     const QDate today = localDateOf(nowMs);
-    if (today.dayOfWeek() > 5)
+    // The packet prepares the US cash open: a day without one (a weekend, or a full-day market
+    // holiday such as Thanksgiving or Good Friday) does not push it in front of the desk.
+    if (today.dayOfWeek() > 5 || isUsMarketHoliday(today.year(), today.month(), today.day()))
         return false;
     return livesettings::value(QLatin1String(kLastShownKey)).toString() != today.toString(Qt::ISODate);
 }

@@ -70,6 +70,11 @@ struct Painter {
     }
 };
 
+// A release's time today, its day ahead.
+QString whenText(const MorningPacketWindow::CalendarEvent& e) {
+    return e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d"));
+}
+
 } // namespace packet_paint
 using namespace packet_paint;
 
@@ -334,6 +339,14 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             const int importanceWidth = std::max(
                 {33, boldMetrics.horizontalAdvance(tr_("HIGH")) + 2, boldMetrics.horizontalAdvance(tr_("MED")) + 2});
             const int importanceLeft = cw + 5 - importanceWidth;
+            // The time or day column is as wide as its widest entry in the trader's language: a
+            // release ahead is told apart by its day ("Do. 18", "jeu. 25"), which the English
+            // width cut to "Do. 1…" for the 18th and the 25th alike.
+            const QFontMetrics bodyMetrics(k.body);
+            int whenRight = 59;
+            for (const CalendarEvent& e : d.events)
+                whenRight = std::max(whenRight, 14 + bodyMetrics.horizontalAdvance(whenText(e)) + 1);
+            const int nameLeft = whenRight + 3;
             for (const CalendarEvent& e : d.events) {
                 if (!e.today && !aheadShown) {
                     aheadShown = true;
@@ -347,11 +360,11 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 if (ry + 16 > yMEnd)
                     break;
                 dense::zebraRow(p, k.side.box(span(10, ry, cw + 9, ry + 15)), idx++);
-                k.put(span(14, ry, 59, ry + 15), e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
-                      e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
+                k.put(span(14, ry, whenRight, ry + 15), whenText(e), e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft,
+                      &k.body);
                 // The release as the calendar names it: in the trader's language where the
                 // terminal has its row, else as the feed sent it.
-                k.put(QRect(62, ry, std::max(importanceLeft - 4 - 62, 0), 16), trShown(e.name),
+                k.put(QRect(nameLeft, ry, std::max(importanceLeft - 4 - nameLeft, 0), 16), trShown(e.name),
                       e.today ? kTextPrimary : kTextDimmed, Qt::AlignLeft, &k.body);
                 k.put(span(importanceLeft, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
                       e.highImportance ? kShort : kAccent, Qt::AlignRight, &k.bold);

@@ -27,6 +27,7 @@
 #include "journal/TradeStore.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AlertsModel.h"
+#include "market/UsMarketCalendar.h"
 #include "render/dense.h"
 #include "selftest/HarnessSandbox.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -177,7 +178,9 @@ int runPacketShot(const SelfTestRun& run) {
           QStringLiteral("stale: last good calendar rows kept"));
     check(saved(full, markedPath(run.value, QStringLiteral("_stale"))), QStringLiteral("stale: render saved"));
 
-    const bool weekday = QDate::currentDate().dayOfWeek() <= 5;
+    const QDate localDay = QDate::currentDate();
+    const bool weekday =
+        localDay.dayOfWeek() <= 5 && !isUsMarketHoliday(localDay.year(), localDay.month(), localDay.day());
     check(MorningPacketWindow::shouldAutoOpenToday() == weekday,
           QStringLiteral("auto-open: pre-mark equals the weekday gate"));
     MorningPacketWindow::markShownToday();

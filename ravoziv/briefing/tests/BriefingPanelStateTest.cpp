@@ -93,6 +93,14 @@ QByteArray surfaceDoc() {
         .toJson(QJsonDocument::Compact);
 }
 
+// The pinned clock and the desk's display clock put back when a test ends, however it ends.
+struct DeskClockBack {
+    ~DeskClockBack() {
+        fixedNowMsRef() = 0;
+        setDisplayClock(DisplayTzMode::Exchange, {});
+    }
+};
+
 EngineHandle& sharedEngine() {
     static EngineHandle engine;
     return engine;
@@ -125,7 +133,7 @@ const StateRow kRows[] = {
      QStringLiteral("TODAY'S CALENDAR"),
      QStringLiteral("CAL STALE"),
      R"({"events":"soon"})",
-     false,
+     true,
      [](QWidget* w) { as<MorningPacketWindow>(w)->fetchCalendar(); }},
     {"dailyBriefing",
      [] { return new DailyBriefingWindow(nullptr); },
@@ -371,9 +379,7 @@ TEST(DailyBriefingTexts, ALineBreakInAReleaseStaysOnItsRow) {
 TEST(DailyBriefingEvents, YesterdaysReleasesLeaveWithTheDay) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    struct ClockBack {
-        ~ClockBack() { fixedNowMsRef() = 0; }
-    } clockBack;
+    const DeskClockBack clockBack;
     const QDate friday(2027, 1, 8);
     fixedNowMsRef() = newYorkMs(friday, QTime(7, 0));
     DailyBriefingWindow panel(nullptr);
@@ -410,12 +416,7 @@ static void expectTheDesksDayInTheHeader(const std::function<std::unique_ptr<QWi
                                          const std::function<void(QWidget*)>& alsoCheck = {}) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    struct ClockBack {
-        ~ClockBack() {
-            fixedNowMsRef() = 0;
-            setDisplayClock(DisplayTzMode::Exchange, {});
-        }
-    } clockBack;
+    const DeskClockBack clockBack;
     const struct {
         DisplayTzMode mode;
         const char* zone;
@@ -468,4 +469,145 @@ TEST(MorningPacketHeader, TheDateIsTheDesksDay) {
             EXPECT_EQ(p.highEventsToday, 1);
             EXPECT_EQ(p.events.size(), 6);
         });
+}
+
+// A reply that leaves its list out, or sends it as null, says nothing of the day: the morning
+// packet's calendar and the briefing's movers, reports and releases keep what they held and say
+// the feed is stale; before any good answer the packet's calendar is not loaded, never a day
+// with no releases.
+TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
+    const QByteArray leftOut[] = {R"({})", R"({"events":null,"rows":null,"entries":null})"};
+    for (const QByteArray& reply : leftOut) {
+        SCOPED_TRACE(reply.toStdString());
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        const QString calendar = QString::fromLatin1(MorningPacketWindow::kCalendarPath);
+        backend.service.setReply(calendar, testkit::HttpReply::json(reply));
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        shortRetries(&packet);
+        packet.resize(1280, 760);
+        packet.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.service.requestsFor(calendar).isEmpty(); }, 10000));
+        ASSERT_TRUE(answered(&packet));
+        EXPECT_FALSE(packet.packet().calendarLoaded);
+        EXPECT_FALSE(paints(&packet, QStringLiteral("No market-moving releases today")))
+            << paintedTexts(&packet).join('|').toStdString();
+        backend.service.setReply(calendar, testkit::HttpReply::json(econDoc()));
+        packet.fetchCalendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return packet.packet().calendarLoaded; }, 10000));
+        const int held = int(packet.packet().events.size());
+        ASSERT_GT(held, 0);
+        backend.service.setReply(calendar, testkit::HttpReply::json(reply));
+        packet.fetchCalendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints(&packet, QStringLiteral("CAL STALE")); }, 10000))
+            << paintedTexts(&packet).join('|').toStdString();
+        EXPECT_EQ(int(packet.packet().events.size()), held) << "the calendar stays";
+
+        const std::pair<const char*, Document> feeds[] = {{DailyBriefingWindow::kMoversPath, &moversDoc},
+                                                          {DailyBriefingWindow::kEarningsPath, &earningsDoc},
+                                                          {DailyBriefingWindow::kCalendarPath, &todayDoc}};
+        for (const auto& [path, doc] : feeds)
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(doc()));
+        DailyBriefingWindow briefing(nullptr);
+        shortRetries(&briefing);
+        briefing.resize(briefing.minimumSize());
+        briefing.show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !briefing.gappers().isEmpty() && !briefing.earnings().isEmpty() && !briefing.events().isEmpty(); },
+            10000));
+        ASSERT_TRUE(answered(&briefing));
+        ASSERT_FALSE(paints(&briefing, QStringLiteral("STALE")));
+        for (const auto& [path, doc] : feeds) {
+            SCOPED_TRACE(path);
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(reply));
+            const int before = int(backend.service.requestsFor(QString::fromLatin1(path)).size());
+            briefing.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return int(backend.service.requestsFor(QString::fromLatin1(path)).size()) > before; }, 10000));
+            ASSERT_TRUE(answered(&briefing));
+            EXPECT_TRUE(paints(&briefing, QStringLiteral("STALE"))) << paintedTexts(&briefing).join('|').toStdString();
+            EXPECT_FALSE(briefing.gappers().isEmpty());
+            EXPECT_FALSE(briefing.earnings().isEmpty());
+            EXPECT_FALSE(briefing.events().isEmpty());
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(doc()));
+            briefing.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !paints(&briefing, QStringLiteral("STALE")); }, 10000))
+                << "a good reply clears the failure";
+        }
+    }
+}
+
+// The calendar's release times are New York's; the briefing shows them on the desk's clock, as the
+// header's date: a London desk reads CPI's 08:30 as 13:30, and 12:30 in the weeks New York is on
+// summer time alone. A time that is no time shows the dash, a word stays as sent.
+TEST(DailyBriefingEvents, AReleaseTimeIsOnTheDesksClock) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const DeskClockBack clockBack;
+    const QByteArray reply =
+        R"({"events":[{"time":"08:30","event":"CPI","impact":"high"},)"
+        R"({"time":"25:61","event":"PPI","impact":"high"},{"time":"TBD","event":"Fed Speech","impact":"medium"}]})";
+    const struct {
+        const char* zone; // null: the exchange clock
+        QDate day;
+        const char* cpiAt;
+    } cases[] = {
+        {nullptr, QDate(2027, 3, 17), "08:30"},
+        {"Europe/London", QDate(2027, 3, 3), "13:30"},
+        {"Europe/London", QDate(2027, 3, 17), "12:30"}, // New York on summer time, London not yet
+        {"Europe/London", QDate(2027, 4, 7), "13:30"},
+        {"Europe/London", QDate(2027, 11, 3), "12:30"}, // London back on winter time, New York not yet
+        {"Asia/Tokyo", QDate(2027, 1, 6), "22:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone ? c.zone : "exchange") + " " + c.day.toString(Qt::ISODate).toStdString());
+        if (c.zone)
+            setDisplayClock(DisplayTzMode::Custom, c.zone);
+        else
+            setDisplayClock(DisplayTzMode::Exchange, {});
+        fixedNowMsRef() = newYorkMs(c.day, QTime(7, 0));
+        DailyBriefingWindow panel(nullptr);
+        panel.resize(panel.minimumSize());
+        panel.onEconFetched(reply);
+        ASSERT_EQ(panel.events().size(), 3);
+        const QStringList texts = paintedTexts(&panel);
+        EXPECT_TRUE(texts.contains(QLatin1String(c.cpiAt))) << texts.join('|').toStdString();
+        if (QLatin1String(c.cpiAt) != QLatin1String("08:30"))
+            EXPECT_FALSE(texts.contains(QStringLiteral("08:30"))) << "New York's hour as the desk's";
+        EXPECT_FALSE(texts.contains(QStringLiteral("25:61")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("TBD")));
+    }
+}
+
+// The packet's releases ahead are told apart by their day: in every desk language each row's day
+// reads whole at the size the packet opens at, where a German desk read "Do. 1…" for Thursday the
+// 18th and the 25th alike and a French one "jeu. …".
+TEST(MorningPacketCalendar, TheDayOfAReleaseAheadReadsWholeInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const DeskClockBack clockBack;
+    const QDate today(2027, 3, 17);
+    fixedNowMsRef() = newYorkMs(today, QTime(7, 0));
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const testkit::TraderLook look;
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        packet.resize(packet.minimumSize());
+        packet.onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        QStringList days;
+        for (const MorningPacketWindow::CalendarEvent& e : packet.packet().events)
+            if (!e.today)
+                days.append(uiDate(e.date, QStringLiteral("ddd d")));
+        ASSERT_FALSE(days.isEmpty());
+        // The painter draws a text in runs of one script ("18", "日", " ", "周四"), an Arabic one
+        // in the order it reads on screen: each word of the day is looked for on the page.
+        const QString painted = paintedTexts(&packet).join(QString());
+        for (const QString& day : days)
+            for (const QString& word : day.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(painted.contains(word)) << day.toStdString() << " in " << painted.toStdString();
+        picture(&packet).save(shotPath(QStringLiteral("morning-packet-ahead-%1.png").arg(QLatin1String(locale.code))));
+    }
 }

@@ -428,7 +428,8 @@ TEST(MorningPacketCalendar, TodayFirstThenAheadUpToFourteen) {
     EXPECT_EQ(refused.failure, QStringLiteral("calendar down"));
 }
 
-// Once a weekday: never on a Saturday or Sunday, and not again on the day it was surfaced.
+// Once a weekday: never on a Saturday or Sunday or a US market holiday, and not again on the day
+// it was surfaced.
 TEST_F(PinnedClock, ThePacketOpensItselfOncePerWeekday) {
     testkit::Sandbox sandbox;
     const auto noon = [](int y, int m, int d) {
@@ -445,4 +446,24 @@ TEST_F(PinnedClock, ThePacketOpensItselfOncePerWeekday) {
     EXPECT_EQ(QSettings().value(MorningPacketWindow::kLastShownKey).toString(), QStringLiteral("2026-07-20"));
     fixedNowMsRef() = noon(2026, 7, 21);
     EXPECT_TRUE(MorningPacketWindow::shouldAutoOpenToday());
+    // No US cash session, no packet before it: the exchange's full-day holidays on weekdays. A
+    // half day has its open, and its packet.
+    const struct {
+        QDate day;
+        bool opens;
+        const char* what;
+    } days[] = {
+        {QDate(2026, 7, 3), false, "Independence Day observed on the Friday"},
+        {QDate(2026, 11, 26), false, "Thanksgiving"},
+        {QDate(2026, 11, 27), true, "the half day after it"},
+        {QDate(2026, 12, 24), true, "Christmas Eve, a half day"},
+        {QDate(2026, 12, 25), false, "Christmas"},
+        {QDate(2027, 1, 1), false, "New Year's Day"},
+        {QDate(2027, 1, 4), true, "the first session of the year"},
+        {QDate(2027, 3, 26), false, "Good Friday"},
+    };
+    for (const auto& d : days) {
+        fixedNowMsRef() = noon(d.day.year(), d.day.month(), d.day.day());
+        EXPECT_EQ(MorningPacketWindow::shouldAutoOpenToday(), d.opens) << d.what;
+    }
 }

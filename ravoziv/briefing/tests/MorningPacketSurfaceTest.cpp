@@ -127,7 +127,8 @@ TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads)
 
 // A terminal started on Monday night and left running: the packet that opened at Monday's start
 // and was closed opens again on the first status-bar tick of Tuesday, once (closed by the trader
-// it stays closed that day), not on Saturday or Sunday, and again on Monday.
+// it stays closed that day, also when the clock is set back over midnight and comes round
+// again), not on Saturday or Sunday, and again on Monday.
 TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday) {
     fixedNowMsRef() = localMs(2026, 7, 20, 23, 58);
     Start start(world);
@@ -148,12 +149,15 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
     } ticks[] = {
         {localMs(2026, 7, 20, 23, 59, 59), false, "still Monday"},
         {localMs(2026, 7, 21, 0, 0, 1), true, "the first tick of Tuesday"},
+        {localMs(2026, 7, 20, 23, 59, 50), false, "the clock set back over midnight: Monday's was shown"},
+        {localMs(2026, 7, 21, 0, 0, 5), false, "Tuesday again: shown already"},
         {localMs(2026, 7, 21, 9, 30), false, "closed by the trader, it stays closed on Tuesday"},
         {localMs(2026, 7, 21, 23, 59, 59), false, "once a day"},
         {localMs(2026, 7, 24, 8, 0), true, "Friday's"},
         {localMs(2026, 7, 25, 0, 0, 2), false, "no packet on Saturday"},
         {localMs(2026, 7, 26, 0, 0, 2), false, "nor on Sunday"},
         {localMs(2026, 7, 27, 0, 0, 3), true, "Monday's"},
+        {localMs(2026, 7, 29, 14, 0), true, "asleep from Monday night to Wednesday afternoon: Wednesday's"},
     };
     for (const auto& t : ticks) {
         now = t.at;
@@ -169,6 +173,25 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
         start.packetDock()->closeDockWidget();
         ASSERT_FALSE(start.packetOpen());
     }
+}
+
+// Thanksgiving: the desk starts, the exchange is shut and no packet is pushed in front of it;
+// left running, the terminal opens it at the first tick of the half day after.
+TEST_F(MorningPacketSurface, NoPacketOpensItselfOnAMarketHoliday) {
+    fixedNowMsRef() = localMs(2026, 11, 26, 8, 15);
+    Start start(world);
+    MorningPacketDayWatch* watch = MorningPacketDayWatch::of(*start.window);
+    ASSERT_NE(watch, nullptr) << "the restore made the window's watch";
+    EXPECT_EQ(watch->day(), QDate(2026, 11, 26));
+    qint64 now = localMs(2026, 11, 26, 23, 59, 59);
+    watch->setClock([&now] { return now; });
+    start.window->refreshQuickStats();
+    QApplication::processEvents();
+    EXPECT_FALSE(start.packetOpen()) << "Thanksgiving";
+    now = localMs(2026, 11, 27, 0, 0, 1);
+    start.window->refreshQuickStats();
+    EXPECT_GT(settledPacketHeight(start), 0) << "the half day's packet";
+    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(), "2026-11-27");
 }
 
 } // namespace
