@@ -6,7 +6,6 @@
 #include "core/Translation.h"
 #include "panels/indicators/LevelRails.h"
 #include "core/numtext.h"
-#include "market/PriceSpan.h"
 
 #include <QPainter>
 
@@ -51,7 +50,8 @@ void PivotPointsWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 
 dense::StatusText PivotPointsWindow::dataStatus() const {
     const double spot = m_result.close, pivot = m_result.pivot;
-    const double t = std::max(std::fabs(pivot) * 1e-5, pricePoints(1e-6, pivot));
+    // A hundred-thousandth of the pivot's own size: a coin under a cent is measured by itself.
+    const double t = std::fabs(pivot) * 1e-5;
     QString word = tr_("AT PIVOT");
     QColor colour = kAccentMag;
     if (spot > pivot + t)
