@@ -10,6 +10,8 @@
 
 #include <DockWidget.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Deadlines.h"
@@ -23,6 +25,9 @@
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellHost.h"
+#include "shell/SymbolBus.h"
+#include "trading/planning/PositionSizingWindow.h"
+#include "trading/planning/TradePlanWindow.h"
 
 namespace quorvane {
 namespace {
@@ -32,6 +37,17 @@ const char* const kLanguages[] = {"en", "es", "zh", "ko", "de", "fr", "ja", "pt"
 const char* const kRiskWindows[] = {"trailStop",       "positionSizing", "bracketTemplate", "tradePlan",
                                     "optionsPayoff",   "greeksSlide",    "aggregateGreeks", "betaDelta",
                                     "concentrationRisk", "twapSlicer"};
+
+// "tradePlan: scrolls sideways (483 of 680 px shown)" for each scroll area of the dock that does.
+QStringList sidewaysScrolls(const QString& what, const QScrollArea* area) {
+    QStringList out;
+    if (area->isVisible() && area->horizontalScrollBar()->isVisible())
+        out << QStringLiteral("%1: scrolls sideways (%2 of %3 px shown)")
+                   .arg(what)
+                   .arg(area->viewport()->width())
+                   .arg(area->widget() ? area->widget()->width() : 0);
+    return out;
+}
 
 class RiskWindowsLanguages : public testkit::TerminalFixture, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -64,24 +80,6 @@ TEST_P(RiskWindowsLanguages, EveryCaptionFits) {
             QApplication::processEvents();
             for (const QString& c : testkit::captionsCutShort(*dock))
                 faults << QStringLiteral("%1: %2").arg(key, c);
-            // The sizer's figures read whole in its column in every mode: a result line wider
-            // than the column hid the 5R target and the notional behind a sideways scroll.
-            if (key == QLatin1String("positionSizing")) {
-                QComboBox* mode = dock->findChild<QComboBox*>();
-                ASSERT_NE(mode, nullptr);
-                for (int m = 0; m < mode->count(); ++m) {
-                    mode->setCurrentIndex(m);
-                    QApplication::processEvents();
-                    for (const QScrollArea* area : dock->findChildren<QScrollArea*>())
-                        if (area->isVisible() && area->horizontalScrollBar()->isVisible())
-                            faults << QStringLiteral("%1 in %2: scrolls sideways (%3 of %4 px shown)")
-                                          .arg(key, mode->currentText())
-                                          .arg(area->viewport()->width())
-                                          .arg(area->widget() ? area->widget()->width() : 0);
-                }
-                mode->setCurrentIndex(0);
-                QApplication::processEvents();
-            }
             for (const QString& m : testkit::misfitCaptions(dock))
                 faults << QStringLiteral("%1: %2").arg(key, m);
             if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
@@ -92,6 +90,48 @@ TEST_P(RiskWindowsLanguages, EveryCaptionFits) {
         EXPECT_TRUE(faults.isEmpty()) << code << ": " << faults.size() << " captions that do not fit:\n"
                                       << faults.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The width the desk's side column gives a planning form opened from the menu on a new trader's
+// window (the Plan and Sizing docks open there at 441 to 485 px).
+constexpr int kSideColumnWidth = 440;
+
+// The sizer in each of its modes and the plan, in a column as their dock lays them out (a scroll
+// area that sizes the form to its width): they fold to the column rather than scroll sideways.
+// The sizer's R-multiples line hid its 3R and 5R targets in Italian and French, and the plan,
+// held at its two columns' 680 px, hid its committed plans and their Mark buttons in every language.
+TEST_P(RiskWindowsLanguages, ThePlanningFormsFoldToASideColumn) {
+    setCurrentLocale(QString::fromLatin1(GetParam()));
+    const testkit::TraderLook look;
+    SymbolBus bus;
+    const auto inColumn = [](QWidget* form) {
+        auto column = std::make_unique<QScrollArea>();
+        column->setWidgetResizable(true);
+        column->setWidget(form);
+        column->resize(kSideColumnWidth, 798);
+        column->show();
+        return column;
+    };
+    QStringList faults;
+    {
+        auto* sizer = new PositionSizingWindow(&bus);
+        const std::unique_ptr<QScrollArea> column = inColumn(sizer);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(column.get()));
+        for (int m = 0; m < sizer->modeBox()->count(); ++m) {
+            sizer->modeBox()->setCurrentIndex(m);
+            QApplication::processEvents();
+            faults << sidewaysScrolls(QStringLiteral("sizer in %1").arg(sizer->modeBox()->currentText()), column.get());
+        }
+    }
+    {
+        const std::unique_ptr<QScrollArea> column = inColumn(new TradePlanWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(column.get()));
+        QApplication::processEvents();
+        faults << sidewaysScrolls(QStringLiteral("plan"), column.get());
+        if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
+            column->grab().save(dir + QStringLiteral("/column-%1-plan.png").arg(QLatin1String(GetParam())));
+    }
+    EXPECT_TRUE(faults.isEmpty()) << GetParam() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RiskWindowsLanguages, ::testing::ValuesIn(kLanguages),
