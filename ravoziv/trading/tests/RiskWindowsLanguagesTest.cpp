@@ -60,36 +60,34 @@ protected:
 TEST_P(RiskWindowsLanguages, EveryCaptionFits) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    {
-        const char* code = GetParam();
-        setCurrentLocale(QString::fromLatin1(code));
-        const testkit::TraderLook look;
-        const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QStringList faults;
-        for (const char* name : kRiskWindows) {
-            const QString key = QString::fromLatin1(name);
-            ads::CDockWidget* dock = window->openPanel(key);
-            ASSERT_NE(dock, nullptr) << key.toStdString();
-            dock->toggleView(true);
-            dock->raise();
-            QWidget* const before = dock->widget();
-            if (core.panels().find(key)->lazy)
-                QTest::qWaitFor([&] { return dock->widget() != before; }, testkit::kMustHappenMs);
-            QApplication::processEvents();
-            for (const QString& c : testkit::captionsCutShort(*dock))
-                faults << QStringLiteral("%1: %2").arg(key, c);
-            for (const QString& m : testkit::misfitCaptions(dock))
-                faults << QStringLiteral("%1: %2").arg(key, m);
-            if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
-                dock->grab().save(dir + QStringLiteral("/risk-%1-%2.png").arg(QLatin1String(code), key));
-            dock->toggleView(false);
-            QApplication::processEvents();
-        }
-        EXPECT_TRUE(faults.isEmpty()) << code << ": " << faults.size() << " captions that do not fit:\n"
-                                      << faults.join(QLatin1Char('\n')).toStdString();
+    const char* code = GetParam();
+    setCurrentLocale(QString::fromLatin1(code));
+    const testkit::TraderLook look;
+    const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QStringList faults;
+    for (const char* name : kRiskWindows) {
+        const QString key = QString::fromLatin1(name);
+        ads::CDockWidget* dock = window->openPanel(key);
+        ASSERT_NE(dock, nullptr) << key.toStdString();
+        dock->toggleView(true);
+        dock->raise();
+        QWidget* const before = dock->widget();
+        if (core.panels().find(key)->lazy)
+            QTest::qWaitFor([&] { return dock->widget() != before; }, testkit::kMustHappenMs);
+        QApplication::processEvents();
+        for (const QString& c : testkit::captionsCutShort(*dock))
+            faults << QStringLiteral("%1: %2").arg(key, c);
+        for (const QString& m : testkit::misfitCaptions(dock))
+            faults << QStringLiteral("%1: %2").arg(key, m);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
+            dock->grab().save(dir + QStringLiteral("/risk-%1-%2.png").arg(QLatin1String(code), key));
+        dock->toggleView(false);
+        QApplication::processEvents();
     }
+    EXPECT_TRUE(faults.isEmpty()) << code << ": " << faults.size() << " captions that do not fit:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 // The width the desk's side column gives a planning form opened from the menu on a new trader's
