@@ -308,9 +308,10 @@ TEST_F(PortfolioViews, GreeksNetPerUnderlyingFromTheUnroundedSnapshot) {
 }
 
 // A call the service's snapshot lists at 0 days to expiry counts in the book all its last day,
-// from the minutes left to the 16:00 close, and leaves it when the bell goes, with no new tick
+// from the minutes left to the 16:00 close, and when the bell goes counts as the shares it is
+// exercised into (its gamma and theta gone), with no new tick
 // or snapshot to prompt it. Its delta is the textbook Black–Scholes N(d1) worked out here.
-TEST_F(PortfolioViews, AZeroDayCallCountsInTheBookUntilTheCloseAndLeavesItThen) {
+TEST_F(PortfolioViews, AZeroDayCallCountsInTheBookUntilTheCloseAndAsItsSharesThen) {
     SnapshotStore::instance().clear();
     PositionsWindow positions(&engine);
     PositionsModel* model = positions.model();
@@ -342,13 +343,18 @@ TEST_F(PortfolioViews, AZeroDayCallCountsInTheBookUntilTheCloseAndLeavesItThen) 
     EXPECT_LE(model->expiryTimer()->remainingTime(), 200);
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     running.start();
-    while (model->rows()[0].delta != 0.0 && changed.wait(5000)) {
+    // Deep in the money, its delta is the shares already; the carry in its theta goes at the bell.
+    EXPECT_NE(model->rows()[0].thetaPerDay, 0.0);
+    while (model->rows()[0].thetaPerDay != 0.0 && changed.wait(5000)) {
     }
-    EXPECT_EQ(model->rows()[0].delta, 0.0) << "expired at the close";
-    EXPECT_EQ(model->data(model->index(0, 6)).toString(), QStringLiteral("0.000"));
+    // Exercised, the two deep calls are 200 shares of SPY: the book keeps that exposure.
+    EXPECT_EQ(model->rows()[0].thetaPerDay, 0.0) << "expired at the close";
+    EXPECT_EQ(model->rows()[0].gamma, 0.0);
+    EXPECT_EQ(model->rows()[0].delta, 2.0) << "a lot of the shares for each call";
+    EXPECT_EQ(model->data(model->index(0, 6)).toString(), QStringLiteral("2.000"));
     EXPECT_TRUE(w.follow()->dirty()) << "the book's view is told";
     w.recompute();
-    EXPECT_EQ(w.rows()[0].delta, 0.0);
+    EXPECT_EQ(w.rows()[0].delta, 200.0) << "the shares the calls turn into";
     EXPECT_FALSE(model->expiryTimer()->isActive()) << "nothing left to wait for";
     SnapshotStore::instance().clear();
 }

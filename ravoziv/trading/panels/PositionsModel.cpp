@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -76,6 +77,26 @@ QString PositionsModel::fmtPnlPct(double v) {
     return numtext::signedFixed(v, 2) + QLatin1Char('%');
 }
 
+namespace {
+
+// The index options that settle in cash, by their root (the symbol up to its first "_" or blank):
+// exercised, they pay the difference and leave no position.
+bool settlesInCash(const QString& symbol) {
+    static const QStringList roots{
+        QStringLiteral("SPX"), QStringLiteral("SPXW"), QStringLiteral("XSP"),  QStringLiteral("NDX"),
+        QStringLiteral("NDXP"), QStringLiteral("XND"), QStringLiteral("RUT"),  QStringLiteral("RUTW"),
+        QStringLiteral("MRUT"), QStringLiteral("VIX"), QStringLiteral("VIXW"), QStringLiteral("DJX"),
+        QStringLiteral("OEX"),  QStringLiteral("XEO")};
+    const QString trimmed = symbol.trimmed().toUpper();
+    qsizetype end = trimmed.size();
+    for (const QChar stop : {QLatin1Char('_'), QLatin1Char(' ')})
+        if (const qsizetype at = trimmed.indexOf(stop); at >= 0)
+            end = std::min(end, at);
+    return roots.contains(trimmed.left(end));
+}
+
+} // namespace
+
 void PositionsModel::recomputeGreeks(PositionRow& r) const {
     r.greeksKnown = true;
     if (r.optionKind == 0) {
@@ -88,8 +109,25 @@ void PositionsModel::recomputeGreeks(PositionRow& r) const {
     // The row names its expiry by a day count; the option lives to that date's close, so a 0DTE
     // position carries its greeks all its last morning and none once the bell has gone.
     const double daysLeft = optionDaysLeftToClose(r.daysToExpiry, m_nowMs());
-    if (daysLeft <= 0)
+    if (daysLeft <= 0) {
+        // Past the bell an option is worth what it is in the money: one still in the book is
+        // exercised into (or assigned as) the underlying, a share a unit, so an in-the-money one
+        // carries that delta until it turns into the shares; one at or out of the money lapses.
+        // Read as nothing, three deep calls held into the weekend read as no exposure where they
+        // will be three hundred shares on Monday. An index option settles in cash at the close
+        // and leaves no exposure behind.
+        if (settlesInCash(r.symbol))
+            return;
+        if (!(r.underlying > 0) || !std::isfinite(r.underlying) || !(r.strike > 0) || !std::isfinite(r.strike)) {
+            r.greeksKnown = false;
+            return;
+        }
+        if (r.optionKind == 1 && r.underlying > r.strike)
+            r.delta = r.qty;
+        else if (r.optionKind == 2 && r.underlying < r.strike)
+            r.delta = -r.qty;
         return;
+    }
     // A live option with no volatility, spot or strike to price it by has greeks nobody knows.
     r.greeksKnown = false;
     if (!m_engine || !(r.strike > 0) || !(r.impliedVol > 0) || !(r.underlying > 0) || !std::isfinite(r.impliedVol) ||

@@ -76,6 +76,8 @@ public:
     QPushButton* sendButton() const { return m_send; }
     QString resultText() const;
     QString warningText() const;
+    // Room for the figure lines unfolded: they fold only in a column narrower than that.
+    QSize sizeHint() const override;
 
 signals:
     void sendToOrderEntry(const QString& symbol, int shares, double entry, double stop);

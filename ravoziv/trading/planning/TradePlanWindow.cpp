@@ -39,6 +39,7 @@ namespace {
 constexpr const char* kPlansGroup = "plans";
 // Below this width the committed plans go under the form rather than beside it.
 constexpr int kTwoColumnWidth = 600;
+constexpr int kMinimumHeight = 540;
 // Stored with the plan in English; shown in the trader's language.
 constexpr const char* kSetups[] = {
     QT_TR_NOOP("Breakout"),      QT_TR_NOOP("Pullback"), QT_TR_NOOP("Mean-Reversion"), QT_TR_NOOP("Trend Continuation"),
@@ -85,7 +86,6 @@ TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop,
 }
 
 TradePlanWindow::TradePlanWindow(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(680, 540);
     buildUi();
     refreshHistory();
     recompute();
@@ -98,6 +98,17 @@ void TradePlanWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_columns)
         m_columns->setDirection(width() < kTwoColumnWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+// Side by side the two columns want 680 px, more than a side column of the desk has, and a
+// plan held that wide there hid its committed plans and their Mark buttons behind a sideways
+// scroll, its stacking never reached. Narrower than two columns the plan stacks them, so it asks
+// for no more width than its stacked form needs.
+QSize TradePlanWindow::minimumSizeHint() const {
+    QSize least = QWidget::minimumSizeHint();
+    least.setWidth(std::min(least.width(), kTwoColumnWidth - 1));
+    least.setHeight(std::max(least.height(), kMinimumHeight));
+    return least;
 }
 
 void TradePlanWindow::buildUi() {
@@ -114,6 +125,7 @@ void TradePlanWindow::buildUi() {
                                   "color:#FF6B35;font-size:12pt\">%1</b>  <span style='color:#888'>%2</span>")
                            .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped());
                    }));
+    heading->setWordWrap(true); // its reminder goes under the title in a narrow column
     left->addWidget(heading);
     auto* form = new QFormLayout;
     m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
@@ -162,6 +174,9 @@ void TradePlanWindow::buildUi() {
         m_lines[i]->setStyleSheet(styles[i]);
         bv->addWidget(m_lines[i]);
     }
+    // The risk and expected-R lines fold in a narrow column rather than widen the plan past it.
+    for (int i = 1; i < 4; ++i)
+        m_lines[i]->setWordWrap(true);
     m_warning = new QLabel(box);
     m_warning->setWordWrap(true);
     m_warning->setStyleSheet(QStringLiteral("color:#ff8a4d; font-weight:bold;"));

@@ -54,6 +54,8 @@ public:
     QListWidget* history() const { return m_history; }
     QLabel* line(int i) const { return m_lines[i]; }
     QLabel* warningLine() const { return m_warning; }
+    // No wider than the stacked plan needs: see the definition.
+    QSize minimumSizeHint() const override;
 
 public slots:
     void onCommit();

@@ -55,7 +55,8 @@ PositionRow optionRow(const char* symbol, int qty, bool call, double strike, dou
 // A position the snapshot lists at 0 days to expiry is alive until 16:00 New York (13:00 on a
 // half day): a deep in-the-money call carries a delta of one a contract all its last morning, and
 // the at-the-money put its steep gamma and theta, from the minutes left to the close. Once the
-// bell has gone it is expired and carries nothing. A count of days runs to that date's close too,
+// bell has gone it is expired: the deep call is the shares it turns into, the at-the-money put
+// lapses, and neither has gamma or theta. A count of days runs to that date's close too,
 // so the evening before a Friday expiry has 20.5 hours left, not a day.
 TEST(PositionGreeks, AnOptionLivesToTheCloseOfItsLastDay) {
     EngineHandle engine;
@@ -85,8 +86,10 @@ TEST(PositionGreeks, AnOptionLivesToTheCloseOfItsLastDay) {
         const QVector<PositionLegSnapshot> legs = m.legSnapshot();
         ASSERT_EQ(legs.size(), 2);
         if (c.minutesLeft == 0) {
+            EXPECT_EQ(legs[0].delta, 3.0) << "three deep calls are three lots of the shares";
+            EXPECT_EQ(legs[1].delta, 0.0) << "the put at the money lapses";
             for (const PositionLegSnapshot& l : legs) {
-                EXPECT_EQ(l.delta, 0.0);
+                EXPECT_TRUE(l.greeksKnown);
                 EXPECT_EQ(l.gamma, 0.0);
                 EXPECT_EQ(l.thetaPerDay, 0.0);
             }
@@ -105,6 +108,53 @@ TEST(PositionGreeks, AnOptionLivesToTheCloseOfItsLastDay) {
             EXPECT_GT(legs[0].delta, 2.99) << "the deep call is all but shares";
             EXPECT_GT(legs[1].delta, 0.5) << "two short at-the-money puts: about one long share's worth";
         }
+    }
+}
+
+// After the bell an option in the book is what it turns into: a share a unit when it is in the
+// money by any amount (long or short, call or put), nothing at or out of the money or when it
+// settles in cash (an index option). The greeks
+// slide and the views that net the book read three deep SPY calls held into the weekend as no
+// exposure, where Monday opens with three hundred shares. Without the underlying's price
+// nobody knows which it is.
+TEST(PositionGreeks, AnExpiredOptionCarriesTheSharesItTurnsInto) {
+    EngineHandle engine;
+    const int64_t afterTheBell = utcMs(2027, 1, 15, 21, 30);
+    const struct Case {
+        const char* what;
+        const char* symbol;
+        int qty;
+        bool call;
+        double strike, spot;
+        double delta; // per the whole position; NaN: not known
+    } cases[] = {
+        {"long call a cent in the money", "SPY", 3, true, 450, 450.01, 3},
+        {"long call at the strike", "SPY", 3, true, 450, 450, 0},
+        {"long call out of the money", "SPY", 3, true, 450, 449.99, 0},
+        {"short call in the money", "SPY", -2, true, 450, 500, -2},
+        {"long put in the money", "SPY", 4, false, 500, 480, -4},
+        {"short put in the money", "SPY", -5, false, 500, 480, 5},
+        {"short put out of the money", "SPY", -5, false, 500, 520, 0},
+        {"a future's call in the money: the future it is exercised into", "ES_CALL_6800", 1, true, 6800, 6850, 1},
+        {"an index call in the money settles in cash", "SPX", 3, true, 5000, 5100, 0},
+        {"a weekly index put in the money settles in cash", "SPXW_PUT_5200", -2, false, 5200, 5100, 0},
+        {"no underlying price", "SPY", 3, true, 450, 0, std::nan("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PositionsModel m(&engine);
+        m.setClock([&] { return afterTheBell; });
+        m.setRows({optionRow(c.symbol, c.qty, c.call, c.strike, c.spot, 0)});
+        const QVector<PositionLegSnapshot> legs = m.legSnapshot();
+        ASSERT_EQ(legs.size(), 1);
+        if (std::isnan(c.delta)) {
+            EXPECT_FALSE(legs[0].greeksKnown);
+            continue;
+        }
+        EXPECT_TRUE(legs[0].greeksKnown);
+        EXPECT_EQ(legs[0].delta, c.delta);
+        EXPECT_EQ(legs[0].gamma, 0.0);
+        EXPECT_EQ(legs[0].thetaPerDay, 0.0);
     }
 }
 
