@@ -233,10 +233,6 @@ void PositionSizingWindow::buildUi() {
     accountForm->setRowVisible(m_rate, false);
     connect(m_rate, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
     m_accountForm = accountForm;
-    // In a column too narrow for a caption and its field side by side, the caption goes above
-    // its field rather than push the field out of sight.
-    for (QFormLayout* form : {accountForm, forms[0], forms[1], forms[2]})
-        form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     v->addWidget(account);
     for (QGroupBox* box : m_boxes)
         v->addWidget(box);
@@ -254,10 +250,6 @@ void PositionSizingWindow::buildUi() {
         rv->addWidget(m_lines[i]);
     }
     m_lines[0]->setStyleSheet(QStringLiteral("color:#C8CCD2; font-size:18pt; font-weight:bold;"));
-    // The figure lines fold in a narrow column rather than widen the window past it: the 5R
-    // target and the notional would otherwise sit behind a sideways scroll in the longer languages.
-    for (int i = 1; i < 5; ++i)
-        m_lines[i]->setWordWrap(true);
     m_warning = new QLabel(results);
     m_warning->setWordWrap(true);
     m_warning->setStyleSheet(QStringLiteral("color:#ff8a4d; font-weight:bold;"));
