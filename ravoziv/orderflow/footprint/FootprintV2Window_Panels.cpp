@@ -27,8 +27,6 @@
 namespace quorvane {
 namespace {
 
-constexpr int64_t kFpPanelGap = 1800000;
-
 uint32_t fpSignedCell(double v, double scale) {
     if (scale <= 1e-9)
         return v >= 0 ? 0xff142233 : 0xff2a1418;
@@ -65,7 +63,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
     const size_t n = f.bars.size();
     size_t sessionStart = 0;
     for (size_t j = 1; j < n; ++j)
-        if (f.bars[j].time - f.bars[j - 1].time > kFpPanelGap)
+        if (startsNewSession(f.bars[j - 1].time, f.bars[j].time))
             sessionStart = j;
 
     // Session volume and visible delta by tick index.
@@ -257,7 +255,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
             line.setStrokeWidth(1.5f);
             for (size_t i = 1; i < m; ++i) {
                 const size_t j = f.visible[i].index;
-                if (j > 0 && f.bars[j].time - f.bars[j - 1].time > kFpPanelGap)
+                if (j > 0 && startsNewSession(f.bars[j - 1].time, f.bars[j].time))
                     continue; // a new session starts: no segment into it
                 canvas->drawLine(8 + (static_cast<float>(i) - 0.5f) * f.step, yv(visCvd[i - 1]),
                                  8 + (static_cast<float>(i) + 0.5f) * f.step, yv(visCvd[i]), line);
