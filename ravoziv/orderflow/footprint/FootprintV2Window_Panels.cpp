@@ -185,12 +185,14 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
     std::vector<double> visCvd(m), duration(m), volSec(m), range(m);
     for (size_t i = 0; i < m; ++i) {
         visCvd[i] = cvd[f.visible[i].index];
-        if (m == 1)
-            duration[i] = 300;
-        else if (i + 1 < m)
+        // A bar lasts until the next one of its session; the last of a session (before the
+        // close or an overnight gap) as long as the one before it, a lone bar five minutes.
+        if (i + 1 < m && !startsNewSession(f.visible[i].time, f.visible[i + 1].time))
             duration[i] = static_cast<double>(f.visible[i + 1].time - f.visible[i].time);
-        else
+        else if (i > 0 && !startsNewSession(f.visible[i - 1].time, f.visible[i].time))
             duration[i] = static_cast<double>(f.visible[i].time - f.visible[i - 1].time);
+        else
+            duration[i] = 300;
         volSec[i] = f.barVolume[i] / std::max(duration[i], 1.0);
         range[i] = f.visible[i].high - f.visible[i].low;
     }

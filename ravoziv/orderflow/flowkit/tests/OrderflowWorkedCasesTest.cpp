@@ -313,6 +313,8 @@ TEST_F(WorkedCasesTest, FootprintStatisticsAndDayDeltaMatchTheHandWorkedBars) {
     EXPECT_EQ(rows[1], (QStringList{"205", "125", "60", "64"})) << "Delta | Day: " << rows[1].join(", ").toStdString();
     EXPECT_EQ(rows[2], (QStringList{"405", "120", "60", "10"})) << "Total Volume | Bar";
     EXPECT_EQ(rows[3], (QStringList{"-85", "-60", "10", "4"})) << "Finish | Bar";
+    // Each bar traded over its five minutes, also the last before the overnight gap.
+    EXPECT_EQ(rows[4], (QStringList{"1.35", "0.40", "0.20", "0.03"})) << "Volume/Sec | Bar: " << rows[4].join(", ").toStdString();
     EXPECT_EQ(rows[5], (QStringList{"0.25", "0.25", "0.25", "0.00"})) << "Range | Bar";
 
     // The session profile is today's: 100.50 traded 60 and 100.75 10, so its point of control
