@@ -225,6 +225,9 @@ TEST_F(WorkedCasesTest, TpoCompositeSplitAndALivePrintBetweenTicksMatchTheHandWo
     win->setLastTrade("NQ", 100.50, 50, true); // another symbol's print is none of this profile's
     win->setLastTrade("ES", 100.60, 5, true);
     EXPECT_EQ(win->liveTotal(), 5);
+    win->setTimeframe("5m"); // the profile is of the session's history whatever the chart's bars
+    EXPECT_EQ(win->pendingJobId(), 0u);
+    EXPECT_EQ(win->liveTotal(), 5);
     EXPECT_TRUE(paintedTexts(win.get()).contains(QStringLiteral("V:111")));
     QMenu* menu = win->buildContextMenu(QPointF(300, 300));
     QAction* split = nullptr;
@@ -335,4 +338,66 @@ TEST_F(WorkedCasesTest, FootprintStatisticsAndDayDeltaMatchTheHandWorkedBars) {
     const testkit::PaintedRun* fifty = runWithText(testkit::paintedPage(win.get()), QStringLiteral("50"));
     ASSERT_NE(fifty, nullptr);
     EXPECT_NEAR(ySum / lit, fifty->box.center().y(), 4) << "the session profile's point of control is not the row of 100.50";
+}
+
+namespace {
+
+// The footprint readout's `count` lines as "label value" after its price title, and the footer.
+QStringList footprintReadout(QWidget* w, const QString& title, int count) {
+    const QStringList t = paintedTexts(w);
+    const qsizetype at = t.lastIndexOf(title);
+    if (at < 0 || at + 2 * count + 1 >= t.size())
+        return {QStringLiteral("no readout titled ") + title};
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << t[at + 1 + 2 * i] + QLatin1Char(' ') + t[at + 2 + 2 * i];
+    lines << t[at + 1 + 2 * count];
+    return lines;
+}
+
+} // namespace
+
+// The same bars: imbalances by the diagonal at 3:1 and 50, one against a side that traded
+// nothing (100.50 bought 50 against 0 sold at 100.75) and one exactly at the ratio (60 sold at
+// 100.50 against 20 bought at 100.25); then the readout of closed and forming cells, the
+// forming one after a sale between two ticks (100.60 is the tick of 100.50).
+TEST_F(WorkedCasesTest, FootprintImbalancesAndReadoutMatchTheHandWorkedCells) {
+    auto win = std::make_unique<FootprintV2Window>(nullptr);
+    win->setLivePollEnabled(false);
+    win->resize(1000, 640);
+    win->show();
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", historyJson(footprintSessions()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() == 0 && win->hasWorkspace(); }, testkit::kMustHappenMs));
+    EXPECT_TRUE(paintedTexts(win.get()).contains(QStringLiteral("3 imbalances  -  4 bars")));
+
+    const testkit::PaintedRun* fifty = runWithText(testkit::paintedPage(win.get()), QStringLiteral("50"));
+    ASSERT_NE(fifty, nullptr);
+    const int row10050 = int(std::lround(fifty->box.center().y()));
+    const auto column = [&](int c) { return int(8 + c * win->columnStep() + 10); };
+
+    QTest::mouseMove(win.get(), QPoint(column(2), row10050));
+    EXPECT_EQ(footprintReadout(win.get(), QStringLiteral("100.50"), 7),
+              (QStringList{"bid 0", "ask 50", "delta +50", "volume 50", "trades 5", "level bar POC", "bar delta +60",
+                           "14:30"}));
+    QTest::mouseMove(win.get(), QPoint(column(3), row10050));
+    EXPECT_EQ(footprintReadout(win.get(), QStringLiteral("100.50"), 7),
+              (QStringList{"bid 3", "ask 7", "delta +4", "volume 10", "trades 3", "level bar POC", "bar delta +4",
+                           "14:35"}));
+
+    win->setLastTrade("NQ", 100.50, 40, true);
+    win->setLastTrade("ES", 100.60, 4, false);
+    EXPECT_EQ(win->liveVolume(), 4);
+    win->repaint();
+    EXPECT_EQ(footprintReadout(win.get(), QStringLiteral("100.50"), 7),
+              (QStringList{"bid 7", "ask 7", "delta 0", "volume 14", "trades 4", "level bar POC", "bar delta 0",
+                           "14:35 - forming"}));
+
+    // Away and back: nothing of the other symbol's or the old live prints stays.
+    win->setSymbol("NQ");
+    EXPECT_FALSE(win->hasWorkspace());
+    win->setLastTrade("ES", 100.50, 9, true);
+    win->setSymbol("ES");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() == 0 && win->hasWorkspace(); }, testkit::kMustHappenMs));
+    EXPECT_EQ(win->liveVolume(), 0);
+    EXPECT_EQ(statisticsRows(win.get())[0], (QStringList{"205", "-80", "60", "4"}));
 }
