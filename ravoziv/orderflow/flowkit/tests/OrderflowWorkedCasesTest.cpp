@@ -99,6 +99,20 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return !tpoSharedPoller()->fetchesInFlight(); }, testkit::kMustHappenMs));
         SnapshotStore::instance().clear();
     }
+    // The window at that size, built from the history on the pool; null when no build lands.
+    template <typename Window>
+    static std::unique_ptr<Window> opened(int w, int h, const std::vector<Bar>& bars) {
+        auto win = std::make_unique<Window>(nullptr);
+        win->setLivePollEnabled(false);
+        win->resize(w, h);
+        win->show();
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", historyJson(bars));
+        if (!QTest::qWaitFor([&] { return win->pendingJobId() == 0 && built(*win); }, testkit::kMustHappenMs))
+            return nullptr;
+        return win;
+    }
+    static bool built(const TpoV2Window& w) { return w.hasProfile(); }
+    static bool built(const FootprintV2Window& w) { return w.hasWorkspace(); }
     testkit::Sandbox sandbox;
 };
 
@@ -135,12 +149,8 @@ QStringList hoverLines(QWidget* w, const QString& title) {
 } // namespace
 
 TEST_F(WorkedCasesTest, TpoSessionsLettersValueAreaAndReadoutMatchTheHandWorkedProfile) {
-    auto win = std::make_unique<TpoV2Window>(nullptr);
-    win->setLivePollEnabled(false);
-    win->resize(900, 500);
-    win->show();
-    SnapshotStore::instance().ingestChartJson("ES", "tpo", historyJson(twoSessions()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() == 0 && win->hasProfile(); }, testkit::kMustHappenMs));
+    auto win = opened<TpoV2Window>(900, 500, twoSessions());
+    ASSERT_TRUE(win);
 
     const auto& sessions = win->workspace()->sessions();
     ASSERT_EQ(sessions.size(), 2u) << "the bars outside the hours make no session of their own";
@@ -150,23 +160,25 @@ TEST_F(WorkedCasesTest, TpoSessionsLettersValueAreaAndReadoutMatchTheHandWorkedP
     EXPECT_DOUBLE_EQ(win->workspace()->raw()->price_low, 100.00) << "the 14:00 and 21:00 bars are not in the range";
     EXPECT_DOUBLE_EQ(win->workspace()->raw()->price_high, 101.25) << "the top of the row at 101.00";
 
-    EXPECT_EQ(older.day, 20466);
-    EXPECT_EQ(older.total_volume, 10u);
-    EXPECT_DOUBLE_EQ(older.poc_price, 100.125);
-    EXPECT_DOUBLE_EQ(older.val_price, 100.00);
-    EXPECT_DOUBLE_EQ(older.vah_price, 100.25);
-    EXPECT_EQ(older.tpo_period_count, 1);
-
-    EXPECT_EQ(newest.day, 20467);
-    EXPECT_EQ(newest.total_volume, 106u);
+    const struct {
+        const QuorvaneTpoV2Session& s;
+        long long day;
+        unsigned long long total;
+        double poc, val, vah;
+        unsigned periods;
+    } figures[] = {{older, 20466, 10, 100.125, 100.00, 100.25, 1}, {newest, 20467, 106, 100.375, 100.25, 101.00, 4}};
+    for (const auto& f : figures) {
+        EXPECT_EQ(f.s.day, f.day);
+        EXPECT_EQ(f.s.total_volume, f.total) << f.day;
+        EXPECT_DOUBLE_EQ(f.s.poc_price, f.poc) << f.day;
+        EXPECT_DOUBLE_EQ(f.s.val_price, f.val) << f.day;
+        EXPECT_DOUBLE_EQ(f.s.vah_price, f.vah) << f.day;
+        EXPECT_EQ(f.s.tpo_period_count, f.periods) << f.day;
+    }
     EXPECT_EQ(newest.max_row_volume, 40u);
-    EXPECT_DOUBLE_EQ(newest.poc_price, 100.375);
-    EXPECT_DOUBLE_EQ(newest.val_price, 100.25);
-    EXPECT_DOUBLE_EQ(newest.vah_price, 101.00);
     EXPECT_DOUBLE_EQ(newest.tpo_poc_price, 100.625);
     EXPECT_DOUBLE_EQ(newest.ib_low, 100.00);
     EXPECT_DOUBLE_EQ(newest.ib_high, 100.75);
-    EXPECT_EQ(newest.tpo_period_count, 4);
     std::map<long long, unsigned long long> masks;
     for (const QuorvaneTpoV2TpoRow& r : TpoV2Workspace::tpoRows(newest))
         masks[r.price_ticks] = r.period_mask;
@@ -208,12 +220,8 @@ TEST_F(WorkedCasesTest, TpoSessionsLettersValueAreaAndReadoutMatchTheHandWorkedP
 // the area takes 400 (65), then 402 (85): value area 100.00 to 100.50 in row prices. The split
 // at 100.60 leaves 100.75 and 101.00 above (31, 29 %) and the rest at or below (75, 71 %).
 TEST_F(WorkedCasesTest, TpoCompositeSplitAndALivePrintBetweenTicksMatchTheHandWorkedFigures) {
-    auto win = std::make_unique<TpoV2Window>(nullptr);
-    win->setLivePollEnabled(false);
-    win->resize(900, 500);
-    win->show();
-    SnapshotStore::instance().ingestChartJson("ES", "tpo", historyJson(twoSessions()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() == 0 && win->hasProfile(); }, testkit::kMustHappenMs));
+    auto win = opened<TpoV2Window>(900, 500, twoSessions());
+    ASSERT_TRUE(win);
 
     win->setCompositeSessions(2);
     EXPECT_TRUE(paintedTexts(win.get()).contains(QStringLiteral("COMPOSITE  2d  POC 100.25  VA 100.00-100.50")))
@@ -304,12 +312,8 @@ std::vector<Bar> footprintSessions() {
 } // namespace
 
 TEST_F(WorkedCasesTest, FootprintStatisticsAndDayDeltaMatchTheHandWorkedBars) {
-    auto win = std::make_unique<FootprintV2Window>(nullptr);
-    win->setLivePollEnabled(false);
-    win->resize(1000, 640);
-    win->show();
-    SnapshotStore::instance().ingestChartJson("ES", "tpo", historyJson(footprintSessions()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() == 0 && win->hasWorkspace(); }, testkit::kMustHappenMs));
+    auto win = opened<FootprintV2Window>(1000, 640, footprintSessions());
+    ASSERT_TRUE(win);
     const std::vector<QStringList> rows = statisticsRows(win.get());
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], (QStringList{"205", "-80", "60", "4"})) << "Delta | Bar";
@@ -362,12 +366,8 @@ QStringList footprintReadout(QWidget* w, const QString& title, int count) {
 // 100.50 against 20 bought at 100.25); then the readout of closed and forming cells, the
 // forming one after a sale between two ticks (100.60 is the tick of 100.50).
 TEST_F(WorkedCasesTest, FootprintImbalancesAndReadoutMatchTheHandWorkedCells) {
-    auto win = std::make_unique<FootprintV2Window>(nullptr);
-    win->setLivePollEnabled(false);
-    win->resize(1000, 640);
-    win->show();
-    SnapshotStore::instance().ingestChartJson("ES", "tpo", historyJson(footprintSessions()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win->pendingJobId() == 0 && win->hasWorkspace(); }, testkit::kMustHappenMs));
+    auto win = opened<FootprintV2Window>(1000, 640, footprintSessions());
+    ASSERT_TRUE(win);
     EXPECT_TRUE(paintedTexts(win.get()).contains(QStringLiteral("3 imbalances  -  4 bars")));
 
     const testkit::PaintedRun* fifty = runWithText(testkit::paintedPage(win.get()), QStringLiteral("50"));
