@@ -392,6 +392,26 @@ TEST_F(WorkedCasesTest, FootprintImbalancesAndReadoutMatchTheHandWorkedCells) {
               (QStringList{"bid 7", "ask 7", "delta 0", "volume 14", "trades 4", "level bar POC", "bar delta 0",
                            "14:35 - forming"}));
 
+    // A buy of 20 at 101.00 makes that new row the forming bar's largest (20 against 14): the
+    // readout names it the bar's point of control, as the plot outlines it, and 100.50 no more.
+    win->setLastTrade("ES", 101.00, 20, true);
+    win->repaint();
+    const testkit::PaintedPage page = testkit::paintedPage(win.get());
+    const testkit::PaintedRun* bought = nullptr;
+    for (const testkit::PaintedRun& r : page.runs)
+        if (r.text == QLatin1String("20") && r.box.left() > column(3) && r.box.bottom() < win->plotTop() + win->plotHeight())
+            bought = &r;
+    ASSERT_NE(bought, nullptr);
+    QTest::mouseMove(win.get(), QPoint(column(3), int(std::lround(bought->box.center().y()))));
+    EXPECT_EQ(footprintReadout(win.get(), QStringLiteral("101.00"), 7),
+              (QStringList{"bid 0", "ask 20", "delta +20", "volume 20", "trades 1", "level bar POC", "bar delta +20",
+                           "14:35 - forming"}));
+    const testkit::PaintedRun* fiftyNow = runWithText(testkit::paintedPage(win.get()), QStringLiteral("50"));
+    ASSERT_NE(fiftyNow, nullptr);
+    QTest::mouseMove(win.get(), QPoint(column(3), int(std::lround(fiftyNow->box.center().y()))));
+    EXPECT_EQ(footprintReadout(win.get(), QStringLiteral("100.50"), 6),
+              (QStringList{"bid 7", "ask 7", "delta 0", "volume 14", "trades 4", "bar delta +20", "14:35 - forming"}));
+
     // Away and back: nothing of the other symbol's or the old live prints stays.
     win->setSymbol("NQ");
     EXPECT_FALSE(win->hasWorkspace());
