@@ -27,7 +27,7 @@
 namespace quorvane {
 namespace {
 
-constexpr qint64 kFpSessionGap = 1800000;
+constexpr double kFpSessionGapMs = 1800000;
 
 qint64 fpTickIndex(double price, double tick) { return std::llround(price / tick); }
 
@@ -270,11 +270,18 @@ bool FootprintV2Window::clusterMatches(double buy, double sell, double minSize, 
     return hi / lo >= minRatio;
 }
 
+bool FootprintV2Window::startsNewSession(int64_t previousRawTime, int64_t rawTime) {
+    // Compared in milliseconds: 1,800,000 read as seconds is three weeks, which would carry the
+    // day's delta and the session profile through every overnight gap of a history in seconds.
+    const auto ms = [](int64_t t) { return t > 1000000000000LL ? static_cast<double>(t) : static_cast<double>(t) * 1000; };
+    return ms(rawTime) - ms(previousRawTime) > kFpSessionGapMs;
+}
+
 std::vector<double> FootprintV2Window::sessionCumulativeDelta(const std::vector<int64_t>& rawTimes,
                                                               const std::vector<double>& deltas) {
     std::vector<double> out(deltas.size());
     for (size_t j = 0; j < deltas.size(); ++j) {
-        const bool newSession = j == 0 || (j < rawTimes.size() && rawTimes[j] - rawTimes[j - 1] > kFpSessionGap);
+        const bool newSession = j == 0 || (j < rawTimes.size() && startsNewSession(rawTimes[j - 1], rawTimes[j]));
         out[j] = deltas[j] + (newSession ? 0.0 : out[j - 1]);
     }
     return out;

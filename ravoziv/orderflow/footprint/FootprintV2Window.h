@@ -99,8 +99,10 @@ public:
     bool hoverValid() const { return m_hoverValid; }
     QMenu* buildContextMenu();
 
-    // Cumulative delta of a session per bar: a gap above 1,800,000 in the raw time starts a new
-    // session (times in ms) and resets the sum.
+    // Whether a bar starts a new session: more than 30 minutes after the bar before it, its raw
+    // time read as milliseconds above 1e12 and as seconds below, as the engine gives either.
+    static bool startsNewSession(int64_t previousRawTime, int64_t rawTime);
+    // Cumulative delta of a session per bar, reset where a bar starts a new session.
     static std::vector<double> sessionCumulativeDelta(const std::vector<int64_t>& rawTimes,
                                                       const std::vector<double>& deltas);
     // One imbalance flag per row (rows ascending by price): 1 buy side, -1 sell side, 0 none.

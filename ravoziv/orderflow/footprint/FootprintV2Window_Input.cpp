@@ -323,6 +323,18 @@ void FootprintV2Window::paintHoverReadout(SkCanvas* canvas, const FootprintFrame
         trades += lc;
         filled = filled || lb > 0 || ls > 0 || lc > 0;
         barDelta = m_live.tickDeltaFrom(barDelta);
+        // Live prints move the forming bar's point of control; name the row the plot outlines
+        // (the first of the greatest merged totals), not the one of the last build.
+        if (f.formingBuilt) {
+            double best = 0;
+            qint64 pocTick = 0;
+            for (const FootprintV2VapRowView& r : f.forming)
+                if (r.buyVolume + r.sellVolume > best) {
+                    best = r.buyVolume + r.sellVolume;
+                    pocTick = std::llround(r.price / tick);
+                }
+            poc = best > 0 && pocTick == m_hoverTick;
+        }
     }
     struct Line {
         QByteArray label, value;

@@ -27,8 +27,6 @@
 namespace quorvane {
 namespace {
 
-constexpr int64_t kFpPanelGap = 1800000;
-
 uint32_t fpSignedCell(double v, double scale) {
     if (scale <= 1e-9)
         return v >= 0 ? 0xff142233 : 0xff2a1418;
@@ -65,7 +63,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
     const size_t n = f.bars.size();
     size_t sessionStart = 0;
     for (size_t j = 1; j < n; ++j)
-        if (f.bars[j].time - f.bars[j - 1].time > kFpPanelGap)
+        if (startsNewSession(f.bars[j - 1].time, f.bars[j].time))
             sessionStart = j;
 
     // Session volume and visible delta by tick index.
@@ -187,12 +185,14 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
     std::vector<double> visCvd(m), duration(m), volSec(m), range(m);
     for (size_t i = 0; i < m; ++i) {
         visCvd[i] = cvd[f.visible[i].index];
-        if (m == 1)
-            duration[i] = 300;
-        else if (i + 1 < m)
+        // A bar lasts until the next one of its session; the last of a session (before the
+        // close or an overnight gap) as long as the one before it, a lone bar five minutes.
+        if (i + 1 < m && !startsNewSession(f.visible[i].time, f.visible[i + 1].time))
             duration[i] = static_cast<double>(f.visible[i + 1].time - f.visible[i].time);
-        else
+        else if (i > 0 && !startsNewSession(f.visible[i - 1].time, f.visible[i].time))
             duration[i] = static_cast<double>(f.visible[i].time - f.visible[i - 1].time);
+        else
+            duration[i] = 300;
         volSec[i] = f.barVolume[i] / std::max(duration[i], 1.0);
         range[i] = f.visible[i].high - f.visible[i].low;
     }
@@ -257,7 +257,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
             line.setStrokeWidth(1.5f);
             for (size_t i = 1; i < m; ++i) {
                 const size_t j = f.visible[i].index;
-                if (j > 0 && f.bars[j].time - f.bars[j - 1].time > kFpPanelGap)
+                if (j > 0 && startsNewSession(f.bars[j - 1].time, f.bars[j].time))
                     continue; // a new session starts: no segment into it
                 canvas->drawLine(8 + (static_cast<float>(i) - 0.5f) * f.step, yv(visCvd[i - 1]),
                                  8 + (static_cast<float>(i) + 0.5f) * f.step, yv(visCvd[i]), line);

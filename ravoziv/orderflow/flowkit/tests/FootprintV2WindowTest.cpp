@@ -137,15 +137,20 @@ TEST(FootprintRules, StacksNeedThreeAdjacentRowsOfOneSide) {
         EXPECT_EQ(FootprintV2Window::stackedRuns(c.sides), c.want);
 }
 
+// Bar times in milliseconds (above 1e12) and in seconds, as histories bring either.
 TEST(FootprintRules, CumulativeDeltaResetsAfterAGapAboveThirtyMinutes) {
+    constexpr int64_t ms = 1768401000000, s = 1768401000; // 2026-01-14 14:30 UTC
     const struct {
         std::vector<int64_t> times;
         std::vector<double> deltas;
         std::vector<double> want;
     } cases[] = {
-        {{0, 1800000, 3600000}, {1, 2, 3}, {1, 3, 6}},
-        {{0, 1800001, 1800002}, {1, 2, 3}, {1, 2, 5}},
-        {{0, 60000, 2000000, 2060000}, {5, -2, 4, 1}, {5, 3, 4, 5}},
+        {{ms, ms + 1800000, ms + 3600000}, {1, 2, 3}, {1, 3, 6}},
+        {{ms, ms + 1800001, ms + 1800002}, {1, 2, 3}, {1, 2, 5}},
+        {{ms, ms + 60000, ms + 2000000, ms + 2060000}, {5, -2, 4, 1}, {5, 3, 4, 5}},
+        {{s, s + 1800, s + 3600}, {1, 2, 3}, {1, 3, 6}},
+        {{s, s + 1801, s + 1802}, {1, 2, 3}, {1, 2, 5}},
+        {{s, s + 300, s + 86400, s + 86700}, {205, -80, 60, 4}, {205, 125, 60, 64}},
         {{}, {}, {}},
     };
     for (const auto& c : cases)
