@@ -343,12 +343,12 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartParts* chart) {
     activateChartLevels(window, false);
     const ChartPartsPointer guard(*chart);
     QObject::connect(store, &LevelsStore::touchesChanged, w, [w, guard](const QString& symbol) {
-        if (guard && symbol == guard->symbol())
+        if (guard && symbol.compare(guard->symbol(), Qt::CaseInsensitive) == 0)
             pushLevelTouchSummariesToChart(*w);
     });
     QObject::connect(&LevelBackfiller::instance(), &LevelBackfiller::backfillDone, w,
                      [w, guard](qint64, const QString& symbol, int) {
-                         if (guard && symbol == guard->symbol())
+                         if (guard && symbol.compare(guard->symbol(), Qt::CaseInsensitive) == 0)
                              pushLevelTouchSummariesToChart(*w);
                      });
     pushLevelTouchSummariesToChart(window);
