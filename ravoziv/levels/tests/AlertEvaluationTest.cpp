@@ -729,6 +729,7 @@ TEST(AlertEvaluationTest, AReadingAnIndexDoesNotHaveNeverFires) {
         double volume;
         std::vector<AlertEntry::Field> fields; // joined by "or"
         bool fires;
+        const char* study = ""; // the study line of a Study condition (its first output)
     };
     const Case cases[] = {
         {"VWAP below on an index", 0, {AlertEntry::Vwap}, false},
@@ -736,6 +737,11 @@ TEST(AlertEvaluationTest, AReadingAnIndexDoesNotHaveNeverFires) {
         {"VWAP below with volume", 10, {AlertEntry::Vwap}, true},
         {"volume below with volume", 10, {AlertEntry::Volume}, true},
         {"VWAP or price on an index", 0, {AlertEntry::Vwap, AlertEntry::Price}, true},
+        {"OBV study below on an index", 0, {AlertEntry::Study}, false, "obv"},
+        {"volume study below on an index", 0, {AlertEntry::Study}, false, "volume"},
+        {"OBV study below with volume", 10, {AlertEntry::Study}, true, "obv"},
+        // The VWAP study weighs bars without volume alike: an index has one.
+        {"VWAP study below on an index", 0, {AlertEntry::Study}, true, "vwap"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -759,6 +765,8 @@ TEST(AlertEvaluationTest, AReadingAnIndexDoesNotHaveNeverFires) {
             cond.op = AlertEntry::Below;
             cond.value = 1e9;
             cond.comb = AlertEntry::Or;
+            cond.studyTypeId = QString::fromLatin1(c.study);
+            cond.studyOutput = 0;
             e.conditions.append(cond);
         }
         window.model()->addAlert(e);
