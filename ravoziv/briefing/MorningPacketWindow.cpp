@@ -615,17 +615,23 @@ void MorningPacketWindow::recomputeTraderState() {
 
     p.alerts.clear();
     p.armedAlerts = 0;
-    AlertsModel stored;
-    const AlertsModel* model = m_alerts.data();
-    if (!model) {
-        const QByteArray bytes = livesettings::value(QStringLiteral("alerts/entries")).toByteArray();
-        if (!bytes.isEmpty())
-            stored.loadFromJsonBytes(bytes);
-        model = &stored;
+    // Before the alerts panel is open its rules are read as stored, not through a model of the
+    // packet's own: the panel's model is the one that keeps the rules and the fire log.
+    QList<AlertEntry> rules;
+    if (const AlertsModel* model = m_alerts.data()) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (const AlertEntry* e = model->entryAt(row))
+                rules.append(*e);
+    } else {
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(livesettings::value(QStringLiteral("alerts/entries")).toByteArray());
+        for (const QJsonValue& v : doc.array())
+            if (v.isObject())
+                rules.append(alerts_json::ruleFromJson(v.toObject()));
     }
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const AlertEntry* e = model->entryAt(row);
-        if (!e || !e->armed || e->fired)
+    for (const AlertEntry& rule : std::as_const(rules)) {
+        const AlertEntry* e = &rule;
+        if (!e->armed || e->fired)
             continue;
         AlertRow a;
         a.symbol = e->symbol;

@@ -283,6 +283,13 @@ void applyDrawingHistory(ShellHost& window, bool redo) {
                      "drawing undo/redo: op symbol '{}' != chart symbol '{}' \u2014 refusing cross-symbol apply "
                      "(stack kept intact)",
                      stepSymbol.toStdString(), chart->symbol().toStdString());
+        // Ctrl+Z that does nothing reads as a broken key: the trader is told whose step it is.
+        ToastManager::instance().push(
+            ToastManager::Info,
+            (redo ? tr_("Nothing to redo on %1") : tr_("Nothing to undo on %1")).arg(chart->symbol()),
+            (redo ? tr_("The next redo is a drawing on %1 \u2014 switch the chart to %1 to redo it.")
+                  : tr_("The last change is a drawing on %1 \u2014 switch the chart to %1 to undo it."))
+                .arg(stepSymbol));
         return;
     }
     const QList<DrawingUndoAction> actions = redo ? history.redoStep() : history.undoStep();
@@ -336,12 +343,12 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartParts* chart) {
     activateChartLevels(window, false);
     const ChartPartsPointer guard(*chart);
     QObject::connect(store, &LevelsStore::touchesChanged, w, [w, guard](const QString& symbol) {
-        if (guard && symbol == guard->symbol())
+        if (guard && symbol.compare(guard->symbol(), Qt::CaseInsensitive) == 0)
             pushLevelTouchSummariesToChart(*w);
     });
     QObject::connect(&LevelBackfiller::instance(), &LevelBackfiller::backfillDone, w,
                      [w, guard](qint64, const QString& symbol, int) {
-                         if (guard && symbol == guard->symbol())
+                         if (guard && symbol.compare(guard->symbol(), Qt::CaseInsensitive) == 0)
                              pushLevelTouchSummariesToChart(*w);
                      });
     pushLevelTouchSummariesToChart(window);
@@ -352,8 +359,9 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartParts* chart) {
     QObject::connect(w, &QObject::destroyed, &LevelBackfiller::instance(),
                      [] { LevelBackfiller::instance().abortAll(); });
     // A symbol the chart switches to shows that symbol's drawings, touches and alerts. The undo
-    // history stays: a step of the other symbol is refused and named (the link-group relay
-    // starts the history afresh).
+    // history stays, so a level deleted before a look at another symbol can still be brought
+    // back: a step of the other symbol is refused and the trader told whose it is (the
+    // link-group relay starts the history afresh).
     QObject::connect(&chart->events(), &ChartEvents::symbolChanged, w, [w](const QString&) {
         LevelBackfiller::instance().abortAll();
         pushLevelsToChart(*w);

@@ -2,11 +2,14 @@
 #include "data/HistoricalTickFetcher.h"
 #include "services/SharedNetworkAccess.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -31,13 +34,26 @@ struct TickWindow {
 QList<HistoricalTick> readTicks(const QString& symbol, const QByteArray& body, bool* truncated, bool* clamped,
                                 QString* refusal);
 
+// The pause each service asked for, by its base URL: the rate limit is the service's, so every
+// fetcher of the thread (the level backfill, the ladder's seed and footprint, the basket legs)
+// waits it out, not only the one that was refused.
+QDeadlineTimer& servicePause(const QString& baseUrl) {
+    thread_local QHash<QString, QDeadlineTimer> pauses;
+    return pauses[baseUrl];
+}
+
 } // namespace
 
-HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent) : QObject(parent) {}
+HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent) : QObject(parent), m_waitTimer(new QTimer(this)) {
+    m_waitTimer->setSingleShot(true);
+    m_waitTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_waitTimer, &QTimer::timeout, this, &HistoricalTickFetcher::ask);
+}
 
 HistoricalTickFetcher::~HistoricalTickFetcher() { abort(); }
 
 void HistoricalTickFetcher::abort() {
+    m_waitTimer->stop();
     if (QNetworkReply* reply = m_reply.data()) {
         m_reply.clear();
         replyreader::drop(reply);
@@ -57,6 +73,24 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
         emit windowFailed(symbol, fromMs, toMs, 0, QStringLiteral("invalid window"));
         return;
     }
+    m_symbol = symbol;
+    m_fromMs = fromMs;
+    m_toMs = toMs;
+    m_askedAgain = false;
+    ask();
+}
+
+void HistoricalTickFetcher::ask() {
+    if (const qint64 left = servicePause(backendBaseUrl()).remainingTime(); left > 0) {
+        m_waitTimer->start(int(left));
+        return;
+    }
+    send();
+}
+
+void HistoricalTickFetcher::send() {
+    const QString symbol = m_symbol;
+    const qint64 fromMs = m_fromMs, toMs = m_toMs;
     QUrl url(backendBaseUrl() + QStringLiteral("/replay/ticks"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("symbol"), symbol);
@@ -83,6 +117,16 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
             m_reply.clear();
             if (!end.ok()) {
                 m_askedPauseMs = end.reply ? rateLimitWaitMs(end.httpStatus, end.reply->rawHeader("Retry-After")) : 0;
+                if (m_askedPauseMs > 0) {
+                    QDeadlineTimer& pause = servicePause(backendBaseUrl());
+                    if (pause.remainingTime() < m_askedPauseMs)
+                        pause = QDeadlineTimer(m_askedPauseMs, Qt::PreciseTimer);
+                    if (!m_askedAgain) {
+                        m_askedAgain = true;
+                        ask();
+                        return;
+                    }
+                }
                 emit windowFailed(symbol, fromMs, toMs, end.httpStatus, end.errorText);
                 return;
             }

@@ -14,6 +14,7 @@
 #include "data/feeds/BasketTypes.h" // HistoricalTick
 
 class QNetworkReply;
+class QTimer;
 class QByteArray;
 
 namespace quorvane {
@@ -28,11 +29,13 @@ public:
     static QString backendBaseUrl();
     // Aborts the request in flight and asks for [fromMs, toMs). An invalid window (empty
     // symbol, from not positive, from not before to) fails at once with status 0 and
-    // "invalid window".
+    // "invalid window". A service that answered any fetcher of this thread with a 429 is not
+    // asked again before the pause it named has passed: the window waits for it. A window the
+    // service refused so is asked once more after the pause; a second refusal fails it.
     void fetchWindow(const QString& symbol, qint64 fromMs, qint64 toMs);
-    // Drops the request in flight; neither signal is emitted for it.
+    // Drops the request in flight or waiting; neither signal is emitted for it.
     void abort();
-    bool busy() const { return !m_reply.isNull(); }
+    bool busy() const { return !m_reply.isNull() || m_waitTimer->isActive(); }
     // The pause the service asked for with the last failed window (a 429 and its Retry-After),
     // in ms; 0 when the last window did not fail that way.
     qint64 askedPauseMs() const { return m_askedPauseMs; }
@@ -50,7 +53,16 @@ signals:
     void windowFailed(const QString& symbol, qint64 fromMs, qint64 toMs, int httpStatus, const QString& error);
 
 private:
+    // Sends the window now, or once the service's pause has passed.
+    void ask();
+    void send();
+
     QPointer<QNetworkReply> m_reply;
+    QTimer* m_waitTimer = nullptr;
+    QString m_symbol;
+    qint64 m_fromMs = 0;
+    qint64 m_toMs = 0;
+    bool m_askedAgain = false;
     qint64 m_askedPauseMs = 0;
 };
 

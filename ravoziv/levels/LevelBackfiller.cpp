@@ -7,7 +7,6 @@
 #include "market/Instruments.h"
 
 #include <QDateTime>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -19,10 +18,7 @@ LevelBackfiller& LevelBackfiller::instance() {
 }
 
 LevelBackfiller::LevelBackfiller(LevelsStore* store, QObject* parent)
-    : QObject(parent), m_store(store), m_fetcher(new HistoricalTickFetcher(this)), m_pauseTimer(new QTimer(this)) {
-    m_pauseTimer->setSingleShot(true);
-    m_pauseTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_pauseTimer, &QTimer::timeout, this, &LevelBackfiller::askWindow);
+    : QObject(parent), m_store(store), m_fetcher(new HistoricalTickFetcher(this)) {
     connect(m_fetcher, &HistoricalTickFetcher::windowReady, this, &LevelBackfiller::onWindowReady);
     connect(m_fetcher, &HistoricalTickFetcher::windowFailed, this, &LevelBackfiller::onWindowFailed);
 }
@@ -82,13 +78,10 @@ void LevelBackfiller::fetchNextWindow() {
     askWindow();
 }
 
+// The fetcher holds the window while the service's rate-limit pause runs.
 void LevelBackfiller::askWindow() {
     if (!m_busy)
         return;
-    if (const qint64 left = m_servicePause.remainingTime(); left > 0) {
-        m_pauseTimer->start(int(left));
-        return;
-    }
     m_fetcher->fetchWindow(m_current.level.symbol, m_windowFromMs, m_windowToMs);
 }
 
@@ -138,9 +131,9 @@ void LevelBackfiller::onWindowReady(const QString& symbol, qint64, qint64, const
 void LevelBackfiller::onWindowFailed(const QString& symbol, qint64, qint64, int httpStatus, const QString&) {
     if (!m_busy || symbol.toUpper() != m_current.level.symbol.toUpper())
         return;
-    if (const qint64 pause = m_fetcher->askedPauseMs(); pause > 0)
-        m_servicePause = QDeadlineTimer(pause, Qt::PreciseTimer);
-    if (httpStatus != kNoRetryStatus && !m_windowRetried && m_windowFromMs < m_windowToMs) {
+    // A window refused for the rate has been asked again after the pause by the fetcher already.
+    if (httpStatus != kNoRetryStatus && m_fetcher->askedPauseMs() == 0 && !m_windowRetried &&
+        m_windowFromMs < m_windowToMs) {
         m_windowRetried = true;
         askWindow();
         return;
@@ -176,7 +169,6 @@ void LevelBackfiller::finishJob() {
 }
 
 void LevelBackfiller::abortAll() {
-    m_pauseTimer->stop();
     m_fetcher->abort();
     m_queue.clear();
     m_busy = false;

@@ -9,14 +9,12 @@
 #include "market/LevelObject.h"
 
 #include <QList>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QPair>
 
 #include <cstdint>
 #include <functional>
 
-class QTimer;
 
 namespace quorvane {
 
@@ -89,10 +87,6 @@ private:
     // The last millisecond of a truncated page and how many of its prints came at it.
     int64_t m_seamMs = 0;
     int m_seamCount = 0;
-    // A rate limit's pause holds every request of every job: asked again at once, the window
-    // is refused again and its level goes unscored.
-    QDeadlineTimer m_servicePause;
-    QTimer* m_pauseTimer = nullptr;
     std::function<int64_t()> m_clock;
 };
 

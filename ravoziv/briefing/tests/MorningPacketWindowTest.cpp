@@ -261,6 +261,25 @@ TEST(MorningPacketWindowDesk, YesterdayIsTheDesksLastSessionInEveryMachineZone) 
     }
 }
 
+// Before the alerts panel is open the packet lists the stored armed rules, and reading them
+// leaves the fire log as the panel's model wrote it.
+TEST(MorningPacketWindowDesk, ThePacketReadsTheStoredRulesWithoutTouchingTheFireLog) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const QByteArray fireLog = R"([{"id":"a1","symbol":"ES","price":5000,"at":1765900800000}])";
+    QSettings().setValue(QStringLiteral("alerts/entries"),
+                         QByteArray(R"([{"id":"armed","symbol":"ES","op":"above","threshold":5100,"armed":true},)"
+                                    R"({"id":"done","symbol":"NQ","op":"below","threshold":20000,"armed":true,)"
+                                    R"("fired":true},{"id":"off","symbol":"CL","threshold":70,"armed":false}])"));
+    QSettings().setValue(QStringLiteral("alerts/fireLog"), fireLog);
+    MorningPacketWindow window(nullptr, nullptr, nullptr);
+    const MorningPacketWindow::PacketData& p = window.packet();
+    ASSERT_EQ(p.armedAlerts, 1);
+    ASSERT_EQ(p.alerts.size(), 1);
+    EXPECT_EQ(p.alerts.front().symbol, QStringLiteral("ES"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("alerts/fireLog")).toByteArray(), fireLog);
+}
+
 // Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on
 // the prior day and carries the night's first high into the prior day's range. The recap reads
 // whole bars, so the prior day's high is that day's own.

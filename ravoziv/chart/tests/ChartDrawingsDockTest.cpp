@@ -18,12 +18,15 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 #include "shell/commands/CommandRegistry.h"
 
 #include <DockWidget.h>
 
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -170,10 +173,25 @@ TEST_F(ChartDrawingsDockTest, AStepOfAnotherSymbolIsRefusedAndLoggedCaseIgnored)
     chart->setSymbol("ES");
     DrawingHistory& history = drawingHistoryOf(*window);
     const auto undoDepth = history.undoList().size();
+    const qsizetype toastsBefore = ToastManager::instance().cards().size();
     emit chart->events().undoRequested();
     emit chart->events().undoRequested();
     EXPECT_EQ(history.undoList().size(), undoDepth); // both refused, the stack intact
     EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
+    // Ctrl+Z is not silent: the trader is told whose step is next and where to take it.
+    const QList<ToastWidget*> cards = ToastManager::instance().cards();
+    ASSERT_GT(cards.size(), toastsBefore);
+    QStringList texts;
+    for (QLabel* l : cards.last()->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("Nothing to undo on ES")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("The last change is a drawing on NQ \u2014 switch the chart to NQ to undo it."))
+        << texts.join('|').toStdString();
+    // Back on its own symbol the kept step applies.
+    chart->setSymbol("NQ");
+    emit chart->events().undoRequested();
+    EXPECT_EQ(history.undoList().size(), undoDepth - 1);
+    EXPECT_TRUE(LevelsStore::instance().forSymbol("NQ").isEmpty());
     shutdownLogging();
     QFile log(QString::fromStdString(logFilePath()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

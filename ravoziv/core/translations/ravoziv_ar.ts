@@ -35061,6 +35061,22 @@ covers listed companies — equities only</source>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>جاهز. أُرشفت يوميتك الحالية أولًا في %1 بقدر ما أمكن قراءته: ملف journal.db فيها هو اليومية كما هي، لكن ملف trades.csv والصور ينقصها ما لم تسمح اليومية التالفة بقراءته (%2). يتم الاستبدال عند التشغيل التالي — أغلق البرنامج وأعد فتحه عندما تكون مستعدًا.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>لا شيء للتراجع عنه على %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>لا شيء لإعادته على %1</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>آخر تغيير هو رسم على %1 — بدّل الرسم البياني إلى %1 للتراجع عنه.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34333,6 +34333,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>Vorgemerkt. Ihr aktuelles Buch wurde zuerst nach %1 archiviert, soweit es sich lesen ließ: seine journal.db ist das Buch, wie es ist, aber seiner trades.csv und seinen Bildern fehlt, was das beschädigte Buch nicht hergab (%2). Der Austausch erfolgt beim nächsten Start — schließen und neu öffnen, wenn Sie bereit sind.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>Auf %1 gibt es nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>Auf %1 gibt es nichts wiederherzustellen</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>Die letzte Änderung ist eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie rückgängig zu machen.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>Das nächste Wiederherstellen betrifft eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie wiederherzustellen.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34193,6 +34193,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>Preparado. Su libro actual se archivó primero en %1, hasta donde se pudo leer: su journal.db es el libro tal como está, pero a su trades.csv y a sus imágenes les falta lo que el libro dañado no dejó leer (%2). El cambio se aplica la próxima vez que inicie — cierre y vuelva a abrir cuando esté listo.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>Nada que deshacer en %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>Nada que rehacer en %1</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>El último cambio es un dibujo en %1 — cambie el gráfico a %1 para deshacerlo.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>Lo siguiente por rehacer es un dibujo en %1 — cambie el gráfico a %1 para rehacerlo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

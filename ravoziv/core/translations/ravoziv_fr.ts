@@ -34381,6 +34381,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>Préparé. Votre book actuel a d&apos;abord été archivé dans %1, autant qu&apos;il a pu être lu : son journal.db est le book tel qu&apos;il est, mais il manque à son trades.csv et à ses images ce que le book endommagé n&apos;a pas laissé lire (%2). Le remplacement a lieu au prochain lancement — fermez et rouvrez quand vous êtes prêt.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>Rien à annuler sur %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>Rien à rétablir sur %1</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>La dernière modification est un dessin sur %1 — passez le graphique sur %1 pour l&apos;annuler.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>Le prochain rétablissement est un dessin sur %1 — passez le graphique sur %1 pour le rétablir.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

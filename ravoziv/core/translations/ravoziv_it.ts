@@ -34345,6 +34345,22 @@ copre società quotate — solo azioni</translation>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>Preparato. Il tuo diario attuale è stato prima archiviato in %1, per quanto si è potuto leggere: il suo journal.db è il diario così com&apos;è, ma al suo trades.csv e alle immagini manca ciò che il diario danneggiato non ha lasciato leggere (%2). La sostituzione avviene al prossimo avvio — chiudi e riapri quando sei pronto.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>Niente da annullare su %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>Niente da ripristinare su %1</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>L&apos;ultima modifica è un disegno su %1 — passa il grafico a %1 per annullarla.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>Il prossimo ripristino è un disegno su %1 — passa il grafico a %1 per ripristinarlo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34354,6 +34354,22 @@ covers listed companies — equities only</source>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>ステージしました。現在のブックは読める限り先に %1 へアーカイブしました。journal.db はブックの現状そのままですが、trades.csv と画像には損傷したブックから読めなかった分が欠けています（%2）。入れ替えは次回起動時に行われます — 準備ができたら閉じて開き直してください。</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>%1 には元に戻す操作がありません</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>%1 にはやり直す操作がありません</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>最後の変更は %1 の描画です — チャートを %1 に切り替えると元に戻せます。</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34206,6 +34206,22 @@ covers listed companies — equities only</source>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>예약했습니다. 현재 북은 읽을 수 있는 만큼 먼저 %1에 보관했습니다. journal.db는 북의 현재 상태 그대로이지만, trades.csv와 이미지에는 손상된 북에서 읽지 못한 부분이 빠져 있습니다(%2). 교체는 다음 실행 시 이루어집니다 — 준비되면 닫았다가 다시 여세요.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>%1에서 실행 취소할 항목이 없습니다</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>%1에서 다시 실행할 항목이 없습니다</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>마지막 변경은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 실행 취소할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

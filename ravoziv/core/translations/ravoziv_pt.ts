@@ -34381,6 +34381,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>Preparado. Seu diário atual foi arquivado antes em %1, até onde pôde ser lido: o journal.db dele é o diário como está, mas falta ao trades.csv e às imagens o que o diário danificado não deixou ler (%2). A troca acontece na próxima inicialização — feche e reabra quando estiver pronto.</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>Nada para desfazer em %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>Nada para refazer em %1</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>A última alteração é um desenho em %1 — mude o gráfico para %1 para desfazê-la.</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>O próximo refazer é um desenho em %1 — mude o gráfico para %1 para refazê-lo.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34210,6 +34210,22 @@ covers listed companies — equities only</source>
         <source>Staged. Your current book was archived to %1 first, as far as it could be read: its journal.db is the book as it stands, but its trades.csv and images lack what the damaged book would not give (%2). The swap happens the next time you launch — close and reopen when you are ready.</source>
         <translation>已暂存。你当前的账簿已先尽可能完整地归档到 %1：其中的 journal.db 就是账簿的现状，但 trades.csv 和图像缺少损坏账簿无法读出的内容（%2）。替换将在下次启动时进行 — 准备好后关闭并重新打开。</translation>
     </message>
+    <message>
+        <source>Nothing to undo on %1</source>
+        <translation>%1 上没有可撤销的操作</translation>
+    </message>
+    <message>
+        <source>Nothing to redo on %1</source>
+        <translation>%1 上没有可重做的操作</translation>
+    </message>
+    <message>
+        <source>The last change is a drawing on %1 — switch the chart to %1 to undo it.</source>
+        <translation>最近的更改是 %1 上的绘图 — 将图表切换到 %1 即可撤销。</translation>
+    </message>
+    <message>
+        <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
+        <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -6,6 +6,8 @@
 #include "levels/alerts/BookAlertTracker.h"
 #include "market/Instruments.h"
 
+#include <algorithm>
+
 namespace quorvane::alertconditions {
 
 namespace {
@@ -37,7 +39,8 @@ double readRsi(const Bars& bars, const Condition&, int, bool* ok) {
     return loss > 0 ? 100 - 100 / (1 + gain / loss) : 100;
 }
 
-// The volume-weighted typical price of the last five bars.
+// The volume-weighted typical price of the last five bars. Five bars without volume (an index,
+// a feed that carries none) weigh nothing: there is no VWAP, not one of 0 that "below" would take.
 double readVwap(const Bars& bars, const Condition&, int, bool* ok) {
     if (bars.size() < 5) {
         *ok = false;
@@ -48,10 +51,19 @@ double readVwap(const Bars& bars, const Condition&, int, bool* ok) {
         pv += (bars[k].high + bars[k].low + bars[k].close) / 3 * bars[k].volume;
         vol += bars[k].volume;
     }
-    return vol > 0 ? pv / vol : 0;
+    if (!(vol > 0)) {
+        *ok = false;
+        return 0;
+    }
+    return pv / vol;
 }
 
-double readVolume(const Bars& bars, const Condition&, int, bool*) { return bars.back().volume; }
+// A quiet bar reads 0, but a series on which no bar carries volume has none to read.
+double readVolume(const Bars& bars, const Condition&, int, bool* ok) {
+    if (std::none_of(bars.begin(), bars.end(), [](const studies::Bar& b) { return b.volume > 0; }))
+        *ok = false;
+    return bars.back().volume;
+}
 
 double readStudy(const Bars& bars, const Condition& c, int sessionRollHour, bool* ok) {
     bool valueOk = false;

@@ -4,6 +4,7 @@
 #include "studies/Study.h"
 #include "studies/StudyRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -101,6 +102,19 @@ double resolveStudyOutputValue(const std::vector<studies::Bar>& bars, const QStr
     const double v = asoLast(output.subgraphs[size_t(outputIndex)]);
     if (!std::isfinite(v))
         return 0;
+    // A series on which no bar carries volume (an index) gives a line built from volume a 0
+    // that is no reading (Volume, OBV): the line is asked again with a volume on every bar,
+    // and a line that moves with it has nothing to say here. A line that weighs such bars
+    // on its own (the VWAP) reads the same and keeps its value.
+    if (std::none_of(bars.begin(), bars.end(), [](const studies::Bar& b) { return b.volume > 0; })) {
+        std::vector<studies::Bar> weighed = bars;
+        for (studies::Bar& b : weighed)
+            b.volume = 1;
+        studies::StudyOutput probe;
+        if (!asoCompute(studyTypeId.toStdString(), weighed, sessionRollHour, probe) ||
+            size_t(outputIndex) >= probe.subgraphs.size() || asoLast(probe.subgraphs[size_t(outputIndex)]) != v)
+            return 0;
+    }
     if (ok)
         *ok = true;
     return v;

@@ -156,19 +156,21 @@ std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJ
             s.climaxTier = 0;
             bars.push_back(s);
         }
-        bool ok = true;
+        // A condition without a reading (warming up, no volume to weigh) never holds; an "or"
+        // with another that has one can still fire.
         bool result = false;
         for (qsizetype i = 0; i < job.conditions.size(); ++i) {
             const AlertEntry::Condition& c = job.conditions[i];
             const alertconditions::FieldKind* kind = alertconditions::findFieldKind(c.field);
+            bool ok = kind != nullptr;
             const double v = kind ? kind->read(bars, c, job.sessionRollHour, &ok) : 0;
-            const bool truth = aeConditionTrue(c, v);
+            const bool truth = ok && aeConditionTrue(c, v);
             if (i == 0)
                 result = truth;
             else
                 result = c.comb == AlertEntry::Or ? (result || truth) : (result && truth);
         }
-        if (ok && result)
+        if (result)
             out.push_back({job.alertId, job.fingerprint, job.bars.back().close});
     }
     return out;

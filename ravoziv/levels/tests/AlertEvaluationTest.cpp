@@ -720,6 +720,67 @@ TEST(AlertEvaluationTest, IndicatorConditionsWaitForTheirWarmUp) {
     }
 }
 
+// An index carries no volume: its VWAP and its volume are not there, so "below" never fires on
+// the 0 they once read, while the same rules on a series with volume fire, and an "or" with a
+// condition that has a reading still does.
+TEST(AlertEvaluationTest, AReadingAnIndexDoesNotHaveNeverFires) {
+    struct Case {
+        const char* what;
+        double volume;
+        std::vector<AlertEntry::Field> fields; // joined by "or"
+        bool fires;
+        const char* study = ""; // the study line of a Study condition (its first output)
+    };
+    const Case cases[] = {
+        {"VWAP below on an index", 0, {AlertEntry::Vwap}, false},
+        {"volume below on an index", 0, {AlertEntry::Volume}, false},
+        {"VWAP below with volume", 10, {AlertEntry::Vwap}, true},
+        {"volume below with volume", 10, {AlertEntry::Volume}, true},
+        {"VWAP or price on an index", 0, {AlertEntry::Vwap, AlertEntry::Price}, true},
+        {"OBV study below on an index", 0, {AlertEntry::Study}, false, "obv"},
+        {"volume study below on an index", 0, {AlertEntry::Study}, false, "volume"},
+        {"OBV study below with volume", 10, {AlertEntry::Study}, true, "obv"},
+        // The VWAP study weighs bars without volume alike: an index has one.
+        {"VWAP study below on an index", 0, {AlertEntry::Study}, true, "vwap"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHandle engine;
+        AlertsWindow window(&engine, nullptr);
+        window.evaluationTimer()->stop();
+        window.model()->setCommitHook([] {});
+        const QString symbol = QStringLiteral("ZQIDX%1").arg(n++);
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 40; ++i) {
+            QuorvaneBar b = closeBar(1765000000 + i * 86400, 5000.0 + (i % 5));
+            b.volume = c.volume;
+            bars.push_back(b);
+        }
+        engine.ingestBars(AlertsWindow::alertBarSeed(symbol, QStringLiteral("1D")), bars);
+        AlertEntry e = rule(symbol.toUtf8().constData(), AlertEntry::Above, 0, "idx");
+        for (const AlertEntry::Field field : c.fields) {
+            AlertEntry::Condition cond;
+            cond.field = field;
+            cond.op = AlertEntry::Below;
+            cond.value = 1e9;
+            cond.comb = AlertEntry::Or;
+            cond.studyTypeId = QString::fromLatin1(c.study);
+            cond.studyOutput = 0;
+            e.conditions.append(cond);
+        }
+        window.model()->addAlert(e);
+        QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+        window.evaluateAlerts();
+        QElapsedTimer waited;
+        waited.start();
+        while (window.indicatorJobInFlight() != 0 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(window.indicatorJobInFlight(), 0u);
+        EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+    }
+}
+
 // A symbol holding "&", "/" or "#" reaches the chart route as the trader armed it: unencoded,
 // "M&M" split the query into "M" and a stray item, and "ES#" cut the rest off as a fragment.
 TEST(AlertEvaluationTest, IntradaySeriesAreAskedForTheSymbolAsArmed) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QTest>
 #include <QUrlQuery>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "HttpService.h"
 #include "RequestsOut.h"
@@ -137,6 +140,42 @@ TEST_F(DomSeedTest, OneLadderSeedsAtATimeAndTheSessionIsCoveredToTheOpen) {
     // Arming sets the seed seeding (and takes the slot) before it asks, so a restart shows at once.
     EXPECT_EQ(a->sessionSeed(), Seed::Complete) << "the finished seed was restarted";
     EXPECT_EQ(requestedSymbols().size(), before);
+}
+
+// A service that limits its rate answers 429 with a Retry-After for its first second: the seed
+// waits that pause out and asks the refused chunk again, so the session is still covered to
+// the open, where the refusal once ended the seed as "since open".
+TEST_F(DomSeedTest, ARateLimitedChunkIsAskedAgainAfterTheServicesPause) {
+    constexpr qint64 kPauseMs = 1000;
+    auto lock = std::make_shared<std::mutex>();
+    auto limitedSince = std::make_shared<std::optional<QElapsedTimer>>();
+    service.setHandler(QStringLiteral("/replay/ticks"), [lock, limitedSince](const HttpRequestRecord& r) {
+        {
+            const std::lock_guard<std::mutex> held(*lock);
+            if (!*limitedSince) {
+                limitedSince->emplace();
+                (*limitedSince)->start();
+            }
+            if ((*limitedSince)->elapsed() < kPauseMs) {
+                HttpReply limited = HttpReply::json(R"({"error":"rate limited"})", 429);
+                limited.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+                return limited;
+            }
+        }
+        const qint64 from = r.queryItem(QStringLiteral("from")).toLongLong();
+        const qint64 to = r.queryItem(QStringLiteral("to")).toLongLong();
+        return HttpReply::json("{\"ticks\":[{\"t\":" + QByteArray::number((from + to) / 2) +
+                               ",\"p\":200,\"s\":1,\"side\":\"b\"}]}");
+    });
+    DomV2Window d(nullptr, nullptr);
+    d.setSymbol(QStringLiteral("NQ"));
+    ASSERT_TRUE(settled(d));
+    EXPECT_EQ(d.sessionSeed(), Seed::Complete);
+    EXPECT_EQ(d.seedCoveredFromMs(), d.sessionStartMs());
+    const QList<HttpRequestRecord> asked = seedRequests();
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked[1].target, asked[0].target) << "the refused chunk is asked again";
+    EXPECT_GE(asked[1].atMs - asked[0].atMs, kPauseMs) << "not before the pause the service named";
 }
 
 TEST_F(DomSeedTest, ShortAnswersEmptyChunksAndFailuresEndTheSeedHonestly) {

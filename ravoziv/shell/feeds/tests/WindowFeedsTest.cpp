@@ -19,6 +19,7 @@
 #include "shell/SymbolBus.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -232,18 +233,33 @@ TEST_F(WindowFeedsTest, TheStockFootprintIsBlendedOnlyWhenFourLegsBroughtTicks) 
         const char* name;
         int failing; // legs answered with a server error, counted from the first
         bool blended;
+        int limited = 0; // legs refused with a 429 for the service's first second, from the last
     };
-    const Case cases[] = {{"one leg fails, six bring ticks", 1, true}, {"four legs fail, three bring ticks", 4, false}};
+    // A rate limit is waited out and the legs asked again: a blend without them would be the
+    // footprint of three stocks named the basket's.
+    const Case cases[] = {{"one leg fails, six bring ticks", 1, true},
+                          {"four legs fail, three bring ticks", 4, false},
+                          {"four legs rate-limited for a second", 0, true, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stock->clearFootprint();
         service.clearRequests();
-        QStringList failing;
+        QStringList failing, limited;
         for (int i = 0; i < c.failing; ++i)
             failing << stock->legs().at(i).symbol;
-        service.setHandler(QStringLiteral("/replay/ticks"), [failing](const HttpRequestRecord& r) {
-            if (failing.contains(r.queryItem(QStringLiteral("symbol"))))
+        for (int i = 0; i < c.limited; ++i)
+            limited << stock->legs().at(stock->legs().size() - 1 - i).symbol;
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        service.setHandler(QStringLiteral("/replay/ticks"), [failing, limited, since](const HttpRequestRecord& r) {
+            const QString symbol = r.queryItem(QStringLiteral("symbol"));
+            if (failing.contains(symbol))
                 return HttpReply::withStatus(500);
+            if (limited.contains(symbol) && since->elapsed() < 1000) {
+                HttpReply refused = HttpReply::json(R"({"error":"rate limited"})", 429);
+                refused.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+                return refused;
+            }
             return HttpReply::json(windowFeedsTicks(400, 40000));
         });
         feeds->backfillMag7Footprint();
@@ -260,6 +276,7 @@ TEST_F(WindowFeedsTest, TheStockFootprintIsBlendedOnlyWhenFourLegsBroughtTicks) 
         QStringList asked;
         for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
             asked << r.queryItem(QStringLiteral("symbol"));
+        asked.removeDuplicates();
         asked.sort();
         QStringList legs;
         for (const Mag7Leg& leg : stock->legs())
