@@ -130,7 +130,6 @@ void SymbolProfileWindow::onSymbolChanged(const QString& symbol) {
 void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int h = rect.height();
-    const int64_t now = fixedOrWallNowMs();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);

@@ -114,7 +114,6 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
     const int R = W - 1;
     p.fillRect(rect, kBg);
-    const int64_t now = fixedOrWallNowMs();
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_hasData)
         status = dense::freshnessStatus(m_lastOk, true, m_lastError);

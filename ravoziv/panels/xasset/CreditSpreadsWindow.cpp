@@ -81,7 +81,6 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const int W = rect.width();
     const int H = rect.height();
-    const int64_t now = fixedOrWallNowMs();
 
     const dense::StatusText status = m_feed.header(!m_rows.isEmpty());
     const int h =
