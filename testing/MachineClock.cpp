@@ -18,6 +18,7 @@ namespace quorvane::testkit {
 namespace {
 
 std::atomic<int64_t> g_stepMs{0};
+std::atomic<int64_t> g_sleptMs{0};
 
 template <typename Fn> Fn nextInLine(const char* name) {
     static_assert(sizeof(Fn) == sizeof(void*));
@@ -48,6 +49,10 @@ void shift(timespec* ts, int64_t stepMs) {
 bool machineClockCanStep() { return true; }
 void setMachineClockStepMs(int64_t stepMs) { g_stepMs.store(stepMs); }
 int64_t machineClockStepMs() { return g_stepMs.load(); }
+void machineSleeps(int64_t ms) {
+    g_sleptMs.fetch_add(ms);
+    g_stepMs.fetch_add(ms);
+}
 
 } // namespace quorvane::testkit
 
@@ -58,6 +63,9 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
     const int64_t step = quorvane::testkit::g_stepMs.load(std::memory_order_relaxed);
     if (result == 0 && step != 0 && quorvane::testkit::isWall(id))
         quorvane::testkit::shift(ts, step);
+    const int64_t slept = quorvane::testkit::g_sleptMs.load(std::memory_order_relaxed);
+    if (result == 0 && slept != 0 && (id == CLOCK_BOOTTIME || id == CLOCK_BOOTTIME_ALARM))
+        quorvane::testkit::shift(ts, slept);
     return result;
 }
 
@@ -80,6 +88,7 @@ extern "C" int gettimeofday(struct timeval* tv, void* zone) noexcept {
 bool machineClockCanStep() { return false; }
 void setMachineClockStepMs(int64_t) {}
 int64_t machineClockStepMs() { return 0; }
+void machineSleeps(int64_t) {}
 
 } // namespace quorvane::testkit
 

@@ -17,14 +17,18 @@ bool machineClockCanStep();
 void setMachineClockStepMs(int64_t stepMs);
 int64_t machineClockStepMs();
 
+// The machine sleeps for ms (a laptop's lid shut): the wall clock and the boot-time clock, which
+// counts a sleep, move on by it; the monotonic clock Qt's timers and waits read does not, as on
+// Linux. A sleep is not undone.
+void machineSleeps(int64_t ms);
+
 struct MachineClockStep {
-    explicit MachineClockStep(int64_t stepMs) : before(machineClockStepMs()) {
-        setMachineClockStepMs(before + stepMs);
-    }
+    explicit MachineClockStep(int64_t stepMs) : step(stepMs) { setMachineClockStepMs(machineClockStepMs() + step); }
     MachineClockStep(const MachineClockStep&) = delete;
     MachineClockStep& operator=(const MachineClockStep&) = delete;
-    ~MachineClockStep() { setMachineClockStepMs(before); }
-    int64_t before;
+    // Takes back its own step only: a sleep within it keeps the time it passed.
+    ~MachineClockStep() { setMachineClockStepMs(machineClockStepMs() - step); }
+    int64_t step;
 };
 
 } // namespace quorvane::testkit

@@ -87,7 +87,7 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
         dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), tr_("No open option positions"));
         return;
     }
-    const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
+    const dense::StatusText status = dense::freshnessStatus(m_follow->lastChange(), true, QString());
     const int h = dense::securityHeader(p, w, title, QString(), headerFields(), status.text, status.colour);
     const int y0 = dense::sectionBanner(p, 10, h + 4, w - 20, tr_("EXPOSURE BY UNDERLYING"));
     const int c = (w - 168) / 3;

@@ -133,8 +133,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), tr_("No live feed — awaiting positions…"));
         return;
     }
-    const int64_t now = fixedOrWallNowMs();
-    const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
+    const dense::StatusText status = dense::freshnessStatus(m_follow->lastChange(), true, QString());
     const double per1 = m_net * 0.01;
     // A book of no leg counted (every one left out) has no net to state, never a flat $0.
     const bool counted = !m_legs.isEmpty();

@@ -99,7 +99,7 @@ void BetaTrackerWindow::recompute() {
                      [](const Row& a, const Row& b) { return std::fabs(a.beta) > std::fabs(b.beta); });
     const int64_t now = fixedOrWallNowMs();
     markFlashes(now);
-    m_lastComputedMs = now;
+    m_lastComputed = OwnStamp::now();
     if (m_flashes.anyRecorded())
         m_flashes.startTimer();
 }
@@ -123,7 +123,7 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
                                          : tr_("No symbol shares enough of %1's calendar to measure beta.").arg(bench));
         return;
     }
-    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
+    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputed, true, QString());
     dense::panelHeader(p, width, tr_("BETA TRACKER"), fresh.text, fresh.colour);
     dense::sectionBanner(p, 10, 26, width - 20, tr_("60-BAR REGRESSION vs %1").arg(bench), 15, true);
     QFont head = p.font();

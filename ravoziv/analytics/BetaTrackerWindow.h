@@ -13,6 +13,7 @@
 
 #include "analytics/AnalyticsBars.h"
 #include "panels/kit/FlashTable.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -47,7 +48,7 @@ public:
 
     const QList<Row>& rows() const { return m_rows; }
     int hiddenCount() const { return m_hidden; }
-    int64_t lastComputedMs() const { return m_lastComputedMs; }
+    int64_t lastComputedMs() const { return m_lastComputed.wallMs; }
     const FlashTable<QString>& flashes() const { return m_flashes; }
     void setBarReaderForTest(BarRead read) { m_read = std::move(read); }
 
@@ -67,7 +68,7 @@ private:
     QTimer* m_timer;
     QList<Row> m_rows;
     int m_hidden = 0;
-    int64_t m_lastComputedMs = 0;
+    OwnStamp m_lastComputed;
     int m_tableTop = 0;
     int m_rowHeight = 0;
     FlashTable<QString> m_flashes;

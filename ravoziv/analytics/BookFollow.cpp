@@ -26,7 +26,7 @@ BookFollow::BookFollow(QWidget* view, PositionsModel* model, int periodMs, std::
                 [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                     if (roles == QList<int>{PositionsModel::kFlashRole})
                         return;
-                    m_lastChangeMs = fixedOrWallNowMs();
+                    m_lastChange = OwnStamp::now();
                     m_dirty = true;
                 });
         connect(model, &QAbstractItemModel::rowsInserted, this, &BookFollow::onStructure);
@@ -55,7 +55,7 @@ void BookFollow::tick() {
 }
 
 void BookFollow::onStructure() {
-    m_lastChangeMs = fixedOrWallNowMs();
+    m_lastChange = OwnStamp::now();
     m_dirty = true;
     if (m_structurePending)
         return;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "selftest/FixedClock.h"
+
 class QTimer;
 class QWidget;
 
@@ -35,7 +37,7 @@ public:
     void recomputeNow();
     QTimer* timer() const { return m_timer; }
     // When the model last signalled a change (ms since the epoch), 0 before the first.
-    int64_t lastChangeMs() const { return m_lastChangeMs; }
+    const OwnStamp& lastChange() const { return m_lastChange; }
     int recomputeCount() const { return m_recomputes; }
     // One step of the period: recompute when shown and dirty (or still waiting for data of its
     // own, see setRetry), else repaint.
@@ -57,7 +59,7 @@ private:
     std::function<bool()> m_retry;
     bool m_dirty = false;
     bool m_structurePending = false;
-    int64_t m_lastChangeMs = 0;
+    OwnStamp m_lastChange;
     int m_recomputes = 0;
 };
 

@@ -50,7 +50,7 @@ SlippageAnalyzerWindow::SlippageAnalyzerWindow(QWidget* parent, TradeStore* stor
 
 void SlippageAnalyzerWindow::recomputeIfBookMoved() {
     if (m_store && m_recomputes > 0 && m_store->bookVersion() == m_bookVersion) {
-        m_lastComputedMs = fixedOrWallNowMs();
+        m_lastComputed = OwnStamp::now();
         update();
         return;
     }
@@ -90,7 +90,7 @@ void SlippageAnalyzerWindow::recompute() {
         m_flashes.note(r.symbol, -r.totalDollars, kFlashThreshold, now);
     if (m_flashes.anyRecorded())
         m_flashes.startTimer();
-    m_lastComputedMs = now;
+    m_lastComputed = OwnStamp::now();
     update();
 }
 
@@ -106,7 +106,7 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         dense::honestEmpty(p, edges(16, width - 17, h, height - 1), tr_("Awaiting paired SUBMITTED -> FILLED..."));
         return;
     }
-    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
+    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputed, true, QString());
     // A drag that rounds to nothing reads "$0.00", neither a cost nor a gain.
     const QString drag = numtext::dollars(numtext::asprintf("%.2f", m_totalDrag));
     const int h = dense::securityHeader(

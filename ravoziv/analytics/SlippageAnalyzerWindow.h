@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "panels/kit/FlashTable.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -43,7 +44,7 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     double totalDrag() const { return m_totalDrag; }
     int fillCount() const { return m_fillCount; }
-    int64_t lastComputedMs() const { return m_lastComputedMs; }
+    int64_t lastComputedMs() const { return m_lastComputed.wallMs; }
     int recomputeCount() const { return m_recomputes; }
     const FlashTable<QString>& flashes() const { return m_flashes; }
 
@@ -62,7 +63,7 @@ private:
     QList<Row> m_rows;
     double m_totalDrag = 0.0;
     int m_fillCount = 0;
-    int64_t m_lastComputedMs = 0;
+    OwnStamp m_lastComputed;
     int m_recomputes = 0;
     quint64 m_bookVersion = 0;
     FlashTable<QString> m_flashes;

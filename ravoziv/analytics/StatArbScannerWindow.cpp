@@ -88,7 +88,7 @@ void StatArbScannerWindow::recompute() {
     std::stable_sort(m_rows.begin(), m_rows.end(),
                      [](const Row& x, const Row& y) { return std::fabs(x.z) > std::fabs(y.z); });
     const int64_t now = fixedOrWallNowMs();
-    m_lastComputedMs = now;
+    m_lastComputed = OwnStamp::now();
     for (const Row& r : m_rows)
         m_flashes.note(pairKey(r.symA, r.symB), std::fabs(r.z), kFlashThreshold, now);
     if (m_flashes.anyRecorded())
@@ -107,7 +107,7 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         int signals_ = 0;
         for (const Row& r : m_rows)
             signals_ += std::fabs(r.z) >= 2 ? 1 : 0;
-        const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
+        const dense::StatusText fresh = dense::freshnessStatus(m_lastComputed, true, QString());
         status = signals_ > 0 ? tr_("%1 SIG  %2").arg(signals_).arg(trStatus(fresh.text)) : fresh.text;
         statusColour = fresh.colour;
     }

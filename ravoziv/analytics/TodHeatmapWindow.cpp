@@ -60,7 +60,7 @@ void TodHeatmapWindow::refreshIfBookMoved() {
     // The whole journal is read again only when the book moved; otherwise the grid stands, as
     // fresh as it is.
     if (m_store && m_recomputes > 0 && m_store->bookVersion() == m_bookVersion) {
-        m_lastComputedMs = fixedOrWallNowMs();
+        m_lastComputed = OwnStamp::now();
         update();
         return;
     }
@@ -85,7 +85,7 @@ void TodHeatmapWindow::recompute() {
             journalstats::addClosedTrade(m_grid, at.date().dayOfWeek() - 1, at.time().hour(), t.netPnl);
         }
     }
-    m_lastComputedMs = fixedOrWallNowMs();
+    m_lastComputed = OwnStamp::now();
     update();
 }
 
@@ -96,7 +96,7 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
     const int height = this->height();
     const int64_t now = fixedOrWallNowMs();
     const bool any = m_grid.anyTrade();
-    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
+    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputed, true, QString());
     dense::panelHeader(p, width, tr_("TIME-OF-DAY P&L HEATMAP"), any ? fresh.text : tr_("NO TRADES"),
                        any ? fresh.colour : kTextMuted);
     if (!any) {

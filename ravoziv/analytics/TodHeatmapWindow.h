@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "analytics/journalstats.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -27,7 +28,7 @@ public:
     explicit TodHeatmapWindow(QWidget* parent = nullptr, TradeStore* store = nullptr);
 
     const journalstats::TodGrid& grid() const { return m_grid; }
-    int64_t lastComputedMs() const { return m_lastComputedMs; }
+    int64_t lastComputedMs() const { return m_lastComputed.wallMs; }
     int recomputeCount() const { return m_recomputes; }
     // The zone the close times are bucketed in: the computer's own unless pinned.
     void setTimeZone(const QTimeZone& zone);
@@ -49,7 +50,7 @@ private:
     QTimer* m_recomputeTimer;
     QTimer* m_repaintTimer;
     journalstats::TodGrid m_grid;
-    int64_t m_lastComputedMs = 0;
+    OwnStamp m_lastComputed;
     int m_recomputes = 0;
     quint64 m_bookVersion = 0;
 };

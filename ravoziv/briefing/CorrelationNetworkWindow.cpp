@@ -182,7 +182,7 @@ void CorrelationNetworkWindow::onFetched(const QByteArray& body) {
     m_matrix = m;
     m_status = QStringLiteral("LIVE");
     m_error.clear();
-    m_fetchedAtMs = fixedOrWallNowMs();
+    m_fetchedAt = OwnStamp::now();
     const uint64_t before = m_signature;
     rebuildRows();
     m_signature = rankingSignature();
@@ -323,7 +323,7 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
     QString status = m_status;
     QColor statusColour = kTextMuted;
     if (live) {
-        const dense::StatusText fresh = dense::freshnessStatus(m_fetchedAtMs, true, m_error, fixedOrWallNowMs());
+        const dense::StatusText fresh = dense::freshnessStatus(m_fetchedAt, true, m_error);
         status = fresh.text;
         statusColour = fresh.colour;
     }

@@ -14,6 +14,7 @@
 
 #include "render/PerfPanel.h"
 #include "render/sheet.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -62,7 +63,7 @@ public:
     const QList<int>& rowOrder() const { return m_rowOrder; }
     const QString& statusText() const { return m_status; }
     const QString& errorText() const { return m_error; }
-    int64_t fetchedAtMs() const { return m_fetchedAtMs; }
+    int64_t fetchedAtMs() const { return m_fetchedAt.wallMs; }
     uint64_t signature() const { return m_signature; }
     double traceProgress() const { return m_traceProgress; }
     bool traceRunning() const;
@@ -95,7 +96,7 @@ private:
     Matrix m_matrix;
     QString m_status = QStringLiteral("LOADING");
     QString m_error;
-    int64_t m_fetchedAtMs = 0;
+    OwnStamp m_fetchedAt;
     int m_anchor = -1;
     bool m_anchorPinned = false;
     QList<int> m_rowOrder;

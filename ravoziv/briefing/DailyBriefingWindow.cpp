@@ -259,7 +259,7 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
         update();
         return;
     }
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_gappersError.clear();
     // Each row is one line: a release or a symbol sent with a line break in it reads on that
     // line, as do the two feeds below.
@@ -277,7 +277,7 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
         update();
         return;
     }
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_earningsError.clear();
     const QList<EarningRow> rows = earningsOf(oneLineReply(body, *root));
     if (!rows.isEmpty())
@@ -293,13 +293,13 @@ void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
         update();
         return;
     }
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_eventsError.clear();
     const QList<EconRow> rows = eventsOf(oneLineReply(body, *root));
     // An empty calendar keeps the day's releases through a blank answer, but not into the next
     // day: after midnight (a weekend, a holiday, a quiet day) yesterday's releases are no event
     // of today's.
-    const QDate today = newYorkDate(m_lastFetchMs);
+    const QDate today = newYorkDate(m_lastFetch.wallMs);
     if (!rows.isEmpty() || m_eventsDay != today) {
         m_events = rows;
         m_eventsDay = today;
@@ -331,7 +331,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     } else {
         const QString error =
             !m_gappersError.isEmpty() ? m_gappersError : (!m_earningsError.isEmpty() ? m_earningsError : m_eventsError);
-        const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, error, now);
+        const dense::StatusText fresh = dense::freshnessStatus(m_lastFetch, true, error);
         // Composed here, so the header cannot find its parts: the freshness word is looked up first.
         status = QStringLiteral("%1  %2").arg(
             dense::statusTranslation(fresh.text),

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "render/dense.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -100,7 +101,7 @@ private:
     QString m_gappersError;
     QString m_earningsError;
     QString m_eventsError;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QHash<QString, double> m_previous;
     QHash<QString, int64_t> m_flashUntil;
     QHash<QString, int> m_flashDir;

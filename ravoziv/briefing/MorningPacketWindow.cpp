@@ -465,7 +465,7 @@ void MorningPacketWindow::onCalendarFetched(const QByteArray& body) {
         redrawChanges();
         return;
     }
-    m_calendarFetchedMs = fixedOrWallNowMs();
+    m_calendarFetched = OwnStamp::now();
     m_calendarError.clear();
     m_packet.events = reply.events;
     m_packet.eventsToday = reply.today;

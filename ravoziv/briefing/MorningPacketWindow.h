@@ -28,6 +28,7 @@
 #include "market/PaperTypes.h"
 #include "quorvane_engine.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -197,7 +198,7 @@ public:
     // The recap row of a followed symbol; null when it is not followed.
     const RecapRow* recapRow(const QString& symbol) const;
     const QStringList& followedSymbols() const { return m_followed; }
-    int64_t calendarFetchedMs() const { return m_calendarFetchedMs; }
+    const OwnStamp& calendarFetched() const { return m_calendarFetched; }
     const QString& calendarError() const { return m_calendarError; }
     int tickCounter() const { return m_tickCounter; }
 
@@ -275,7 +276,7 @@ private:
     int m_tickCounter = 0;
     QStringList m_followed;
     PacketData m_packet;
-    int64_t m_calendarFetchedMs = 0;
+    OwnStamp m_calendarFetched;
     QString m_calendarError;
     // What the kept picture holds, band by band; empty until it was drawn whole.
     Bands m_painted;

@@ -75,9 +75,9 @@ QString MorningPacketWindow::statusText(int64_t now, QColor* colour) const {
     const QString dateText = uiDate(deskDateOf(now), QStringLiteral("ddd MMM d"));
     if (!packetReady())
         return tr_("Preparing the desk...");
-    if (m_calendarFetchedMs <= 0 && m_calendarError.isEmpty())
+    if (!m_calendarFetched.taken() && m_calendarError.isEmpty())
         return tr_("CAL LOADING  %1").arg(dateText);
-    const dense::StatusText fresh = dense::freshnessStatus(m_calendarFetchedMs, true, m_calendarError, now);
+    const dense::StatusText fresh = dense::freshnessStatus(m_calendarFetched, true, m_calendarError);
     *colour = fresh.colour;
     // The freshness reads in the trader's language beside the date, as the loading line does.
     return tr_("CAL %1  %2").arg(dense::statusTranslation(fresh.text), dateText);

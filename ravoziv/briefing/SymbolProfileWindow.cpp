@@ -106,7 +106,7 @@ void SymbolProfileWindow::onFetched(const QByteArray& body) {
     m_profile = profileOf(*root);
     m_hasData = m_profile.hasData();
     m_status = m_hasData ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_error.clear();
     markContentDirty();
 }
@@ -130,7 +130,6 @@ void SymbolProfileWindow::onSymbolChanged(const QString& symbol) {
 void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int h = rect.height();
-    const int64_t now = fixedOrWallNowMs();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
@@ -139,7 +138,7 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     QString status = m_status;
     QColor statusColour = kTextMuted;
     if (m_hasData && m_status == QLatin1String("LIVE")) {
-        const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, m_error, now);
+        const dense::StatusText fresh = dense::freshnessStatus(m_lastFetch, true, m_error);
         status = fresh.text;
         statusColour = fresh.colour;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -63,7 +64,7 @@ private:
     Profile m_profile;
     bool m_hasData = false;
     QString m_status;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_error;
 };
 

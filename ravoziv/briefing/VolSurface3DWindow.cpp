@@ -257,7 +257,7 @@ void VolSurface3DWindow::onSurface(const QByteArray& body) {
     }
     const bool wasEmpty = m_surface.grid.isEmpty();
     m_surface = s;
-    m_lastUpdateMs = fixedOrWallNowMs();
+    m_lastUpdate = OwnStamp::now();
     m_error.clear();
     if (wasEmpty && !m_surface.grid.isEmpty())
         startBuild();
@@ -317,7 +317,7 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
             ? tr_("VOL SURFACE 3D \u2014 %1").arg(m_chainSymbol)
             : tr_("VOL SURFACE 3D \u2014 %1 \u00b7 proxy for %2").arg(m_chainSymbol, m_symbol);
     const dense::StatusText fresh =
-        dense::freshnessStatus(m_lastUpdateMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
+        dense::freshnessStatus(m_lastUpdate, m_error.isEmpty(), m_error);
     const int H = dense::panelHeader(p, w, title, fresh.text, fresh.colour, QString(), true);
     const QRect body(QPoint(rect.left() + 16, rect.top() + H), QPoint(rect.right() - 16, rect.bottom()));
     const Surface& s = m_surface;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -56,7 +57,7 @@ public:
     double buildProgress() const { return m_progress; }
     double angle() const { return m_angle; }
     const QString& errorText() const { return m_error; }
-    int64_t lastUpdateMs() const { return m_lastUpdateMs; }
+    int64_t lastUpdateMs() const { return m_lastUpdate.wallMs; }
     // Pins the rise and the turn, for pictures and benchmarks.
     void setPose(double progress, double angle);
 
@@ -85,7 +86,7 @@ private:
     int64_t m_buildStartMs = 0;
     double m_progress = 1.0;
     double m_angle = 0.0;
-    int64_t m_lastUpdateMs = 0;
+    OwnStamp m_lastUpdate;
     QString m_error;
 };
 

@@ -206,7 +206,7 @@ void PairSpreadWindow::recompute() {
         return signalFor(z, &colour);
     });
     signalFor(m_latestZ, &m_signalColour);
-    m_computedAtMs = now;
+    m_computedAt = OwnStamp::now();
 }
 
 QString PairSpreadWindow::emptyText() const {
@@ -240,7 +240,7 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     const bool data = hasData();
     dense::StatusText status{QStringLiteral("NO DATA"), kTextMuted};
     if (data)
-        status = dense::freshnessStatus(m_computedAtMs, true, QString(), now);
+        status = dense::freshnessStatus(m_computedAt, true, QString());
     QColor zColour;
     if (dense::flashRunning(m_flashUntilMs, now, kZFlashMs)) {
         const QColor towards = m_flashDirection < 0 ? kShort : kLong;

@@ -13,6 +13,7 @@
 
 #include "core/LocaleText.h"
 #include "data/PairedLegs.h"
+#include "selftest/FixedClock.h"
 
 class QLineEdit;
 class QSpinBox;
@@ -43,7 +44,7 @@ public:
     double halfLife() const { return m_halfLife; }
     const QString& signalText() const { return m_signal.text(); }
     QColor signalColour() const { return m_signalColour; }
-    bool hasData() const { return !m_z.empty() && m_computedAtMs >= 1; }
+    bool hasData() const { return !m_z.empty() && m_computedAt.taken(); }
     std::size_t droppedDays() const { return m_dropped; }
     std::int64_t flashUntilMs() const { return m_flashUntilMs; }
     int flashDirection() const { return m_flashDirection; }
@@ -87,7 +88,7 @@ private:
     double m_halfLife = -1.0;
     LocaleText m_signal;
     QColor m_signalColour;
-    std::int64_t m_computedAtMs = 0;
+    OwnStamp m_computedAt;
     double m_previousZ = 0.0;
     std::int64_t m_flashUntilMs = 0;
     int m_flashDirection = 1;

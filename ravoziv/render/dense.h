@@ -26,6 +26,7 @@ class QWidget;
 
 namespace quorvane {
 class KeptBoxText;
+struct OwnStamp;
 }
 
 namespace quorvane::dense {
@@ -234,7 +235,10 @@ QString fmtCompactCount(double value);
 int cadenceOrdinal(const QString& cadence);
 int overdueDays(const QString& cadence);
 StatusText dataVintage(const QString& dateText, const QString& cadence);
+// The freshness words of a stamp the service sent (its own "as of"), aged on the wall clock.
 StatusText freshnessStatus(int64_t lastUpdateMs, bool live, const QString& error, int64_t nowMs);
+// ... of a stamp the panel took itself when its reply landed, aged on the steady clock.
+StatusText freshnessStatus(const OwnStamp& landed, bool live, const QString& error);
 // The same words for an age the panel measured itself (on the steady clock); no age: nothing
 // has come yet.
 StatusText freshnessOfAge(std::optional<int64_t> ageMs, bool live, const QString& error);

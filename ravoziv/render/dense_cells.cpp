@@ -427,8 +427,11 @@ StatusText dataVintage(const QString& dateText, const QString& cadence) {
 }
 
 StatusText freshnessStatus(int64_t lastUpdateMs, bool live, const QString& error, int64_t nowMs) {
-    return freshnessOfAge(lastUpdateMs > 0 ? std::optional<int64_t>(wallStampAgeMs(lastUpdateMs, nowMs)) : std::nullopt,
-                          live, error);
+    return freshnessOfAge(lastUpdateMs > 0 ? std::optional<int64_t>(nowMs - lastUpdateMs) : std::nullopt, live, error);
+}
+
+StatusText freshnessStatus(const OwnStamp& landed, bool live, const QString& error) {
+    return freshnessOfAge(landed.ageMs(), live, error);
 }
 
 StatusText freshnessOfAge(std::optional<int64_t> ageMs, bool live, const QString& error) {

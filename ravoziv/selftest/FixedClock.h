@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace quorvane {
 
@@ -11,14 +12,20 @@ int64_t& fixedNowMsRef();
 // "Now" in milliseconds since the epoch: the pinned clock when it is set, else the wall clock.
 int64_t fixedOrWallNowMs();
 
-// How long ago the wall-clock stamp `stampMs` was taken, as of `nowMs` (a reading of the same
-// clock): a duration, measured on the steady clock. The wall clock is set forward or back by a
-// time service, a trader or a laptop's wake; the difference of two of its readings across such a
-// step would read an hour too old, or negative, until the next stamp. The process keeps each
-// step of the wall clock it sees (every reading through fixedOrWallNowMs looks), so a stamp taken
-// before a step is dated on the clock as it read then. A pinned clock, a `nowMs` that is not the
-// wall clock's now (a replay, a test's own instant) and a stamp from before the process (a
-// stored one) are aged as the plain difference.
-int64_t wallStampAgeMs(int64_t stampMs, int64_t nowMs);
+// A stamp the process takes itself (a reply landed, a figure was computed): the wall time a trader
+// reads it as, and a reading of the steady clock its age is measured from. The machine's clock
+// set back or forward after it (a time service, a trader, a laptop's wake) moves neither. A stamp
+// another side sent (a service's own "as of", a print's time) is no such stamp: its age really
+// is the wall difference.
+struct OwnStamp {
+    int64_t wallMs = 0; // 0: not taken yet
+    int64_t steadyMs = 0;
+
+    static OwnStamp now();
+    bool taken() const { return wallMs != 0; }
+    // How long ago it was taken; nothing before it is. Under a pinned clock the pinned
+    // difference, so pictures and texts repeat.
+    std::optional<int64_t> ageMs() const;
+};
 
 } // namespace quorvane

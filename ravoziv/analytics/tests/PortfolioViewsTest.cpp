@@ -261,14 +261,14 @@ TEST_F(PortfolioViews, AWashFadingOverTheBookMarksNoViewDirty) {
     EXPECT_TRUE(w.follow()->dirty()) << "a new price";
     w.follow()->tick();
     ASSERT_FALSE(w.follow()->dirty());
-    const int64_t changed = w.follow()->lastChangeMs();
+    const int64_t changed = w.follow()->lastChange().wallMs;
     for (int step = 1; step <= 9; ++step) {
         now += 33;
         model.onFlashDecay();
     }
     EXPECT_EQ(model.rows()[0].flashDir, 0) << "the wash has gone";
     EXPECT_FALSE(w.follow()->dirty());
-    EXPECT_EQ(w.follow()->lastChangeMs(), changed);
+    EXPECT_EQ(w.follow()->lastChange().wallMs, changed);
 }
 
 TEST_F(PortfolioViews, GreeksNetPerUnderlyingFromTheUnroundedSnapshot) {

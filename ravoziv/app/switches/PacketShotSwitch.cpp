@@ -160,8 +160,7 @@ int runPacketShot(const SelfTestRun& run) {
     check(p.alerts.size() == 2 && p.alerts[0].symbol == QLatin1String("ES") &&
               p.alerts[0].distance <= p.alerts[1].distance,
           QStringLiteral("full: alerts sorted nearest-to-price first"));
-    const dense::StatusText fresh = dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(),
-                                                           QDateTime::currentMSecsSinceEpoch());
+    const dense::StatusText fresh = dense::freshnessStatus(full.calendarFetched(), true, full.calendarError());
     check(fresh.text.startsWith(QLatin1String("LIVE")),
           QStringLiteral("full: header freshness LIVE after fixture fetch"));
     check(saved(full, run.value), QStringLiteral("full: render saved"));
@@ -170,8 +169,7 @@ int runPacketShot(const SelfTestRun& run) {
     QMetaObject::invokeMethod(&full, "onCalendarFailed", Qt::DirectConnection,
                               Q_ARG(QString, QStringLiteral("fixture: feed down")));
     eventRounds(4);
-    const dense::StatusText stale = dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(),
-                                                           QDateTime::currentMSecsSinceEpoch());
+    const dense::StatusText stale = dense::freshnessStatus(full.calendarFetched(), true, full.calendarError());
     check(stale.text == QLatin1String("STALE"),
           QStringLiteral("stale: failure after success -> STALE (kept last good rows)"));
     check(full.packet().calendarLoaded && int(full.packet().events.size()) == eventsBefore && eventsBefore > 0,

@@ -110,6 +110,13 @@ void ByodFetcher::markProblem(const QString& tag, const QString& text) { m_sourc
 
 int64_t ByodFetcher::lastOkMs(const QString& tag) const { return m_sources.value(tag).lastOkMs; }
 
+std::optional<int64_t> ByodFetcher::lastOkAgeMs(const QString& tag) const {
+    const Source s = m_sources.value(tag);
+    if (s.lastOkMs < 1)
+        return std::nullopt;
+    return steadyNowMs() - s.lastOkSteadyMs;
+}
+
 QString ByodFetcher::staleReason(const QString& tag, int64_t maxAgeMs) const {
     const Source s = m_sources.value(tag);
     if (!s.problem.isEmpty())

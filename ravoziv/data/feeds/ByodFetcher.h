@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "market/SteadyClock.h"
@@ -41,6 +42,8 @@ public:
     void markUsable(const QString& tag);
     void markProblem(const QString& tag, const QString& text);
     int64_t lastOkMs(const QString& tag) const;
+    // How long ago the tag's last usable answer landed, on the steady clock; nothing before one.
+    std::optional<int64_t> lastOkAgeMs(const QString& tag) const;
     QString staleReason(const QString& tag, int64_t maxAgeMs) const;
 
     // The fixture file that stands in for the network for a tag.

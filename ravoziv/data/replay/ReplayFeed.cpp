@@ -199,7 +199,7 @@ void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
         }
         // A window the service cut at its tick cap is read on from its last print, chunk by
         // chunk as a long session is, rather than played as part of itself.
-        const int64_t lastMs = tape->ticks.isEmpty() ? 0 : tape->ticks.last().tUs / 1000;
+        const int64_t lastMs = tape->resumeMs;
         if (tape->truncated && lastMs > tape->fromMs && lastMs < tape->toMs) {
             m_sessionMode = true;
             m_sessionFromMs = tape->fromMs;
@@ -305,6 +305,7 @@ ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString& symbol, const QB
             ++out.outOfOrder;
         out.ticks.append({tUs, p, s, side == 1});
     }
+    out.resumeMs = out.ticks.isEmpty() ? 0 : out.ticks.last().tUs / 1000;
     // A print reported late, or one stamped ahead of its neighbours, is still a print of the
     // window: playing the tape in its stamps' order keeps it. Dropping whatever went back in time
     // lost every print after one stamped minutes ahead, up to its stamp, and the film skipped them.
@@ -451,7 +452,7 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
     // goes on from its last print: moving on to the requested end would skip the rest of the
     // busiest minutes in silence. The next chunk repeats that millisecond, whose prints already
     // held are not taken twice.
-    const int64_t lastMs = tape.ticks.isEmpty() ? 0 : tape.ticks.last().tUs / 1000;
+    const int64_t lastMs = tape.resumeMs;
     const bool continued = tape.truncated && lastMs > m_chunkRequestFromMs && lastMs < m_chunkRequestToMs;
     if (continued)
         m_nextChunkFromMs = std::max(m_nextChunkFromMs, lastMs);
@@ -477,15 +478,28 @@ void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
         emit progress(m_sessionFromMs, m_sessionFromMs, m_sessionToMs);
         return;
     }
-    // A cut inside one instant's burst (a sweep prints many trades on one stamp) repeats the
-    // prints of that instant already held, and only those: the rest of the burst is new.
-    const int64_t t0 = m_ticks.isEmpty() ? 0 : m_ticks.last().tUs;
-    qsizetype heldAtT0 = 0;
-    for (qsizetype i = m_ticks.size() - 1; i >= 0 && m_ticks.at(i).tUs == t0; --i)
-        ++heldAtT0;
+    // The service answers by stamp, so every print held from this chunk's start on comes again
+    // in it: the rest of a sweep cut inside its instant, a print stamped ahead of the cut. Those
+    // not yet played make way for the chunk's; those played are matched off once each.
+    const int64_t fromUs = m_chunkRequestFromMs * 1000;
+    qsizetype keep = m_ticks.size();
+    while (keep > m_tickIndex && m_ticks.at(keep - 1).tUs >= fromUs)
+        --keep;
+    qsizetype playedFrom = keep;
+    while (playedFrom > 0 && m_ticks.at(playedFrom - 1).tUs >= fromUs)
+        --playedFrom;
+    QList<ReplayTick> played(m_ticks.cbegin() + playedFrom, m_ticks.cbegin() + keep);
+    m_ticks.resize(keep);
     for (const ReplayTick& t : tape.ticks) {
-        if (t.tUs < t0 || (t.tUs == t0 && heldAtT0-- > 0))
+        if (t.tUs < fromUs)
             continue;
+        const auto again = std::find_if(played.cbegin(), played.cend(), [&t](const ReplayTick& h) {
+            return h.tUs == t.tUs && h.price == t.price && h.size == t.size && h.isBuy == t.isBuy;
+        });
+        if (again != played.cend()) {
+            played.erase(again);
+            continue;
+        }
         m_ticks.append(t);
     }
     m_droppedSides += tape.droppedSides;

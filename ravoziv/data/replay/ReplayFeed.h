@@ -46,6 +46,10 @@ public:
         // Prints stamped before the print the service sent ahead of them; the tape is put in
         // time order.
         int outOfOrder = 0;
+        // The stamp (ms) of the last print as the service sent it, 0 for none: a reply cut at
+        // its cap goes on from there. The last in time order may be one stamped ahead, and from
+        // it the prints of the stretch between were never asked for.
+        int64_t resumeMs = 0;
     };
 
     enum State { Idle = 0, Loading = 1, Ready = 2, Playing = 3, Paused = 4, Finished = 5, Error = 6 };

@@ -111,7 +111,7 @@ void VolSurfaceWindow::onSurface(const QByteArray& body) {
             values.append(v.toDouble(0));
         m_ivGrid.append(values);
     }
-    m_lastUpdateMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastUpdate = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -162,7 +162,7 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
     const dense::StatusText status =
-        dense::freshnessStatus(m_lastUpdateMs, m_errorText.isEmpty(), m_errorText, QDateTime::currentMSecsSinceEpoch());
+        dense::freshnessStatus(m_lastUpdate, m_errorText.isEmpty(), m_errorText);
     const int H =
         dense::panelHeader(p, rect.right() - rect.left() + 1, titleText(), status.text, status.colour, QString(), true);
     // Corners are inclusive, as QRect's own. Laid out left to right once; a right-to-left desk

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "selftest/FixedClock.h"
+
 class QTimer;
 
 namespace quorvane {
@@ -66,7 +68,7 @@ private:
     QList<int> m_dtes;
     QList<QList<double>> m_ivGrid;
     bool m_warmingUp = false;
-    int64_t m_lastUpdateMs = 0;
+    OwnStamp m_lastUpdate;
     QString m_errorText;
 };
 

@@ -86,7 +86,7 @@ void BrazilFocusWindow::onFetched(const QByteArray& body) {
     if (m_flashes.anyRecorded())
         m_flashes.startTimer();
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
-    m_fetchedAtMs = now;
+    m_fetchedAt = OwnStamp::now();
     m_lastError.clear();
     update();
 }
@@ -142,7 +142,7 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBgCard);
     const int64_t now = fixedOrWallNowMs();
     const bool live = !m_rows.isEmpty() && m_statusText == QLatin1String("LIVE");
-    const dense::StatusText status = dense::freshnessStatus(m_fetchedAtMs, live, m_lastError, now);
+    const dense::StatusText status = dense::freshnessStatus(m_fetchedAt, live, m_lastError);
     const int headerBottom =
         dense::panelHeader(p, W, QStringLiteral("BRAZIL FOCUS"), status.text, status.colour, QString(), false);
     if (m_rows.isEmpty() || m_years.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "panels/kit/FlashTable.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -51,7 +52,7 @@ public:
     const QString& asOf() const { return m_asOf; }
     const QString& statusText() const { return m_statusText; }
     const QString& lastError() const { return m_lastError; }
-    int64_t fetchedAtMs() const { return m_fetchedAtMs; }
+    int64_t fetchedAtMs() const { return m_fetchedAt.wallMs; }
     const FlashTable<QString>& flashes() const { return m_flashes; }
 
     Scale scaleOf(const Row& row) const;
@@ -76,7 +77,7 @@ private:
     std::optional<int> m_forecasterCount;
     QString m_asOf;
     QString m_statusText;
-    int64_t m_fetchedAtMs = 0;
+    OwnStamp m_fetchedAt;
     QString m_lastError;
     FlashTable<QString> m_flashes;
 };

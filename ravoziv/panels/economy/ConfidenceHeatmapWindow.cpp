@@ -67,7 +67,7 @@ void ConfidenceHeatmapWindow::onFetched(const QByteArray& body) {
     m_asOf = root.value(QLatin1String("as_of")).toString();
     m_hasData = !m_rows.isEmpty();
     m_statusText = feed::replyStatus(m_hasData);
-    m_lastOkMs = fixedOrWallNowMs();
+    m_lastOk = OwnStamp::now();
     m_lastError.clear();
     markContentDirty();
 }
@@ -114,10 +114,9 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
     const int R = W - 1;
     p.fillRect(rect, kBg);
-    const int64_t now = fixedOrWallNowMs();
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_hasData)
-        status = dense::freshnessStatus(m_lastOkMs, true, m_lastError, now);
+        status = dense::freshnessStatus(m_lastOk, true, m_lastError);
     const int J = dense::panelHeader(p, W, QStringLiteral("CONFIDENCE"), status.text, status.colour, QString(), false);
     if (!m_hasData) {
         dense::honestEmpty(p, span(16, J, R - 16, H - 1),

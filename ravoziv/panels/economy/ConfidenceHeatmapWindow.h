@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -62,7 +63,7 @@ private:
     QList<Row> m_rows;
     QString m_asOf;
     QString m_statusText;
-    int64_t m_lastOkMs = 0;
+    OwnStamp m_lastOk;
     QString m_lastError;
     bool m_hasData = false;
 };

@@ -79,9 +79,9 @@ void EuMacroWindow::onFetched(const QByteArray& body) {
     }
     m_rows = rows;
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
-    m_fetchedAtMs = fixedOrWallNowMs();
+    m_fetchedAt = OwnStamp::now();
     const int64_t asOf = feed::epochMsOf(root->value(QLatin1String("as_of_ms")));
-    m_asOfMs = asOf > 0 ? asOf : m_fetchedAtMs;
+    m_asOfMs = asOf > 0 ? asOf : 0;
     m_lastError.clear();
     replied();
     markContentDirty();
@@ -149,7 +149,9 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.fillRect(r, kBg);
     dense::StatusText status{m_statusText, kTextMuted};
     if (!m_rows.isEmpty() && m_statusText == QLatin1String("LIVE"))
-        status = dense::freshnessStatus(m_asOfMs > 0 ? m_asOfMs : m_fetchedAtMs, true, m_lastError, fixedOrWallNowMs());
+        // The service's own "as of" when it sent one, else when the reply landed.
+        status = m_asOfMs > 0 ? dense::freshnessStatus(m_asOfMs, true, m_lastError, fixedOrWallNowMs())
+                              : dense::freshnessStatus(m_fetchedAt, true, m_lastError);
     const int headerBottom =
         dense::panelHeader(p, W, QStringLiteral("EU MACRO"), status.text, status.colour, QString(), false);
     if (m_rows.isEmpty()) {

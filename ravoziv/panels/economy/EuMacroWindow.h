@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "panels/economy/ShownFeedPanel.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -53,8 +54,9 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     const QString& statusText() const { return m_statusText; }
     const QString& lastError() const { return m_lastError; }
-    int64_t asOfMs() const { return m_asOfMs; }
-    int64_t fetchedAtMs() const { return m_fetchedAtMs; }
+    // The service's "as of" when it sent one, else when the reply landed.
+    int64_t asOfMs() const { return m_asOfMs > 0 ? m_asOfMs : m_fetchedAt.wallMs; }
+    int64_t fetchedAtMs() const { return m_fetchedAt.wallMs; }
 
     // The unemployment rate at index count / 2 of the sorted rates (the upper middle one of an
     // even count); 0 without any.
@@ -78,8 +80,8 @@ private:
     QString m_hicpPeriod;
     QString m_unempPeriod;
     QString m_statusText;
-    int64_t m_asOfMs = 0;
-    int64_t m_fetchedAtMs = 0;
+    int64_t m_asOfMs = 0; // the service's, 0 when it sent none
+    OwnStamp m_fetchedAt;
     QString m_lastError;
 };
 

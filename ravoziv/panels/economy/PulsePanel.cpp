@@ -58,7 +58,7 @@ void PulsePanel::onFetched(const QByteArray& body) {
     m_asOf = root.value(QLatin1String("as_of")).toString();
     m_live = root.value(QLatin1String("data_state")).toString() == QLatin1String("live") && headlinePresent();
     m_statusText = m_live ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
-    m_lastSuccessMs = fixedOrWallNowMs();
+    m_lastSuccess = OwnStamp::now();
     m_lastError.clear();
     markContentDirty();
 }
@@ -111,7 +111,7 @@ void PulsePanel::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_live)
-        status = dense::freshnessStatus(m_lastSuccessMs, true, m_lastError, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastSuccess, true, m_lastError);
     const int headerBottom =
         dense::panelHeader(p, W, QString::fromUtf8(m_frame.title), status.text, status.colour, QString(), false);
     if (!m_live) {

@@ -23,6 +23,7 @@
 
 #include "panels/economy/pulse.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -66,7 +67,7 @@ public:
     const QString& statusText() const { return m_statusText; }
     const QString& asOf() const { return m_asOf; }
     const QString& lastError() const { return m_lastError; }
-    int64_t lastSuccessMs() const { return m_lastSuccessMs; }
+    int64_t lastSuccessMs() const { return m_lastSuccess.wallMs; }
     bool isLive() const { return m_live; }
     int hoverIndex() const { return m_hoverIndex; }
     // The chart's rectangle as last painted (null before and, in most members, while the chart
@@ -145,7 +146,7 @@ private:
     QTimer* m_refreshTimer;
     QString m_asOf;
     QString m_statusText;
-    int64_t m_lastSuccessMs = 0;
+    OwnStamp m_lastSuccess;
     QString m_lastError;
     bool m_live = false;
     QRect m_plotRect;

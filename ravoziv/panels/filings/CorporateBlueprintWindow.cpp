@@ -207,7 +207,7 @@ void CorporateBlueprintWindow::onBlueprint(const QByteArray& bytes) {
     d.subSource = source.isEmpty() ? QString() : QStringLiteral("%1 \u00b7 filed %2").arg(d.subForm, d.subFiled);
     const bool wasLoaded = d.loaded;
     d.loaded = !d.noFiler;
-    m_lastBlueprintMs = fixedOrWallNowMs();
+    m_lastBlueprint = OwnStamp::now();
     m_error.clear();
     if (!d.noFiler && !wasLoaded)
         startTransition(QRect());

@@ -18,6 +18,7 @@
 #include "panels/filings/BlueprintClusters.h"
 #include "panels/filings/filings.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -70,7 +71,7 @@ public:
     QString symbol() const { return m_symbol; }
     const blueprint::Data& data() const { return m_data; }
     QString errorText() const { return m_error; }
-    int64_t lastBlueprintMs() const { return m_lastBlueprintMs; }
+    int64_t lastBlueprintMs() const { return m_lastBlueprint.wallMs; }
     QString focus() const { return m_focus; }
     const QList<HitChip>& hitChips() const { return m_hitChips; }
     int hoveredIndex() const { return m_hovered; }
@@ -110,7 +111,7 @@ private:
     QTimer* m_refreshTimer;
     QString m_symbol;
     blueprint::Data m_data;
-    int64_t m_lastBlueprintMs = 0;
+    OwnStamp m_lastBlueprint;
     QString m_error;
 
     QString m_focus;

@@ -148,7 +148,7 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const blueprint::Data& d = m_data;
     const dense::StatusText status =
-        dense::freshnessStatus(m_lastBlueprintMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
+        dense::freshnessStatus(m_lastBlueprint, m_error.isEmpty(), m_error);
     QList<dense::HeaderField> fields;
     if (d.loaded) {
         const auto countText = [](double v) { return v < 0 ? QString() : dense::fmtCompactCount(v); };

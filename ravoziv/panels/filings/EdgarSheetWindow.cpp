@@ -1,6 +1,7 @@
 // The merged filings sheet; see EdgarSheetWindow.h.
 #include "panels/filings/EdgarSheetWindow.h"
 
+#include <optional>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -94,7 +95,7 @@ void EdgarSheetWindow::onSourceFetched(int index, const QByteArray& body) {
                            : std::optional<int>(int(state.rows.size()));
     state.answered = true;
     state.failed = false;
-    state.fetchedAtMs = fixedOrWallNowMs();
+    state.fetchedAt = OwnStamp::now();
     rebuild();
 }
 
@@ -222,11 +223,11 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     if (answered) {
         const int up = upCount();
         if (up == m_sources.size()) {
-            int64_t oldest = std::numeric_limits<int64_t>::max();
+            std::optional<int64_t> oldest;
             for (const SourceState& s : m_states)
                 if (s.answered)
-                    oldest = std::min(oldest, s.fetchedAtMs);
-            status = dense::freshnessStatus(oldest, true, QString(), fixedOrWallNowMs());
+                    oldest = std::max(oldest, s.fetchedAt.ageMs());
+            status = dense::freshnessOfAge(oldest, true, QString());
         } else {
             status = {trCount("%1/%2 FEEDS", "%1/%2 FEEDS", qint64(m_sources.size())).arg(up).arg(m_sources.size()),
                       kWarning};

@@ -16,6 +16,7 @@
 #include "panels/CatalogEntries.h"
 #include "panels/filings/FilingRows.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -33,7 +34,7 @@ public:
     struct SourceState {
         bool answered = false; // set by the first good reply, never cleared
         bool failed = false;   // set by a failure or an unreadable reply, cleared by a good one
-        int64_t fetchedAtMs = 0;
+        OwnStamp fetchedAt;
         std::optional<int> totalCount; // none where the tape sent a count that is no count
         QList<Row> rows; // the last good reply's, kept through failures
     };

@@ -197,7 +197,7 @@ void FinancialsSheetWindow::onSheet(const QByteArray& bytes) {
         }
         m_rows.insert(capex + 1, row);
     }
-    m_lastOkMs = fixedOrWallNowMs();
+    m_lastOk = OwnStamp::now();
     m_error.clear();
     markContentDirty();
 }
@@ -215,7 +215,7 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     const int bottom = rect.height() - 17;
     // LIVE says statements are on screen: not before the first reply, not over "Loading
     // statements…" after a reply without any, not over the no-filer note.
-    const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, hasSheet(), m_error, fixedOrWallNowMs());
+    const dense::StatusText status = dense::freshnessStatus(m_lastOk, hasSheet(), m_error);
     // The title is looked up with the symbol as its placeholder, then handed over as final.
     const int H = dense::panelHeader(p, w, tr_("FINANCIALS \u2014 %1 \u00b7 as filed").arg(m_symbol), status.text,
                                      status.colour, QStringLiteral("view.panel.financialsSheet"), true);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -45,7 +46,7 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     bool noFiler() const { return m_noFiler; }
     QString errorText() const { return m_error; }
-    int64_t lastOkMs() const { return m_lastOkMs; }
+    int64_t lastOkMs() const { return m_lastOk.wallMs; }
     // Whether a sheet of statements is what the panel shows.
     bool hasSheet() const { return !m_noFiler && !m_rows.isEmpty() && !m_periods.isEmpty(); }
 
@@ -75,7 +76,7 @@ private:
     int m_yearAgo = -1; // the period the YoY column compares the latest with; -1 none
     QList<Row> m_rows;
     bool m_noFiler = false;
-    int64_t m_lastOkMs = 0;
+    OwnStamp m_lastOk;
     QString m_error;
 };
 

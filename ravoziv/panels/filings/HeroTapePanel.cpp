@@ -60,7 +60,7 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{statusText(), kTextMuted};
     if (hasData())
-        status = dense::freshnessStatus(lastGoodMs(), true, lastError(), fixedOrWallNowMs());
+        status = dense::freshnessStatus(lastGood(), true, lastError());
     dense::panelHeader(p, W, m_title, status.text, status.colour, QString(), false);
     if (!hasData()) {
         dense::honestEmpty(p, span(16, 22, W - 17, H - 1), emptyNote(statusText() == QLatin1String("OFFLINE")));

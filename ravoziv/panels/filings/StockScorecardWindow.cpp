@@ -118,7 +118,7 @@ void StockScorecardWindow::onCard(const QByteArray& bytes) {
                         numberOr(y.value(QLatin1String("fcf"))), numberOr(y.value(QLatin1String("netIncome"))),
                         numberOr(y.value(QLatin1String("grossMargin")))};
     }
-    m_lastOkMs = fixedOrWallNowMs();
+    m_lastOk = OwnStamp::now();
     m_error.clear();
     startTransition();
 }
@@ -140,7 +140,7 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
     const int w = rect.width();
-    const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
+    const dense::StatusText status = dense::freshnessStatus(m_lastOk, m_error.isEmpty(), m_error);
     const QString fy = m_fiscalCurrent.isEmpty()
                            ? QString()
                            : QStringLiteral(" \u00b7 %1").arg(filings::fiscalYearShown(m_fiscalCurrent));

@@ -12,6 +12,7 @@
 
 #include "panels/filings/filings.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -87,7 +88,7 @@ private:
     double m_cashConversion;
     double m_dilutionPct;
     QList<Year> m_years;
-    int64_t m_lastOkMs = 0;
+    OwnStamp m_lastOk;
     QString m_error;
     filings::Transition m_transition;
 };

@@ -131,7 +131,7 @@ void StockScreenerWindow::onRows(const QByteArray& bytes) {
     // the trader's, so the line is composed where it is painted and follows a language switch.
     m_period = {period.value(QLatin1String("durations")).toString(), period.value(QLatin1String("prior")).toString(),
                 period.value(QLatin1String("instants")).toString()};
-    m_lastOkMs = fixedOrWallNowMs();
+    m_lastOk = OwnStamp::now();
     m_error.clear();
     markContentDirty();
 }
@@ -149,7 +149,7 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
     const int w = rect.width();
-    const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
+    const dense::StatusText status = dense::freshnessStatus(m_lastOk, m_error.isEmpty(), m_error);
     const int H = dense::panelHeader(p, w, QStringLiteral("SCREENER \u2014 as filed"), status.text, status.colour,
                                      QStringLiteral("view.panel.stockScreener"), false);
     QFont small = p.font();

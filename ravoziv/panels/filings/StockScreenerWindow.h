@@ -13,6 +13,7 @@
 
 #include "core/LocaleText.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -90,7 +91,7 @@ private:
     QList<QRect> m_columnRects;
     QList<QRect> m_rowRects;
     int m_hovered = -1;
-    int64_t m_lastOkMs = 0;
+    OwnStamp m_lastOk;
     QString m_error;
 };
 

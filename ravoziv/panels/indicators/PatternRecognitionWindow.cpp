@@ -198,7 +198,7 @@ void PatternRecognitionWindow::recompute() {
     if (!m_flashUntil.isEmpty() && !m_flashTimer->isActive())
         m_flashTimer->start();
     m_hasData = !m_closes.empty();
-    m_lastComputedMs = now;
+    m_lastComputed = OwnStamp::now();
     update();
 }
 
@@ -215,7 +215,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
     if (m_stale)
         status = {QStringLiteral("STALE · %1s").arg(m_staleAgeMs / 1000), kLedReconnecting};
     if (m_hasData) {
-        status = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
+        status = dense::freshnessStatus(m_lastComputed, true, QString());
         int counts[4] = {0, 0, 0, 0};
         for (const indicators::SwingPivot& pv : pivots)
             if (pv.label >= 0 && pv.label < 4)

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "selftest/FixedClock.h"
+
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -68,7 +70,7 @@ private:
     int m_windowBars = 30;
     std::vector<double> m_closes;
     indicators::Structure m_structure;
-    int64_t m_lastComputedMs = 0;
+    OwnStamp m_lastComputed;
     bool m_hasData = false;
     bool m_stale = false;
     int64_t m_staleAgeMs = 0;

@@ -209,9 +209,9 @@ void fetchWhenVisible(const QWidget& panel, PanelDataFetcher& fetcher, const QSt
         fetcher.fetch(path, timeoutMs);
 }
 
-void FeedState::replied(bool hasRows, int64_t nowMs) {
+void FeedState::replied(bool hasRows) {
     status = replyStatus(hasRows);
-    lastOkMs = nowMs;
+    lastOk = OwnStamp::now();
     lastError.clear();
 }
 
@@ -222,10 +222,10 @@ void FeedState::failed(const QString& error, bool holdingRows, Separator separat
 
 bool FeedState::live() const { return status == QLatin1String("LIVE"); }
 
-dense::StatusText FeedState::header(bool hasRows, int64_t nowMs) const {
+dense::StatusText FeedState::header(bool hasRows) const {
     if (!hasRows)
         return {status, kTextMuted};
-    return dense::freshnessStatus(lastOkMs, live(), lastError, nowMs);
+    return dense::freshnessStatus(lastOk, live(), lastError);
 }
 
 QString FeedState::emptyNote(const QString& waitingNote) const { return offline() ? status : waitingNote; }

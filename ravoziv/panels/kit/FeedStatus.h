@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "render/dense.h"
+#include "selftest/FixedClock.h"
 
 class QByteArray;
 class QWidget;
@@ -78,11 +79,11 @@ void fetchWhenVisible(const QWidget& panel, PanelDataFetcher& fetcher, const QSt
 // hold them.
 struct FeedState {
     QString status = connectingText();
-    int64_t lastOkMs = 0;
+    OwnStamp lastOk;
     QString lastError;
 
     // A parsed reply: "LIVE" or "NO DATA", the time, no error.
-    void replied(bool hasRows, int64_t nowMs);
+    void replied(bool hasRows);
     // A failure: the error is kept and the status says whether rows were kept.
     void failed(const QString& error, bool holdingRows, Separator separator = Separator::EmDash);
     bool live() const;
@@ -90,7 +91,7 @@ struct FeedState {
 
     // The header of a table panel: the status itself, muted, while no rows are held; with
     // rows the freshness of the last reply (its age, or the bare STALE word after a failure).
-    dense::StatusText header(bool hasRows, int64_t nowMs) const;
+    dense::StatusText header(bool hasRows) const;
     // The body note of a panel without rows: the status when it is an OFFLINE one, else the
     // panel's own waiting note.
     QString emptyNote(const QString& waitingNote) const;

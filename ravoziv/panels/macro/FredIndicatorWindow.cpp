@@ -140,7 +140,7 @@ void FredIndicatorWindow::apply(const PreparedReply& reply) {
     m_asOf = d.asOf;
     m_live = d.live && m_hasValue;
     m_statusText = m_live ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
-    m_lastSuccessMs = fixedOrWallNowMs();
+    m_lastSuccess = OwnStamp::now();
     m_lastError.clear();
     ++m_paintGeneration;
     m_stamps.clear();

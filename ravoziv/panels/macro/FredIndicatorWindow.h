@@ -16,6 +16,7 @@
 #include "data/PanelComputeSlot.h"
 #include "render/PaintStamps.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -59,7 +60,7 @@ public:
     const QString& statusText() const { return m_statusText; }
     bool live() const { return m_live; }
     const QString& lastError() const { return m_lastError; }
-    int64_t lastSuccessMs() const { return m_lastSuccessMs; }
+    int64_t lastSuccessMs() const { return m_lastSuccess.wallMs; }
     const QList<double>& spark() const { return m_spark; }
     const QStringList& longLabels() const { return m_longLabels; }
     const QStringList& shortLabels() const { return m_shortLabels; }
@@ -141,7 +142,7 @@ private:
     QString m_primaryLabel;
     QString m_asOf;
     QString m_statusText;
-    int64_t m_lastSuccessMs = 0;
+    OwnStamp m_lastSuccess;
     QString m_lastError;
     bool m_live = false;
     QRect m_chartRect;

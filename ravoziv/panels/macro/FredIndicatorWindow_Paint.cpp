@@ -74,7 +74,7 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             statusColour = vintage.colour;
         } else {
             const dense::StatusText fresh =
-                dense::freshnessStatus(m_lastSuccessMs, true, QString(), fixedOrWallNowMs());
+                dense::freshnessStatus(m_lastSuccess, true, QString());
             status = fresh.text;
             statusColour = fresh.colour;
         }

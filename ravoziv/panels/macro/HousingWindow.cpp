@@ -2,6 +2,7 @@
 // all.
 #include "panels/macro/HousingWindow.h"
 
+#include <optional>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -141,7 +142,8 @@ void HousingWindow::paintEvent(QPaintEvent*) {
     const int64_t now = fixedOrWallNowMs();
 
     const int J = macro::paintListHeader(p, W, H, QStringLiteral("HOUSING DASHBOARD"), m_status, !m_metrics.isEmpty(),
-                                         m_asOfMs, QString(), QStringLiteral("Awaiting housing data..."), now);
+                                         m_asOfMs > 0 ? std::optional<int64_t>(now - m_asOfMs) : std::nullopt,
+                                         QString(), QStringLiteral("Awaiting housing data..."));
     if (J < 0)
         return;
 

@@ -2,6 +2,7 @@
 // paints it all, and a flash repaints it every 33 ms while it runs.
 #include "panels/macro/MetricsPanelWindow.h"
 
+#include <optional>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -60,7 +61,7 @@ void MetricsPanelWindow::onFetched(const QByteArray& body) {
     if (m_flashes.anyRecorded())
         m_flashes.startTimer();
     m_status = feed::replyStatus(!m_metrics.isEmpty());
-    m_lastOkMs = now;
+    m_lastOk = OwnStamp::now();
     m_lastError.clear();
     update();
 }
@@ -81,8 +82,8 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBg);
     const int64_t now = fixedOrWallNowMs();
 
-    const int y0 = macro::paintListHeader(p, W, H, m_title, m_status, !m_metrics.isEmpty(), m_lastOkMs, m_lastError,
-                                          QStringLiteral("Awaiting data..."), now);
+    const int y0 = macro::paintListHeader(p, W, H, m_title, m_status, !m_metrics.isEmpty(), m_lastOk.ageMs(), m_lastError,
+                                          QStringLiteral("Awaiting data..."));
     if (y0 < 0)
         return;
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "panels/kit/FlashTable.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -39,7 +40,7 @@ public:
     const QString& title() const { return m_title; }
     const QList<Metric>& metrics() const { return m_metrics; }
     const QString& statusText() const { return m_status; }
-    int64_t lastOkMs() const { return m_lastOkMs; }
+    int64_t lastOkMs() const { return m_lastOk.wallMs; }
     const QString& lastError() const { return m_lastError; }
     const FlashTable<QString, QString>& flashes() const { return m_flashes; }
     const QTimer* refreshTimer() const { return m_refreshTimer; }
@@ -61,7 +62,7 @@ private:
     QString m_title;
     QList<Metric> m_metrics;
     QString m_status;
-    int64_t m_lastOkMs = 0;
+    OwnStamp m_lastOk;
     QString m_lastError;
 };
 

@@ -184,10 +184,10 @@ QFont sized(const QFont& base, int weight, double pointSize, double spacingPerce
 }
 
 int paintListHeader(QPainter& p, int width, int height, const QString& title, const QString& status, bool hasRows,
-                    int64_t lastOkMs, const QString& lastError, const QString& awaiting, int64_t nowMs) {
+                    std::optional<int64_t> lastOkAgeMs, const QString& lastError, const QString& awaiting) {
     dense::StatusText header{status, kTextMuted};
     if (hasRows && status == QLatin1String("LIVE"))
-        header = dense::freshnessStatus(lastOkMs, true, lastError, nowMs);
+        header = dense::freshnessOfAge(lastOkAgeMs, true, lastError);
     const int top = dense::panelHeader(p, width, title, header.text, header.colour, QString(), false);
     if (hasRows)
         return top;

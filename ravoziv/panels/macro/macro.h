@@ -104,7 +104,7 @@ QFont sized(const QFont& base, int weight, double pointSize, double spacingPerce
 // reply is once live with rows. With no rows the body reads the offline status or the awaiting
 // text and the result is -1; else the body's top.
 int paintListHeader(QPainter& p, int width, int height, const QString& title, const QString& status, bool hasRows,
-                    int64_t lastOkMs, const QString& lastError, const QString& awaiting, int64_t nowMs);
+                    std::optional<int64_t> lastOkAgeMs, const QString& lastError, const QString& awaiting);
 
 // The colour of a reading by its "dir": fell short, rose long, else muted; muted when there is no
 // reading.

@@ -44,7 +44,7 @@ void FlashingListPanel::onFetched(const QByteArray& bytes) {
         m_flashes.note(symbol, value, m_flashThreshold, now);
     if (m_flashes.anyRecorded())
         m_flashes.startTimer();
-    m_feed.replied(hasRows(), now);
+    m_feed.replied(hasRows());
     update();
 }
 
@@ -67,7 +67,7 @@ void FlashingListPanel::paintPanel(QPainter& p, int w, int h) {
     const Frame f = frame();
     // Live rows show their age; a stale or failed feed its status word, muted.
     const dense::StatusText status = hasRows() && m_feed.live()
-                                         ? dense::freshnessStatus(m_feed.lastOkMs, true, m_feed.lastError, now)
+                                         ? dense::freshnessStatus(m_feed.lastOk, true, m_feed.lastError)
                                          : dense::StatusText{m_feed.status, kTextMuted};
     const int top = dense::panelHeader(p, w, QString::fromLatin1(f.title), status.text, status.colour);
     if (!hasRows()) {

@@ -49,7 +49,7 @@ void RankedTablePanel::onFetched(const QByteArray& bytes) {
         return;
     }
     readDocument(*root);
-    m_feed.replied(hasRows(), fixedOrWallNowMs());
+    m_feed.replied(hasRows());
     markContentDirty();
 }
 
@@ -65,7 +65,7 @@ int RankedTablePanel::paintFrame(QPainter& p, const QRect& rect, const char* tit
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
-    const dense::StatusText status = m_feed.header(hasRows(), fixedOrWallNowMs());
+    const dense::StatusText status = m_feed.header(hasRows());
     const int top = dense::panelHeader(p, W, QString::fromUtf8(title), status.text, status.colour);
     if (hasRows())
         return top;

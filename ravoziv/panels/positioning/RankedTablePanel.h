@@ -27,7 +27,7 @@ public:
     EngineHandle* engine() const { return m_engine; }
     const QString& statusText() const { return m_feed.status; }
     const QString& errorText() const { return m_feed.lastError; }
-    int64_t lastUpdateMs() const { return m_feed.lastOkMs; }
+    int64_t lastUpdateMs() const { return m_feed.lastOk.wallMs; }
     int refreshIntervalMs() const;
 
 public slots:

@@ -56,7 +56,7 @@ void CentralBankWindow::onFetched(const QByteArray& bytes) {
     }
     m_rows = rows;
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -83,7 +83,7 @@ void CentralBankWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
 
     const dense::StatusText status =
-        dense::freshnessStatus(m_lastFetchMs, !m_rows.isEmpty(), m_errorText, fixedOrWallNowMs());
+        dense::freshnessStatus(m_lastFetch, !m_rows.isEmpty(), m_errorText);
     const int y0 = dense::panelHeader(p, W, QStringLiteral("CENTRAL BANK MONITOR"), status.text, status.colour);
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, rates::span(16, y0, W - 17, H - 1),

@@ -10,6 +10,7 @@
 
 #include "panels/kit/WebLinks.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -54,7 +55,7 @@ private:
     QList<Row> m_rows;
     feed::LinkHits m_linkHits;
     QString m_statusText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
 };
 

@@ -115,7 +115,7 @@ void FedFundingWindow::onFetched(const QByteArray& bytes) {
 
     const int64_t now = fixedOrWallNowMs();
     m_statusText = m_rates.isEmpty() ? QStringLiteral("NO DATA") : rates::fixingStatus(m_latestDate, now);
-    m_lastFetchMs = now;
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -135,7 +135,7 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (!m_rates.isEmpty() && m_statusText == QLatin1String("LIVE"))
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     const int h = dense::panelHeader(p, w, QStringLiteral("FUNDING & REPO MONITOR"), status.text, status.colour);
     if (m_rates.isEmpty()) {
         dense::honestEmpty(p, rates::span(16, h, w - 17, rect.height() - 1),

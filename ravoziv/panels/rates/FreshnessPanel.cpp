@@ -36,7 +36,7 @@ void FreshnessPanel::onFetched(const QByteArray& bytes) {
     }
     m_hasData = readDocument(*root);
     m_statusText = feed::replyStatus(m_hasData);
-    m_lastGoodMs = fixedOrWallNowMs();
+    m_lastGood = OwnStamp::now();
     m_lastError.clear();
     markContentDirty();
 }
@@ -55,7 +55,7 @@ int FreshnessPanel::paintFrame(QPainter& p, const QRect& rect, const Frame& fram
     p.fillRect(rect, background);
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_hasData || frame.freshnessAlways)
-        status = dense::freshnessStatus(m_lastGoodMs, m_hasData, m_lastError, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastGood, m_hasData, m_lastError);
     const int y0 =
         dense::panelHeader(p, W, QString::fromLatin1(frame.title), status.text, status.colour, QString(), false);
     if (m_hasData)

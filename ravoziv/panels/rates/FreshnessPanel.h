@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -28,7 +29,8 @@ public:
     int refreshIntervalMs() const;
     const QString& statusText() const { return m_statusText; }
     const QString& lastError() const { return m_lastError; }
-    int64_t lastGoodMs() const { return m_lastGoodMs; }
+    int64_t lastGoodMs() const { return m_lastGood.wallMs; }
+    const OwnStamp& lastGood() const { return m_lastGood; }
     bool hasData() const { return m_hasData; }
 
 public slots:
@@ -59,7 +61,7 @@ private:
     PanelDataFetcher* m_fetcher;
     QTimer* m_refreshTimer;
     QString m_statusText;
-    int64_t m_lastGoodMs = 0;
+    OwnStamp m_lastGood;
     QString m_lastError;
     bool m_hasData = false;
 };

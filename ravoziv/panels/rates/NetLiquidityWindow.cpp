@@ -109,7 +109,7 @@ void NetLiquidityWindow::onFetched(const QByteArray& bytes) {
         m_isPartial = false;
         m_statusText = QStringLiteral("NO DATA");
     }
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -148,7 +148,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_isLive)
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     const int h = dense::panelHeader(p, w, QStringLiteral("NET LIQUIDITY"), status.text, status.colour);
     if (!m_isLive) {
         QString note;

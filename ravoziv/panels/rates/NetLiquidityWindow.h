@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -83,7 +84,7 @@ private:
     QList<double> m_spark;
     QString m_asOf;
     QString m_statusText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
     bool m_isLive = false;
     bool m_isPartial = false;

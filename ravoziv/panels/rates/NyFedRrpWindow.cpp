@@ -71,7 +71,7 @@ void NyFedRrpWindow::onFetched(const QByteArray& bytes) {
     m_opDate = latest.value(QLatin1String("op_date")).toString();
     m_hasData = true;
     m_statusText = QStringLiteral("LIVE");
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -91,7 +91,7 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_hasData)
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     const int h = dense::panelHeader(p, w, QStringLiteral("REVERSE REPO (RRP)"), status.text, status.colour);
     if (!m_hasData) {
         dense::honestEmpty(p, rates::span(16, h, w - 17, H - 1),

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -61,7 +62,7 @@ private:
     bool m_hasData = false;
     QString m_opDate;
     QString m_statusText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
 };
 

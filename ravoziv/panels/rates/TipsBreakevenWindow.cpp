@@ -80,7 +80,7 @@ void TipsBreakevenWindow::onFetched(const QByteArray& bytes) {
         m_flashes.startTimer();
     m_rows = rows;
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
-    m_lastFetchMs = now;
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     update();
 }
@@ -103,7 +103,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (!m_rows.isEmpty() && m_statusText == QLatin1String("LIVE"))
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, now);
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     QList<dense::HeaderField> fields;
     if (!m_rows.isEmpty()) {
         const auto field = [&](const char* label, double v) {

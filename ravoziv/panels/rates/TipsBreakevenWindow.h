@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "panels/kit/FlashTable.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -60,7 +61,7 @@ private:
     bool m_heroValid = false;
     QString m_asOf;
     QString m_statusText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
 };
 

@@ -130,7 +130,7 @@ void TreasuryAuctionsWindow::onFetched(const QByteArray& bytes) {
     }
     m_auctions = auctions;
     m_statusText = feed::replyStatus(!m_auctions.isEmpty());
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -151,7 +151,7 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (hasRows && m_statusText == QLatin1String("LIVE"))
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     const QColor avgColour = demandOf(m_avgBidToCover) == Demand::Neutral ? QColor() : demandColour(m_avgBidToCover);
     const QList<dense::HeaderField> fields = {
         {tr_("AVG BTC"), hasRows && !std::isnan(m_avgBidToCover) ? numtext::asprintf("%.2f", m_avgBidToCover) : QString(),

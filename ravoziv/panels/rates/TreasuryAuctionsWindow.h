@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -68,7 +69,7 @@ private:
     double m_totalIssuedB = 0;
     std::optional<int> m_auctionCount;
     QString m_statusText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
 };
 

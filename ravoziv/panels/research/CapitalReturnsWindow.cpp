@@ -112,7 +112,7 @@ void CapitalReturnsWindow::onFetched(const QByteArray& body) {
     m_dividends = capital_returns_panel::series(doc->value(QLatin1String("dividends")));
     m_buybacks = capital_returns_panel::series(doc->value(QLatin1String("buybacks")));
     m_hasData = !m_dividends.isEmpty() || !m_buybacks.isEmpty();
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     m_statusText = feed::replyStatus(m_hasData);
     emitBuybackMarks();
@@ -201,7 +201,7 @@ void CapitalReturnsWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::StatusText status{m_notFound ? QStringLiteral("N/A") : m_statusText, kTextMuted};
     QList<dense::HeaderField> fields;
     if (m_hasData) {
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
         fields = {{QStringLiteral("TTM DIVIDEND / SHARE"),
                    m_hasTtmDividend ? numtext::asprintf("$%.2f", m_ttmDividend) : QString(),
                    capital_returns_panel::trendColour(m_dividends)},

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -69,7 +70,7 @@ private:
     EngineHandle* m_engine;
     company::CompanyFollow* m_follow;
     QTimer* m_repaintTimer;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QList<Pt> m_dividends;
     QList<Pt> m_buybacks;
     double m_ttmDividend = 0;

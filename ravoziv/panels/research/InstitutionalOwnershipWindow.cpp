@@ -142,7 +142,7 @@ void InstitutionalOwnershipWindow::onFetched(const QByteArray& body) {
     m_hasData = !m_holders.isEmpty();
     if (!m_hasData)
         m_statusText = QStringLiteral("NO 13F DATA");
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     emitOwnershipMark();
     markContentDirty();
@@ -238,7 +238,7 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
 
     dense::StatusText status;
     if (m_hasData)
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     else
         status = {sym.isEmpty() ? QStringLiteral("SELECT SYMBOL") : m_statusText, kTextMuted};
 

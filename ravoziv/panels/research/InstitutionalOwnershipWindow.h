@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -94,7 +95,7 @@ private:
     QString m_quarter;
     QString m_quarterPrior;
     QString m_statusText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
     QList<Holder> m_holders;
     QList<Excluded> m_excluded;

@@ -159,7 +159,7 @@ void PeerComparisonWindow::onFetched(const QByteArray& body) {
     }
     for (const QJsonValue& v : doc->value(QLatin1String("peers")).toArray())
         m_rows.append(peer_comparison_panel::companyRow(v.toObject()));
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -170,9 +170,9 @@ void PeerComparisonWindow::onFetchFailed(const QString& reason) {
 }
 
 QString PeerComparisonWindow::headerStatus() const {
-    if (m_lastFetchMs == 0 && m_errorText == feed::connectingText())
+    if (!m_lastFetch.taken() && m_errorText == feed::connectingText())
         return m_errorText;
-    return dense::freshnessStatus(m_lastFetchMs, m_errorText.isEmpty(), m_errorText, fixedOrWallNowMs()).text;
+    return dense::freshnessStatus(m_lastFetch, m_errorText.isEmpty(), m_errorText).text;
 }
 
 void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -182,8 +182,8 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
     const int h = rect.height();
     // Before the first answer the panel is connecting, not offline.
     dense::StatusText status{feed::connectingText(), kTextMuted};
-    if (!(m_lastFetchMs == 0 && m_errorText == feed::connectingText()))
-        status = dense::freshnessStatus(m_lastFetchMs, m_errorText.isEmpty(), m_errorText, fixedOrWallNowMs());
+    if (!(!m_lastFetch.taken() && m_errorText == feed::connectingText()))
+        status = dense::freshnessStatus(m_lastFetch, m_errorText.isEmpty(), m_errorText);
     const int R = dense::securityHeader(p, w, QStringLiteral("PEER COMPARISON"), symbol(), {}, status.text,
                                         status.colour, QStringLiteral("view.panel.peerComparison"));
     if (m_rows.isEmpty()) {

@@ -11,6 +11,7 @@
 
 #include "core/LocaleText.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -81,7 +82,7 @@ private:
     QString m_peerBasis;
     LocaleText m_notice;
     QString m_errorText;
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
 };
 
 } // namespace quorvane

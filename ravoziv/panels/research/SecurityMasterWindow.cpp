@@ -90,7 +90,7 @@ void SecurityMasterWindow::onFetched(const QByteArray& body) {
     m_id = id;
     m_hasData = !m_id.name.isEmpty();
     m_statusText = feed::replyStatus(m_hasData);
-    m_lastFetchMs = fixedOrWallNowMs();
+    m_lastFetch = OwnStamp::now();
     m_errorText.clear();
     markContentDirty();
 }
@@ -112,7 +112,7 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_hasData && m_statusText == QLatin1String("LIVE"))
-        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastFetch, true, m_errorText);
     QList<dense::HeaderField> fields;
     if (m_hasData)
         fields = {{QStringLiteral("TYPE"), security_master_panel::typeShown(m_id.securityType.trimmed()), QColor()},

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -53,7 +54,7 @@ private:
     Identity m_id;
     bool m_hasData = false;
     QString m_statusText = QStringLiteral("Select a symbol");
-    int64_t m_lastFetchMs = 0;
+    OwnStamp m_lastFetch;
     QString m_errorText;
 };
 

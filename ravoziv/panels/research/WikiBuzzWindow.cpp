@@ -90,7 +90,7 @@ void WikiBuzzWindow::onFetched(const QByteArray& body) {
         m_series.append(research::number(v.toObject().value(QLatin1String("views")), kUnknown));
     m_live = !m_series.isEmpty();
     m_status = feed::replyStatus(m_live);
-    m_lastUpdateMs = fixedOrWallNowMs();
+    m_lastUpdate = OwnStamp::now();
     m_lastError.clear();
     markContentDirty();
 }
@@ -110,7 +110,7 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sym = symbol();
     dense::StatusText status{m_status, kTextMuted};
     if (m_live && m_status == QLatin1String("LIVE"))
-        status = dense::freshnessStatus(m_lastUpdateMs, true, m_lastError, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastUpdate, true, m_lastError);
     const QList<dense::HeaderField> fields = {
         {QStringLiteral("LATEST"), m_live ? dense::fmtCompactCount(m_latest) : QString(), QColor()},
         {QStringLiteral("BASE"), m_live ? dense::fmtCompactCount(m_baseline) : QString(), QColor()},

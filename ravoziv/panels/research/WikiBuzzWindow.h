@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -56,7 +57,7 @@ private:
     QList<double> m_series;
     bool m_live = false;
     QString m_status = QStringLiteral("Select a symbol");
-    int64_t m_lastUpdateMs = 0;
+    OwnStamp m_lastUpdate;
     QString m_lastError;
 };
 

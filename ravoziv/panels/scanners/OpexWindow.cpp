@@ -82,13 +82,13 @@ bool OpexWindow::adoptReply(const QByteArray& body, bool* live) {
 QString OpexWindow::headerStatus() const {
     if (m_events.isEmpty() || !feed()->isLive())
         return status();
-    return dense::freshnessStatus(feed()->lastGoodMs(), true, feed()->lastError(), fixedOrWallNowMs()).text;
+    return dense::freshnessStatus(feed()->lastGood(), true, feed()->lastError()).text;
 }
 
 QColor OpexWindow::headerStatusColour() const {
     if (m_events.isEmpty() || !feed()->isLive())
         return kTextMuted;
-    return dense::freshnessStatus(feed()->lastGoodMs(), true, feed()->lastError(), fixedOrWallNowMs()).colour;
+    return dense::freshnessStatus(feed()->lastGood(), true, feed()->lastError()).colour;
 }
 
 QString OpexWindow::emptyStateText() const {

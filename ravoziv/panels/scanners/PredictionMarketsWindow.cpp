@@ -78,13 +78,13 @@ bool PredictionMarketsWindow::adoptReply(const QByteArray& body, bool* live) {
 QString PredictionMarketsWindow::headerStatus() const {
     if (m_reply.rows.isEmpty())
         return status();
-    return dense::freshnessStatus(feed()->lastGoodMs(), feed()->isLive(), feed()->lastError(), fixedOrWallNowMs()).text;
+    return dense::freshnessStatus(feed()->lastGood(), feed()->isLive(), feed()->lastError()).text;
 }
 
 QColor PredictionMarketsWindow::headerStatusColour() const {
     if (m_reply.rows.isEmpty())
         return kTextMuted;
-    return dense::freshnessStatus(feed()->lastGoodMs(), feed()->isLive(), feed()->lastError(), fixedOrWallNowMs())
+    return dense::freshnessStatus(feed()->lastGood(), feed()->isLive(), feed()->lastError())
         .colour;
 }
 

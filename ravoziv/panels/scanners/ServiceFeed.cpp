@@ -91,7 +91,7 @@ void ServiceFeed::shown() {
 
 void ServiceFeed::replied(bool live) {
     m_status = live ? kFeedLive : QString::fromUtf8(m_spec.emptyWord);
-    m_lastGoodMs = fixedOrWallNowMs();
+    m_lastGood = OwnStamp::now();
     m_lastError.clear();
     m_everGood = true;
     if (m_retry)

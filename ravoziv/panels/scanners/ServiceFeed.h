@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "panels/scanners/FeedSpec.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 class QWidget;
@@ -44,7 +45,8 @@ public:
     QTimer* firstGoodRetryTimer() const { return m_retry; }
     QString status() const { return m_status; }
     bool isLive() const { return m_status == kFeedLive; }
-    int64_t lastGoodMs() const { return m_lastGoodMs; }
+    int64_t lastGoodMs() const { return m_lastGood.wallMs; }
+    const OwnStamp& lastGood() const { return m_lastGood; }
     QString lastError() const { return m_lastError; }
     bool everGood() const { return m_everGood; }
     int ticks() const { return m_ticks; }
@@ -64,7 +66,7 @@ private:
     QTimer* m_retry = nullptr;
     QString m_status;
     QString m_lastError;
-    int64_t m_lastGoodMs = 0;
+    OwnStamp m_lastGood;
     bool m_everGood = false;
     int m_ticks = 0;
 };

@@ -71,13 +71,13 @@ bool TrialSetbacksWindow::adoptReply(const QByteArray& body, bool* live) {
 QString TrialSetbacksWindow::headerStatus() const {
     if (m_reply.trials.isEmpty())
         return status();
-    return dense::freshnessStatus(feed()->lastGoodMs(), true, feed()->lastError(), fixedOrWallNowMs()).text;
+    return dense::freshnessStatus(feed()->lastGood(), true, feed()->lastError()).text;
 }
 
 QColor TrialSetbacksWindow::headerStatusColour() const {
     if (m_reply.trials.isEmpty())
         return kTextMuted;
-    return dense::freshnessStatus(feed()->lastGoodMs(), true, feed()->lastError(), fixedOrWallNowMs()).colour;
+    return dense::freshnessStatus(feed()->lastGood(), true, feed()->lastError()).colour;
 }
 
 QString TrialSetbacksWindow::emptyStateText() const {

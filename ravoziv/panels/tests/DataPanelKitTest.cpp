@@ -136,31 +136,36 @@ TEST(FeedStatus, TheLookAtTheBytesFindsWhatFlatteningChanges) {
 
 TEST(FeedStatus, TheStateOfATablePanel) {
     applyTheme(Theme::Dark);
+    const int64_t pinnedBefore = fixedNowMsRef();
+    fixedNowMsRef() = 1000;
     feed::FeedState state;
     EXPECT_EQ(state.status, feed::connectingText());
-    EXPECT_EQ(state.header(false, 1000).text, feed::connectingText());
-    EXPECT_EQ(state.header(false, 1000).colour, kTextMuted);
+    EXPECT_EQ(state.header(false).text, feed::connectingText());
+    EXPECT_EQ(state.header(false).colour, kTextMuted);
     EXPECT_EQ(state.emptyNote(QStringLiteral("Awaiting")), QStringLiteral("Awaiting"));
 
     state.failed(QStringLiteral("timeout"), false);
     EXPECT_EQ(state.status, QStringLiteral("OFFLINE \u2014 timeout"));
     EXPECT_EQ(state.emptyNote(QStringLiteral("Awaiting")), state.status) << "an OFFLINE status is the body's note";
 
-    state.replied(true, 5000);
+    fixedNowMsRef() = 5000;
+    state.replied(true);
     EXPECT_TRUE(state.live());
     EXPECT_TRUE(state.lastError.isEmpty());
-    EXPECT_EQ(state.lastOkMs, 5000);
-    EXPECT_EQ(state.header(true, 7500).text, QStringLiteral("LIVE \u00b7 2s"));
+    EXPECT_EQ(state.lastOk.wallMs, 5000);
+    fixedNowMsRef() = 7500;
+    EXPECT_EQ(state.header(true).text, QStringLiteral("LIVE \u00b7 2s"));
 
     state.failed(QStringLiteral("HTTP 502"), true);
     EXPECT_EQ(state.status, QStringLiteral("STALE \u2014 HTTP 502"));
-    EXPECT_EQ(state.header(true, 9000).text, QStringLiteral("STALE")) << "the bare word while rows are shown";
-    EXPECT_EQ(state.header(true, 9000).colour, kLedReconnecting);
-    EXPECT_EQ(state.header(false, 9000).text, state.status);
+    EXPECT_EQ(state.header(true).text, QStringLiteral("STALE")) << "the bare word while rows are shown";
+    EXPECT_EQ(state.header(true).colour, kLedReconnecting);
+    EXPECT_EQ(state.header(false).text, state.status);
 
-    state.replied(false, 10000);
+    state.replied(false);
     EXPECT_EQ(state.status, QStringLiteral("NO DATA"));
     EXPECT_FALSE(state.live());
+    fixedNowMsRef() = pinnedBefore;
 }
 
 TEST(FlashTable, ThresholdDirectionAndTheTimerThatStops) {

@@ -226,7 +226,7 @@ void CorrelatedMarketsWindow::onQuotes(const QByteArray& bytes) {
             applyQuote(m_dxyRow, q, now);
         }
     }
-    m_lastQuotesMs = now;
+    m_lastQuotes = OwnStamp::now();
     m_lastError.clear();
     markContentDirty();
 }

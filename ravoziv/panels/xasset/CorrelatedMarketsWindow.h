@@ -31,6 +31,7 @@
 #include "render/KeptBoxText.h"
 #include "render/PerfPanel.h"
 #include "voice/xmarket/xmarket.h"
+#include "selftest/FixedClock.h"
 
 class QColor;
 class QFontMetrics;
@@ -115,7 +116,7 @@ public:
     bool hasVwap() const { return m_hasVwap; }
     double flowPct() const { return m_flowPct; }
     bool hasFlow() const { return m_hasFlow; }
-    int64_t lastQuotesMs() const { return m_lastQuotesMs; }
+    int64_t lastQuotesMs() const { return m_lastQuotes.wallMs; }
     QString lastError() const { return m_lastError; }
     bool flashTimerActive() const;
     // The series the correlations read for a symbol: the engine's 1-minute bars when it holds
@@ -199,7 +200,7 @@ private:
     bool m_hasVwap = false;
     double m_flowPct = 0;
     bool m_hasFlow = false;
-    int64_t m_lastQuotesMs = 0;
+    OwnStamp m_lastQuotes;
     QString m_lastError;
     QHash<QString, QVarLengthArray<int, 4>> m_matchCache;
     TradeTickList m_pendingTrades;

@@ -478,30 +478,30 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
 }
 
 const QString& CorrelatedMarketsWindow::headerWords() const {
-    const int64_t now = fixedOrWallNowMs();
     const bool capture = trace::captureMode();
     // The status reads the clock only as the quotes' age in whole seconds (and whether that age
     // is one it shows at all, which the same whole seconds decide).
-    const int64_t ageSeconds = m_lastError.isEmpty() && m_lastQuotesMs > 0 ? (now - m_lastQuotesMs) / 1000 : 0;
+    const std::optional<int64_t> age = m_lastQuotes.ageMs();
+    const int64_t ageSeconds = m_lastError.isEmpty() && age ? *age / 1000 : 0;
     const QString locale = currentLocale();
     HeaderWords& w = m_headerWords;
-    if (m_headerWordings > 0 && w.lastQuotesMs == m_lastQuotesMs && w.ageSeconds == ageSeconds &&
+    if (m_headerWordings > 0 && w.lastQuotesMs == m_lastQuotes.wallMs && w.ageSeconds == ageSeconds &&
         w.capture == capture && w.error == m_lastError && w.locale == locale && w.symbol == m_symbol)
         return w.text;
     ++m_headerWordings;
-    w = HeaderWords{m_lastQuotesMs,
+    w = HeaderWords{m_lastQuotes.wallMs,
                     ageSeconds,
                     capture,
                     m_lastError,
                     locale,
                     m_symbol,
-                    dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now).text +
+                    dense::freshnessStatus(m_lastQuotes, m_lastQuotes.taken(), m_lastError).text +
                         QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1") + QLatin1Char('\n') + m_symbol};
     return w.text;
 }
 
 QString CorrelatedMarketsWindow::statusText() const {
-    return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
+    return dense::freshnessStatus(m_lastQuotes, m_lastQuotes.taken(), m_lastError).text;
 }
 
 const CorrelatedMarketsWindow::Row::Figures& CorrelatedMarketsWindow::figuresOf(const Row& row) const {
@@ -688,7 +688,7 @@ QString CorrelatedMarketsWindow::headerTitle() const { return tr_("CORRELATED MA
 int CorrelatedMarketsWindow::paintHeaderBand(QPainter& p, int width) const {
     // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
     const dense::StatusText status =
-        dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs());
+        dense::freshnessStatus(m_lastQuotes, m_lastQuotes.taken(), m_lastError);
     // Only a paint into the kept picture says which font its header was drawn with.
     if (p.device() == static_cast<const QPaintDevice*>(&contentCache()))
         m_headerFont = p.font();

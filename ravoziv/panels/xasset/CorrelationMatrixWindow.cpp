@@ -101,7 +101,7 @@ void CorrelationMatrixWindow::onFetched(const QByteArray& bytes) {
         m_avgAbsRho = -1;
         m_status = QStringLiteral("NO DATA");
     }
-    m_lastUpdateMs = fixedOrWallNowMs();
+    m_lastUpdate = OwnStamp::now();
     m_lastError.clear();
     markContentDirty();
 }
@@ -122,7 +122,7 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::StatusText status{m_status, kTextMuted};
     if (m_status == QLatin1String("LIVE") && N > 0 && hasMatrix())
-        status = dense::freshnessStatus(m_lastUpdateMs, true, m_lastError, fixedOrWallNowMs());
+        status = dense::freshnessStatus(m_lastUpdate, true, m_lastError);
     const QString title = m_windowLabel.isEmpty() ? tr_("CORRELATION MATRIX")
                                                   : tr_("CORRELATION MATRIX - %1").arg(m_windowLabel);
     const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);

@@ -11,6 +11,7 @@
 
 #include "panels/kit/FeedStatus.h"
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -35,7 +36,7 @@ public:
     QString windowLabel() const { return m_windowLabel; }
     QString statusText() const { return m_status; }
     QString lastError() const { return m_lastError; }
-    int64_t lastUpdateMs() const { return m_lastUpdateMs; }
+    int64_t lastUpdateMs() const { return m_lastUpdate.wallMs; }
     // The grid as last painted: its top-left, cell size (0 when none is painted) and the
     // number of symbols shown.
     QRect gridCell(int row, int column) const;
@@ -71,7 +72,7 @@ private:
     double m_negRho = 0;
     QString m_windowLabel;
     QString m_status = feed::connectingText();
-    int64_t m_lastUpdateMs = 0;
+    OwnStamp m_lastUpdate;
     QString m_lastError;
     int m_gridLeft = 0;
     int m_gridTop = 0;

@@ -66,7 +66,7 @@ void CreditSpreadsWindow::onFetched(const QByteArray& bytes) {
         rows.append(row);
     }
     m_rows = rows;
-    m_feed.replied(!m_rows.isEmpty(), fixedOrWallNowMs());
+    m_feed.replied(!m_rows.isEmpty());
     markContentDirty();
 }
 
@@ -81,9 +81,8 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const int W = rect.width();
     const int H = rect.height();
-    const int64_t now = fixedOrWallNowMs();
 
-    const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), now);
+    const dense::StatusText status = m_feed.header(!m_rows.isEmpty());
     const int h =
         dense::panelHeader(p, W, QStringLiteral("CREDIT & FINANCIAL CONDITIONS (z-score)"), status.text, status.colour);
     if (m_rows.isEmpty()) {

@@ -200,7 +200,7 @@ void CryptoFundingWindow::rebuild() {
 dense::StatusText CryptoFundingWindow::headerStatus(int64_t now) const {
     const QString reason = m_fetcher->staleReason(QLatin1String(kHealthTag), 300000);
     const dense::StatusText fresh =
-        dense::freshnessStatus(m_fetcher->lastOkMs(QLatin1String(kHealthTag)), !m_rows.isEmpty(), reason, now);
+        dense::freshnessOfAge(m_fetcher->lastOkAgeMs(QLatin1String(kHealthTag)), !m_rows.isEmpty(), reason);
     if (!reason.isEmpty() || m_rows.isEmpty())
         return fresh;
     int64_t soonest = 0;

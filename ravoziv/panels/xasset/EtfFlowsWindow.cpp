@@ -78,7 +78,7 @@ void EtfFlowsWindow::onFetched(const QByteArray& bytes) {
     const auto size = [](const Row& r) { return std::isnan(r.flow5d) ? -1.0 : std::fabs(r.flow5d); };
     std::stable_sort(rows.begin(), rows.end(), [&size](const Row& a, const Row& b) { return size(a) > size(b); });
     m_rows = rows;
-    m_feed.replied(!m_rows.isEmpty(), fixedOrWallNowMs());
+    m_feed.replied(!m_rows.isEmpty());
     markContentDirty();
 }
 
@@ -93,7 +93,7 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const int W = rect.width();
     const int H = rect.height();
-    const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), fixedOrWallNowMs());
+    const dense::StatusText status = m_feed.header(!m_rows.isEmpty());
     const int top =
         dense::panelHeader(p, W, QStringLiteral("ETF FLOWS \u2014 NET CREATIONS"), status.text, status.colour);
     if (m_rows.isEmpty()) {

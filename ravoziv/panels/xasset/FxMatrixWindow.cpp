@@ -101,7 +101,7 @@ void FxMatrixWindow::onFetched(const QByteArray& bytes) {
     if (flashed)
         m_flashes.startTimer();
     m_status = feed::replyStatus(!m_strengths.isEmpty());
-    m_lastUpdateMs = now;
+    m_lastUpdate = OwnStamp::now();
     update();
 }
 
@@ -123,7 +123,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
 
     const QString error = feed::isFailure(m_status) ? m_status : QString();
     const dense::StatusText status =
-        dense::freshnessStatus(m_lastUpdateMs, n >= 1 && m_status == QLatin1String("LIVE"), error, now);
+        dense::freshnessStatus(m_lastUpdate, n >= 1 && m_status == QLatin1String("LIVE"), error);
     const QString title = m_windowLabel.isEmpty() ? tr_("FX MATRIX - G8 CROSS STRENGTH")
                                                   : tr_("FX MATRIX - G8 CROSS STRENGTH  -  %1").arg(m_windowLabel);
     const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);

@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include "selftest/FixedClock.h"
+
 class QTimer;
 
 namespace quorvane {
@@ -68,7 +70,7 @@ private:
     QList<Strength> m_strengths;
     QString m_windowLabel;
     QString m_status;
-    int64_t m_lastUpdateMs = 0;
+    OwnStamp m_lastUpdate;
     FlashTable<int> m_flashes;
 };
 

@@ -1,6 +1,7 @@
 // The grid price map; see GridLmpWindow.h.
 #include "panels/xasset/GridLmpWindow.h"
 
+#include <optional>
 #include <QBuffer>
 #include <QDateTime>
 #include <QHash>
@@ -47,7 +48,7 @@ QString gridComponent(double value) {
 }
 
 struct GridFeedHealth {
-    int64_t lastOk = 0;
+    std::optional<int64_t> ageMs; // of the last usable answer
     bool hasData = false;
     QString reason;
 };
@@ -259,17 +260,15 @@ void GridLmpWindow::rebuild() {
 namespace {
 
 dense::StatusText gridStatus(const ByodFetcher& fetcher, bool nyisoData, bool caisoData, int64_t now) {
-    GridFeedHealth ny{fetcher.lastOkMs(QLatin1String(GridLmpWindow::kNyisoTag)), nyisoData,
+    GridFeedHealth ny{fetcher.lastOkAgeMs(QLatin1String(GridLmpWindow::kNyisoTag)), nyisoData,
                       fetcher.staleReason(QLatin1String(GridLmpWindow::kNyisoTag), 900000)};
-    GridFeedHealth ca{fetcher.lastOkMs(QLatin1String(GridLmpWindow::kCaisoTag)), caisoData,
+    GridFeedHealth ca{fetcher.lastOkAgeMs(QLatin1String(GridLmpWindow::kCaisoTag)), caisoData,
                       fetcher.staleReason(QLatin1String(GridLmpWindow::kCaisoTag), 900000)};
-    const auto word = [now](const GridFeedHealth& f) {
-        return dense::freshnessStatus(f.lastOk, f.hasData, f.reason, now);
-    };
+    const auto word = [](const GridFeedHealth& f) { return dense::freshnessOfAge(f.ageMs, f.hasData, f.reason); };
     if (ny.reason.isEmpty() && ca.reason.isEmpty()) {
-        const int64_t last =
-            (ny.lastOk < 1 || ca.lastOk < 1) ? std::max(ny.lastOk, ca.lastOk) : std::min(ny.lastOk, ca.lastOk);
-        return dense::freshnessStatus(last, ny.hasData || ca.hasData, QString(), now);
+        // The older of the two answers, or the only one.
+        const std::optional<int64_t> age = ny.ageMs && ca.ageMs ? std::max(ny.ageMs, ca.ageMs) : (ny.ageMs ? ny.ageMs : ca.ageMs);
+        return dense::freshnessOfAge(age, ny.hasData || ca.hasData, QString());
     }
     if (!ny.reason.isEmpty() && ca.reason.isEmpty()) {
         const dense::StatusText w = word(ny);

@@ -9,8 +9,7 @@
 namespace quorvane::outside {
 
 dense::StatusText sourceStatus(const ByodFetcher& fetcher, const QString& tag, bool hasData, int64_t maxAgeMs) {
-    return dense::freshnessStatus(fetcher.lastOkMs(tag), hasData, fetcher.staleReason(tag, maxAgeMs),
-                                  fixedOrWallNowMs());
+    return dense::freshnessOfAge(fetcher.lastOkAgeMs(tag), hasData, fetcher.staleReason(tag, maxAgeMs));
 }
 
 QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, const char* title,

@@ -92,7 +92,7 @@ void SectorRotationWindow::onFetched(const QByteArray& bytes) {
     m_regime = root->value(QLatin1String("regime")).toString();
     m_spyChange1mo = feed::figureOrGap(root->value(QLatin1String("spy_change_1mo_pct")));
     const bool noData = root->value(QLatin1String("data_state")).toString() == QLatin1String("no_data");
-    m_feed.replied(!m_rows.isEmpty() && !noData, fixedOrWallNowMs());
+    m_feed.replied(!m_rows.isEmpty() && !noData);
 
     const QStringList order = displayOrder();
     if (!order.isEmpty()) {
@@ -156,7 +156,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const int W = rect.width();
     const int H = rect.height();
-    const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), fixedOrWallNowMs());
+    const dense::StatusText status = m_feed.header(!m_rows.isEmpty());
     const int headerBottom =
         dense::panelHeader(p, W, QStringLiteral("SECTOR ROTATION \u2014 RS vs SPY"), status.text, status.colour);
     if (m_rows.isEmpty()) {

@@ -89,7 +89,7 @@ void GexExpiriesWindow::onFetched(const QByteArray& reply) {
     m_expiries = parseExpiries(reply);
     m_hasData = !m_expiries.isEmpty();
     m_status = m_hasData ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
-    m_lastGoodMs = fixedOrWallNowMs();
+    m_lastGood = OwnStamp::now();
     m_error.clear();
     markContentDirty();
 }
@@ -156,7 +156,7 @@ void GexExpiriesWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor statusColour = kTextMuted;
     if (m_hasData) {
         const dense::StatusText s =
-            dense::freshnessStatus(m_lastGoodMs, m_status == QLatin1String("LIVE"), m_error, fixedOrWallNowMs());
+            dense::freshnessStatus(m_lastGood, m_status == QLatin1String("LIVE"), m_error);
         statusText = s.text;
         statusColour = s.colour;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "selftest/FixedClock.h"
 
 class QTimer;
 
@@ -61,7 +62,7 @@ private:
     QString m_symbol = QStringLiteral("ES");
     QList<Expiry> m_expiries;
     bool m_hasData = false;
-    int64_t m_lastGoodMs = 0;
+    OwnStamp m_lastGood;
     QString m_error;
     QString m_status;
 };

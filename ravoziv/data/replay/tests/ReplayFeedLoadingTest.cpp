@@ -600,35 +600,65 @@ void ReplayLoadingTest::checkTickCapWindow(int64_t span) {
     EXPECT_EQ(asked.mid(0, 3), (QList<int64_t>{0, 99'000, 198'000})) << "each chunk from the last print before";
 }
 
-TEST_F(ReplayLoadingTest, ACutInsideOneInstantsBurstKeepsTheRestOfIt) {
-    // A sweep prints three trades on one microsecond and the service's cap of four falls after
-    // the second of them: the next chunk, asked from that millisecond, repeats the two held.
+TEST_F(ReplayLoadingTest, ATapeCutAtTheCapPlaysEachPrintOnceInItsStampsOrder) {
+    // The service answers a window's prints by stamp, as they reached it, at most four at a time;
+    // the next chunk is asked from the last print it sent. A sweep prints three trades on one
+    // microsecond and the cap falls after the second: the next chunk repeats the two held. A
+    // print stamped seven seconds ahead reached the service third: asked on from its stamp, the
+    // prints of the seconds between were never asked for and the film went silent over them.
     // A window of one request and a session of chunks alike.
     const int64_t sweepUs = kT0Us + 5'000'123;
-    const QList<Print> tape = {{kT0Us + 1'000'000, 5000.0, 1}, {kT0Us + 2'000'000, 5000.25, 2},
-                               {sweepUs, 5001.0, 3},           {sweepUs, 5001.25, 4},
-                               {sweepUs, 5001.5, 5},           {kT0Us + 8'000'000, 5001.0, 6}};
-    serveChunks([&tape](int64_t from, int64_t to) {
-        QList<Print> prints;
-        for (const Print& p : tape)
-            if (p.tUs / 1000 >= from && p.tUs / 1000 < to)
-                prints.append(p);
-        const bool cut = prints.size() > 4;
-        return HttpReply::json(tapeJson(from, to, prints.mid(0, 4), cut));
-    });
-    for (const int64_t span : {int64_t(600'000), int64_t(1'800'000)}) {
-        SCOPED_TRACE(span);
-        feed = std::make_unique<ReplayFeed>();
+    struct Case {
+        const char* what;
+        QList<Print> arrived;
         QList<double> sizes;
-        QObject::connect(feed.get(), &ReplayFeed::tick, feed.get(),
-                         [&sizes](const QString&, double, double size, bool, qint64) { sizes << size; });
-        feed->loadSession(QStringLiteral("ES"), kT0, kT0 + span);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000));
-        feed->advanceTo(kT0 + 4'000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isChunkPending(); }, testkit::kMustHappenMs));
-        feed->advanceTo(kT0 + 60'000);
-        EXPECT_EQ(sizes, (QList<double>{1, 2, 3, 4, 5, 6})) << "each print of the sweep once";
-        EXPECT_FALSE(feed->isTruncated());
+    };
+    const Case cases[] = {
+        {"a sweep cut inside its instant",
+         {{kT0Us + 1'000'000, 5000.0, 1},
+          {kT0Us + 2'000'000, 5000.25, 2},
+          {sweepUs, 5001.0, 3},
+          {sweepUs, 5001.25, 4},
+          {sweepUs, 5001.5, 5},
+          {kT0Us + 8'000'000, 5001.0, 6}},
+         {1, 2, 3, 4, 5, 6}},
+        {"a print stamped ahead of the cut",
+         {{kT0Us + 1'000'000, 5000.0, 1},
+          {kT0Us + 2'000'000, 5000.25, 2},
+          {kT0Us + 9'000'000, 5002.0, 9},
+          {kT0Us + 3'000'000, 5000.5, 3},
+          {kT0Us + 4'000'000, 5000.75, 4},
+          {kT0Us + 5'000'000, 5001.0, 5},
+          {kT0Us + 6'000'000, 5001.25, 6},
+          {kT0Us + 7'000'000, 5001.5, 7},
+          {kT0Us + 8'000'000, 5001.75, 8},
+          {kT0Us + 10'000'000, 5002.25, 10}},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        serveChunks([&c](int64_t from, int64_t to) {
+            QList<Print> prints;
+            for (const Print& p : c.arrived)
+                if (p.tUs / 1000 >= from && p.tUs / 1000 < to)
+                    prints.append(p);
+            return HttpReply::json(tapeJson(from, to, prints.mid(0, 4), prints.size() > 4));
+        });
+        for (const int64_t span : {int64_t(600'000), int64_t(1'800'000)}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << span);
+            feed = std::make_unique<ReplayFeed>();
+            QList<double> sizes;
+            QObject::connect(feed.get(), &ReplayFeed::tick, feed.get(),
+                             [&sizes](const QString&, double, double size, bool, qint64) { sizes << size; });
+            feed->loadSession(QStringLiteral("ES"), kT0, kT0 + span);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000));
+            for (int64_t at = kT0 + 500; at <= kT0 + 12'000; at += 500) {
+                feed->advanceTo(at);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isChunkPending(); }, testkit::kMustHappenMs));
+            }
+            feed->advanceTo(kT0 + 60'000);
+            EXPECT_EQ(sizes, c.sizes) << "each print once, in its stamp's order";
+            EXPECT_FALSE(feed->isTruncated());
+        }
     }
 }
 
