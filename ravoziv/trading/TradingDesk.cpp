@@ -79,6 +79,19 @@ TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
     hooks.flattenAll = [this] { return flattenAllPositions(); };
     hooks.cancelPaperRiskIncreasing = [this] { return cancelPaperRiskIncreasingOrders(); };
+    // The max position weighs the paper book too: what it holds and what it has working.
+    hooks.paperPosition = [this](const QString& symbol) {
+        const PaperDesk* paper = PaperDesk::of(window_);
+        return paper && paper->engine() ? paper->engine()->positionFor(symbol).quantity : 0;
+    };
+    hooks.paperWorking = [this](const QString& symbol, bool buy) {
+        const PaperDesk* paper = PaperDesk::of(window_);
+        int q = 0;
+        if (paper && paper->engine())
+            for (const PaperOrder& o : paper->engine()->ordersFor(symbol))
+                q += !o.bracketChild && o.buy == buy ? o.quantity : 0;
+        return q;
+    };
     hooks.showOverlay = [this](double dayPnl, double limit) { showOverlay(dayPnl, limit); };
     hooks.hideOverlay = [this] {
         if (lockButton_)

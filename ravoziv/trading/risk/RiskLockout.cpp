@@ -250,9 +250,13 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
     const int maxPos = prefs::riskQuantityCap("risk/max_position_qty");
     if (maxPos < 1)
         return false;
+    // Entries already working on the same side fill into the same position: weighed alone, each
+    // of them and this one would pass where together they pass the cap.
     const int cur = positionQty(symbol);
-    const int next = buy ? cur + qty : cur - qty;
-    if (std::abs(next) <= std::abs(cur) || std::abs(next) <= maxPos)
+    const int pending = workingQty(symbol, buy);
+    const int before = buy ? cur + pending : cur - pending;
+    const int next = buy ? before + qty : before - qty;
+    if (std::abs(next) <= std::abs(before) || std::abs(next) <= maxPos)
         return false;
     static const char* const kOverPosition =
         QT_TR_NOOP("Position would reach %1 %2 — max position is %3 (Settings → Risk).");
@@ -272,6 +276,27 @@ int RiskLockout::positionQty(const QString& symbol) const {
     int q = hooks_.paperPosition ? hooks_.paperPosition(symbol) : 0;
     if (route_)
         q += route_->liveBook().value(symbol.toUpper()).qty;
+    return q;
+}
+
+namespace {
+
+bool rlWorkingAtBroker(const RegisteredOrder& o) {
+    return o.status == OrderStatus::Working || o.status == OrderStatus::PartiallyFilled ||
+           o.status == OrderStatus::PendingNew || o.status == OrderStatus::PendingModify ||
+           o.status == OrderStatus::Unknown;
+}
+
+} // namespace
+
+int RiskLockout::workingQty(const QString& symbol, bool buy) const {
+    int q = hooks_.paperWorking ? hooks_.paperWorking(symbol, buy) : 0;
+    if (route_) {
+        const QString key = symbol.toUpper();
+        for (const RegisteredOrder& o : route_->registry().all())
+            if (rlWorkingAtBroker(o) && (o.side == 0) == buy && o.symbol.toUpper() == key)
+                q += int(std::max(0.0, o.qty - o.cumQty));
+    }
     return q;
 }
 
@@ -298,10 +323,7 @@ int RiskLockout::cancelLiveRiskIncreasingOrders() {
     QHash<QString, QList<WorkingOrder>> bySymbol;
     QStringList symbols;
     for (const RegisteredOrder& o : route_->registry().all()) {
-        const bool live = o.status == OrderStatus::Working || o.status == OrderStatus::PartiallyFilled ||
-                          o.status == OrderStatus::PendingNew || o.status == OrderStatus::PendingModify ||
-                          o.status == OrderStatus::Unknown;
-        if (!live)
+        if (!rlWorkingAtBroker(o))
             continue;
         if (!bySymbol.contains(o.symbol))
             symbols << o.symbol;

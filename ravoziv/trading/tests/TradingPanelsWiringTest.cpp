@@ -27,6 +27,7 @@
 #include <QList>
 #include <QPair>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -774,6 +775,57 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
         }
     }
     QSettings().remove(QStringLiteral("risk/max_order_qty"));
+    ToastManager::instance().setAnchor(nullptr);
+}
+
+// The max position holds on the paper book the ticket trades: against the position it holds, and
+// against the entries it already has working on the same side, which would fill into it.
+TEST_F(TradingPanelsWiring, TheMaxPositionCountsThePaperPositionAndItsWorkingEntries) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    ToastManager::instance().setAnchor(&window);
+    JournalDb db(sandbox.path(QStringLiteral("wiring/cap.sqlite")));
+    TradeStore store(db);
+    new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    const QString es = QStringLiteral("ES");
+    book->ingestPrint(es, 5000.0, 1, true, false);
+    QSettings().setValue(QStringLiteral("risk/max_position_qty"), 2);
+    // What the ticket's log says of the order it just placed: sent, or why not.
+    const auto place = [&](bool buy, int qty, bool market) {
+        (buy ? ticket->buyRadio() : ticket->sellRadio())->setChecked(true);
+        ticket->typeBox()->setCurrentIndex(market ? 0 : 1);
+        ticket->qtyBox()->setValue(qty);
+        if (!market)
+            ticket->limitBox()->setValue(buy ? 4990.0 : 5010.0);
+        const qsizetype logBefore = ticket->logText().size();
+        ticket->onPlaceOrder();
+        return ticket->logText().mid(logBefore);
+    };
+    // Flat: a resting buy of 2 is within the cap; one more bought while it works would reach 3.
+    EXPECT_TRUE(place(true, 2, false).contains(QLatin1String("WOULD SUBMIT")));
+    QString logged = place(true, 1, false);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Position would reach 3 ES \u2014 max position is 2"))) << logged.toStdString();
+    EXPECT_EQ(book->ordersFor(es).size(), 1);
+    // A sell works on the other side of the book: it opens no more than 2 short on its own.
+    EXPECT_TRUE(place(false, 2, false).contains(QLatin1String("WOULD SUBMIT")));
+    for (const PaperOrder& o : book->ordersFor(es))
+        book->cancel(o.id);
+    // Long 2 from a filled market buy: a buy of 1 more would reach 3, a sell of 1 reduces.
+    EXPECT_TRUE(place(true, 2, true).contains(QLatin1String("WOULD SUBMIT")));
+    book->ingestPrint(es, 5000.0, 5, true, false);
+    ASSERT_EQ(book->positionFor(es).quantity, 2);
+    logged = place(true, 1, false);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Position would reach 3 ES \u2014 max position is 2"))) << logged.toStdString();
+    EXPECT_TRUE(place(false, 1, false).contains(QLatin1String("WOULD SUBMIT")));
+    QSettings().remove(QStringLiteral("risk/max_position_qty"));
     ToastManager::instance().setAnchor(nullptr);
 }
 
