@@ -60,6 +60,20 @@ struct LockWorld {
     double shownPnl = 0; // the day's figure the lock screen last showed
 };
 
+// A live route over a journal of its own, attached to a session with a loopback counterparty.
+struct RouteWorld {
+    FixWorld fix;
+    bool settingsCleared = (QSettings().clear(), true); // in the world's own sandbox, before the rest
+    JournalDb db{fix.box.path(QStringLiteral("journal.db"))};
+    TradeStore store{db};
+    LiveRoute route{db, store};
+    std::unique_ptr<FixSession> session = fix.make();
+    bool online() {
+        route.attach(session.get());
+        return fix.online(*session);
+    }
+};
+
 } // namespace
 
 TEST(RiskLockout, TradeDayTurnsAt1800NewYork) {
@@ -185,14 +199,10 @@ TEST(RiskLockout, Caps) {
 }
 
 TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
-    FixWorld fix;
-    QSettings().clear();
-    JournalDb db(fix.box.path(QStringLiteral("journal.db")));
-    TradeStore store(db);
-    LiveRoute route(db, store);
-    auto session = fix.make();
-    route.attach(session.get());
-    ASSERT_TRUE(fix.online(*session));
+    RouteWorld w;
+    ASSERT_TRUE(w.online());
+    FixWorld& fix = w.fix;
+    LiveRoute& route = w.route;
     auto send = [&](int side, int qty, double px) {
         OrderIntent in;
         in.symbol = QStringLiteral("ES");
@@ -245,14 +255,10 @@ TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
 // way to close it from the terminal (F2 flattens paper alone). The paper book's position is no
 // live position: a live sell against a paper long opens a short at the broker.
 TEST(RiskLockout, ALockedDayTakesALiveExitOfTheLivePositionAlone) {
-    FixWorld fix;
-    QSettings().clear();
-    JournalDb db(fix.box.path(QStringLiteral("journal.db")));
-    TradeStore store(db);
-    LiveRoute route(db, store);
-    auto session = fix.make();
-    route.attach(session.get());
-    ASSERT_TRUE(fix.online(*session));
+    RouteWorld w;
+    ASSERT_TRUE(w.online());
+    FixWorld& fix = w.fix;
+    LiveRoute& route = w.route;
     RiskLockout lock;
     lock.setLiveRoute(&route);
     RiskLockout::Hooks h;
