@@ -66,6 +66,23 @@
 
 namespace quorvane {
 
+namespace {
+
+// The paper book keys by root or contract, as the ticket or the ladder named the symbol: ES and
+// ESH7 are one market to the trader, and one exposure to the caps.
+QStringList tdPaperKeysOf(const PaperTradingEngine& engine, const QString& symbol) {
+    const QString key = symbol.trimmed().toUpper();
+    QStringList out;
+    if (key.isEmpty())
+        return out;
+    for (const QString& k : engine.bookKeys())
+        if (PaperTradingEngine::symbolMatches(k, key) || PaperTradingEngine::symbolMatches(key, k))
+            out << k;
+    return out;
+}
+
+} // namespace
+
 TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     : QObject(&window), window_(window), store_(store) {
     setObjectName(QStringLiteral("tradingDesk"));
@@ -73,12 +90,30 @@ TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     lockout_ = new RiskLockout(this);
     lockout_->setLiveRoute(route_);
     route_->setEntryGate([this](const QString& action, const QString& symbol, bool buy, int qty) {
-        return entryRefused(action, symbol, buy, qty);
+        return entryRefused(action, symbol, buy, qty, RiskLockout::Book::Live);
     });
     RiskLockout::Hooks hooks;
     hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
     hooks.flattenAll = [this] { return flattenAllPositions(); };
     hooks.cancelPaperRiskIncreasing = [this] { return cancelPaperRiskIncreasingOrders(); };
+    // The max position weighs the paper book too: what it holds and what it has working.
+    hooks.paperPosition = [this](const QString& symbol) {
+        const PaperDesk* paper = PaperDesk::of(window_);
+        int q = 0;
+        if (paper && paper->engine())
+            for (const QString& k : tdPaperKeysOf(*paper->engine(), symbol))
+                q += paper->engine()->positionFor(k).quantity;
+        return q;
+    };
+    hooks.paperWorking = [this](const QString& symbol, bool buy) {
+        const PaperDesk* paper = PaperDesk::of(window_);
+        int q = 0;
+        if (paper && paper->engine())
+            for (const QString& k : tdPaperKeysOf(*paper->engine(), symbol))
+                for (const PaperOrder& o : paper->engine()->ordersFor(k))
+                    q += !o.bracketChild && o.buy == buy ? o.quantity : 0;
+        return q;
+    };
     hooks.showOverlay = [this](double dayPnl, double limit) { showOverlay(dayPnl, limit); };
     hooks.hideOverlay = [this] {
         if (lockButton_)
@@ -541,9 +576,7 @@ QVariantMap TradingDesk::openExposure(const QString& symbol) const {
     if (!engine)
         return out;
     // The paper book keys by root or contract; the ladder may show either.
-    for (const QString& k : engine->bookKeys()) {
-        if (!PaperTradingEngine::symbolMatches(k, key) && !PaperTradingEngine::symbolMatches(key, k))
-            continue;
+    for (const QString& k : tdPaperKeysOf(*engine, key)) {
         const PaperPosition p = engine->positionFor(k);
         if (p.quantity == 0)
             continue;
@@ -835,16 +868,19 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
     }
 }
 
-bool TradingDesk::entryRefused(const QString& action, const QString& symbol, bool buy, int qty) {
+bool TradingDesk::entryRefused(const QString& action, const QString& symbol, bool buy, int qty,
+                               RiskLockout::Book book) {
     // The day is weighed once a second; a fill or a print since then may have taken it past the
     // limit, and the entry sent in that second (the one right after a stop-out) is weighed on the
     // day as it stands now, not as it stood.
     evaluateRiskLockout();
-    return lockout_->entryRefused(action, symbol, buy, qty);
+    return lockout_->entryRefused(action, symbol, buy, qty, book);
 }
 
 int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty) {
-    if (entryRefused(action, symbol, buy, qty))
+    // Asked by the paper roads (the ladder, the ticket and chart on paper, the market line): an
+    // exit is one of the paper position.
+    if (entryRefused(action, symbol, buy, qty, RiskLockout::Book::Paper))
         return LadderRefusedByRisk;
     // A session on its way back still owns the orders: none of them lands on the paper book.
     if (liveBrokerRouteAttached())

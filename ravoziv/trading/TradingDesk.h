@@ -151,7 +151,7 @@ signals:
 
 private:
     // The lockout's gate and caps, on the day's result as it stands at the entry.
-    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty);
+    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty, RiskLockout::Book book);
     void applyRiskLockoutToLadders(bool locked);
     void showOverlay(double dayPnl, double limit);
     void statusMessage(const QString& text, int ms) const;

@@ -250,9 +250,13 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
     const int maxPos = prefs::riskQuantityCap("risk/max_position_qty");
     if (maxPos < 1)
         return false;
+    // Entries already working on the same side fill into the same position: weighed alone, each
+    // of them and this one would pass where together they pass the cap.
     const int cur = positionQty(symbol);
-    const int next = buy ? cur + qty : cur - qty;
-    if (std::abs(next) <= std::abs(cur) || std::abs(next) <= maxPos)
+    const int pending = workingQty(symbol, buy);
+    const int before = buy ? cur + pending : cur - pending;
+    const int next = buy ? before + qty : before - qty;
+    if (std::abs(next) <= std::abs(before) || std::abs(next) <= maxPos)
         return false;
     static const char* const kOverPosition =
         QT_TR_NOOP("Position would reach %1 %2 — max position is %3 (Settings → Risk).");
@@ -264,15 +268,62 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
     return true;
 }
 
-bool RiskLockout::entryRefused(const QString& action, const QString& symbol, bool buy, int qty) {
-    return gateRefusesEntry(action) || capsRefuse(symbol, buy, qty, false);
+bool RiskLockout::entryRefused(const QString& action, const QString& symbol, bool buy, int qty, Book book) {
+    // The lock refuses entries; an exit that closes part or all of the position passes it, or a
+    // trader locked out with a live position had no way left to close it from the ticket. Only
+    // the position of the book the order goes to counts (a live sell against a paper long opens a
+    // short at the broker), less what the exits already working there will take: two exits of a
+    // whole position reverse it.
+    bool exits = false;
+    if (book != Book::Either && qty >= 1) {
+        const bool live = book == Book::Live;
+        const int cur = live ? livePositionQty(symbol) : paperPositionQty(symbol);
+        const int pending = live ? liveWorkingQty(symbol, buy) : paperWorkingQty(symbol, buy);
+        const int left = buy ? cur + pending : cur - pending;
+        exits = buy ? left < 0 && qty <= -left : left > 0 && qty <= left;
+    }
+    return (!exits && gateRefusesEntry(action)) || capsRefuse(symbol, buy, qty, false);
+}
+
+int RiskLockout::paperPositionQty(const QString& symbol) const {
+    return hooks_.paperPosition ? hooks_.paperPosition(symbol) : 0;
+}
+
+int RiskLockout::livePositionQty(const QString& symbol) const {
+    return route_ ? int(route_->liveBook().value(symbol.toUpper()).qty) : 0;
+}
+
+int RiskLockout::paperWorkingQty(const QString& symbol, bool buy) const {
+    return hooks_.paperWorking ? hooks_.paperWorking(symbol, buy) : 0;
 }
 
 int RiskLockout::positionQty(const QString& symbol) const {
-    int q = hooks_.paperPosition ? hooks_.paperPosition(symbol) : 0;
-    if (route_)
-        q += route_->liveBook().value(symbol.toUpper()).qty;
+    return paperPositionQty(symbol) + livePositionQty(symbol);
+}
+
+namespace {
+
+bool rlWorkingAtBroker(const RegisteredOrder& o) {
+    return o.status == OrderStatus::Working || o.status == OrderStatus::PartiallyFilled ||
+           o.status == OrderStatus::PendingNew || o.status == OrderStatus::PendingModify ||
+           o.status == OrderStatus::Unknown;
+}
+
+} // namespace
+
+int RiskLockout::liveWorkingQty(const QString& symbol, bool buy) const {
+    int q = 0;
+    if (route_) {
+        const QString key = symbol.toUpper();
+        for (const RegisteredOrder& o : route_->registry().all())
+            if (rlWorkingAtBroker(o) && (o.side == 0) == buy && o.symbol.toUpper() == key)
+                q += int(std::max(0.0, o.qty - o.cumQty));
+    }
     return q;
+}
+
+int RiskLockout::workingQty(const QString& symbol, bool buy) const {
+    return paperWorkingQty(symbol, buy) + liveWorkingQty(symbol, buy);
 }
 
 QList<qsizetype> RiskLockout::ordersAddingRisk(double position, const QList<WorkingOrder>& orders) {
@@ -298,10 +349,7 @@ int RiskLockout::cancelLiveRiskIncreasingOrders() {
     QHash<QString, QList<WorkingOrder>> bySymbol;
     QStringList symbols;
     for (const RegisteredOrder& o : route_->registry().all()) {
-        const bool live = o.status == OrderStatus::Working || o.status == OrderStatus::PartiallyFilled ||
-                          o.status == OrderStatus::PendingNew || o.status == OrderStatus::PendingModify ||
-                          o.status == OrderStatus::Unknown;
-        if (!live)
+        if (!rlWorkingAtBroker(o))
             continue;
         if (!bySymbol.contains(o.symbol))
             symbols << o.symbol;

@@ -35,6 +35,9 @@ public:
         std::function<void(int severity, const QString& title, const QString& text)> toast;
         // Signed paper position of a symbol (0 while no paper book exists).
         std::function<int(const QString& symbol)> paperPosition;
+        // What the paper book's entries working on one side of a symbol have left to fill
+        // (bracket legs, which only close what their entry opened, are not counted).
+        std::function<int(const QString& symbol, bool buy)> paperWorking;
         // Cancels the paper books' working orders that would add risk; returns how many.
         std::function<int()> cancelPaperRiskIncreasing;
     };
@@ -100,11 +103,21 @@ public:
     bool gateRefusesEntry(const QString& action);
     // True (and a toast) when an order breaks a cap.
     bool capsRefuse(const QString& symbol, bool buy, int qty, bool reducing);
-    // Gate first, then the caps: the chain every entry passes.
-    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty);
+    // The book an order goes to: its position is the one an exit closes.
+    enum class Book { Paper, Live, Either };
+    // Gate first (an exit within the position of its book passes it; with no book named, none
+    // is taken for an exit), then the caps: the chain every order passes.
+    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty, Book book = Book::Either);
     // The last refusal of the gate or a cap in English, as a log names why an order did not go.
     const QString& lastRefusal() const { return lastRefusal_; }
     int positionQty(const QString& symbol) const;
+    // What the orders working on one side of a symbol (paper and live) have left to fill: the
+    // max position weighs an entry as if they all filled first.
+    int workingQty(const QString& symbol, bool buy) const;
+    int paperPositionQty(const QString& symbol) const;
+    int livePositionQty(const QString& symbol) const;
+    int paperWorkingQty(const QString& symbol, bool buy) const;
+    int liveWorkingQty(const QString& symbol, bool buy) const;
 
     // Cancels every live order that adds risk; of the orders that reduce a position, only
     // those that fit inside it (in table order) stay. Returns the cancels sent.

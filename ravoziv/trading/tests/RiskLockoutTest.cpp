@@ -60,6 +60,20 @@ struct LockWorld {
     double shownPnl = 0; // the day's figure the lock screen last showed
 };
 
+// A live route over a journal of its own, attached to a session with a loopback counterparty.
+struct RouteWorld {
+    FixWorld fix;
+    bool settingsCleared = (QSettings().clear(), true); // in the world's own sandbox, before the rest
+    JournalDb db{fix.box.path(QStringLiteral("journal.db"))};
+    TradeStore store{db};
+    LiveRoute route{db, store};
+    std::unique_ptr<FixSession> session = fix.make();
+    bool online() {
+        route.attach(session.get());
+        return fix.online(*session);
+    }
+};
+
 } // namespace
 
 TEST(RiskLockout, TradeDayTurnsAt1800NewYork) {
@@ -185,14 +199,10 @@ TEST(RiskLockout, Caps) {
 }
 
 TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
-    FixWorld fix;
-    QSettings().clear();
-    JournalDb db(fix.box.path(QStringLiteral("journal.db")));
-    TradeStore store(db);
-    LiveRoute route(db, store);
-    auto session = fix.make();
-    route.attach(session.get());
-    ASSERT_TRUE(fix.online(*session));
+    RouteWorld w;
+    ASSERT_TRUE(w.online());
+    FixWorld& fix = w.fix;
+    LiveRoute& route = w.route;
     auto send = [&](int side, int qty, double px) {
         OrderIntent in;
         in.symbol = QStringLiteral("ES");
@@ -239,6 +249,49 @@ TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
     EXPECT_FALSE(
         route.submit(OrderIntent{{}, QStringLiteral("Broker order"), QStringLiteral("ES"), 1, 1, 1, 5000}).sent)
         << "every live entry passes the gate";
+}
+
+// A locked day refuses live entries, not the exits of the live position: the ticket is the one
+// way to close it from the terminal (F2 flattens paper alone). The paper book's position is no
+// live position: a live sell against a paper long opens a short at the broker.
+TEST(RiskLockout, ALockedDayTakesALiveExitOfTheLivePositionAlone) {
+    RouteWorld w;
+    ASSERT_TRUE(w.online());
+    FixWorld& fix = w.fix;
+    LiveRoute& route = w.route;
+    RiskLockout lock;
+    lock.setLiveRoute(&route);
+    RiskLockout::Hooks h;
+    h.paperPosition = [](const QString& symbol) { return symbol == QLatin1String("NQ") ? 2 : 0; };
+    lock.setHooks(h);
+    route.setEntryGate([&](const QString& a, const QString& s, bool b, int q) {
+        return lock.entryRefused(a, s, b, q, RiskLockout::Book::Live);
+    });
+    const auto send = [&](const char* symbol, int side, int qty) {
+        return route.submit(OrderIntent{{}, QStringLiteral("Broker order"), QString::fromLatin1(symbol), side, qty, 1,
+                                        side == 0 ? 4990.0 : 5010.0});
+    };
+    const QByteArray entry = send("ES", 0, 2).clOrdId;
+    auto f = execReport(entry, "L1", "F", "2");
+    f.append({31, "5000"});
+    f.append({32, "2"});
+    fix.acceptor.send("8", f);
+    ASSERT_TRUE(fix.waitFor([&] { return route.liveBook().value("ES").qty == 2; }));
+    lock.enter(-600, 500, false);
+    const struct {
+        const char* what;
+        const char* symbol;
+        int side;
+        int qty;
+        bool sent;
+    } rows[] = {
+        {"an exit of half the live long", "ES", 1, 1, true},
+        {"a second exit past what the first leaves", "ES", 1, 2, false},
+        {"an entry", "ES", 0, 1, false},
+        {"a sell against the paper long only", "NQ", 1, 1, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(send(row.symbol, row.side, row.qty).sent, row.sent) << row.what;
 }
 
 // A swing trader's book: trips opened months ago with losing partial exits of their own days,

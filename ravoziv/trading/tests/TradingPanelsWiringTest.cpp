@@ -27,6 +27,7 @@
 #include <QList>
 #include <QPair>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -133,6 +134,57 @@ protected:
             return n;
         }
     };
+    // The window's ticket and desk over a journal of their own, trading on paper with ES last
+    // traded at 5000; toasts land on the window while it lives.
+    struct PaperTicket {
+        std::unique_ptr<AppCore> core;
+        std::unique_ptr<ShellHost> window;
+        std::unique_ptr<JournalDb> db;
+        std::unique_ptr<TradeStore> store;
+        TradingDesk* desk = nullptr;
+        OrderEntryWindow* ticket = nullptr;
+        PaperTradingEngine* book = nullptr;
+        ~PaperTicket() { ToastManager::instance().setAnchor(nullptr); }
+        // What the ticket's log says of the order it places now (a limit 10 points off 5000):
+        // sent, or why not.
+        QString place(bool buy, int qty, bool market) const {
+            (buy ? ticket->buyRadio() : ticket->sellRadio())->setChecked(true);
+            ticket->typeBox()->setCurrentIndex(market ? 0 : 1);
+            ticket->qtyBox()->setValue(qty);
+            if (!market)
+                ticket->limitBox()->setValue(buy ? 4990.0 : 5010.0);
+            const qsizetype logBefore = ticket->logText().size();
+            ticket->onPlaceOrder();
+            return ticket->logText().mid(logBefore);
+        }
+        // Long `qty` ES on paper from a filled ticket market buy.
+        bool longEs(int qty) const {
+            place(true, qty, true);
+            book->ingestPrint(QStringLiteral("ES"), 5000.0, qty, true, false);
+            return book->positionFor(QStringLiteral("ES")).quantity == qty;
+        }
+    };
+    // Null (and a failure) when the ticket or the paper book is not built.
+    std::unique_ptr<PaperTicket> paperTicket(const char* journal) {
+        QSettings().clear();
+        auto t = std::make_unique<PaperTicket>();
+        t->core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerPaper(*t->core);
+        registerTradingPanels(*t->core);
+        t->window = testkit::makeShellWindow(t->core.get(), nullptr, true);
+        ToastManager::instance().setAnchor(t->window.get());
+        t->db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("wiring/") + QLatin1String(journal)));
+        t->store = std::make_unique<TradeStore>(*t->db);
+        t->desk = new TradingDesk(*t->window, *t->db, *t->store);
+        t->ticket = qobject_cast<OrderEntryWindow*>(build(*t->core, *t->window, "orderEntry"));
+        t->book = PaperDesk::of(*t->window)->engine();
+        EXPECT_NE(t->ticket, nullptr);
+        EXPECT_NE(t->book, nullptr);
+        if (!t->ticket || !t->book)
+            return nullptr;
+        t->book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
+        return t;
+    }
     // Null (and a failure) when the ticket is not built or the session does not come online.
     std::unique_ptr<TicketOnFix> ticketOnFix() {
         QSettings().clear();
@@ -703,24 +755,14 @@ TEST_F(TradingPanelsWiring, AStartCancelsAnOldBooksRestingMarketOrderAndSaysSo) 
 // log tells the support desk which went: a refused order (by a gate or by the paper book) is
 // logged as refused with its reason, never with the "WOULD SUBMIT" line of an order that went.
 TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicketOrTheChart) {
-    QSettings().clear();
-    AppCore core(&engine, &dispatcher);
-    registerPaper(core);
-    registerTradingPanels(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
-    ShellHost& window = *windowOwner;
-    ToastManager::instance().setAnchor(&window);
-    JournalDb db(sandbox.path(QStringLiteral("wiring/gates.sqlite")));
-    TradeStore store(db);
-    auto* desk = new TradingDesk(window, db, store);
-    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
-    ASSERT_NE(ticket, nullptr);
+    const std::unique_ptr<PaperTicket> t = paperTicket("gates.sqlite");
+    ASSERT_TRUE(t);
+    TradingDesk* desk = t->desk;
+    OrderEntryWindow* ticket = t->ticket;
+    PaperTradingEngine* book = t->book;
     auto* chart = dynamic_cast<Chart*>(
-        buildPrimaryChartDock(window, window.panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
+        buildPrimaryChartDock(*t->window, t->window->panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
     ASSERT_NE(chart, nullptr);
-    PaperTradingEngine* book = PaperDesk::of(window)->engine();
-    ASSERT_NE(book, nullptr);
-    book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
     const auto newCardTitled = [](const QList<ToastWidget*>& before, const QString& title) {
         return testkit::newCardTexts(before).contains(title);
     };
@@ -774,7 +816,57 @@ TEST_F(TradingPanelsWiring, ALockedDayOrTheSizeCapPlacesNoPaperOrderFromTheTicke
         }
     }
     QSettings().remove(QStringLiteral("risk/max_order_qty"));
-    ToastManager::instance().setAnchor(nullptr);
+}
+
+// The max position holds on the paper book the ticket trades: against the position it holds, and
+// against the entries it already has working on the same side, which would fill into it.
+TEST_F(TradingPanelsWiring, TheMaxPositionCountsThePaperPositionAndItsWorkingEntries) {
+    const std::unique_ptr<PaperTicket> t = paperTicket("cap.sqlite");
+    ASSERT_TRUE(t);
+    PaperTradingEngine* book = t->book;
+    const QString es = QStringLiteral("ES");
+    QSettings().setValue(QStringLiteral("risk/max_position_qty"), 2);
+    const auto place = [&t](bool buy, int qty, bool market) { return t->place(buy, qty, market); };
+    // Flat: a resting buy of 2 is within the cap; one more bought while it works would reach 3.
+    EXPECT_TRUE(place(true, 2, false).contains(QLatin1String("WOULD SUBMIT")));
+    QString logged = place(true, 1, false);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Position would reach 3 ES \u2014 max position is 2"))) << logged.toStdString();
+    EXPECT_EQ(book->ordersFor(es).size(), 1);
+    // A sell works on the other side of the book: it opens no more than 2 short on its own.
+    EXPECT_TRUE(place(false, 2, false).contains(QLatin1String("WOULD SUBMIT")));
+    for (const PaperOrder& o : book->ordersFor(es))
+        book->cancel(o.id);
+    // Long 2 from a filled market buy: a buy of 1 more would reach 3, a sell of 1 reduces.
+    ASSERT_TRUE(t->longEs(2));
+    logged = place(true, 1, false);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Position would reach 3 ES \u2014 max position is 2"))) << logged.toStdString();
+    EXPECT_TRUE(place(false, 1, false).contains(QLatin1String("WOULD SUBMIT")));
+    // The same market named by its contract adds to the same position.
+    t->ticket->symbolBox()->setCurrentText(QStringLiteral("ESH7"));
+    book->ingestPrint(QStringLiteral("ESH7"), 5000.0, 1, true, false);
+    logged = place(true, 1, false);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Position would reach 3 ESH7 \u2014 max position is 2")))
+        << logged.toStdString();
+    QSettings().remove(QStringLiteral("risk/max_position_qty"));
+}
+
+// A locked day refuses entries, not exits: the ticket still closes the position, up to what the
+// exits already working leave of it.
+TEST_F(TradingPanelsWiring, ALockedDayStillTakesATicketExitOfThePosition) {
+    const std::unique_ptr<PaperTicket> t = paperTicket("locked-exit.sqlite");
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->longEs(2));
+    t->desk->lockout().enter(-600, 500, false);
+    const QString locked = QStringLiteral("Order ticket refused \u2014 daily loss limit hit.");
+    QString logged = t->place(true, 1, false);
+    EXPECT_TRUE(logged.contains(locked)) << "an entry: " << logged.toStdString();
+    logged = t->place(false, 3, false);
+    EXPECT_TRUE(logged.contains(locked)) << "a reversal: " << logged.toStdString();
+    logged = t->place(false, 2, false);
+    EXPECT_TRUE(logged.contains(QLatin1String("WOULD SUBMIT"))) << "the exit: " << logged.toStdString();
+    logged = t->place(false, 1, false);
+    EXPECT_TRUE(logged.contains(locked)) << "a second exit past the position: " << logged.toStdString();
+    EXPECT_EQ(t->book->ordersFor(QStringLiteral("ES")).size(), 1);
 }
 
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
