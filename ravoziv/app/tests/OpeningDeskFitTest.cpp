@@ -205,7 +205,7 @@ TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
     };
     int columnWidth = 0;
     for (const char* command :
-         {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing"}) {
+         {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing", "view.panel.trailStop"}) {
         SCOPED_TRACE(command);
         const QString id = QString::fromLatin1(command);
         ASSERT_TRUE(CommandRegistry::instance().contains(id));
