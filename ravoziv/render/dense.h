@@ -150,6 +150,10 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
 // whose note must be read whole gives it a line of its own when not.
 bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                     bool textsAreFinal = false);
+// `text` in `font` broken into lines of at most `width` by Unicode line breaking, not blanks: a
+// Japanese or Chinese sentence has none and would run on as one word; a word wider than the
+// width is broken anywhere. Lines left empty are dropped.
+QStringList brokenLines(const QString& text, const QFont& font, qreal width);
 // A note too long for a line of its own at its full size, broken where its script allows into
 // lines legendFooter shows whole (without keys), first line first.
 QStringList legendNoteLines(const QPainter& p, const QRect& panel, const QString& note, bool textIsFinal = false);

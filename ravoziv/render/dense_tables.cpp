@@ -901,23 +901,26 @@ bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, 
     return fmf.horizontalAdvance(textsAreFinal ? note : tr_(note)) <= panel.right() - 5 - row.noteX;
 }
 
-QStringList legendNoteLines(const QPainter& p, const QRect& panel, const QString& note, bool textIsFinal) {
-    const QString text = textIsFinal ? note : tr_(note);
-    const QFontMetricsF fmf(legendFont(p));
-    const qreal room = panel.right() - 5 - legendRow(fmf, panel, {}, true).noteX;
-    QTextLayout layout(text, legendFont(p));
+QStringList brokenLines(const QString& text, const QFont& font, qreal width) {
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     QStringList lines;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(room);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        line.setLineWidth(width);
+        if (const QString shown = text.mid(line.textStart(), line.textLength()).trimmed(); !shown.isEmpty())
+            lines << shown;
     }
     layout.endLayout();
-    lines.removeAll(QString());
     return lines;
+}
+
+QStringList legendNoteLines(const QPainter& p, const QRect& panel, const QString& note, bool textIsFinal) {
+    const QFontMetricsF fmf(legendFont(p));
+    return brokenLines(textIsFinal ? note : tr_(note), legendFont(p),
+                       panel.right() - 5 - legendRow(fmf, panel, {}, true).noteX);
 }
 
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap) {
