@@ -85,7 +85,9 @@ TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop,
 }
 
 TradePlanWindow::TradePlanWindow(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(680, 540);
+    // Its committed plans go under the form in a narrow column; a 680 px floor kept it from ever
+    // being that narrow, and held it behind the desk's right column's sideways scroll.
+    setMinimumHeight(540);
     buildUi();
     refreshHistory();
     recompute();
@@ -114,8 +116,12 @@ void TradePlanWindow::buildUi() {
                                   "color:#FF6B35;font-size:12pt\">%1</b>  <span style='color:#888'>%2</span>")
                            .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped());
                    }));
+    // Its reminder goes on under the title where a narrow column has no room beside it.
+    heading->setWordWrap(true);
     left->addWidget(heading);
     auto* form = new QFormLayout;
+    // A caption longer than the column has room for beside its field stands over it.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
     m_symbol->setMaxLength(8);
     m_setup = new QComboBox(this);
@@ -160,6 +166,8 @@ void TradePlanWindow::buildUi() {
     for (int i = 0; i < 5; ++i) {
         m_lines[i] = new QLabel(QString::fromUtf8(initial[i]), box);
         m_lines[i]->setStyleSheet(styles[i]);
+        // The expected R with its odds runs long: it goes on under itself in a narrow column.
+        m_lines[i]->setWordWrap(true);
         bv->addWidget(m_lines[i]);
     }
     m_warning = new QLabel(box);
