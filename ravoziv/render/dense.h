@@ -133,6 +133,13 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
            bool keyIsFinal = false);
 // The width a kvRow needs to show its key and value whole.
 int kvRowWidth(QPainter& p, const QString& key, const QString& value, bool keyIsFinal = false);
+// A kvRow that sets its value on lines of its own under the key where the two do not fit beside
+// each other (a narrow column, a long German key): cut at the row's edge, a state or a working
+// stop read as a different one. kvBlockHeight is the height it takes at `width`: a kvRow's 15 px
+// where they fit.
+int kvBlockHeight(QPainter& p, int width, const QString& key, const QString& value, bool keyIsFinal = false);
+void kvBlock(QPainter& p, const QRect& block, const QString& key, const QString& value, const QColor& valueColour,
+             bool keyIsFinal = false);
 // A label that is data (a ticker) or already translated is painted as it is with labelIsFinal.
 // A right-to-left desk reads the label and the value from the tile's right edge.
 void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
@@ -144,6 +151,13 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
 // whose note must be read whole gives it a line of its own when not.
 bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                     bool textsAreFinal = false);
+// `text` in `font` broken into lines of at most `width` by Unicode line breaking, not blanks: a
+// Japanese or Chinese sentence has none and would run on as one word; a word wider than the
+// width is broken anywhere. Lines left empty are dropped.
+QStringList brokenLines(const QString& text, const QFont& font, qreal width);
+// A note too long for a line of its own at its full size, broken where its script allows into
+// lines legendFooter shows whole (without keys), first line first.
+QStringList legendNoteLines(const QPainter& p, const QRect& panel, const QString& note, bool textIsFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
 // A panel's note in the trader's language: its row, else a failure read by its head and tail
 // ("OFFLINE — Connection refused") or its count; a note with neither is looked up as such, so it

@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QRectF>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTransform>
 #include <QWidget>
 
@@ -735,6 +737,49 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     p.restore();
 }
 
+namespace {
+constexpr int kKvRowHeight = 15;
+constexpr int kKvBlockPad = 2;
+
+QRect kvBlockValueBox(int left, int top, int width) { return {left + 8, top + kKvRowHeight, std::max(width - 16, 1), 10000}; }
+
+// Whether kvRow shows both whole at `width`: it keeps the key a least room, so a short key does
+// not give its value the whole row.
+bool kvFitsBeside(QPainter& p, int width, const QString& key, const QString& value, bool keyIsFinal) {
+    const QFontMetrics kfm(derivedFont(p.font(), 400, 8.5));
+    const int available = width - 16;
+    const int keyReserve = std::min(kfm.horizontalAdvance(QStringLiteral("XXXXXXX")), available);
+    const int valueW = int(std::ceil(QFontMetricsF(derivedFont(p.font(), 700, 9.0)).horizontalAdvance(value))) + 1;
+    return kvRowWidth(p, key, value, keyIsFinal) <= width && valueW <= available - keyReserve - 6;
+}
+} // namespace
+
+int kvBlockHeight(QPainter& p, int width, const QString& key, const QString& value, bool keyIsFinal) {
+    if (kvFitsBeside(p, width, key, value, keyIsFinal))
+        return kKvRowHeight;
+    const QFontMetrics vfm(derivedFont(p.font(), 700, 9.0));
+    return kKvRowHeight + vfm.boundingRect(kvBlockValueBox(0, 0, width), Qt::TextWordWrap, value).height() +
+           kKvBlockPad;
+}
+
+void kvBlock(QPainter& p, const QRect& block, const QString& key, const QString& value, const QColor& valueColour,
+             bool keyIsFinal) {
+    if (kvFitsBeside(p, block.width(), key, value, keyIsFinal)) {
+        kvRow(p, block, key, value, valueColour, keyIsFinal);
+        return;
+    }
+    kvRow(p, QRect(block.left(), block.top(), block.width(), kKvRowHeight), key, QString(), valueColour, keyIsFinal);
+    p.save();
+    p.setFont(derivedFont(p.font(), 700, 9.0));
+    p.setPen(valueColour);
+    // Under its key, from the edge the desk reads from.
+    const TableSpan span = tableSpan(p, block.left(), block.width());
+    QRect box = kvBlockValueBox(block.left(), block.top(), block.width());
+    box.setBottom(block.bottom());
+    drawCaption(p, span.box(box), span.align(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, value);
+    p.restore();
+}
+
 void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
               bool labelIsFinal) {
     p.save();
@@ -854,6 +899,28 @@ bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, 
     const QFontMetricsF fmf(legendFont(p));
     const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
     return fmf.horizontalAdvance(textsAreFinal ? note : tr_(note)) <= panel.right() - 5 - row.noteX;
+}
+
+QStringList brokenLines(const QString& text, const QFont& font, qreal width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (const QString shown = text.mid(line.textStart(), line.textLength()).trimmed(); !shown.isEmpty())
+            lines << shown;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList legendNoteLines(const QPainter& p, const QRect& panel, const QString& note, bool textIsFinal) {
+    const QFontMetricsF fmf(legendFont(p));
+    return brokenLines(textIsFinal ? note : tr_(note), legendFont(p),
+                       panel.right() - 5 - legendRow(fmf, panel, {}, true).noteX);
 }
 
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap) {

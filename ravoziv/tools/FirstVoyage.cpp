@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QSettings>
-#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -283,23 +282,7 @@ QList<VoyageStep> FirstVoyage::planFor() {
 }
 
 QStringList FirstVoyage::wrapBody(const QString& body) {
-    // Unicode line breaking, not blanks: a Japanese or Chinese sentence has none and would run
-    // off the card as one word; a word wider than the card is broken anywhere.
-    const QString text = body.simplified();
-    QTextLayout layout(text, uiFont(9));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList out;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kBodyWidth);
-        const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
-        if (!shown.isEmpty())
-            out.append(shown);
-    }
-    layout.endLayout();
-    return out;
+    return dense::brokenLines(body.simplified(), uiFont(9), kBodyWidth);
 }
 
 QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window,

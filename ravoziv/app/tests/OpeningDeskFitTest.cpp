@@ -194,8 +194,8 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
 
 // The planning and risk panels a trader opens from the View menu, one after another, into the
 // desk's right column: each is laid out at the width that column gives, every caption whole.
-// Brackets and Risk of Ruin were held to a 640 px floor and Position Sizing read 452 px wide on a
-// French desk, so each read behind the dock's sideways scroll.
+// Brackets, Risk of Ruin and Trail Stop were held to a 640 px floor, Trade Plan to 680 px, and
+// Position Sizing read 452 px wide on a French desk, so each read behind the dock's sideways scroll.
 TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
     OpeningDesk desk(QString::fromLatin1(GetParam()));
     const auto scrollOf = [](ads::CDockWidget* dock) {
@@ -205,7 +205,8 @@ TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
     };
     int columnWidth = 0;
     for (const char* command :
-         {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing"}) {
+         {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing", "view.panel.trailStop",
+          "view.panel.tradePlan"}) {
         SCOPED_TRACE(command);
         const QString id = QString::fromLatin1(command);
         ASSERT_TRUE(CommandRegistry::instance().contains(id));

@@ -108,6 +108,10 @@ void BracketTemplateWindow::buildUi() {
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(kNameLength);
+    // A starter's name reads whole beside its caption or, where the caption leaves it less
+    // (the Arabic desk's long entry-offset caption held it to 90 px, scrolled), under it: the
+    // form decides from the width alone.
+    m_name->setMinimumWidth(m_name->fontMetrics().averageCharWidth() * 20);
     m_qty = new CountSpinBox(this);
     m_qty->setRange(1, 1000000);
     m_qty->setValue(100);

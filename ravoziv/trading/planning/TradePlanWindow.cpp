@@ -128,6 +128,8 @@ void TradePlanWindow::buildUi() {
     heading->setWordWrap(true); // its reminder goes under the title in a narrow column
     left->addWidget(heading);
     auto* form = new QFormLayout;
+    // A caption longer than the column has room for beside its field stands over it.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
     m_symbol->setMaxLength(8);
     m_setup = new QComboBox(this);
@@ -172,11 +174,10 @@ void TradePlanWindow::buildUi() {
     for (int i = 0; i < 5; ++i) {
         m_lines[i] = new QLabel(QString::fromUtf8(initial[i]), box);
         m_lines[i]->setStyleSheet(styles[i]);
+        // The expected R with its odds runs long: it goes on under itself in a narrow column.
+        m_lines[i]->setWordWrap(true);
         bv->addWidget(m_lines[i]);
     }
-    // The risk and expected-R lines fold in a narrow column rather than widen the plan past it.
-    for (int i = 1; i < 4; ++i)
-        m_lines[i]->setWordWrap(true);
     m_warning = new QLabel(box);
     m_warning->setWordWrap(true);
     m_warning->setStyleSheet(QStringLiteral("color:#ff8a4d; font-weight:bold;"));

@@ -2,6 +2,7 @@
 #include "trading/planning/TrailStopWindow.h"
 
 #include "core/FigureSpinBox.h"
+#include "core/WrapRowLayout.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
@@ -44,7 +45,9 @@ QLabel* mutedLabel(const QString& text, QWidget* parent) {
 
 TrailStopWindow::TrailStopWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine) {
-    setMinimumSize(640, 560);
+    // Narrow enough for the desk's right column: the controls go on to further lines and a
+    // state that has no room beside its name stands under it.
+    setMinimumSize(320, 560);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBg);
@@ -91,38 +94,43 @@ void TrailStopWindow::buildUi() {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 43, 10, 10);
     v->setSpacing(6);
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(mutedLabel(QStringLiteral("Symbol"), this));
+    // Each caption keeps to its field, and the pairs go on to a further line where a narrow
+    // column (the desk's right one) has no room for them side by side.
+    const auto pair = [this](const char* caption, QWidget* field) {
+        auto* both = new QWidget(this);
+        auto* h = new QHBoxLayout(both);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(mutedLabel(QString::fromUtf8(caption), both));
+        h->addWidget(field);
+        return both;
+    };
+    auto* row1 = new WrapRowLayout(6, 6);
     m_symbolEdit = new QLineEdit(m_symbol, this);
     m_symbolEdit->setMaxLength(8);
     m_symbolEdit->setFixedWidth(70);
-    row1->addWidget(m_symbolEdit);
-    row1->addWidget(mutedLabel(QStringLiteral("Method"), this));
+    row1->addWidget(pair("Symbol", m_symbolEdit));
     m_methodCombo = new QComboBox(this);
     m_methodCombo->setFixedWidth(140);
     // Read by position; the names are shown in the trader's language.
     for (const char* method : {QT_TR_NOOP("ATR × K"), QT_TR_NOOP("Chandelier"), QT_TR_NOOP("Parabolic SAR"),
                                QT_TR_NOOP("Swing-low (N)"), QT_TR_NOOP("% retrace")})
         addWordChoice(m_methodCombo, method);
-    row1->addWidget(m_methodCombo);
-    row1->addWidget(mutedLabel(QStringLiteral("K / r / N"), this));
+    row1->addWidget(pair("Method", m_methodCombo));
     m_kSpin = new FigureSpinBox(this);
     m_kSpin->setRange(0.1, 20);
     m_kSpin->setDecimals(2);
     m_kSpin->setValue(3.0);
     m_kSpin->setFixedWidth(70);
-    row1->addWidget(m_kSpin);
-    row1->addWidget(mutedLabel(QStringLiteral("Lookback"), this));
+    row1->addWidget(pair("K / r / N", m_kSpin));
     m_lookbackSpin = new CountSpinBox(this);
     m_lookbackSpin->setRange(2, 100);
     m_lookbackSpin->setValue(14);
     m_lookbackSpin->setFixedWidth(60);
-    row1->addWidget(m_lookbackSpin);
-    row1->addStretch();
+    row1->addWidget(pair("Lookback", m_lookbackSpin));
     v->addLayout(row1);
 
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(mutedLabel(QStringLiteral("Side"), this));
+    auto* row2 = new WrapRowLayout(6, 6);
+    row2->pinLastRight = true;
     m_longRadio = new QRadioButton(QStringLiteral("Long"), this);
     m_longRadio->setStyleSheet(QStringLiteral("color:#3B82F6;"));
     m_longRadio->setChecked(true);
@@ -132,20 +140,20 @@ void TrailStopWindow::buildUi() {
     group->setExclusive(true);
     group->addButton(m_longRadio);
     group->addButton(m_shortRadio);
-    row2->addWidget(m_longRadio);
-    row2->addWidget(m_shortRadio);
-    row2->addSpacing(10);
+    auto* sides = pair("Side", m_longRadio);
+    static_cast<QHBoxLayout*>(sides->layout())->addWidget(m_shortRadio);
+    row2->addWidget(sides);
     m_trailCheck = new QCheckBox(QStringLiteral("Trail working stop"), this);
     m_trailCheck->setToolTip(
         QStringLiteral("Let this panel move the position's protective stop to the computed level. "
                        "It only ever tightens — never loosens — and it stops on the first refusal."));
     row2->addWidget(m_trailCheck);
-    row2->addStretch();
     m_distanceLabel = new QLabel(QStringLiteral("Distance: —"), this);
     m_distanceLabel->setStyleSheet(QStringLiteral("color:#C8CCD2;"));
     row2->addWidget(m_distanceLabel);
     v->addLayout(row2);
     auto* body = new QWidget(this);
+    m_body = body;
     body->setMinimumHeight(260);
     v->addWidget(body, 1);
 

@@ -138,6 +138,10 @@ private:
     QRadioButton* m_shortRadio = nullptr;
     QCheckBox* m_trailCheck = nullptr;
     QLabel* m_distanceLabel = nullptr;
+    // The room under the controls the picture is painted in; in a narrow column the controls
+    // take more lines and it starts lower.
+    QWidget* m_body = nullptr;
+    int paintedTop() const;
 
     QString m_symbol = QStringLiteral("AAPL");
     int m_method = 0;

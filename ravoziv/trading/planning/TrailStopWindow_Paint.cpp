@@ -15,9 +15,11 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 
@@ -90,15 +92,39 @@ QColor methodColour(int m) {
 struct Rows {
     QPainter& p;
     int x, width, y, index = 0;
+    // A value that has no room beside its key (a narrow column) stands under it.
     void row(const QString& key, const QString& value, const QColor& colour) {
-        const QRect r(x, y, width, 15);
+        const QString shownKey = tr_(key);
+        const QRect r(x, y, width, dense::kvBlockHeight(p, width, shownKey, value, true));
         dense::zebraRow(p, r, index++);
-        dense::kvRow(p, r, tr_(key), value, colour);
-        y += 16;
+        dense::kvBlock(p, r, shownKey, value, colour, true);
+        y += r.height() + 1;
+    }
+};
+
+// The footer's note is read whole: beside its keys where it fits, else on lines of its own
+// over them, as many as a narrow column needs.
+struct Footer {
+    QString note;
+    QList<dense::LegendKey> keys;
+    QStringList over; // the note's lines over the keys; none when it stands beside them
+
+    Footer(const QPainter& p, const QRect& rect, const QString& text, QList<dense::LegendKey> legend)
+        : note(text), keys(std::move(legend)) {
+        if (!dense::legendNoteFits(p, rect, note, keys, true))
+            over = dense::legendNoteLines(p, rect, note, true);
+    }
+    int lines() const { return 1 + int(over.size()); }
+    void paint(QPainter& p, const QRect& rect) const {
+        dense::legendFooter(p, rect, over.isEmpty() ? note : QString(), keys, true);
+        for (qsizetype i = 0; i < over.size(); ++i)
+            dense::legendFooter(p, rect.adjusted(0, 0, 0, -14 * int(over.size() - i)), over[i], {}, true);
     }
 };
 
 } // namespace
+
+int TrailStopWindow::paintedTop() const { return std::max(133, m_body ? m_body->y() + 8 : 0); }
 
 QString TrailStopWindow::shownGateVerdict() const { return shownTrailText(m_gateVerdict); }
 
@@ -130,11 +156,12 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString method = methodName(m_method);
     const QColor side = m_long ? kLong : kShort;
     if (!m_barsLoaded) {
-        dense::honestEmpty(p, QRect(QPoint(10, 133), QPoint(W - 11, H - 18)),
+        dense::honestEmpty(p, QRect(QPoint(10, paintedTop()), QPoint(W - 11, H - 18)),
                            tr_("Awaiting bars for %1...").arg(barsSymbol()), true);
-        dense::legendFooter(p, rect,
+        const Footer footer(p, rect,
                             tr_("no bars - trail: %1").arg(m_gateVerdict.isEmpty() ? tr_("ready") : shownGateVerdict()),
-                            {{tr_("up/long"), kLong}, {tr_("down/short"), kShort}}, true);
+                            {{tr_("up/long"), kLong}, {tr_("down/short"), kShort}});
+        footer.paint(p, rect);
         return;
     }
 
@@ -144,7 +171,7 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const int x = 10;
     const int width = W - 20;
-    Rows rows{p, x, width, dense::sectionBanner(p, x, 133, width, tr_("TRAIL STATE"))};
+    Rows rows{p, x, width, dense::sectionBanner(p, x, paintedTop(), width, tr_("TRAIL STATE"))};
     rows.row(QStringLiteral("Method"), method, methodColour(m_method));
     rows.row(QStringLiteral("Side"), m_long ? tr_("LONG") : tr_("SHORT"), side);
     rows.row(QStringLiteral("Distance to stop"),
@@ -226,9 +253,8 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString note = m_trailArmed && m_stopId != 0
                              ? tr_("%1 - walking working stop #%2, protective direction only").arg(method).arg(m_stopId)
                              : tr_("%1 stop back-walk - not moving any order").arg(method);
-    const QList<dense::LegendKey> keys{{tr_("close"), kAccent}, {tr_("stop"), side}, {tr_("tight"), kAccent}};
-    const bool noteBeside = dense::legendNoteFits(p, rect, note, keys, true);
-    const int footerLines = noteBeside ? 1 : 2;
+    const Footer footer(p, rect, note, {{tr_("close"), kAccent}, {tr_("stop"), side}, {tr_("tight"), kAccent}});
+    const int footerLines = footer.lines();
 
     const int bars = int(m_closes.size());
     if (H - 2 - y - 19 * footerLines >= 50 && bars >= 2) {
@@ -266,12 +292,7 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
-    if (noteBeside) {
-        dense::legendFooter(p, rect, note, keys, true);
-        return;
-    }
-    dense::legendFooter(p, rect, QString(), keys, true);
-    dense::legendFooter(p, rect.adjusted(0, 0, 0, -14), note, {}, true);
+    footer.paint(p, rect);
 }
 
 } // namespace quorvane

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -28,6 +31,7 @@
 #include "MachineClock.h"
 #include "ReadingOrder.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -824,6 +828,38 @@ TEST(BracketTemplates, OnAGermanDeskTheFiguresTypedAreTheTemplatesFigures) {
     EXPECT_DOUBLE_EQ(applied.at(0).at(2).toDouble(), 0.25);
     EXPECT_DOUBLE_EQ(applied.at(0).at(3).toDouble(), 4.5);
     EXPECT_DOUBLE_EQ(applied.at(0).at(4).toDouble(), 1.5);
+}
+
+// On an Arabic desk the long entry-offset caption widened the caption column until the name box
+// beside it was 90 px and scrolled a starter's name ("reakout_3R"); in the desk's right column the
+// name now stands under its caption, whole, and the form is the same at the same width however
+// often the dock is widened and narrowed again.
+TEST(BracketTemplates, OnAnArabicDeskTheNameReadsWholeInANarrowColumn) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("ar"));
+    const testkit::TraderLook look;
+    clearGroup("brackets");
+    BracketTemplateWindow w;
+    // As the desk brings a panel it builds into the trader's language.
+    retranslateWidgetSubtree(&w);
+    w.resize(344, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QLineEdit* name = w.nameEdit();
+    ASSERT_EQ(name->text(), QStringLiteral("Breakout_3R"));
+    QMap<int, QRect> seen;
+    for (const int width : {344, 700, 344, 700, 344}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 800);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int need = name->fontMetrics().horizontalAdvance(name->text()) + 12;
+        EXPECT_GE(name->width(), need) << "the name box shows " << name->width() << " px of a name needing " << need;
+        if (seen.contains(width))
+            EXPECT_EQ(name->geometry(), seen[width]) << "laid out otherwise at the same width";
+        seen[width] = name->geometry();
+    }
 }
 
 TEST(TradePlan, ValidationCommitsAndMarks) {
