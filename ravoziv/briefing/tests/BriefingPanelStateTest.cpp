@@ -534,6 +534,34 @@ TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !paints(&briefing, QStringLiteral("STALE")); }, 10000))
                 << "a good reply clears the failure";
         }
+
+        // The trade ideas read the same movers and earnings documents.
+        TradeIdeaWindow ideas(&sharedEngine(), nullptr);
+        shortRetries(&ideas);
+        ideas.resize(ideas.minimumSize());
+        ideas.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ideas.heldGapperIdeas().isEmpty(); }, 10000));
+        ASSERT_TRUE(answered(&ideas));
+        ASSERT_FALSE(paints(&ideas, QStringLiteral("FEEDS STALE")));
+        const qsizetype gappersHeld = ideas.heldGapperIdeas().size();
+        const qsizetype earningsHeld = ideas.heldEarningsIdeas().size();
+        for (const char* path : {TradeIdeaWindow::kMoversPath, TradeIdeaWindow::kEarningsPath}) {
+            SCOPED_TRACE(path);
+            const QString wire = QString::fromLatin1(path);
+            const QByteArray good = qstrcmp(path, TradeIdeaWindow::kMoversPath) == 0 ? moversDoc() : earningsDoc();
+            backend.service.setReply(wire, testkit::HttpReply::json(reply));
+            const int before = int(backend.service.requestsFor(wire).size());
+            ideas.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return int(backend.service.requestsFor(wire).size()) > before; }, 10000));
+            ASSERT_TRUE(answered(&ideas));
+            EXPECT_TRUE(paints(&ideas, QStringLiteral("FEEDS STALE"))) << paintedTexts(&ideas).join('|').toStdString();
+            EXPECT_EQ(ideas.heldGapperIdeas().size(), gappersHeld);
+            EXPECT_EQ(ideas.heldEarningsIdeas().size(), earningsHeld);
+            backend.service.setReply(wire, testkit::HttpReply::json(good));
+            ideas.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !paints(&ideas, QStringLiteral("FEEDS STALE")); }, 10000))
+                << "a good reply clears the failure";
+        }
     }
 }
 
