@@ -693,3 +693,25 @@ TEST(MorningPacketEdge, TheEventDayNoteStaysInItsRoomInEveryLanguage) {
         picture(&packet).save(shotPath(QStringLiteral("morning-packet-edge-%1.png").arg(QLatin1String(locale.code))));
     }
 }
+
+// At the packet's usual width the footer's note reads whole in every desk language.
+TEST(MorningPacketEdge, TheFooterNoteReadsWholeAtTheUsualWidth) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const DeskClockBack clockBack;
+    const QDate today(2027, 3, 17);
+    fixedNowMsRef() = newYorkMs(today, QTime(7, 0));
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const testkit::TraderLook look;
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        packet.resize(1280, 760);
+        packet.onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        for (const testing_support::RecordedText& t : recordedTexts(&packet).texts())
+            if (t.pos.y() > packet.height() - 21)
+                EXPECT_FALSE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+        picture(&packet).save(shotPath(QStringLiteral("morning-packet-footer-%1.png").arg(QLatin1String(locale.code))));
+    }
+}
