@@ -229,7 +229,8 @@ void TradeIdeaWindow::onTick() {
 
 void TradeIdeaWindow::onGappersFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    // A movers list left out or null is a broken reply, not a morning without gappers.
+    const auto root = briefing::replyWithList(body, QStringLiteral("rows"), &failure);
     if (!root) {
         m_gappersError = failure;
         markContentDirty();
@@ -248,7 +249,7 @@ void TradeIdeaWindow::onGappersFetched(const QByteArray& body) {
 
 void TradeIdeaWindow::onEarningsFetched(const QByteArray& body) {
     QString failure;
-    const auto root = briefing::replyOrFailure(body, &failure);
+    const auto root = briefing::replyWithList(body, QStringLiteral("entries"), &failure);
     if (!root) {
         m_earningsError = failure;
         markContentDirty();

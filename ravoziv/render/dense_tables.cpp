@@ -943,9 +943,20 @@ QString noteTranslation(const QString& text) {
 
 void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal) {
     p.save();
-    p.setFont(derivedFont(p.font(), 400, 9.5));
+    const QFont font = derivedFont(p.font(), 400, 9.5);
+    const QString shown = textIsFinal ? text : noteTranslation(text);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    // A note whose lines run taller than its room in the trader's language (German's event-day
+    // note in the packet's smallest size) is set smaller rather than cut off at the room's foot.
+    QFont fitted = font;
+    for (double scale = 1.0; scale >= 0.7 - 1e-9; scale -= 0.05) {
+        fitted = scale < 1.0 ? scaledFont(font, scale) : font;
+        if (QFontMetricsF(fitted).boundingRect(QRectF(rect), flags, shown).height() <= rect.height())
+            break;
+    }
+    p.setFont(fitted);
     p.setPen(kTextMuted);
-    drawCaption(p, rect, Qt::AlignCenter | Qt::TextWordWrap, textIsFinal ? text : noteTranslation(text));
+    drawCaption(p, rect, flags, shown);
     p.restore();
 }
 

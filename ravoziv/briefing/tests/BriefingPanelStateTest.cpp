@@ -41,6 +41,8 @@
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "render/dense.h"
+#include "render/tests/TextRecorder.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -534,6 +536,34 @@ TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !paints(&briefing, QStringLiteral("STALE")); }, 10000))
                 << "a good reply clears the failure";
         }
+
+        // The trade ideas read the same movers and earnings documents.
+        TradeIdeaWindow ideas(&sharedEngine(), nullptr);
+        shortRetries(&ideas);
+        ideas.resize(ideas.minimumSize());
+        ideas.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ideas.heldGapperIdeas().isEmpty(); }, 10000));
+        ASSERT_TRUE(answered(&ideas));
+        ASSERT_FALSE(paints(&ideas, QStringLiteral("FEEDS STALE")));
+        const qsizetype gappersHeld = ideas.heldGapperIdeas().size();
+        const qsizetype earningsHeld = ideas.heldEarningsIdeas().size();
+        for (const char* path : {TradeIdeaWindow::kMoversPath, TradeIdeaWindow::kEarningsPath}) {
+            SCOPED_TRACE(path);
+            const QString wire = QString::fromLatin1(path);
+            const QByteArray good = qstrcmp(path, TradeIdeaWindow::kMoversPath) == 0 ? moversDoc() : earningsDoc();
+            backend.service.setReply(wire, testkit::HttpReply::json(reply));
+            const int before = int(backend.service.requestsFor(wire).size());
+            ideas.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return int(backend.service.requestsFor(wire).size()) > before; }, 10000));
+            ASSERT_TRUE(answered(&ideas));
+            EXPECT_TRUE(paints(&ideas, QStringLiteral("FEEDS STALE"))) << paintedTexts(&ideas).join('|').toStdString();
+            EXPECT_EQ(ideas.heldGapperIdeas().size(), gappersHeld);
+            EXPECT_EQ(ideas.heldEarningsIdeas().size(), earningsHeld);
+            backend.service.setReply(wire, testkit::HttpReply::json(good));
+            ideas.refreshFeeds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !paints(&ideas, QStringLiteral("FEEDS STALE")); }, 10000))
+                << "a good reply clears the failure";
+        }
     }
 }
 
@@ -609,5 +639,79 @@ TEST(MorningPacketCalendar, TheDayOfAReleaseAheadReadsWholeInEveryLanguage) {
             for (const QString& word : day.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 EXPECT_TRUE(painted.contains(word)) << day.toStdString() << " in " << painted.toStdString();
         picture(&packet).save(shotPath(QStringLiteral("morning-packet-ahead-%1.png").arg(QLatin1String(locale.code))));
+    }
+}
+
+// The packet's event-day note is set smaller where its lines would run past its room at the size
+// the packet opens at: in German its last line sat under the positions' banner, cut off.
+TEST(MorningPacketEdge, TheEventDayNoteStaysInItsRoomInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const DeskClockBack clockBack;
+    const QDate today(2027, 3, 17);
+    fixedNowMsRef() = newYorkMs(today, QTime(7, 0));
+    const QString note = QStringLiteral(
+        "Your event-day P&L ('CPI days, last 6') needs PAST release dates \u2014 the calendar feed is upcoming-only "
+        "today. This section stays honestly empty until that feed extension lands.");
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const testkit::TraderLook look;
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        packet.resize(packet.minimumSize());
+        packet.onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        const QString shownNote = dense::noteTranslation(note);
+        const QString banner = dense::noteTranslation(QStringLiteral("OPEN POSITIONS \u00b7 JOURNAL"));
+        const QString heading = dense::noteTranslation(QStringLiteral("YOUR EDGE ON EVENT DAYS"));
+        const testing_support::RecordedTexts texts = recordedTexts(&packet);
+        // The tiles' "OPEN POSITIONS" at the top reads as part of the banner too: the banner is the lowest.
+        double bannerTop = 0;
+        double headingFoot = packet.height();
+        double noteTop = packet.height();
+        double noteFoot = 0;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            const QFontMetricsF fm(t.font);
+            if (banner.contains(t.text.trimmed()) && t.text.trimmed().size() > 2)
+                bannerTop = std::max(bannerTop, t.pos.y() - fm.ascent());
+            // A Japanese heading comes in runs of one script; it is the middle row's first line.
+            else if (!t.text.trimmed().isEmpty() && heading.contains(t.text.trimmed()) && t.pos.y() > packet.height() / 2)
+                headingFoot = std::min(headingFoot, t.pos.y() + fm.descent());
+            // The tiles and the footer's note share words with it ("イベント", "カレンダー").
+            else if (t.text.trimmed().size() > 3 && shownNote.contains(t.text.trimmed()) &&
+                     t.pos.y() > packet.height() / 2 && t.pos.y() < packet.height() - 21)
+            {
+                noteTop = std::min(noteTop, t.pos.y() - fm.ascent());
+                noteFoot = std::max(noteFoot, t.pos.y() + fm.descent());
+            }
+        }
+        ASSERT_GT(noteFoot, 0) << texts.all().join('|').toStdString();
+        ASSERT_LT(headingFoot, packet.height()) << texts.all().join('|').toStdString();
+        // The room ends a few pixels above the banner below it.
+        EXPECT_LE(noteFoot, bannerTop - 7) << texts.all().join('|').toStdString();
+        EXPECT_GE(noteTop, headingFoot) << texts.all().join('|').toStdString();
+        picture(&packet).save(shotPath(QStringLiteral("morning-packet-edge-%1.png").arg(QLatin1String(locale.code))));
+    }
+}
+
+// At the packet's usual width the footer's note reads whole in every desk language.
+TEST(MorningPacketEdge, TheFooterNoteReadsWholeAtTheUsualWidth) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const DeskClockBack clockBack;
+    const QDate today(2027, 3, 17);
+    fixedNowMsRef() = newYorkMs(today, QTime(7, 0));
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const testkit::TraderLook look;
+        MorningPacketWindow packet(nullptr, nullptr, nullptr);
+        packet.resize(1280, 760);
+        packet.onCalendarFetched(packetfixture::calendarJson(today, fixedNowMsRef()));
+        for (const testing_support::RecordedText& t : recordedTexts(&packet).texts())
+            if (t.pos.y() > packet.height() - 21)
+                EXPECT_FALSE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+        picture(&packet).save(shotPath(QStringLiteral("morning-packet-footer-%1.png").arg(QLatin1String(locale.code))));
     }
 }

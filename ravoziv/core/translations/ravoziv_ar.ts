@@ -27149,7 +27149,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
-        <translation>حزمة الصباح · تبدأ الجلسات عند 00Z · O/N = 00Z-%1، Vx مقابل النافذة المنقضية نفسها في الأيام السابقة · أوقات التقويم = فترات ET المعتادة · إحصاءات اليومية تستبعد %2</translation>
+        <translation>حزمة الصباح · الجلسات من 00Z · O/N = 00Z-%1، Vx مقابل النافذة نفسها في الأيام السابقة · التقويم = فترات ET المعتادة · اليومية دون %2</translation>
     </message>
     <message>
         <source>Background</source>

@@ -27017,7 +27017,7 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
-        <translation>Morgenpaket · Sessions wechseln um 00Z · O/N = 00Z-%1, Vx vs. GLEICHES ZEITFENSTER der Vortage · Kalenderzeiten = typische ET-Slots · Journal-Statistik ohne %2</translation>
+        <translation>Morgenpaket · Sessions ab 00Z · O/N = 00Z-%1, Vx vs. GLEICHES FENSTER der Vortage · Kalender = typische ET-Slots · Journal ohne %2</translation>
     </message>
     <message>
         <source>Background</source>

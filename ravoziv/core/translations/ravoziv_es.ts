@@ -26897,7 +26897,7 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
-        <translation>paquete matinal · las sesiones cambian a las 00Z · O/N = 00Z-%1, Vx vs MISMA VENTANA TRANSCURRIDA de días previos · horas del calendario = franjas ET típicas · estadísticas del diario excluyen %2</translation>
+        <translation>paquete matinal · sesiones desde 00Z · O/N = 00Z-%1, Vx vs MISMA VENTANA de días previos · calendario = franjas ET típicas · diario sin %2</translation>
     </message>
     <message>
         <source>Background</source>

@@ -27029,7 +27029,7 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
-        <translation>dossier du matin · les séances basculent à 00Z · O/N = 00Z-%1, Vx vs MÊME FENÊTRE ÉCOULÉE des jours précédents · heures du calendrier = créneaux ET typiques · stats du journal hors %2</translation>
+        <translation>dossier du matin · séances dès 00Z · O/N = 00Z-%1, Vx vs MÊME FENÊTRE des jours préc. · calendrier = créneaux ET types · journal hors %2</translation>
     </message>
     <message>
         <source>Background</source>

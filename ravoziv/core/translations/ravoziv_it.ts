@@ -27009,7 +27009,7 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
-        <translation>pacchetto del mattino · le sessioni ripartono alle 00Z · O/N = 00Z-%1, Vx vs la STESSA FINESTRA TRASCORSA dei giorni precedenti · orari del calendario = fasce ET tipiche · le statistiche del diario escludono %2</translation>
+        <translation>pacchetto del mattino · sessioni da 00Z · O/N = 00Z-%1, Vx vs STESSA FINESTRA dei giorni prec. · calendario = fasce ET tipiche · diario senza %2</translation>
     </message>
     <message>
         <source>Background</source>

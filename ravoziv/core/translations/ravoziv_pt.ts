@@ -27029,7 +27029,7 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
-        <translation>pacote da manhã · sessões viram às 00Z · O/N = 00Z-%1, Vx vs a MESMA JANELA DECORRIDA dos dias anteriores · horários do calendário = horários ET típicos · estatísticas do diário excluem %2</translation>
+        <translation>pacote da manhã · sessões desde 00Z · O/N = 00Z-%1, Vx vs MESMA JANELA dos dias anteriores · calendário = horários ET típicos · diário sem %2</translation>
     </message>
     <message>
         <source>Background</source>
