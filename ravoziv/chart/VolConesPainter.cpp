@@ -173,10 +173,15 @@ bool VolConesPainter::sigmaStats(const StudyOverlayFrame& f, double& stdDev) {
         c.generation = f.dataGeneration;
         c.first = f.visibleFirst;
         c.count = f.visibleCount;
+        // As moves from the first visible close: summed at full size, a halted index at 154520.29
+        // left a rounding of its squares that read as a deviation of a hundredth, and a moving
+        // one lost the deviation's last digits to the price's.
+        const double base = r[f.visibleFirst].ha_close;
         double sum = 0, sq = 0;
         for (uint64_t i = f.visibleFirst; i < f.visibleFirst + f.visibleCount; ++i) {
-            sum += r[i].ha_close;
-            sq += r[i].ha_close * r[i].ha_close;
+            const double d = r[i].ha_close - base;
+            sum += d;
+            sq += d * d;
         }
         const double v = double(f.visibleCount), mean = sum / v, variance = sq / v - mean * mean;
         c.valid = variance > 0;

@@ -3,6 +3,7 @@
 // of three test lookbacks and leans the lookback in force towards the best of them.
 #include "studies/TrendArchitectStudy.h"
 
+#include "market/PriceSpan.h"
 #include "studies/BuiltinStudies.h"
 #include "studies/StudyKit.h"
 
@@ -221,7 +222,7 @@ struct TaWindows {
     double fastW = 0, slowW = 0, fastLast = 0, slowLast = 0; // Gaussian weights: all, and the newest's
     double fastSum = 0, slowSum = 0;
     double flowPos = 0, flowNeg = 0;
-    double cciSum = 0;
+    double cciSum = 0; // the CCI window's closes as moves from its first
     std::array<double, 19> ribbonVol{};
     double longVol = 0, erVol = 0;
     double rangeA = 0, rangeS = 0;
@@ -536,7 +537,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
             }
             if (y >= 19)
                 for (size_t j = y - 19; j < y; ++j)
-                    win.cciSum += closes[j];
+                    win.cciSum += closes[j] - closes[y - 19];
             for (int r = 0; r < 19; ++r) {
                 const size_t p = size_t(kTaRibbon[r]);
                 if (y >= p)
@@ -591,7 +592,9 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         if (y >= 14) {
             const auto [lo, hi] =
                 std::minmax_element(rsi.begin() + std::ptrdiff_t(y - 13), rsi.begin() + std::ptrdiff_t(y + 1));
-            if (*hi > *lo)
+            // A halted symbol's RSI stands still but for the last bits of its two decaying
+            // averages, and that jitter over itself read 0 or 100.
+            if (*hi - *lo > 1e-9)
                 raw[y] = (rsi[y] - *lo) * 100.0 / (*hi - *lo);
         }
         k[y] = y >= 2 ? (raw[y] + raw[y - 1] + raw[y - 2]) / 3.0 : 50.0;
@@ -610,12 +613,17 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         // CCI of the close and its percentile rank.
         cci[y] = 0.0;
         if (y >= 19) {
-            const double mean = (win.cciSum + c) / 20.0;
+            // The mean as the window's first close plus the mean move from it: a halted symbol's
+            // mean is then its price to the last bit, where twenty closes of 587006.02 summed and
+            // divided are a hair off and that hair over its own deviation read ±66.67. The floor
+            // follows the price, so a coin under a cent keeps its real deviation.
+            const double base = closes[y - 19];
+            const double mean = base + (win.cciSum + (c - base)) / 20.0;
             double dev = 0;
             for (size_t j = y - 19; j <= y; ++j)
                 dev += std::fabs(closes[j] - mean);
             dev /= 20.0;
-            cci[y] = dev > 1e-10 ? (c - mean) / (0.015 * dev) : 0.0;
+            cci[y] = dev > pricePoints(1e-10, c) ? (c - mean) / (0.015 * dev) : 0.0;
         }
         double cciRank = 50.0;
         if (y > 0) {
@@ -690,10 +698,12 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
         }
         // Hurst exponent every fifth bar from 50.
         if (y >= 50 && (y - 50) % 5 == 0) {
+            // Moves from the window's first close and a floor by the price, as the CCI's above.
+            const double first = closes[y - 49];
             double mean = 0.0;
             for (size_t j = y - 49; j <= y; ++j)
-                mean += closes[j];
-            mean /= 50.0;
+                mean += closes[j] - first;
+            mean = first + mean / 50.0;
             double run = 0.0, hi = -INFINITY, lo = INFINITY, sq = 0.0;
             for (size_t j = y - 49; j <= y; ++j) {
                 const double d = closes[j] - mean;
@@ -703,7 +713,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOu
                 sq += d * d;
             }
             const double s = std::sqrt(sq / 50.0);
-            const double rs = s > 1e-10 ? (hi - lo) / s : 0.0;
+            const double rs = s > pricePoints(1e-10, c) ? (hi - lo) / s : 0.0;
             hurst = rs > 0 ? std::clamp(std::log(rs) / 3.912023005428146, 0.0, 1.0) : 0.5;
         }
         const bool wRose = y > 0 && w[y] > w[y - 1];

@@ -224,6 +224,45 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
     }
 }
 
+// The sigma bands and the R:R planner's stop stand one deviation of the visible closes from the
+// price. A halted index at 154520.29 summed its closes and their squares at full size, and the
+// rounding left over read as a deviation of a few hundredths: bands hugging the price and a stop
+// a hair from the entry, where a market standing still has no deviation to draw. Moving, the
+// deviation is the closes' own.
+TEST_F(OverlayPixels, AHaltedSymbolHasNoDeviationAtAnyPriceLevel) {
+    const struct {
+        const char* symbol;
+        double base, amplitude;
+    } rows[] = {{"NQ", 154520.29, 0.0}, {"NQ", 95403.3, 0.0},    {"NQ", 189601.43, 0.0},
+                {"ES", 5000.25, 0.0},   {"NQ", 154520.29, 30.0}, {"SHIBUSD", 0.00001234, 0.0000004}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.symbol) + " at " + std::to_string(row.base) + " moving " +
+                     std::to_string(row.amplitude));
+        const QString symbol = QString::fromLatin1(row.symbol);
+        auto chart =
+            loadedChart(200, QSize(900, 600), symbol,
+                        charttest::scaledWavePayload(200, kStudyLastStartSec, 60, row.base, row.amplitude, row.symbol));
+        chart->studies().addStudy("sigma");
+        frame(*chart);
+        const StudyOverlayFrame f = chart->studies().overlayFrame();
+        ASSERT_GE(f.visibleCount, 3u);
+        double sd = -1;
+        const bool shown = chart->studies().volCones().sigmaStats(f, sd);
+        if (row.amplitude == 0) {
+            EXPECT_FALSE(shown) << "a deviation of " << sd;
+            continue;
+        }
+        // Two passes: the mean, then the mean square distance from it.
+        double mean = 0, var = 0;
+        for (uint64_t i = f.visibleFirst; i < f.visibleFirst + f.visibleCount; ++i)
+            mean += f.rows[i].ha_close / double(f.visibleCount);
+        for (uint64_t i = f.visibleFirst; i < f.visibleFirst + f.visibleCount; ++i)
+            var += (f.rows[i].ha_close - mean) * (f.rows[i].ha_close - mean) / double(f.visibleCount);
+        ASSERT_TRUE(shown);
+        EXPECT_NEAR(sd, std::sqrt(var), 1e-9 * std::sqrt(var));
+    }
+}
+
 // A minute chart's volatility cone runs past the prices in view: both its upper edges leave the
 // plot, both labels stood at its top, and "2SD 95%" and "1SD 68%" were painted over each other
 // into one smudge. The inner edge's label stands a row under the outer one, at either density.

@@ -152,6 +152,51 @@ TEST(TrendArchitectTest, ConstantPricesReadNeutral) {
     EXPECT_EQ(p.hurst, 0.5);
 }
 
+// The CCI, its rank and the Hurst reading measure moves by their own size: the same chart moved
+// to another price level or shrunk to a coin's reads the same. A halted symbol at 95403.3 or
+// 587006.02 summed its window and divided it a hair off its price, and that hair over its own
+// deviation read as a CCI of ±66.67 and a perfectly trending Hurst; a coin at 0.00000003 had its
+// whole real deviation under a fixed floor and read as flat.
+TEST(TrendArchitectTest, HaltedAndSubCentChartsReadAsAtAnyOtherPriceLevel) {
+    const auto shape = waves(120);
+    const auto chart = [&](double halt, double scale) {
+        // The shape moved so its last close is the halt price, then sixty bars standing there.
+        const double last = shape.back().close;
+        const auto at = [&](double p) { return halt + (p - last) * scale; };
+        std::vector<Bar> bars;
+        for (const Bar& b : shape)
+            bars.push_back(ohlc(b.time, at(b.open), at(b.high), at(b.low), at(b.close), b.volume));
+        for (int i = 0; i < 60; ++i)
+            bars.push_back(ohlc(shape.back().time + 60 * (i + 1), halt, halt, halt, halt, 100));
+        return runPanel(bars);
+    };
+    const auto want = chart(100.0, 1.0);
+    ASSERT_EQ(want.hurst, 0.5);
+    struct Case {
+        const char* what;
+        double halt, scale;
+    } const cases[] = {
+        {"an index halted at 95403.3", 95403.3, 1.0},
+        {"a share halted at 587006.02", 587006.02, 1.0},
+        {"a share halted at 920362.79", 920362.79, 1.0},
+        {"a coin at 0.00000003 moving a ten-billionth", 0.00000003, 1e-11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto got = chart(c.halt, c.scale);
+        EXPECT_EQ(got.hurst, want.hurst);
+        EXPECT_NEAR(got.cco, want.cco, 1e-9);
+    }
+    // Still moving, the coin keeps its real Hurst reading rather than the flat one.
+    std::vector<Bar> coin;
+    for (const Bar& b : waves(180))
+        coin.push_back(ohlc(b.time, 3e-8 + (b.open - 100) * 1e-11, 3e-8 + (b.high - 100) * 1e-11,
+                            3e-8 + (b.low - 100) * 1e-11, 3e-8 + (b.close - 100) * 1e-11, b.volume));
+    const double moving = runPanel(waves(180)).hurst;
+    ASSERT_NE(moving, 0.5);
+    EXPECT_NEAR(runPanel(coin).hurst, moving, 1e-6);
+}
+
 TEST(TrendArchitectTest, TheOptimiserSwitchesAndSpread) {
     const auto bars = waves(1500);
     const auto off = runPanel(bars, {{"auto_opt", InputValue::ofBool(false)}});
@@ -342,14 +387,14 @@ TEST(TrendArchitectTest, PanelsOfLongSeriesKeepEveryFigureToTheBit) {
          waves(1500),
          {},
          "bias mt lt sell active delta=0x1.0555555555555p+5 k=0x1.9a42c03591e8dp+4 cco=0x1.9b97d8c96f23bp+4 "
-         "er=0x1.abdd8a1685425p-2 hurst=0x1.9662e7b6f5225p-1 accel=0x1.9eac283d32341p-11 eff=55 lens=30/55/85 "
+         "er=0x1.abdd8a1685425p-2 hurst=0x1.9662e7b6f5206p-1 accel=0x1.9eac283d32341p-11 eff=55 lens=30/55/85 "
          "score=0x1.73c7a0610c4f4p+1 weight=0x1.ea11b82c02c8ap+8 n=20 score=0x1.5d4d3ef96638cp+1 "
          "weight=0x1.96720da74e931p+8 n=20 score=0x1.5b56e12324edbp+1 weight=0x1.8fa23bf9db92cp+8 n=20 "},
         {"a walk, a minute apart",
          walk(1500, 11, 60),
          {},
          "buy active delta=0x1.4p+5 k=0x1.055f8ba6b8537p+6 cco=0x1.86d84a51f5fe8p+5 er=0x1.0911cff69bf59p-1 "
-         "hurst=0x1.92f7563ff525fp-1 accel=-0x1.d572a6f5b0c58p-8 eff=68 lens=30/55/85 score=0x1.029635e03ecbdp+0 "
+         "hurst=0x1.92f7563ff53dap-1 accel=-0x1.d572a6f5b0c58p-8 eff=68 lens=30/55/85 score=0x1.029635e03ecbdp+0 "
          "weight=0x1.49cc7757d1148p+4 n=20 score=0x1.139faa5e8cef2p+0 weight=0x1.8f5fbabf4660dp+4 n=20 "
          "score=0x1.7fa4a91edcdb3p+0 weight=0x1.0d3f828da4d26p+6 n=20 "},
         {"a walk, five minutes apart, lookback 20",
@@ -363,20 +408,20 @@ TEST(TrendArchitectTest, PanelsOfLongSeriesKeepEveryFigureToTheBit) {
          walk(900, 13, 60),
          {{"ao_spread", InputValue::ofReal(30)}},
          "bias active delta=0x1.cp+5 k=0x1.2bf875e8c33dbp+5 cco=0x1.f61807df5c9ep+5 er=0x1.cc7024924efe8p-3 "
-         "hurst=0x1.829b2d8d6252fp-1 accel=0x1.c73aa18e752bp-9 eff=56 lens=40/55/70 score=0x1.330587c2a1a0dp+0 "
+         "hurst=0x1.829b2d8d629bdp-1 accel=0x1.c73aa18e752bp-9 eff=56 lens=40/55/70 score=0x1.330587c2a1a0dp+0 "
          "weight=0x1.13ffa4b881cp+5 n=20 score=0x1.360dea3c4c5abp+0 weight=0x1.1c4232e1947f6p+5 n=20 "
          "score=0x1.3e9e0f5797d0fp+0 weight=0x1.34778a35b4326p+5 n=20 "},
         {"a walk without the optimiser",
          walk(1200, 14, 60),
          {{"auto_opt", InputValue::ofBool(false)}},
          "delta=0x1.aaaaaaaaaaaabp+3 k=0x1.841e46d191fc9p+6 cco=0x1.ff6fe21873f2cp+5 er=0x1.1891f80d591fdp-2 "
-         "hurst=0x1.9eb3893049ae2p-1 accel=0x1.054a5f5661a91p-5 eff=55 lens=30/55/85 score=0x0p+0 weight=0x0p+0 n=0 "
+         "hurst=0x1.9eb3893049a01p-1 accel=0x1.054a5f5661a91p-5 eff=55 lens=30/55/85 score=0x0p+0 weight=0x0p+0 n=0 "
          "score=0x0p+0 weight=0x0p+0 n=0 score=0x0p+0 weight=0x0p+0 n=0 "},
         {"a walk without scaling",
          walk(1500, 15, 60),
          {{"adaptive", InputValue::ofBool(false)}},
          "buy active delta=0x1.08p+6 k=0x1.4450eb46715d2p+4 cco=0x1.0a1ab0a7c2c2p+4 er=0x1.867ae14f510bbp-1 "
-         "hurst=0x1.7e2df11682ee4p-1 accel=-0x1.57f6e8ad82258p-10 eff=40 lens=20/40/60 score=0x1.6a80cd837a8f2p-1 "
+         "hurst=0x1.7e2df1168311cp-1 accel=-0x1.57f6e8ad82258p-10 eff=40 lens=20/40/60 score=0x1.6a80cd837a8f2p-1 "
          "weight=0x1.c64ad529e0daap+2 n=20 score=0x1.d002dab709194p-1 weight=0x1.dc61ca88f0355p+3 n=20 "
          "score=0x1.671d1428acb05p-1 weight=0x1.b9aaec04fd054p+2 n=20 "},
     };
