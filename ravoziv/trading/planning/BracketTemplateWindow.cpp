@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -69,6 +68,39 @@ QString BracketTemplateWindow::nameProblem(const QString& name) {
     return {};
 }
 
+namespace {
+
+// The templates beside their details where the width holds both panes' minimums, one above the
+// other otherwise. The choice is made each time the layout places the panes, from the minimums
+// it has just worked out: made in a resize it read them before a translated or restyled caption
+// had changed them, and kept both panes side by side, squeezed below what they need.
+class PanesLayout final : public QBoxLayout {
+public:
+    explicit PanesLayout(QWidget* parent) : QBoxLayout(QBoxLayout::TopToBottom, parent) {}
+
+    // The window asks only for the narrower way, so a narrow dock lays it out at its own width.
+    QSize minimumSize() const override {
+        const QMargins m = contentsMargins();
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, itemAt(i)->minimumSize().width());
+        return {widest + m.left() + m.right(), QBoxLayout::minimumSize().height()};
+    }
+
+    void setGeometry(const QRect& rect) override {
+        const QMargins m = contentsMargins();
+        int beside = m.left() + m.right() + spacing() * std::max(0, count() - 1);
+        for (int i = 0; i < count(); ++i)
+            beside += itemAt(i)->minimumSize().width();
+        const Direction wanted = rect.width() >= beside ? LeftToRight : TopToBottom;
+        if (wanted != direction())
+            setDirection(wanted);
+        QBoxLayout::setGeometry(rect);
+    }
+};
+
+} // namespace
+
 BracketTemplateWindow::BracketTemplateWindow(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(480);
     m_prompts.newName = [](QWidget* w, bool* ok) {
@@ -85,10 +117,9 @@ BracketTemplateWindow::BracketTemplateWindow(QWidget* parent) : QWidget(parent) 
 }
 
 void BracketTemplateWindow::buildUi() {
-    auto* h = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    auto* h = new PanesLayout(this);
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(10);
-    m_panes = h;
     const QString heading = QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>");
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(heading.arg(tr_("Templates")), this));
@@ -142,30 +173,11 @@ void BracketTemplateWindow::buildUi() {
     right->addStretch();
     h->addLayout(left, 1);
     h->addLayout(right, 2);
-    m_listPane = left;
-    m_detailsPane = right;
-    fitPanes();
     connect(m_list, &QListWidget::currentRowChanged, this, &BracketTemplateWindow::onSelected);
     connect(add, &QPushButton::clicked, this, &BracketTemplateWindow::onNew);
     connect(del, &QPushButton::clicked, this, &BracketTemplateWindow::onDelete);
     connect(save, &QPushButton::clicked, this, &BracketTemplateWindow::onSave);
     connect(apply, &QPushButton::clicked, this, &BracketTemplateWindow::onApply);
-}
-
-void BracketTemplateWindow::resizeEvent(QResizeEvent* event) {
-    fitPanes();
-    QWidget::resizeEvent(event);
-}
-
-// Side by side the panes need both their widths, one over the other the wider of the two: the
-// window asks only for the narrower way, so a narrow dock lays it out at its own width.
-void BracketTemplateWindow::fitPanes() {
-    const QMargins m = m_panes->contentsMargins();
-    const int listWidth = m_listPane->minimumSize().width();
-    const int detailsWidth = m_detailsPane->minimumSize().width();
-    setMinimumWidth(std::max(listWidth, detailsWidth) + m.left() + m.right());
-    const bool beside = width() >= listWidth + detailsWidth + m_panes->spacing() + m.left() + m.right();
-    m_panes->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 QStringList BracketTemplateWindow::allTemplateNames() const {

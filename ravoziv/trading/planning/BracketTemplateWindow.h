@@ -13,9 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
-class QBoxLayout;
 class QLayout;
-class QResizeEvent;
 
 namespace quorvane {
 
@@ -55,12 +53,8 @@ public slots:
     void onApply();
     void onNew();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void buildUi();
-    void fitPanes();
     void refreshList();
     void selectName(const QString& name);
     void showName(const QString& name);
@@ -68,11 +62,6 @@ private:
     void saveToSettings(const QString& name);
 
     Prompts m_prompts;
-    // The templates beside their details where the window has the room, above them in a narrow
-    // column.
-    QBoxLayout* m_panes = nullptr;
-    QLayout* m_listPane = nullptr;
-    QLayout* m_detailsPane = nullptr;
     QListWidget* m_list = nullptr;
     QLineEdit* m_name = nullptr;
     QSpinBox* m_qty = nullptr;
