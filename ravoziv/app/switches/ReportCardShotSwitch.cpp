@@ -13,6 +13,7 @@
 #include "journal/TradeStore.h"
 #include "journal/playbook/PlaybookModel.h"
 #include "journal/playbook/PlaybookStore.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/JournalWindow.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
@@ -53,10 +54,11 @@ SavedSetup saveOneNodePlaybook(const QString& name, const QString& label, int co
     return saved;
 }
 
-// Fourteen weekdays back from today (included when it is one), oldest first.
+// Fourteen weekdays back from the desk's today (included when it is one), oldest first: the
+// card's scopes count the desk's days, which the hours after midnight UTC still give to yesterday.
 QList<QDate> rcWeekdays() {
     QList<QDate> days;
-    for (QDate d = QDateTime::currentDateTimeUtc().date(); days.size() < 14; d = d.addDays(-1))
+    for (QDate d = journalToday(); days.size() < 14; d = d.addDays(-1))
         if (d.dayOfWeek() <= 5)
             days.prepend(d);
     return days;

@@ -12,6 +12,7 @@
 #include "core/Translation.h"
 
 #include <QCollator>
+#include <QEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,6 +72,15 @@ void JournalAnalyticsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (dataStale_)
         update();
+}
+
+// The axis labels are the desk language's dates, made with the figures: a switch makes them again.
+void JournalAnalyticsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        dataStale_ = true;
+        update();
+    }
 }
 
 JournalAnalyticsView::SortState JournalAnalyticsView::sortState(int hitKind) const {

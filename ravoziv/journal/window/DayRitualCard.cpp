@@ -13,6 +13,7 @@
 #include "core/ShownWords.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,13 @@ void DayRitualCard::updateFacts() {
     const QString text = trCount("%1 trade · %2 net · %3-%4%5 · from your fills",
                                  "%1 trades · %2 net · %3-%4%5 · from your fills", d.trades);
     facts_->setText(text.arg(d.trades).arg(net).arg(d.wins).arg(d.losses).arg(scratch));
+}
+
+// The session's facts are composed in the desk's language, so a switch composes them again.
+void DayRitualCard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        updateFacts();
 }
 
 void DayRitualCard::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 // every board by pixels in both themes (pictures saved when QUORVANE_ANALYTICS_SHOT_DIR is set), and
 // the tag column's name order as German and Japanese read it.
 #include "LocaleScope.h"
+#include "journal/window/JournalPeriod.h"
 #include "AnalyticsTestKit.h"
 
 #include "core/Theme.h"
@@ -444,7 +445,7 @@ TEST(AnalyticsView, EmptyStatesSayWhatIsMissing) {
     EXPECT_NE(avHit(view, JournalAnalyticsView::SeriesChip, -1), nullptr) << "the ALL chip without trades";
     EXPECT_EQ(avHit(view, JournalAnalyticsView::SeriesChip, -2), nullptr);
     EXPECT_EQ(avHit(view, JournalAnalyticsView::TagSort, 3), nullptr) << "an empty table has no header hits";
-    EXPECT_EQ(view.calendarMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    EXPECT_EQ(view.calendarMonth(), QDate(journalToday().year(), journalToday().month(), 1));
 }
 
 // A range whose closed trades carry no tag: the tag table says so beside the symbol table that

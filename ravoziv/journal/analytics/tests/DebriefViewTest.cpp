@@ -1,6 +1,7 @@
 // The debrief page on a sandboxed journal: the day arrows, the spoken line's button and what a
 // click says when the voice cannot be heard, and the page by pixels in both themes.
 #include "AnalyticsTestKit.h"
+#include "journal/window/JournalPeriod.h"
 #include "LocaleScope.h"
 
 #include "core/Theme.h"
@@ -37,18 +38,18 @@ TEST(DebriefView, DayArrowsStepAndTodayHasNoNextDay) {
     view.resize(640, 520);
     QSignalSpy changed(&view, &JournalDebriefView::dayChanged);
     view.setDay(QDate());
-    view.setDay(QDate::currentDate());
+    view.setDay(journalToday());
     EXPECT_EQ(changed.count(), 0) << "an invalid or unchanged day emits nothing";
     view.grab();
     ASSERT_NE(dvHit(view, 0), nullptr);
     EXPECT_EQ(dvHit(view, 1), nullptr) << "no day after today";
     QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 0)->rect.center());
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(view.day(), QDate::currentDate().addDays(-1));
+    EXPECT_EQ(view.day(), journalToday().addDays(-1));
     view.grab();
     ASSERT_NE(dvHit(view, 1), nullptr);
     QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 1)->rect.center());
-    EXPECT_EQ(view.day(), QDate::currentDate());
+    EXPECT_EQ(view.day(), journalToday());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(dvHit(view, 2), nullptr) << "a day without trades has no line to speak";
 }

@@ -3,6 +3,7 @@
 // undo, typed notes that land on their own trade across a switch and a restart, the context
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
 #include "Deadlines.h"
+#include "journal/window/JournalPeriod.h"
 #include "LocaleScope.h"
 #include "LocalZone.h"
 #include "TraderLook.h"
@@ -1336,7 +1337,8 @@ TEST(JournalWindow, TheEmptyStatesSentencesShowWholeAtEverySize) {
 // wording do the two paint alike.
 TEST(JournalWindow, AnOpenJournalFollowsALanguageSwitchOnItsBoards) {
     StoreWorld w;
-    trip(w, "ES", QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)).toMSecsSinceEpoch(), 5000, 5004);
+    // A trip of the desk's today, an hour into it: the day's strip and the boards' dates carry it.
+    trip(w, "ES", journalDayStart(journalToday()).addSecs(3600).toMSecsSinceEpoch(), 5000, 5004);
     for (const bool broker : {false, true})
         for (const int board : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
             SCOPED_TRACE(testing::Message() << "board " << board << (broker ? " connected" : " offline"));
@@ -1360,7 +1362,7 @@ TEST(JournalWindow, TheDayBoardShowsTheWholeDebriefBesideTheDayCard) {
     for (const QSize size : {QSize(1000, 600), QSize(1200, 700), QSize(1500, 860), QSize(1900, 900)}) {
         SCOPED_TRACE(size.width());
         WindowWorld ww;
-        trip(ww.w, "ES", QDateTime(QDate::currentDate(), QTime(0, 5)).toMSecsSinceEpoch(), 5000, 5010);
+        trip(ww.w, "ES", journalDayStart(journalToday()).addSecs(300).toMSecsSinceEpoch(), 5000, 5010);
         ww.open();
         JournalWindow& win = *ww.window;
         win.resize(size);
