@@ -705,6 +705,7 @@ bool FixSession::resetSequenceStore(QString* why) {
     persistedInSeq_ = 0;
     unbookedFrom_ = 0;
     pendingAcks_.clear();
+    refusedUnrecorded_.clear();
     // The numbers start again: nothing kept under the old ones can be asked for.
     resendable_.clear();
     statusAsked_.clear();

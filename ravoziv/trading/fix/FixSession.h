@@ -273,6 +273,10 @@ private:
     // Removes the ledger entry written under outbound seq and returns the id its refusal names
     // (a cancel's or change's own id when it has one); empty when no entry was written under it.
     QByteArray takePendingAckBySeq(uint64_t seq);
+    // After a Reject or a business reject that named its request only by RefSeqNum(45) (`refSeq`,
+    // taken from the ledger as `id`): when the route could not record it (`ownSeq` held), the
+    // replay must name the same request, so the number keeps its id until then.
+    void keepRefusalIfHeld(uint64_t ownSeq, uint64_t refSeq, const QByteArray& id);
     // A request whose answer is still wanted after the broker asks for a resend of its number:
     // it goes out again as itself (PossDupFlag), never under a gap fill.
     void keepForResend(uint64_t seq, const QByteArray& msgType, const fix::FieldList& body, const QByteArray& sentAt,
@@ -379,6 +383,9 @@ private:
     uint64_t unbookedFrom_ = 0;
     // The report being handed on was not booked.
     uint64_t unbookedNow_ = 0;
+    // Outbound numbers whose refusal named no id and could not be recorded, with the request each
+    // was: the refusal's replay finds its request here once the ledger entry is gone.
+    QHash<uint64_t, QByteArray> refusedUnrecorded_;
     fix::FixFrameReader inbound_;
     int inboundGarbled_ = 0;
     uint64_t expectedInSeq_ = 0;
