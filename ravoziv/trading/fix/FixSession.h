@@ -264,6 +264,13 @@ private:
 
     // Sequence file: next outbound on the first line, inbound expectation on the second.
     bool persistSeq();
+    // The store written whole (a temp file renamed over it), to disk first when the config asks.
+    bool writeSequenceStore(const QString& path, const QByteArray& text) const;
+    // What is held for the journal (the first report not booked, refusals that named no id)
+    // kept beside the sequence file, so a restart still knows it.
+    QString heldFilePath() const;
+    void persistHeld();
+    void loadHeld(uint64_t storedIn);
     uint64_t inboundMark() const;
     void loadPersistedSeq();
     // Takes the next number and persists it; an order's ClOrdID joins the unanswered ledger in
@@ -386,6 +393,8 @@ private:
     // Outbound numbers whose refusal named no id and could not be recorded, with the request each
     // was: the refusal's replay finds its request here once the ledger entry is gone.
     QHash<uint64_t, QByteArray> refusedUnrecorded_;
+    // What the held file says now, so it is written only when that changes.
+    QByteArray heldFileText_;
     fix::FixFrameReader inbound_;
     int inboundGarbled_ = 0;
     uint64_t expectedInSeq_ = 0;

@@ -1758,7 +1758,8 @@ TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAp
     } cases[] = {{"a cancel, a reconnect", false, false, false},
                  {"a change, a quit and a new start", true, true, false},
                  {"a cancel refused by a session Reject, a reconnect", false, false, true},
-                 {"a change refused by a session Reject, a reconnect", true, false, true}};
+                 {"a change refused by a session Reject, a reconnect", true, false, true},
+                 {"a cancel refused by a session Reject, a quit and a new start", false, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RouteWorld w(GetParam());
@@ -1810,13 +1811,17 @@ TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAp
 }
 
 // A broker that restarts its numbering (ResetSeqNumFlag) while a fill the journal refused is
-// held can no longer be asked for it: the trader is told, as for a message still missing.
+// held can no longer be asked for it: the trader is told, as for a message still missing, also
+// when the terminal was quit over the held fill and the broker resets at the next logon.
 // Before, the hold was dropped without a word and the fill stayed off the book.
 TEST_P(LiveRouteTest, ABrokerResetWhileAFillIsHeldIsSaid) {
     const struct {
         const char* name;
         bool atLogon;
-    } cases[] = {{"on the live session", false}, {"answering the logon after a reconnect", true}};
+        bool restart;
+    } cases[] = {{"on the live session", false, false},
+                 {"answering the logon after a reconnect", true, false},
+                 {"answering the logon after a quit and a new start", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RouteWorld w(GetParam());
@@ -1828,7 +1833,11 @@ TEST_P(LiveRouteTest, ABrokerResetWhileAFillIsHeldIsSaid) {
         ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fix.count(FixSession::Alarm::InboundGapUnrecovered), 0);
-        if (c.atLogon) {
+        if (c.restart) {
+            ASSERT_TRUE(w.quitAndStart());
+            w.fix.acceptor.resetOnLogon = true;
+            ASSERT_TRUE(w.online());
+        } else if (c.atLogon) {
             w.fix.acceptor.resetOnLogon = true;
             ASSERT_TRUE(w.reconnect());
         } else {
