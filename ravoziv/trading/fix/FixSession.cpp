@@ -650,6 +650,8 @@ void FixSession::loadHeld(uint64_t storedIn) {
         logFormatted(LogLevel::Error, "fix_session: {} refused: {}", fixStd(heldFilePath()), fixStd(why));
         return;
     }
+    // Whatever it says, the next write puts what is held now in its place.
+    heldFileText_ = bytes;
     uint64_t held = 0;
     QHash<uint64_t, QByteArray> refused;
     for (const QByteArray& line : bytes.trimmed().split('\n')) {
@@ -666,7 +668,6 @@ void FixSession::loadHeld(uint64_t storedIn) {
             return;
         }
     }
-    heldFileText_ = bytes;
     // The numbers resume at the held report or before it; a mark past it means a build that
     // does not keep this file went on since, and nothing in it is owed any more.
     if (held == 0 || storedIn == 0 || held < storedIn) {
