@@ -571,25 +571,9 @@ bool FixSession::persistSeq() {
             text += ' ' + p.requestId.toPercentEncoding();
         text += '\n';
     }
-    bool ok = false;
-    if (config_.syncSequenceFile) {
-        // The file and its folder reach the disk before the rename: a power cut leaves the old
-        // numbers or the new ones, never an empty file.
-        QString why;
-        ok = writeStoredFileDurably(path, text, &why);
-        if (!ok)
-            logFormatted(LogLevel::Error, "fix_session: {}", fixStd(why));
-    } else {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        const QString tmp = path + QStringLiteral(".tmp");
-        QFile f(tmp);
-        ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
-        f.close();
-        ok = ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-        if (!ok)
-            QFile::remove(tmp);
-    }
+    const bool ok = writeSequenceStore(path, text);
     if (ok) {
+        persistHeld();
         persistedInSeq_ = mark;
         ledgerDirty_ = false;
         if (persistFailedAlarmed_) {
@@ -610,6 +594,88 @@ bool FixSession::persistSeq() {
                    QStringLiteral("sequence file %1 not writable").arg(path));
     }
     return false;
+}
+
+bool FixSession::writeSequenceStore(const QString& path, const QByteArray& text) const {
+    if (config_.syncSequenceFile) {
+        // The file and its folder reach the disk before the rename: a power cut leaves the old
+        // numbers or the new ones, never an empty file.
+        QString why;
+        const bool ok = writeStoredFileDurably(path, text, &why);
+        if (!ok)
+            logFormatted(LogLevel::Error, "fix_session: {}", fixStd(why));
+        return ok;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile f(tmp);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
+    f.close();
+    ok = ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        QFile::remove(tmp);
+    return ok;
+}
+
+QString FixSession::heldFilePath() const { return config_.sequenceFile + QStringLiteral(".held"); }
+
+void FixSession::persistHeld() {
+    // Beside the numbers, not in their file: a build before this one refuses any line it does
+    // not know there, and would not start the session at all.
+    QByteArray text;
+    if (unbookedFrom_ != 0)
+        text += "held " + QByteArray::number(static_cast<qulonglong>(unbookedFrom_)) + '\n';
+    for (auto it = refusedUnrecorded_.constBegin(); it != refusedUnrecorded_.constEnd(); ++it)
+        text += "refused " + QByteArray::number(static_cast<qulonglong>(it.key())) + ' ' +
+                it.value().toPercentEncoding() + '\n';
+    if (text == heldFileText_)
+        return;
+    const QString path = heldFilePath();
+    const bool ok = text.isEmpty() ? (!QFileInfo::exists(path) || QFile::remove(path)) : writeSequenceStore(path, text);
+    if (ok)
+        heldFileText_ = text;
+    else
+        logFormatted(LogLevel::Error, "fix_session: {} could not be written: a report the journal refused is not "
+                                      "remembered across a restart",
+                     fixStd(path));
+}
+
+void FixSession::loadHeld(uint64_t storedIn) {
+    QByteArray bytes;
+    QString why;
+    const StoredFileRead read = readStoredFile(heldFilePath(), kMaxSequenceFileBytes, &bytes, &why);
+    if (read == StoredFileRead::Missing)
+        return;
+    if (read != StoredFileRead::Ok) {
+        logFormatted(LogLevel::Error, "fix_session: {} refused: {}", fixStd(heldFilePath()), fixStd(why));
+        return;
+    }
+    // Whatever it says, the next write puts what is held now in its place.
+    heldFileText_ = bytes;
+    uint64_t held = 0;
+    QHash<uint64_t, QByteArray> refused;
+    for (const QByteArray& line : bytes.trimmed().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        bool ok = false;
+        const uint64_t seq = parts.value(1).toULongLong(&ok);
+        if (ok && seq != 0 && parts.size() == 2 && parts.at(0) == "held") {
+            held = seq;
+        } else if (ok && seq != 0 && seq < nextOutSeq_ && parts.size() == 3 && parts.at(0) == "refused" &&
+                   !parts.at(2).isEmpty()) {
+            refused.insert(seq, QByteArray::fromPercentEncoding(parts.at(2)));
+        } else {
+            logFormatted(LogLevel::Error, "fix_session: {} is damaged, not read", fixStd(heldFilePath()));
+            return;
+        }
+    }
+    // The numbers resume at the held report or before it; a mark past it means a build that
+    // does not keep this file went on since, and nothing in it is owed any more.
+    if (held == 0 || storedIn == 0 || held < storedIn) {
+        logFormatted(LogLevel::Info, "fix_session: {} is older than the numbers, not used", fixStd(heldFilePath()));
+        return;
+    }
+    unbookedFrom_ = held;
+    refusedUnrecorded_ = refused;
 }
 
 void FixSession::loadPersistedSeq() {
@@ -673,6 +739,7 @@ void FixSession::loadPersistedSeq() {
     expectedAtDrop_ = in;
     persistedInSeq_ = in;
     pendingAcks_ = ledger;
+    loadHeld(in);
     logFormatted(LogLevel::Info, "fix_session: restored msgSeqNum={} from {} ({} unanswered order(s))", nextOutSeq_,
                  fixStd(config_.sequenceFile), pendingAcks_.size());
 }
@@ -705,6 +772,7 @@ bool FixSession::resetSequenceStore(QString* why) {
     persistedInSeq_ = 0;
     unbookedFrom_ = 0;
     pendingAcks_.clear();
+    refusedUnrecorded_.clear();
     // The numbers start again: nothing kept under the old ones can be asked for.
     resendable_.clear();
     statusAsked_.clear();

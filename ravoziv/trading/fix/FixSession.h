@@ -264,6 +264,13 @@ private:
 
     // Sequence file: next outbound on the first line, inbound expectation on the second.
     bool persistSeq();
+    // The store written whole (a temp file renamed over it), to disk first when the config asks.
+    bool writeSequenceStore(const QString& path, const QByteArray& text) const;
+    // What is held for the journal (the first report not booked, refusals that named no id)
+    // kept beside the sequence file, so a restart still knows it.
+    QString heldFilePath() const;
+    void persistHeld();
+    void loadHeld(uint64_t storedIn);
     uint64_t inboundMark() const;
     void loadPersistedSeq();
     // Takes the next number and persists it; an order's ClOrdID joins the unanswered ledger in
@@ -273,6 +280,10 @@ private:
     // Removes the ledger entry written under outbound seq and returns the id its refusal names
     // (a cancel's or change's own id when it has one); empty when no entry was written under it.
     QByteArray takePendingAckBySeq(uint64_t seq);
+    // After a Reject or a business reject that named its request only by RefSeqNum(45) (`refSeq`,
+    // taken from the ledger as `id`): when the route could not record it (`ownSeq` held), the
+    // replay must name the same request, so the number keeps its id until then.
+    void keepRefusalIfHeld(uint64_t ownSeq, uint64_t refSeq, const QByteArray& id);
     // A request whose answer is still wanted after the broker asks for a resend of its number:
     // it goes out again as itself (PossDupFlag), never under a gap fill.
     void keepForResend(uint64_t seq, const QByteArray& msgType, const fix::FieldList& body, const QByteArray& sentAt,
@@ -379,6 +390,11 @@ private:
     uint64_t unbookedFrom_ = 0;
     // The report being handed on was not booked.
     uint64_t unbookedNow_ = 0;
+    // Outbound numbers whose refusal named no id and could not be recorded, with the request each
+    // was: the refusal's replay finds its request here once the ledger entry is gone.
+    QHash<uint64_t, QByteArray> refusedUnrecorded_;
+    // What the held file says now, so it is written only when that changes.
+    QByteArray heldFileText_;
     fix::FixFrameReader inbound_;
     int inboundGarbled_ = 0;
     uint64_t expectedInSeq_ = 0;

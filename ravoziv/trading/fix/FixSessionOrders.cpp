@@ -366,8 +366,9 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     // Many gateways name the refused message only by its RefSeqNum(45), as a session Reject
     // does: without this the order stayed pending and its watchdog later said the broker had
     // never answered.
-    if (refId.isEmpty())
-        refId = takePendingAckBySeq(fix::fieldAsSeq(fields, 45));
+    const uint64_t refSeq = refId.isEmpty() ? fix::fieldAsSeq(fields, 45) : 0;
+    if (refSeq != 0)
+        refId = takePendingAckBySeq(refSeq);
     const QByteArray said = rejectReasonText(fields, RefusalOf::Business);
     if (refMsgType == "H") {
         statusAsked_.remove(refId);
@@ -385,6 +386,7 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     if (refMsgType == "D" || refMsgType == "F" || refMsgType == "G")
         dropPendingAcks(refId, {});
     emit brokerRejected(refId, said, fix::fieldAsSeq(fields, 34));
+    keepRefusalIfHeld(fix::fieldAsSeq(fields, 34), refSeq, refId);
 }
 
 } // namespace quorvane

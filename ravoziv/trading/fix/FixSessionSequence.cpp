@@ -387,6 +387,7 @@ void FixSession::handleLogonReset(const Fields& fields) {
     // nothing kept under an old number can be asked for.
     for (PendingAck& p : pendingAcks_)
         p.seq = 0;
+    refusedUnrecorded_.clear();
     ledgerDirty_ = true;
     resendable_.clear();
     nextOutSeq_ = 1;
@@ -476,8 +477,21 @@ void FixSession::handleReject(const Fields& fields) {
         handleLogonRejected(fields);
         return;
     }
-    const QByteArray clOrdId = takePendingAckBySeq(fieldAsSeq(fields, 45));
+    const uint64_t refSeq = fieldAsSeq(fields, 45);
+    const QByteArray clOrdId = takePendingAckBySeq(refSeq);
     emit brokerRejected(clOrdId, rejectReasonText(fields, RefusalOf::Message), fieldAsSeq(fields, 34));
+    keepRefusalIfHeld(fieldAsSeq(fields, 34), refSeq, clOrdId);
+}
+
+void FixSession::keepRefusalIfHeld(uint64_t ownSeq, uint64_t refSeq, const QByteArray& id) {
+    if (refSeq == 0)
+        return;
+    if (ownSeq != 0 && unbookedNow_ == ownSeq && !id.isEmpty()) {
+        unbookedNow_ = 0;
+        refusedUnrecorded_.insert(refSeq, id);
+    } else {
+        refusedUnrecorded_.remove(refSeq);
+    }
 }
 
 QByteArray FixSession::takePendingAckBySeq(uint64_t seq) {
@@ -493,6 +507,8 @@ QByteArray FixSession::takePendingAckBySeq(uint64_t seq) {
             ledgerDirty_ = true;
         }
     }
+    if (clOrdId.isEmpty())
+        clOrdId = refusedUnrecorded_.value(seq);
     return clOrdId;
 }
 

@@ -903,14 +903,14 @@ void LiveRoute::handleCancelReject(const FixCancelReject& r) {
             recorded = tx.commit();
         }
     }
+    // The panel shows what the alarm below says, recorded or not: a panel still showing the
+    // cancel on its way would tell the trader the order is going while it works at the broker.
+    mirrorToPanel(next);
+    emit orderStatusChanged(next.clOrdId, next.status);
     const QString idText = QString::fromUtf8(next.clOrdId);
-    if (recorded) {
-        mirrorToPanel(next);
-        emit orderStatusChanged(next.clOrdId, next.status);
-        // Told already when the journal first refused it: its replay only records it.
-        if (refusalsTold_.remove(r.clOrdId))
-            return;
-    }
+    // Told already when the journal first refused it: its replay only records it.
+    if (recorded && refusalsTold_.remove(r.clOrdId))
+        return;
     if (orderStatusIsOpen(next.status)) {
         alarm(replace ? tr_("Your broker refused to change order %1 (%2). The original order is unchanged and STILL "
                             "WORKING at the broker.")

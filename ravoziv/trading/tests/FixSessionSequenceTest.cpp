@@ -785,3 +785,33 @@ TEST(FixSessionSequence, ABrokerResetOfTheNumbersIsAnsweredInKindAndBothSidesGoO
         EXPECT_EQ(again->unansweredOrders(), c.atLogon ? QList<QByteArray>{} : QList<QByteArray>{"BEFORE-RESET"});
     }
 }
+
+// The held file beside the numbers is used only while the numbers still resume at the report it
+// holds: a build that does not keep it may have gone on past that report since, and a reset at
+// the next logon then loses nothing it should say; a damaged one is not read. The numbers file
+// itself stays as older builds read it.
+TEST(FixSessionSequence, TheHeldReportBesideTheNumbersIsSaidAtAResetOnlyWhileItIsStillOwed) {
+    const struct {
+        const char* what;
+        QByteArray held;
+        int alarms;
+    } cases[] = {{"held at the stored mark", "held 40\n", 1},
+                 {"held before a mark an older build moved on", "held 31\n", 0},
+                 {"damaged", "held forty\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixWorld w;
+        w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), "57\n40\n");
+        w.box.writeFile(QStringLiteral("seq/broker_seq.dat.held"), c.held);
+        w.acceptor.setNextOutSeq(40);
+        w.acceptor.setExpectedInSeq(57);
+        w.acceptor.resetOnLogon = true;
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(w.caughtUp());
+        EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), c.alarms);
+        EXPECT_EQ(seqFileText(w).count('\n'), 2) << "no line an older build does not know";
+        EXPECT_FALSE(QFile::exists(w.config.sequenceFile + QStringLiteral(".held")))
+            << "nothing is held after the reset";
+    }
+}

@@ -1744,17 +1744,22 @@ TEST_P(LiveRouteTest, ARefusalTheJournalCouldNotRecordIsAskedForAgain) {
 }
 
 // A refused cancel or change whose row the journal refuses: the trader hears at once that the
-// order stands, and the request stays, so the refusal's replay after a reconnect or a restart
-// finds it and puts the order back to working, said once. Before, the request was dropped with
-// the row unwritten: the replay read as a refusal handled before, and the order stayed pending
-// cancel in the journal for good.
+// order stands, and the panel shows it working as the alarm says, and the request stays, so the
+// refusal's replay after a reconnect or a restart finds it and puts the order back to working,
+// said once. Before, the request was dropped with the row unwritten: the replay read as a refusal
+// handled before, and the order stayed pending cancel in the journal for good. A session Reject
+// names the request only by its number: its replay must name the same request again.
 TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAppliedOnce) {
     const struct {
         const char* name;
         bool replace;
         bool restart;
-    } cases[] = {{"a cancel, a reconnect", false, false},
-                 {"a change, a quit and a new start", true, true}};
+        bool sessionReject;
+    } cases[] = {{"a cancel, a reconnect", false, false, false},
+                 {"a change, a quit and a new start", true, true, false},
+                 {"a cancel refused by a session Reject, a reconnect", false, false, true},
+                 {"a change refused by a session Reject, a reconnect", true, false, true},
+                 {"a cancel refused by a session Reject, a quit and a new start", false, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RouteWorld w(GetParam());
@@ -1768,11 +1773,23 @@ TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAp
         ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount(type) == 1; }));
         const QByteArray requestId = w.fix.acceptor.receivedOfType(type)[0].value(11);
         ASSERT_TRUE(w.refuse("UPDATE", "route_orders"));
-        w.fix.acceptor.send("9", {{11, requestId}, {41, id}, {39, "0"}, {434, c.replace ? "2" : "1"}, {58, "Too late"}});
+        if (c.sessionReject)
+            w.fix.acceptor.send("3", {{45, w.fix.acceptor.receivedOfType(type)[0].value(34)},
+                                      {372, type},
+                                      {373, "5"},
+                                      {58, "Too late"}});
+        else
+            w.fix.acceptor.send("9",
+                                {{11, requestId}, {41, id}, {39, "0"}, {434, c.replace ? "2" : "1"}, {58, "Too late"}});
         ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }))
             << w.alarms.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(w.said("STILL WORKING"), 1) << w.alarms.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(w.fix.caughtUp());
+        if (w.panel) {
+            const OrderRow* shown = w.panel->rowByOrderId(QString::fromUtf8(id));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->status, OrderStatus::Working) << "the panel says what the alarm says";
+        }
         ASSERT_TRUE(w.letGo("route_orders"));
         EXPECT_TRUE(w.route->registry().pending(requestId).has_value()) << "the replay needs the request";
 
@@ -1794,13 +1811,17 @@ TEST_P(LiveRouteTest, ARefusedCancelTheJournalCouldNotRecordIsAskedForAgainAndAp
 }
 
 // A broker that restarts its numbering (ResetSeqNumFlag) while a fill the journal refused is
-// held can no longer be asked for it: the trader is told, as for a message still missing.
+// held can no longer be asked for it: the trader is told, as for a message still missing, also
+// when the terminal was quit over the held fill and the broker resets at the next logon.
 // Before, the hold was dropped without a word and the fill stayed off the book.
 TEST_P(LiveRouteTest, ABrokerResetWhileAFillIsHeldIsSaid) {
     const struct {
         const char* name;
         bool atLogon;
-    } cases[] = {{"on the live session", false}, {"answering the logon after a reconnect", true}};
+        bool restart;
+    } cases[] = {{"on the live session", false, false},
+                 {"answering the logon after a reconnect", true, false},
+                 {"answering the logon after a quit and a new start", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RouteWorld w(GetParam());
@@ -1812,7 +1833,11 @@ TEST_P(LiveRouteTest, ABrokerResetWhileAFillIsHeldIsSaid) {
         ASSERT_TRUE(w.fix.waitFor([&] { return w.said("could not be written") == 1; }));
         ASSERT_TRUE(w.fix.caughtUp());
         EXPECT_EQ(w.fix.count(FixSession::Alarm::InboundGapUnrecovered), 0);
-        if (c.atLogon) {
+        if (c.restart) {
+            ASSERT_TRUE(w.quitAndStart());
+            w.fix.acceptor.resetOnLogon = true;
+            ASSERT_TRUE(w.online());
+        } else if (c.atLogon) {
             w.fix.acceptor.resetOnLogon = true;
             ASSERT_TRUE(w.reconnect());
         } else {
