@@ -95,7 +95,10 @@ void LevelBackfiller::onWindowReady(const QString& symbol, qint64, qint64, const
     while (seen < m_seamCount && seen < ticks.size() && ticks[seen].timeMs == m_seamMs)
         ++seen;
     m_seamCount = 0;
-    m_current.ticks += ticks.mid(seen);
+    // A busy open pages on and on: past the job's budget of prints the rest waits for the next job.
+    const qsizetype room = m_maxJobTicks - m_current.ticks.size();
+    const bool full = ticks.size() - seen >= room;
+    m_current.ticks += ticks.mid(seen, std::max<qsizetype>(0, room));
     if (!ticks.isEmpty()) {
         const int64_t first = ticks.first().timeMs;
         const int64_t candidate = clamped ? first : std::min(first, m_windowFromMs);
@@ -109,16 +112,30 @@ void LevelBackfiller::onWindowReady(const QString& symbol, qint64, qint64, const
                      m_windowFromMs, m_current.level.id);
         // The service keeps a window's earliest ticks: the rest is asked from the last one on,
         // so the level is not scored across a hole. A page that does not get past its start
-        // (a cap's worth of prints in one millisecond) cannot be asked further.
+        // (a cap's worth of prints in one millisecond) would come back the same: the rest of
+        // that millisecond is lost, the window goes on from the next one, and the job is short.
         const int64_t last = ticks.isEmpty() ? 0 : ticks.last().timeMs;
-        if (last > m_windowFromMs && last < m_windowToMs && m_current.pagesAdded < kMaxExtraPages) {
-            m_current.windows.prepend({last, m_windowToMs});
+        const bool stuck = last <= m_windowFromMs;
+        const int64_t restFromMs = stuck ? m_windowFromMs + 1 : last;
+        if (stuck)
+            m_current.cutShort = true;
+        if (restFromMs < m_windowToMs) {
+            if (m_current.pagesAdded >= m_maxExtraPages) {
+                stopShort();
+                return;
+            }
+            m_current.windows.prepend({restFromMs, m_windowToMs});
             ++m_current.chunkTotal;
             ++m_current.pagesAdded;
             m_seamMs = last;
-            m_seamCount = int(std::count_if(ticks.cbegin(), ticks.cend(),
-                                            [last](const HistoricalTick& t) { return t.timeMs == last; }));
+            m_seamCount = stuck ? 0
+                                : int(std::count_if(ticks.cbegin(), ticks.cend(),
+                                                    [last](const HistoricalTick& t) { return t.timeMs == last; }));
         }
+    }
+    if (full && (!m_current.windows.isEmpty() || ticks.size() - seen > room)) {
+        stopShort();
+        return;
     }
     emit backfillProgress(m_current.level.id, m_current.chunkTotal - int(m_current.windows.size()),
                           m_current.chunkTotal);
@@ -138,6 +155,10 @@ void LevelBackfiller::onWindowFailed(const QString& symbol, qint64, qint64, int 
         askWindow();
         return;
     }
+    stopShort();
+}
+
+void LevelBackfiller::stopShort() {
     m_current.windows.clear();
     m_current.cutShort = true;
     finishJob();

@@ -29,6 +29,10 @@ public:
     static constexpr int kNoRetryStatus = 403;
     // Pages asked after truncated replies, over a whole job: ten windows' worth of a busy open.
     static constexpr int kMaxExtraPages = 240;
+    // Prints a job holds until it is scored: every window full at the service's 50k cap, as
+    // many as a job held before the rest of truncated windows was asked. A job that reaches it
+    // stops there and the next one goes on from its last print.
+    static constexpr qsizetype kMaxJobTicks = qsizetype(kMaxWindows) * 50000;
 
     struct Job {
         LevelObject level;
@@ -39,7 +43,7 @@ public:
         int rowsInserted = 0;
         QList<HistoricalTick> ticks;
         int64_t untilMs = 0;   // the end of the last window scheduled
-        bool cutShort = false; // a window failed for good
+        bool cutShort = false; // scored short of what was asked: a window failed, or was left part-read
         int pagesAdded = 0;    // rests of truncated windows asked
     };
 
@@ -59,6 +63,11 @@ public:
     const Job& current() const { return m_current; }
     HistoricalTickFetcher* fetcher() const { return m_fetcher; }
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // Smaller budgets than the service-sized ones, so a small tape can reach them (tests).
+    void setBudgets(int maxExtraPages, qsizetype maxJobTicks) {
+        m_maxExtraPages = maxExtraPages;
+        m_maxJobTicks = maxJobTicks;
+    }
 
 signals:
     void backfillProgress(qint64 levelId, int chunkDone, int chunkTotal);
@@ -72,6 +81,9 @@ private:
     // Asks for the window being fetched, once a pause the service asked for has passed.
     void askWindow();
     void finishJob();
+    // Ends the job with what it has: the level is stamped as classified up to its last print,
+    // so the next job asks the rest.
+    void stopShort();
     void onWindowReady(const QString& symbol, qint64 fromMs, qint64 toMs, const QList<HistoricalTick>& ticks,
                        bool truncated, bool clamped);
     void onWindowFailed(const QString& symbol, qint64 fromMs, qint64 toMs, int httpStatus, const QString& reason);
@@ -88,6 +100,8 @@ private:
     int64_t m_seamMs = 0;
     int m_seamCount = 0;
     std::function<int64_t()> m_clock;
+    int m_maxExtraPages = kMaxExtraPages;
+    qsizetype m_maxJobTicks = kMaxJobTicks;
 };
 
 } // namespace quorvane

@@ -536,6 +536,77 @@ TEST_F(LevelTouchStoreTest, BackfillAsksTheRestOfATruncatedWindowPageByPage) {
     }
 }
 
+// A busy open pages on for as long as the service cuts: the prints a job holds stay within its
+// budget, and a job that reaches it, or runs out of pages, stops at its last print and stamps the
+// level classified only that far, so the next job asks the rest instead of the level being
+// scored past a stretch it never saw. A page stuck on one millisecond goes on from the next.
+TEST_F(LevelTouchStoreTest, BackfillHoldsABoundedTapeAndLeavesTheRestForTheNextJob) {
+    HttpService service;
+    ASSERT_TRUE(backendAt(service));
+    const int64_t t0 = 1765900800000;
+    const int64_t now = t0 + 60000;
+    Tape busy;
+    busy.cap = 3;
+    for (int i = 0; i < 10; ++i)
+        busy.ticks.append({t0 + 1000 + 100 * i, i % 2 ? 5299.0 : 5301.0});
+    Tape oneMs = busy;
+    oneMs.ticks.clear();
+    for (int i = 0; i < 4; ++i)
+        oneMs.ticks.append({t0 + 1000, 5301});
+    oneMs.ticks.append({t0 + 1100, 5299});
+    oneMs.ticks.append({t0 + 1200, 5298});
+
+    struct Case {
+        const char* what;
+        const Tape* tape;
+        int maxPages;
+        qsizetype maxTicks;
+        QList<int64_t> froms; // from t0
+        int64_t classifiedUntil;
+    };
+    const Case cases[] = {
+        {"every page read", &busy, LevelBackfiller::kMaxExtraPages, LevelBackfiller::kMaxJobTicks,
+         {0, 1200, 1400, 1600, 1800}, now},
+        {"the job's prints reach its budget", &busy, LevelBackfiller::kMaxExtraPages, 5, {0, 1200}, t0 + 1400},
+        {"the job's pages run out", &busy, 2, LevelBackfiller::kMaxJobTicks, {0, 1200, 1400}, t0 + 1600},
+        {"a page stuck on one millisecond", &oneMs, LevelBackfiller::kMaxExtraPages, LevelBackfiller::kMaxJobTicks,
+         {0, 1000, 1001}, t0 + 1200},
+    };
+    int64_t id = 120;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        service.setHandler(QStringLiteral("/replay/ticks"), [&c](const HttpRequestRecord& r) { return c.tape->answer(r); });
+        const LevelObject level = drawn(5300, t0, 0, ++id);
+        LevelBackfiller backfiller(store.get());
+        backfiller.setClock([now] { return now; });
+        backfiller.setBudgets(c.maxPages, c.maxTicks);
+        qsizetype held = 0;
+        QObject::connect(&backfiller, &LevelBackfiller::backfillProgress, &backfiller,
+                         [&] { held = std::max(held, backfiller.current().ticks.size()); });
+        QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+        backfiller.backfillLevel(level);
+        ASSERT_TRUE(done.wait(kMustHappenMs));
+        EXPECT_LE(held, c.maxTicks);
+        QList<int64_t> froms;
+        for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
+            froms << r.queryItem(QStringLiteral("from")).toLongLong() - t0;
+        EXPECT_EQ(froms, c.froms);
+        EXPECT_EQ(store->classifiedUntil(level.id), c.classifiedUntil);
+
+        // The next job for the level goes on from there.
+        service.clearRequests();
+        backfiller.backfillLevel(store->byId(level.id));
+        EXPECT_EQ(backfiller.busy(), c.classifiedUntil < now);
+        if (backfiller.busy()) {
+            ASSERT_TRUE(done.wait(kMustHappenMs));
+            const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
+            ASSERT_FALSE(asked.isEmpty());
+            EXPECT_EQ(asked.first().queryItem(QStringLiteral("from")).toLongLong(), c.classifiedUntil);
+        }
+    }
+}
+
 TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
     struct Case {
         const char* what;
