@@ -184,6 +184,7 @@ void BM_GammaPanelWanderingSpan(benchmark::State& state) {
         benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["strokesPerPrint"] = double(panel->sessionPathStrokes()) / std::max(i, 1);
+    state.counters["keptPathMB"] = double(panel->sessionPathKeptBytes()) / (1 << 20);
 }
 BENCHMARK(BM_GammaPanelWanderingSpan)->ArgName("earlier")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -372,10 +372,8 @@ PixelWindow pixelWindow(double lo, double hi, int plotHeight, HeldWindow* held) 
     };
     if (!fits(held->span, held->centre)) {
         auto& earlier = held->earlier;
-        const auto back = !held->returns ? earlier.end()
-                                         : std::find_if(earlier.begin(), earlier.end(), [&](const HeldWindow::Hold& h) {
-                                               return fits(h.span, h.centre);
-                                           });
+        const auto back = std::find_if(earlier.begin(), earlier.end(),
+                                       [&](const HeldWindow::Hold& h) { return fits(h.span, h.centre); });
         const HeldWindow::Hold now = back != earlier.end() ? *back : HeldWindow::Hold{span, centre};
         // The hold left goes first among the earlier ones; the one taken back leaves them, or
         // else the oldest does.

@@ -111,7 +111,6 @@ struct HeldWindow {
         double span = 0, centre = 0;
     };
     std::array<Hold, 7> earlier{}; // newest first
-    bool returns = true;           // whether a window held anew may return to one of them
 };
 struct PixelWindow {
     double lo = 0, hi = 0;

@@ -197,6 +197,9 @@ void GexProfileWindow::onSymbolChanged(const QString& symbol) {
     clearThrottle();
     m_sessionPath.clear();
     m_sessionPathExternal = false;
+    // The old symbol's spans and strokes of its path are none of the new one's.
+    m_heldWindow = gexprofile::HeldWindow();
+    m_sessionPathLayer.drop();
     m_lastPrice = 0;
     m_lastTrade = 0;
     m_feedNote = QString::fromUtf8("Loading\u2026");

@@ -142,12 +142,11 @@ public:
     // Whether a print that moves only the price lays the kept body back (the default), or every
     // paint draws the panel whole.
     void setKeepsBody(bool on) { m_keepsBody = on; }
-    // Off, a window held anew is the one asked for and the path keeps one stroking: the peer
-    // the benchmark measures a bouncing span against.
-    void setKeepsEarlierSpans(bool on) {
-        m_heldWindow.returns = on;
-        m_sessionPathLayer.setKeptStrokings(on ? GexSessionPathLayer::kKeptStrokings : 1);
-    }
+    // Whether a span coming back returns to its earlier hold and strokes of the path (the
+    // default), or each span is held anew and the path keeps one stroking.
+    void setKeepsEarlierSpans(bool on) { m_keepsEarlierSpans = on; }
+    // The bytes the session path's kept strokes hold.
+    qsizetype sessionPathKeptBytes() const { return m_sessionPathLayer.keptBytes(); }
 
     // The layout of the last paint, for hit tests.
     QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }
@@ -448,6 +447,7 @@ private:
     int m_keptBodyReuses = 0;
     bool m_paintWhole = false;
     bool m_keepsBody = true;
+    bool m_keepsEarlierSpans = true;
 
     std::function<int64_t()> m_clock;
     TickKeys m_paintedKeys;

@@ -466,6 +466,8 @@ bool GexProfileWindow::planBody(const QList<GexStrike>& sorted, bool historyShow
     plan->historyShown = historyShown;
     plan->spotPrice = spotPrice;
     plan->layout = gexprofile::plotLayout(W, H, stripBottom);
+    if (!m_keepsEarlierSpans)
+        held->earlier = {};
     plan->window = gexprofile::pixelWindow(lo, hi, plan->layout.height(), held);
     return true;
 }

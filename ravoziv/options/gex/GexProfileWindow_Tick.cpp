@@ -141,6 +141,8 @@ void GexProfileWindow::hideEvent(QHideEvent* event) {
     m_header = hdr::HeaderCache();
     m_keptButtons = KeptButtons();
     m_keptBody = KeptBody();
+    // The path's strokes are megabytes at a high pixel ratio; shown again, one is stroked anew.
+    m_sessionPathLayer.drop();
 }
 
 void GexProfileWindow::onTick() {

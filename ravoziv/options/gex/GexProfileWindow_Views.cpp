@@ -474,6 +474,8 @@ void GexProfileWindow::paintSessionPath(QPainter& p) {
     m_sessionPathLayer.paint(p, QRect(L.left, L.top, L.width(), L.height()), polys,
                              {gexViewsPen(halo, 2.6), gexViewsPen(QColor(0x45, 0xc8, 0xd8), 1.3)},
                              QPoint(0, L.top + m_window.slidePixels));
+    if (!m_keepsEarlierSpans)
+        m_sessionPathLayer.dropEarlier();
 }
 
 } // namespace quorvane

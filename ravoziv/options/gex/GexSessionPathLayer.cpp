@@ -59,8 +59,8 @@ void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>
     if (found == m_kept.end()) {
         m_kept.prepend(restroke(p, seen, runs, pens));
         qsizetype bytes = 0;
-        qsizetype keep = 0;
-        while (keep < m_kept.size() && keep < m_keptStrokings && (keep == 0 || bytes + m_kept.at(keep).bytes <= kKeptBytes))
+        qsizetype keep = 1;
+        while (keep < m_kept.size() && keep < kKeptStrokings && bytes + m_kept.at(keep).bytes <= kEarlierBytes)
             bytes += m_kept.at(keep++).bytes;
         m_kept.resize(keep);
     } else if (found != m_kept.begin()) {
@@ -69,6 +69,13 @@ void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>
     for (const Image& image : m_kept.constFirst().images)
         p.drawImage(image.at + offset, image.image);
     p.restore();
+}
+
+qsizetype GexSessionPathLayer::keptBytes() const {
+    qsizetype bytes = 0;
+    for (const Strokes& s : m_kept)
+        bytes += s.bytes;
+    return bytes;
 }
 
 GexSessionPathLayer::Strokes GexSessionPathLayer::restroke(const QPainter& p, const QRect& seen,

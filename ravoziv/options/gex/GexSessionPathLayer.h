@@ -35,9 +35,16 @@ public:
 
     // The last few strokings are kept, newest first: a window whose span comes back to one held
     // before (a price bouncing across the step where the span follows a wall) finds its strokes
-    // kept. Bounded by count and by bytes, the newest always kept.
+    // kept. The newest is always kept; the earlier ones together hold at most kEarlierBytes, so
+    // a panel keeps a few spans' strokes, not a store of every path it drew.
     static constexpr qsizetype kKeptStrokings = 8;
-    void setKeptStrokings(qsizetype count) { m_keptStrokings = std::max<qsizetype>(count, 1); }
+    static constexpr qsizetype kEarlierBytes = qsizetype(8) << 20;
+    // The bytes the kept images hold.
+    qsizetype keptBytes() const;
+    // Lets go of the strokings before the newest, or of all of them: a hidden panel or one
+    // turned to another symbol draws none of them soon.
+    void dropEarlier() { m_kept.resize(std::min<qsizetype>(m_kept.size(), 1)); }
+    void drop() { m_kept.clear(); }
 
 private:
     struct Image {
@@ -58,8 +65,6 @@ private:
     static bool keepable(const QPainter& p);
     Strokes restroke(const QPainter& p, const QRect& seen, const QList<Run>& runs, const Pens& pens);
 
-    static constexpr qsizetype kKeptBytes = qsizetype(32) << 20;
-    qsizetype m_keptStrokings = kKeptStrokings;
     QList<Strokes> m_kept; // newest first
     int m_strokes = 0;
 };

@@ -161,6 +161,56 @@ TEST(GexSessionPathLayer, StrokesAnewWhenWhatItDrawsChanges) {
     EXPECT_EQ(layer.strokes(), 5) << "off the pixel grid every paint strokes straight on";
 }
 
+// A panel keeps the strokings of a few spans a bouncing price comes back to, not every path it
+// ever drew: the earlier ones together hold at most eight megabytes, the newest is kept however
+// large it is.
+TEST(GexSessionPathLayer, KeepsEarlierStrokingsWithinEightMegabytes) {
+    const GexSessionPathLayer::Pens pens{pathPen(Qt::black, 2.6), pathPen(Qt::cyan, 1.3)};
+    const QRect clip(0, 0, 1600, 1100);
+    QImage image(clip.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const auto diagonal = [](double left, double width, double height) {
+        return QList<GexSessionPathLayer::Run>{{QPointF(left, 10 + height), QPointF(left + width, 10)}};
+    };
+    {
+        // The same move drawn at four spans: strokings of some three megabytes each.
+        GexSessionPathLayer layer;
+        QList<QList<GexSessionPathLayer::Run>> spans;
+        for (int k = 0; k < 4; ++k)
+            spans.append(diagonal(10 + 3 * k, 700, 540));
+        layer.paint(p, clip, spans[0], pens);
+        const qsizetype one = layer.keptBytes();
+        ASSERT_GT(3 * one, GexSessionPathLayer::kEarlierBytes);
+        ASSERT_LE(2 * one, GexSessionPathLayer::kEarlierBytes);
+        for (int k = 1; k < 4; ++k)
+            layer.paint(p, clip, spans[k], pens);
+        ASSERT_EQ(layer.strokes(), 4);
+        EXPECT_EQ(layer.keptBytes(), 3 * one) << "the newest and the two earlier ones that fit";
+        layer.paint(p, clip, spans[2], pens);
+        layer.paint(p, clip, spans[1], pens);
+        EXPECT_EQ(layer.strokes(), 4) << "the spans just left are laid back";
+        layer.paint(p, clip, spans[0], pens);
+        EXPECT_EQ(layer.strokes(), 5) << "the oldest was let go";
+    }
+    {
+        // A path across a large plot: one stroking is past the bound on its own.
+        GexSessionPathLayer layer;
+        const auto rising = diagonal(10, 1500, 1000);
+        const QList<GexSessionPathLayer::Run> falling{{QPointF(10, 10), QPointF(1510, 1010)}};
+        layer.paint(p, clip, rising, pens);
+        const qsizetype one = layer.keptBytes();
+        ASSERT_GT(one, GexSessionPathLayer::kEarlierBytes);
+        layer.paint(p, clip, falling, pens);
+        EXPECT_EQ(layer.keptBytes(), one) << "the newest alone, kept however large";
+        layer.paint(p, clip, falling, pens);
+        EXPECT_EQ(layer.strokes(), 2);
+        layer.paint(p, clip, rising, pens);
+        EXPECT_EQ(layer.strokes(), 3) << "the earlier stroking was too large to keep";
+    }
+}
+
 namespace {
 
 class GexSessionPathPanelTest : public ::testing::Test {
@@ -265,4 +315,36 @@ TEST_F(GexSessionPathPanelTest, APriceBouncingAcrossASpanStepLaysBackThePathsItS
     testkit::keepPicture(seen[0], QStringLiteral("gex_profile_bouncing_span.png"));
     ASSERT_GT(std::fabs(span[1] / span[0] - 1), 0.005) << "the bounce must move the span past what a window holds";
     EXPECT_EQ(panel.sessionPathStrokes(), 2) << "each span's path stroked once";
+}
+
+// A hidden panel, or one turned to another symbol, draws none of its path's strokes soon: it
+// lets go of their images, megabytes at a high pixel ratio, and strokes the path anew when
+// painted again.
+TEST_F(GexSessionPathPanelTest, LetsGoOfThePathsStrokesWhenHiddenOrTurnedToAnotherSymbol) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.resize(900, 520);
+    panel.setPinnedSymbol(QStringLiteral("ES"));
+    const auto showPath = [&] {
+        panel.setProfile(callStrikes(4950, 5050), {}, "");
+        QList<QPointF> path;
+        const double open = 1773149400000.0; // 2026-03-10 09:30 New York
+        for (int m = 0; m < 390; ++m)
+            path.append(QPointF(open + m * 60000.0, 5000 + 12 * std::sin(m * 0.05)));
+        panel.setSessionPath(path);
+        panel.setLastTrade(panel.symbol(), 5003.25, 1, true);
+        cachedPicture(panel);
+    };
+    panel.show();
+    showPath();
+    ASSERT_GT(panel.sessionPathKeptBytes(), 0);
+    panel.hide();
+    EXPECT_EQ(panel.sessionPathKeptBytes(), 0) << "hidden";
+
+    panel.show();
+    const int stroked = panel.sessionPathStrokes();
+    showPath();
+    EXPECT_EQ(panel.sessionPathStrokes(), stroked + 1) << "shown again, the path is stroked anew";
+    ASSERT_GT(panel.sessionPathKeptBytes(), 0);
+    panel.setPinnedSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(panel.sessionPathKeptBytes(), 0) << "turned to another symbol";
 }
