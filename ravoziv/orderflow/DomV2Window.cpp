@@ -630,6 +630,9 @@ void DomV2Window::scheduleFrame() {
         timer->setOnFrames(true);
     }
     const int64_t t = domNowMs();
+    // One reading of the frame clock for the wait and the frame it goes to: a turn taken from the
+    // thread between two readings (a loaded machine) put the frame a whole frame late.
+    const int64_t now = FrameClock::nowMs();
     const LadderFramePacing::Inputs in = m_d->frameInputsAt(t);
     bool neither = false;
     const int64_t interval = LadderFramePacing::intervalFor(in, neither);
@@ -644,7 +647,7 @@ void DomV2Window::scheduleFrame() {
         int64_t due = m_d->pacing.lastTickMs + interval;
         if (!m_d->pacing.needsRepaint)
             due = std::max(due, m_d->pacing.clockDueMs);
-        wait = due - LadderFramePacing::clockMs();
+        wait = due - now;
     }
     // A pace of 33 ms and slower keeps to the whole frames the washes step on, a faster one to
     // every frame; the frame a wait goes to is still within the second.
@@ -653,12 +656,12 @@ void DomV2Window::scheduleFrame() {
     // Already on the frame this wait goes to: left there. A timer due sooner is moved on as well
     // as one due later: a frame drawn since it was armed (a print batch's, a basket's) leaves it
     // nothing to paint before then, and a tick then is a wake of the thread that paints nothing.
-    const int64_t asked = FrameClock::nowMs() + wait;
+    const int64_t asked = now + wait;
     const int64_t frame = whole ? frames::wholeAtOrAfter(asked) : frames::atOrAfter(asked);
     if (timer->isActive() && timer->wholeFrames() == whole && timer->dueMs() == frame)
         return;
     timer->setWholeFrames(whole);
-    timer->start(int(wait));
+    timer->startAt(asked, int(wait));
 }
 
 // Prints are what the trader watches: a batch runs the tick at once when the table lets a
