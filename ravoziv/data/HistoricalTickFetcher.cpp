@@ -52,6 +52,8 @@ HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent) : QObject(parent),
 
 HistoricalTickFetcher::~HistoricalTickFetcher() { abort(); }
 
+bool HistoricalTickFetcher::busy() const { return !m_reply.isNull() || m_waitTimer->isActive(); }
+
 void HistoricalTickFetcher::abort() {
     m_waitTimer->stop();
     if (QNetworkReply* reply = m_reply.data()) {

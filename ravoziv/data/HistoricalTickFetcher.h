@@ -35,7 +35,7 @@ public:
     void fetchWindow(const QString& symbol, qint64 fromMs, qint64 toMs);
     // Drops the request in flight or waiting; neither signal is emitted for it.
     void abort();
-    bool busy() const { return !m_reply.isNull() || m_waitTimer->isActive(); }
+    bool busy() const;
     // The pause the service asked for with the last failed window (a 429 and its Retry-After),
     // in ms; 0 when the last window did not fail that way.
     qint64 askedPauseMs() const { return m_askedPauseMs; }

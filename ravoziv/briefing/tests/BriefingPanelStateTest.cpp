@@ -519,7 +519,11 @@ TEST(BriefingSections, AListLeftOutIsNoEmptyList) {
             10000));
         ASSERT_TRUE(answered(&briefing));
         ASSERT_FALSE(paints(&briefing, QStringLiteral("STALE")));
-        for (const auto& [path, doc] : feeds) {
+        for (const auto& feed : feeds) {
+            // Named apart from the pair: the waits below capture the path, which a structured
+            // binding cannot be under every compiler this builds with.
+            const char* const path = feed.first;
+            const Document doc = feed.second;
             SCOPED_TRACE(path);
             backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(reply));
             const int before = int(backend.service.requestsFor(QString::fromLatin1(path)).size());
