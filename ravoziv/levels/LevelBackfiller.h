@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 
-
 namespace quorvane {
 
 class LevelsStore;
@@ -78,7 +77,7 @@ private:
     LevelsStore* store() const;
     void startNextJob();
     void fetchNextWindow();
-    // Asks for the window being fetched, once a pause the service asked for has passed.
+    // Asks for the window being fetched (the fetcher waits out a pause the service asked for).
     void askWindow();
     void finishJob();
     // Ends the job with what it has: the level is stamped as classified up to its last print,

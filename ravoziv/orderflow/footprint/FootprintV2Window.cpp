@@ -15,6 +15,7 @@
 #include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "orderflow/tpo/TpoBuildResult.h"
 #include "render/canvas/SkSurface.h"
+#include "market/BarTime.h"
 
 #include <QResizeEvent>
 #include <QSettings>
@@ -27,7 +28,7 @@
 namespace quorvane {
 namespace {
 
-constexpr double kFpSessionGapMs = 1800000;
+constexpr int64_t kFpSessionGapMs = 1800000;
 
 qint64 fpTickIndex(double price, double tick) { return std::llround(price / tick); }
 
@@ -273,8 +274,7 @@ bool FootprintV2Window::clusterMatches(double buy, double sell, double minSize, 
 bool FootprintV2Window::startsNewSession(int64_t previousRawTime, int64_t rawTime) {
     // Compared in milliseconds: 1,800,000 read as seconds is three weeks, which would carry the
     // day's delta and the session profile through every overnight gap of a history in seconds.
-    const auto ms = [](int64_t t) { return t > 1000000000000LL ? static_cast<double>(t) : static_cast<double>(t) * 1000; };
-    return ms(rawTime) - ms(previousRawTime) > kFpSessionGapMs;
+    return barTimeMs(rawTime) - barTimeMs(previousRawTime) > kFpSessionGapMs;
 }
 
 std::vector<double> FootprintV2Window::sessionCumulativeDelta(const std::vector<int64_t>& rawTimes,

@@ -13,6 +13,7 @@
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/skia_text.h"
 #include "shell/windows/SymbolSwitcherDialog.h"
+#include "market/BarTime.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -360,7 +361,7 @@ void FootprintV2Window::paintHoverReadout(SkCanvas* canvas, const FootprintFrame
     lines.push_back({tr_("bar delta").toUtf8(), fpSigned(bd), deltaColour(bd)});
 
     const QByteArray title = numtext::fixed(static_cast<double>(m_hoverTick) * tick, f.p).toUtf8();
-    const int64_t secs = bar.time > 1000000000000LL ? bar.time / 1000 : bar.time;
+    const int64_t secs = barTimeSeconds(bar.time);
     const QDateTime t = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     const QString hhmm = QStringLiteral("%1:%2")
                              .arg(t.time().hour(), 2, 10, QLatin1Char('0'))

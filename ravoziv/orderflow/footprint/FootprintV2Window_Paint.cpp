@@ -22,6 +22,7 @@
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
+#include "market/BarTime.h"
 
 #include <QPainter>
 
@@ -153,7 +154,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
             const QuorvaneFootprintV2Bar& b = all[static_cast<size_t>(i)];
             FootprintFrame::Visible v;
             v.index = static_cast<size_t>(i);
-            v.time = b.time > 1000000000000LL ? b.time / 1000 : b.time;
+            v.time = barTimeSeconds(b.time);
             v.high = b.high;
             v.low = b.low;
             v.close = b.close;
