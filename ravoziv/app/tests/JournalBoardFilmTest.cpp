@@ -19,6 +19,7 @@
 #include "app/Subsystems.h"
 #include "film/GameFilmWindow.h"
 #include "journal/TradeStore.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/JournalWindow.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -32,13 +33,13 @@ protected:
     testkit::ClosedTripsLeave trips;
 };
 
-// A closed one-lot round trip a few minutes old, and of today: the board opens on today's
-// trades, so just after midnight the trip starts no earlier than the day does.
+// A closed one-lot round trip a few minutes old, and of the journal's today: the board opens on
+// the desk's day, so just after the desk's midnight the trip starts no earlier than its day does.
 qint64 roundTrip() {
     TradeStore& store = TradeStore::instance();
     QSignalSpy closed(&store, &TradeStore::tradeClosed);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 dayStart = QDate::currentDate().startOfDay().toMSecsSinceEpoch();
+    const qint64 dayStart = journalDayStart(journalToday()).toMSecsSinceEpoch();
     const qint64 openMs = std::max(now - 600000, dayStart);
     const qint64 closeMs = std::max(now - 300000, openMs + 1);
     EXPECT_TRUE(store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 0, QString(), 0,
