@@ -28,8 +28,8 @@ struct BacktestRunSnapshot {
     bool hasCagr = false;
     double cagr = 0;
     bool hasTradeStats = false;
-    double avgWin = 0;
-    double avgLoss = 0; // 0 or negative
+    double avgWin = 0;  // NaN when no trade won
+    double avgLoss = 0; // 0 or negative; NaN when no trade lost
     double avgBarsHeld = 0;
     std::vector<double> equity; // profit and loss against the initial equity, one per point
 };

@@ -48,6 +48,11 @@ QColor ratioColour(double v) {
     return kTextPrimary;
 }
 
+// An average win or loss; "-" without trade statistics or without a trade of its kind.
+QString averageText(bool stats, const char* format, double v) {
+    return stats && !std::isnan(v) ? numtext::asprintf(format, std::fabs(v)) : QStringLiteral("-");
+}
+
 // An equity that rounds to nothing reads "$0", not "-$0".
 QString dollars(double v) { return numtext::dollars(numtext::asprintf("%.0f", v)); }
 
@@ -192,10 +197,9 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     const Row rows[5] = {
         {"Start Equity", dollars(r.initialEquity), kTextPrimary},
         {"Final Equity", dollars(r.finalEquity), r.initialEquity <= r.finalEquity ? kLong : kShort},
-        {"Avg Win", stats ? numtext::asprintf("+$%.2f", std::fabs(r.avgWin)) : QStringLiteral("-"),
-         stats ? kLong : kTextMuted},
-        {"Avg Loss", stats ? numtext::asprintf("-$%.2f", std::fabs(r.avgLoss)) : QStringLiteral("-"),
-         stats ? kShort : kTextMuted},
+        {"Avg Win", averageText(stats, "+$%.2f", r.avgWin), stats && !std::isnan(r.avgWin) ? kLong : kTextMuted},
+        {"Avg Loss", averageText(stats, "-$%.2f", r.avgLoss),
+         stats && !std::isnan(r.avgLoss) ? kShort : kTextMuted},
         {"Avg Hold", stats ? heldBars(r.avgBarsHeld) : QStringLiteral("-"),
          stats ? kTextPrimary : kTextMuted},
     };

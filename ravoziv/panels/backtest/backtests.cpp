@@ -161,8 +161,10 @@ ReplyRead readReply(const QByteArray& body) {
         }
         r.grossWin = winSum;
         r.grossLoss = lossSum;
-        r.avgWin = wins ? winSum / wins : 0;
-        r.avgLoss = losses ? lossSum / losses : 0;
+        // An average over no trade of its kind is no figure: a 0 would read as winners (or
+        // losers) that made nothing.
+        r.avgWin = wins ? winSum / wins : std::numeric_limits<double>::quiet_NaN();
+        r.avgLoss = losses ? lossSum / losses : std::numeric_limits<double>::quiet_NaN();
         r.avgBarsHeld = held / double(trades.size());
     }
     return r;

@@ -63,8 +63,8 @@ struct ReplyRead {
     double cagr = 0;
     std::vector<double> equity; // the numbers of "equity_curve"."values" minus the initial equity
     bool hasTradeStats = false;
-    double avgWin = 0;
-    double avgLoss = 0;
+    double avgWin = 0;  // NaN when no trade won
+    double avgLoss = 0; // NaN when no trade lost
     double avgBarsHeld = 0;
     double grossWin = 0;  // over "trades", when hasTradeStats
     double grossLoss = 0; // 0 or below

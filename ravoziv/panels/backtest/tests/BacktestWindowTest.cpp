@@ -219,6 +219,25 @@ QString tileValue(BacktestResultsWindow& results, const char* caption) {
     return QStringLiteral("no value under %1").arg(QLatin1String(caption));
 }
 
+// The results panel's trade-quality row: the value painted on the caption's line, right of it.
+testing_support::RecordedText rowValue(BacktestResultsWindow& results, const char* caption) {
+    testing_support::TextRecorder recorder(640, 480);
+    {
+        QPainter p(&recorder);
+        results.statsPanel()->paintStats(p, 640, 480);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
+    testing_support::RecordedText none;
+    none.text = QStringLiteral("no %1 row").arg(QLatin1String(caption));
+    if (!head)
+        return none;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (std::abs(t.pos.y() - head->pos.y()) < 3 && t.pos.x() > head->pos.x() + 40)
+            return t;
+    return none;
+}
+
 } // namespace
 
 
@@ -272,6 +291,47 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     }
     child<QPushButton>(window, "clearButton")->click();
     EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";
+}
+
+// The average win of a run that won no trade, or the average loss of one that lost none, is no
+// figure: "+$0.00" reads as winners that made nothing. A scratch trade is a win of 0, measured.
+TEST(BacktestWindow, AnAverageOverNoTradesOfItsKindIsAGap) {
+    struct Case {
+        const char* name;
+        QJsonArray pnls;
+        const char* avgWin;
+        const char* avgLoss;
+    };
+    const Case cases[] = {
+        {"every trade lost", QJsonArray{-10.0, -20.0}, "-", "-$15.00"},
+        {"every trade won", QJsonArray{30.0, 10.0}, "+$20.00", "-"},
+        {"scratches are wins of nothing", QJsonArray{0.0, -8.0}, "+$0.00", "-$8.00"},
+    };
+    ScriptedService service;
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answer = [&c](const QJsonObject&) {
+            QJsonArray trades;
+            for (const QJsonValue pnl : c.pnls)
+                trades.append(QJsonObject{{"pnl", pnl}, {"bars_held", 2}});
+            const QJsonObject body{
+                {"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 100000}, {"n_trades", 2}}},
+                {"trades", trades}};
+            return testkit::HttpReply::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        };
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        ASSERT_TRUE(BacktestResultBus::instance().hasResult) << window.statusText().toStdString();
+        const testing_support::RecordedText win = rowValue(results, "Avg Win");
+        const testing_support::RecordedText loss = rowValue(results, "Avg Loss");
+        EXPECT_EQ(win.text, QString::fromUtf8(c.avgWin));
+        EXPECT_EQ(loss.text, QString::fromUtf8(c.avgLoss));
+        EXPECT_EQ(win.colour, win.text == "-" ? kTextMuted : kLong);
+        EXPECT_EQ(loss.colour, loss.text == "-" ? kTextMuted : kShort);
+    }
 }
 
 // A run that never trades has a flat curve: no variance, so no Sharpe and no Sortino (the
