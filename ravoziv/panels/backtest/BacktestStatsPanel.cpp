@@ -231,10 +231,15 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
                 font.setPointSizeF(8);
                 p.setFont(font);
                 const QRect labels = edges(12, e0 + span - 14, W - 13, e0 + span - 3);
+                // The figures stand at the ends of the range bar below them, which runs from the
+                // low at the left on either desk, and keep their signs in front.
+                const Qt::LayoutDirection desk = p.layoutDirection();
+                p.setLayoutDirection(Qt::LeftToRight);
                 p.setPen(kShort);
                 p.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.0f", *lowIt));
                 p.setPen(kLong);
                 p.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.0f", *highIt));
+                p.setLayoutDirection(desk);
                 dense::rangeBar(p, edges(12, e0 + span - 2, W - 13, e0 + span + 5), *lowIt, *highIt, r.equity.back(), 0,
                                 curve);
             }
