@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "panels/backtest/backtests.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -234,6 +235,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
                 // The figures stand at the ends of the range bar below them, which runs from the
                 // low at the left on either desk, and keep their signs in front.
                 const Qt::LayoutDirection desk = p.layoutDirection();
+                const TextPlaceScope onScale(p, TextPlaceKind::Axis);
                 p.setLayoutDirection(Qt::LeftToRight);
                 p.setPen(kShort);
                 p.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.0f", *lowIt));
