@@ -17,7 +17,7 @@ struct BacktestRunSnapshot {
     // machine's clock does after the run. A reading of this process only, never stored.
     int64_t ranAtSteadyMs = 0;
     double initialEquity = 0;
-    double finalEquity = 0;
+    double finalEquity = 0; // NaN when the runner sent none
     double totalReturnPct = 0;
     double sharpe = 0;
     double sortino = 0;

@@ -123,7 +123,10 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     }
     QList<dense::HeaderField> fields;
     if (hasResult)
-        fields.append({QStringLiteral("NET P&L"), dollars(result.finalEquity - result.initialEquity), QColor()});
+        fields.append({QStringLiteral("NET P&L"), std::isnan(result.finalEquity)
+                                                      ? QString() // the header's "—"
+                                                      : dollars(result.finalEquity - result.initialEquity),
+                       QColor()});
     const QString subtitle =
         hasResult ? QStringLiteral("%1 %2").arg(result.symbol, result.timeframe).trimmed() : symbol;
     const int h0 =
@@ -197,7 +200,10 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     };
     const Row rows[5] = {
         {"Start Equity", dollars(r.initialEquity), kTextPrimary},
-        {"Final Equity", dollars(r.finalEquity), r.initialEquity <= r.finalEquity ? kLong : kShort},
+        {"Final Equity", std::isnan(r.finalEquity) ? QStringLiteral("-") : dollars(r.finalEquity),
+         std::isnan(r.finalEquity)             ? kTextMuted
+         : r.initialEquity <= r.finalEquity ? kLong
+                                            : kShort},
         {"Avg Win", averageText(stats, "+$%.2f", r.avgWin), stats && !std::isnan(r.avgWin) ? kLong : kTextMuted},
         {"Avg Loss", averageText(stats, "-$%.2f", r.avgLoss),
          stats && !std::isnan(r.avgLoss) ? kShort : kTextMuted},

@@ -121,7 +121,8 @@ ReplyRead readReply(const QByteArray& body) {
         return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
     };
     r.initialEquity = number("initial_equity", 100000);
-    r.finalEquity = number("final_equity", r.initialEquity);
+    // Without it the run's profit is unknown: the start's equity would read as a flat run.
+    r.finalEquity = figure("final_equity");
     r.totalReturnPct = figure("total_return_pct");
     // Held to what an int counts: a count past it (or below zero) from a broken runner would
     // otherwise wrap to -2147483648 trades.

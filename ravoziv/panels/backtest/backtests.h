@@ -44,7 +44,7 @@ struct ReplyRead {
     QString errorText;
     QString scriptMessage; // empty when the first entry had no "message"
     double initialEquity = 100000;
-    double finalEquity = 100000;
+    double finalEquity = 100000; // NaN when the runner sent none
     // The summary's figures as sent; NaN when the runner left one out or sent no number: a
     // missing return, win rate or drawdown is a gap, never a measured-looking 0.
     double totalReturnPct = 0;

@@ -411,6 +411,45 @@ TEST(BacktestWindow, AFigureTheRunnerLeftOutReadsAsAGapNeverZero) {
     }
 }
 
+// A runner that leaves out its final equity measured no profit or loss the window could show: the
+// table's Total P&L, the results header's NET P&L and its Final Equity are gaps, never "$0.00"
+// beside a return of -1 % and a curve that fell.
+TEST(BacktestWindow, AFinalEquityTheRunnerLeftOutIsNoProfitOfZero) {
+    ScriptedService service;
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    for (const QJsonValue sent : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null), QJsonValue("n/a")}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact).toStdString());
+        service.answer = [sent](const QJsonObject&) {
+            QJsonObject summary{{"initial_equity", 100000}, {"total_return_pct", -1.0}, {"n_trades", 2}};
+            if (!sent.isUndefined())
+                summary.insert("final_equity", sent);
+            const QJsonObject body{{"summary", summary},
+                                   {"equity_curve", QJsonObject{{"values", QJsonArray{100000, 99500, 99000}}}}};
+            return testkit::HttpReply::json(QJsonDocument(body).toJson());
+        };
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        ASSERT_TRUE(BacktestResultBus::instance().hasResult) << window.statusText().toStdString();
+        EXPECT_EQ(cell(window, 0, 0), "Total P&L");
+        EXPECT_EQ(cell(window, 0, 1), QStringLiteral("\u2014"));
+        EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(0, 1)->foreground().style(), Qt::NoBrush);
+        EXPECT_EQ(cell(window, 6, 1), "-1.00%");
+        const testing_support::RecordedText finalEquity = rowValue(results, "Final Equity");
+        EXPECT_EQ(finalEquity.text, "-");
+        EXPECT_EQ(finalEquity.colour, kTextMuted);
+        testing_support::TextRecorder recorder(640, 480);
+        {
+            QPainter p(&recorder);
+            results.statsPanel()->paintStats(p, 640, 480);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_FALSE(texts.contains(QStringLiteral("$0"))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "the header's NET P&L without a figure";
+    }
+}
+
 TEST(BacktestWindow, TheRequestItPosts) {
     ScriptedService service;
     service.answer = [](const QJsonObject&) { return resultReply(1); };
