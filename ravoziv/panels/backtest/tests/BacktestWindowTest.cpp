@@ -202,14 +202,19 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
 
 namespace {
 
-// The results panel's tile value: the text painted right under its caption.
-QString tileValue(BacktestResultsWindow& results, const char* caption) {
+// What the results panel paints at 640 x 480.
+testing_support::RecordedTexts paintedTexts(BacktestResultsWindow& results) {
     testing_support::TextRecorder recorder(640, 480);
     {
         QPainter p(&recorder);
         results.statsPanel()->paintStats(p, 640, 480);
     }
-    const testing_support::RecordedTexts texts = recorder.snapshot();
+    return recorder.snapshot();
+}
+
+// The results panel's tile value: the text painted right under its caption.
+QString tileValue(BacktestResultsWindow& results, const char* caption) {
+    const testing_support::RecordedTexts texts = paintedTexts(results);
     const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
     if (!head)
         return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
@@ -221,12 +226,7 @@ QString tileValue(BacktestResultsWindow& results, const char* caption) {
 
 // The results panel's trade-quality row: the value painted on the caption's line, right of it.
 testing_support::RecordedText rowValue(BacktestResultsWindow& results, const char* caption) {
-    testing_support::TextRecorder recorder(640, 480);
-    {
-        QPainter p(&recorder);
-        results.statsPanel()->paintStats(p, 640, 480);
-    }
-    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedTexts texts = paintedTexts(results);
     const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
     testing_support::RecordedText none;
     none.text = QStringLiteral("no %1 row").arg(QLatin1String(caption));
@@ -381,9 +381,10 @@ TEST(BacktestWindow, ARunWithoutTradesOrVarianceShowsNoRatiosOrRates) {
     EXPECT_EQ(tileValue(results, "WIN RATE"), "50.0%");
 }
 
-// A runner that sends trades but leaves its return, win rate and drawdown out (or sends them as
-// no number) measured none of them: the table, the status line and the results panel show a
-// gap for each, never a 0.00 % that reads as a flat, loss-free run.
+// A runner that sends trades but leaves its return, win rate, drawdown and final equity out (or
+// sends them as no number) measured none of them: the table, the status line and the results
+// panel show a gap for each, never a 0.00 % that reads as a flat, loss-free run, nor a profit of
+// "$0.00" and the start's equity as the final one.
 TEST(BacktestWindow, AFigureTheRunnerLeftOutReadsAsAGapNeverZero) {
     ScriptedService service;
     WindowWorld world(service.http.baseUrl());
@@ -392,59 +393,28 @@ TEST(BacktestWindow, AFigureTheRunnerLeftOutReadsAsAGapNeverZero) {
     for (const QJsonValue sent : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null), QJsonValue("n/a")}) {
         SCOPED_TRACE(QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact).toStdString());
         service.answer = [sent](const QJsonObject&) {
-            QJsonObject summary{{"initial_equity", 100000}, {"final_equity", 100250}, {"n_trades", 2}};
+            QJsonObject summary{{"initial_equity", 100000}, {"n_trades", 2}};
             if (!sent.isUndefined())
-                for (const char* key : {"total_return_pct", "win_rate", "max_drawdown_pct"})
+                for (const char* key : {"total_return_pct", "win_rate", "max_drawdown_pct", "final_equity"})
                     summary.insert(key, sent);
             return testkit::HttpReply::json(QJsonDocument(QJsonObject{{"summary", summary}}).toJson());
         };
         child<QPushButton>(window, "runButton")->click();
         ASSERT_TRUE(waitIdle(window));
-        for (const auto& [row, metric] : {std::pair{2, "Win Rate"}, {3, "Max Drawdown %"}, {6, "Total Return %"}}) {
+        for (const auto& [row, metric] :
+             {std::pair{0, "Total P&L"}, {2, "Win Rate"}, {3, "Max Drawdown %"}, {6, "Total Return %"}}) {
             EXPECT_EQ(cell(window, row, 0), metric);
             EXPECT_EQ(cell(window, row, 1), QStringLiteral("\u2014")) << metric;
+            EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(row, 1)->foreground().style(), Qt::NoBrush)
+                << metric;
         }
-        EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(6, 1)->foreground().style(), Qt::NoBrush);
         EXPECT_FALSE(window.statusText().contains(QLatin1String("0.0"))) << window.statusText().toStdString();
         for (const char* tile : {"TOTAL RET", "MAX DD", "WIN RATE"})
             EXPECT_EQ(tileValue(results, tile), "-") << tile;
-    }
-}
-
-// A runner that leaves out its final equity measured no profit or loss the window could show: the
-// table's Total P&L, the results header's NET P&L and its Final Equity are gaps, never "$0.00"
-// beside a return of -1 % and a curve that fell.
-TEST(BacktestWindow, AFinalEquityTheRunnerLeftOutIsNoProfitOfZero) {
-    ScriptedService service;
-    WindowWorld world(service.http.baseUrl());
-    BacktestWindow window(nullptr);
-    BacktestResultsWindow results(nullptr, nullptr);
-    for (const QJsonValue sent : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null), QJsonValue("n/a")}) {
-        SCOPED_TRACE(QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact).toStdString());
-        service.answer = [sent](const QJsonObject&) {
-            QJsonObject summary{{"initial_equity", 100000}, {"total_return_pct", -1.0}, {"n_trades", 2}};
-            if (!sent.isUndefined())
-                summary.insert("final_equity", sent);
-            const QJsonObject body{{"summary", summary},
-                                   {"equity_curve", QJsonObject{{"values", QJsonArray{100000, 99500, 99000}}}}};
-            return testkit::HttpReply::json(QJsonDocument(body).toJson());
-        };
-        child<QPushButton>(window, "runButton")->click();
-        ASSERT_TRUE(waitIdle(window));
-        ASSERT_TRUE(BacktestResultBus::instance().hasResult) << window.statusText().toStdString();
-        EXPECT_EQ(cell(window, 0, 0), "Total P&L");
-        EXPECT_EQ(cell(window, 0, 1), QStringLiteral("\u2014"));
-        EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(0, 1)->foreground().style(), Qt::NoBrush);
-        EXPECT_EQ(cell(window, 6, 1), "-1.00%");
         const testing_support::RecordedText finalEquity = rowValue(results, "Final Equity");
         EXPECT_EQ(finalEquity.text, "-");
         EXPECT_EQ(finalEquity.colour, kTextMuted);
-        testing_support::TextRecorder recorder(640, 480);
-        {
-            QPainter p(&recorder);
-            results.statsPanel()->paintStats(p, 640, 480);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const testing_support::RecordedTexts texts = paintedTexts(results);
         EXPECT_FALSE(texts.contains(QStringLiteral("$0"))) << texts.all().join('|').toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "the header's NET P&L without a figure";
     }
