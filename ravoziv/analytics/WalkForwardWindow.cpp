@@ -387,8 +387,7 @@ void WalkForwardWindow::recompute() {
         // The equity's returns are daily whatever the bars' spacing, a day being a trading
         // session: the UTC date cuts a future's session at 00:00 UTC and makes its Sunday
         // evening a sixth day of the week. An equity's or a coin's day is its New York date.
-        days.push_back(
-            std::chrono::sys_days(futuresTradeDay(barstats::barSeconds(b.time))).time_since_epoch().count());
+        days.push_back(std::chrono::sys_days(futuresTradeDay(barstats::barSeconds(b.time))).time_since_epoch().count());
     }
     const barstats::WalkForward run = barstats::walkForward(closes, windows, days);
     WalkForwardStatsPanel::Agg agg;

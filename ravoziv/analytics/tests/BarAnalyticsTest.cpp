@@ -538,7 +538,9 @@ TEST_F(BarAnalytics, WalkForwardCountsAFuturesSessionAsOneTradingDay) {
     ASSERT_EQ(agg.windows.size(), 6u) << "windows of 333 bars, halves of 166 and 167";
     // The daily returns of a half: one per session after the first that the rule can act in
     // (from the half's 16th bar on).
-    const auto returnsOf = [&](int from, int to) { return sessionOf[std::size_t(to - 1)] - sessionOf[std::size_t(from + 15)]; };
+    const auto returnsOf = [&](int from, int to) {
+        return sessionOf[std::size_t(to - 1)] - sessionOf[std::size_t(from + 15)];
+    };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const int start = i * 333;

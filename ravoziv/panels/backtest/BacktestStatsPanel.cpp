@@ -123,8 +123,8 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     }
     QList<dense::HeaderField> fields;
     if (hasResult)
-        fields.append({QStringLiteral("NET P&L"), std::isnan(result.finalEquity)
-                                                      ? QString() // the header's "—"
+        fields.append({QStringLiteral("NET P&L"),
+                       std::isnan(result.finalEquity) ? QString() // the header's "—"
                                                       : dollars(result.finalEquity - result.initialEquity),
                        QColor()});
     const QString subtitle =
@@ -201,14 +201,12 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     const Row rows[5] = {
         {"Start Equity", dollars(r.initialEquity), kTextPrimary},
         {"Final Equity", std::isnan(r.finalEquity) ? QStringLiteral("-") : dollars(r.finalEquity),
-         std::isnan(r.finalEquity)             ? kTextMuted
+         std::isnan(r.finalEquity)          ? kTextMuted
          : r.initialEquity <= r.finalEquity ? kLong
                                             : kShort},
         {"Avg Win", averageText(stats, "+$%.2f", r.avgWin), stats && !std::isnan(r.avgWin) ? kLong : kTextMuted},
-        {"Avg Loss", averageText(stats, "-$%.2f", r.avgLoss),
-         stats && !std::isnan(r.avgLoss) ? kShort : kTextMuted},
-        {"Avg Hold", stats ? heldBars(r.avgBarsHeld) : QStringLiteral("-"),
-         stats ? kTextPrimary : kTextMuted},
+        {"Avg Loss", averageText(stats, "-$%.2f", r.avgLoss), stats && !std::isnan(r.avgLoss) ? kShort : kTextMuted},
+        {"Avg Hold", stats ? heldBars(r.avgBarsHeld) : QStringLiteral("-"), stats ? kTextPrimary : kTextMuted},
     };
     int y = r0;
     for (int j = 0; j < 5; ++j) {
