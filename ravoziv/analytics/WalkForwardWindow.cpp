@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
+#include "market/SessionClock.h"
 #include "render/TextPlace.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -382,8 +384,10 @@ void WalkForwardWindow::recompute() {
     days.reserve(bars.size());
     for (const QuorvaneBar& b : bars) {
         closes.push_back(b.close);
-        // The equity's returns are daily whatever the bars' spacing.
-        days.push_back(barstats::barSeconds(b.time) / 86400);
+        // The equity's returns are daily whatever the bars' spacing, a day being a trading
+        // session: the UTC date cuts a future's session at 00:00 UTC and makes its Sunday
+        // evening a sixth day of the week. An equity's or a coin's day is its New York date.
+        days.push_back(std::chrono::sys_days(futuresTradeDay(barstats::barSeconds(b.time))).time_since_epoch().count());
     }
     const barstats::WalkForward run = barstats::walkForward(closes, windows, days);
     WalkForwardStatsPanel::Agg agg;

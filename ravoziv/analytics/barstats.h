@@ -93,7 +93,7 @@ struct RuleRun {
     int days = 0; // daily returns of the equity
 };
 // Long on an upward cross of the entry level, out on an upward cross of the exit level, a
-// 2 % loss or the last bar. `dayOf` holds each bar's day (its UTC day number) when bars are
+// 2 % loss or the last bar. `dayOf` holds each bar's trading day (a day number) when bars are
 // finer than a day; empty, every bar is a day of its own.
 RuleRun runRule(const std::vector<double>& indicator, const std::vector<double>& closes, int entryLevel, int exitLevel,
                 const std::vector<std::int64_t>& dayOf = {});

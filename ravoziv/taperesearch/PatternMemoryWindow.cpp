@@ -118,7 +118,8 @@ void PatternMemoryWindow::onFetched(const QByteArray& body) {
         const QJsonObject m = v.toObject();
         Match match;
         match.t = int64_t(m.value(QLatin1String("t")).toDouble(0));
-        match.score = m.value(QLatin1String("score")).toDouble(0);
+        // A score the service left out is none: a 0.00 would rank the match among the others.
+        match.score = m.value(QLatin1String("score")).toDouble(std::numeric_limits<double>::quiet_NaN());
         match.fwd15 = m.value(QLatin1String("fwd15")).toDouble(kMemoryNaN);
         match.fwd60 = m.value(QLatin1String("fwd60")).toDouble(kMemoryNaN);
         match.best60 = m.value(QLatin1String("best60")).toDouble(kMemoryNaN);

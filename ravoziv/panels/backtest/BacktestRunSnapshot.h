@@ -17,7 +17,7 @@ struct BacktestRunSnapshot {
     // machine's clock does after the run. A reading of this process only, never stored.
     int64_t ranAtSteadyMs = 0;
     double initialEquity = 0;
-    double finalEquity = 0;
+    double finalEquity = 0; // NaN when the runner sent none
     double totalReturnPct = 0;
     double sharpe = 0;
     double sortino = 0;
@@ -28,8 +28,8 @@ struct BacktestRunSnapshot {
     bool hasCagr = false;
     double cagr = 0;
     bool hasTradeStats = false;
-    double avgWin = 0;
-    double avgLoss = 0; // 0 or negative
+    double avgWin = 0;  // NaN when no trade won
+    double avgLoss = 0; // 0 or negative; NaN when no trade lost
     double avgBarsHeld = 0;
     std::vector<double> equity; // profit and loss against the initial equity, one per point
 };

@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "panels/backtest/backtests.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -46,6 +47,11 @@ QColor ratioColour(double v) {
     if (v < 0)
         return kShort;
     return kTextPrimary;
+}
+
+// An average win or loss; "-" without trade statistics or without a trade of its kind.
+QString averageText(bool stats, const char* format, double v) {
+    return stats && !std::isnan(v) ? numtext::asprintf(format, std::fabs(v)) : QStringLiteral("-");
 }
 
 // An equity that rounds to nothing reads "$0", not "-$0".
@@ -117,7 +123,10 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     }
     QList<dense::HeaderField> fields;
     if (hasResult)
-        fields.append({QStringLiteral("NET P&L"), dollars(result.finalEquity - result.initialEquity), QColor()});
+        fields.append({QStringLiteral("NET P&L"),
+                       std::isnan(result.finalEquity) ? QString() // the header's "—"
+                                                      : dollars(result.finalEquity - result.initialEquity),
+                       QColor()});
     const QString subtitle =
         hasResult ? QStringLiteral("%1 %2").arg(result.symbol, result.timeframe).trimmed() : symbol;
     const int h0 =
@@ -191,13 +200,13 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     };
     const Row rows[5] = {
         {"Start Equity", dollars(r.initialEquity), kTextPrimary},
-        {"Final Equity", dollars(r.finalEquity), r.initialEquity <= r.finalEquity ? kLong : kShort},
-        {"Avg Win", stats ? numtext::asprintf("+$%.2f", std::fabs(r.avgWin)) : QStringLiteral("-"),
-         stats ? kLong : kTextMuted},
-        {"Avg Loss", stats ? numtext::asprintf("-$%.2f", std::fabs(r.avgLoss)) : QStringLiteral("-"),
-         stats ? kShort : kTextMuted},
-        {"Avg Hold", stats ? heldBars(r.avgBarsHeld) : QStringLiteral("-"),
-         stats ? kTextPrimary : kTextMuted},
+        {"Final Equity", std::isnan(r.finalEquity) ? QStringLiteral("-") : dollars(r.finalEquity),
+         std::isnan(r.finalEquity)          ? kTextMuted
+         : r.initialEquity <= r.finalEquity ? kLong
+                                            : kShort},
+        {"Avg Win", averageText(stats, "+$%.2f", r.avgWin), stats && !std::isnan(r.avgWin) ? kLong : kTextMuted},
+        {"Avg Loss", averageText(stats, "-$%.2f", r.avgLoss), stats && !std::isnan(r.avgLoss) ? kShort : kTextMuted},
+        {"Avg Hold", stats ? heldBars(r.avgBarsHeld) : QStringLiteral("-"), stats ? kTextPrimary : kTextMuted},
     };
     int y = r0;
     for (int j = 0; j < 5; ++j) {
@@ -227,10 +236,16 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
                 font.setPointSizeF(8);
                 p.setFont(font);
                 const QRect labels = edges(12, e0 + span - 14, W - 13, e0 + span - 3);
+                // The figures stand at the ends of the range bar below them, which runs from the
+                // low at the left on either desk, and keep their signs in front.
+                const Qt::LayoutDirection desk = p.layoutDirection();
+                const TextPlaceScope onScale(p, TextPlaceKind::Axis);
+                p.setLayoutDirection(Qt::LeftToRight);
                 p.setPen(kShort);
                 p.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.0f", *lowIt));
                 p.setPen(kLong);
                 p.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.0f", *highIt));
+                p.setLayoutDirection(desk);
                 dense::rangeBar(p, edges(12, e0 + span - 2, W - 13, e0 + span + 5), *lowIt, *highIt, r.equity.back(), 0,
                                 curve);
             }

@@ -409,7 +409,8 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
     if (!traded)
         expectancy = std::numeric_limits<double>::quiet_NaN();
     const Row rows[8] = {
-        {"Total P&L", numtext::dollars(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
+        {"Total P&L", numtext::orMissing(totalPnl, [&] { return numtext::dollars(numtext::number(totalPnl, 'f', 2)); }),
+         signedColour(totalPnl)},
         {"# Trades", QString::number(trades), none},
         {"Win Rate", traded ? backtests::percentText(winRate * 100.0, 1) : noFigure, none},
         {"Max Drawdown %", backtests::percentText(maxDrawdownPct, 2), none},

@@ -121,7 +121,8 @@ ReplyRead readReply(const QByteArray& body) {
         return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
     };
     r.initialEquity = number("initial_equity", 100000);
-    r.finalEquity = number("final_equity", r.initialEquity);
+    // Without it the run's profit is unknown: the start's equity would read as a flat run.
+    r.finalEquity = figure("final_equity");
     r.totalReturnPct = figure("total_return_pct");
     // Held to what an int counts: a count past it (or below zero) from a broken runner would
     // otherwise wrap to -2147483648 trades.
@@ -161,8 +162,10 @@ ReplyRead readReply(const QByteArray& body) {
         }
         r.grossWin = winSum;
         r.grossLoss = lossSum;
-        r.avgWin = wins ? winSum / wins : 0;
-        r.avgLoss = losses ? lossSum / losses : 0;
+        // An average over no trade of its kind is no figure: a 0 would read as winners (or
+        // losers) that made nothing.
+        r.avgWin = wins ? winSum / wins : std::numeric_limits<double>::quiet_NaN();
+        r.avgLoss = losses ? lossSum / losses : std::numeric_limits<double>::quiet_NaN();
         r.avgBarsHeld = held / double(trades.size());
     }
     return r;

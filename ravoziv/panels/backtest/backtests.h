@@ -44,7 +44,7 @@ struct ReplyRead {
     QString errorText;
     QString scriptMessage; // empty when the first entry had no "message"
     double initialEquity = 100000;
-    double finalEquity = 100000;
+    double finalEquity = 100000; // NaN when the runner sent none
     // The summary's figures as sent; NaN when the runner left one out or sent no number: a
     // missing return, win rate or drawdown is a gap, never a measured-looking 0.
     double totalReturnPct = 0;
@@ -63,8 +63,8 @@ struct ReplyRead {
     double cagr = 0;
     std::vector<double> equity; // the numbers of "equity_curve"."values" minus the initial equity
     bool hasTradeStats = false;
-    double avgWin = 0;
-    double avgLoss = 0;
+    double avgWin = 0;  // NaN when no trade won
+    double avgLoss = 0; // NaN when no trade lost
     double avgBarsHeld = 0;
     double grossWin = 0;  // over "trades", when hasTradeStats
     double grossLoss = 0; // 0 or below

@@ -4,6 +4,7 @@
 #include "taperesearch/tests/TapeResearchKit.h"
 
 #include "HttpService.h"
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
@@ -147,6 +148,28 @@ TEST(PatternMemory, OutcomeRowsAndTheFlatPathScale) {
     std::tie(lo, hi) = PatternMemoryWindow::pathRange(flat);
     EXPECT_NEAR(lo, -4 - 0.32, 1e-12) << "a missing value is skipped, zero stays in range";
     EXPECT_NEAR(hi, 0.32, 1e-12);
+}
+
+// A match the service sent without its score has no closeness to show: its MATCH cell is the
+// missing mark, never a "0.00" that ranks it beside the others.
+TEST(PatternMemory, AMatchWithoutItsScoreShowsNone) {
+    QJsonObject answer = answerObject();
+    QJsonArray matches = answer.value("matches").toArray();
+    QJsonObject first = matches.at(0).toObject();
+    first.remove("score");
+    matches.replace(0, first);
+    answer.insert("matches", matches);
+    WaitingWindow waiting;
+    waiting.w.onFetched(compact(answer));
+    ASSERT_EQ(waiting.w.matches().size(), 3);
+    const testkit::PaintedPage page = testkit::paintedPage(&waiting.w);
+    QStringList scores;
+    for (const testkit::PaintedRun& r : page.runs) {
+        const QString text = r.text.trimmed();
+        if (text == QLatin1String("0.00") || text == QLatin1String("0.74") || text == QLatin1String("0.73"))
+            scores << text;
+    }
+    EXPECT_EQ(scores, QStringList({"0.74", "0.73"})) << "the scores sent, and none made up";
 }
 
 TEST(PatternMemory, AMatchFilmsTheWindowThatMatchedAndTheHourAfter) {

@@ -14,6 +14,7 @@
 
 #include "LocaleScope.h"
 #include "MachineClock.h"
+#include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/backtest/BacktestResultBus.h"
@@ -433,4 +434,40 @@ TEST(BacktestResultsWindow, BothThemesByPixels) {
         EXPECT_GT(pixelsNear(img, longs[i]), 40) << "the curve and the long figures, theme " << i;
     }
     EXPECT_NE(pictures[0], pictures[1]);
+}
+
+// The equity section's range figures on either desk: the lowest point's figure keeps its sign in
+// front ("-140", never "140-") and stands at the left end, where the range bar below it and the
+// curve above it put the low; the highest at the right.
+TEST(BacktestResultsWindow, TheCurvesRangeFiguresReadLeftToRightOnEitherDesk) {
+    PinnedClock clock;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        BacktestStatsPanel panel;
+        onPinnedClock(panel);
+        panel.resize(900, 520);
+        BacktestRunSnapshot s = sampleRun();
+        s.equity = {-140, -50, 0, 260};
+        panel.showResult(s);
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        const testkit::PaintedRun* low = nullptr;
+        const testkit::PaintedRun* high = nullptr;
+        QStringList apart;
+        for (const testkit::PaintedRun& r : page.runs) {
+            const QString text = r.text.trimmed();
+            if (text == QLatin1String("-140"))
+                low = &r;
+            if (text == QLatin1String("260"))
+                high = &r;
+            if (text.contains(QLatin1String("140")) && text != QLatin1String("-140"))
+                apart << text;
+        }
+        ASSERT_NE(low, nullptr) << "the low's figure as painted: " << apart.join('|').toStdString();
+        ASSERT_NE(high, nullptr);
+        EXPECT_TRUE(apart.isEmpty()) << apart.join('|').toStdString();
+        EXPECT_LT(low->box.center().x(), 450) << "the low at the left end";
+        EXPECT_GT(high->box.center().x(), 450) << "the high at the right end";
+    }
 }

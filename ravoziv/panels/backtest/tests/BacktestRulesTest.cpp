@@ -97,12 +97,12 @@ TEST(BacktestRules, ReadingReplies) {
         EXPECT_EQ(r.kind, c.kind) << c.what;
         EXPECT_EQ(r.scriptMessage, QString::fromLatin1(c.message)) << c.what;
     }
-    // A missing count reads as 0; missing percentages, ratios and expectancy as no number (a
-    // return, win rate or drawdown nobody sent is no 0); the equities default to 100000 and the
-    // initial one.
+    // A missing count reads as 0; missing percentages, ratios, expectancy and final equity as no
+    // number (a return, win rate, drawdown or end nobody sent is no 0, nor a flat run); the initial
+    // equity defaults to 100000.
     const R empty = backtests::readReply(R"({"summary":{}})");
     EXPECT_DOUBLE_EQ(empty.initialEquity, 100000);
-    EXPECT_DOUBLE_EQ(empty.finalEquity, 100000);
+    EXPECT_TRUE(std::isnan(empty.finalEquity));
     EXPECT_EQ(empty.trades, 0);
     EXPECT_TRUE(std::isnan(empty.totalReturnPct));
     EXPECT_TRUE(std::isnan(empty.winRate));

@@ -202,14 +202,19 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
 
 namespace {
 
-// The results panel's tile value: the text painted right under its caption.
-QString tileValue(BacktestResultsWindow& results, const char* caption) {
+// What the results panel paints at 640 x 480.
+testing_support::RecordedTexts paintedTexts(BacktestResultsWindow& results) {
     testing_support::TextRecorder recorder(640, 480);
     {
         QPainter p(&recorder);
         results.statsPanel()->paintStats(p, 640, 480);
     }
-    const testing_support::RecordedTexts texts = recorder.snapshot();
+    return recorder.snapshot();
+}
+
+// The results panel's tile value: the text painted right under its caption.
+QString tileValue(BacktestResultsWindow& results, const char* caption) {
+    const testing_support::RecordedTexts texts = paintedTexts(results);
     const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
     if (!head)
         return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
@@ -217,6 +222,20 @@ QString tileValue(BacktestResultsWindow& results, const char* caption) {
         if (t.pos.y() > head->pos.y() && t.pos.y() < head->pos.y() + 30 && std::abs(t.pos.x() - head->pos.x()) < 4)
             return t.text;
     return QStringLiteral("no value under %1").arg(QLatin1String(caption));
+}
+
+// The results panel's trade-quality row: the value painted on the caption's line, right of it.
+testing_support::RecordedText rowValue(BacktestResultsWindow& results, const char* caption) {
+    const testing_support::RecordedTexts texts = paintedTexts(results);
+    const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
+    testing_support::RecordedText none;
+    none.text = QStringLiteral("no %1 row").arg(QLatin1String(caption));
+    if (!head)
+        return none;
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (std::abs(t.pos.y() - head->pos.y()) < 3 && t.pos.x() > head->pos.x() + 40)
+            return t;
+    return none;
 }
 
 } // namespace
@@ -274,6 +293,47 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";
 }
 
+// The average win of a run that won no trade, or the average loss of one that lost none, is no
+// figure: "+$0.00" reads as winners that made nothing. A scratch trade is a win of 0, measured.
+TEST(BacktestWindow, AnAverageOverNoTradesOfItsKindIsAGap) {
+    struct Case {
+        const char* name;
+        QJsonArray pnls;
+        const char* avgWin;
+        const char* avgLoss;
+    };
+    const Case cases[] = {
+        {"every trade lost", QJsonArray{-10.0, -20.0}, "-", "-$15.00"},
+        {"every trade won", QJsonArray{30.0, 10.0}, "+$20.00", "-"},
+        {"scratches are wins of nothing", QJsonArray{0.0, -8.0}, "+$0.00", "-$8.00"},
+    };
+    ScriptedService service;
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answer = [&c](const QJsonObject&) {
+            QJsonArray trades;
+            for (const QJsonValue pnl : c.pnls)
+                trades.append(QJsonObject{{"pnl", pnl}, {"bars_held", 2}});
+            const QJsonObject body{
+                {"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 100000}, {"n_trades", 2}}},
+                {"trades", trades}};
+            return testkit::HttpReply::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        };
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        ASSERT_TRUE(BacktestResultBus::instance().hasResult) << window.statusText().toStdString();
+        const testing_support::RecordedText win = rowValue(results, "Avg Win");
+        const testing_support::RecordedText loss = rowValue(results, "Avg Loss");
+        EXPECT_EQ(win.text, QString::fromUtf8(c.avgWin));
+        EXPECT_EQ(loss.text, QString::fromUtf8(c.avgLoss));
+        EXPECT_EQ(win.colour, win.text == "-" ? kTextMuted : kLong);
+        EXPECT_EQ(loss.colour, loss.text == "-" ? kTextMuted : kShort);
+    }
+}
+
 // A run that never trades has a flat curve: no variance, so no Sharpe and no Sortino (the
 // stand-in's runner sends them as null, as a runner does), and no trade to take a win rate or an
 // expectancy from. The table and the results panel say there is no figure, never a Sharpe of
@@ -321,9 +381,10 @@ TEST(BacktestWindow, ARunWithoutTradesOrVarianceShowsNoRatiosOrRates) {
     EXPECT_EQ(tileValue(results, "WIN RATE"), "50.0%");
 }
 
-// A runner that sends trades but leaves its return, win rate and drawdown out (or sends them as
-// no number) measured none of them: the table, the status line and the results panel show a
-// gap for each, never a 0.00 % that reads as a flat, loss-free run.
+// A runner that sends trades but leaves its return, win rate, drawdown and final equity out (or
+// sends them as no number) measured none of them: the table, the status line and the results
+// panel show a gap for each, never a 0.00 % that reads as a flat, loss-free run, nor a profit of
+// "$0.00" and the start's equity as the final one.
 TEST(BacktestWindow, AFigureTheRunnerLeftOutReadsAsAGapNeverZero) {
     ScriptedService service;
     WindowWorld world(service.http.baseUrl());
@@ -332,22 +393,30 @@ TEST(BacktestWindow, AFigureTheRunnerLeftOutReadsAsAGapNeverZero) {
     for (const QJsonValue sent : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Null), QJsonValue("n/a")}) {
         SCOPED_TRACE(QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact).toStdString());
         service.answer = [sent](const QJsonObject&) {
-            QJsonObject summary{{"initial_equity", 100000}, {"final_equity", 100250}, {"n_trades", 2}};
+            QJsonObject summary{{"initial_equity", 100000}, {"n_trades", 2}};
             if (!sent.isUndefined())
-                for (const char* key : {"total_return_pct", "win_rate", "max_drawdown_pct"})
+                for (const char* key : {"total_return_pct", "win_rate", "max_drawdown_pct", "final_equity"})
                     summary.insert(key, sent);
             return testkit::HttpReply::json(QJsonDocument(QJsonObject{{"summary", summary}}).toJson());
         };
         child<QPushButton>(window, "runButton")->click();
         ASSERT_TRUE(waitIdle(window));
-        for (const auto& [row, metric] : {std::pair{2, "Win Rate"}, {3, "Max Drawdown %"}, {6, "Total Return %"}}) {
+        for (const auto& [row, metric] :
+             {std::pair{0, "Total P&L"}, {2, "Win Rate"}, {3, "Max Drawdown %"}, {6, "Total Return %"}}) {
             EXPECT_EQ(cell(window, row, 0), metric);
             EXPECT_EQ(cell(window, row, 1), QStringLiteral("\u2014")) << metric;
+            EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(row, 1)->foreground().style(), Qt::NoBrush)
+                << metric;
         }
-        EXPECT_EQ(child<QTableWidget>(window, "statsTable")->item(6, 1)->foreground().style(), Qt::NoBrush);
         EXPECT_FALSE(window.statusText().contains(QLatin1String("0.0"))) << window.statusText().toStdString();
         for (const char* tile : {"TOTAL RET", "MAX DD", "WIN RATE"})
             EXPECT_EQ(tileValue(results, tile), "-") << tile;
+        const testing_support::RecordedText finalEquity = rowValue(results, "Final Equity");
+        EXPECT_EQ(finalEquity.text, "-");
+        EXPECT_EQ(finalEquity.colour, kTextMuted);
+        const testing_support::RecordedTexts texts = paintedTexts(results);
+        EXPECT_FALSE(texts.contains(QStringLiteral("$0"))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "the header's NET P&L without a figure";
     }
 }
 
