@@ -28,6 +28,7 @@
 #include "analytics/WalkForwardWindow.h"
 #include "analytics/barstats.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
 #include "render/tests/TextRecorder.h"
@@ -54,6 +55,25 @@ protected:
         nq.back() += nqShift;
         ingest(QStringLiteral("ES"), dailyBars(es));
         ingest(QStringLiteral("NQ"), dailyBars(nq));
+    }
+    // The texts painted on the table row that holds `anchor`, left to right as laid out.
+    static QStringList rowTexts(QWidget& w, const QString& anchor) {
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        std::optional<QRectF> at;
+        for (const testkit::PaintedRun& t : page.runs)
+            if (t.text.trimmed() == anchor)
+                at = t.box;
+        if (!at)
+            return {};
+        QList<testkit::PaintedRun> row;
+        for (const testkit::PaintedRun& t : page.runs)
+            if (std::fabs(t.box.center().y() - at->center().y()) < 4)
+                row.append(t);
+        std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.box.x() < b.box.x(); });
+        QStringList out;
+        for (const testkit::PaintedRun& t : row)
+            out.append(t.text.trimmed());
+        return out;
     }
     static void click(QWidget& w, int y, Qt::MouseButton button = Qt::LeftButton) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, y), QPointF(40, y), button, button, Qt::NoModifier);
@@ -84,6 +104,16 @@ TEST_F(BarAnalytics, ScannerRowsHiddenAndSkippedPairs) {
     EXPECT_DOUBLE_EQ(w.rows()[1].z, 0.0);
     EXPECT_DOUBLE_EQ(w.rows()[1].halfLife, 0.0);
     EXPECT_DOUBLE_EQ(w.rows()[1].corr, 0.0);
+    // On screen a spread that never moved has no z and legs that never moved no correlation:
+    // the missing mark, never "+0.00" or "0.00" read as a measured calm or an unrelated pair.
+    w.resize(900, 380);
+    const QStringList still = rowTexts(w, QStringLiteral("GC/SI"));
+    EXPECT_EQ(still, (QStringList{QStringLiteral("GC/SI"), QStringLiteral("+2370.00"), QStringLiteral("+2370.00"),
+                                  QStringLiteral("0.000"), numtext::missing(), QStringLiteral("-"), numtext::missing(),
+                                  QStringLiteral("-")}))
+        << still.join(QLatin1Char('|')).toStdString();
+    const QStringList moving = rowTexts(w, QStringLiteral("ES/NQ"));
+    EXPECT_FALSE(moving.contains(numtext::missing())) << moving.join(QLatin1Char('|')).toStdString();
     // Hidden: YM (none) twice, RTY (four days of five), BZ, ZB and the six crypto and FX pairs;
     // CL/RB share only 15 days and drop out uncounted.
     EXPECT_EQ(w.hiddenCount(), 11);
@@ -339,6 +369,16 @@ TEST_F(BarAnalytics, TrackerFlatBenchmarkAndBetaFlashes) {
         mean += v / double(r.size());
     EXPECT_NEAR(w.rows()[0].alpha, mean * 25200.0, 1e-9);
     EXPECT_EQ(w.flashes().endMs(QStringLiteral("AAPL")), 0);
+    // Against a benchmark that never moved nothing is measured: beta, R2, the volatility ratio,
+    // the hedge and the profile read the missing mark, never "+0.000", "+0.00" (no hedge needed)
+    // or "Low beta / idio"; the name's own drift stays its alpha.
+    w.resize(900, 360);
+    const QStringList flat = rowTexts(w, QStringLiteral("AAPL"));
+    const QString m = numtext::missing();
+    EXPECT_EQ(flat,
+              (QStringList{QStringLiteral("AAPL"), m, QString::asprintf("%+.2f%%", w.rows()[0].alpha), m, m, m, m}))
+        << flat.join(QLatin1Char('|')).toStdString();
+    shoot(w, QStringLiteral("betaTracker-flatBenchmark"), QSize(900, 360));
 
     const std::vector<double> spy = walk(80, 400.0, 0.01, 6);
     ingest(QStringLiteral("SPY"), dailyBars(spy));
