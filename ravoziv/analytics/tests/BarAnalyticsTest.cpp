@@ -56,25 +56,6 @@ protected:
         ingest(QStringLiteral("ES"), dailyBars(es));
         ingest(QStringLiteral("NQ"), dailyBars(nq));
     }
-    // The texts painted on the table row that holds `anchor`, left to right as laid out.
-    static QStringList rowTexts(QWidget& w, const QString& anchor) {
-        const testkit::PaintedPage page = testkit::paintedPage(&w);
-        std::optional<QRectF> at;
-        for (const testkit::PaintedRun& t : page.runs)
-            if (t.text.trimmed() == anchor)
-                at = t.box;
-        if (!at)
-            return {};
-        QList<testkit::PaintedRun> row;
-        for (const testkit::PaintedRun& t : page.runs)
-            if (std::fabs(t.box.center().y() - at->center().y()) < 4)
-                row.append(t);
-        std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.box.x() < b.box.x(); });
-        QStringList out;
-        for (const testkit::PaintedRun& t : row)
-            out.append(t.text.trimmed());
-        return out;
-    }
     static void click(QWidget& w, int y, Qt::MouseButton button = Qt::LeftButton) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, y), QPointF(40, y), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(&w, &press);
