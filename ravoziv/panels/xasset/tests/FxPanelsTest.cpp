@@ -249,6 +249,17 @@ TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
     EXPECT_TRUE(paints(&strength, QStringLiteral("-33")));
     EXPECT_TRUE(paints(&strength, QStringLiteral("strongest pair EUR/USD")));
 
+    // The grid's diagonal, each currency against itself at 0, is no cross rate: with it EUR's
+    // mean of two crosses and USD's of one were pulled to 0 unevenly, USD reading -25, not -33.
+    strength.onFetched(fxDocument({{"EUR", "EUR", QJsonValue(0.0)},
+                                   {"EUR", "USD", QJsonValue(0.40)},
+                                   {"EUR", "JPY", QJsonValue(0.20)},
+                                   {"USD", "USD", QJsonValue(0.0)},
+                                   {"USD", "JPY", QJsonValue(-0.10)}}));
+    ASSERT_EQ(strength.rows().size(), 2);
+    EXPECT_DOUBLE_EQ(strength.rows().at(0).score, 100.0);
+    EXPECT_NEAR(strength.rows().at(1).score, -33.333, 0.001);
+
     // All means zero: every score 0, muted.
     strength.onFetched(fxDocument({{"EUR", "USD", QJsonValue(0.0)}, {"USD", "EUR", QJsonValue(0.0)}}));
     for (const CurrencyStrengthWindow::Row& row : strength.rows())
