@@ -621,6 +621,25 @@ TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
     ASSERT_TRUE(agg.windows[0].isSharpe.has_value());
     EXPECT_DOUBLE_EQ(*agg.windows[0].isSharpe, 0.0);
     EXPECT_EQ(agg.windows[0].isDays, 24);
+
+    // A steady climb never crosses an entry level: no half trades, every Sharpe is 0 and the
+    // efficiency, out of sample over in sample, is no ratio: the header reads the missing mark
+    // beside "WF EFFICIENCY", never "0.00" as if an edge had gone.
+    std::vector<double> climb;
+    for (int i = 0; i < 240; ++i)
+        climb.push_back(100.0 + 0.5 * i);
+    ingest(QStringLiteral("QQQ"), dailyBars(climb));
+    w.runButton()->click();
+    ASSERT_GT(agg.counted, 0);
+    ASSERT_DOUBLE_EQ(agg.avgIsSharpe, 0.0);
+    w.resize(980, 640);
+    const testkit::PaintedPage page = testkit::paintedPage(w.statsPanel());
+    const auto label = std::find_if(page.runs.begin(), page.runs.end(), [](const testkit::PaintedRun& r) {
+        return r.text.trimmed() == tr_("WF EFFICIENCY");
+    });
+    ASSERT_NE(label, page.runs.end());
+    ASSERT_NE(std::next(label), page.runs.end());
+    EXPECT_EQ(std::next(label)->text.trimmed(), numtext::missing());
 }
 
 // The ledger's columns and the chart's key in the languages that run longest or right to left, at
