@@ -257,6 +257,15 @@ TEST_F(CointegrationWindowTest, IdenticalLegsAreNotCointegratedAndAClearedFieldS
     EXPECT_EQ(w.significance(), QStringLiteral("p >= 10%"));
     EXPECT_EQ(w.status(), QStringLiteral("NOT COINTEGRATED"));
     EXPECT_TRUE(std::isinf(w.halfLife()));
+    // The residuals never move: the spread has no z, never "0.00" as if it sat at its mean.
+    w.resize(960, 640);
+    QStringList texts;
+    for (const testkit::PaintedRun& r : testkit::paintedPage(&w).runs)
+        texts << r.text.trimmed();
+    const qsizetype head = texts.indexOf(tr_("SPREAD Z"));
+    ASSERT_GE(head, 0) << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_LT(head + 1, texts.size());
+    EXPECT_EQ(texts[head + 1], numtext::missing()) << texts.join(QLatin1Char('|')).toStdString();
 
     w.fieldA()->setText(QString());
     w.onRun();
