@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "analytics/barstats.h"
 #include "analytics/AnalyticsPaint.h"
@@ -91,7 +92,7 @@ void BetaTrackerWindow::recompute() {
         if (window.times.size() <= 10)
             continue;
         const barstats::BetaFit fit = barstats::regressOnBenchmark(window.valuesA, window.valuesB);
-        m_rows.append({symbol, fit.beta, fit.alpha, fit.r2, fit.volRatio, fit.hedge});
+        m_rows.append({symbol, fit.beta, fit.alpha, fit.r2, fit.volRatio, fit.hedge, fit.benchmarkMoves});
     }
     if (m_rows.isEmpty())
         return;
@@ -189,6 +190,18 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         };
         p.setFont(bold);
         cell(10, 73, r.symbol, kAccent, Qt::AlignLeft);
+        if (!r.benchmarkMoves) {
+            // A benchmark that never moved measures nothing against it: beta 0 would read as a
+            // name with no market risk and a hedge of 0 as no hedge needed. Alpha is still the
+            // name's own drift.
+            figure(152, 233, numtext::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort);
+            p.setFont(body);
+            for (const auto& [x1, x2] : {std::pair{74, 147}, {238, 303}, {308, 399}, {404, 469}})
+                figure(x1, x2, numtext::missing(), kTextDimmed);
+            p.setFont(profile);
+            cell(profileStart, profileEnd, numtext::missing(), kTextDimmed, Qt::AlignLeft);
+            continue;
+        }
         const QColor bc = r.beta < 0 ? kShort : (r.beta >= 1 ? kLong : (r.beta >= 0.5 ? kChart4 : kTextMuted));
         figure(74, 147, numtext::asprintf("%+.3f", r.beta), bc);
         figure(152, 233, numtext::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort);

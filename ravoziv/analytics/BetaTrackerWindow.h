@@ -32,6 +32,7 @@ public:
         double r2 = 0.0;
         double volRatio = 0.0;
         double hedge = 0.0;
+        bool benchmarkMoves = false; // without it beta, R2, the volatility ratio and hedge are no figures
     };
 
     static constexpr std::size_t kBarCount = 8192;

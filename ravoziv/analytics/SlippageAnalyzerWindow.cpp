@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "analytics/journalstats.h"
 #include "analytics/AnalyticsPaint.h"
@@ -165,6 +166,13 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         cell(96, 148, QString::number(r.fills), kTextPrimary, Qt::AlignRight);
         cell(152, 198, QString::number(r.mktFills), r.mktFills > 0 ? kAccentDim : kTextMuted, Qt::AlignRight);
         cell(202, 248, QString::number(r.lmtFills), r.lmtFills > 0 ? kLong : kTextMuted, Qt::AlignRight);
+        if (r.lmtFills == 0) {
+            // Only market orders: no fill had a price to be measured against, so the symbol's
+            // slippage is unknown, not "+0.00" bps and "+$0.00" as if every fill landed on its price.
+            for (const auto& [x1, x2] : {std::pair{252, 344}, {348, 436}, {440, 532}, {536, 636}})
+                cell(x1, x2, numtext::missing(), kTextDimmed, Qt::AlignRight);
+            continue;
+        }
         const QColor barColour = r.avgBps > 0 ? kShort : (r.avgBps < 0 ? kLong : kTextMuted);
         side.paintTurned(p, edges(254, 345, y + 1, y + 15), [&](const QRect& bar) {
             dense::dataBar(p, bar, largestBps > 0 ? std::fabs(r.avgBps) / largestBps : 0.0, barColour);

@@ -83,7 +83,7 @@ void StatArbScannerWindow::recompute() {
         if (window.times.size() < kMinPoints)
             continue;
         const barstats::SpreadStats s = barstats::spreadStats(window.valuesA, window.valuesB);
-        m_rows.append({a, b, s.spread, s.mean, s.sd, s.z, s.halfLife, s.corr, s.series});
+        m_rows.append({a, b, s.spread, s.mean, s.sd, s.z, s.halfLife, s.corr, s.spreadMoves, s.legsMove, s.series});
     }
     std::stable_sort(m_rows.begin(), m_rows.end(),
                      [](const Row& x, const Row& y) { return std::fabs(x.z) > std::fabs(y.z); });
@@ -166,8 +166,10 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         cell(96, 161, numtext::leftToRight(numtext::asprintf("%+.2f", r.spread)), kTextPrimary, Qt::AlignRight);
         cell(166, 231, numtext::leftToRight(numtext::asprintf("%+.2f", r.mean)), kTextMuted, Qt::AlignRight);
         cell(236, 295, numtext::asprintf("%.3f", r.sd), kTextMuted, Qt::AlignRight);
+        // A spread that never moved stands at no distance from its mean: no z, not one of 0.
         dense::heatCellSigned(p, side.box(edges(300, 371, y + 1, y + 15)), r.z, 3);
-        cell(300, 373, numtext::leftToRight(numtext::asprintf("%+.2f", r.z)), kTextPrimary, Qt::AlignRight);
+        cell(300, 373, r.spreadMoves ? numtext::leftToRight(numtext::asprintf("%+.2f", r.z)) : numtext::missing(),
+             r.spreadMoves ? kTextPrimary : kTextDimmed, Qt::AlignRight);
         // The spread's path runs forward in time, left to right on either desk.
         dense::sparkline(p, QRectF(side.box(edges(380, 467, y + 3, y + 13))),
                          QList<double>(r.series.begin(), r.series.end()), az >= 1 ? zc : kTextDimmed,
@@ -175,11 +177,16 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         cell(474, 549,
              r.halfLife > 0 && r.halfLife < 1000000 ? numtext::asprintf("%.1f", r.halfLife) : QStringLiteral("-"),
              kTextSecondary, Qt::AlignRight);
+        // Legs whose returns never moved are not unrelated, they are unmeasured: no bar, no 0.00.
         const double c = std::fabs(r.corr);
         const QColor cc = c >= 0.7 ? kLong : kTextMuted;
-        side.paintTurned(p, edges(554, 605, y + 1, y + 15),
-                         [&](const QRect& bar) { dense::dataBar(p, bar, std::min(c, 1.0), cc); });
-        cell(554, 605, numtext::asprintf("%.2f", c), cc, Qt::AlignRight);
+        if (r.legsMove) {
+            side.paintTurned(p, edges(554, 605, y + 1, y + 15),
+                             [&](const QRect& bar) { dense::dataBar(p, bar, std::min(c, 1.0), cc); });
+            cell(554, 605, numtext::asprintf("%.2f", c), cc, Qt::AlignRight);
+        } else {
+            cell(554, 605, numtext::missing(), kTextDimmed, Qt::AlignRight);
+        }
         const QString signal = r.z >= 2    ? tr_("SHORT A / LONG B")
                                : r.z <= -2 ? tr_("LONG A / SHORT B")
                                : az >= 1   ? tr_("watch")

@@ -33,6 +33,8 @@ public:
         double z = 0.0;
         double halfLife = 0.0;
         double corr = 0.0;
+        bool spreadMoves = false; // without it the z is no figure
+        bool legsMove = false;    // without it the correlation is no figure
         std::vector<double> series;
     };
 

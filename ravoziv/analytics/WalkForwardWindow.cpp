@@ -87,11 +87,15 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         // Without a window whose halves both have a Sharpe there is no average to show: the
         // header's empty value reads "—".
         const bool any = agg.counted > 0;
-        fields = {{tr_("WF EFFICIENCY"), any ? numtext::asprintf("%.2f", agg.efficiency) : QString(), agg.verdictColor},
-                  {tr_("AVG IS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgIsSharpe) : QString(),
-                   sharpeColour(agg.avgIsSharpe)},
-                  {tr_("AVG OOS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgOosSharpe) : QString(),
-                   sharpeColour(agg.avgOosSharpe)}};
+        // Over an in-sample Sharpe of 0 (a rule that never traded there) the efficiency is no
+        // ratio at all: "0.00" would read as an edge that vanished out of sample.
+        const bool ratio = any && std::fabs(agg.avgIsSharpe) > 1e-9;
+        fields = {
+            {tr_("WF EFFICIENCY"), ratio ? numtext::asprintf("%.2f", agg.efficiency) : QString(), agg.verdictColor},
+            {tr_("AVG IS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgIsSharpe) : QString(),
+             sharpeColour(agg.avgIsSharpe)},
+            {tr_("AVG OOS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgOosSharpe) : QString(),
+             sharpeColour(agg.avgOosSharpe)}};
     }
     const int h = dense::securityHeader(p, width, tr_("WALK-FORWARD"), symbol, fields, status, statusColour);
     if (!agg.hasResults) {

@@ -85,7 +85,8 @@ SpreadStats spreadStats(const std::vector<double>& a, const std::vector<double>&
     for (double v : s)
         ss += (v - out.mean) * (v - out.mean);
     out.sd = std::sqrt(ss / double(n));
-    out.z = out.sd > 1e-9 ? (out.spread - out.mean) / out.sd : 0.0;
+    out.spreadMoves = out.sd > 1e-9;
+    out.z = out.spreadMoves ? (out.spread - out.mean) / out.sd : 0.0;
 
     double num = 0.0;
     double den = 0.0;
@@ -98,7 +99,8 @@ SpreadStats spreadStats(const std::vector<double>& a, const std::vector<double>&
 
     const CoMoments r = returnCoMoments(a, b, n);
     const double root = std::sqrt(r.sumAA * r.sumBB);
-    out.corr = root > 1e-12 ? r.sumAB / root : 0.0;
+    out.legsMove = root > 1e-12;
+    out.corr = out.legsMove ? r.sumAB / root : 0.0;
     return out;
 }
 
@@ -114,7 +116,8 @@ BetaFit regressOnBenchmark(const std::vector<double>& benchmark, const std::vect
     const double varB = r.sumAA / n;
     const double varS = r.sumBB / n;
     const double cov = r.sumAB / n;
-    out.beta = varB > 1e-12 ? cov / varB : 0.0;
+    out.benchmarkMoves = varB > 1e-12;
+    out.beta = out.benchmarkMoves ? cov / varB : 0.0;
     out.r2 = varB > 1e-12 && varS > 1e-12 ? std::min(cov * cov / (varB * varS), 1.0) : 0.0;
     out.alpha = (ms - out.beta * mb) * 252.0 * 100.0;
     const double sdB = std::sqrt(varB);

@@ -50,6 +50,10 @@ struct SpreadStats {
     double z = 0.0;
     double halfLife = 0.0; // aligned points; 0 when the spread does not revert
     double corr = 0.0;     // of the legs' log returns
+    // A spread that never moves has no z (0 above only sorts it last), and legs whose returns
+    // never move have no correlation (0 above): neither is a measured 0.
+    bool spreadMoves = false;
+    bool legsMove = false;
     std::vector<double> series;
 };
 // The spread of two aligned close lists of one length (at least 1).
@@ -63,6 +67,9 @@ struct BetaFit {
     double r2 = 0.0;
     double volRatio = 0.0;
     double hedge = 0.0;
+    // A benchmark whose returns never move explains nothing: beta, R², the volatility ratio and
+    // the hedge are then no figures at all (0 above), where 0 would read "no hedge needed".
+    bool benchmarkMoves = false;
 };
 // Ordinary least squares of the symbol's daily log returns on the benchmark's, from aligned
 // closes of one length (at least 2).

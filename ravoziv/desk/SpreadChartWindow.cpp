@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/FigureSpinBox.h"
 #include "core/Theme.h"
@@ -27,7 +28,13 @@ namespace quorvane {
 
 namespace {
 
-double zOf(double v, double mean, double stdDev) { return stdDev > 1e-9 ? (v - mean) / stdDev : 0.0; }
+// A spread that never moved has no z: a point is no number of deviations from a mean it sits
+// on, so "+0.00σ" would read as measured calm where nothing was measured.
+constexpr double kLeastDeviation = 1e-9;
+
+double zOf(double v, double mean, double stdDev) {
+    return stdDev > kLeastDeviation ? (v - mean) / stdDev : std::numeric_limits<double>::quiet_NaN();
+}
 
 QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
@@ -67,6 +74,8 @@ std::optional<SpreadStats> spreadOf(const std::vector<QuorvaneBar>& a, const std
 }
 
 QColor spreadZColour(double z) {
+    if (!std::isfinite(z))
+        return kTextDimmed;
     const double t = std::min(0.5 * std::fabs(z), 1.0);
     return QColor(int(kLong.red() + t * (kShort.red() - kLong.red())),
                   int(kLong.green() + t * (kShort.green() - kLong.green())),
@@ -116,9 +125,13 @@ void SpreadCurveWidget::paintEvent(QPaintEvent*) {
     meanPen.setDashPattern({4, 4});
     p.setPen(meanPen);
     p.drawLine(QPointF(plot.x, y(mean)), QPointF(plot.x + plot.w, y(mean)));
+    // A spread that never moved has no deviation bands: they would all lie on the mean, their
+    // captions stacked on its own.
+    const bool banded = stdDev > kLeastDeviation;
     p.setPen(QPen(kTextDimmed, 1, Qt::DotLine));
     for (double k : {-2.0, -1.0, 1.0, 2.0})
-        p.drawLine(QPointF(plot.x, y(mean + k * stdDev)), QPointF(plot.x + plot.w, y(mean + k * stdDev)));
+        if (banded)
+            p.drawLine(QPointF(plot.x, y(mean + k * stdDev)), QPointF(plot.x + plot.w, y(mean + k * stdDev)));
 
     const double last = values.back();
     const double zLast = zOf(last, mean, stdDev);
@@ -159,6 +172,8 @@ void SpreadCurveWidget::paintEvent(QPaintEvent*) {
         double k;
     } captions[] = {{"+1\u03C3", 1}, {"-1\u03C3", -1}, {"+2\u03C3", 2}, {"-2\u03C3", -2}, {"\u03BC", 0}};
     for (const auto& c : captions) {
+        if (c.k != 0 && !banded)
+            continue;
         p.setPen(c.k == 0 ? kAccent : kTextDimmed);
         const double ly = y(mean + c.k * stdDev);
         p.drawText(QRectF(plot.x + plot.w - 26, ly - 7, 26, 14), Qt::AlignRight | Qt::AlignVCenter,
@@ -196,7 +211,8 @@ void SpreadCurveWidget::paintEvent(QPaintEvent*) {
         small.setWeight(QFont::Normal);
         const double hz = zOf(hv, mean, stdDev);
         const QString valueText = numtext::asprintfPlusOnZero("%+.2f", hv);
-        const QString zText = numtext::asprintfPlusOnZero("Z %+.2f\u03C3", hz);
+        const QString zText = std::isfinite(hz) ? numtext::asprintfPlusOnZero("Z %+.2f\u03C3", hz)
+                                                : QStringLiteral("Z ") + numtext::missing();
         const int W = std::max(QFontMetrics(bold).horizontalAdvance(valueText),
                                QFontMetrics(small).horizontalAdvance(zText));
         const double cw = W + 14;

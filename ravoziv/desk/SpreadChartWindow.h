@@ -26,7 +26,7 @@ struct SpreadStats {
     std::vector<double> values; // oldest first
     double mean = 0.0;
     double stdDev = 0.0; // population
-    double z = 0.0;      // of the last value; 0 when the deviation is below 1e-9
+    double z = 0.0;      // of the last value; NaN (no z) when the deviation is below 1e-9
 };
 
 // Bars as (seconds, close) samples: stored millisecond times are brought to seconds, so the day
@@ -35,7 +35,7 @@ std::vector<TimedValue> closesBySecond(const std::vector<QuorvaneBar>& bars);
 // The spread of the last `window` common days; none below 4 pairs.
 std::optional<SpreadStats> spreadOf(const std::vector<QuorvaneBar>& a, const std::vector<QuorvaneBar>& b, double ratio,
                                     std::size_t window = 100);
-// kLong at z 0 blending to kShort from |z| 2 on.
+// kLong at z 0 blending to kShort from |z| 2 on; dimmed for no z.
 QColor spreadZColour(double z);
 
 class SpreadCurveWidget : public QWidget {

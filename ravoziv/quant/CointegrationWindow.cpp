@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -153,7 +154,9 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     double z = 0.0;
     if (m_hasResult && !m_residuals.empty()) {
         mo = pairstats::moments(m_residuals);
-        z = mo.sd > 1e-12 ? (m_residuals.back() - mo.mean) / mo.sd : 0.0;
+        // Residuals that never moved (legs that track each other exactly) leave the spread no
+        // deviation to be measured in: no z, where "0.00" would read as a spread at its mean.
+        z = mo.sd > 1e-12 ? (m_residuals.back() - mo.mean) / mo.sd : std::numeric_limits<double>::quiet_NaN();
     }
     const QColor zColour = z >= 0.5 ? kLong : z <= -0.5 ? kShort : kTextMuted;
     QList<dense::HeaderField> fields;

@@ -193,6 +193,7 @@ void PairSpreadWindow::recompute() {
     m_ratio = s.ratio;
     m_z = s.z;
     m_latestZ = s.latestZ;
+    m_latestZMeasured = s.latestZMeasured;
     const std::int64_t now = fixedOrWallNowMs();
     if (std::abs(m_latestZ - m_previousZ) >= 0.05) {
         m_flashDirection = m_latestZ > m_previousZ ? 1 : -1;
@@ -249,7 +250,8 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     }
     QList<dense::HeaderField> fields;
     if (data) {
-        fields << dense::HeaderField{tr_("Z-SCORE"), numtext::number(m_latestZ, 'f', 2), zColour}
+        fields << dense::HeaderField{tr_("Z-SCORE"), m_latestZMeasured ? numtext::number(m_latestZ, 'f', 2) : QString(),
+                                     zColour}
                << dense::HeaderField{tr_("HEDGE BETA"), numtext::number(m_beta, 'f', 3), kChart4}
                << dense::HeaderField{
                       tr_("HALF-LIFE"),
@@ -301,7 +303,7 @@ void PairSpreadWindow::paintHeatStrip(QPainter& p, int w) {
     p.setFont(bold);
     p.setPen(kTextPrimary);
     p.drawText(QRect(QPoint(10, 102), QPoint(5 + cells * cw, 127)), Qt::AlignRight | Qt::AlignVCenter,
-               numtext::number(m_latestZ, 'f', 2));
+               m_latestZMeasured ? numtext::number(m_latestZ, 'f', 2) : numtext::missing());
     p.restore();
 }
 

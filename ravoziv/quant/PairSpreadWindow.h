@@ -40,6 +40,7 @@ public:
     const std::vector<double>& zSeries() const { return m_z; }
     const QString& message() const { return m_message.text(); }
     double latestZ() const { return m_latestZ; }
+    bool latestZMeasured() const { return m_latestZMeasured; }
     double hedgeBeta() const { return m_beta; }
     double halfLife() const { return m_halfLife; }
     const QString& signalText() const { return m_signal.text(); }
@@ -84,6 +85,7 @@ private:
     // Written again in the desk's language after a switch, from the run's figures.
     LocaleText m_message;
     double m_latestZ = 0.0;
+    bool m_latestZMeasured = false;
     double m_beta = 0.0;
     double m_halfLife = -1.0;
     LocaleText m_signal;

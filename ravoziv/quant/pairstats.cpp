@@ -74,6 +74,7 @@ PairSpread pairSpread(const std::vector<double>& longs, const std::vector<double
         const double sd = std::sqrt(std::max(sq / double(w) - mu * mu, 0.0));
         if (sd > 1e-9)
             out.z[i] = (r[i] - mu) / sd;
+        out.latestZMeasured = sd > 1e-9;
     }
     out.latestZ = n ? out.z.back() : 0.0;
 

@@ -40,6 +40,9 @@ struct PairSpread {
     std::vector<double> ratio; // long / short, 0 where the short close is at or below zero
     std::vector<double> z;     // rolling z of the ratio; the first `window` entries are 0
     double latestZ = 0.0;
+    // Whether the ratio moved over the last window: a ratio that held still has no latest z (the
+    // 0 above), where "0.00" would read as a spread measured at its mean.
+    bool latestZMeasured = false;
     double beta = 0.0;      // slope of the long leg's daily log return on the short leg's
     double halfLife = -1.0; // days; -1 when the ratio's AR slope is not in (-1, 0)
 };

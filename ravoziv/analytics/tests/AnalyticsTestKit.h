@@ -8,11 +8,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Sandbox.h"
@@ -23,6 +28,7 @@
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
 #include "KeptPictures.h"
+#include "PaintedCaptionFit.h"
 
 namespace quorvane::analyticstest {
 
@@ -106,6 +112,25 @@ protected:
     static void pump(int rounds = 4) {
         for (int i = 0; i < rounds; ++i)
             QCoreApplication::processEvents();
+    }
+    // The texts painted on the table row that holds `anchor`, left to right as laid out.
+    static QStringList rowTexts(QWidget& w, const QString& anchor) {
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        std::optional<QRectF> at;
+        for (const testkit::PaintedRun& t : page.runs)
+            if (t.text.trimmed() == anchor)
+                at = t.box;
+        if (!at)
+            return {};
+        QList<testkit::PaintedRun> row;
+        for (const testkit::PaintedRun& t : page.runs)
+            if (std::fabs(t.box.center().y() - at->center().y()) < 4)
+                row.append(t);
+        std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.box.x() < b.box.x(); });
+        QStringList out;
+        for (const testkit::PaintedRun& t : row)
+            out.append(t.text.trimmed());
+        return out;
     }
     // Shows and grabs the window, kept for a look in QUORVANE_TEST_PNG_DIR when it is set.
     static QImage shoot(QWidget& w, const QString& name, QSize size = QSize(900, 520)) {

@@ -30,6 +30,7 @@
 #include "analytics/barstats.h"
 #include "market/SessionClock.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
 #include "render/tests/TextRecorder.h"
@@ -86,6 +87,16 @@ TEST_F(BarAnalytics, ScannerRowsHiddenAndSkippedPairs) {
     EXPECT_DOUBLE_EQ(w.rows()[1].z, 0.0);
     EXPECT_DOUBLE_EQ(w.rows()[1].halfLife, 0.0);
     EXPECT_DOUBLE_EQ(w.rows()[1].corr, 0.0);
+    // On screen a spread that never moved has no z and legs that never moved no correlation:
+    // the missing mark, never "+0.00" or "0.00" read as a measured calm or an unrelated pair.
+    w.resize(900, 380);
+    const QStringList still = rowTexts(w, QStringLiteral("GC/SI"));
+    EXPECT_EQ(still, (QStringList{QStringLiteral("GC/SI"), QStringLiteral("+2370.00"), QStringLiteral("+2370.00"),
+                                  QStringLiteral("0.000"), numtext::missing(), QStringLiteral("-"), numtext::missing(),
+                                  QStringLiteral("-")}))
+        << still.join(QLatin1Char('|')).toStdString();
+    const QStringList moving = rowTexts(w, QStringLiteral("ES/NQ"));
+    EXPECT_FALSE(moving.contains(numtext::missing())) << moving.join(QLatin1Char('|')).toStdString();
     // Hidden: YM (none) twice, RTY (four days of five), BZ, ZB and the six crypto and FX pairs;
     // CL/RB share only 15 days and drop out uncounted.
     EXPECT_EQ(w.hiddenCount(), 11);
@@ -341,6 +352,16 @@ TEST_F(BarAnalytics, TrackerFlatBenchmarkAndBetaFlashes) {
         mean += v / double(r.size());
     EXPECT_NEAR(w.rows()[0].alpha, mean * 25200.0, 1e-9);
     EXPECT_EQ(w.flashes().endMs(QStringLiteral("AAPL")), 0);
+    // Against a benchmark that never moved nothing is measured: beta, R2, the volatility ratio,
+    // the hedge and the profile read the missing mark, never "+0.000", "+0.00" (no hedge needed)
+    // or "Low beta / idio"; the name's own drift stays its alpha.
+    w.resize(900, 360);
+    const QStringList flat = rowTexts(w, QStringLiteral("AAPL"));
+    const QString m = numtext::missing();
+    EXPECT_EQ(flat,
+              (QStringList{QStringLiteral("AAPL"), m, QString::asprintf("%+.2f%%", w.rows()[0].alpha), m, m, m, m}))
+        << flat.join(QLatin1Char('|')).toStdString();
+    shoot(w, QStringLiteral("betaTracker-flatBenchmark"), QSize(900, 360));
 
     const std::vector<double> spy = walk(80, 400.0, 0.01, 6);
     ingest(QStringLiteral("SPY"), dailyBars(spy));
@@ -654,6 +675,25 @@ TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
     ASSERT_TRUE(agg.windows[0].isSharpe.has_value());
     EXPECT_DOUBLE_EQ(*agg.windows[0].isSharpe, 0.0);
     EXPECT_EQ(agg.windows[0].isDays, 24);
+
+    // A steady climb never crosses an entry level: no half trades, every Sharpe is 0 and the
+    // efficiency, out of sample over in sample, is no ratio: the header reads the missing mark
+    // beside "WF EFFICIENCY", never "0.00" as if an edge had gone.
+    std::vector<double> climb;
+    for (int i = 0; i < 240; ++i)
+        climb.push_back(100.0 + 0.5 * i);
+    ingest(QStringLiteral("QQQ"), dailyBars(climb));
+    w.runButton()->click();
+    ASSERT_GT(agg.counted, 0);
+    ASSERT_DOUBLE_EQ(agg.avgIsSharpe, 0.0);
+    w.resize(980, 640);
+    const testkit::PaintedPage page = testkit::paintedPage(w.statsPanel());
+    const auto label = std::find_if(page.runs.begin(), page.runs.end(), [](const testkit::PaintedRun& r) {
+        return r.text.trimmed() == tr_("WF EFFICIENCY");
+    });
+    ASSERT_NE(label, page.runs.end());
+    ASSERT_NE(std::next(label), page.runs.end());
+    EXPECT_EQ(std::next(label)->text.trimmed(), numtext::missing());
 }
 
 // The ledger's columns and the chart's key in the languages that run longest or right to left, at

@@ -18,6 +18,7 @@
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/journalstats.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 using namespace quorvane;
 using namespace quorvane::analyticstest;
@@ -95,6 +96,14 @@ TEST_F(JournalAnalytics, SlippageInBasisPointsAndDollarsPerSymbol) {
     EXPECT_NEAR(w.totalDrag(), 25.0, 1e-9);
     EXPECT_EQ(w.fillCount(), 4);
     shoot(w, QStringLiteral("slippageAnalyzer"), QSize(900, 360));
+    // A symbol of market orders alone measured nothing: its slippage reads the missing mark,
+    // never "+0.00" bps and "+$0.00" as if every fill had landed on its price.
+    const QString m = numtext::missing();
+    const QStringList market = rowTexts(w, QStringLiteral("NQ"));
+    EXPECT_EQ(market, (QStringList{QStringLiteral("NQ"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                                   m, m, m, m}))
+        << market.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(rowTexts(w, QStringLiteral("ES")).contains(m));
 }
 
 // A sell filled four tenths of a cent above its limit saved a fraction of a cent: the header's

@@ -3,6 +3,7 @@
 #include "desk/SpreadChartWindow.h"
 
 #include "DeskTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -118,10 +119,19 @@ TEST_F(SpreadPanel, OverTheEnginesBarsWithHover) {
     EXPECT_EQ(hover(plot.left() - 5), -1);
     EXPECT_EQ(hover(plot.right()), 99);
 
-    // The same symbol twice: a flat spread of zeros.
+    // The same symbol twice: a flat spread of zeros has no z, never "+0.00σ" as if measured at
+    // its mean, neither in the readout nor in the hover's note.
     w.symbolB()->setText(QStringLiteral("SPA"));
     EXPECT_EQ(w.statValue(0)->text(), QStringLiteral("+0.00"));
     EXPECT_EQ(w.statValue(2)->text(), QStringLiteral("0.000"));
-    EXPECT_EQ(w.statValue(3)->text(), QStringLiteral("+0.00\u03C3"));
+    EXPECT_EQ(w.statValue(3)->text(), QStringLiteral("\u2014"));
     EXPECT_TRUE(w.statValue(3)->styleSheet().contains(QStringLiteral("font-weight:600")));
+    EXPECT_EQ(hover(plot.right()), 99);
+    QStringList note;
+    for (const testkit::PaintedRun& r : testkit::paintedPage(w.curve()).runs)
+        note << r.text.trimmed();
+    EXPECT_TRUE(note.contains(QStringLiteral("Z \u2014"))) << note.join(QLatin1Char('|')).toStdString();
+    // No deviation bands either: their captions would stack on the mean's.
+    EXPECT_FALSE(note.join(QLatin1Char('|')).contains(QStringLiteral("\u03C3")))
+        << note.join(QLatin1Char('|')).toStdString();
 }

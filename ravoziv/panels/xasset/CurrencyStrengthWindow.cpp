@@ -60,6 +60,10 @@ void CurrencyStrengthWindow::onFetched(const QByteArray& bytes) {
         const QJsonValue change = cell.value(QLatin1String("change_pct"));
         if (base.isEmpty() || !change.isDouble() || !std::isfinite(change.toDouble()))
             continue;
+        // The grid's diagonal (a currency against itself, sent as 0) is no cross rate: counted, it
+        // pulled a currency with few priced crosses further towards 0 than one with many.
+        if (base == cell.value(QLatin1String("quote")).toString())
+            continue;
         means[base].add(change.toDouble());
     }
     double largest = 1e-9;

@@ -2,6 +2,8 @@
 #include "panels/xasset/FxMatrixWindow.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QPair>
 #include <QPainter>
 #include <QTimer>
 
@@ -92,6 +94,7 @@ void FxMatrixWindow::onFetched(const QByteArray& bytes) {
             m_matrix[i] = feed::figureOrGap(cell.value(QLatin1String("change_pct")));
         }
         m_currencies = names;
+        placeByNames(cells);
     }
     const int64_t now = fixedOrWallNowMs();
     bool flashed = false;
@@ -103,6 +106,42 @@ void FxMatrixWindow::onFetched(const QByteArray& bytes) {
     m_status = feed::replyStatus(!m_strengths.isEmpty());
     m_lastUpdate = OwnStamp::now();
     update();
+}
+
+void FxMatrixWindow::placeByNames(const QJsonArray& cells) {
+    // Read by position alone, a reply whose rows or cells come in another order than row-major
+    // drew a cross's change under another pair's headings (rows USD, JPY sent as JPY, USD put the
+    // yen's changes on the dollar's row). Where every cell names its pair and the pairs name
+    // exactly the grid's currencies, each change goes under its own pair instead; the order of
+    // first naming is the row-major order of a well-formed reply, so that one reads as before.
+    const int n = int(m_currencies.size());
+    QStringList order;
+    QList<QPair<int, int>> pairs;
+    for (const QJsonValue& value : cells) {
+        const QJsonObject cell = value.toObject();
+        const QString base = cell.value(QLatin1String("base")).toString();
+        const QString quote = cell.value(QLatin1String("quote")).toString();
+        if (base.isEmpty() || quote.isEmpty())
+            return;
+        for (const QString& name : {base, quote})
+            if (!order.contains(name))
+                order.append(name);
+        pairs.append({int(order.indexOf(base)), int(order.indexOf(quote))});
+    }
+    if (order.size() != n)
+        return;
+    // A pair sent twice keeps its first change; the pair it stood in for is a gap.
+    QList<double> placed(qsizetype(n) * n, std::numeric_limits<double>::quiet_NaN());
+    QList<bool> filled(placed.size(), false);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const qsizetype at = qsizetype(pairs[i].first) * n + pairs[i].second;
+        if (filled[at])
+            continue;
+        filled[at] = true;
+        placed[at] = m_matrix[i];
+    }
+    m_currencies = order;
+    m_matrix = placed;
 }
 
 void FxMatrixWindow::onFetchFailed(const QString& error) {

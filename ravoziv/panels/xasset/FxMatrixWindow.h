@@ -17,6 +17,7 @@
 
 #include "selftest/FixedClock.h"
 
+class QJsonArray;
 class QTimer;
 
 namespace quorvane {
@@ -61,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Puts each cell of a square reply under the pair it names; see the source.
+    void placeByNames(const QJsonArray& cells);
     EngineHandle* m_engine;
     PanelDataFetcher* m_fetcher;
     QTimer* m_refreshTimer;

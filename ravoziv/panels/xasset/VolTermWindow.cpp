@@ -1,11 +1,13 @@
 // The volatility term structure; see VolTermWindow.h.
 #include "panels/xasset/VolTermWindow.h"
 
+#include <QDate>
 #include <QPainter>
 #include <QPolygonF>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
@@ -72,31 +74,38 @@ void VolTermWindow::refresh() {
 
 VolTermWindow::Val VolTermWindow::readHistory(const QByteArray& body) {
     const QStringList lines = QString::fromUtf8(body).trimmed().split(QLatin1Char('\n'));
-    for (qsizetype i = lines.size() - 1; i >= 1; --i) {
+    Val out;
+    for (qsizetype i = lines.size() - 1; i >= 1 && out.recent.size() < kRecentCloses; --i) {
         const QStringList fields = lines[i].split(QLatin1Char(','));
         if (fields.size() < 2)
             continue;
         bool ok = false;
         const double v = fields.last().trimmed().toDouble(&ok);
         if (ok && std::isfinite(v) && v > 0)
-            return {v, fields.first().trimmed(), true};
+            out.recent.append({fields.first().trimmed(), v});
     }
-    return {};
+    if (!out.recent.isEmpty())
+        out = {out.recent.first().value, out.recent.first().date, true, out.recent};
+    return out;
 }
 
 void VolTermWindow::onFetched(const QString& tag, const QByteArray& body) {
     const Val v = readHistory(body);
-    ingest(tag, v.value, v.date, v.ok);
+    ingest(tag, v);
 }
 
 void VolTermWindow::onFailed(const QString& tag, const QString& message) {
     if (m_errorText.isEmpty())
         m_errorText = message;
-    ingest(tag, 0, QString(), false);
+    ingest(tag, Val{});
 }
 
 void VolTermWindow::ingest(const QString& id, double value, const QString& date, bool ok) {
-    m_values.insert(id, {value, date, ok});
+    ingest(id, ok ? Val{value, date, true, {{date, value}}} : Val{value, date, false, {}});
+}
+
+void VolTermWindow::ingest(const QString& id, const Val& reading) {
+    m_values.insert(id, reading);
     if (m_pending > 0)
         --m_pending;
     if (m_pending == 0)
@@ -112,16 +121,45 @@ uint64_t VolTermWindow::fingerprint(const QList<Point>& points) {
     return hash;
 }
 
+QString VolTermWindow::curveDay(const QList<Val>& tenors) {
+    // The day the most tenors have a close on, the newest of those: a file published a day ahead
+    // of the others, or one left days behind, would otherwise set a close of one day beside the
+    // others' closes of another, and the curve's slope would be the days' move.
+    QHash<QString, int> held;
+    QString best;
+    int bestCount = 0;
+    QDate bestDay;
+    for (const Val& v : tenors)
+        for (const Close& c : v.recent) {
+            const int count = ++held[c.date];
+            QDate day = QDate::fromString(c.date, QStringLiteral("MM/dd/yyyy"));
+            if (!day.isValid())
+                day = QDate::fromString(c.date, Qt::ISODate);
+            if (count > bestCount || (count == bestCount && day.isValid() && (!bestDay.isValid() || day > bestDay))) {
+                best = c.date;
+                bestCount = count;
+                bestDay = day;
+            }
+        }
+    return best;
+}
+
 void VolTermWindow::rebuild() {
     m_points.clear();
     m_asOfDate.clear();
+    QList<Val> tenors;
+    for (int i = 0; i < kCurveSources; ++i)
+        tenors.append(m_values.value(QLatin1String(kVolSources[i].id)));
+    const QString day = curveDay(tenors);
     for (int i = 0; i < kCurveSources; ++i) {
-        const Val v = m_values.value(QLatin1String(kVolSources[i].id));
-        if (!v.ok || !(v.value > 0))
+        // A tenor without a close on the curve's day is a missing tenor.
+        const auto close = std::find_if(tenors[i].recent.cbegin(), tenors[i].recent.cend(),
+                                        [&day](const Close& c) { return c.date == day; });
+        if (!tenors[i].ok || close == tenors[i].recent.cend() || !(close->value > 0))
             continue;
         if (m_points.isEmpty())
-            m_asOfDate = v.date;
-        m_points.append({QLatin1String(kVolSources[i].tenor), v.value});
+            m_asOfDate = close->date;
+        m_points.append({QLatin1String(kVolSources[i].tenor), close->value});
     }
     const auto tile = [this](const char* id, double* value, bool* ok) {
         const Val v = m_values.value(QLatin1String(id));

@@ -27,11 +27,20 @@ class EngineHandle;
 class VolTermWindow : public PerfPanel {
     Q_OBJECT
 public:
+    // A dated close of an index file.
+    struct Close {
+        QString date; // as the file writes it
+        double value = 0;
+    };
     struct Val {
         double value = 0;
         QString date;
         bool ok = false;
+        // The file's last usable closes, newest first (the newest is value and date above): each
+        // tenor's file is published on its own, so the curve is read on a day they share.
+        QList<Close> recent;
     };
+    static constexpr int kRecentCloses = 10;
     struct SourceRow {
         const char* id;    // the index symbol, also the request tag
         const char* tenor; // empty for a tile
@@ -74,6 +83,9 @@ public:
     QString readout() const;
 
     void ingest(const QString& id, double value, const QString& date, bool ok);
+    void ingest(const QString& id, const Val& reading);
+    // The date of the day the most tenors' recent closes share, the newest of those.
+    static QString curveDay(const QList<Val>& tenors);
     void rebuild();
     void startTrace();
     // Freezes the trace at a phase (0..1) for a picture.

@@ -19,11 +19,13 @@
 #include <optional>
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "PaintedPlaces.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineHandle.h"
 #include "data/BarCache.h"
 #include "quant/AnomalyDetectorWindow.h"
@@ -86,6 +88,33 @@ TEST_F(PairSpreadWindowTest, FixtureFiguresAreTheReferenceOnes) {
         << "the short leg's line";
     EXPECT_GT(pixelsLike(img, QRect(QPoint(935, 100), QPoint(946, 129)), kAccent, kBg), 20)
         << "the latest cell's outline";
+}
+
+// Legs that move in a fixed proportion hold their ratio still: its latest z is no figure, so the
+// header and the strip read the missing mark, never "0.00" as if the spread sat at its mean.
+TEST_F(PairSpreadWindowTest, ARatioThatHeldStillHasNoZ) {
+    set(dayBars(0, 90, legA), dayBars(0, 90, [](int d) { return legA(d) / 2; }));
+    PairSpreadWindow w(&engine);
+    ASSERT_TRUE(w.hasData()) << w.message().toStdString();
+    EXPECT_FALSE(w.latestZMeasured());
+    w.resize(960, 640);
+    const testkit::PaintedPage page = testkit::paintedPage(&w);
+    QStringList texts;
+    for (const testkit::PaintedRun& r : page.runs)
+        texts << r.text.trimmed();
+    const qsizetype head = texts.indexOf(tr_("Z-SCORE"));
+    ASSERT_GE(head, 0) << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_LT(head + 1, texts.size());
+    EXPECT_EQ(texts[head + 1], numtext::missing()) << texts.join(QLatin1Char('|')).toStdString();
+    const qsizetype strip = texts.indexOf(QStringLiteral("ROLLING Z-SCORE  (window 60)"));
+    ASSERT_GE(strip, 0);
+    ASSERT_LT(strip + 1, texts.size());
+    EXPECT_EQ(texts[strip + 1], numtext::missing()) << "the strip's latest cell";
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.00"))) << texts.join(QLatin1Char('|')).toStdString();
+
+    setDays(90);
+    w.recompute();
+    EXPECT_TRUE(w.latestZMeasured());
 }
 
 TEST_F(PairSpreadWindowTest, EmptyStatesAndTheirWords) {
@@ -228,6 +257,15 @@ TEST_F(CointegrationWindowTest, IdenticalLegsAreNotCointegratedAndAClearedFieldS
     EXPECT_EQ(w.significance(), QStringLiteral("p >= 10%"));
     EXPECT_EQ(w.status(), QStringLiteral("NOT COINTEGRATED"));
     EXPECT_TRUE(std::isinf(w.halfLife()));
+    // The residuals never move: the spread has no z, never "0.00" as if it sat at its mean.
+    w.resize(960, 640);
+    QStringList texts;
+    for (const testkit::PaintedRun& r : testkit::paintedPage(&w).runs)
+        texts << r.text.trimmed();
+    const qsizetype head = texts.indexOf(tr_("SPREAD Z"));
+    ASSERT_GE(head, 0) << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_LT(head + 1, texts.size());
+    EXPECT_EQ(texts[head + 1], numtext::missing()) << texts.join(QLatin1Char('|')).toStdString();
 
     w.fieldA()->setText(QString());
     w.onRun();

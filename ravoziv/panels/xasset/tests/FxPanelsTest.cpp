@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,6 +92,62 @@ TEST_F(FxPanels, TheGridNeedsASquareOfCells) {
     EXPECT_EQ(matrix.currencies(), QStringList({"USD", "EUR", "JPY", "GBP", "CHF", "CAD", "AUD", "NZD"}));
     ASSERT_EQ(matrix.matrix().size(), 64);
     EXPECT_DOUBLE_EQ(matrix.matrix().at(63), 0.73);
+}
+
+// Each cell names its pair: a reply whose rows or cells come in another order than row-major puts
+// every change under its own base and quote, never under the pair whose place it took.
+TEST_F(FxPanels, ACellIsPlacedByThePairItNames) {
+    // The reference: each change is 0.1 + base index / 10 + quote index / 100, so a misplaced one
+    // reads another pair's figure.
+    const auto change = [](int base, int quote) { return 0.1 + base / 10.0 + quote / 100.0; };
+    std::vector<FxCell> rowMajor;
+    for (int b = 0; b < 8; ++b)
+        for (int q = 0; q < 8; ++q)
+            rowMajor.push_back({kG8[b], kG8[q], QJsonValue(change(b, q))});
+    struct Case {
+        const char* what;
+        std::vector<FxCell> cells;
+    };
+    std::vector<FxCell> rowsSwapped = rowMajor; // JPY's row sent where EUR's belongs
+    std::swap_ranges(rowsSwapped.begin() + 8, rowsSwapped.begin() + 16, rowsSwapped.begin() + 16);
+    std::vector<FxCell> columnMajor;
+    for (int q = 0; q < 8; ++q)
+        for (int b = 0; b < 8; ++b)
+            columnMajor.push_back(rowMajor[std::size_t(b * 8 + q)]);
+    const Case cases[] = {{"row-major", rowMajor}, {"two rows swapped", rowsSwapped}, {"column-major", columnMajor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FxMatrixWindow matrix(nullptr);
+        matrix.resize(900, 520);
+        matrix.onFetched(fxDocument(c.cells));
+        ASSERT_EQ(matrix.currencies().size(), 8);
+        ASSERT_EQ(matrix.matrix().size(), 64);
+        for (int r = 0; r < 8; ++r)
+            for (int col = 0; col < 8; ++col) {
+                const int b = int(std::find(std::begin(kG8), std::end(kG8), matrix.currencies()[r]) - std::begin(kG8));
+                const int q =
+                    int(std::find(std::begin(kG8), std::end(kG8), matrix.currencies()[col]) - std::begin(kG8));
+                ASSERT_LT(b, 8);
+                ASSERT_LT(q, 8);
+                EXPECT_DOUBLE_EQ(matrix.matrix().at(r * 8 + col), change(b, q))
+                    << matrix.currencies()[r].toStdString() << "/" << matrix.currencies()[col].toStdString();
+            }
+    }
+    // A pair sent twice keeps its first change; the pair it stood in for is a gap.
+    std::vector<FxCell> twice = rowMajor;
+    twice[2] = twice[1];
+    FxMatrixWindow matrix(nullptr);
+    matrix.onFetched(fxDocument(twice));
+    ASSERT_EQ(matrix.currencies().size(), 8);
+    const auto at = [&matrix](const char* base, const char* quote) {
+        const qsizetype b = matrix.currencies().indexOf(QLatin1String(base));
+        const qsizetype q = matrix.currencies().indexOf(QLatin1String(quote));
+        return matrix.matrix().at(b * 8 + q);
+    };
+    EXPECT_DOUBLE_EQ(at("USD", "EUR"), change(0, 1));
+    EXPECT_TRUE(std::isnan(at("USD", "JPY")));
+    EXPECT_DOUBLE_EQ(at("USD", "GBP"), change(0, 3));
+    EXPECT_DOUBLE_EQ(at("JPY", "USD"), change(2, 0));
 }
 
 // A change the service did not send (null, the key left out, a text) is no change: its cell reads
@@ -191,6 +248,17 @@ TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
     EXPECT_TRUE(paints(&strength, QStringLiteral("+100")));
     EXPECT_TRUE(paints(&strength, QStringLiteral("-33")));
     EXPECT_TRUE(paints(&strength, QStringLiteral("strongest pair EUR/USD")));
+
+    // The grid's diagonal, each currency against itself at 0, is no cross rate: with it EUR's
+    // mean of two crosses and USD's of one were pulled to 0 unevenly, USD reading -25, not -33.
+    strength.onFetched(fxDocument({{"EUR", "EUR", QJsonValue(0.0)},
+                                   {"EUR", "USD", QJsonValue(0.40)},
+                                   {"EUR", "JPY", QJsonValue(0.20)},
+                                   {"USD", "USD", QJsonValue(0.0)},
+                                   {"USD", "JPY", QJsonValue(-0.10)}}));
+    ASSERT_EQ(strength.rows().size(), 2);
+    EXPECT_DOUBLE_EQ(strength.rows().at(0).score, 100.0);
+    EXPECT_NEAR(strength.rows().at(1).score, -33.333, 0.001);
 
     // All means zero: every score 0, muted.
     strength.onFetched(fxDocument({{"EUR", "USD", QJsonValue(0.0)}, {"USD", "EUR", QJsonValue(0.0)}}));

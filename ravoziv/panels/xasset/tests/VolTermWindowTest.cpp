@@ -103,6 +103,52 @@ TEST_F(VolTermTest, RegimeFromTheFrontToTheThreeMonthPoint) {
     }
 }
 
+// Each index file is published on its own: the curve is one day's closes, the day the most
+// tenors share (the newest of those), never one file's close of a day beside another's of the
+// next. A tenor without a close on that day is a missing tenor.
+TEST_F(VolTermTest, TheCurveIsOneDaysCloses) {
+    const auto file = [](const char* rows) { return QByteArray("DATE,OPEN,HIGH,LOW,CLOSE\n") + rows; };
+    struct DayCase {
+        const char* what;
+        QList<QPair<const char*, QByteArray>> files;
+        QList<QPair<QString, double>> points;
+        const char* asOf;
+        const char* regime;
+    };
+    const DayCase cases[] = {
+        {"the one-month file a day ahead",
+         {{"VIX9D", file("08/10/2026,1,1,1,15\n08/11/2026,1,1,1,15.2\n")},
+          {"VIX", file("08/10/2026,1,1,1,15.9\n08/11/2026,1,1,1,16\n08/12/2026,1,1,1,24\n")},
+          {"VIX3M", file("08/10/2026,1,1,1,17.8\n08/11/2026,1,1,1,18\n")},
+          {"VIX6M", file("08/10/2026,1,1,1,19\n08/11/2026,1,1,1,19.1\n")}},
+         {{"9D", 15.2}, {"1M", 16}, {"3M", 18}, {"6M", 19.1}},
+         "08/11/2026",
+         "contango"},
+        {"the one-year file left days behind",
+         {{"VIX9D", file("08/10/2026,1,1,1,15\n08/11/2026,1,1,1,15.2\n")},
+          {"VIX", file("08/10/2026,1,1,1,15.9\n08/11/2026,1,1,1,15.5\n")},
+          {"VIX1Y", file("08/03/2026,1,1,1,30\n08/04/2026,1,1,1,31\n")}},
+         {{"9D", 15.2}, {"1M", 15.5}},
+         "08/11/2026",
+         "flat"},
+    };
+    for (const DayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < VolTermWindow::kSourceCount; ++i)
+            outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(VolTermWindow::sources()[i].id)).path(),
+                                     HttpReply::json("{}", 404));
+        for (const auto& [id, body] : c.files)
+            outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(id)).path(), HttpReply::json(body));
+        auto panel = makePanel();
+        QList<QPair<QString, double>> points;
+        for (const auto& p : panel->points())
+            points.append({p.first, p.second});
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(panel->asOfDate(), QLatin1String(c.asOf));
+        EXPECT_EQ(panel->regime(), QLatin1String(c.regime));
+    }
+}
+
 TEST_F(VolTermTest, TheReadoutNamesTheOneMonthPointAndHidesWithoutIt) {
     // Without the nine-day index the second point is three months: it is not the VIX.
     answer({{"VIX", "16.40"}, {"VIX3M", "18.75"}, {"VIX6M", "19.5"}});
