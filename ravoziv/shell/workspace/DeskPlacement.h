@@ -22,4 +22,14 @@ class ShellHost;
 // out) the dock goes where the area says, as the build expects.
 void addDockOnDesk(ShellHost& window, ads::DockWidgetArea area, ads::CDockWidget* dock);
 
+// Whether the desk is shown and laid out: no restore, preset, layout or import is placing docks.
+bool deskSettled(const ShellHost& window);
+
+// Keeps each panel the trader opens into a docked column (by any opener: a menu entry, a
+// command, a tab beside its anchor, a closed panel shown again) at least as wide as its panel's
+// least width once the desk has laid it out, taking the room from the widest columns beside it.
+// The docking library splits the desk evenly and hosts a panel in a scroll area: Notes and
+// Contract Specs opened into 224-262 px for panels of 320 and 300 px, behind a sideways scroll.
+void keepOpenedPanelsWhole(ShellHost& window, ads::CDockWidget* dock);
+
 } // namespace quorvane
