@@ -4,6 +4,9 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRect>
 #include <QScrollArea>
@@ -107,6 +110,27 @@ namespace {
 // Marks a dock that was opened as a column of its own at a side of a laid-out desk.
 const char* const kOpenedAside = "quorvane_openedAside";
 
+// Forgets a dock's mark once the docking library moves it anywhere (the trader dragged it out of
+// the column, into another, or afloat): the column it now stands in is the trader's own
+// arrangement, and a new side panel is not laid on top of it.
+class DrMarkForgetter : public QObject {
+public:
+    explicit DrMarkForgetter(QObject* dock) : QObject(dock) { setObjectName(QLatin1String(kName)); }
+    static constexpr char kName[] = "quorvane_openedAsideForgetter";
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ParentChange)
+            watched->setProperty(kOpenedAside, QVariant());
+        return false;
+    }
+};
+
+// Marks the dock, which stands where it opened, as opened aside at that side.
+void drMarkAside(ads::CDockWidget* dock, ads::DockWidgetArea area) {
+    dock->setProperty(kOpenedAside, int(area));
+    if (!dock->findChild<QObject*>(QLatin1String(DrMarkForgetter::kName), Qt::FindDirectChildrenOnly))
+        dock->installEventFilter(new DrMarkForgetter(dock));
+}
+
 // The column an earlier side panel opened at this side of the desk: one area standing alone
 // along the whole of that edge, holding only panels opened there. A column the desk itself laid
 // out (the ladder's, the chart's) is never taken.
@@ -155,13 +179,41 @@ void addDockOnDesk(ShellHost& window, ads::DockWidgetArea area, ads::CDockWidget
         // the newest in front: each a column of its own took a slice of the desk's width (four
         // from the View menu left each under 180 px of a 1400 px window, behind a sideways
         // scroll) and narrowed the desk's own panels with every one.
-        dock->setProperty(kOpenedAside, int(area));
-        if (ads::CDockAreaWidget* column = drOpenedSideColumn(*manager, area)) {
+        if (ads::CDockAreaWidget* column = drOpenedSideColumn(*manager, area))
             manager->addDockWidgetTabToArea(dock, column);
-            return;
-        }
+        else
+            manager->addDockWidget(area, dock);
+        drMarkAside(dock, area);
+        return;
     }
     manager->addDockWidget(area, dock);
+}
+
+QString openedAsideMarks(const ShellHost& window) {
+    QJsonObject marks;
+    if (const ads::CDockManager* manager = window.dockManager())
+        for (const ads::CDockWidget* dock : manager->dockWidgetsMap())
+            if (const QVariant side = dock->property(kOpenedAside); side.isValid() && !dock->objectName().isEmpty())
+                marks.insert(dock->objectName(), side.toInt());
+    return QString::fromUtf8(QJsonDocument(marks).toJson(QJsonDocument::Compact));
+}
+
+void restoreOpenedAsideMarks(ShellHost& window, const QString& marks) {
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager)
+        return;
+    // Laying the saved state out moved every dock: the marks of this session's layout are gone.
+    for (ads::CDockWidget* dock : manager->dockWidgetsMap())
+        dock->setProperty(kOpenedAside, QVariant());
+    const QJsonObject stored = QJsonDocument::fromJson(marks.toUtf8()).object();
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        const int side = it.value().toInt(-1);
+        if (side != ads::LeftDockWidgetArea && side != ads::RightDockWidgetArea && side != ads::TopDockWidgetArea &&
+            side != ads::BottomDockWidgetArea)
+            continue;
+        if (ads::CDockWidget* dock = manager->findDockWidget(it.key()))
+            drMarkAside(dock, ads::DockWidgetArea(side));
+    }
 }
 
 } // namespace quorvane
