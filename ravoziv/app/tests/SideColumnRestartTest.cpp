@@ -4,6 +4,8 @@
 // own beside it, slicing the desk's width again. A panel the trader has dragged out of that column
 // is theirs to place: the next side panel is not laid on top of it.
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <DockAreaWidget.h>
@@ -71,6 +73,12 @@ TEST_F(SideColumnRestart, ASidePanelOpenedAfterANewStartJoinsTheColumnTheLastOne
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->dockAreaWidget(), specs->dockAreaWidget()) << "Notes took a column of its own";
     EXPECT_EQ(second.window->dockManager()->openedDockAreas().size(), columns);
+    // Joined as a tab of a column laid out for Contract Specs, Notes is still given its least width.
+    const auto* scroll = qobject_cast<QScrollArea*>(notes->widget()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr) << "the docking library hosts the panel in its scroll area";
+    EXPECT_TRUE(QTest::qWaitFor([scroll] { return scroll->horizontalScrollBar()->maximum() == 0; },
+                                testkit::kMustHappenMs))
+        << "Notes is " << notes->widget()->width() << " px wide in a column showing " << scroll->viewport()->width();
     second.window->close();
 }
 

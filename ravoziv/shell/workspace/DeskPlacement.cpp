@@ -4,7 +4,6 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
-#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -110,25 +109,29 @@ namespace {
 // Marks a dock that was opened as a column of its own at a side of a laid-out desk.
 const char* const kOpenedAside = "quorvane_openedAside";
 
-// Forgets a dock's mark once the docking library moves it anywhere (the trader dragged it out of
-// the column, into another, or afloat): the column it now stands in is the trader's own
-// arrangement, and a new side panel is not laid on top of it.
-class DrMarkForgetter : public QObject {
-public:
-    explicit DrMarkForgetter(QObject* dock) : QObject(dock) { setObjectName(QLatin1String(kName)); }
-    static constexpr char kName[] = "quorvane_openedAsideForgetter";
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ParentChange)
-            watched->setProperty(kOpenedAside, QVariant());
-        return false;
-    }
-};
+// The column a dock opened aside into, on the dock and on that column alike. A dock the trader
+// drags out of it (to another column, afloat) stands in an area without the same mark, and the
+// column it now stands in is the trader's own arrangement: no new side panel is laid over it. The
+// docking library takes a tab that is not in front out of its area's widgets while it is behind,
+// so where a dock stands is read from its area, not from its parent.
+const char* const kAsideColumn = "quorvane_asideColumn";
 
-// Marks the dock, which stands where it opened, as opened aside at that side.
+bool drStandsWhereItOpened(const ads::CDockWidget* dock) {
+    const ads::CDockAreaWidget* column = dock->dockAreaWidget();
+    const QVariant mark = dock->property(kAsideColumn);
+    return column && mark.isValid() && column->property(kAsideColumn) == mark;
+}
+
+// Marks the dock, which stands where it opened, as opened aside at that side, in its column.
 void drMarkAside(ads::CDockWidget* dock, ads::DockWidgetArea area) {
+    static int columns = 0;
+    ads::CDockAreaWidget* column = dock->dockAreaWidget();
+    if (!column)
+        return;
+    if (!column->property(kAsideColumn).isValid())
+        column->setProperty(kAsideColumn, ++columns);
+    dock->setProperty(kAsideColumn, column->property(kAsideColumn));
     dock->setProperty(kOpenedAside, int(area));
-    if (!dock->findChild<QObject*>(QLatin1String(DrMarkForgetter::kName), Qt::FindDirectChildrenOnly))
-        dock->installEventFilter(new DrMarkForgetter(dock));
 }
 
 // The column an earlier side panel opened at this side of the desk: one area standing alone
@@ -155,7 +158,7 @@ ads::CDockAreaWidget* drOpenedSideColumn(ads::CDockManager& manager, ads::DockWi
             continue;
         const QList<ads::CDockWidget*> held = column->openedDockWidgets();
         if (!held.isEmpty() && std::all_of(held.cbegin(), held.cend(), [area](const ads::CDockWidget* d) {
-                return d->property(kOpenedAside).toInt() == int(area);
+                return drStandsWhereItOpened(d) && d->property(kOpenedAside).toInt() == int(area);
             }))
             return column;
     }
@@ -193,8 +196,8 @@ QString openedAsideMarks(const ShellHost& window) {
     QJsonObject marks;
     if (const ads::CDockManager* manager = window.dockManager())
         for (const ads::CDockWidget* dock : manager->dockWidgetsMap())
-            if (const QVariant side = dock->property(kOpenedAside); side.isValid() && !dock->objectName().isEmpty())
-                marks.insert(dock->objectName(), side.toInt());
+            if (drStandsWhereItOpened(dock) && !dock->objectName().isEmpty())
+                marks.insert(dock->objectName(), dock->property(kOpenedAside).toInt());
     return QString::fromUtf8(QJsonDocument(marks).toJson(QJsonDocument::Compact));
 }
 
@@ -202,9 +205,11 @@ void restoreOpenedAsideMarks(ShellHost& window, const QString& marks) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
         return;
-    // Laying the saved state out moved every dock: the marks of this session's layout are gone.
-    for (ads::CDockWidget* dock : manager->dockWidgetsMap())
+    // The saved state laid out its own columns: the marks of this session's layout are gone.
+    for (ads::CDockWidget* dock : manager->dockWidgetsMap()) {
         dock->setProperty(kOpenedAside, QVariant());
+        dock->setProperty(kAsideColumn, QVariant());
+    }
     const QJsonObject stored = QJsonDocument::fromJson(marks.toUtf8()).object();
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         const int side = it.value().toInt(-1);
