@@ -135,7 +135,7 @@ enum class SkeletonStep {
 enum class GroupSymbolReceiver { BarFeed, ChartHistory, Count };
 
 // The dock manager's signals, per dock.
-enum class DockAddedReceiver { SplitterRepair, Accessibility, SoundsAndHelp, Count };
+enum class DockAddedReceiver { SplitterRepair, Accessibility, SoundsAndHelp, ColumnRoom, Count };
 enum class DockFocusReceiver { SessionEvent, Presence, Count };
 enum class DockFloatReceiver { Cue, Count };
 

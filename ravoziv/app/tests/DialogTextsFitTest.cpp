@@ -54,6 +54,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QListWidget>
@@ -196,6 +197,9 @@ protected:
 
     // The tool window its menu entry opens, once the desk's sizing passes have run.
     static QWidget* openAndSettle(ShellHost& window, const Docked& d) {
+        if (const WorkspaceSession* session = WorkspaceSession::find(window))
+            if (!QTest::qWaitFor([session] { return session->proportionPassesArmed == 0; }, testkit::kMustHappenMs))
+                return nullptr;
         if (!window.openPanelByOpener(d.opener))
             return nullptr;
         QWidget* panel = nullptr;
@@ -211,7 +215,26 @@ protected:
                 return panel && (!session || session->proportionPassesArmed == 0);
             },
             testkit::kMustHappenMs);
-        return shown ? panel : nullptr;
+        if (!shown)
+            return nullptr;
+        // The splitters give the new column its room, and its scroll area the panel its width, in
+        // layout requests the event loop runs one after another: on a busy machine the last pass
+        // had run while they were still queued, and a panel was read at a width its dock had not
+        // yet been given. Every geometry of the window left as it was by a whole pass of the loop.
+        const auto geometries = [&window] {
+            QList<QRect> out;
+            for (const QWidget* c : window.findChildren<QWidget*>())
+                out << c->geometry();
+            return out;
+        };
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                const QList<QRect> before = geometries();
+                QApplication::processEvents();
+                return geometries() == before;
+            },
+            testkit::kMustHappenMs);
+        return settled ? panel : nullptr;
     }
 
     // Each text the window shows (its title, a label, a button, a tip) that the desk has its own

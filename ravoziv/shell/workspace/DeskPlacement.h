@@ -1,6 +1,8 @@
 // Where a panel the trader opens onto a desk that is already laid out goes.
 #pragma once
 
+#include <QString>
+
 #include <ads_globals.h>
 
 namespace ads {
@@ -21,5 +23,23 @@ class ShellHost;
 // (a window not yet shown, the start-up's restore, a preset, a layout or an import being laid
 // out) the dock goes where the area says, as the build expects.
 void addDockOnDesk(ShellHost& window, ads::DockWidgetArea area, ads::CDockWidget* dock);
+
+// Whether the desk is shown and laid out: no restore, preset, layout or import is placing docks.
+bool deskSettled(const ShellHost& window);
+
+// Keeps each panel the trader opens into a docked column (by any opener: a menu entry, a
+// command, a tab beside its anchor, a closed panel shown again) at least as wide as its panel's
+// least width once the desk has laid it out, taking the room from the widest columns beside it.
+// The docking library splits the desk evenly and hosts a panel in a scroll area: Notes and
+// Contract Specs opened into 224-262 px for panels of 320 and 300 px, behind a sideways scroll.
+void keepOpenedPanelsWhole(ShellHost& window, ads::CDockWidget* dock);
+
+// The panels opened aside that still stand where they opened, by dock name, with the side each
+// opened at ({"notes-panel": 2}): the docking library's saved state has no room for them, so the
+// desk keeps them beside it, and a side panel opened after a new start or a layout load joins
+// their column as it did before. A panel the trader has since dragged elsewhere is not among them.
+QString openedAsideMarks(const ShellHost& window);
+// Marks again the panels the desk's saved text names, once their layout has been laid out.
+void restoreOpenedAsideMarks(ShellHost& window, const QString& marks);
 
 } // namespace quorvane

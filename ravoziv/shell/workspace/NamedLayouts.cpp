@@ -23,6 +23,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/workspace/DeskPlacement.h"
 #include "shell/workspace/DockStateRestore.h"
 #include "shell/PanelCatalog.h"
 #include "shell/workspace/LayoutMenus.h"
@@ -147,6 +148,7 @@ bool saveLayout(ShellHost& window, const QString& name) {
     window.panelLedger(nullptr, &visible);
     store.setValue(QStringLiteral("openPanels"), QStringList(visible));
     store.setValue(QStringLiteral("extraPanels"), serializeExtraPanels(window));
+    store.setValue(QStringLiteral("openedAside"), openedAsideMarks(window));
     if (LinkGroupManager* groups = window.linkGroups(); groups && manager) {
         QJsonObject members;
         const QMap<QString, ads::CDockWidget*> docks = manager->dockWidgetsMap();
@@ -185,8 +187,10 @@ bool loadLayout(ShellHost& window, const QString& name) {
         prepareDockState(store.value(QStringLiteral("dockState")).toByteArray(), QStringLiteral("loadLayout"));
     const QByteArray state = classicChartSlotToV3(prepared.state);
     window.ensureKitchenSinkDockForState(state);
-    if (!state.isEmpty() && manager)
+    if (!state.isEmpty() && manager) {
         manager->restoreState(state, 0);
+        restoreOpenedAsideMarks(window, store.value(QStringLiteral("openedAside")).toString());
+    }
 
     // The chart is always shown after a load.
     ads::CDockWidget* chart = nullptr;

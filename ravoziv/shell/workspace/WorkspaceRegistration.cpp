@@ -14,6 +14,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
+#include "shell/workspace/DeskPlacement.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -88,6 +89,8 @@ void registerWorkspace(AppCore& core) {
             });
         }
     });
+    t.dockAdded.fill(DockAddedReceiver::ColumnRoom,
+                     [](W& w, ads::CDockWidget* dock) { keepOpenedPanelsWhole(w, dock); });
     // The close runs before the window hides anything: the desk is taken here, and the
     // forced write when the application quits (after the hide) writes the same desk.
     t.close.fill(CloseStep::PersistWorkspace, [](W& w) {

@@ -51,6 +51,7 @@
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/workspace/DeskPlacement.h"
 #include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "ui/PendingPanelWidget.h"
@@ -238,6 +239,7 @@ QMap<QString, QVariant> buildWorkspaceMap(const ShellHost& window) {
     map.insert(QStringLiteral("workspace/open_panels"), QStringList(all));
     map.insert(QStringLiteral("workspace/open_panels_visible"), QStringList(visible));
     map.insert(QStringLiteral("workspace/extra_panels"), serializeExtraPanels(window));
+    map.insert(QStringLiteral("workspace/opened_aside"), openedAsideMarks(window));
     if (SymbolBus* bus = window.symbolBus(); bus && !bus->symbol().isEmpty())
         map.insert(QStringLiteral("workspace/bus_symbol"), bus->symbol());
     // What the next start opens on goes with the desk: a store that lost its file and gets the
@@ -741,6 +743,7 @@ void restoreWorkspaceApplyState(ShellHost& window) {
             t.detached, t.bodies, t.detachMs, t.restoreMs, reattachMs, sheetMs, clock.elapsed());
     }
     logFormatted(LogLevel::Info, "applyState: restoreState done");
+    restoreOpenedAsideMarks(window, livesettings::value(QStringLiteral("workspace/opened_aside")).toString());
     remapFloatsToCurrentScreens(window);
 
     if (!blob.isEmpty() && window.panelDocks()) {
