@@ -40,14 +40,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int appendRow();
+    // The last column takes the table's width the others leave, and every row its text's height.
+    void fitToWidth();
 
     QTableWidget* m_table = nullptr;
     QLabel* m_footer = nullptr;
     int m_columns = 1;
     bool m_sized = false;
+    bool m_fitting = false;
 };
 
 } // namespace quorvane
