@@ -231,15 +231,25 @@ bool ChartReadoutDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChartReadoutDialog::fitToWidth() {
-    if (!m_sized || m_fitting)
+    if (!m_sized)
         return;
+    // Taller rows can bring the scroll bar at once, and the narrower table is fitted again.
+    if (m_fitting) {
+        m_fitAgain = true;
+        return;
+    }
     m_fitting = true;
-    QHeaderView* header = m_table->horizontalHeader();
-    int others = 0;
-    for (int c = 0; c < m_columns - 1; ++c)
-        others += m_table->columnWidth(c);
-    m_table->setColumnWidth(m_columns - 1, std::max(header->minimumSectionSize(), m_table->viewport()->width() - others));
-    m_table->resizeRowsToContents();
+    const int least = m_table->horizontalHeader()->minimumSectionSize();
+    for (int pass = 0; pass < 3; ++pass) {
+        m_fitAgain = false;
+        int others = 0;
+        for (int c = 0; c < m_columns - 1; ++c)
+            others += m_table->columnWidth(c);
+        m_table->setColumnWidth(m_columns - 1, std::max(least, m_table->viewport()->width() - others));
+        m_table->resizeRowsToContents();
+        if (!m_fitAgain)
+            break;
+    }
     m_fitting = false;
 }
 

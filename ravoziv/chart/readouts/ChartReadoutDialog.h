@@ -51,7 +51,8 @@ private:
     QLabel* m_footer = nullptr;
     int m_columns = 1;
     bool m_sized = false;
-    bool m_fitting = false;
+    bool m_fitting = false;  // the rows are being fitted to the table's width
+    bool m_fitAgain = false; // the width changed while they were
 };
 
 } // namespace quorvane
