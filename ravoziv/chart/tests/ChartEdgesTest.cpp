@@ -809,8 +809,9 @@ TEST_F(ChartEdgesTest, BeforeTheFirstPrintThePricePillShowsTheCloseTheCandleShow
         // The header always reads the traded close; over real candles nothing writes the other.
         const QStringList heard = texts.heard();
         EXPECT_TRUE(heard.contains(QString::number(shown, 'f', 2))) << heard.join(" | ").toStdString();
-        if (k.real)
+        if (k.real) {
             EXPECT_FALSE(heard.contains(QString::number(last.ha_close, 'f', 2))) << heard.join(" | ").toStdString();
+        }
 
         // The pill stands at that price, in the colour of its move from the bar before.
         const ChartTheme& t = chart->chartTheme();
