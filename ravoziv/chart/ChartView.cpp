@@ -243,21 +243,29 @@ bool ChartView::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) 
     const auto* r = m_chart.series().rows();
     if (!r || m_layout.visibleCount == 0)
         return false;
+    // The bar that holds the time, the last in view to start at or before it: a minute chart's
+    // 09:34 is in the 09:30 bar of five minutes, and Tuesday afternoon in Tuesday's daily bar,
+    // not in the bar whose start is nearest. Past the last bar in view the time is held only
+    // while the next bar has not begun (the newest bar until its end).
     const uint64_t end = m_layout.visibleFirst + m_layout.visibleCount;
-    if (ms < ChartSeries::rowTimeMs(r[m_layout.visibleFirst].time) || ms > ChartSeries::rowTimeMs(r[end - 1].time))
+    if (ms < ChartSeries::rowTimeMs(r[m_layout.visibleFirst].time))
         return false;
     uint64_t lo = m_layout.visibleFirst, hi = end;
     while (lo < hi) {
         const uint64_t mid = (lo + hi) / 2;
-        if (ChartSeries::rowTimeMs(r[mid].time) < ms)
+        if (ChartSeries::rowTimeMs(r[mid].time) <= ms)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo > m_layout.visibleFirst &&
-        ms - ChartSeries::rowTimeMs(r[lo - 1].time) <= ChartSeries::rowTimeMs(r[lo].time) - ms)
-        --lo;
-    x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
+    const uint64_t holding = lo - 1;
+    if (holding == end - 1 && ms > ChartSeries::rowTimeMs(r[holding].time)) {
+        const uint64_t count = m_chart.series().rowCount();
+        const int64_t next = end < count ? ChartSeries::rowTimeMs(r[end].time) : m_chart.series().lastBarEndMs();
+        if (ms >= next)
+            return false;
+    }
+    x = float(m.plotLeft + (double(holding) - m.firstPos + 0.5) * m.barWidth);
     return true;
 }
 

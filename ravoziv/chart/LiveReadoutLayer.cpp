@@ -1,6 +1,7 @@
 // The live readouts: the header's readout, the last price's line and pills, the time labels,
 // the crosshair, a linked crosshair and the button back to the newest bars.
 #include "chart/LiveReadoutLayer.h"
+#include "chart/ChartBarsView.h"
 #include "chart/ChartRowPrice.h"
 
 #include "chart/ChartLines.h"
@@ -102,14 +103,16 @@ struct LiveReadoutLayer::PriceLine {
 // The last price, and the visible volume profile's point of control when that pass set one;
 // upper pill first, and a pill below another is pushed down so they never overlap.
 LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& view) const {
-    const QuorvaneChartV2HaBar* r = view.bars.rows;
     const uint64_t count = view.rowCount;
     const ChartTheme& theme = *view.theme;
     const CoordinateMapper& m = *view.mapper;
     const float plotBottom = view.plotTop + view.plotHeight;
     PriceLine line;
-    const double p = chartprice::known(m_in.lastTradePrice) ? m_in.lastTradePrice : r[count - 1].ha_close;
-    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
+    // Before the first print the newest bar's close stands in, as its candle shows it: over real
+    // candles the smoothed close is a price no one traded, apart from the header's and the candle's.
+    const ChartBarsView& bars = view.bars;
+    const double p = chartprice::known(m_in.lastTradePrice) ? m_in.lastTradePrice : bars.close(count - 1);
+    const double ref = count >= 2 ? bars.close(count - 2) : bars.open(count - 1);
     line.y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
     struct Placed {
         double price;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -89,7 +90,16 @@ ChartReadoutDialog::ChartReadoutDialog(const QString& title, const QList<QString
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(true);
     m_table->setShowGrid(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The last column takes the rest of the table's width, set here rather than stretched by the
+    // header: the header stretches a turn of the loop later, so rows fitted to their texts when
+    // the scroll bar of a long readout came, the window was narrowed or a column dragged were cut
+    // at the width they then had.
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != m_columns - 1)
+            fitToWidth();
+    });
     m_table->setUpdatesEnabled(false);
     layout->addWidget(m_table, 1);
 
@@ -208,9 +218,39 @@ void ChartReadoutDialog::showEvent(QShowEvent* event) {
             m_table->setColumnWidth(0, w * 3 / 10);
         for (int c = 1; c <= n - 2; ++c)
             m_table->setColumnWidth(c, std::max(80, w / (n + 1)));
-        m_table->resizeRowsToContents();
+        fitToWidth();
     }
     m_table->setUpdatesEnabled(true);
+}
+
+bool ChartReadoutDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+        fitToWidth();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ChartReadoutDialog::fitToWidth() {
+    if (!m_sized)
+        return;
+    // Taller rows can bring the scroll bar at once, and the narrower table is fitted again.
+    if (m_fitting) {
+        m_fitAgain = true;
+        return;
+    }
+    m_fitting = true;
+    const int least = m_table->horizontalHeader()->minimumSectionSize();
+    for (int pass = 0; pass < 3; ++pass) {
+        m_fitAgain = false;
+        int others = 0;
+        for (int c = 0; c < m_columns - 1; ++c)
+            others += m_table->columnWidth(c);
+        m_table->setColumnWidth(m_columns - 1, std::max(least, m_table->viewport()->width() - others));
+        m_table->resizeRowsToContents();
+        if (!m_fitAgain)
+            break;
+    }
+    m_fitting = false;
 }
 
 void ChartReadoutDialog::runModal(ChartReadoutDialog& dialog) {

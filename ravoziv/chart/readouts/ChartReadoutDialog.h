@@ -40,14 +40,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int appendRow();
+    // The last column takes the table's width the others leave, and every row its text's height.
+    void fitToWidth();
 
     QTableWidget* m_table = nullptr;
     QLabel* m_footer = nullptr;
     int m_columns = 1;
     bool m_sized = false;
+    bool m_fitting = false;  // the rows are being fitted to the table's width
+    bool m_fitAgain = false; // the width changed while they were
 };
 
 } // namespace quorvane

@@ -1173,7 +1173,10 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     const CoordinateMapper m = mapper(*chart);
     bool inside = false;
     const int64_t tLast = int64_t(r[last].time) * 1000;
-    EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(tLast - 20000, m, inside), m.xForRow(double(last)));
+    // Twenty seconds before the last bar's start is forty into the bar before it, which holds it.
+    EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(tLast - 20000, m, inside), m.xForRow(double(last - 1)));
+    EXPECT_TRUE(inside);
+    EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(tLast + 20000, m, inside), m.xForRow(double(last)));
     EXPECT_TRUE(inside);
     EXPECT_GT(chart->drawings().levelTimeToXUnclamped(tLast + 60000, m, inside), m.xForRow(double(last)));
     EXPECT_FALSE(inside);
@@ -1671,5 +1674,52 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
                    std::abs(p.x2 - h.x2) <= 1 && std::abs(p.y2 - h.y2) <= 1;
         });
         EXPECT_NE(same, pannedHits.end()) << h.id << " part " << h.part;
+    }
+}
+
+// A line drawn on the minute chart, seen on a longer timeframe: its ends stood on the bar whose
+// start was nearest, so an end at the 09:34 minute stood on the 09:35 five-minute bar and one at
+// 15:00 on Tuesday on Wednesday's daily bar, a bar the price it marks never traded in. Each end
+// stands on the bar that holds its time.
+TEST_F(ChartDrawingTest, ALineDrawnOnTheMinutesStandsOnTheBarsHoldingItsTimesOnALongerTimeframe) {
+    auto minutes = chartOn();
+    const auto rowStarting = [&](int64_t minuteOfBucket, int64_t bucketMin, uint64_t from) {
+        for (uint64_t i = from;; ++i)
+            if ((minutes->series().rows()[i].time / 60) % bucketMin == minuteOfBucket)
+                return i;
+    };
+    // Ends in the later half of their five-minute bars.
+    const uint64_t a = rowStarting(4, 5, 120), b = rowStarting(3, 5, 170);
+    const CoordinateMapper m = mapper(*minutes);
+    minutes->drawings().setDrawTool(Tool::Trendline);
+    QSignalSpy created(&minutes->events(), &ChartEvents::levelCreateRequested);
+    const float y = minutes->view().layout().plotTop + 120;
+    click(*minutes, QPointF(m.xForRow(double(a)), y));
+    click(*minutes, QPointF(m.xForRow(double(b)), y + 60));
+    ASSERT_EQ(created.count(), 1);
+    const LevelObject line = created.at(0).at(0).value<LevelObject>();
+    ASSERT_EQ(line.t1Ms, ChartSeries::rowTimeMs(minutes->series().rows()[a].time));
+    ASSERT_EQ(line.t2Ms, ChartSeries::rowTimeMs(minutes->series().rows()[b].time));
+
+    struct Row {
+        const char* timeframe;
+        int step;
+        int64_t lastStartSec;
+    };
+    // The five-minute bars up to the minute chart's last; daily bars at midnight UTC up to its day.
+    for (const Row& row : {Row{"5m", 300, kDrawLastStartSec}, Row{"1D", 86400, kDrawLastStartSec / 86400 * 86400}}) {
+        SCOPED_TRACE(row.timeframe);
+        OwnedChart longer = chartOn("ES", 5000.0, 60, wavePayload(60, row.lastStartSec, row.step), row.timeframe);
+        longer->drawings().setLevels({line});
+        longer->scene().renderSceneToImage();
+        const CoordinateMapper lm = mapper(*longer);
+        for (const int64_t t : {line.t1Ms, line.t2Ms}) {
+            const int64_t holding = longer->series().barIndexAt(t);
+            ASSERT_GE(holding, 0);
+            ASSERT_LT(uint64_t(holding), longer->view().layout().visibleFirst + longer->view().layout().visibleCount);
+            bool inside = false;
+            EXPECT_FLOAT_EQ(longer->drawings().levelTimeToXUnclamped(t, lm, inside), lm.xForRow(double(holding)))
+                << "the bar starting " << ChartSeries::rowTimeMs(longer->series().rows()[holding].time) << " holds " << t;
+        }
     }
 }

@@ -1,6 +1,7 @@
 // The chart at the edges a trader meets: a listing with a handful of bars, and prints that come
 // in older than the bars already drawn. The real engine builds the bars from the service's answer.
 #include "ChartStudyFixture.h"
+#include "CanvasTexts.h"
 #include "ChartFrameTexts.h"
 #include "ChartTestBars.h"
 #include "GlyphRuns.h"
@@ -780,5 +781,51 @@ TEST_F(ChartEdgesTest, ACoinsDayBarFormsToMidnightOnTheDaysNewYorkChangesItsCloc
         chart->setLastTrades({TradeTick{QString::fromLatin1(k.symbol), print, 1, true, nowMs * 1000}});
         EXPECT_DOUBLE_EQ(chart->series().lastTradePrice(), print);
         EXPECT_EQ(chart->series().liveBar().formingBar().realHigh == print, k.folds);
+    }
+}
+
+// A chart opened on a quiet market, before its first print: the header read the newest bar's
+// close, 5006.00, while the price line and its pill stood at 5005.50, the bar's Heikin-Ashi
+// close, a price no one traded, halfway up the last candle. The pill and its colour follow the
+// prices the candles show: the real close for real candles, the smoothed one for Heikin-Ashi.
+TEST_F(ChartEdgesTest, BeforeTheFirstPrintThePricePillShowsTheCloseTheCandleShows) {
+    struct Case {
+        ChartCandleStyle style;
+        bool real;
+    };
+    for (const Case k : {Case{ChartCandleStyle::Candles, true}, Case{ChartCandleStyle::HeikinAshi, false},
+                         Case{ChartCandleStyle::CandlesHaColor, true}}) {
+        SCOPED_TRACE(int(k.style));
+        SnapshotStore::instance().clear();
+        const testkit::CanvasTexts texts;
+        auto chart = chartOf(300);
+        chart->series().setCandleStyle(k.style);
+        ASSERT_EQ(chart->series().lastTradePrice(), 0.0);
+        const auto& last = chart->series().rows()[299];
+        const auto& before = chart->series().rows()[298];
+        ASSERT_GE(std::abs(last.close - last.ha_close), 0.5); // the two closes are apart
+        const double shown = k.real ? last.close : last.ha_close;
+        const QImage shot = settledShot(*chart);
+        // The header always reads the traded close; over real candles nothing writes the other.
+        const QStringList heard = texts.heard();
+        EXPECT_TRUE(heard.contains(QString::number(shown, 'f', 2))) << heard.join(" | ").toStdString();
+        if (k.real) {
+            EXPECT_FALSE(heard.contains(QString::number(last.ha_close, 'f', 2))) << heard.join(" | ").toStdString();
+        }
+
+        // The pill stands at that price, in the colour of its move from the bar before.
+        const ChartTheme& t = chart->chartTheme();
+        const int W = chart->width();
+        const CoordinateMapper m = chart->view().priceMapper();
+        const bool up = shown >= (k.real ? before.close : before.ha_close);
+        const QRgb pill = (up ? t.up : t.down) | 0xFF000000u;
+        int top = -1, bottom = -1;
+        for (int y = int(chart->view().layout().plotTop); y < int(m.priceToY(chart->view().layout().shownPriceLo)); ++y)
+            if ((shot.pixel(W - 60, y) | 0xFF000000u) == pill) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        ASSERT_GE(top, 0);
+        EXPECT_NEAR((top + bottom) / 2.0, m.priceToY(shown), 2.0);
     }
 }

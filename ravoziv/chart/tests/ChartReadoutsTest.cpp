@@ -12,11 +12,14 @@
 #include "chart/readouts/ReadoutText.h"
 #include "core/DisplayClock.h"
 #include "data/TradeTick.h"
+#include "KeptPictures.h"
 #include "LocaleScope.h"
+#include "TraderLook.h"
 #include "core/Translation.h"
 #include "market/PriceText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,9 +27,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -432,4 +440,65 @@ TEST_F(ChartReadoutsTest, ReadoutsOfACrudeFutureBelowZeroReadItsRealPrices) {
     ASSERT_EQ(titles.size(), 1);
     EXPECT_EQ(titles[0], QStringLiteral("Price Dossier \u2014 CL \u00b7 ") + priceStrForSymbol(price, QStringLiteral("CL")));
     EXPECT_TRUE(vsLast.endsWith(QStringLiteral("last -36.00)"))) << vsLast.toStdString();
+}
+
+// A readout read on each desk at the size it opens: the German dossier's rows were fitted to their
+// texts before its scroll bar came, and the bar then narrowed the table, so the note on the
+// modelled value area ended in "…" and the reads in its last column lost their second line. Every
+// row shows its whole text, the table's scroll bar in place or not, and after the trader narrows
+// the window by its grip.
+TEST_F(ChartReadoutsTest, EveryRowOfAReadoutShowsWholeOnEveryDesk) {
+    const i18n_testing::EnglishAfterScope english;
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    printLast(*chart, 5001);
+    const auto rowsCut = [](const ChartReadoutDialog& d) {
+        QStringList cut;
+        const QTableWidget& t = *d.table();
+        // The height the table itself asks for the row at its columns' widths now.
+        const auto& view = static_cast<const QAbstractItemView&>(t);
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (t.rowHeight(r) < view.sizeHintForRow(r))
+                cut << QStringLiteral("%1 (%2 of %3 px)")
+                           .arg(t.item(r, 0) ? t.item(r, 0)->text().left(40) : QString())
+                           .arg(t.rowHeight(r))
+                           .arg(view.sizeHintForRow(r));
+        return cut.join(QStringLiteral(" | ")).toStdString();
+    };
+    // The layout settles over a few turns of the loop (the scroll bar of a long readout comes a
+    // turn after its rows, the header follows the table's width another turn later): turned until
+    // none of them changes, as the trader sees the window.
+    const auto settle = [](const ChartReadoutDialog& d) {
+        const QTableWidget& t = *d.table();
+        const auto state = [&] {
+            return std::tuple(t.viewport()->width(), t.verticalScrollBar()->isVisible(), t.columnWidth(d.columnCount() - 1));
+        };
+        for (int turn = 0, quiet = 0; turn < 50 && quiet < 3; ++turn) {
+            const auto before = state();
+            QApplication::processEvents();
+            quiet = state() == before ? quiet + 1 : 0;
+        }
+    };
+    for (const char* code : {"en", "de", "fr", "pt", "es", "it", "ja", "ko", "zh", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        const testkit::TraderLook look;
+        const std::pair<const char*, std::unique_ptr<ChartReadoutDialog>> readouts[] = {
+            {"autopsy", CandleAutopsy::build(*chart, 50)}, {"dossier", PriceDossier::build(*chart, 4998)}};
+        for (const auto& [name, d] : readouts) {
+            ASSERT_TRUE(d);
+            SCOPED_TRACE(std::string(code) + " " + d->windowTitle().toStdString());
+            d->show();
+            settle(*d);
+            testkit::keepPicture(d->grab().toImage(),
+                                 QStringLiteral("readout-%1-%2.png").arg(QLatin1String(code), QLatin1String(name)));
+            EXPECT_EQ(rowsCut(*d), "");
+            // A column dragged wider narrows the last one, which takes the rest.
+            d->table()->setColumnWidth(0, d->table()->columnWidth(0) + 60);
+            settle(*d);
+            EXPECT_EQ(rowsCut(*d), "") << "a column dragged wider";
+            d->resize(d->width() - 120, d->height());
+            settle(*d);
+            EXPECT_EQ(rowsCut(*d), "") << "the window narrowed";
+            EXPECT_LE(d->table()->horizontalHeader()->length(), d->table()->viewport()->width());
+        }
+    }
 }
