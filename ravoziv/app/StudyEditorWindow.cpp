@@ -161,6 +161,11 @@ void StudyEditorWindow::onCompileFinished(const studies::CompileResult& result) 
     if (!result.log.trimmed().isEmpty())
         appendLog(result.log.trimmed(), !result.ok);
     if (!result.ok) {
+        // The first error of the study's own source is where the trader starts: the cursor goes
+        // there and the line is marked, and the log says where in the editor's own counting.
+        if (const int column = m_editor->showError(result.errorLine, result.errorColumn); column > 0)
+            appendLog(tr_("\u2717 Line %1, column %2: %3").arg(result.errorLine).arg(column).arg(result.errorText),
+                      true);
         appendLog(tr_("\u2717 Build failed."), true);
         return;
     }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,49 @@ TEST_F(StudyEditorWindowTest, TheTemplateBuildsLoadsAndIsAnnounced) {
     w.windTunnelButton()->click();
     ASSERT_EQ(tunnel.size(), 1);
     EXPECT_EQ(tunnel.at(0).at(0).toString(), "my_sma");
+}
+
+// A build the compiler refuses puts the cursor on its first error in the study's source and marks
+// that line: the column the compiler gives counts bytes, so a line with letters outside ASCII
+// before the error still lands on the character it means; the log names line and column.
+TEST_F(StudyEditorWindowTest, ASyntaxErrorPutsTheCursorOnItsLineAndColumn) {
+    box.setEnv("QUORVANE_FORCE_NO_TOOLCHAIN", QByteArray());
+    box.setEnv("QUORVANE_STUDY_TOOLCHAIN", QByteArray());
+    struct Case {
+        const char* name;
+        QString faulty;   // the third line of the source
+        QString expected; // where the cursor must land: just before this text, or the line's end when empty
+        QString message;  // a piece of the compiler's complaint
+    };
+    const Case cases[] = {
+        {"a name unknown after letters outside ASCII",
+         QString::fromUtf8("const char* kName = \"\u0394\u00e9 \u00fcber\"; int broken = undeclared_thing + 1;"),
+         QStringLiteral("undeclared_thing"), QStringLiteral("undeclared_thing")},
+        {"a missing semicolon", QStringLiteral("int broken = 1"), QString(), QStringLiteral("expected ';'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudyEditorWindow w;
+        if (!w.compiler()->toolchainReady())
+            GTEST_SKIP() << "no C++ compiler on this machine";
+        w.editor()->setPlainText(QString::fromUtf8("#include \"quorvane_study_sdk.h\"\n// \u0394-Studie \u00fcber "
+                                                   "\u00abSchlusskurse\u00bb\n") +
+                                 c.faulty + QStringLiteral("\nint after = 2;\n"));
+        QSignalSpy done(w.compiler(), &studies::StudyCompiler::finished);
+        w.onCompileClicked();
+        ASSERT_TRUE(done.wait(60000));
+        const QString log = w.logView()->toPlainText();
+        const QTextCursor at = w.editor()->textCursor();
+        EXPECT_EQ(at.blockNumber(), 2) << log.toStdString();
+        const int column = c.expected.isEmpty() ? int(c.faulty.size()) : int(c.faulty.indexOf(c.expected));
+        EXPECT_EQ(at.positionInBlock(), column) << log.toStdString();
+        EXPECT_EQ(w.editor()->errorBlock(), 2);
+        EXPECT_TRUE(log.contains(QString::fromUtf8("\u2717 Line 3, column %1: ").arg(column + 1))) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.message)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(QString::fromUtf8("\u2717 Build failed.")));
+        w.editor()->insertPlainText(QStringLiteral(";"));
+        EXPECT_EQ(w.editor()->errorBlock(), -1) << "an edit takes the mark away";
+    }
 }
 
 // A build loads and is trusted in the same step; when the trust list cannot be written (a folder

@@ -35077,6 +35077,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ السطر %1، العمود %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Le prochain rétablissement est un dessin sur %1 — passez le graphique sur %1 pour le rétablir.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ Ligne %1, colonne %2 : %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34370,6 +34370,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ %1 行 %2 列: %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

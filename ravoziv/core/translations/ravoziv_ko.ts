@@ -34222,6 +34222,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ %1행 %2열: %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

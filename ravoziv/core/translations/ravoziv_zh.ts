@@ -34226,6 +34226,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ 第 %1 行，第 %2 列：%3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
