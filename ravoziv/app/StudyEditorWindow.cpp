@@ -1,5 +1,7 @@
 // Failures are reported in the log only. The built library is trusted after it loaded, so a
-// build that fails to load leaves the trust list as it was.
+// build that fails to load leaves the trust list as it was. What the trader types is kept as a
+// draft (a second after the last keystroke, when the window hides and when the terminal quits),
+// so a study being written outlives a quit, a crash or a build that never happened.
 #include "app/StudyEditorWindow.h"
 
 #include "core/Translation.h"
@@ -10,15 +12,24 @@
 #include "studies/StudyRegistry.h"
 #include "studies/StudyTrust.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,6 +150,75 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     shortcut(QKeySequence(Qt::Key_Escape), hideFind);
 
     m_banner->setVisible(!m_compiler->toolchainReady());
+
+    restoreDraft();
+    m_draftTimer = new QTimer(this);
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(1000);
+    connect(m_draftTimer, &QTimer::timeout, this, &StudyEditorWindow::saveDraft);
+    auto edited = [this] {
+        m_draftDirty = true;
+        m_draftTimer->start();
+    };
+    connect(m_editor, &QPlainTextEdit::textChanged, this, edited);
+    connect(m_name, &QLineEdit::textEdited, this, edited);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &StudyEditorWindow::saveDraft);
+}
+
+StudyEditorWindow::~StudyEditorWindow() { saveDraft(); }
+
+QString StudyEditorWindow::draftPath() {
+    return QDir(studies::defaultPluginDir()).filePath(QStringLiteral("src/editor-draft.json"));
+}
+
+void StudyEditorWindow::hideEvent(QHideEvent* event) {
+    saveDraft();
+    QWidget::hideEvent(event);
+}
+
+void StudyEditorWindow::restoreDraft() {
+    const QString path = draftPath();
+    QFile file(path);
+    if (!file.exists())
+        return;
+    QJsonParseError parse{};
+    const QJsonDocument doc =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &parse) : QJsonDocument();
+    const QJsonValue source = doc.object().value(QStringLiteral("source"));
+    if (file.isOpen() && parse.error == QJsonParseError::NoError && source.isString()) {
+        m_name->setText(doc.object().value(QStringLiteral("name")).toString(QStringLiteral("my_sma")));
+        m_editor->setPlainText(source.toString());
+        return;
+    }
+    // A draft this build cannot read (torn, another version's shape) is kept as it is, so the
+    // next save cannot write over what the trader typed, and the template stands in for it.
+    const QString why = !file.isOpen()                           ? file.errorString()
+                        : parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                                  : QStringLiteral("no source in it");
+    file.close();
+    const QString kept = path + QStringLiteral(".unreadable");
+    QFile::remove(kept);
+    QFile::rename(path, kept);
+    appendLog(tr_("\u2717 The saved draft couldn't be read (%1); it is kept as %2.").arg(why, kept), true);
+}
+
+void StudyEditorWindow::saveDraft() {
+    if (!m_draftDirty)
+        return;
+    if (m_draftTimer)
+        m_draftTimer->stop();
+    const QString path = draftPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QJsonObject draft;
+    draft.insert(QStringLiteral("name"), m_name->text());
+    draft.insert(QStringLiteral("source"), m_editor->toPlainText());
+    const QByteArray bytes = QJsonDocument(draft).toJson(QJsonDocument::Indented);
+    QSaveFile file(path);
+    // Only a write that reached the disk whole replaces the last draft; one that did not stays
+    // due and is tried again at the next occasion.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        m_draftDirty = false;
 }
 
 void StudyEditorWindow::appendLog(const QString& text, bool error) {

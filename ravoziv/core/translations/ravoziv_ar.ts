@@ -35081,6 +35081,10 @@ covers listed companies — equities only</source>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ السطر %1، العمود %2: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ تعذّرت قراءة المسودة المحفوظة (%1)؛ احتُفظ بها باسم %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34353,6 +34353,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ Zeile %1, Spalte %2: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Der gespeicherte Entwurf konnte nicht gelesen werden (%1); er wird als %2 aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34213,6 +34213,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ Línea %1, columna %2: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ No se pudo leer el borrador guardado (%1); se conserva como %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34401,6 +34401,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ Ligne %1, colonne %2 : %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Le brouillon enregistré n&apos;a pas pu être lu (%1) ; il est conservé sous %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34365,6 +34365,10 @@ copre società quotate — solo azioni</translation>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ Riga %1, colonna %2: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Impossibile leggere la bozza salvata (%1); è conservata come %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34374,6 +34374,10 @@ covers listed companies — equities only</source>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ %1 行 %2 列: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ 保存された下書きを読み込めませんでした（%1）。%2 として保管しています。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

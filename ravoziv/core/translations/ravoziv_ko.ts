@@ -34226,6 +34226,10 @@ covers listed companies — equities only</source>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ %1행 %2열: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ 저장된 초안을 읽을 수 없습니다(%1). %2(으)로 보관했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

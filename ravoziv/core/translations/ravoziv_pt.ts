@@ -34401,6 +34401,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ Linha %1, coluna %2: %3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Não foi possível ler o rascunho salvo (%1); ele foi guardado como %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34230,6 +34230,10 @@ covers listed companies — equities only</source>
         <source>✗ Line %1, column %2: %3</source>
         <translation>✗ 第 %1 行，第 %2 列：%3</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ 无法读取已保存的草稿（%1）；已另存为 %2。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
