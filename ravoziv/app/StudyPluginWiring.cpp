@@ -12,6 +12,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
 #include "shell/menus/MenuBar.h"
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
@@ -70,13 +71,42 @@ void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& 
     w.setProperty(kQuarantineProperty, held);
 }
 
+// The name the trader knows a plug-in study by: its display name, else its type id.
+QString pluginWiringName(const QString& typeId) {
+    for (const studies::StudyMeta& meta : studies::StudyRegistry::instance().catalog())
+        if (QString::fromStdString(meta.typeId) == typeId && !meta.displayName.empty())
+            return QString::fromStdString(meta.displayName);
+    return typeId;
+}
+
+// A plug-in study its own compute switched off draws nothing from then on: without a word the
+// trader would read its empty pane as a quiet market. Told once per load, and kept until read.
+void pluginWiringTellFault(const QString& typeId, studies::PluginFault why) {
+    const char* logged = "crashed in compute";
+    QString reason = tr_("it crashed while computing.");
+    if (why == studies::PluginFault::CreateFailed) {
+        logged = "create faulted or made no instance";
+        reason = tr_("it could not start (its create step failed or made nothing).");
+    } else if (why == studies::PluginFault::WroteTooMany) {
+        logged = "wrote past its output";
+        reason = tr_("it wrote more values than its output holds.");
+    }
+    logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 {}", typeId.toStdString(), logged);
+    ToastManager::instance().pushUntilRead(
+        ToastManager::Warn, tr_("Custom study switched off"),
+        tr_("%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and "
+            "your other studies go on.")
+            .arg(pluginWiringName(typeId), reason));
+}
+
 // Owns the watchdog for the window's lifetime; destroying it stops the thread.
 class PluginWatchdogHolder final : public QObject {
 public:
     explicit PluginWatchdogHolder(ShellHost& w) : QObject(&w) {
         QPointer<ShellHost> window(&w);
         m_dog = std::make_unique<studies::PluginWatchdog>(
-            std::chrono::milliseconds(5000), std::chrono::milliseconds(10000), [window](const std::string& typeId) {
+            std::chrono::milliseconds(5000), std::chrono::milliseconds(10000),
+            [window](const std::string& typeId) {
                 logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 compute exceeded 10s (wedged)", typeId);
                 const QString id = QString::fromStdString(typeId);
                 QMetaObject::invokeMethod(
@@ -90,8 +120,19 @@ public:
                                 8000);
                     },
                     Qt::QueuedConnection);
+            },
+            [window](const std::string& typeId, studies::PluginFault why) {
+                const QString id = QString::fromStdString(typeId);
+                QMetaObject::invokeMethod(
+                    window.data(),
+                    [window, id, why] {
+                        if (window)
+                            pluginWiringTellFault(id, why);
+                    },
+                    Qt::QueuedConnection);
             });
     }
+    studies::PluginWatchdog& dog() { return *m_dog; }
 
 private:
     std::unique_ptr<studies::PluginWatchdog> m_dog;

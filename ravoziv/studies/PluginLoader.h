@@ -35,9 +35,22 @@ struct LoadedPlugin {
     bool trustUnsaved = false;
 };
 
+// Why a plug-in study type was switched off, so the trader can be told in words.
+enum class PluginFault : uint32_t {
+    None = 0,
+    CreateFailed, // its create faulted or made no instance
+    Crashed,      // its compute faulted
+    WroteTooMany, // its compute wrote past the values of an output
+    Wedged,       // its compute ran past the watchdog's limit
+};
+
 // Shared by a loaded study type and every study made from it.
 struct PluginHealth {
     std::atomic<uint32_t> faulted{0};
+    // Stored before `faulted` is set: why it was set.
+    std::atomic<uint32_t> fault{0};
+    // Set once the trader has been told of the fault (the watchdog tells).
+    std::atomic<uint32_t> told{0};
     // On the steady clock (0: idle): set back an hour, the wall clock would let a wedged compute
     // hold the chart for that hour; set forward, it would switch off a healthy one mid-compute.
     std::atomic<int64_t> computeStartMs{0};

@@ -12,8 +12,17 @@
 #include "studies/StudyRegistry.h"
 #include "studies/StudySymbolScope.h"
 
+#include "panels/CatalogRegistration.h"
+#include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
+#include "shell/menus/MenuBar.h"
+
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +91,30 @@ TEST_F(StudyPluginWiringTest, GatewayPrintsReachAPluginTapeTakePerSymbol) {
     core.feed()->shutdown();
     studies::StudyMarketFeed::instance().closeGate();
     studies::StudyMarketFeed::instance().reset();
+}
+
+// A plug-in study that crashes in its compute goes dark on every chart; the window's watchdog
+// names it to the trader in a card that stays until read, instead of leaving an empty pane that
+// reads as a quiet market.
+TEST_F(StudyPluginWiringTest, APluginStudyThatCrashesIsNamedToTheTraderInACard) {
+    AppCore core(&engine, &dispatcher);
+    buildPanelCatalog(core);
+    menus::registerMenus(core);
+    registerStudyPlugins(core);
+    std::unique_ptr<ShellHost> w = testkit::makeShellWindow(&core, nullptr, true);
+    const studies::LoadedPlugin crash =
+        studies::loadStudyPluginFile(studies::StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_CRASH_COMPUTE, true);
+    ASSERT_TRUE(crash.loaded) << crash.message.toStdString();
+    EXPECT_EQ(pluginWiringTapeCount(crash.typeId.toStdString(), QStringLiteral("ES")), -100) << "it drew nothing";
+    const auto told = [] {
+        for (ToastWidget* card : ToastManager::instance().cards())
+            for (QLabel* label : card->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("Test Plugin SMA was switched off: it crashed while computing.")))
+                    return true;
+        return false;
+    };
+    // The watchdog sweeps every 5 s on its own thread.
+    EXPECT_TRUE(WsGateway::waitFor(told, 20000));
 }
 
 } // namespace

@@ -35085,6 +35085,26 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ تعذّرت قراءة المسودة المحفوظة (%1)؛ احتُفظ بها باسم %2.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>تم إيقاف الدراسة المخصصة</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>تم إيقاف %1: %2 تبقى دراساته فارغة حتى يُبنى أو يُحمَّل من جديد؛ وتستمر المنصة ودراساتك الأخرى في العمل.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>تعطّل أثناء الحساب.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>تعذّر بدؤه (فشلت خطوة الإنشاء أو لم تُنشئ شيئًا).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>كتب قيمًا أكثر مما يتسع له ناتجه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34357,6 +34357,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ Der gespeicherte Entwurf konnte nicht gelesen werden (%1); er wird als %2 aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Eigene Studie abgeschaltet</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 wurde abgeschaltet: %2 Seine Studien bleiben leer, bis es neu gebaut oder geladen wird; das Terminal und Ihre anderen Studien laufen weiter.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>es ist beim Berechnen abgestürzt.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>es konnte nicht starten (sein Erzeugungsschritt schlug fehl oder lieferte nichts).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>es hat mehr Werte geschrieben, als seine Ausgabe fasst.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

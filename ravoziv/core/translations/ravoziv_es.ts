@@ -34217,6 +34217,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ No se pudo leer el borrador guardado (%1); se conserva como %2.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Estudio personalizado desactivado</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 se desactivó: %2 Sus estudios quedan vacíos hasta que se compile o cargue de nuevo; el terminal y sus otros estudios siguen funcionando.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>falló mientras calculaba.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>no pudo iniciarse (su paso de creación falló o no creó nada).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>escribió más valores de los que caben en su salida.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34405,6 +34405,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ Le brouillon enregistré n&apos;a pas pu être lu (%1) ; il est conservé sous %2.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Étude personnalisée désactivée</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 a été désactivé : %2 Ses études restent vides jusqu&apos;à ce qu&apos;il soit recompilé ou rechargé ; le terminal et vos autres études continuent.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>il a planté pendant le calcul.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>il n&apos;a pas pu démarrer (son étape de création a échoué ou n&apos;a rien créé).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>il a écrit plus de valeurs que sa sortie n&apos;en contient.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34369,6 +34369,26 @@ copre società quotate — solo azioni</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ Impossibile leggere la bozza salvata (%1); è conservata come %2.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Studio personalizzato disattivato</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 è stato disattivato: %2 I suoi studi restano vuoti finché non viene ricompilato o ricaricato; il terminale e gli altri studi continuano.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>si è bloccato durante il calcolo.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>non è riuscito ad avviarsi (la sua fase di creazione non è riuscita o non ha creato nulla).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>ha scritto più valori di quanti ne contenga il suo output.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34378,6 +34378,26 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ 保存された下書きを読み込めませんでした（%1）。%2 として保管しています。</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>カスタム指標を停止しました</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 を停止しました: %2 再ビルドまたは再読み込みするまで、その指標は空のままです。ターミナルと他の指標はそのまま動作します。</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>計算中にクラッシュしました。</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>起動できませんでした（作成ステップが失敗したか、何も作成しませんでした）。</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>出力に収まる数より多くの値を書き込みました。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34230,6 +34230,26 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ 저장된 초안을 읽을 수 없습니다(%1). %2(으)로 보관했습니다.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>사용자 지정 지표가 꺼졌습니다</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1이(가) 꺼졌습니다: %2 다시 빌드하거나 불러올 때까지 해당 지표는 비어 있으며, 터미널과 다른 지표는 계속 작동합니다.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>계산 중에 충돌했습니다.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>시작할 수 없었습니다(생성 단계가 실패했거나 아무것도 만들지 않았습니다).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>출력이 담을 수 있는 것보다 많은 값을 썼습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

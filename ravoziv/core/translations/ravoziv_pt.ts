@@ -34405,6 +34405,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ Não foi possível ler o rascunho salvo (%1); ele foi guardado como %2.</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Estudo personalizado desativado</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 foi desativado: %2 Seus estudos ficam vazios até que seja compilado ou carregado de novo; o terminal e seus outros estudos continuam.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>ele travou durante o cálculo.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>ele não pôde iniciar (sua etapa de criação falhou ou não criou nada).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>ele gravou mais valores do que sua saída comporta.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

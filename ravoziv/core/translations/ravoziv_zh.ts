@@ -34234,6 +34234,26 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
         <translation>✗ 无法读取已保存的草稿（%1）；已另存为 %2。</translation>
     </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>自定义指标已停用</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 已停用：%2 在重新编译或加载之前，它的指标保持为空；终端和您的其他指标照常运行。</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>它在计算时崩溃了。</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>它无法启动（创建步骤失败或未创建任何内容）。</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>它写入的值超出了输出的容量。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
