@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStringList>
 
@@ -97,6 +98,50 @@ void pluginWiringTellFault(const QString& typeId, studies::PluginFault why) {
         tr_("%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and "
             "your other studies go on.")
             .arg(pluginWiringName(typeId), reason));
+}
+
+// A study the trader put in a plug-in folder that did not come up would otherwise only be
+// missing from Add Study: the start says which files did not load and why (kept until read),
+// that a trust list it could not read holds nothing back any more, and which files wait to be
+// trusted. Every card is also in the message log.
+// "Custom Studies › Manage Plugins" as the trader's menus read it: mnemonics and the trailing
+// ellipsis left out.
+QString pluginWiringManagePath() {
+    const auto plain = [](const char* english) {
+        static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&(?=.)"));
+        QString shown = tr_(english).remove(mnemonic).trimmed();
+        if (shown.endsWith(QStringLiteral("...")))
+            shown.chop(3);
+        return shown.trimmed();
+    };
+    return plain("Custom &Studies") + QStringLiteral(" \u203a ") + plain("&Manage Plugins...");
+}
+
+void pluginWiringTellStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports) {
+    if (!trust.unreadableReason().isEmpty())
+        ToastManager::instance().pushUntilRead(
+            ToastManager::Warn, tr_("Study plugin trust list unreadable"),
+            tr_("%1 couldn't be read (%2), so every custom study waits to be trusted again under %3. Its bytes are "
+                "kept in %4.")
+                .arg(trust.manifestPath(), trust.unreadableReason(), pluginWiringManagePath(),
+                     trust.unreadableCopyPath()));
+    QStringList failed;
+    QStringList waiting;
+    for (const studies::LoadedPlugin& r : reports) {
+        const QString file = QFileInfo(r.path).fileName();
+        if (r.quarantined)
+            waiting.append(file);
+        else if (!r.loaded)
+            failed.append(QStringLiteral("%1: %2").arg(file, r.message));
+    }
+    if (!failed.isEmpty())
+        ToastManager::instance().pushUntilRead(ToastManager::Warn, tr_("Study plugins not loaded"),
+                                               failed.join(QLatin1Char('\n')));
+    if (!waiting.isEmpty())
+        ToastManager::instance().push(
+            ToastManager::Info, tr_("Study plugins blocked"),
+            tr_("Waiting for your trust: %1. Review them under %2.")
+                .arg(waiting.join(QStringLiteral(", ")), pluginWiringManagePath()));
 }
 
 // Owns the watchdog for the window's lifetime; destroying it stops the thread.
@@ -273,11 +318,15 @@ void registerStudyPlugins(AppCore& core) {
                          trust.manifestPath().toStdString(), trust.unreadableReason().toStdString(),
                          trust.unreadableCopyPath().toStdString());
         const QString system = studies::systemPluginDir(appResourceDir());
-        pluginWiringReport(w, studies::loadStudyPlugins(registry, system, false));
+        std::vector<studies::LoadedPlugin> reports = studies::loadStudyPlugins(registry, system, false);
         studies::cleanStudySessionCache(user);
         studies::promotePendingStudyPlugins(user);
-        if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath())
-            pluginWiringReport(w, studies::loadStudyPlugins(registry, user, true));
+        if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath()) {
+            std::vector<studies::LoadedPlugin> own = studies::loadStudyPlugins(registry, user, true);
+            reports.insert(reports.end(), own.begin(), own.end());
+        }
+        pluginWiringReport(w, reports);
+        pluginWiringTellStartup(trust, reports);
     });
     core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer, [](ShellHost& w) { new PluginWatchdogHolder(w); });
 

@@ -35105,6 +35105,26 @@ covers listed companies — equities only</source>
         <source>it wrote more values than its output holds.</source>
         <translation>كتب قيمًا أكثر مما يتسع له ناتجه.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>تعذّرت قراءة قائمة الثقة للإضافات</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>إضافات دراسات لم تُحمَّل</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>إضافات دراسات محظورة</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>تعذّرت قراءة %1 (%2)، لذا تنتظر كل دراسة مخصصة الثقة من جديد في %3. محتواه محفوظ في %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>بانتظار ثقتك: %1. راجعها في %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

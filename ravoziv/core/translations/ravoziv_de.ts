@@ -34377,6 +34377,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it wrote more values than its output holds.</source>
         <translation>es hat mehr Werte geschrieben, als seine Ausgabe fasst.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Vertrauensliste der Studien-Plugins unlesbar</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Studien-Plugins nicht geladen</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Studien-Plugins blockiert</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1 konnte nicht gelesen werden (%2), daher wartet jede eigene Studie unter %3 erneut auf Ihr Vertrauen. Der Inhalt bleibt in %4 erhalten.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>Warten auf Ihr Vertrauen: %1. Prüfen Sie sie unter %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34237,6 +34237,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it wrote more values than its output holds.</source>
         <translation>escribió más valores de los que caben en su salida.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Lista de confianza de complementos ilegible</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Complementos de estudio no cargados</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Complementos de estudio bloqueados</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>No se pudo leer %1 (%2), así que cada estudio personalizado espera de nuevo su confianza en %3. Sus bytes se conservan en %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>Esperan su confianza: %1. Revíselos en %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

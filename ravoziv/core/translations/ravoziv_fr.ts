@@ -34425,6 +34425,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>it wrote more values than its output holds.</source>
         <translation>il a écrit plus de valeurs que sa sortie n&apos;en contient.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Liste de confiance des plugins illisible</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Plugins d&apos;étude non chargés</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Plugins d&apos;étude bloqués</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1 n&apos;a pas pu être lu (%2) : chaque étude personnalisée attend à nouveau votre confiance dans %3. Son contenu est conservé dans %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>En attente de votre confiance : %1. Vérifiez-les dans %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

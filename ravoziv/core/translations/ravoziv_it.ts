@@ -34389,6 +34389,26 @@ copre società quotate — solo azioni</translation>
         <source>it wrote more values than its output holds.</source>
         <translation>ha scritto più valori di quanti ne contenga il suo output.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Elenco di fiducia dei plugin illeggibile</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Plugin di studio non caricati</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Plugin di studio bloccati</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>Impossibile leggere %1 (%2): ogni studio personalizzato attende di nuovo la tua fiducia in %3. Il contenuto è conservato in %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>In attesa della tua fiducia: %1. Controllali in %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34398,6 +34398,26 @@ covers listed companies — equities only</source>
         <source>it wrote more values than its output holds.</source>
         <translation>出力に収まる数より多くの値を書き込みました。</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>指標プラグインの信頼リストを読み込めません</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>読み込まれなかった指標プラグイン</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>ブロックされた指標プラグイン</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1 を読み込めませんでした（%2）。すべてのカスタム指標は %3 で再び信頼されるまで待機します。内容は %4 に保管されています。</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>信頼待ち: %1。%2 で確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

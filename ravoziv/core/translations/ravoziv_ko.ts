@@ -34250,6 +34250,26 @@ covers listed companies — equities only</source>
         <source>it wrote more values than its output holds.</source>
         <translation>출력이 담을 수 있는 것보다 많은 값을 썼습니다.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>지표 플러그인 신뢰 목록을 읽을 수 없음</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>지표 플러그인을 불러오지 못함</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>지표 플러그인 차단됨</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1을(를) 읽을 수 없어(%2) 모든 사용자 지정 지표를 %3에서 다시 신뢰해야 합니다. 원본은 %4에 보관되어 있습니다.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>신뢰 대기 중: %1. %2에서 확인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

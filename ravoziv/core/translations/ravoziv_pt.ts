@@ -34425,6 +34425,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>it wrote more values than its output holds.</source>
         <translation>ele gravou mais valores do que sua saída comporta.</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Lista de confiança de plugins ilegível</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Plugins de estudo não carregados</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Plugins de estudo bloqueados</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>Não foi possível ler %1 (%2), então cada estudo personalizado aguarda nova confiança em %3. O conteúdo foi guardado em %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>Aguardando sua confiança: %1. Revise-os em %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

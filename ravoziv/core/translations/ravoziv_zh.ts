@@ -34254,6 +34254,26 @@ covers listed companies — equities only</source>
         <source>it wrote more values than its output holds.</source>
         <translation>它写入的值超出了输出的容量。</translation>
     </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>无法读取指标插件信任列表</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>指标插件未加载</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>指标插件已阻止</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>无法读取 %1（%2），因此每个自定义指标都需要在 %3 中重新信任。其内容保存在 %4。</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>等待您的信任：%1。请在 %2 中查看。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
