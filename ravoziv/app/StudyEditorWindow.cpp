@@ -62,12 +62,12 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(m_banner);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("STUDY FILE"), this));
+    top->addWidget(new QLabel(tr_("STUDY FILE"), this));
     m_name = new QLineEdit(QStringLiteral("my_sma"), this);
     m_name->setMaximumWidth(220);
     top->addWidget(m_name);
     top->addStretch(1);
-    m_compile = new QPushButton(QStringLiteral("Compile && Load"), this);
+    m_compile = new QPushButton(tr_("Compile && Load"), this);
     top->addWidget(m_compile);
     m_tunnel = new QPushButton(tr_("Wind Tunnel \u25b8"), this);
     m_tunnel->setToolTip(tr_("Run the study you just loaded over months of recorded tape"));
@@ -90,8 +90,8 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_replace = new QLineEdit(m_findBar);
     m_replace->setPlaceholderText(tr_("Replace"));
     findRow->addWidget(m_replace, 2);
-    auto* replace = new QPushButton(QStringLiteral("Replace"), m_findBar);
-    auto* all = new QPushButton(QStringLiteral("All"), m_findBar);
+    auto* replace = new QPushButton(tr_("Replace"), m_findBar);
+    auto* all = new QPushButton(tr_("All"), m_findBar);
     auto* close = new QToolButton(m_findBar);
     close->setText(QStringLiteral("\u2715"));
     findRow->addWidget(replace);
@@ -106,7 +106,7 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_editor->setPlainText(studies::StudyCompiler::templateSource());
     m_editor->setTabStopDistance(4 * QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')));
     layout->addWidget(m_editor, 1);
-    layout->addWidget(new QLabel(QStringLiteral("OUTPUT"), this));
+    layout->addWidget(new QLabel(tr_("OUTPUT"), this));
     m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
     m_log->setFont(mono);
