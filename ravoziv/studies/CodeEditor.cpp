@@ -16,6 +16,9 @@ QSize LineNumberArea::sizeHint() const { return QSize(m_editor->gutterWidth(), 0
 void LineNumberArea::paintEvent(QPaintEvent* event) { m_editor->paintGutter(event); }
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), m_gutter(new LineNumberArea(this)) {
+    // Source reads left to right on every desk: mirrored on a right-to-left one, the gutter sat
+    // under the text's margin with its numbers cut to their last digit.
+    setLayoutDirection(Qt::LeftToRight);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::updateWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::onUpdateRequest);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);

@@ -10,10 +10,14 @@
 
 #include "Sandbox.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -128,6 +132,37 @@ TEST_F(StudyEditorWindowTest, TheTemplateBuildsLoadsAndIsAnnounced) {
     w.windTunnelButton()->click();
     ASSERT_EQ(tunnel.size(), 1);
     EXPECT_EQ(tunnel.at(0).at(0).toString(), "my_sma");
+}
+
+// On a right-to-left desk the source still reads left to right: the gutter stands left of the
+// text with every line number whole (the first line's "1" painted in the numbers' colour).
+TEST_F(StudyEditorWindowTest, OnARightToLeftDeskTheGutterStandsLeftWithItsNumbersWhole) {
+    const Qt::LayoutDirection was = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    StudyEditorWindow w;
+    w.show();
+    QApplication::processEvents();
+    studies::CodeEditor* editor = w.editor();
+    const QRect gutter(editor->gutter()->mapTo(editor, QPoint(0, 0)), editor->gutter()->size());
+    const QRect text(editor->viewport()->mapTo(editor, QPoint(0, 0)), editor->viewport()->size());
+    const QScrollBar* bar = editor->verticalScrollBar();
+    const QRect scroll(bar->mapTo(editor, QPoint(0, 0)), bar->size());
+    EXPECT_LE(gutter.right(), text.left()) << "the gutter is left of the text";
+    EXPECT_GE(scroll.left(), text.right()) << "the scroll bar is right of the text";
+    EXPECT_FALSE(gutter.intersects(scroll)) << "nothing covers the numbers";
+    // The first line's "1" in the numbers' colour, inside the gutter.
+    const QImage picture = editor->grab().toImage();
+    const QColor number(0x70, 0x77, 0x80);
+    int numberPixels = 0;
+    for (int y = gutter.top(); y < gutter.top() + editor->fontMetrics().height(); ++y)
+        for (int x = gutter.left(); x <= gutter.right(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            if (std::abs(c.red() - number.red()) + std::abs(c.green() - number.green()) +
+                    std::abs(c.blue() - number.blue()) < 40)
+                ++numberPixels;
+        }
+    EXPECT_GT(numberPixels, 4) << "the first line's number shows in the gutter";
+    QGuiApplication::setLayoutDirection(was);
 }
 
 // A build the compiler refuses puts the cursor on its first error in the study's source and marks
