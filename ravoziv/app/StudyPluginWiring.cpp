@@ -129,7 +129,9 @@ void pluginWiringTellStartup(const studies::StudyTrust& trust, const std::vector
     QStringList waiting;
     for (const studies::LoadedPlugin& r : reports) {
         const QString file = QFileInfo(r.path).fileName();
-        if (r.quarantined)
+        // A file held back for what it did (its last load took the terminal down) says so: asked
+        // only to trust it, the trader would let it do that again.
+        if (r.quarantined && !r.message.startsWith(QLatin1String(studies::kPluginHeldPrefix)))
             waiting.append(file);
         else if (!r.loaded)
             failed.append(QStringLiteral("%1: %2").arg(file, r.message));

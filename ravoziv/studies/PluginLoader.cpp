@@ -507,7 +507,7 @@ LoadedPlugin loadStudyPluginFile(StudyRegistry& registry, const QString& path, b
     if (!held.isEmpty()) {
         ::close(sealed.fd);
         r.quarantined = true;
-        r.message = QStringLiteral("quarantined: %1").arg(held);
+        r.message = QLatin1String(kPluginHeldPrefix) + held;
         return r;
     }
     return pluginLoadSealed(registry, path, replace, sealed);
@@ -570,7 +570,7 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
         if (!held.isEmpty() || !trust.isDigestTrusted(sealed.digest)) {
             ::close(sealed.fd);
             r.quarantined = true;
-            r.message = held.isEmpty() ? untrusted : QStringLiteral("quarantined: %1").arg(held);
+            r.message = held.isEmpty() ? untrusted : (QLatin1String(kPluginHeldPrefix) + held);
             out.push_back(r);
             continue;
         }

@@ -21,6 +21,8 @@ class StudyRegistry;
 // What a file held back only for not being on the trust list reads; a file held for another
 // reason (a folder others can change, a trust list that could not be read) says that instead.
 inline constexpr char kPluginUntrusted[] = "untrusted (not built by you) \u2014 blocked";
+// What a file held back for what it did (a load that never finished) begins with; its reason follows.
+inline constexpr char kPluginHeldPrefix[] = "quarantined: ";
 
 struct LoadedPlugin {
     QString path;

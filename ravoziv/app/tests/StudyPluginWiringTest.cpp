@@ -130,8 +130,8 @@ QString pluginWiringCardTexts() {
 
 // A start that finds plug-ins it cannot load says which and why in a card kept until read (a
 // file name with a blank and letters outside ASCII among them), names the files waiting for the
-// trader's trust, and a trust list it cannot read says so instead of holding every study back
-// without a word.
+// trader's trust, says which one is held back for taking the terminal down in its last load, and
+// a trust list it cannot read says so instead of holding every study back without a word.
 TEST_F(StudyPluginWiringTest, AStartSaysWhichPluginsDidNotLoadAndWhichWaitForTrust) {
     const QString folder = studies::defaultPluginDir();
     const QString crash = QDir(folder).filePath(QString::fromUtf8("crash describe \u0394.so"));
@@ -171,6 +171,16 @@ TEST_F(StudyPluginWiringTest, AStartSaysWhichPluginsDidNotLoadAndWhichWaitForTru
     EXPECT_TRUE(second.contains(QString::fromUtf8("Waiting for your trust: bad_abi.so, crash describe \u0394.so, "
                                                   "stranger.so.")))
         << second.toStdString();
+
+    // The terminal died inside the load of one of them: the next start says so, not only that
+    // it waits for trust.
+    trust.setManifestDir(studies::StudyTrust::defaultManifestDir());
+    trust.beginLoad(studies::StudyTrust::fileSha256(crash), crash);
+    trust.resetForTest();
+    const QString third = start();
+    EXPECT_TRUE(third.contains(QString::fromUtf8("crash describe \u0394.so: quarantined: its last load never finished")))
+        << third.toStdString();
+    EXPECT_TRUE(third.contains(QStringLiteral("Waiting for your trust: bad_abi.so, stranger.so."))) << third.toStdString();
     trust.resetForTest();
 }
 
