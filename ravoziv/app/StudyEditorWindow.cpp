@@ -1,5 +1,7 @@
 // Failures are reported in the log only. The built library is trusted after it loaded, so a
-// build that fails to load leaves the trust list as it was.
+// build that fails to load leaves the trust list as it was. What the trader types is kept as a
+// draft (a second after the last keystroke, when the window hides and when the terminal quits),
+// so a study being written outlives a quit, a crash or a build that never happened.
 #include "app/StudyEditorWindow.h"
 
 #include "core/Translation.h"
@@ -10,15 +12,24 @@
 #include "studies/StudyRegistry.h"
 #include "studies/StudyTrust.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,12 +62,12 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(m_banner);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("STUDY FILE"), this));
+    top->addWidget(new QLabel(tr_("STUDY FILE"), this));
     m_name = new QLineEdit(QStringLiteral("my_sma"), this);
     m_name->setMaximumWidth(220);
     top->addWidget(m_name);
     top->addStretch(1);
-    m_compile = new QPushButton(QStringLiteral("Compile && Load"), this);
+    m_compile = new QPushButton(tr_("Compile && Load"), this);
     top->addWidget(m_compile);
     m_tunnel = new QPushButton(tr_("Wind Tunnel \u25b8"), this);
     m_tunnel->setToolTip(tr_("Run the study you just loaded over months of recorded tape"));
@@ -79,8 +90,8 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_replace = new QLineEdit(m_findBar);
     m_replace->setPlaceholderText(tr_("Replace"));
     findRow->addWidget(m_replace, 2);
-    auto* replace = new QPushButton(QStringLiteral("Replace"), m_findBar);
-    auto* all = new QPushButton(QStringLiteral("All"), m_findBar);
+    auto* replace = new QPushButton(tr_("Replace"), m_findBar);
+    auto* all = new QPushButton(tr_("All"), m_findBar);
     auto* close = new QToolButton(m_findBar);
     close->setText(QStringLiteral("\u2715"));
     findRow->addWidget(replace);
@@ -95,7 +106,7 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_editor->setPlainText(studies::StudyCompiler::templateSource());
     m_editor->setTabStopDistance(4 * QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')));
     layout->addWidget(m_editor, 1);
-    layout->addWidget(new QLabel(QStringLiteral("OUTPUT"), this));
+    layout->addWidget(new QLabel(tr_("OUTPUT"), this));
     m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
     m_log->setFont(mono);
@@ -139,6 +150,75 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     shortcut(QKeySequence(Qt::Key_Escape), hideFind);
 
     m_banner->setVisible(!m_compiler->toolchainReady());
+
+    restoreDraft();
+    m_draftTimer = new QTimer(this);
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(1000);
+    connect(m_draftTimer, &QTimer::timeout, this, &StudyEditorWindow::saveDraft);
+    auto edited = [this] {
+        m_draftDirty = true;
+        m_draftTimer->start();
+    };
+    connect(m_editor, &QPlainTextEdit::textChanged, this, edited);
+    connect(m_name, &QLineEdit::textEdited, this, edited);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &StudyEditorWindow::saveDraft);
+}
+
+StudyEditorWindow::~StudyEditorWindow() { saveDraft(); }
+
+QString StudyEditorWindow::draftPath() {
+    return QDir(studies::defaultPluginDir()).filePath(QStringLiteral("src/editor-draft.json"));
+}
+
+void StudyEditorWindow::hideEvent(QHideEvent* event) {
+    saveDraft();
+    QWidget::hideEvent(event);
+}
+
+void StudyEditorWindow::restoreDraft() {
+    const QString path = draftPath();
+    QFile file(path);
+    if (!file.exists())
+        return;
+    QJsonParseError parse{};
+    const QJsonDocument doc =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &parse) : QJsonDocument();
+    const QJsonValue source = doc.object().value(QStringLiteral("source"));
+    if (file.isOpen() && parse.error == QJsonParseError::NoError && source.isString()) {
+        m_name->setText(doc.object().value(QStringLiteral("name")).toString(QStringLiteral("my_sma")));
+        m_editor->setPlainText(source.toString());
+        return;
+    }
+    // A draft this build cannot read (torn, another version's shape) is kept as it is, so the
+    // next save cannot write over what the trader typed, and the template stands in for it.
+    const QString why = !file.isOpen()                           ? file.errorString()
+                        : parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                                  : QStringLiteral("no source in it");
+    file.close();
+    const QString kept = path + QStringLiteral(".unreadable");
+    QFile::remove(kept);
+    QFile::rename(path, kept);
+    appendLog(tr_("\u2717 The saved draft couldn't be read (%1); it is kept as %2.").arg(why, kept), true);
+}
+
+void StudyEditorWindow::saveDraft() {
+    if (!m_draftDirty)
+        return;
+    if (m_draftTimer)
+        m_draftTimer->stop();
+    const QString path = draftPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QJsonObject draft;
+    draft.insert(QStringLiteral("name"), m_name->text());
+    draft.insert(QStringLiteral("source"), m_editor->toPlainText());
+    const QByteArray bytes = QJsonDocument(draft).toJson(QJsonDocument::Indented);
+    QSaveFile file(path);
+    // Only a write that reached the disk whole replaces the last draft; one that did not stays
+    // due and is tried again at the next occasion.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        m_draftDirty = false;
 }
 
 void StudyEditorWindow::appendLog(const QString& text, bool error) {
@@ -161,6 +241,11 @@ void StudyEditorWindow::onCompileFinished(const studies::CompileResult& result) 
     if (!result.log.trimmed().isEmpty())
         appendLog(result.log.trimmed(), !result.ok);
     if (!result.ok) {
+        // The first error of the study's own source is where the trader starts: the cursor goes
+        // there and the line is marked, and the log says where in the editor's own counting.
+        if (const int column = m_editor->showError(result.errorLine, result.errorColumn); column > 0)
+            appendLog(tr_("\u2717 Line %1, column %2: %3").arg(result.errorLine).arg(column).arg(result.errorText),
+                      true);
         appendLog(tr_("\u2717 Build failed."), true);
         return;
     }

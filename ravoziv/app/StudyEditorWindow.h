@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace quorvane {
@@ -22,6 +23,11 @@ class StudyEditorWindow : public QWidget {
     Q_OBJECT
 public:
     explicit StudyEditorWindow(QWidget* parent = nullptr);
+    ~StudyEditorWindow() override;
+
+    // Where the study name and source being edited are kept between runs: "editor-draft.json"
+    // in the sources folder of the user's plug-in folder.
+    static QString draftPath();
 
     studies::CodeEditor* editor() const { return m_editor; }
     QPlainTextEdit* logView() const { return m_log; }
@@ -46,8 +52,14 @@ public slots:
     void replaceOne();
     void replaceAll();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void appendLog(const QString& text, bool error);
+    void restoreDraft();
+    // Writes the name and source when they changed since the last write.
+    void saveDraft();
 
     QLineEdit* m_name = nullptr;
     studies::CodeEditor* m_editor = nullptr;
@@ -60,6 +72,8 @@ private:
     QLineEdit* m_replace = nullptr;
     QWidget* m_banner = nullptr;
     studies::StudyCompiler* m_compiler = nullptr;
+    QTimer* m_draftTimer = nullptr;
+    bool m_draftDirty = false;
 };
 
 } // namespace quorvane

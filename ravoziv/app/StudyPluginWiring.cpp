@@ -12,6 +12,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
 #include "shell/menus/MenuBar.h"
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStringList>
 
@@ -70,13 +72,88 @@ void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& 
     w.setProperty(kQuarantineProperty, held);
 }
 
+// The name the trader knows a plug-in study by: its display name, else its type id.
+QString pluginWiringName(const QString& typeId) {
+    for (const studies::StudyMeta& meta : studies::StudyRegistry::instance().catalog())
+        if (QString::fromStdString(meta.typeId) == typeId && !meta.displayName.empty())
+            return QString::fromStdString(meta.displayName);
+    return typeId;
+}
+
+// A plug-in study its own compute switched off draws nothing from then on: without a word the
+// trader would read its empty pane as a quiet market. Told once per load, and kept until read.
+void pluginWiringTellFault(const QString& typeId, studies::PluginFault why) {
+    const char* logged = "crashed in compute";
+    QString reason = tr_("it crashed while computing.");
+    if (why == studies::PluginFault::CreateFailed) {
+        logged = "create faulted or made no instance";
+        reason = tr_("it could not start (its create step failed or made nothing).");
+    } else if (why == studies::PluginFault::WroteTooMany) {
+        logged = "wrote past its output";
+        reason = tr_("it wrote more values than its output holds.");
+    }
+    logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 {}", typeId.toStdString(), logged);
+    ToastManager::instance().pushUntilRead(
+        ToastManager::Warn, tr_("Custom study switched off"),
+        tr_("%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and "
+            "your other studies go on.")
+            .arg(pluginWiringName(typeId), reason));
+}
+
+// A study the trader put in a plug-in folder that did not come up would otherwise only be
+// missing from Add Study: the start says which files did not load and why (kept until read),
+// that a trust list it could not read holds nothing back any more, and which files wait to be
+// trusted. Every card is also in the message log.
+// "Custom Studies › Manage Plugins" as the trader's menus read it: mnemonics and the trailing
+// ellipsis left out.
+QString pluginWiringManagePath() {
+    const auto plain = [](const char* english) {
+        static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&(?=.)"));
+        QString shown = tr_(english).remove(mnemonic).trimmed();
+        if (shown.endsWith(QStringLiteral("...")))
+            shown.chop(3);
+        return shown.trimmed();
+    };
+    return plain("Custom &Studies") + QStringLiteral(" \u203a ") + plain("&Manage Plugins...");
+}
+
+void pluginWiringTellStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports) {
+    if (!trust.unreadableReason().isEmpty())
+        ToastManager::instance().pushUntilRead(
+            ToastManager::Warn, tr_("Study plugin trust list unreadable"),
+            tr_("%1 couldn't be read (%2), so every custom study waits to be trusted again under %3. Its bytes are "
+                "kept in %4.")
+                .arg(trust.manifestPath(), trust.unreadableReason(), pluginWiringManagePath(),
+                     trust.unreadableCopyPath()));
+    QStringList failed;
+    QStringList waiting;
+    for (const studies::LoadedPlugin& r : reports) {
+        const QString file = QFileInfo(r.path).fileName();
+        // A file held back for what it did (its last load took the terminal down) says so: asked
+        // only to trust it, the trader would let it do that again.
+        if (r.quarantined && !r.message.startsWith(QLatin1String(studies::kPluginHeldPrefix)))
+            waiting.append(file);
+        else if (!r.loaded)
+            failed.append(QStringLiteral("%1: %2").arg(file, r.message));
+    }
+    if (!failed.isEmpty())
+        ToastManager::instance().pushUntilRead(ToastManager::Warn, tr_("Study plugins not loaded"),
+                                               failed.join(QLatin1Char('\n')));
+    if (!waiting.isEmpty())
+        ToastManager::instance().push(
+            ToastManager::Info, tr_("Study plugins blocked"),
+            tr_("Waiting for your trust: %1. Review them under %2.")
+                .arg(waiting.join(QStringLiteral(", ")), pluginWiringManagePath()));
+}
+
 // Owns the watchdog for the window's lifetime; destroying it stops the thread.
 class PluginWatchdogHolder final : public QObject {
 public:
     explicit PluginWatchdogHolder(ShellHost& w) : QObject(&w) {
         QPointer<ShellHost> window(&w);
         m_dog = std::make_unique<studies::PluginWatchdog>(
-            std::chrono::milliseconds(5000), std::chrono::milliseconds(10000), [window](const std::string& typeId) {
+            std::chrono::milliseconds(5000), std::chrono::milliseconds(10000),
+            [window](const std::string& typeId) {
                 logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 compute exceeded 10s (wedged)", typeId);
                 const QString id = QString::fromStdString(typeId);
                 QMetaObject::invokeMethod(
@@ -90,8 +167,19 @@ public:
                                 8000);
                     },
                     Qt::QueuedConnection);
+            },
+            [window](const std::string& typeId, studies::PluginFault why) {
+                const QString id = QString::fromStdString(typeId);
+                QMetaObject::invokeMethod(
+                    window.data(),
+                    [window, id, why] {
+                        if (window)
+                            pluginWiringTellFault(id, why);
+                    },
+                    Qt::QueuedConnection);
             });
     }
+    studies::PluginWatchdog& dog() { return *m_dog; }
 
 private:
     std::unique_ptr<studies::PluginWatchdog> m_dog;
@@ -232,11 +320,15 @@ void registerStudyPlugins(AppCore& core) {
                          trust.manifestPath().toStdString(), trust.unreadableReason().toStdString(),
                          trust.unreadableCopyPath().toStdString());
         const QString system = studies::systemPluginDir(appResourceDir());
-        pluginWiringReport(w, studies::loadStudyPlugins(registry, system, false));
+        std::vector<studies::LoadedPlugin> reports = studies::loadStudyPlugins(registry, system, false);
         studies::cleanStudySessionCache(user);
         studies::promotePendingStudyPlugins(user);
-        if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath())
-            pluginWiringReport(w, studies::loadStudyPlugins(registry, user, true));
+        if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath()) {
+            std::vector<studies::LoadedPlugin> own = studies::loadStudyPlugins(registry, user, true);
+            reports.insert(reports.end(), own.begin(), own.end());
+        }
+        pluginWiringReport(w, reports);
+        pluginWiringTellStartup(trust, reports);
     });
     core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer, [](ShellHost& w) { new PluginWatchdogHolder(w); });
 

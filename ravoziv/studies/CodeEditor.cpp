@@ -3,7 +3,9 @@
 #include "studies/CodeEditor.h"
 
 #include <QPainter>
+#include <QStringView>
 #include <QTextBlock>
+#include <QTextCursor>
 
 namespace quorvane::studies {
 
@@ -14,9 +16,18 @@ QSize LineNumberArea::sizeHint() const { return QSize(m_editor->gutterWidth(), 0
 void LineNumberArea::paintEvent(QPaintEvent* event) { m_editor->paintGutter(event); }
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), m_gutter(new LineNumberArea(this)) {
+    // Source reads left to right on every desk: mirrored on a right-to-left one, the gutter sat
+    // under the text's margin with its numbers cut to their last digit.
+    setLayoutDirection(Qt::LeftToRight);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::updateWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::onUpdateRequest);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_errorBlock < 0)
+            return;
+        m_errorBlock = -1;
+        highlightCurrentLine();
+    });
     updateWidth();
     highlightCurrentLine();
 }
@@ -51,7 +62,43 @@ void CodeEditor::highlightCurrentLine() {
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = textCursor();
     line.cursor.clearSelection();
-    setExtraSelections({line});
+    QList<QTextEdit::ExtraSelection> marks{line};
+    const QTextBlock failed = document()->findBlockByNumber(m_errorBlock);
+    if (m_errorBlock >= 0 && failed.isValid()) {
+        QTextEdit::ExtraSelection error;
+        error.format.setBackground(QColor(0x4a, 0x16, 0x1a));
+        error.format.setProperty(QTextFormat::FullWidthSelection, true);
+        error.cursor = QTextCursor(failed);
+        marks.append(error);
+    }
+    setExtraSelections(marks);
+}
+
+int CodeEditor::showError(int line, int byteColumn) {
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (line < 1 || !block.isValid())
+        return 0;
+    // Walk the line's characters by their UTF-8 length, so a column after "Δ" or "é" lands
+    // on the character the compiler meant.
+    const QString text = block.text();
+    int at = 0;
+    for (int bytes = 1; at < text.size(); ++at) {
+        const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size();
+        const int width = QStringView(text).mid(at, pair ? 2 : 1).toUtf8().size();
+        if (bytes + width > byteColumn)
+            break;
+        bytes += width;
+        if (pair)
+            ++at;
+    }
+    QTextCursor c(block);
+    c.setPosition(block.position() + at);
+    m_errorBlock = block.blockNumber();
+    setTextCursor(c);
+    highlightCurrentLine(); // the cursor may not have moved: the mark still shows
+    centerCursor();
+    setFocus();
+    return at + 1;
 }
 
 void CodeEditor::paintGutter(QPaintEvent* event) {

@@ -33,6 +33,12 @@ public:
     int gutterWidth() const;
     void paintGutter(QPaintEvent* event);
     LineNumberArea* gutter() const { return m_gutter; }
+    // Puts the cursor on a compiler's error and marks its line until the text next changes.
+    // `line` is 1-based, `byteColumn` the compiler's 1-based column in bytes of the line's
+    // UTF-8 (beyond the line's end means its end); returns the 1-based character column the
+    // cursor went to, 0 when the line is not in the text.
+    int showError(int line, int byteColumn);
+    int errorBlock() const { return m_errorBlock; }
 
 public slots:
     void updateWidth();
@@ -44,6 +50,7 @@ protected:
 private:
     void onUpdateRequest(const QRect& rect, int dy);
     LineNumberArea* m_gutter;
+    int m_errorBlock = -1;
 };
 
 class CppHighlighter : public QSyntaxHighlighter {

@@ -160,7 +160,8 @@ public:
     void compute(const BarSeries& series, size_t index, StudyOutput& out) override;
 
 private:
-    void fault(StudyOutput& out) {
+    void fault(StudyOutput& out, PluginFault why) {
+        m_shared->health->fault.store(static_cast<uint32_t>(why));
         m_shared->health->faulted.store(1);
         out.clear();
         out.target = static_cast<uint8_t>(m_shared->target);
@@ -197,6 +198,7 @@ void PluginStudy::compute(const BarSeries& series, size_t index, StudyOutput& ou
     if (!m_instance) {
         void* created = nullptr;
         if (xq_guard_create(m_shared->fns.create, &created, &faultCode) != 0 || !created) {
+            health.fault.store(static_cast<uint32_t>(PluginFault::CreateFailed));
             health.faulted.store(1);
             return;
         }
@@ -257,12 +259,12 @@ void PluginStudy::compute(const BarSeries& series, size_t index, StudyOutput& ou
                                     &sink, &pluginSinkApi(), &faultCode);
     sink.live = 0;
     if (rc != 0) {
-        fault(out);
+        fault(out, PluginFault::Crashed);
         return;
     }
     for (Subgraph& g : out.subgraphs) {
         if (g.values.size() >= series.count + kCanaryValues && !canaryIntact(g.values.data() + series.count)) {
-            fault(out);
+            fault(out, PluginFault::WroteTooMany);
             return;
         }
     }
@@ -505,7 +507,7 @@ LoadedPlugin loadStudyPluginFile(StudyRegistry& registry, const QString& path, b
     if (!held.isEmpty()) {
         ::close(sealed.fd);
         r.quarantined = true;
-        r.message = QStringLiteral("quarantined: %1").arg(held);
+        r.message = QLatin1String(kPluginHeldPrefix) + held;
         return r;
     }
     return pluginLoadSealed(registry, path, replace, sealed);
@@ -568,7 +570,7 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
         if (!held.isEmpty() || !trust.isDigestTrusted(sealed.digest)) {
             ::close(sealed.fd);
             r.quarantined = true;
-            r.message = held.isEmpty() ? untrusted : QStringLiteral("quarantined: %1").arg(held);
+            r.message = held.isEmpty() ? untrusted : (QLatin1String(kPluginHeldPrefix) + held);
             out.push_back(r);
             continue;
         }

@@ -21,6 +21,8 @@ class StudyRegistry;
 // What a file held back only for not being on the trust list reads; a file held for another
 // reason (a folder others can change, a trust list that could not be read) says that instead.
 inline constexpr char kPluginUntrusted[] = "untrusted (not built by you) \u2014 blocked";
+// What a file held back for what it did (a load that never finished) begins with; its reason follows.
+inline constexpr char kPluginHeldPrefix[] = "quarantined: ";
 
 struct LoadedPlugin {
     QString path;
@@ -35,9 +37,22 @@ struct LoadedPlugin {
     bool trustUnsaved = false;
 };
 
+// Why a plug-in study type was switched off, so the trader can be told in words.
+enum class PluginFault : uint32_t {
+    None = 0,
+    CreateFailed, // its create faulted or made no instance
+    Crashed,      // its compute faulted
+    WroteTooMany, // its compute wrote past the values of an output
+    Wedged,       // its compute ran past the watchdog's limit
+};
+
 // Shared by a loaded study type and every study made from it.
 struct PluginHealth {
     std::atomic<uint32_t> faulted{0};
+    // Stored before `faulted` is set: why it was set.
+    std::atomic<uint32_t> fault{0};
+    // Set once the trader has been told of the fault (the watchdog tells).
+    std::atomic<uint32_t> told{0};
     // On the steady clock (0: idle): set back an hour, the wall clock would let a wedged compute
     // hold the chart for that hour; set forward, it would switch off a healthy one mid-compute.
     std::atomic<int64_t> computeStartMs{0};

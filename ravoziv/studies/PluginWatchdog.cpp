@@ -9,8 +9,9 @@
 
 namespace quorvane::studies {
 
-PluginWatchdog::PluginWatchdog(std::chrono::milliseconds period, std::chrono::milliseconds limit, Notify notify)
-    : m_period(period), m_limit(limit), m_notify(std::move(notify)) {
+PluginWatchdog::PluginWatchdog(std::chrono::milliseconds period, std::chrono::milliseconds limit, Notify notify,
+                               FaultNotify faulted)
+    : m_period(period), m_limit(limit), m_notify(std::move(notify)), m_faulted(std::move(faulted)) {
     m_listener = addPluginHealthListener([this] { start(); });
     if (!snapshotPluginHealth().empty())
         start();
@@ -43,11 +44,19 @@ bool PluginWatchdog::running() {
 int PluginWatchdog::sweep(int64_t nowMs) {
     int switchedOff = 0;
     for (const auto& h : snapshotPluginHealth()) {
+        if (h->faulted.load() != 0) {
+            // Switched off by its own compute since the last sweep: told once.
+            if (h->told.exchange(1) == 0 && m_faulted)
+                m_faulted(h->typeId, static_cast<PluginFault>(h->fault.load()));
+            continue;
+        }
         const int64_t start = h->computeStartMs.load();
         if (start <= 0 || nowMs - start <= m_limit.count())
             continue;
         if (h->faulted.exchange(1) != 0)
-            continue; // already off; its owner was told when that happened
+            continue; // switched off by its compute meanwhile: the next sweep tells
+        h->fault.store(static_cast<uint32_t>(PluginFault::Wedged));
+        h->told.store(1);
         ++switchedOff;
         if (void* frame = h->computeFrame.load())
             guard::interrupt(frame, h.get());

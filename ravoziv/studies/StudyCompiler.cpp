@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace quorvane::studies {
@@ -135,7 +136,8 @@ void StudyCompiler::compile(const QString& source, const QString& name) {
     }
     const QString srcDir = QDir(p).filePath(QStringLiteral("src/") + s);
     QDir().mkpath(srcDir);
-    const QString srcPath = QDir(srcDir).filePath(s + QStringLiteral(".cpp"));
+    m_sourceFileName = s + QStringLiteral(".cpp");
+    const QString srcPath = QDir(srcDir).filePath(m_sourceFileName);
     QFile out(srcPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(QStringLiteral("Could not write source to %1").arg(srcPath));
@@ -175,6 +177,22 @@ void StudyCompiler::onProcError(QProcess::ProcessError error) {
     fail(QStringLiteral("Could not start the compiler %1: %2").arg(program, why));
 }
 
+void StudyCompiler::placeFirstError(const QString& log, const QString& sourceFileName, CompileResult& result) {
+    // A path may hold colons of its own (a drive letter, a folder named so): the place is the
+    // last "<line>:<column>: error:" on the line, and the file what comes before it.
+    static const QRegularExpression place(QStringLiteral("^(.*):(\\d+):(\\d+): (?:fatal )?error: (.*)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = place.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (QFileInfo(m.captured(1).trimmed()).fileName() != sourceFileName)
+            continue;
+        result.errorLine = m.captured(2).toInt();
+        result.errorColumn = m.captured(3).toInt();
+        result.errorText = m.captured(4).trimmed();
+        return;
+    }
+}
+
 void StudyCompiler::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     if (!m_process)
         return;
@@ -186,7 +204,10 @@ void StudyCompiler::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         return;
     }
     if (exitCode != 0 || !QFileInfo::exists(m_outputPath)) {
-        fail(log);
+        CompileResult r;
+        r.log = log;
+        placeFirstError(log, m_sourceFileName, r);
+        emit finished(r);
         return;
     }
     QFile::remove(m_pendingPath);

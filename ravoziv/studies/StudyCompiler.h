@@ -18,6 +18,12 @@ struct CompileResult {
     bool ok = false;
     QString dllPath; // the built library; empty unless ok
     QString log;
+    // The first error the compiler placed in the study's own source, so the editor can put the
+    // cursor on it: 1-based line and column as the compiler counts them (bytes of the UTF-8
+    // line), 0 when the failure names no place in the source.
+    int errorLine = 0;
+    int errorColumn = 0;
+    QString errorText;
 };
 
 class StudyCompiler : public QObject {
@@ -36,6 +42,9 @@ public:
     static QString studyFileName(const QString& name);
     // The source a new study starts from: a 20-bar simple moving average of the close.
     static QString templateSource();
+    // Reads the first "<file>:<line>:<column>: error: <text>" of a compiler's output that names
+    // the file `sourceFileName` into `result`; a fatal error counts too.
+    static void placeFirstError(const QString& log, const QString& sourceFileName, CompileResult& result);
 
     void compile(const QString& source, const QString& name);
 
@@ -53,6 +62,7 @@ private:
     int m_builds = 0;
     QString m_outputPath;
     QString m_pendingPath;
+    QString m_sourceFileName; // "<name>.cpp" of the current build
 };
 
 } // namespace quorvane::studies

@@ -12,6 +12,7 @@
 #include "core/WidgetRetranslation.h"
 #include "film/EvalGymDialog.h"
 #include "film/SimGymDialog.h"
+#include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/gallery/JournalDictationDialog.h"
@@ -114,6 +115,7 @@ std::vector<Opened> everyDialog(ShellHost& window, const OwnedChart& chart, std:
         {"bug-report", [] { return std::make_unique<BugReportDialog>(nullptr); }},
         {"study-plugins",
          [] { return std::make_unique<StudyPluginsDialog>(QStringList{QStringLiteral("vwap-bands.so")}); }},
+        {"study-editor", [] { return std::make_unique<StudyEditorWindow>(); }},
         {"journal-dictation",
          [] {
              return std::make_unique<JournalDictationDialog>(QStringLiteral("took the long at the open"),

@@ -13,6 +13,8 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
+#include "studies/CodeEditor.h"
+#include "studies/StudyCompiler.h"
 #include "studies/StudyManager.h"
 
 #include "ShellWindows.h"
@@ -21,6 +23,12 @@
 
 #include <QSettings>
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -123,6 +131,67 @@ TEST_F(StudyEditorHandoffTest, TheEditorFromTheMenuHandsItsLoadedStudyToTheChart
     entry->trigger();
     EXPECT_EQ(w->findChild<StudyEditorWindow*>(), editor);
     EXPECT_TRUE(editor->isVisible());
+}
+
+// What the trader typed in the editor, a long source with letters outside ASCII among it, is
+// there again after a quit and a new start, with the study's name; a draft this build cannot
+// read is kept aside, named in the log, and the template stands in for it.
+TEST_F(StudyEditorHandoffTest, TheEditorsDraftOutlivesAQuitAndADamagedOneIsKeptAside) {
+    QString typed;
+    {
+        auto w = window();
+        editorEntry(*w)->trigger();
+        auto* editor = w->findChild<StudyEditorWindow*>();
+        ASSERT_NE(editor, nullptr);
+        editor->nameField()->selectAll();
+        QTest::keyClicks(editor->nameField(), QStringLiteral("delta_band"));
+        editor->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->editor(), QStringLiteral("// "));
+        // Letters outside ASCII arrive as an input method commits them.
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("\u0394 \u00fcber"));
+        QCoreApplication::sendEvent(editor->editor(), &commit);
+        QTest::keyClicks(editor->editor(), QStringLiteral(" den Schlusskurs"));
+        QString pasted;
+        for (int i = 0; i < 5000; ++i)
+            pasted += QStringLiteral("// row %1 of a long study\n").arg(i);
+        editor->editor()->insertPlainText(pasted);
+        typed = editor->editor()->toPlainText();
+        ASSERT_TRUE(typed.contains(QString::fromUtf8("\u0394 \u00fcber")));
+    } // the terminal quits with the editor open, before the draft's own timer ran
+    {
+        auto w = open();
+        editorEntry(*w)->trigger();
+        auto* editor = w->findChild<StudyEditorWindow*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->nameField()->text(), QStringLiteral("delta_band"));
+        EXPECT_TRUE(editor->editor()->toPlainText() == typed) << "the source came back as it was typed";
+    }
+
+    const QString draft = StudyEditorWindow::draftPath();
+    const QByteArray torn = QByteArrayLiteral("{\"name\": \"delta_band\", \"source\": \"// half a wr");
+    {
+        QFile file(draft);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(torn);
+    }
+    auto w = open();
+    editorEntry(*w)->trigger();
+    auto* editor = w->findChild<StudyEditorWindow*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->editor()->toPlainText(), studies::StudyCompiler::templateSource());
+    const QString log = editor->logView()->toPlainText();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("\u2717 The saved draft couldn't be read (")) &&
+                log.contains(draft + QStringLiteral(".unreadable")))
+        << log.toStdString();
+    QTest::keyClicks(editor->editor(), QStringLiteral("// new"));
+    editor->close(); // hiding keeps the draft
+    QFile kept(draft + QStringLiteral(".unreadable"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), torn) << "the next save must not write over the damaged draft";
+    QFile saved(draft);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("// new"));
 }
 
 } // namespace

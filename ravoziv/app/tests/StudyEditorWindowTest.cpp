@@ -10,12 +10,17 @@
 
 #include "Sandbox.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -127,6 +132,80 @@ TEST_F(StudyEditorWindowTest, TheTemplateBuildsLoadsAndIsAnnounced) {
     w.windTunnelButton()->click();
     ASSERT_EQ(tunnel.size(), 1);
     EXPECT_EQ(tunnel.at(0).at(0).toString(), "my_sma");
+}
+
+// On a right-to-left desk the source still reads left to right: the gutter stands left of the
+// text with every line number whole (the first line's "1" painted in the numbers' colour).
+TEST_F(StudyEditorWindowTest, OnARightToLeftDeskTheGutterStandsLeftWithItsNumbersWhole) {
+    const Qt::LayoutDirection was = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    StudyEditorWindow w;
+    w.show();
+    QApplication::processEvents();
+    studies::CodeEditor* editor = w.editor();
+    const QRect gutter(editor->gutter()->mapTo(editor, QPoint(0, 0)), editor->gutter()->size());
+    const QRect text(editor->viewport()->mapTo(editor, QPoint(0, 0)), editor->viewport()->size());
+    const QScrollBar* bar = editor->verticalScrollBar();
+    const QRect scroll(bar->mapTo(editor, QPoint(0, 0)), bar->size());
+    EXPECT_LE(gutter.right(), text.left()) << "the gutter is left of the text";
+    EXPECT_GE(scroll.left(), text.right()) << "the scroll bar is right of the text";
+    EXPECT_FALSE(gutter.intersects(scroll)) << "nothing covers the numbers";
+    // The first line's "1" in the numbers' colour, inside the gutter.
+    const QImage picture = editor->grab().toImage();
+    const QColor number(0x70, 0x77, 0x80);
+    int numberPixels = 0;
+    for (int y = gutter.top(); y < gutter.top() + editor->fontMetrics().height(); ++y)
+        for (int x = gutter.left(); x <= gutter.right(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            if (std::abs(c.red() - number.red()) + std::abs(c.green() - number.green()) +
+                    std::abs(c.blue() - number.blue()) < 40)
+                ++numberPixels;
+        }
+    EXPECT_GT(numberPixels, 4) << "the first line's number shows in the gutter";
+    QGuiApplication::setLayoutDirection(was);
+}
+
+// A build the compiler refuses puts the cursor on its first error in the study's source and marks
+// that line: the column the compiler gives counts bytes, so a line with letters outside ASCII
+// before the error still lands on the character it means; the log names line and column.
+TEST_F(StudyEditorWindowTest, ASyntaxErrorPutsTheCursorOnItsLineAndColumn) {
+    box.setEnv("QUORVANE_FORCE_NO_TOOLCHAIN", QByteArray());
+    box.setEnv("QUORVANE_STUDY_TOOLCHAIN", QByteArray());
+    struct Case {
+        const char* name;
+        QString faulty;   // the third line of the source
+        QString expected; // where the cursor must land: just before this text, or the line's end when empty
+        QString message;  // a piece of the compiler's complaint
+    };
+    const Case cases[] = {
+        {"a name unknown after letters outside ASCII",
+         QString::fromUtf8("const char* kName = \"\u0394\u00e9 \u00fcber\"; int broken = undeclared_thing + 1;"),
+         QStringLiteral("undeclared_thing"), QStringLiteral("undeclared_thing")},
+        {"a missing semicolon", QStringLiteral("int broken = 1"), QString(), QStringLiteral("expected ';'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudyEditorWindow w;
+        if (!w.compiler()->toolchainReady())
+            GTEST_SKIP() << "no C++ compiler on this machine";
+        w.editor()->setPlainText(QString::fromUtf8("#include \"quorvane_study_sdk.h\"\n// \u0394-Studie \u00fcber "
+                                                   "\u00abSchlusskurse\u00bb\n") +
+                                 c.faulty + QStringLiteral("\nint after = 2;\n"));
+        QSignalSpy done(w.compiler(), &studies::StudyCompiler::finished);
+        w.onCompileClicked();
+        ASSERT_TRUE(done.wait(60000));
+        const QString log = w.logView()->toPlainText();
+        const QTextCursor at = w.editor()->textCursor();
+        EXPECT_EQ(at.blockNumber(), 2) << log.toStdString();
+        const int column = c.expected.isEmpty() ? int(c.faulty.size()) : int(c.faulty.indexOf(c.expected));
+        EXPECT_EQ(at.positionInBlock(), column) << log.toStdString();
+        EXPECT_EQ(w.editor()->errorBlock(), 2);
+        EXPECT_TRUE(log.contains(QString::fromUtf8("\u2717 Line 3, column %1: ").arg(column + 1))) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.message)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(QString::fromUtf8("\u2717 Build failed.")));
+        w.editor()->insertPlainText(QStringLiteral(";"));
+        EXPECT_EQ(w.editor()->errorBlock(), -1) << "an edit takes the mark away";
+    }
 }
 
 // A build loads and is trusted in the same step; when the trust list cannot be written (a folder

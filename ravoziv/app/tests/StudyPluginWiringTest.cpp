@@ -11,9 +11,21 @@
 #include "studies/StudyMarketFeed.h"
 #include "studies/StudyRegistry.h"
 #include "studies/StudySymbolScope.h"
+#include "studies/StudyTrust.h"
 
+#include "panels/CatalogRegistration.h"
+#include "shell/ShellHost.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
+#include "shell/menus/MenuBar.h"
+
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +94,94 @@ TEST_F(StudyPluginWiringTest, GatewayPrintsReachAPluginTapeTakePerSymbol) {
     core.feed()->shutdown();
     studies::StudyMarketFeed::instance().closeGate();
     studies::StudyMarketFeed::instance().reset();
+}
+
+// A plug-in study that crashes in its compute goes dark on every chart; the window's watchdog
+// names it to the trader in a card that stays until read, instead of leaving an empty pane that
+// reads as a quiet market.
+TEST_F(StudyPluginWiringTest, APluginStudyThatCrashesIsNamedToTheTraderInACard) {
+    AppCore core(&engine, &dispatcher);
+    buildPanelCatalog(core);
+    menus::registerMenus(core);
+    registerStudyPlugins(core);
+    std::unique_ptr<ShellHost> w = testkit::makeShellWindow(&core, nullptr, true);
+    const studies::LoadedPlugin crash =
+        studies::loadStudyPluginFile(studies::StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_CRASH_COMPUTE, true);
+    ASSERT_TRUE(crash.loaded) << crash.message.toStdString();
+    EXPECT_EQ(pluginWiringTapeCount(crash.typeId.toStdString(), QStringLiteral("ES")), -100) << "it drew nothing";
+    const auto told = [] {
+        for (ToastWidget* card : ToastManager::instance().cards())
+            for (QLabel* label : card->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("Test Plugin SMA was switched off: it crashed while computing.")))
+                    return true;
+        return false;
+    };
+    // The watchdog sweeps every 5 s on its own thread.
+    EXPECT_TRUE(WsGateway::waitFor(told, 20000));
+}
+
+QString pluginWiringCardTexts() {
+    QStringList out;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (QLabel* label : card->findChildren<QLabel*>())
+            out.append(label->text());
+    return out.join(QLatin1Char('\n'));
+}
+
+// A start that finds plug-ins it cannot load says which and why in a card kept until read (a
+// file name with a blank and letters outside ASCII among them), names the files waiting for the
+// trader's trust, says which one is held back for taking the terminal down in its last load, and
+// a trust list it cannot read says so instead of holding every study back without a word.
+TEST_F(StudyPluginWiringTest, AStartSaysWhichPluginsDidNotLoadAndWhichWaitForTrust) {
+    const QString folder = studies::defaultPluginDir();
+    const QString crash = QDir(folder).filePath(QString::fromUtf8("crash describe \u0394.so"));
+    const QString oldAbi = QDir(folder).filePath(QStringLiteral("bad_abi.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE), crash));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_BAD_ABI), oldAbi));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_SCAN), QDir(folder).filePath("stranger.so")));
+    studies::StudyTrust& trust = studies::StudyTrust::instance();
+    trust.setManifestDir(studies::StudyTrust::defaultManifestDir());
+    ASSERT_TRUE(trust.trust(crash).written);
+    ASSERT_TRUE(trust.trust(oldAbi).written);
+    trust.resetForTest();
+    const auto start = [this] {
+        auto core = std::make_unique<AppCore>(&engine, &dispatcher);
+        buildPanelCatalog(*core);
+        menus::registerMenus(*core);
+        registerStudyPlugins(*core);
+        std::unique_ptr<ShellHost> w = testkit::makeShellWindow(core.get(), nullptr, true);
+        const QString cards = pluginWiringCardTexts();
+        w.reset();
+        return cards;
+    };
+
+    const QString first = start();
+    EXPECT_TRUE(first.contains(QString::fromUtf8("crash describe \u0394.so: describe faulted"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("bad_abi.so: This plugin was built for a different app version")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Waiting for your trust: stranger.so.")) ) << first.toStdString();
+
+    QFile torn(trust.manifestPath());
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    torn.write("{\"trusted\": [\"3f");
+    torn.close();
+    const QString second = start();
+    EXPECT_TRUE(second.contains(QStringLiteral("couldn't be read"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(trust.unreadableCopyPath())) << second.toStdString();
+    EXPECT_TRUE(second.contains(QString::fromUtf8("Waiting for your trust: bad_abi.so, crash describe \u0394.so, "
+                                                  "stranger.so.")))
+        << second.toStdString();
+
+    // The terminal died inside the load of one of them: the next start says so, not only that
+    // it waits for trust.
+    trust.setManifestDir(studies::StudyTrust::defaultManifestDir());
+    trust.beginLoad(studies::StudyTrust::fileSha256(crash), crash);
+    trust.resetForTest();
+    const QString third = start();
+    EXPECT_TRUE(third.contains(QString::fromUtf8("crash describe \u0394.so: quarantined: its last load never finished")))
+        << third.toStdString();
+    EXPECT_TRUE(third.contains(QStringLiteral("Waiting for your trust: bad_abi.so, stranger.so."))) << third.toStdString();
+    trust.resetForTest();
 }
 
 } // namespace

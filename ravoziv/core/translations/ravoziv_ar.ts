@@ -35077,6 +35077,54 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ السطر %1، العمود %2: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ تعذّرت قراءة المسودة المحفوظة (%1)؛ احتُفظ بها باسم %2.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>تم إيقاف الدراسة المخصصة</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>تم إيقاف %1: %2 تبقى دراساته فارغة حتى يُبنى أو يُحمَّل من جديد؛ وتستمر المنصة ودراساتك الأخرى في العمل.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>تعطّل أثناء الحساب.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>تعذّر بدؤه (فشلت خطوة الإنشاء أو لم تُنشئ شيئًا).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>كتب قيمًا أكثر مما يتسع له ناتجه.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>تعذّرت قراءة قائمة الثقة للإضافات</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>إضافات دراسات لم تُحمَّل</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>إضافات دراسات محظورة</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>تعذّرت قراءة %1 (%2)، لذا تنتظر كل دراسة مخصصة الثقة من جديد في %3. محتواه محفوظ في %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>بانتظار ثقتك: %1. راجعها في %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

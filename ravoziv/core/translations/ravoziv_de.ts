@@ -34349,6 +34349,54 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Das nächste Wiederherstellen betrifft eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie wiederherzustellen.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ Zeile %1, Spalte %2: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Der gespeicherte Entwurf konnte nicht gelesen werden (%1); er wird als %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Eigene Studie abgeschaltet</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 wurde abgeschaltet: %2 Seine Studien bleiben leer, bis es neu gebaut oder geladen wird; das Terminal und Ihre anderen Studien laufen weiter.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>es ist beim Berechnen abgestürzt.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>es konnte nicht starten (sein Erzeugungsschritt schlug fehl oder lieferte nichts).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>es hat mehr Werte geschrieben, als seine Ausgabe fasst.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Vertrauensliste der Studien-Plugins unlesbar</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Studien-Plugins nicht geladen</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Studien-Plugins blockiert</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1 konnte nicht gelesen werden (%2), daher wartet jede eigene Studie unter %3 erneut auf Ihr Vertrauen. Der Inhalt bleibt in %4 erhalten.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>Warten auf Ihr Vertrauen: %1. Prüfen Sie sie unter %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

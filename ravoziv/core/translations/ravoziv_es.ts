@@ -34209,6 +34209,54 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Lo siguiente por rehacer es un dibujo en %1 — cambie el gráfico a %1 para rehacerlo.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ Línea %1, columna %2: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ No se pudo leer el borrador guardado (%1); se conserva como %2.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Estudio personalizado desactivado</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 se desactivó: %2 Sus estudios quedan vacíos hasta que se compile o cargue de nuevo; el terminal y sus otros estudios siguen funcionando.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>falló mientras calculaba.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>no pudo iniciarse (su paso de creación falló o no creó nada).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>escribió más valores de los que caben en su salida.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Lista de confianza de complementos ilegible</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Complementos de estudio no cargados</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Complementos de estudio bloqueados</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>No se pudo leer %1 (%2), así que cada estudio personalizado espera de nuevo su confianza en %3. Sus bytes se conservan en %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>Esperan su confianza: %1. Revíselos en %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,54 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Le prochain rétablissement est un dessin sur %1 — passez le graphique sur %1 pour le rétablir.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ Ligne %1, colonne %2 : %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Le brouillon enregistré n&apos;a pas pu être lu (%1) ; il est conservé sous %2.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Étude personnalisée désactivée</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 a été désactivé : %2 Ses études restent vides jusqu&apos;à ce qu&apos;il soit recompilé ou rechargé ; le terminal et vos autres études continuent.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>il a planté pendant le calcul.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>il n&apos;a pas pu démarrer (son étape de création a échoué ou n&apos;a rien créé).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>il a écrit plus de valeurs que sa sortie n&apos;en contient.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Liste de confiance des plugins illisible</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Plugins d&apos;étude non chargés</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Plugins d&apos;étude bloqués</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1 n&apos;a pas pu être lu (%2) : chaque étude personnalisée attend à nouveau votre confiance dans %3. Son contenu est conservé dans %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>En attente de votre confiance : %1. Vérifiez-les dans %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

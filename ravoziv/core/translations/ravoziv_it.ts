@@ -34361,6 +34361,54 @@ copre società quotate — solo azioni</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Il prossimo ripristino è un disegno su %1 — passa il grafico a %1 per ripristinarlo.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ Riga %1, colonna %2: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Impossibile leggere la bozza salvata (%1); è conservata come %2.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Studio personalizzato disattivato</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 è stato disattivato: %2 I suoi studi restano vuoti finché non viene ricompilato o ricaricato; il terminale e gli altri studi continuano.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>si è bloccato durante il calcolo.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>non è riuscito ad avviarsi (la sua fase di creazione non è riuscita o non ha creato nulla).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>ha scritto più valori di quanti ne contenga il suo output.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Elenco di fiducia dei plugin illeggibile</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Plugin di studio non caricati</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Plugin di studio bloccati</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>Impossibile leggere %1 (%2): ogni studio personalizzato attende di nuovo la tua fiducia in %3. Il contenuto è conservato in %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>In attesa della tua fiducia: %1. Controllali in %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

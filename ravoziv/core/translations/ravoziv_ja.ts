@@ -34370,6 +34370,54 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ %1 行 %2 列: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ 保存された下書きを読み込めませんでした（%1）。%2 として保管しています。</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>カスタム指標を停止しました</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 を停止しました: %2 再ビルドまたは再読み込みするまで、その指標は空のままです。ターミナルと他の指標はそのまま動作します。</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>計算中にクラッシュしました。</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>起動できませんでした（作成ステップが失敗したか、何も作成しませんでした）。</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>出力に収まる数より多くの値を書き込みました。</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>指標プラグインの信頼リストを読み込めません</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>読み込まれなかった指標プラグイン</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>ブロックされた指標プラグイン</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1 を読み込めませんでした（%2）。すべてのカスタム指標は %3 で再び信頼されるまで待機します。内容は %4 に保管されています。</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>信頼待ち: %1。%2 で確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

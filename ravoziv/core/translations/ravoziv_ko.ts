@@ -34222,6 +34222,54 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ %1행 %2열: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ 저장된 초안을 읽을 수 없습니다(%1). %2(으)로 보관했습니다.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>사용자 지정 지표가 꺼졌습니다</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1이(가) 꺼졌습니다: %2 다시 빌드하거나 불러올 때까지 해당 지표는 비어 있으며, 터미널과 다른 지표는 계속 작동합니다.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>계산 중에 충돌했습니다.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>시작할 수 없었습니다(생성 단계가 실패했거나 아무것도 만들지 않았습니다).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>출력이 담을 수 있는 것보다 많은 값을 썼습니다.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>지표 플러그인 신뢰 목록을 읽을 수 없음</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>지표 플러그인을 불러오지 못함</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>지표 플러그인 차단됨</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>%1을(를) 읽을 수 없어(%2) 모든 사용자 지정 지표를 %3에서 다시 신뢰해야 합니다. 원본은 %4에 보관되어 있습니다.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>신뢰 대기 중: %1. %2에서 확인하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

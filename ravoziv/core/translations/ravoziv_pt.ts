@@ -34397,6 +34397,54 @@ cobre empresas listadas — apenas ações</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>O próximo refazer é um desenho em %1 — mude o gráfico para %1 para refazê-lo.</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ Linha %1, coluna %2: %3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ Não foi possível ler o rascunho salvo (%1); ele foi guardado como %2.</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>Estudo personalizado desativado</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 foi desativado: %2 Seus estudos ficam vazios até que seja compilado ou carregado de novo; o terminal e seus outros estudos continuam.</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>ele travou durante o cálculo.</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>ele não pôde iniciar (sua etapa de criação falhou ou não criou nada).</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>ele gravou mais valores do que sua saída comporta.</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>Lista de confiança de plugins ilegível</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>Plugins de estudo não carregados</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>Plugins de estudo bloqueados</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>Não foi possível ler %1 (%2), então cada estudo personalizado aguarda nova confiança em %3. O conteúdo foi guardado em %4.</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>Aguardando sua confiança: %1. Revise-os em %2.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

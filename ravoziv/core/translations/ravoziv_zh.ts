@@ -34226,6 +34226,54 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
     </message>
+    <message>
+        <source>✗ Line %1, column %2: %3</source>
+        <translation>✗ 第 %1 行，第 %2 列：%3</translation>
+    </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1); it is kept as %2.</source>
+        <translation>✗ 无法读取已保存的草稿（%1）；已另存为 %2。</translation>
+    </message>
+    <message>
+        <source>Custom study switched off</source>
+        <translation>自定义指标已停用</translation>
+    </message>
+    <message>
+        <source>%1 was switched off: %2 Its studies stay empty until it is built or loaded again; the terminal and your other studies go on.</source>
+        <translation>%1 已停用：%2 在重新编译或加载之前，它的指标保持为空；终端和您的其他指标照常运行。</translation>
+    </message>
+    <message>
+        <source>it crashed while computing.</source>
+        <translation>它在计算时崩溃了。</translation>
+    </message>
+    <message>
+        <source>it could not start (its create step failed or made nothing).</source>
+        <translation>它无法启动（创建步骤失败或未创建任何内容）。</translation>
+    </message>
+    <message>
+        <source>it wrote more values than its output holds.</source>
+        <translation>它写入的值超出了输出的容量。</translation>
+    </message>
+    <message>
+        <source>Study plugin trust list unreadable</source>
+        <translation>无法读取指标插件信任列表</translation>
+    </message>
+    <message>
+        <source>Study plugins not loaded</source>
+        <translation>指标插件未加载</translation>
+    </message>
+    <message>
+        <source>Study plugins blocked</source>
+        <translation>指标插件已阻止</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be read (%2), so every custom study waits to be trusted again under %3. Its bytes are kept in %4.</source>
+        <translation>无法读取 %1（%2），因此每个自定义指标都需要在 %3 中重新信任。其内容保存在 %4。</translation>
+    </message>
+    <message>
+        <source>Waiting for your trust: %1. Review them under %2.</source>
+        <translation>等待您的信任：%1。请在 %2 中查看。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

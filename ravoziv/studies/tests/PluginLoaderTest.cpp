@@ -331,6 +331,60 @@ TEST_F(PluginLoaderTest, FaultsInCreateAndComputeSwitchTheTypeOffAndTheProcessGo
     }
 }
 
+// A type its own compute switched off is told to the watchdog's owner at the next sweep, once,
+// with why; a wedged compute the sweep itself ends is told as before and not again as a fault.
+TEST_F(PluginLoaderTest, ATypeItsComputeSwitchedOffIsToldOnceWithWhy) {
+    struct Case {
+        const char* path;
+        PluginFault why;
+    };
+    const Case cases[] = {
+        {QUORVANE_TEST_PLUGIN_CRASH_CREATE, PluginFault::CreateFailed},
+        {QUORVANE_TEST_PLUGIN_CRASH_COMPUTE, PluginFault::Crashed},
+        {QUORVANE_TEST_PLUGIN_DIVIDE, PluginFault::Crashed},
+        {QUORVANE_TEST_PLUGIN_CANARY, PluginFault::WroteTooMany},
+    };
+    std::vector<std::pair<std::string, PluginFault>> faults;
+    int wedged = 0;
+    // Its own thread waits an hour between sweeps: the sweeps below are the only ones.
+    PluginWatchdog dog(
+        std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&) { ++wedged; },
+        [&](const std::string& id, PluginFault why) { faults.emplace_back(id, why); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), c.path, true);
+        ASSERT_TRUE(r.loaded) << r.message.toStdString();
+        StudyManager mgr;
+        mgr.add(r.typeId.toStdString());
+        mgr.add(r.typeId.toStdString());
+        faults.clear();
+        EXPECT_EQ(dog.sweep(steadyClockMs()), 0);
+        for (const auto& [id, why] : faults)
+            EXPECT_NE(id, r.typeId.toStdString()) << "nothing is told before it faulted";
+        faults.clear(); // what earlier loads in this process left
+        mgr.computeAll(testkit::seriesOf(loaderBars()), true);
+        mgr.computeAll(testkit::seriesOf(loaderBars()), true);
+        EXPECT_EQ(dog.sweep(steadyClockMs()), 0);
+        ASSERT_EQ(faults.size(), 1u) << "two studies of one load, told once";
+        EXPECT_EQ(faults[0].first, r.typeId.toStdString());
+        EXPECT_EQ(faults[0].second, c.why);
+        dog.sweep(steadyClockMs());
+        EXPECT_EQ(faults.size(), 1u) << "and never again";
+    }
+
+    const LoadedPlugin spin = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
+    ASSERT_TRUE(spin.loaded);
+    const std::shared_ptr<PluginHealth> health = loaderHealthOf(spin.typeId);
+    ASSERT_TRUE(health);
+    faults.clear();
+    health->computeStartMs.store(steadyClockMs() - 500);
+    EXPECT_EQ(dog.sweep(steadyClockMs()), 1);
+    health->computeStartMs.store(0);
+    dog.sweep(steadyClockMs());
+    EXPECT_EQ(wedged, 1);
+    EXPECT_TRUE(faults.empty()) << "a wedged compute is told as wedged only";
+}
+
 TEST_F(PluginLoaderTest, AFaultOnAPoolThreadIsCaughtOnThatThread) {
     const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_CRASH_COMPUTE, true);
     ASSERT_TRUE(r.loaded);
