@@ -191,7 +191,11 @@ double AutoDeskCore::dayPts(const QString& date, int* count) const {
 bool AutoDeskCore::dayAllowsNewTrades(const QString& date, QString* reason) const {
     int count = 0;
     const double sum = dayPts(date, &count);
-    if (sum <= config.dailyStopPts) {
+    // Points less a fractional cost sum in binary a hair off the decimal result: five trades
+    // that lose exactly the stop come to -29.999999999999996. The stop holds at what the trader
+    // reads, not at that hair.
+    constexpr double kPointsHair = 1e-9;
+    if (sum <= config.dailyStopPts + kPointsHair) {
         if (reason)
             *reason = QStringLiteral("daily stop (%1)").arg(desk::pts(sum));
         return false;

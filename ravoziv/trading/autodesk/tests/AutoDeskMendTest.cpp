@@ -3,6 +3,15 @@
 // across a kill between the book's write and its own.
 #include "AutoDeskTestKit.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include "trading/autodesk/DeskConfig.h"
+#include "trading/autodesk/DeskTrade.h"
+
 using namespace quorvane;
 using namespace quorvane::autodesktest;
 
@@ -190,4 +199,40 @@ TEST_F(DeskMendTest, AFillTheDeskMissedIsBookedAfterTheDayRollToo) {
     AutoDesk& third = makeDesk();
     third.attach(book.get());
     EXPECT_EQ(third.core.trades.size(), 1) << "and booked once";
+}
+
+// A desk charging 0.1 pt a round trip has lost exactly its daily stop of 30 points on five
+// trades this morning (-13.10, +7.40, -14.10, +4.65, -14.85): it reads "today -30.00 pts" and must
+// place nothing more. Summed in binary the five come to -29.999999999999996, a hair above the
+// stop, and a sixth entry went to the book after the stop was reached.
+TEST_F(DeskMendTest, TheDailyStopReachedExactlyStopsEntriesWhateverTheCostsSumTo) {
+    QSettings().setValue(QStringLiteral("autodesk/rules"), QStringLiteral(R"({"costPts":0.1})"));
+    QJsonArray trades;
+    int seq = 0;
+    for (const double moved : {-13.0, 7.5, -14.0, 4.75, -14.75}) {
+        DeskTrade t;
+        t.seq = ++seq;
+        t.date = QStringLiteral("2026-09-08");
+        t.session = QStringLiteral("cash");
+        t.label = QStringLiteral("the put wall");
+        t.entryPx = 6501;
+        t.entryAt = nyMs(2026, 9, 8, 9, 35);
+        t.exitPx = 6501 + moved;
+        t.exitAt = nyMs(2026, 9, 8, 9, 38);
+        t.pts = moved - 0.1; // as the desk books a close with that cost
+        t.usd = 50 * t.pts;
+        t.result = moved > 0 ? QStringLiteral("target") : QStringLiteral("stop");
+        trades.append(t.toJson());
+    }
+    QFile file(statePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"v", 2}, {"trades", trades}}).toJson());
+    file.close();
+
+    AutoDesk& d = armedDesk();
+    ASSERT_EQ(d.core.trades.size(), 5);
+    ASSERT_EQ(desk::pts(d.core.dayPts(QStringLiteral("2026-09-08"), nullptr)), QStringLiteral("-30.00"));
+    print(6520);
+    EXPECT_TRUE(book->ordersFor("ES").isEmpty()) << "an entry rests after the daily stop";
+    EXPECT_EQ(d.core.states[2].levelStates.value(0).reason, QStringLiteral("daily stop (-30.00)"));
 }
