@@ -7,6 +7,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonDocument>
 #include <QSettings>
@@ -18,6 +19,7 @@
 
 #include "core/numtext.h"
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SquawkEngine.h"
@@ -166,10 +168,12 @@ bool AutoDesk::symbolIsDesks(const QString& symbol) {
 
 void AutoDesk::tick() {
     const int64_t now = nowMs();
-    const int minute = etMinuteNow(now, nullptr, nullptr);
+    QString date;
+    const int minute = etMinuteNow(now, &date, nullptr);
     if (core.armed)
         maybeBeginSessions(minute, now);
-    const QList<AutoDeskCore::Order> orders = core.onClock(minute, now);
+    QList<AutoDeskCore::Order> orders = halfDayCloses(minute, date);
+    orders << core.onClock(minute, now);
     if (!orders.isEmpty()) {
         const int si = orders.front().sessionIdx;
         const QString id = si >= 0 && si < core.config.sessions.size() ? core.config.sessions[si].id : QString();
@@ -215,6 +219,25 @@ void AutoDesk::tick() {
         m_quietShown = quiet;
         emit changed();
     }
+}
+
+QList<AutoDeskCore::Order> AutoDesk::halfDayCloses(int minute, const QString& date) {
+    QList<AutoDeskCore::Order> out;
+    const QDate day = QDate::fromString(date, Qt::ISODate);
+    const int early = day.isValid() ? usMarketEarlyCloseMinute(day.year(), day.month(), day.day()) : -1;
+    // The futures halt a quarter hour after a half day's 13:00 cash close and stay shut until
+    // the next session: a trade still open then is carried to the reopen. Each session of the
+    // day closes five minutes before the cash close, as 15:55 stands to 16:00, while the tape
+    // still prints to fill its flatten.
+    if (early < 0 || minute < early - kHalfDayCloseLeadMin)
+        return out;
+    for (int si = 0; si < core.states.size() && si < core.config.sessions.size(); ++si) {
+        const DeskSession& s = core.config.sessions[si];
+        const int m = AutoDeskCore::sessMinute(s, minute);
+        if (core.states[si].day.date == date && s.from <= m && m < s.to)
+            out << core.closeSession(si);
+    }
+    return out;
 }
 
 QString AutoDesk::quietTapeAge(int64_t now) const {

@@ -81,6 +81,10 @@ public:
     static constexpr int64_t kQuietTapeMs = 15000;
     // How long the desk's tape has been quiet, as "1:30"; empty while it is not.
     QString quietTapeAge(int64_t now) const;
+    // On a US half day, from this many minutes before its 13:00 cash close, the sessions of the
+    // day close (entries cancelled, an open trade flattened): the orders of those closes.
+    static constexpr int kHalfDayCloseLeadMin = 5;
+    QList<AutoDeskCore::Order> halfDayCloses(int minute, const QString& date);
     // The same line in the trader's language, for the panel.
     QString shownStatusLine() const;
 

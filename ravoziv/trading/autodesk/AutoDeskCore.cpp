@@ -554,21 +554,39 @@ QList<AutoDeskCore::Order> AutoDeskCore::onClock(int minute, int64_t) {
                     ls.reason = QStringLiteral("no new entries after %1").arg(desk::hhmm(s.armUntil % 1440));
                 }
         } else if (m >= s.to && m >= s.from) {
-            st.closed = true;
-            bool anyInTrade = false;
-            for (LevelState& ls : st.levelStates) {
-                if (ls.resting)
-                    cancel(ls);
-                ls.reason = QStringLiteral(QT_TR_NOOP("session closed"));
-                anyInTrade = anyInTrade || ls.inTrade;
-            }
-            if (anyInTrade) {
-                Order f;
-                f.kind = Order::Flatten;
-                f.sessionIdx = st.sessionIdx;
-                out << f;
-            }
+            out << closeSession(st.sessionIdx);
         }
+    }
+    return out;
+}
+
+QList<AutoDeskCore::Order> AutoDeskCore::closeSession(int sessionIdx) {
+    QList<Order> out;
+    if (sessionIdx < 0 || sessionIdx >= states.size())
+        return out;
+    SessionState& st = states[sessionIdx];
+    if (st.day.date.isEmpty() || st.closed)
+        return out;
+    st.closed = true;
+    bool anyInTrade = false;
+    for (LevelState& ls : st.levelStates) {
+        if (ls.resting && ls.orderId != 0) {
+            Order c;
+            c.kind = Order::Cancel;
+            c.sessionIdx = sessionIdx;
+            c.orderId = ls.orderId;
+            out << c;
+        }
+        ls.resting = false;
+        ls.orderId = 0;
+        ls.reason = QStringLiteral(QT_TR_NOOP("session closed"));
+        anyInTrade = anyInTrade || ls.inTrade;
+    }
+    if (anyInTrade) {
+        Order f;
+        f.kind = Order::Flatten;
+        f.sessionIdx = sessionIdx;
+        out << f;
     }
     return out;
 }

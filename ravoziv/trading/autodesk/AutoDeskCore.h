@@ -90,6 +90,9 @@ public:
     bool onFill(bool buy, int qty, double price, const QString& kind, bool bracketLeg, int positionAfter,
                 int64_t timeMs);
     QList<Order> onClock(int minute, int64_t timeMs);
+    // Ends a begun session's day now, as its close minute does: its resting entries cancelled and
+    // an open trade flattened. Nothing for a session not begun or already closed.
+    QList<Order> closeSession(int sessionIdx);
 
     static int sessMinute(const DeskSession& session, int minute);
     int activeSession(int minute) const;

@@ -236,3 +236,36 @@ TEST_F(DeskMendTest, TheDailyStopReachedExactlyStopsEntriesWhateverTheCostsSumTo
     EXPECT_TRUE(book->ordersFor("ES").isEmpty()) << "an entry rests after the daily stop";
     EXPECT_EQ(d.core.states[2].levelStates.value(0).reason, QStringLiteral("daily stop (-30.00)"));
 }
+
+// The day after Thanksgiving the futures halt at 13:15 and open again on Sunday evening. A desk
+// long from the put wall at 12:50 kept its trade to its 15:55 close, two and a half hours after
+// the last print, and its flatten then waited for Sunday's reopen: the trade was carried through
+// the weekend at whatever price the market opened. On a half day the session closes five minutes
+// before the cash close, while the tape still prints, as it does five minutes before 16:00.
+TEST_F(DeskMendTest, OnAHalfDayTheSessionClosesWhileTheTapeStillPrints) {
+    setNow(nyMs(2026, 11, 27, 9, 31));
+    AutoDesk& d = armedDesk();
+    setNow(nyMs(2026, 11, 27, 12, 48));
+    ASSERT_EQ(d.core.states[2].day.date, QStringLiteral("2026-11-27"));
+    print(6520);
+    print(6501);
+    ASSERT_EQ(d.core.openTradeIdx(), 0);
+    ASSERT_EQ(book->positionFor("ES").quantity, 1);
+
+    setNow(nyMs(2026, 11, 27, 12, 54, 59));
+    d.tick();
+    EXPECT_FALSE(d.core.states[2].closed) << "not before its half-day close";
+    setNow(nyMs(2026, 11, 27, 12, 55));
+    d.tick();
+    EXPECT_TRUE(d.core.states[2].closed);
+    EXPECT_TRUE(logged("12:55 — the cash session is done: resting orders cancelled, the open trade flattened."));
+    print(6503); // the tape, still printing before the halt, fills the flatten
+    EXPECT_EQ(book->positionFor("ES").quantity, 0);
+    EXPECT_TRUE(book->ordersFor("ES").isEmpty()) << "the bracket went with the position";
+    ASSERT_EQ(d.core.trades.size(), 1);
+    EXPECT_EQ(d.core.trades[0].result, "flat");
+    EXPECT_DOUBLE_EQ(d.core.trades[0].exitPx, 6503);
+    setNow(nyMs(2026, 11, 27, 13, 5));
+    print(6520);
+    EXPECT_TRUE(book->ordersFor("ES").isEmpty()) << "no entry after the close";
+}
