@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">جدار خيارات الشراء</translation>
+        <translation>جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">جدار خيارات البيع</translation>
+        <translation>جدار خيارات البيع</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">قمة الأمس</translation>
+        <translation>قمة الأمس</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">قاع الأمس</translation>
+        <translation>قاع الأمس</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -35076,6 +35076,38 @@ covers listed companies — equities only</source>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>قمة الليلة</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>قاع الليلة</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>قمة آسيا</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>قاع آسيا</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>قمة نصف الساعة الأولى</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>قاع نصف الساعة الأولى</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>قمة افتتاح Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>قاع افتتاح Globex</translation>
     </message>
 </context>
 <context>

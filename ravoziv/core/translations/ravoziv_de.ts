@@ -817,11 +817,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">die Call Wall</translation>
+        <translation>die Call Wall</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">die Put Wall</translation>
+        <translation>die Put Wall</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">das gestrige Hoch</translation>
+        <translation>das gestrige Hoch</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">das gestrige Tief</translation>
+        <translation>das gestrige Tief</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34348,6 +34348,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Das nächste Wiederherstellen betrifft eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie wiederherzustellen.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>das Overnight-Hoch</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>das Overnight-Tief</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>das Asien-Hoch</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>das Asien-Tief</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>das Hoch der ersten halben Stunde</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>das Tief der ersten halben Stunde</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>das Hoch der Globex-Eröffnung</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>das Tief der Globex-Eröffnung</translation>
     </message>
 </context>
 <context>

@@ -817,11 +817,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">el muro de calls</translation>
+        <translation>el muro de calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">el muro de puts</translation>
+        <translation>el muro de puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">el máximo de ayer</translation>
+        <translation>el máximo de ayer</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">el mínimo de ayer</translation>
+        <translation>el mínimo de ayer</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34208,6 +34208,38 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Lo siguiente por rehacer es un dibujo en %1 — cambie el gráfico a %1 para rehacerlo.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>el máximo de la noche</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>el mínimo de la noche</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>el máximo de Asia</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>el mínimo de Asia</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>el máximo de la primera media hora</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>el mínimo de la primera media hora</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>el máximo de la apertura de Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>el mínimo de la apertura de Globex</translation>
     </message>
 </context>
 <context>

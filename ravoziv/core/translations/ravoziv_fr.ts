@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">le mur des calls</translation>
+        <translation>le mur des calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">le mur des puts</translation>
+        <translation>le mur des puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1561,11 +1561,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">le plus haut d&apos;hier</translation>
+        <translation>le plus haut d&apos;hier</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">le plus bas d&apos;hier</translation>
+        <translation>le plus bas d&apos;hier</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34396,6 +34396,38 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Le prochain rétablissement est un dessin sur %1 — passez le graphique sur %1 pour le rétablir.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>le plus haut de la nuit</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>le plus bas de la nuit</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>le plus haut de l&apos;Asie</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>le plus bas de l&apos;Asie</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>le plus haut de la première demi-heure</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>le plus bas de la première demi-heure</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>le plus haut de l&apos;ouverture Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>le plus bas de l&apos;ouverture Globex</translation>
     </message>
 </context>
 <context>

@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">il muro delle call</translation>
+        <translation>il muro delle call</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">il muro delle put</translation>
+        <translation>il muro delle put</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">il massimo di ieri</translation>
+        <translation>il massimo di ieri</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">il minimo di ieri</translation>
+        <translation>il minimo di ieri</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34360,6 +34360,38 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Il prossimo ripristino è un disegno su %1 — passa il grafico a %1 per ripristinarlo.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>il massimo della notte</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>il minimo della notte</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>il massimo dell&apos;Asia</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>il minimo dell&apos;Asia</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>il massimo della prima mezz&apos;ora</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>il minimo della prima mezz&apos;ora</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>il massimo dell&apos;apertura Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>il minimo dell&apos;apertura Globex</translation>
     </message>
 </context>
 <context>

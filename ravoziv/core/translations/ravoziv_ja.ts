@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">コールウォール</translation>
+        <translation>コールウォール</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">プットウォール</translation>
+        <translation>プットウォール</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">前日高値</translation>
+        <translation>前日高値</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">前日安値</translation>
+        <translation>前日安値</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34369,6 +34369,38 @@ covers listed companies — equities only</source>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>夜間高値</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>夜間安値</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>アジア高値</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>アジア安値</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>寄り付き30分の高値</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>寄り付き30分の安値</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>Globex寄り付きの高値</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>Globex寄り付きの安値</translation>
     </message>
 </context>
 <context>

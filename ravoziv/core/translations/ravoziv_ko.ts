@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">콜 월</translation>
+        <translation>콜 월</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">풋 월</translation>
+        <translation>풋 월</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">전일 고점</translation>
+        <translation>전일 고점</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">전일 저점</translation>
+        <translation>전일 저점</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34221,6 +34221,38 @@ covers listed companies — equities only</source>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>야간 고점</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>야간 저점</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>아시아 고점</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>아시아 저점</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>개장 30분 고점</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>개장 30분 저점</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>Globex 개장 고점</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>Globex 개장 저점</translation>
     </message>
 </context>
 <context>

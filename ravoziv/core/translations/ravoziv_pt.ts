@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">a parede de calls</translation>
+        <translation>a parede de calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">a parede de puts</translation>
+        <translation>a parede de puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1561,11 +1561,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">a máxima de ontem</translation>
+        <translation>a máxima de ontem</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">a mínima de ontem</translation>
+        <translation>a mínima de ontem</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34396,6 +34396,38 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>O próximo refazer é um desenho em %1 — mude o gráfico para %1 para refazê-lo.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>a máxima da noite</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>a mínima da noite</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>a máxima da Ásia</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>a mínima da Ásia</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>a máxima da primeira meia hora</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>a mínima da primeira meia hora</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>a máxima da abertura do Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>a mínima da abertura do Globex</translation>
     </message>
 </context>
 <context>

@@ -817,11 +817,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">看涨期权墙</translation>
+        <translation>看涨期权墙</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">看跌期权墙</translation>
+        <translation>看跌期权墙</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">昨日高点</translation>
+        <translation>昨日高点</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">昨日低点</translation>
+        <translation>昨日低点</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -34225,6 +34225,38 @@ covers listed companies — equities only</source>
     <message>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>隔夜高点</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>隔夜低点</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>亚洲时段高点</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>亚洲时段低点</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>开盘半小时高点</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>开盘半小时低点</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>Globex开盘高点</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>Globex开盘低点</translation>
     </message>
 </context>
 <context>

@@ -55,6 +55,11 @@ int64_t AutoDesk::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(
 
 void AutoDesk::say(const QString& text, const QString& shown) { emit logLine(text, shown); }
 
+void AutoDesk::sayLevelsIn(const QString& sessionId, const QString& levels, const QString& shownLevels) {
+    const char* const format = "%1 levels in: %2.";
+    say(QString::fromUtf8(format).arg(sessionId, levels), tr_(format).arg(sessionId, shownLevels));
+}
+
 QString AutoDesk::shownFormat(const char* format) { return tr_(format); }
 
 QString AutoDesk::spokenBracket(double target, double stop, double tick) {
@@ -287,10 +292,13 @@ void AutoDesk::onPrint(const QString& symbol, double price) {
                     desk::hhmm(minute), id, desk::hhmm(st.ibFirstMinute % 1440));
         if (st.levelStates.size() > before) {
             QStringList added;
-            for (qsizetype i = before; i < st.levelStates.size(); ++i)
-                added << QStringLiteral("%1 %2").arg(st.levelStates[i].level.label,
-                                                     deskPx(st.levelStates[i].level.price));
-            sayLine("%1 levels in: %2.", id, added.join(QStringLiteral(" · ")));
+            QStringList shown;
+            for (qsizetype i = before; i < st.levelStates.size(); ++i) {
+                const DeskLevel& l = st.levelStates[i].level;
+                added << QStringLiteral("%1 %2").arg(l.label, deskPx(l.price));
+                shown << QStringLiteral("%1 %2").arg(tr_(l.label), deskPx(l.price));
+            }
+            sayLevelsIn(id, added.join(QStringLiteral(" · ")), shown.join(QStringLiteral(" · ")));
             persist();
             exportDirty = true;
             emit changed();
@@ -384,7 +392,7 @@ void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const Q
                      deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)),
             tr_(t.isLong ? "Filled: long %1 %2 at %3, %4 · target %5 · stop %6."
                          : "Filled: short %1 %2 at %3, %4 · target %5 · stop %6.")
-                .arg(qty, core.config.symbol, deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)));
+                .arg(qty, core.config.symbol, deskPx(t.entryPx), tr_(t.label), deskPx(target), deskPx(stop)));
         emit speak(spokenBracket(target, stop, tick));
     } else {
         const int64_t exitAt = timeMs != 0 ? timeMs : 1;

@@ -143,6 +143,8 @@ private:
         say(QString::fromUtf8(format).arg(args...), shownFormat(format).arg(args...));
     }
     static QString shownFormat(const char* format);
+    // "%1 levels in: %2." with the levels as the log keeps them and as the trader reads them.
+    void sayLevelsIn(const QString& sessionId, const QString& levels, const QString& shownLevels);
     void onBookFill(const PaperFill& fill);
     void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,
                   int positionAfter, int64_t timeMs);

@@ -245,12 +245,12 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
                     DaySnapshot ib;
                     ib.date = st.day.date;
                     ib.levels << DeskLevel{QStringLiteral("ib_high"),
-                                           globex ? QStringLiteral("the Globex-open high")
-                                                  : QStringLiteral("the opening half-hour high"),
+                                           globex ? QStringLiteral(QT_TR_NOOP("the Globex-open high"))
+                                                  : QStringLiteral(QT_TR_NOOP("the opening half-hour high")),
                                            st.ibHigh, false}
                               << DeskLevel{QStringLiteral("ib_low"),
-                                           globex ? QStringLiteral("the Globex-open low")
-                                                  : QStringLiteral("the opening half-hour low"),
+                                           globex ? QStringLiteral(QT_TR_NOOP("the Globex-open low"))
+                                                  : QStringLiteral(QT_TR_NOOP("the opening half-hour low")),
                                            st.ibLow, true};
                     beginSession(si, ib);
                 }
