@@ -2584,6 +2584,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>انتقلت إلى شيء آخر منذ طلبك، لذا تركت المكتب كما هو — اطلب لوحة ما قبل الافتتاح لـ %1 مرة أخرى.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>إعادة تشغيل: أُلغيت أوامر الدخول على %1، الذي لم يعد المكتب يتداوله.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2508,6 +2508,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Sie sind inzwischen weitergegangen, daher habe ich den Desk gelassen, wie er ist — fragen Sie erneut nach dem Pre-Market-Board für %1.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Neustart: Einstiege in %1, das der Desk nicht mehr handelt, wurden storniert.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2508,6 +2508,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Ha pasado a otra cosa desde que lo pidió, así que he dejado la mesa como está — vuelva a pedir el tablero de preapertura de %1.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Reinicio: se cancelaron las entradas en %1, que el desk ya no opera.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

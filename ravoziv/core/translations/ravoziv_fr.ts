@@ -2512,6 +2512,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Vous êtes passé à autre chose depuis votre demande, j&apos;ai donc laissé le desk tel quel — redemandez le tableau pré-marché de %1.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Redémarrage : les entrées sur %1, que le desk ne traite plus, ont été annulées.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2508,6 +2508,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Sei passato ad altro da quando l&apos;hai chiesto, quindi ho lasciato il desk com&apos;è — chiedi di nuovo la board pre-market per %1.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Riavvio: gli ingressi su %1, che il desk non opera più, sono stati cancellati.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2489,6 +2489,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>ご依頼の後に別の銘柄へ移られたので、デスクはそのままにしました — %1のプレマーケット・ボードはもう一度お申し付けください。</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>再起動：デスクがもう取引しない %1 のエントリー注文を取り消しました。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

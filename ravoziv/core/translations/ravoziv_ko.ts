@@ -2489,6 +2489,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>요청하신 뒤 다른 곳으로 옮기셨기에 데스크는 그대로 두었습니다 — %1 프리마켓 보드가 필요하면 다시 말씀해 주세요.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>재시작: 데스크가 더 이상 거래하지 않는 %1의 진입 주문을 취소했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

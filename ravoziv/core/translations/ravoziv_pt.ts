@@ -2512,6 +2512,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Você mudou de assunto desde que pediu, então deixei a mesa como está — peça de novo o painel de pré-mercado de %1.</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Reinício: as entradas em %1, que o desk já não negocia, foram canceladas.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2493,6 +2493,10 @@
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>您提问后已切换到别处，所以我保留了当前桌面 — 如需%1的盘前看板，请再说一次。</translation>
     </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>重启：已撤销 %1 上的入场单，本台已不再交易该品种。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

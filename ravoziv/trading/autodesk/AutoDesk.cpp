@@ -508,6 +508,19 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
     }
     if (staleGone)
         sayLine("Restart: entries of an earlier day that no level rests any more were cancelled.");
+    // Entries of an instrument the rules no longer trade (the desk moved from ES to NQ): no
+    // level rests them and no fill of theirs would be booked.
+    QStringList dropped;
+    for (const QString& other : engine->symbolsWithExposure()) {
+        if (PaperTradingEngine::symbolMatches(sym, other))
+            continue;
+        for (const PaperOrder& o : engine->ordersFor(other))
+            if (!o.bracketChild && o.kind != QLatin1String("MKT") && engine->cancel(o.id) && !dropped.contains(other))
+                dropped << other;
+    }
+    if (!dropped.isEmpty())
+        sayLine("Restart: entries on %1, which the desk no longer trades, were cancelled.",
+                dropped.join(QStringLiteral(", ")));
     if (cancelled > 0)
         say(QStringLiteral("Restart: %1 resting order(s) at the desk's entries cancelled before re-arming.")
                 .arg(cancelled),
@@ -544,7 +557,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         }
     }
     m_position = engine->positionFor(sym).quantity;
-    if (changedNow || cancelled > 0 || staleGone || !missed.isEmpty()) {
+    if (changedNow || cancelled > 0 || staleGone || !dropped.isEmpty() || !missed.isEmpty()) {
         persist();
         exportDirty = true;
     }

@@ -191,6 +191,11 @@ void AutoDesk::restore() {
         sessions.append(day);
     }
     m_earlierSessions.clear();
+    // The saved days are the levels of the instrument the file was written for: a desk whose
+    // rules moved to another begins its days on that one's own levels.
+    const QJsonValue savedSymbol = root.value(QLatin1String("symbol"));
+    if (savedSymbol.isString() && savedSymbol.toString().compare(core.config.symbol, Qt::CaseInsensitive) != 0)
+        sessions = QJsonArray();
     for (const QJsonValue& v : sessions) {
         const QJsonObject so = v.toObject();
         const int si = core.config.sessionIndex(so.value(QLatin1String("id")).toString());
@@ -321,6 +326,7 @@ void AutoDesk::persist() {
         trades.append(t.toJson());
     QJsonObject root;
     root.insert(QStringLiteral("v"), 2);
+    root.insert(QStringLiteral("symbol"), core.config.symbol);
     root.insert(QStringLiteral("sessions"), sessions);
     root.insert(QStringLiteral("rangeAskedFor"), rangeAskedFor);
     root.insert(QStringLiteral("fillSeq"), static_cast<double>(lastFillSeq));

@@ -269,3 +269,27 @@ TEST_F(DeskMendTest, OnAHalfDayTheSessionClosesWhileTheTapeStillPrints) {
     print(6520);
     EXPECT_TRUE(book->ordersFor("ES").isEmpty()) << "no entry after the close";
 }
+
+// The trader moves the desk from ES to NQ in its rules while the ES put-wall entry rests at its
+// book, and starts the terminal again. The ES entry stayed working where no desk level rested it
+// any more: the next ES print at 6501 filled it into a long nobody asked for and no desk trade
+// booked; and the saved ES day came back as NQ's levels, NQ entries resting at ES prices. The
+// new start cancels the earlier symbol's entries and begins NQ's day on its own levels.
+TEST_F(DeskMendTest, ADeskMovedToAnotherSymbolLeavesNoEntryOfTheFirstWorking) {
+    armedDesk();
+    print(6520);
+    ASSERT_EQ(book->ordersFor("ES").size(), 1);
+    desk.reset();
+
+    QSettings().setValue(QStringLiteral("autodesk/rules"), QStringLiteral(R"({"symbol":"NQ"})"));
+    PaperTradingEngine& b = makeBook();
+    ASSERT_EQ(b.ordersFor("ES").size(), 1) << "the book file kept the entry";
+    AutoDesk& d = makeDesk();
+    ASSERT_EQ(d.core.config.symbol, QStringLiteral("NQ"));
+    EXPECT_TRUE(d.core.states[2].day.date.isEmpty()) << "ES's day is not NQ's";
+    d.attach(&b);
+    EXPECT_TRUE(b.ordersFor("ES").isEmpty()) << "the ES entry is still working";
+    b.onLiveTrade("ES", 6501);
+    EXPECT_EQ(b.positionFor("ES").quantity, 0);
+    EXPECT_TRUE(logged("Restart: entries on ES, which the desk no longer trades, were cancelled."));
+}
