@@ -98,6 +98,8 @@ public:
     // Why the state file was refused at the last restore, as a sentence for the trader; empty
     // when it was read (or there was none).
     QString stateProblem() const { return m_stateProblem; }
+    // The format of the state file this version writes.
+    static constexpr int kStateFileVersion = 2;
 
     // The most a state file may hold; a larger one, or a device, is refused unread.
     static constexpr qint64 kMaxStateFileBytes = 32 * 1024 * 1024;
