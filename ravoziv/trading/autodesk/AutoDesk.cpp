@@ -372,13 +372,13 @@ void AutoDesk::onBookFill(const PaperFill& fill) {
     // The position this fill left, counted fill by fill: when one print fills an entry and its
     // bracket, the book's position is already past both by the time the first is heard.
     m_position += fill.buy ? fill.qty : -fill.qty;
-    bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_position, fill.ms);
+    bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_position, fill.ms, fill.orderId);
 }
 
 void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const QString& kind, bool child,
-                        int positionAfter, int64_t timeMs) {
+                        int positionAfter, int64_t timeMs, uint64_t orderId) {
     const qsizetype before = core.trades.size();
-    if (!core.onFill(buy, qty, price, kind, child, positionAfter, timeMs))
+    if (!core.onFill(buy, qty, price, kind, child, positionAfter, timeMs, orderId))
         return;
     const double tick = core.config.tick;
     if (core.trades.size() > before) {
@@ -460,7 +460,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         position += f.buy ? f.qty : -f.qty;
         const qsizetype n = core.trades.size();
         const int open = core.openTradeIdx();
-        if (core.onFill(f.buy, f.qty, f.price, f.kind, f.child, position, f.ms) || n != core.trades.size() ||
+        if (core.onFill(f.buy, f.qty, f.price, f.kind, f.child, position, f.ms, f.orderId) || n != core.trades.size() ||
             open != core.openTradeIdx())
             changedNow = true;
     }

@@ -149,7 +149,7 @@ private:
     void sayLevelsIn(const QString& sessionId, const QString& levels, const QString& shownLevels);
     void onBookFill(const PaperFill& fill);
     void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,
-                  int positionAfter, int64_t timeMs);
+                  int positionAfter, int64_t timeMs, uint64_t orderId = 0);
     void reconcileOpenTrades();
     void restoreSession(int sessionIdx, const QJsonObject& saved, const QString& tradeDate);
     DaySnapshot wallSnapshot(const DeskSession& session) const;

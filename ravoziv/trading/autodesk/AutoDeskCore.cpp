@@ -426,13 +426,21 @@ void AutoDeskCore::closeTrade(LevelState& ls, const DeskLeg& leg, double price, 
 }
 
 bool AutoDeskCore::onFill(bool buy, int qty, double price, const QString& kind, bool bracketLeg, int positionAfter,
-                          int64_t timeMs) {
+                          int64_t timeMs, uint64_t orderId) {
     const double near = 0.51 * config.tick;
     if (!bracketLeg && positionAfter != 0) {
+        // The entry whose order filled, when one rests under that id; else the one at the price.
+        bool byId = false;
+        if (orderId != 0)
+            for (const SessionState& st : states)
+                for (const LevelState& ls : st.levelStates)
+                    byId = byId || (ls.resting && !ls.inTrade && ls.level.buy == buy && ls.orderId == orderId);
         for (SessionState& st : states) {
             for (int li = 0; li < st.levelStates.size(); ++li) {
                 LevelState& ls = st.levelStates[li];
-                if (!ls.resting || ls.inTrade || ls.level.buy != buy || std::abs(ls.entryPx - price) > near)
+                if (!ls.resting || ls.inTrade || ls.level.buy != buy)
+                    continue;
+                if (byId ? ls.orderId != orderId : std::abs(ls.entryPx - price) > near)
                     continue;
                 const DeskSession& s = config.sessions[st.sessionIdx];
                 const DeskLeg& leg = coreLegOf(config, st.sessionIdx, ls.legIdx);

@@ -293,3 +293,27 @@ TEST_F(DeskMendTest, ADeskMovedToAnotherSymbolLeavesNoEntryOfTheFirstWorking) {
     EXPECT_EQ(b.positionFor("ES").quantity, 0);
     EXPECT_TRUE(logged("Restart: entries on ES, which the desk no longer trades, were cancelled."));
 }
+
+// ES gaps from 6520 to 6487 through the put-wall entry resting at 6501 and its 6488 stop. The
+// book filled the limit at the better print, 6487, and armed the bracket; the desk looked for an
+// entry at 6487, found none, and booked no trade: the long and its stop-out at 6486 were in the
+// book and the journal but not in the desk's record or its daily stop, and the level stayed
+// "resting" on an order long filled. The book names the order that filled; the desk books it.
+TEST_F(DeskMendTest, AnEntryTheMarketGapsThroughIsBookedAtItsFill) {
+    AutoDesk& d = armedDesk();
+    print(6520);
+    ASSERT_EQ(book->ordersFor("ES").size(), 1);
+    print(6487);
+    ASSERT_EQ(book->positionFor("ES").quantity, 1);
+    ASSERT_EQ(d.core.trades.size(), 1) << "the entry's fill is the desk's trade";
+    EXPECT_DOUBLE_EQ(d.core.trades[0].entryPx, 6487);
+    EXPECT_DOUBLE_EQ(d.core.trades[0].stopPx, 6488);
+    EXPECT_EQ(d.core.openTradeIdx(), 0);
+    EXPECT_TRUE(d.core.states[2].levelStates[0].inTrade);
+    print(6486);
+    ASSERT_EQ(book->positionFor("ES").quantity, 0);
+    EXPECT_EQ(d.core.trades[0].result, "stop");
+    EXPECT_DOUBLE_EQ(d.core.trades[0].pts, -1);
+    EXPECT_EQ(d.core.openTradeIdx(), -1);
+    EXPECT_FALSE(d.core.states[2].levelStates[0].resting) << "no entry is thought to rest after its fill";
+}
