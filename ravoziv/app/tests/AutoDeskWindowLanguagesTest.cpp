@@ -16,16 +16,16 @@
 
 #include "Deadlines.h"
 #include "KeptPictures.h"
+#include "ProcessJournal.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
 #include "WidgetCaptionFit.h"
+#include "trading/autodesk/tests/DeskTapeFixture.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/TradeTick.h"
-#include "data/gamma/GexPayload.h"
-#include "data/gamma/GexSymbol.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -40,38 +40,30 @@ namespace {
 
 const char* const kDeskLanguages[] = {"en", "es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
 
-class AutoDeskWindowLanguagesTest : public testkit::TerminalFixture {
+// The pinned morning and the day's walls of the desk's tape tests. The desk's book journals its
+// round trips into the process journal, emptied for the tests after this one.
+class AutoDeskWindowLanguagesTest : public autodesktest::DeskTapeFixture {
 protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
-        GexSummary summary;
-        summary.regime = QStringLiteral("positive");
-        m_gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
-        m_gamma.gexLevelCache.insert(gexSymbolFor(QStringLiteral("ES")),
-                                     {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0},
-                                      RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    }
     void TearDown() override {
-        autoDeskGammaSource() = nullptr;
-        fixedNowMsRef() = 0;
+        testkit::emptyProcessJournal();
         setCurrentLocale(QStringLiteral("en"));
-        TerminalFixture::TearDown();
+        DeskTapeFixture::TearDown();
     }
-    GexCache m_gamma;
 };
 
 TEST_F(AutoDeskWindowLanguagesTest, TheMorningReadsWholeInEveryLanguage) {
+    const int64_t morning = fixedNowMsRef();
     for (const char* code : kDeskLanguages) {
         SCOPED_TRACE(code);
+        fixedNowMsRef() = morning;
         setCurrentLocale(QString::fromLatin1(code));
         const testkit::TraderLook look;
         testkit::TerminalWorld fresh;
         ASSERT_TRUE(fresh.start());
         AppCore core(&fresh.engine, &fresh.dispatcher);
         installSubsystems(core);
-        // The day's walls as the gamma feed left them this morning.
-        autoDeskGammaSource() = [this](ShellHost&) { return &m_gamma; };
+        // The day's walls as the gamma feed left them this morning, in place of the feed's.
+        seedWalls();
         const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
         ShellHost& window = *windowOwner;
         window.show();
@@ -122,7 +114,6 @@ TEST_F(AutoDeskWindowLanguagesTest, TheMorningReadsWholeInEveryLanguage) {
             << shown.toStdString();
         if (qstrcmp(code, "en") != 0)
             EXPECT_FALSE(shown.contains(QStringLiteral("wall"))) << shown.toStdString();
-        fixedNowMsRef() = 1788874860000;
     }
 }
 
