@@ -367,6 +367,16 @@ void AutoDesk::onEngineFill(const QString& symbol, bool buy, int qty, double pri
 void AutoDesk::onBookFill(const PaperFill& fill) {
     if (fill.seq > lastFillSeq)
         lastFillSeq = fill.seq;
+    if (m_engine && !m_openTradeSymbol.isEmpty() && PaperTradingEngine::symbolMatches(m_openTradeSymbol, fill.symbol)) {
+        m_openTradePosition += fill.buy ? fill.qty : -fill.qty;
+        bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_openTradePosition, fill.ms,
+                 fill.orderId);
+        if (m_openTradePosition == 0 || core.openTradeIdx() < 0) {
+            m_openTradeSymbol.clear();
+            persist();
+        }
+        return;
+    }
     if (!m_engine || !symbolIsDesks(fill.symbol))
         return;
     // The position this fill left, counted fill by fill: when one print fills an entry and its
@@ -527,7 +537,13 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
             trCountArg("Restart: %1 resting order at the desk's entries cancelled before re-arming.",
                        "Restart: %1 resting orders at the desk's entries cancelled before re-arming.", cancelled));
 
-    if (engine->positionFor(sym).quantity == 0) {
+    // A trade opened on the instrument of earlier rules is still open while the book holds it.
+    if (!m_priorSymbol.isEmpty() && core.openTradeIdx() >= 0 && engine->positionFor(m_priorSymbol).quantity != 0) {
+        m_openTradeSymbol = m_priorSymbol;
+        m_openTradePosition = engine->positionFor(m_priorSymbol).quantity;
+        changedNow = true;
+    }
+    if (engine->positionFor(sym).quantity == 0 && m_openTradeSymbol.isEmpty()) {
         bool zeroed = false;
         for (int i = 0; i < core.trades.size(); ++i) {
             DeskTrade& t = core.trades[i];

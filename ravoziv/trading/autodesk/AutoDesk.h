@@ -163,6 +163,12 @@ private:
     // Saved sessions of earlier trade dates, for fills of theirs booked only by the book.
     QList<QJsonObject> m_earlierSessions;
     int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard
+    // The instrument the state file's trades were last on, when the rules now name another.
+    QString m_priorSymbol;
+    // An open desk trade on that instrument, left by a move of the rules to another, with the
+    // book's position of it: its bracket's fills are still the trade's exits.
+    QString m_openTradeSymbol;
+    int m_openTradePosition = 0;
     // When the desk's last print came, or since when one is awaited; and the quiet age the
     // window was last told of, so it hears once a second while the tape stays quiet.
     int64_t m_tapeSinceMs = 0;

@@ -217,8 +217,14 @@ void AutoDesk::restore() {
     // The saved days are the levels of the instrument the file was written for: a desk whose
     // rules moved to another begins its days on that one's own levels.
     const QJsonValue savedSymbol = root.value(QLatin1String("symbol"));
-    if (savedSymbol.isString() && savedSymbol.toString().compare(core.config.symbol, Qt::CaseInsensitive) != 0)
+    if (savedSymbol.isString() && savedSymbol.toString().compare(core.config.symbol, Qt::CaseInsensitive) != 0) {
         sessions = QJsonArray();
+        m_priorSymbol = savedSymbol.toString().toUpper();
+    }
+    // An open trade on an instrument of still earlier rules, not closed before this start.
+    const QString openSymbol = root.value(QLatin1String("openTradeSymbol")).toString().toUpper();
+    if (!openSymbol.isEmpty() && openSymbol != core.config.symbol.toUpper())
+        m_priorSymbol = openSymbol;
     for (const QJsonValue& v : sessions) {
         const QJsonObject so = v.toObject();
         const int si = core.config.sessionIndex(so.value(QLatin1String("id")).toString());
@@ -350,6 +356,8 @@ void AutoDesk::persist() {
     QJsonObject root;
     root.insert(QStringLiteral("v"), kStateFileVersion);
     root.insert(QStringLiteral("symbol"), core.config.symbol);
+    if (!m_openTradeSymbol.isEmpty())
+        root.insert(QStringLiteral("openTradeSymbol"), m_openTradeSymbol);
     root.insert(QStringLiteral("sessions"), sessions);
     root.insert(QStringLiteral("rangeAskedFor"), rangeAskedFor);
     root.insert(QStringLiteral("fillSeq"), static_cast<double>(lastFillSeq));

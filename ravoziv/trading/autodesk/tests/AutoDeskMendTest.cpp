@@ -317,3 +317,35 @@ TEST_F(DeskMendTest, AnEntryTheMarketGapsThroughIsBookedAtItsFill) {
     EXPECT_EQ(d.core.openTradeIdx(), -1);
     EXPECT_FALSE(d.core.states[2].levelStates[0].resting) << "no entry is thought to rest after its fill";
 }
+
+// The desk is long ES from the put wall when the trader moves its rules to NQ and starts again.
+// The ES long and its bracket stay at the desk's book, but the desk recorded the trade as zero
+// ("the paper book came back flat", which it had not) and its target fill at 6507 was booked
+// nowhere in its record. The trade stays open and is closed by its own bracket on ES; the NQ day
+// takes no entry while it is open, as with any open desk trade.
+TEST_F(DeskMendTest, ATradeOpenWhenTheDeskMovesToAnotherSymbolClosesByItsBracket) {
+    armedDesk();
+    print(6520);
+    print(6501);
+    ASSERT_EQ(desk->core.openTradeIdx(), 0);
+    desk.reset();
+
+    QSettings().setValue(QStringLiteral("autodesk/rules"), QStringLiteral(R"({"symbol":"NQ"})"));
+    PaperTradingEngine& b = makeBook();
+    ASSERT_EQ(b.positionFor("ES").quantity, 1);
+    AutoDesk& d = makeDesk();
+    d.attach(&b);
+    ASSERT_EQ(d.core.trades.size(), 1);
+    EXPECT_EQ(d.core.openTradeIdx(), 0) << "recorded as " << d.core.trades[0].result.toStdString();
+    EXPECT_EQ(b.ordersFor("ES").size(), 2) << "its bracket keeps working";
+    // And again on the NQ desk's own file, the ES trade still open.
+    desk.reset();
+    AutoDesk& again = makeDesk();
+    again.attach(&b);
+    ASSERT_EQ(again.core.openTradeIdx(), 0) << "recorded as " << again.core.trades[0].result.toStdString();
+    b.onLiveTrade("ES", 6507);
+    ASSERT_EQ(b.positionFor("ES").quantity, 0);
+    EXPECT_EQ(again.core.trades[0].result, "target");
+    EXPECT_DOUBLE_EQ(again.core.trades[0].pts, 6);
+    EXPECT_EQ(again.core.openTradeIdx(), -1);
+}
