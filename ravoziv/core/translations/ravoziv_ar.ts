@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">جدار خيارات الشراء</translation>
+        <translation>جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">جدار خيارات البيع</translation>
+        <translation>جدار خيارات البيع</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">قمة الأمس</translation>
+        <translation>قمة الأمس</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">قاع الأمس</translation>
+        <translation>قاع الأمس</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2583,6 +2583,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>انتقلت إلى شيء آخر منذ طلبك، لذا تركت المكتب كما هو — اطلب لوحة ما قبل الافتتاح لـ %1 مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>إعادة تشغيل: أُلغيت أوامر الدخول على %1، الذي لم يعد المكتب يتداوله.</translation>
     </message>
 </context>
 <context>
@@ -35124,6 +35128,38 @@ covers listed companies — equities only</source>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>بانتظار ثقتك: %1. راجعها في %2.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>قمة الليلة</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>قاع الليلة</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>قمة آسيا</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>قاع آسيا</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>قمة نصف الساعة الأولى</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>قاع نصف الساعة الأولى</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>قمة افتتاح Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>قاع افتتاح Globex</translation>
     </message>
 </context>
 <context>

@@ -817,11 +817,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">die Call Wall</translation>
+        <translation>die Call Wall</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">die Put Wall</translation>
+        <translation>die Put Wall</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">das gestrige Hoch</translation>
+        <translation>das gestrige Hoch</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">das gestrige Tief</translation>
+        <translation>das gestrige Tief</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2507,6 +2507,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Sie sind inzwischen weitergegangen, daher habe ich den Desk gelassen, wie er ist — fragen Sie erneut nach dem Pre-Market-Board für %1.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Neustart: Einstiege in %1, das der Desk nicht mehr handelt, wurden storniert.</translation>
     </message>
 </context>
 <context>
@@ -34396,6 +34400,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>Warten auf Ihr Vertrauen: %1. Prüfen Sie sie unter %2.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>das Overnight-Hoch</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>das Overnight-Tief</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>das Asien-Hoch</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>das Asien-Tief</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>das Hoch der ersten halben Stunde</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>das Tief der ersten halben Stunde</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>das Hoch der Globex-Eröffnung</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>das Tief der Globex-Eröffnung</translation>
     </message>
 </context>
 <context>

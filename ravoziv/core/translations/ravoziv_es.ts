@@ -817,11 +817,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">el muro de calls</translation>
+        <translation>el muro de calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">el muro de puts</translation>
+        <translation>el muro de puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">el máximo de ayer</translation>
+        <translation>el máximo de ayer</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">el mínimo de ayer</translation>
+        <translation>el mínimo de ayer</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2507,6 +2507,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Ha pasado a otra cosa desde que lo pidió, así que he dejado la mesa como está — vuelva a pedir el tablero de preapertura de %1.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Reinicio: se cancelaron las entradas en %1, que el desk ya no opera.</translation>
     </message>
 </context>
 <context>
@@ -34256,6 +34260,38 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>Esperan su confianza: %1. Revíselos en %2.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>el máximo de la noche</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>el mínimo de la noche</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>el máximo de Asia</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>el mínimo de Asia</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>el máximo de la primera media hora</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>el mínimo de la primera media hora</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>el máximo de la apertura de Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>el mínimo de la apertura de Globex</translation>
     </message>
 </context>
 <context>

@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">le mur des calls</translation>
+        <translation>le mur des calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">le mur des puts</translation>
+        <translation>le mur des puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1561,11 +1561,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">le plus haut d&apos;hier</translation>
+        <translation>le plus haut d&apos;hier</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">le plus bas d&apos;hier</translation>
+        <translation>le plus bas d&apos;hier</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2511,6 +2511,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Vous êtes passé à autre chose depuis votre demande, j&apos;ai donc laissé le desk tel quel — redemandez le tableau pré-marché de %1.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Redémarrage : les entrées sur %1, que le desk ne traite plus, ont été annulées.</translation>
     </message>
 </context>
 <context>
@@ -34444,6 +34448,38 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>En attente de votre confiance : %1. Vérifiez-les dans %2.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>le plus haut de la nuit</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>le plus bas de la nuit</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>le plus haut de l&apos;Asie</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>le plus bas de l&apos;Asie</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>le plus haut de la première demi-heure</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>le plus bas de la première demi-heure</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>le plus haut de l&apos;ouverture Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>le plus bas de l&apos;ouverture Globex</translation>
     </message>
 </context>
 <context>

@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">il muro delle call</translation>
+        <translation>il muro delle call</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">il muro delle put</translation>
+        <translation>il muro delle put</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">il massimo di ieri</translation>
+        <translation>il massimo di ieri</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">il minimo di ieri</translation>
+        <translation>il minimo di ieri</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2507,6 +2507,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Sei passato ad altro da quando l&apos;hai chiesto, quindi ho lasciato il desk com&apos;è — chiedi di nuovo la board pre-market per %1.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Riavvio: gli ingressi su %1, che il desk non opera più, sono stati cancellati.</translation>
     </message>
 </context>
 <context>
@@ -34408,6 +34412,38 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>In attesa della tua fiducia: %1. Controllali in %2.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>il massimo della notte</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>il minimo della notte</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>il massimo dell&apos;Asia</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>il minimo dell&apos;Asia</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>il massimo della prima mezz&apos;ora</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>il minimo della prima mezz&apos;ora</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>il massimo dell&apos;apertura Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>il minimo dell&apos;apertura Globex</translation>
     </message>
 </context>
 <context>

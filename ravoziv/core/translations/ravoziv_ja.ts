@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">コールウォール</translation>
+        <translation>コールウォール</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">プットウォール</translation>
+        <translation>プットウォール</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">前日高値</translation>
+        <translation>前日高値</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">前日安値</translation>
+        <translation>前日安値</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2488,6 +2488,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>ご依頼の後に別の銘柄へ移られたので、デスクはそのままにしました — %1のプレマーケット・ボードはもう一度お申し付けください。</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>再起動：デスクがもう取引しない %1 のエントリー注文を取り消しました。</translation>
     </message>
 </context>
 <context>
@@ -34417,6 +34421,38 @@ covers listed companies — equities only</source>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>信頼待ち: %1。%2 で確認してください。</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>夜間高値</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>夜間安値</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>アジア高値</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>アジア安値</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>寄り付き30分の高値</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>寄り付き30分の安値</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>Globex寄り付きの高値</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>Globex寄り付きの安値</translation>
     </message>
 </context>
 <context>

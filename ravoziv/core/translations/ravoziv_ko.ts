@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">콜 월</translation>
+        <translation>콜 월</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">풋 월</translation>
+        <translation>풋 월</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">전일 고점</translation>
+        <translation>전일 고점</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">전일 저점</translation>
+        <translation>전일 저점</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2488,6 +2488,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>요청하신 뒤 다른 곳으로 옮기셨기에 데스크는 그대로 두었습니다 — %1 프리마켓 보드가 필요하면 다시 말씀해 주세요.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>재시작: 데스크가 더 이상 거래하지 않는 %1의 진입 주문을 취소했습니다.</translation>
     </message>
 </context>
 <context>
@@ -34269,6 +34273,38 @@ covers listed companies — equities only</source>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>신뢰 대기 중: %1. %2에서 확인하세요.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>야간 고점</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>야간 저점</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>아시아 고점</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>아시아 저점</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>개장 30분 고점</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>개장 30분 저점</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>Globex 개장 고점</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>Globex 개장 저점</translation>
     </message>
 </context>
 <context>

@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">a parede de calls</translation>
+        <translation>a parede de calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">a parede de puts</translation>
+        <translation>a parede de puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1561,11 +1561,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">a máxima de ontem</translation>
+        <translation>a máxima de ontem</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">a mínima de ontem</translation>
+        <translation>a mínima de ontem</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2511,6 +2511,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>Você mudou de assunto desde que pediu, então deixei a mesa como está — peça de novo o painel de pré-mercado de %1.</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>Reinício: as entradas em %1, que o desk já não negocia, foram canceladas.</translation>
     </message>
 </context>
 <context>
@@ -34444,6 +34448,38 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>Aguardando sua confiança: %1. Revise-os em %2.</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>a máxima da noite</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>a mínima da noite</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>a máxima da Ásia</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>a mínima da Ásia</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>a máxima da primeira meia hora</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>a mínima da primeira meia hora</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>a máxima da abertura do Globex</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>a mínima da abertura do Globex</translation>
     </message>
 </context>
 <context>

@@ -817,11 +817,11 @@
     </message>
     <message>
         <source>the call wall</source>
-        <translation type="vanished">看涨期权墙</translation>
+        <translation>看涨期权墙</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation type="vanished">看跌期权墙</translation>
+        <translation>看跌期权墙</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
@@ -1557,11 +1557,11 @@
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation type="vanished">昨日高点</translation>
+        <translation>昨日高点</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation type="vanished">昨日低点</translation>
+        <translation>昨日低点</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -2492,6 +2492,10 @@
     <message>
         <source>You&apos;ve moved on since you asked, so I&apos;ve left the desk as it is — ask again for the pre-market board for %1.</source>
         <translation>您提问后已切换到别处，所以我保留了当前桌面 — 如需%1的盘前看板，请再说一次。</translation>
+    </message>
+    <message>
+        <source>Restart: entries on %1, which the desk no longer trades, were cancelled.</source>
+        <translation>重启：已撤销 %1 上的入场单，本台已不再交易该品种。</translation>
     </message>
 </context>
 <context>
@@ -34273,6 +34277,38 @@ covers listed companies — equities only</source>
     <message>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>等待您的信任：%1。请在 %2 中查看。</translation>
+    </message>
+    <message>
+        <source>the overnight high</source>
+        <translation>隔夜高点</translation>
+    </message>
+    <message>
+        <source>the overnight low</source>
+        <translation>隔夜低点</translation>
+    </message>
+    <message>
+        <source>the Asia high</source>
+        <translation>亚洲时段高点</translation>
+    </message>
+    <message>
+        <source>the Asia low</source>
+        <translation>亚洲时段低点</translation>
+    </message>
+    <message>
+        <source>the opening half-hour high</source>
+        <translation>开盘半小时高点</translation>
+    </message>
+    <message>
+        <source>the opening half-hour low</source>
+        <translation>开盘半小时低点</translation>
+    </message>
+    <message>
+        <source>the Globex-open high</source>
+        <translation>Globex开盘高点</translation>
+    </message>
+    <message>
+        <source>the Globex-open low</source>
+        <translation>Globex开盘低点</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonDocument>
 #include <QSettings>
@@ -18,6 +19,7 @@
 
 #include "core/numtext.h"
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SquawkEngine.h"
@@ -52,6 +54,11 @@ PaperTradingEngine* AutoDesk::engine() const { return m_engine.data(); }
 int64_t AutoDesk::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(); }
 
 void AutoDesk::say(const QString& text, const QString& shown) { emit logLine(text, shown); }
+
+void AutoDesk::sayLevelsIn(const QString& sessionId, const QString& levels, const QString& shownLevels) {
+    const char* const format = "%1 levels in: %2.";
+    say(QString::fromUtf8(format).arg(sessionId, levels), tr_(format).arg(sessionId, shownLevels));
+}
 
 QString AutoDesk::shownFormat(const char* format) { return tr_(format); }
 
@@ -166,10 +173,12 @@ bool AutoDesk::symbolIsDesks(const QString& symbol) {
 
 void AutoDesk::tick() {
     const int64_t now = nowMs();
-    const int minute = etMinuteNow(now, nullptr, nullptr);
+    QString date;
+    const int minute = etMinuteNow(now, &date, nullptr);
     if (core.armed)
         maybeBeginSessions(minute, now);
-    const QList<AutoDeskCore::Order> orders = core.onClock(minute, now);
+    QList<AutoDeskCore::Order> orders = halfDayCloses(minute, date);
+    orders << core.onClock(minute, now);
     if (!orders.isEmpty()) {
         const int si = orders.front().sessionIdx;
         const QString id = si >= 0 && si < core.config.sessions.size() ? core.config.sessions[si].id : QString();
@@ -215,6 +224,25 @@ void AutoDesk::tick() {
         m_quietShown = quiet;
         emit changed();
     }
+}
+
+QList<AutoDeskCore::Order> AutoDesk::halfDayCloses(int minute, const QString& date) {
+    QList<AutoDeskCore::Order> out;
+    const QDate day = QDate::fromString(date, Qt::ISODate);
+    const int early = day.isValid() ? usMarketEarlyCloseMinute(day.year(), day.month(), day.day()) : -1;
+    // The futures halt a quarter hour after a half day's 13:00 cash close and stay shut until
+    // the next session: a trade still open then is carried to the reopen. Each session of the
+    // day closes five minutes before the cash close, as 15:55 stands to 16:00, while the tape
+    // still prints to fill its flatten.
+    if (early < 0 || minute < early - kHalfDayCloseLeadMin)
+        return out;
+    for (int si = 0; si < core.states.size() && si < core.config.sessions.size(); ++si) {
+        const DeskSession& s = core.config.sessions[si];
+        const int m = AutoDeskCore::sessMinute(s, minute);
+        if (core.states[si].day.date == date && s.from <= m && m < s.to)
+            out << core.closeSession(si);
+    }
+    return out;
 }
 
 QString AutoDesk::quietTapeAge(int64_t now) const {
@@ -264,10 +292,13 @@ void AutoDesk::onPrint(const QString& symbol, double price) {
                     desk::hhmm(minute), id, desk::hhmm(st.ibFirstMinute % 1440));
         if (st.levelStates.size() > before) {
             QStringList added;
-            for (qsizetype i = before; i < st.levelStates.size(); ++i)
-                added << QStringLiteral("%1 %2").arg(st.levelStates[i].level.label,
-                                                     deskPx(st.levelStates[i].level.price));
-            sayLine("%1 levels in: %2.", id, added.join(QStringLiteral(" · ")));
+            QStringList shown;
+            for (qsizetype i = before; i < st.levelStates.size(); ++i) {
+                const DeskLevel& l = st.levelStates[i].level;
+                added << QStringLiteral("%1 %2").arg(l.label, deskPx(l.price));
+                shown << QStringLiteral("%1 %2").arg(tr_(l.label), deskPx(l.price));
+            }
+            sayLevelsIn(id, added.join(QStringLiteral(" · ")), shown.join(QStringLiteral(" · ")));
             persist();
             exportDirty = true;
             emit changed();
@@ -336,18 +367,28 @@ void AutoDesk::onEngineFill(const QString& symbol, bool buy, int qty, double pri
 void AutoDesk::onBookFill(const PaperFill& fill) {
     if (fill.seq > lastFillSeq)
         lastFillSeq = fill.seq;
+    if (m_engine && !m_openTradeSymbol.isEmpty() && PaperTradingEngine::symbolMatches(m_openTradeSymbol, fill.symbol)) {
+        m_openTradePosition += fill.buy ? fill.qty : -fill.qty;
+        bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_openTradePosition, fill.ms,
+                 fill.orderId);
+        if (m_openTradePosition == 0 || core.openTradeIdx() < 0) {
+            m_openTradeSymbol.clear();
+            persist();
+        }
+        return;
+    }
     if (!m_engine || !symbolIsDesks(fill.symbol))
         return;
     // The position this fill left, counted fill by fill: when one print fills an entry and its
     // bracket, the book's position is already past both by the time the first is heard.
     m_position += fill.buy ? fill.qty : -fill.qty;
-    bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_position, fill.ms);
+    bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_position, fill.ms, fill.orderId);
 }
 
 void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const QString& kind, bool child,
-                        int positionAfter, int64_t timeMs) {
+                        int positionAfter, int64_t timeMs, uint64_t orderId) {
     const qsizetype before = core.trades.size();
-    if (!core.onFill(buy, qty, price, kind, child, positionAfter, timeMs))
+    if (!core.onFill(buy, qty, price, kind, child, positionAfter, timeMs, orderId))
         return;
     const double tick = core.config.tick;
     if (core.trades.size() > before) {
@@ -361,7 +402,7 @@ void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const Q
                      deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)),
             tr_(t.isLong ? "Filled: long %1 %2 at %3, %4 · target %5 · stop %6."
                          : "Filled: short %1 %2 at %3, %4 · target %5 · stop %6.")
-                .arg(qty, core.config.symbol, deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)));
+                .arg(qty, core.config.symbol, deskPx(t.entryPx), tr_(t.label), deskPx(target), deskPx(stop)));
         emit speak(spokenBracket(target, stop, tick));
     } else {
         const int64_t exitAt = timeMs != 0 ? timeMs : 1;
@@ -429,7 +470,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         position += f.buy ? f.qty : -f.qty;
         const qsizetype n = core.trades.size();
         const int open = core.openTradeIdx();
-        if (core.onFill(f.buy, f.qty, f.price, f.kind, f.child, position, f.ms) || n != core.trades.size() ||
+        if (core.onFill(f.buy, f.qty, f.price, f.kind, f.child, position, f.ms, f.orderId) || n != core.trades.size() ||
             open != core.openTradeIdx())
             changedNow = true;
     }
@@ -477,13 +518,32 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
     }
     if (staleGone)
         sayLine("Restart: entries of an earlier day that no level rests any more were cancelled.");
+    // Entries of an instrument the rules no longer trade (the desk moved from ES to NQ): no
+    // level rests them and no fill of theirs would be booked.
+    QStringList dropped;
+    for (const QString& other : engine->symbolsWithExposure()) {
+        if (PaperTradingEngine::symbolMatches(sym, other))
+            continue;
+        for (const PaperOrder& o : engine->ordersFor(other))
+            if (!o.bracketChild && o.kind != QLatin1String("MKT") && engine->cancel(o.id) && !dropped.contains(other))
+                dropped << other;
+    }
+    if (!dropped.isEmpty())
+        sayLine("Restart: entries on %1, which the desk no longer trades, were cancelled.",
+                dropped.join(QStringLiteral(", ")));
     if (cancelled > 0)
         say(QStringLiteral("Restart: %1 resting order(s) at the desk's entries cancelled before re-arming.")
                 .arg(cancelled),
             trCountArg("Restart: %1 resting order at the desk's entries cancelled before re-arming.",
                        "Restart: %1 resting orders at the desk's entries cancelled before re-arming.", cancelled));
 
-    if (engine->positionFor(sym).quantity == 0) {
+    // A trade opened on the instrument of earlier rules is still open while the book holds it.
+    if (!m_priorSymbol.isEmpty() && core.openTradeIdx() >= 0 && engine->positionFor(m_priorSymbol).quantity != 0) {
+        m_openTradeSymbol = m_priorSymbol;
+        m_openTradePosition = engine->positionFor(m_priorSymbol).quantity;
+        changedNow = true;
+    }
+    if (engine->positionFor(sym).quantity == 0 && m_openTradeSymbol.isEmpty()) {
         bool zeroed = false;
         for (int i = 0; i < core.trades.size(); ++i) {
             DeskTrade& t = core.trades[i];
@@ -513,7 +573,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         }
     }
     m_position = engine->positionFor(sym).quantity;
-    if (changedNow || cancelled > 0 || staleGone || !missed.isEmpty()) {
+    if (changedNow || cancelled > 0 || staleGone || !dropped.isEmpty() || !missed.isEmpty()) {
         persist();
         exportDirty = true;
     }

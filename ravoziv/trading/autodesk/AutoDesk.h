@@ -81,6 +81,10 @@ public:
     static constexpr int64_t kQuietTapeMs = 15000;
     // How long the desk's tape has been quiet, as "1:30"; empty while it is not.
     QString quietTapeAge(int64_t now) const;
+    // On a US half day, from this many minutes before its 13:00 cash close, the sessions of the
+    // day close (entries cancelled, an open trade flattened): the orders of those closes.
+    static constexpr int kHalfDayCloseLeadMin = 5;
+    QList<AutoDeskCore::Order> halfDayCloses(int minute, const QString& date);
     // The same line in the trader's language, for the panel.
     QString shownStatusLine() const;
 
@@ -94,6 +98,8 @@ public:
     // Why the state file was refused at the last restore, as a sentence for the trader; empty
     // when it was read (or there was none).
     QString stateProblem() const { return m_stateProblem; }
+    // The format of the state file this version writes.
+    static constexpr int kStateFileVersion = 2;
 
     // The most a state file may hold; a larger one, or a device, is refused unread.
     static constexpr qint64 kMaxStateFileBytes = 32 * 1024 * 1024;
@@ -139,9 +145,11 @@ private:
         say(QString::fromUtf8(format).arg(args...), shownFormat(format).arg(args...));
     }
     static QString shownFormat(const char* format);
+    // "%1 levels in: %2." with the levels as the log keeps them and as the trader reads them.
+    void sayLevelsIn(const QString& sessionId, const QString& levels, const QString& shownLevels);
     void onBookFill(const PaperFill& fill);
     void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,
-                  int positionAfter, int64_t timeMs);
+                  int positionAfter, int64_t timeMs, uint64_t orderId = 0);
     void reconcileOpenTrades();
     void restoreSession(int sessionIdx, const QJsonObject& saved, const QString& tradeDate);
     DaySnapshot wallSnapshot(const DeskSession& session) const;
@@ -155,6 +163,12 @@ private:
     // Saved sessions of earlier trade dates, for fills of theirs booked only by the book.
     QList<QJsonObject> m_earlierSessions;
     int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard
+    // The instrument the state file's trades were last on, when the rules now name another.
+    QString m_priorSymbol;
+    // An open desk trade on that instrument, left by a move of the rules to another, with the
+    // book's position of it: its bracket's fills are still the trade's exits.
+    QString m_openTradeSymbol;
+    int m_openTradePosition = 0;
     // When the desk's last print came, or since when one is awaited; and the quiet age the
     // window was last told of, so it hears once a second while the tape stays quiet.
     int64_t m_tapeSinceMs = 0;

@@ -191,7 +191,11 @@ double AutoDeskCore::dayPts(const QString& date, int* count) const {
 bool AutoDeskCore::dayAllowsNewTrades(const QString& date, QString* reason) const {
     int count = 0;
     const double sum = dayPts(date, &count);
-    if (sum <= config.dailyStopPts) {
+    // Points less a fractional cost sum in binary a hair off the decimal result: five trades
+    // that lose exactly the stop come to -29.999999999999996. The stop holds at what the trader
+    // reads, not at that hair.
+    constexpr double kPointsHair = 1e-9;
+    if (sum <= config.dailyStopPts + kPointsHair) {
         if (reason)
             *reason = QStringLiteral("daily stop (%1)").arg(desk::pts(sum));
         return false;
@@ -241,12 +245,12 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
                     DaySnapshot ib;
                     ib.date = st.day.date;
                     ib.levels << DeskLevel{QStringLiteral("ib_high"),
-                                           globex ? QStringLiteral("the Globex-open high")
-                                                  : QStringLiteral("the opening half-hour high"),
+                                           globex ? QStringLiteral(QT_TR_NOOP("the Globex-open high"))
+                                                  : QStringLiteral(QT_TR_NOOP("the opening half-hour high")),
                                            st.ibHigh, false}
                               << DeskLevel{QStringLiteral("ib_low"),
-                                           globex ? QStringLiteral("the Globex-open low")
-                                                  : QStringLiteral("the opening half-hour low"),
+                                           globex ? QStringLiteral(QT_TR_NOOP("the Globex-open low"))
+                                                  : QStringLiteral(QT_TR_NOOP("the opening half-hour low")),
                                            st.ibLow, true};
                     beginSession(si, ib);
                 }
@@ -422,13 +426,21 @@ void AutoDeskCore::closeTrade(LevelState& ls, const DeskLeg& leg, double price, 
 }
 
 bool AutoDeskCore::onFill(bool buy, int qty, double price, const QString& kind, bool bracketLeg, int positionAfter,
-                          int64_t timeMs) {
+                          int64_t timeMs, uint64_t orderId) {
     const double near = 0.51 * config.tick;
     if (!bracketLeg && positionAfter != 0) {
+        // The entry whose order filled, when one rests under that id; else the one at the price.
+        bool byId = false;
+        if (orderId != 0)
+            for (const SessionState& st : states)
+                for (const LevelState& ls : st.levelStates)
+                    byId = byId || (ls.resting && !ls.inTrade && ls.level.buy == buy && ls.orderId == orderId);
         for (SessionState& st : states) {
             for (int li = 0; li < st.levelStates.size(); ++li) {
                 LevelState& ls = st.levelStates[li];
-                if (!ls.resting || ls.inTrade || ls.level.buy != buy || std::abs(ls.entryPx - price) > near)
+                if (!ls.resting || ls.inTrade || ls.level.buy != buy)
+                    continue;
+                if (byId ? ls.orderId != orderId : std::abs(ls.entryPx - price) > near)
                     continue;
                 const DeskSession& s = config.sessions[st.sessionIdx];
                 const DeskLeg& leg = coreLegOf(config, st.sessionIdx, ls.legIdx);
@@ -550,21 +562,39 @@ QList<AutoDeskCore::Order> AutoDeskCore::onClock(int minute, int64_t) {
                     ls.reason = QStringLiteral("no new entries after %1").arg(desk::hhmm(s.armUntil % 1440));
                 }
         } else if (m >= s.to && m >= s.from) {
-            st.closed = true;
-            bool anyInTrade = false;
-            for (LevelState& ls : st.levelStates) {
-                if (ls.resting)
-                    cancel(ls);
-                ls.reason = QStringLiteral(QT_TR_NOOP("session closed"));
-                anyInTrade = anyInTrade || ls.inTrade;
-            }
-            if (anyInTrade) {
-                Order f;
-                f.kind = Order::Flatten;
-                f.sessionIdx = st.sessionIdx;
-                out << f;
-            }
+            out << closeSession(st.sessionIdx);
         }
+    }
+    return out;
+}
+
+QList<AutoDeskCore::Order> AutoDeskCore::closeSession(int sessionIdx) {
+    QList<Order> out;
+    if (sessionIdx < 0 || sessionIdx >= states.size())
+        return out;
+    SessionState& st = states[sessionIdx];
+    if (st.day.date.isEmpty() || st.closed)
+        return out;
+    st.closed = true;
+    bool anyInTrade = false;
+    for (LevelState& ls : st.levelStates) {
+        if (ls.resting && ls.orderId != 0) {
+            Order c;
+            c.kind = Order::Cancel;
+            c.sessionIdx = sessionIdx;
+            c.orderId = ls.orderId;
+            out << c;
+        }
+        ls.resting = false;
+        ls.orderId = 0;
+        ls.reason = QStringLiteral(QT_TR_NOOP("session closed"));
+        anyInTrade = anyInTrade || ls.inTrade;
+    }
+    if (anyInTrade) {
+        Order f;
+        f.kind = Order::Flatten;
+        f.sessionIdx = sessionIdx;
+        out << f;
     }
     return out;
 }

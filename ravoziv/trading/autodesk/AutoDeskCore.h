@@ -87,9 +87,14 @@ public:
     void beginSession(int sessionIdx, const DaySnapshot& snapshot);
     QList<Order> onPrint(double price, int minute, int64_t timeMs);
     void orderPlaced(int sessionIdx, int levelIdx, uint64_t orderId);
+    // `orderId`, when the book names the resting order that filled, finds the entry by its id:
+    // a limit the market gapped through fills at the better print, away from its price.
     bool onFill(bool buy, int qty, double price, const QString& kind, bool bracketLeg, int positionAfter,
-                int64_t timeMs);
+                int64_t timeMs, uint64_t orderId = 0);
     QList<Order> onClock(int minute, int64_t timeMs);
+    // Ends a begun session's day now, as its close minute does: its resting entries cancelled and
+    // an open trade flattened. Nothing for a session not begun or already closed.
+    QList<Order> closeSession(int sessionIdx);
 
     static int sessMinute(const DeskSession& session, int minute);
     int activeSession(int minute) const;

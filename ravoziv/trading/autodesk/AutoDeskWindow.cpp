@@ -248,7 +248,7 @@ void AutoDeskWindow::refresh() {
                                   : ls.done    ? tr_("done")
                                                : shownReason(ls.reason);
             lines << QStringLiteral("%1 · %2 %3 · %4/%5 · %6")
-                         .arg(session.id, ls.level.label, numtext::number(ls.level.price, 'f', 2),
+                         .arg(session.id, tr_(ls.level.label), numtext::number(ls.level.price, 'f', 2),
                               QString::number(ls.touches), QString::number(leg.maxTouches), state);
         }
     }
@@ -276,7 +276,7 @@ QString AutoDeskWindow::tradeLine(const DeskTrade& t) {
             .arg(time, side, QString::number(t.qty), numtext::number(t.entryPx, 'f', 2),
                  numtext::number(t.exitPx, 'f', 2), tr_(t.result), ptsStr(t.pts), usdStr(t.usd));
     return tr_("%1  %2 %3 @ %4 · %5 · open")
-        .arg(time, side, QString::number(t.qty), numtext::number(t.entryPx, 'f', 2), t.label);
+        .arg(time, side, QString::number(t.qty), numtext::number(t.entryPx, 'f', 2), tr_(t.label));
 }
 
 } // namespace quorvane

@@ -156,14 +156,14 @@ DaySnapshot deskSnapshotFromGex(const GexCache* cache, const QString& symbol) {
             continue;
         switch (l.kind) {
         case 0:
-            snap.levels << DeskLevel{QStringLiteral("call_wall"), QStringLiteral("the call wall"), l.price, false};
+            snap.levels << DeskLevel{QStringLiteral("call_wall"), QStringLiteral(QT_TR_NOOP("the call wall")), l.price, false};
             break;
         case 1:
-            snap.levels << DeskLevel{QStringLiteral("put_wall"), QStringLiteral("the put wall"), l.price, true};
+            snap.levels << DeskLevel{QStringLiteral("put_wall"), QStringLiteral(QT_TR_NOOP("the put wall")), l.price, true};
             break;
         case 2:
-            snap.levels << DeskLevel{QStringLiteral("gex_flip_buy"), QStringLiteral("the gamma flip"), l.price, true}
-                        << DeskLevel{QStringLiteral("gex_flip_sell"), QStringLiteral("the gamma flip"), l.price, false};
+            snap.levels << DeskLevel{QStringLiteral("gex_flip_buy"), QStringLiteral(QT_TR_NOOP("the gamma flip")), l.price, true}
+                        << DeskLevel{QStringLiteral("gex_flip_sell"), QStringLiteral(QT_TR_NOOP("the gamma flip")), l.price, false};
             break;
         default:
             break;

@@ -27,10 +27,11 @@ bool deskSessionNamesKey(const DeskSession& s, const QString& key) {
     return false;
 }
 
-QString deskLevelsText(const QList<DeskLevel>& levels) {
+// The levels as the log file keeps them, or, shown, in the trader's language.
+QString deskLevelsText(const QList<DeskLevel>& levels, bool shown = false) {
     QStringList parts;
     for (const DeskLevel& l : levels)
-        parts << QStringLiteral("%1 %2").arg(l.label, numtext::number(l.price, 'f', 2));
+        parts << QStringLiteral("%1 %2").arg(shown ? tr_(l.label) : l.label, numtext::number(l.price, 'f', 2));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -117,11 +118,11 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         core.beginSession(si, snap);
         waitTicks = 0;
         const char* const format = "%1 session open for %2 · %3 gamma · %4.";
-        const QString levels = deskLevelsText(snap.levels);
         say(QString::fromUtf8(format).arg(session.id, T, snap.regime.isEmpty() ? QStringLiteral("unknown") : snap.regime,
-                                          snap.levels.isEmpty() ? QStringLiteral("no levels yet") : levels),
-            tr_(format).arg(session.id, T, snap.regime.isEmpty() ? tr_("unknown") : snap.regime,
-                            snap.levels.isEmpty() ? tr_("no levels yet") : levels));
+                                          snap.levels.isEmpty() ? QStringLiteral("no levels yet")
+                                                                : deskLevelsText(snap.levels)),
+            tr_(format).arg(session.id, T, snap.regime.isEmpty() ? tr_("unknown") : tr_(snap.regime),
+                            snap.levels.isEmpty() ? tr_("no levels yet") : deskLevelsText(snap.levels, true)));
         persist();
         exportDirty = true;
         emit changed();
@@ -140,7 +141,7 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         if (!fresh.isEmpty() || newRegime) {
             core.beginSession(si, snap);
             if (!fresh.isEmpty())
-                sayLine("%1 levels in: %2.", session.id, deskLevelsText(fresh));
+                sayLevelsIn(session.id, deskLevelsText(fresh), deskLevelsText(fresh, true));
             if (newRegime)
                 sayLine("%1 regime in: %2 gamma.", session.id, snap.regime);
             persist();
@@ -161,7 +162,7 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
             merge = true;
         if (merge) {
             core.beginSession(si, rl);
-            sayLine("%1 levels in: %2.", session.id, deskLevelsText(rl.levels));
+            sayLevelsIn(session.id, deskLevelsText(rl.levels), deskLevelsText(rl.levels, true));
             persist();
             exportDirty = true;
             emit changed();
@@ -179,18 +180,18 @@ DaySnapshot AutoDesk::rangeLevelsFor(const DeskSession& session, const QString& 
     }
     const Ranges& r = ranges;
     if (deskSessionNamesKey(session, QStringLiteral("on_high")) && both(r.overnightHigh, r.overnightLow))
-        d.levels << DeskLevel{QStringLiteral("on_high"), QStringLiteral("the overnight high"), r.overnightHigh, false}
-                 << DeskLevel{QStringLiteral("on_low"), QStringLiteral("the overnight low"), r.overnightLow, true};
+        d.levels << DeskLevel{QStringLiteral("on_high"), QStringLiteral(QT_TR_NOOP("the overnight high")), r.overnightHigh, false}
+                 << DeskLevel{QStringLiteral("on_low"), QStringLiteral(QT_TR_NOOP("the overnight low")), r.overnightLow, true};
     if (deskSessionNamesKey(session, QStringLiteral("asia_high")) && both(r.asiaHigh, r.asiaLow))
-        d.levels << DeskLevel{QStringLiteral("asia_high"), QStringLiteral("the Asia high"), r.asiaHigh, false}
-                 << DeskLevel{QStringLiteral("asia_low"), QStringLiteral("the Asia low"), r.asiaLow, true};
+        d.levels << DeskLevel{QStringLiteral("asia_high"), QStringLiteral(QT_TR_NOOP("the Asia high")), r.asiaHigh, false}
+                 << DeskLevel{QStringLiteral("asia_low"), QStringLiteral(QT_TR_NOOP("the Asia low")), r.asiaLow, true};
     if (deskSessionNamesKey(session, QStringLiteral("yd_high")) && both(r.yesterdayHigh, r.yesterdayLow))
-        d.levels << DeskLevel{QStringLiteral("yd_high"), QStringLiteral("yesterday's high"), r.yesterdayHigh, false}
-                 << DeskLevel{QStringLiteral("yd_low"), QStringLiteral("yesterday's low"), r.yesterdayLow, true};
+        d.levels << DeskLevel{QStringLiteral("yd_high"), QStringLiteral(QT_TR_NOOP("yesterday's high")), r.yesterdayHigh, false}
+                 << DeskLevel{QStringLiteral("yd_low"), QStringLiteral(QT_TR_NOOP("yesterday's low")), r.yesterdayLow, true};
     if (deskSessionNamesKey(session, QStringLiteral("prev_close_buy")) && core.isDeskPrice(r.yesterdayClose))
-        d.levels << DeskLevel{QStringLiteral("prev_close_buy"), QStringLiteral("yesterday's close"), r.yesterdayClose,
+        d.levels << DeskLevel{QStringLiteral("prev_close_buy"), QStringLiteral(QT_TR_NOOP("yesterday's close")), r.yesterdayClose,
                               true}
-                 << DeskLevel{QStringLiteral("prev_close_sell"), QStringLiteral("yesterday's close"), r.yesterdayClose,
+                 << DeskLevel{QStringLiteral("prev_close_sell"), QStringLiteral(QT_TR_NOOP("yesterday's close")), r.yesterdayClose,
                               false};
     return d;
 }

@@ -145,15 +145,12 @@ void AutoDesk::restore() {
     case StoredFileRead::Ok:
         break;
     }
-    QJsonObject root;
-    QList<DeskTrade> trades;
-    uint64_t fillSeq = 0;
-    QString problem;
-    if (!readStateDocument(bytes, &root, &trades, &fillSeq, &problem)) {
+    // The bytes already read are the copy: the file is kept aside whole, never re-read. Empty
+    // when no copy could be made.
+    const auto keepAside = [&](const QString& kind) {
         const QString copy =
-            path + QStringLiteral(".unreadable-") +
+            path + kind +
             QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        // The bytes already read are the copy: the file is kept aside whole, never re-read.
         bool copied = false;
         if (!QFileInfo::exists(copy)) {
             QFile out(copy);
@@ -162,6 +159,15 @@ void AutoDesk::restore() {
             if (!copied)
                 QFile::remove(copy);
         }
+        return copied ? copy : QString();
+    };
+    QJsonObject root;
+    QList<DeskTrade> trades;
+    uint64_t fillSeq = 0;
+    QString problem;
+    if (!readStateDocument(bytes, &root, &trades, &fillSeq, &problem)) {
+        const QString copy = keepAside(QStringLiteral(".unreadable-"));
+        const bool copied = !copy.isEmpty();
         // The refused file is the only copy of the ledger while no copy could be made: it stays
         // untouched for this run.
         if (!copied)
@@ -174,6 +180,23 @@ void AutoDesk::restore() {
                                       .arg(problem);
         qWarning() << "autodesk:" << m_stateProblem;
         return;
+    }
+    // A newer version's file holds what this one does not know and would drop at its first save:
+    // kept aside whole for that version, and the trader told where.
+    const int version = root.value(QLatin1String("v")).toInt(kStateFileVersion);
+    if (version > kStateFileVersion) {
+        const QString copy = keepAside(QStringLiteral(".v%1-").arg(version));
+        if (copy.isEmpty())
+            m_noStateWrites = true;
+        m_stateProblem =
+            copy.isEmpty()
+                ? QStringLiteral("The desk's state file was written by a newer version (format %1) and no copy could be "
+                                 "made, so the desk does not save this session and the file stays as it was.")
+                      .arg(version)
+                : QStringLiteral("The desk's state file was written by a newer version (format %1). A copy is at %2; "
+                                 "the desk reads what it knows of it and saves in its own format.")
+                      .arg(QString::number(version), copy);
+        qWarning() << "autodesk:" << m_stateProblem;
     }
     core.trades = trades;
     diskTradeCount = static_cast<int>(trades.size());
@@ -191,6 +214,17 @@ void AutoDesk::restore() {
         sessions.append(day);
     }
     m_earlierSessions.clear();
+    // The saved days are the levels of the instrument the file was written for: a desk whose
+    // rules moved to another begins its days on that one's own levels.
+    const QJsonValue savedSymbol = root.value(QLatin1String("symbol"));
+    if (savedSymbol.isString() && savedSymbol.toString().compare(core.config.symbol, Qt::CaseInsensitive) != 0) {
+        sessions = QJsonArray();
+        m_priorSymbol = savedSymbol.toString().toUpper();
+    }
+    // An open trade on an instrument of still earlier rules, not closed before this start.
+    const QString openSymbol = root.value(QLatin1String("openTradeSymbol")).toString().toUpper();
+    if (!openSymbol.isEmpty() && openSymbol != core.config.symbol.toUpper())
+        m_priorSymbol = openSymbol;
     for (const QJsonValue& v : sessions) {
         const QJsonObject so = v.toObject();
         const int si = core.config.sessionIndex(so.value(QLatin1String("id")).toString());
@@ -320,7 +354,10 @@ void AutoDesk::persist() {
     for (const DeskTrade& t : core.trades)
         trades.append(t.toJson());
     QJsonObject root;
-    root.insert(QStringLiteral("v"), 2);
+    root.insert(QStringLiteral("v"), kStateFileVersion);
+    root.insert(QStringLiteral("symbol"), core.config.symbol);
+    if (!m_openTradeSymbol.isEmpty())
+        root.insert(QStringLiteral("openTradeSymbol"), m_openTradeSymbol);
     root.insert(QStringLiteral("sessions"), sessions);
     root.insert(QStringLiteral("rangeAskedFor"), rangeAskedFor);
     root.insert(QStringLiteral("fillSeq"), static_cast<double>(lastFillSeq));

@@ -344,3 +344,35 @@ TEST_F(DeskStateTest, AnArmingSwitchWrittenByHandStartsTheDeskAsWritten) {
         EXPECT_EQ(makeDesk().core.armed, row.armed) << row.value;
     }
 }
+
+// A state file a newer version of the terminal wrote (its format 3, with what this version does
+// not know of: a fee on each trade, a key of its own) is read for what this version knows, but
+// the first save rewrote it in format 2, and what only the newer version knew was gone for the
+// trader's next start on it. The file is now kept aside whole before it is first written over,
+// and the trader is told where.
+TEST_F(DeskStateTest, AFileOfANewerVersionIsKeptAsideBeforeItIsWrittenOver) {
+    QJsonArray trades = tradesJson(3);
+    for (qsizetype i = 0; i < trades.size(); ++i) {
+        QJsonObject t = trades[i].toObject();
+        t.insert(QStringLiteral("feeUsd"), 4.5);
+        trades[i] = t;
+    }
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{"v", 3}, {"trades", trades}, {"journalLinks", QJsonArray{1, 2, 3}}}).toJson();
+    sandbox.writeFile("autodesk.json", bytes);
+    const QString copy = statePath() + QStringLiteral(".v3-20260908-133100");
+
+    AutoDesk& d = makeDesk();
+    EXPECT_EQ(d.core.trades.size(), 3) << "what this version knows is read";
+    EXPECT_TRUE(d.stateProblem().contains(copy)) << d.stateProblem().toStdString();
+    d.persist();
+    EXPECT_EQ(testkit::Sandbox::readFile(copy), bytes) << "kept aside whole";
+    EXPECT_TRUE(testkit::Sandbox::readFile(statePath()).contains("\"v\":2"));
+
+    // The next start reads this version's own file: nothing more is set aside.
+    QFile::remove(copy);
+    AutoDesk& again = makeDesk();
+    EXPECT_EQ(again.core.trades.size(), 3);
+    EXPECT_TRUE(again.stateProblem().isEmpty()) << again.stateProblem().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
