@@ -585,6 +585,9 @@ QVariant JournalBlotterModel::headerData(int section, Qt::Orientation orientatio
             return QStringLiteral("R");
         if (section == 6)
             return trSense(QStringLiteral("HOLD"), QStringLiteral("HOLD TIME"));
+        // The trader's stars: read alone, "RATE" is an interest rate in every other language.
+        if (section == 10)
+            return trSense(QStringLiteral("RATE"), QStringLiteral("TRADE RATING"));
         return tr_(QString::fromUtf8(kHeaders[section]));
     }
     if (role == Qt::ToolTipRole && (section == 7 || section == 8))

@@ -51,6 +51,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTest>
@@ -1465,4 +1466,51 @@ TEST(JournalWindow, ADamagedJournalListsTheTradesThatCanStillBeRead) {
     const int rows = ww.window->blotterModel()->rowCount();
     EXPECT_GT(rows, kTrips / 2) << "the damage takes a page, not the book";
     EXPECT_LT(rows, kTrips);
+}
+
+// The blotter's column of stars is headed by the word the trade pane's stars carry, on every
+// desk: the short English head "RATE" was looked up alone and read as an interest rate ("ZINS",
+// "金利", "Taux") over a column of a trader's ratings.
+TEST(JournalWindow, TheStarsColumnIsHeadedAsTheTradesRatingOnEveryDesk) {
+    i18n_testing::EnglishAfterScope english;
+    for (int i = 1; i < kLocaleCount; ++i) {
+        const QString code = QString::fromLatin1(kLocales[i].code);
+        SCOPED_TRACE(code.toStdString());
+        setCurrentLocale(code);
+        WindowWorld ww;
+        trip(ww.w, "ES", kBase, 100, 101);
+        ww.open();
+        ww.window->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(ww.window->selectTradeForTest(closedIds(ww.w).first()));
+        QApplication::processEvents();
+        const QTableView* blotter = nullptr;
+        for (QTableView* v : ww.window->findChildren<QTableView*>())
+            if (v->objectName() == QLatin1String("blotter"))
+                blotter = v;
+        ASSERT_NE(blotter, nullptr);
+        const QAbstractItemModel* model = blotter->model();
+        int stars = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->data(model->index(0, c)).toString().contains(QStringLiteral("·")))
+                stars = c;
+        ASSERT_GE(stars, 0) << "no column shows the trade's (empty) rating";
+        const QString head = model->headerData(stars, Qt::Horizontal).toString();
+        // The trade pane's caption on the stars' row, before them as the desk reads.
+        auto* wall = ww.window->findChild<QWidget*>(QStringLiteral("editorWall"));
+        ASSERT_NE(wall, nullptr);
+        StarRater* rater = wall->parentWidget()->findChild<StarRater*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(rater, nullptr);
+        QString caption;
+        for (QLabel* l : rater->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->geometry().center().y() > rater->geometry().top() &&
+                l->geometry().center().y() < rater->geometry().bottom() && !l->geometry().intersects(rater->geometry()))
+                caption = l->text();
+        ASSERT_FALSE(caption.isEmpty());
+        EXPECT_EQ(head.toUpper().toStdString(), caption.toUpper().toStdString());
+        EXPECT_NE(head.toUpper(), tr_(QStringLiteral("Rate")).toUpper()) << "headed as an interest rate";
+        // The whole head is shown over its column.
+        const QFontMetrics fm(blotter->horizontalHeader()->font());
+        EXPECT_LE(fm.horizontalAdvance(head), blotter->horizontalHeader()->sectionSize(stars));
+    }
 }
