@@ -565,8 +565,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
             return state == 2 ? QStringLiteral("?") : state == 1 ? QStringLiteral("≈") : QStringLiteral("·");
         }
         case 9:
-            return std::isnan(t.rMultiple) ? QStringLiteral("—")
-                                           : QStringLiteral("%1R").arg(numtext::number(t.rMultiple, 'f', 2));
+            return fmtRMultiple(t.rMultiple);
         case 10:
             return ratingStars(t.rating);
         default:
@@ -600,6 +599,11 @@ QVariant JournalBlotterModel::headerData(int section, Qt::Orientation orientatio
 
 Qt::ItemFlags JournalBlotterModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QString JournalBlotterModel::fmtRMultiple(double r) {
+    return std::isnan(r) ? QStringLiteral("—")
+                         : numtext::leftToRight(QStringLiteral("%1R").arg(numtext::number(r, 'f', 2)));
 }
 
 QString JournalBlotterModel::fmtHold(qint64 ms) {
