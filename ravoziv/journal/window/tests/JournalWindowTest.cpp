@@ -1546,14 +1546,16 @@ bool minusDrawnInFront(const QString& text, const QFont& font) {
 
 // On an Arabic desk a trade's R keeps its minus in front, as its money does: the blotter's R
 // column, the trade pane, the boards' R figures and the R distribution's buckets once read
-// "0.50R-" and "3-" beside "-$50.00".
+// "0.50R-" and "3-" beside "-$50.00", and the exit efficiency's buckets "10%>".
 TEST(JournalWindow, AnArabicDeskReadsANegativeRWithItsSignInFront) {
     i18n_testing::EnglishAfterScope english;
     setCurrentLocale(QStringLiteral("ar"));
     WindowWorld ww;
-    // Long 1 ES at 100 with its stop at 98, out at 99: a loss of half the risk.
+    // Long 1 ES at 100 with its stop at 98, up to 101, out at 99: a loss of half the risk.
     ww.w.store->recordBracket(QStringLiteral("ES"), 98, 104, QStringLiteral("LIVE"), QString());
-    trip(ww.w, "ES", kBase, 100, 99);
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 100, kBase));
+    ww.w.store->onTick(QStringLiteral("ES"), 101);
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 99, kBase + 60000));
     ww.open();
     ww.window->show();
     QApplication::processEvents();
@@ -1574,9 +1576,13 @@ TEST(JournalWindow, AnArabicDeskReadsANegativeRWithItsSignInFront) {
     const testing_support::RecordedTexts shown = testing_support::renderedTexts(*ww.window->analyticsView());
     // The R board's figures and the distribution's negative buckets are painted as figures of
     // their own, each a left-to-right run (the painter receives the run's opening mark first).
-    const QList<testing_support::RecordedText> items = shown.texts();
-    for (const QString& figure :
-         {QStringLiteral("-0.50R"), QStringLiteral("<-3"), QStringLiteral("-3"), QStringLiteral("-1")}) {
+    QList<testing_support::RecordedText> items = shown.texts();
+    // The exits board's efficiency buckets, whose ends read "10%>" and "+90%".
+    ww.window->setViewMode(4);
+    ww.window->grab();
+    items << testing_support::renderedTexts(*ww.window->analyticsView()).texts();
+    for (const QString& figure : {QStringLiteral("-0.50R"), QStringLiteral("<-3"), QStringLiteral("-3"),
+                                  QStringLiteral("-1"), QStringLiteral("<10%"), QStringLiteral("90%+")}) {
         SCOPED_TRACE(figure.toStdString());
         int found = 0;
         for (qsizetype i = 0; i < items.size(); ++i) {
