@@ -24,6 +24,7 @@
 #include "journal/window/FittingButton.h"
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
 #include "market/NewYorkClock.h"
