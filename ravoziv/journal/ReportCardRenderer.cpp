@@ -313,7 +313,7 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
             p.drawText(QRect(x - 2, 240 - barH, B, 11), Qt::AlignHCenter | Qt::AlignBottom, QString::number(c));
         }
         p.setPen(kTextMuted);
-        p.drawText(QRect(x - 2, 253, B, 14), Qt::AlignCenter, RHistogram::bucketLabel(i));
+        p.drawText(QRect(x - 2, 253, B, 14), Qt::AlignCenter, numtext::leftToRight(RHistogram::bucketLabel(i)));
     }
     p.setPen(QPen(kBorderStrong, 1));
     p.drawLine(26, 252, W - 27, 252);

@@ -43,7 +43,7 @@ QString fmtSignedWhole(const MoneyByCurrency& v) {
 QString fmtR(double r) {
     if (std::isnan(r))
         return QStringLiteral("—");
-    return numtext::signedFixed(r, 2) + QLatin1Char('R');
+    return numtext::leftToRight(numtext::signedFixed(r, 2) + QLatin1Char('R'));
 }
 
 ProfitFactorText fmtProfitFactor(const QMap<QString, double>& byCurrency) {

@@ -19,7 +19,7 @@ QString fmtSignedCompact(const MoneyByCurrency& v);
 QString fmtSignedWhole(double v);
 // The same for a result kept by currency, each currency apart ("+$1,234 -€57").
 QString fmtSignedWhole(const MoneyByCurrency& v);
-// "+1.25R", "-0.50R", "0.00R"; "—" when unknown.
+// "+1.25R", "-0.50R", "0.00R"; "—" when unknown. The sign stays in front on a desk that reads right to left.
 QString fmtR(double r);
 
 // A profit factor as a board writes it: "1.50", "∞", or for trips of several currencies each

@@ -130,7 +130,8 @@ void JournalAnalyticsView::drawGivebackHistogram(QPainter& p, const QRect& r) {
             p.drawText(bdBox(x + 1, e + 2 + h - k, x + b, e + 11 + h - k), Qt::AlignCenter, QString::number(n));
         }
         p.setPen(kTextDimmed);
-        p.drawText(bdBox(x + 1, bottom - 16, x + b, bottom - 6), Qt::AlignCenter, ExitEfficiency::bucketLabel(i));
+        p.drawText(bdBox(x + 1, bottom - 16, x + b, bottom - 6), Qt::AlignCenter,
+                   numtext::leftToRight(ExitEfficiency::bucketLabel(i)));
     }
     p.restore();
 }

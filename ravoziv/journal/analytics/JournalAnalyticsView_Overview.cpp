@@ -552,7 +552,7 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
             p.drawText(QRect(x, A - h - 9, Lw, 10), Qt::AlignCenter, QString::number(n));
         }
         p.setPen(kTextDimmed);
-        p.drawText(QRect(x, F - 26, Lw, 11), Qt::AlignCenter, RHistogram::bucketLabel(i));
+        p.drawText(QRect(x, F - 26, Lw, 11), Qt::AlignCenter, numtext::leftToRight(RHistogram::bucketLabel(i)));
     }
     const int zx = X + 6 + 4 * Lw + 14;
     p.setPen(QPen(kBorderStrong, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));

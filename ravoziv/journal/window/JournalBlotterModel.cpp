@@ -565,8 +565,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
             return state == 2 ? QStringLiteral("?") : state == 1 ? QStringLiteral("≈") : QStringLiteral("·");
         }
         case 9:
-            return std::isnan(t.rMultiple) ? QStringLiteral("—")
-                                           : QStringLiteral("%1R").arg(numtext::number(t.rMultiple, 'f', 2));
+            return fmtRMultiple(t.rMultiple);
         case 10:
             return ratingStars(t.rating);
         default:
@@ -585,6 +584,9 @@ QVariant JournalBlotterModel::headerData(int section, Qt::Orientation orientatio
             return QStringLiteral("R");
         if (section == 6)
             return trSense(QStringLiteral("HOLD"), QStringLiteral("HOLD TIME"));
+        // The trader's stars: read alone, "RATE" is an interest rate in every other language.
+        if (section == 10)
+            return trSense(QStringLiteral("RATE"), QStringLiteral("TRADE RATING"));
         return tr_(QString::fromUtf8(kHeaders[section]));
     }
     if (role == Qt::ToolTipRole && (section == 7 || section == 8))
@@ -597,6 +599,11 @@ QVariant JournalBlotterModel::headerData(int section, Qt::Orientation orientatio
 
 Qt::ItemFlags JournalBlotterModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QString JournalBlotterModel::fmtRMultiple(double r) {
+    return std::isnan(r) ? QStringLiteral("—")
+                         : numtext::leftToRight(QStringLiteral("%1R").arg(numtext::number(r, 'f', 2)));
 }
 
 QString JournalBlotterModel::fmtHold(qint64 ms) {

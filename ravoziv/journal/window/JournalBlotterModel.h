@@ -70,6 +70,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     static QString fmtHold(qint64 ms);
+    // A trade's R multiple ("-1.07R", "—" without one), its sign kept in front on a desk that
+    // reads right to left.
+    static QString fmtRMultiple(double r);
     static int feeStateFor(const RoundTripTrade& trade);
     static QString feeTooltip(const RoundTripTrade& trade);
 

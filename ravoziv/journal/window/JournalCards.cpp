@@ -212,9 +212,7 @@ void TradeFactsCard::paintEvent(QPaintEvent*) {
          open ? tr_("LIVE") : JournalBlotterModel::fmtHold(t.openMs < 1 ? 0 : t.closeMs - t.openMs),
          open ? kAccent : kTextPrimary},
         {tr_("NET P&L"), fmtSignedMoney(tripNetMoney(t)), netColour},
-        {tr_("R MULTIPLE"),
-         std::isnan(t.rMultiple) ? QStringLiteral("—")
-                                 : QStringLiteral("%1R").arg(numtext::number(t.rMultiple, 'f', 2)),
+        {tr_("R MULTIPLE"), JournalBlotterModel::fmtRMultiple(t.rMultiple),
          std::isnan(t.rMultiple) ? kTextMuted : netColour},
         {tr_("MFE / MAE"),
          QStringLiteral("%1 / %2").arg(fmtSignedMoney(tripGrossMoney(t, t.mfe)),

@@ -3,6 +3,7 @@
 // undo, typed notes that land on their own trade across a switch and a restart, the context
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
 #include "Deadlines.h"
+#include "GlyphRuns.h"
 #include "journal/window/JournalPeriod.h"
 #include "LocaleScope.h"
 #include "LocalZone.h"
@@ -23,6 +24,7 @@
 #include "journal/window/FittingButton.h"
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/analytics/JournalDebriefView.h"
 #include "market/NewYorkClock.h"
@@ -51,6 +53,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTest>
@@ -1465,4 +1468,130 @@ TEST(JournalWindow, ADamagedJournalListsTheTradesThatCanStillBeRead) {
     const int rows = ww.window->blotterModel()->rowCount();
     EXPECT_GT(rows, kTrips / 2) << "the damage takes a page, not the book";
     EXPECT_LT(rows, kTrips);
+}
+
+// The blotter's column of stars is headed by the word the trade pane's stars carry, on every
+// desk: the short English head "RATE" was looked up alone and read as an interest rate ("ZINS",
+// "金利", "Taux") over a column of a trader's ratings.
+TEST(JournalWindow, TheStarsColumnIsHeadedAsTheTradesRatingOnEveryDesk) {
+    i18n_testing::EnglishAfterScope english;
+    for (int i = 1; i < kLocaleCount; ++i) {
+        const QString code = QString::fromLatin1(kLocales[i].code);
+        SCOPED_TRACE(code.toStdString());
+        setCurrentLocale(code);
+        WindowWorld ww;
+        trip(ww.w, "ES", kBase, 100, 101);
+        ww.open();
+        ww.window->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(ww.window->selectTradeForTest(closedIds(ww.w).first()));
+        QApplication::processEvents();
+        const QTableView* blotter = nullptr;
+        for (QTableView* v : ww.window->findChildren<QTableView*>())
+            if (v->objectName() == QLatin1String("blotter"))
+                blotter = v;
+        ASSERT_NE(blotter, nullptr);
+        const QAbstractItemModel* model = blotter->model();
+        int stars = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->data(model->index(0, c)).toString().contains(QStringLiteral("·")))
+                stars = c;
+        ASSERT_GE(stars, 0) << "no column shows the trade's (empty) rating";
+        const QString head = model->headerData(stars, Qt::Horizontal).toString();
+        // The trade pane's caption on the stars' row, before them as the desk reads.
+        auto* wall = ww.window->findChild<QWidget*>(QStringLiteral("editorWall"));
+        ASSERT_NE(wall, nullptr);
+        StarRater* rater = wall->parentWidget()->findChild<StarRater*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(rater, nullptr);
+        QString caption;
+        for (QLabel* l : rater->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->geometry().center().y() > rater->geometry().top() &&
+                l->geometry().center().y() < rater->geometry().bottom() && !l->geometry().intersects(rater->geometry()))
+                caption = l->text();
+        ASSERT_FALSE(caption.isEmpty());
+        EXPECT_EQ(head.toUpper().toStdString(), caption.toUpper().toStdString());
+        EXPECT_NE(head.toUpper(), tr_(QStringLiteral("Rate")).toUpper()) << "headed as an interest rate";
+        // The whole head is shown over its column.
+        const QFontMetrics fm(blotter->horizontalHeader()->font());
+        EXPECT_LE(fm.horizontalAdvance(head), blotter->horizontalHeader()->sectionSize(stars));
+    }
+}
+
+namespace {
+
+// Whether a figure a right-to-left desk paints shows its minus sign in front of (left of) its
+// digits, as a trader reads a signed figure on every desk; a bare "-0.50R" among Arabic words is
+// drawn "0.50R-". Read by pixels: the minus is a short run of ink, a digit a tall one.
+bool minusDrawnInFront(const QString& text, const QFont& font) {
+    QImage picture(240, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.setLayoutDirection(Qt::RightToLeft);
+        QFont big(font);
+        big.setPixelSize(24);
+        p.setFont(big);
+        p.setPen(Qt::black);
+        p.drawText(picture.rect(), Qt::AlignCenter, text);
+    }
+    const std::vector<QRect> runs = testkit::glyphRuns(picture, qRgb(255, 255, 255));
+    if (runs.size() < 2)
+        return false;
+    int tallest = 0;
+    for (const QRect& r : runs)
+        tallest = std::max(tallest, r.height());
+    return runs.front().height() * 2 < tallest;
+}
+
+} // namespace
+
+// On an Arabic desk a trade's R keeps its minus in front, as its money does: the blotter's R
+// column, the trade pane, the boards' R figures and the R distribution's buckets once read
+// "0.50R-" and "3-" beside "-$50.00", and the exit efficiency's buckets "10%>".
+TEST(JournalWindow, AnArabicDeskReadsANegativeRWithItsSignInFront) {
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("ar"));
+    WindowWorld ww;
+    // Long 1 ES at 100 with its stop at 98, up to 101, out at 99: a loss of half the risk.
+    ww.w.store->recordBracket(QStringLiteral("ES"), 98, 104, QStringLiteral("LIVE"), QString());
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 100, kBase));
+    ww.w.store->onTick(QStringLiteral("ES"), 101);
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 99, kBase + 60000));
+    ww.open();
+    ww.window->show();
+    QApplication::processEvents();
+    const QFont font = ww.window->font();
+    ASSERT_NEAR(ww.w.closed().first().rMultiple, -0.5, 1e-9);
+
+    const QAbstractItemModel* model = nullptr;
+    for (QTableView* v : ww.window->findChildren<QTableView*>())
+        if (v->objectName() == QLatin1String("blotter"))
+            model = v->model();
+    ASSERT_NE(model, nullptr);
+    const QString cell = model->data(model->index(0, 9)).toString();
+    EXPECT_TRUE(minusDrawnInFront(cell, font)) << cell.toStdString();
+    EXPECT_TRUE(minusDrawnInFront(fmtR(-0.5), font)) << fmtR(-0.5).toStdString();
+
+    ww.window->setViewMode(1);
+    ww.window->grab();
+    const testing_support::RecordedTexts shown = testing_support::renderedTexts(*ww.window->analyticsView());
+    // The R board's figures and the distribution's negative buckets are painted as figures of
+    // their own, each a left-to-right run (the painter receives the run's opening mark first).
+    QList<testing_support::RecordedText> items = shown.texts();
+    // The exits board's efficiency buckets, whose ends read "10%>" and "+90%".
+    ww.window->setViewMode(4);
+    ww.window->grab();
+    items << testing_support::renderedTexts(*ww.window->analyticsView()).texts();
+    for (const QString& figure : {QStringLiteral("-0.50R"), QStringLiteral("<-3"), QStringLiteral("-3"),
+                                  QStringLiteral("-1"), QStringLiteral("<10%"), QStringLiteral("90%+")}) {
+        SCOPED_TRACE(figure.toStdString());
+        int found = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i].text != figure)
+                continue;
+            ++found;
+            EXPECT_TRUE(i > 0 && items[i - 1].text == QString(QChar(0x2066))) << "painted as Arabic text";
+        }
+        EXPECT_GE(found, 1);
+    }
 }
