@@ -1,9 +1,11 @@
 // The order-flow windows and the study feed on their hot paths: a 4,096-print batch through
 // setLastTrade of both windows (peer: pushing the same prints into a vector), a footprint
-// paint at two sizes (peer: the TPO paint of eight sessions on the same surface), the engine
+// paint and a TPO paint of eight sessions at two sizes (peer: the same scene painted the way the
+// windows painted it before, on the GUI thread into a surface that was copied out), the engine
 // builds of 500 volume bars (peer: parsing the same JSON alone with simdjson), and a gamma
 // publish of 1,000 strikes while four study threads read the feed.
 #include <QApplication>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
@@ -21,6 +23,8 @@
 #include "orderflow/flowkit/TpoFixture.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkSurface.h"
 #include "studies/StudyMarketFeed.h"
 
 using namespace quorvane;
@@ -102,10 +106,50 @@ void flowPaint(benchmark::State& state, int sessions) {
         win->repaint();
 }
 
+// The window's scene painted as the paint event did before the windows kept a frame of their
+// own: on the GUI thread (where Qt's raster engine fans every tall fill and vertical line out
+// over its pool), into a surface whose snapshot was copied out and laid over the background.
+template <typename Window>
+class GuiThreadScene : public QWidget {
+public:
+    explicit GuiThreadScene(Window* window) : m_window(window) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_surface)
+            m_surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(width(), height()));
+        m_window->paintScene(m_surface->getCanvas(), width(), height());
+        m_surface->endPainting();
+        const sk_sp<SkImage> frame = m_surface->makeImageSnapshot();
+        QPainter(this).drawImage(0, 0, frame->qimage());
+    }
+
+private:
+    Window* m_window;
+    sk_sp<SkSurface> m_surface;
+};
+
+template <typename Window>
+void flowPaintOnGuiThread(benchmark::State& state, int sessions) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    auto win = builtWindow<Window>(sessions, w, h);
+    GuiThreadScene<Window> host(win.get());
+    host.resize(w, h);
+    host.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        host.repaint();
+}
+
 void BM_FootprintPaint(benchmark::State& state) { flowPaint<FootprintV2Window>(state, 2); }
-void BM_PeerTpoPaint8Sessions(benchmark::State& state) {
+void BM_PeerFootprintPaintOnGuiThread(benchmark::State& state) { flowPaintOnGuiThread<FootprintV2Window>(state, 2); }
+void BM_TpoPaint8Sessions(benchmark::State& state) {
     QSettings().setValue("tpo/compositeSessions", 8);
     flowPaint<TpoV2Window>(state, 8);
+}
+void BM_PeerTpoPaint8SessionsOnGuiThread(benchmark::State& state) {
+    QSettings().setValue("tpo/compositeSessions", 8);
+    flowPaintOnGuiThread<TpoV2Window>(state, 8);
 }
 
 // Five days of 100 five-minute bars: the 500 bars the windows ask the service for.
@@ -176,8 +220,19 @@ void BM_PublishGamma1000With4Readers(benchmark::State& state) {
 BENCHMARK(BM_TpoSetLastTrade4096);
 BENCHMARK(BM_FootprintSetLastTrade4096);
 BENCHMARK(BM_PeerVectorPush4096);
-BENCHMARK(BM_FootprintPaint)->Args({1920, 1080})->Args({800, 600})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerTpoPaint8Sessions)->Args({1920, 1080})->Args({800, 600})->Unit(benchmark::kMillisecond);
+// Real time: the frame is painted on the window's paint thread while the GUI thread waits.
+BENCHMARK(BM_FootprintPaint)->Args({1920, 1080})->Args({800, 600})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerFootprintPaintOnGuiThread)
+    ->Args({1920, 1080})
+    ->Args({800, 600})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TpoPaint8Sessions)->Args({1920, 1080})->Args({800, 600})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerTpoPaint8SessionsOnGuiThread)
+    ->Args({1920, 1080})
+    ->Args({800, 600})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_TpoComputeFromJson500Bars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FootprintComputeFromJson500Bars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeerSimdjsonParse500Bars)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,6 @@
 #include "orderflow/flowkit/OrderflowPill.h"
 #include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "orderflow/tpo/TpoBuildResult.h"
-#include "render/canvas/SkSurface.h"
 #include "market/BarTime.h"
 
 #include <QResizeEvent>
@@ -39,6 +38,8 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
     setMinimumSize(560, 380);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // Every paint lays a whole opaque frame: the background Qt would fill first is never seen.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     QSettings settings;
     m_numbersOnly = settings.value(QStringLiteral("footprint/numbersOnly"), false).toBool();
@@ -63,7 +64,6 @@ FootprintV2Window::FootprintV2Window(EngineHandle* engine, QWidget* parent) : QW
 }
 
 FootprintV2Window::~FootprintV2Window() {
-    m_surface.reset();
     m_workspace.reset();
 }
 
@@ -338,26 +338,19 @@ void FootprintV2Window::showEvent(QShowEvent* event) {
 void FootprintV2Window::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize size = event->size();
-    if (size.width() == m_surfaceWidth && size.height() == m_surfaceHeight && m_surface)
+    if (size.width() == m_surfaceWidth && size.height() == m_surfaceHeight && m_frame.ready())
         return;
     m_surfaceWidth = size.width();
     m_surfaceHeight = size.height();
     if (m_surfaceWidth > 0 && m_surfaceHeight > 0) {
-        m_surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(m_surfaceWidth, m_surfaceHeight));
+        const bool ok = m_frame.resize(m_surfaceWidth, m_surfaceHeight);
         logFormatted(LogLevel::Info, "FootprintV2Window::resizeEvent {}x{} surface={}", m_surfaceWidth, m_surfaceHeight,
-                     m_surface ? "ok" : "NULL");
+                     ok ? "ok" : "NULL");
     } else {
-        m_surface.reset();
+        m_frame.resize(0, 0);
     }
 }
 
-QImage FootprintV2Window::shotSurfaceImage() const {
-    if (!m_surface)
-        return {};
-    sk_sp<SkImage> snap = m_surface->makeImageSnapshot();
-    if (!snap)
-        return {};
-    return snap->qimage().convertToFormat(QImage::Format_ARGB32_Premultiplied).copy();
-}
+QImage FootprintV2Window::shotSurfaceImage() const { return m_frame.shot(); }
 
 } // namespace quorvane

@@ -19,13 +19,13 @@
 #include "market/GexLevel.h"
 #include "orderflow/footprint/FootprintLiveBar.h"
 #include "orderflow/footprint/FootprintVapRow.h"
+#include "orderflow/flowkit/FlowFrame.h"
 #include "orderflow/flowkit/FlowTheme.h"
 #include "render/canvas/SkRefCnt.h"
 
 class QMenu;
 class QTimer;
 class SkCanvas;
-class SkSurface;
 
 namespace quorvane {
 
@@ -64,6 +64,9 @@ public:
     static QString imbMinVolKey(const QString& symbol);
 
     Q_INVOKABLE QImage shotSurfaceImage() const;
+    // Paints the whole scene at w × h onto `canvas`; the paint event paints it into the
+    // window's frame on the frame's paint thread.
+    void paintScene(SkCanvas* canvas, int w, int h);
 
     // Read-only views for the window's owner, its test hooks and the tests.
     const QString& symbol() const { return m_symbol; }
@@ -133,14 +136,13 @@ protected:
 
 private:
     void refreshTick();
-    void paintScene(SkCanvas* canvas, int w, int h);
     void paintPanels(SkCanvas* canvas, FootprintFrame& f);
     void paintHoverReadout(SkCanvas* canvas, const FootprintFrame& f);
     bool updateHover(const QPointF& pos);
     void openSymbolPicker();
 
     EngineHandle* m_engine = nullptr;
-    sk_sp<SkSurface> m_surface;
+    FlowFrame m_frame;
     int m_surfaceWidth = 0, m_surfaceHeight = 0;
     QString m_symbol = QStringLiteral("ES");
     bool m_dirty = true;

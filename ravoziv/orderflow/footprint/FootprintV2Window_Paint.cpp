@@ -20,7 +20,6 @@
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
-#include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 #include "market/BarTime.h"
 
@@ -115,21 +114,9 @@ std::vector<FootprintV2VapRowView> FootprintFrame::rowsOf(size_t workspaceIndex)
 }
 
 void FootprintV2Window::paintEvent(QPaintEvent*) {
-    const int w = width(), h = height();
-    if (!m_surface || w != m_surfaceWidth || h != m_surfaceHeight) {
-        m_surfaceWidth = w;
-        m_surfaceHeight = h;
-        m_surface = w > 0 && h > 0 ? SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h)) : nullptr;
-    }
-    if (!m_surface)
-        return;
-    paintScene(m_surface->getCanvas(), w, h);
-    m_surface->endPainting();
-    sk_sp<SkImage> frame = m_surface->makeImageSnapshot();
-    if (!frame)
-        return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, frame->qimage());
+    m_surfaceWidth = width();
+    m_surfaceHeight = height();
+    m_frame.paint(this, [this](SkCanvas* canvas, int w, int h) { paintScene(canvas, w, h); });
 }
 
 void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {

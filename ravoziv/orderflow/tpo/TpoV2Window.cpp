@@ -14,7 +14,6 @@
 #include "orderflow/flowkit/OrderflowPill.h"
 #include "orderflow/flowkit/ProfileHistoryPoll.h"
 #include "orderflow/tpo/TpoBuildResult.h"
-#include "render/canvas/SkSurface.h"
 
 #include <QResizeEvent>
 #include <QSettings>
@@ -45,6 +44,8 @@ TpoV2Window::TpoV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     setMinimumSize(480, 360);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // Every paint lays a whole opaque frame: the background Qt would fill first is never seen.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &TpoV2Window::onWorkspaceBuilt);
 
@@ -74,7 +75,6 @@ TpoV2Window::TpoV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
 }
 
 TpoV2Window::~TpoV2Window() {
-    m_surface.reset();
     m_workspace.reset();
 }
 
@@ -310,28 +310,21 @@ void TpoV2Window::showEvent(QShowEvent* event) {
 void TpoV2Window::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize size = event->size();
-    if (size.width() == m_surfaceWidth && size.height() == m_surfaceHeight && m_surface && m_builtHeight > 0)
+    if (size.width() == m_surfaceWidth && size.height() == m_surfaceHeight && m_frame.ready() && m_builtHeight > 0)
         return;
     m_surfaceWidth = size.width();
     m_surfaceHeight = size.height();
     if (m_surfaceWidth < 1 || m_surfaceHeight < 1) {
-        m_surface.reset();
+        m_frame.resize(0, 0);
     } else {
-        m_surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(m_surfaceWidth, m_surfaceHeight));
+        const bool ok = m_frame.resize(m_surfaceWidth, m_surfaceHeight);
         logFormatted(LogLevel::Info, "TpoV2Window::resizeEvent {}x{} surface={}", m_surfaceWidth, m_surfaceHeight,
-                     m_surface ? "ok" : "NULL");
+                     ok ? "ok" : "NULL");
     }
     if (hasProfile() && tpoHeightChanged(m_builtHeight, static_cast<float>(size.height())))
         m_resizeTimer->start();
 }
 
-QImage TpoV2Window::shotSurfaceImage() const {
-    if (!m_surface)
-        return {};
-    sk_sp<SkImage> snap = m_surface->makeImageSnapshot();
-    if (!snap)
-        return {};
-    return snap->qimage().convertToFormat(QImage::Format_ARGB32_Premultiplied).copy();
-}
+QImage TpoV2Window::shotSurfaceImage() const { return m_frame.shot(); }
 
 } // namespace quorvane

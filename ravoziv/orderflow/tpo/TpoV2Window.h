@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "market/GexLevel.h"
+#include "orderflow/flowkit/FlowFrame.h"
 #include "orderflow/flowkit/FlowTheme.h"
 #include "orderflow/tpo/TpoLiveVolume.h"
 #include "render/canvas/SkRefCnt.h"
@@ -28,7 +29,6 @@
 class QMenu;
 class QTimer;
 class SkCanvas;
-class SkSurface;
 
 namespace quorvane {
 
@@ -98,6 +98,9 @@ public:
     QMenu* buildContextMenu(const QPointF& at);
 
     Q_INVOKABLE QImage shotSurfaceImage() const;
+    // Paints the whole scene at w × h onto `canvas`; the paint event paints it into the
+    // window's frame on the frame's paint thread.
+    void paintScene(SkCanvas* canvas, int w, int h);
 
 signals:
     void userPickedSymbol(const QString& symbol);
@@ -123,7 +126,6 @@ private:
     void onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result);
     void coalescerTick();
     long long rowKey(double price) const;
-    void paintScene(SkCanvas* canvas, int w, int h);
     void paintColumns(SkCanvas* canvas, const PriceBand& band, int decimals, float colW, float W, float bottom);
     void drawCompositeOverlay(SkCanvas* canvas, const TpoV2Workspace& ws, const std::function<float(double)>& yOf,
                               float left, float right, float top, float bottom, int decimals);
@@ -135,7 +137,7 @@ private:
     void openSymbolPicker();
 
     EngineHandle* m_engine = nullptr;
-    sk_sp<SkSurface> m_surface;
+    FlowFrame m_frame;
     int m_surfaceWidth = 0, m_surfaceHeight = 0;
     QString m_symbol = QStringLiteral("ES");
     QRectF m_symbolChipRect;

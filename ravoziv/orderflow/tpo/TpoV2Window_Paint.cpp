@@ -18,7 +18,6 @@
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
-#include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 
 #include <QDateTime>
@@ -196,22 +195,10 @@ bool TpoV2Window::priceBandForView(PriceBand& band) const {
 }
 
 void TpoV2Window::paintEvent(QPaintEvent*) {
-    const int w = width(), h = height();
-    if (!m_surface || w != m_surfaceWidth || h != m_surfaceHeight) {
-        m_surfaceWidth = w;
-        m_surfaceHeight = h;
-        m_surface = w > 0 && h > 0 ? SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h)) : nullptr;
-    }
-    QPainter painter(this);
-    if (!m_surface) {
-        painter.fillRect(rect(), currentThemeRef() == Theme::Light ? kBgInput : QColor(0x18, 0x18, 0x18));
-        return;
-    }
-    paintScene(m_surface->getCanvas(), w, h);
-    m_surface->endPainting();
-    sk_sp<SkImage> frame = m_surface->makeImageSnapshot();
-    if (frame)
-        painter.drawImage(0, 0, frame->qimage());
+    m_surfaceWidth = width();
+    m_surfaceHeight = height();
+    if (!m_frame.paint(this, [this](SkCanvas* canvas, int w, int h) { paintScene(canvas, w, h); }))
+        QPainter(this).fillRect(rect(), currentThemeRef() == Theme::Light ? kBgInput : QColor(0x18, 0x18, 0x18));
 }
 
 void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {

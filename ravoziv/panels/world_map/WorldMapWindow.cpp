@@ -23,7 +23,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/FlatWheelPreview.h"
 #include "panels/world_map/GenericLayers.h"
-#include "panels/world_map/MapPaintWorker.h"
+#include "render/canvas/PaintWorker.h"
 #include "panels/world_map/MapParseThread.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"

@@ -46,7 +46,7 @@ class FlatWheelPreview;
 }
 
 class SymbolBus;
-class MapPaintWorker;
+class PaintWorker;
 
 class WorldMapWindow : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -357,7 +357,7 @@ private:
     worldmap::MapParseThread* m_parser = nullptr;
 
     // On the CPU raster every frame is painted on this one held thread (its buffers stay there).
-    std::unique_ptr<MapPaintWorker> m_paintWorker;
+    std::unique_ptr<PaintWorker> m_paintWorker;
 
     QPointer<QWidget> m_glCanvas;
     bool m_gpuActive = false;

@@ -20,7 +20,7 @@
 #include "panels/world_map/FlatWheelPreview.h"
 #include "panels/world_map/GlobeLandLayer.h"
 #include "panels/world_map/WorldBasemap.h"
-#include "panels/world_map/MapPaintWorker.h"
+#include "render/canvas/PaintWorker.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "panels/world_map/WorldMapPaint.h"
 #include "panels/world_map/WorldMapSignals.h"
@@ -187,7 +187,7 @@ void WorldMapWindow::renderScene(SkCanvas* canvas) {
         return;
     }
     if (!m_paintWorker)
-        m_paintWorker = std::make_unique<MapPaintWorker>();
+        m_paintWorker = std::make_unique<PaintWorker>();
     m_paintWorker->run(canvas->qpainter(), [this, canvas] { composeScene(canvas); });
 }
 

@@ -1,4 +1,4 @@
-#include "panels/world_map/MapPaintWorker.h"
+#include "render/canvas/PaintWorker.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-MapPaintWorker::~MapPaintWorker() {
+PaintWorker::~PaintWorker() {
     std::unique_lock lock(m_mutex);
     if (!m_held)
         return; // never taken, or given back (the loop is past its last use of this)
@@ -18,12 +18,12 @@ MapPaintWorker::~MapPaintWorker() {
     pool->setMaxThreadCount(pool->maxThreadCount() - 1);
 }
 
-bool MapPaintWorker::holdsThread() const {
+bool PaintWorker::holdsThread() const {
     std::lock_guard lock(m_mutex);
     return m_held;
 }
 
-bool MapPaintWorker::start() {
+bool PaintWorker::start() {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool)
         return false;
@@ -40,10 +40,10 @@ bool MapPaintWorker::start() {
     return true;
 }
 
-void MapPaintWorker::loop() {
+void PaintWorker::loop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // A map left alone (hidden, or no longer repainted) gives its thread back, so the pool
+        // A view left alone (hidden, or no longer repainted) gives its thread back, so the pool
         // can wind down at exit even when the window is never freed; the next frame takes one.
         if (!m_cv.wait_for(lock, m_idleRelease, [this] { return m_stop || m_pass; })) {
             QThreadPool* pool = QThreadPool::globalInstance();
@@ -67,7 +67,7 @@ void MapPaintWorker::loop() {
     m_cv.notify_all();
 }
 
-void MapPaintWorker::run(QPainter* painter, const std::function<void()>& pass) {
+void PaintWorker::run(QPainter* painter, const std::function<void()>& pass) {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!paintsOnRaster(painter) || !pool || pool->contains(QThread::currentThread())) {
         pass();

@@ -1,5 +1,5 @@
-// The map's paint thread: every frame on the same pool thread (so the allocator's per-thread
-// buffers are not spread over the pool), the pool left as wide as it was once the map is gone,
+// A view's paint thread: every frame on the same pool thread (so the allocator's per-thread
+// buffers are not spread over the pool), the pool left as wide as it was once the view is gone,
 // and a painter that is not a raster one painted right where it is called.
 #include <gtest/gtest.h>
 
@@ -13,22 +13,22 @@
 #include <set>
 
 #include "Deadlines.h"
-#include "panels/world_map/MapPaintWorker.h"
+#include "render/canvas/PaintWorker.h"
 
-using quorvane::MapPaintWorker;
+using quorvane::PaintWorker;
 
-TEST(MapPaintWorker, EveryFrameOnOnePoolThreadAndThePoolLeftAsItWas) {
+TEST(PaintWorker, EveryFrameOnOnePoolThreadAndThePoolLeftAsItWas) {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int width = pool->maxThreadCount();
     QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
     {
         // Held however long a loaded machine stalls between two frames: what is checked is that
-        // a map repainting keeps one thread, not how soon it stops counting as repainting.
-        MapPaintWorker worker{std::chrono::milliseconds(quorvane::testkit::kMustHappenMs)};
+        // a view repainting keeps one thread, not how soon it stops counting as repainting.
+        PaintWorker worker{std::chrono::milliseconds(quorvane::testkit::kMustHappenMs)};
         std::set<QThread*> threads;
         bool onPool = true;
         // Other work on the pool between frames takes its threads and hands them back, as the
-        // chart's and Qt's own passes do; the map's frames stay where they were.
+        // chart's and Qt's own passes do; the view's frames stay where they were.
         for (int frame = 0; frame < 40; ++frame) {
             QPainter painter(&image);
             worker.run(&painter, [&] {
@@ -50,13 +50,13 @@ TEST(MapPaintWorker, EveryFrameOnOnePoolThreadAndThePoolLeftAsItWas) {
     EXPECT_EQ(pool->maxThreadCount(), width);
 }
 
-// A map that stopped repainting gives its thread back and the pool its width; the next frame
+// A view that stopped repainting gives its thread back and the pool its width; the next frame
 // takes a thread again.
-TEST(MapPaintWorker, AMapLeftAloneGivesItsThreadBack) {
+TEST(PaintWorker, AMapLeftAloneGivesItsThreadBack) {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int width = pool->maxThreadCount();
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
-    MapPaintWorker worker{std::chrono::milliseconds(1)};
+    PaintWorker worker{std::chrono::milliseconds(1)};
     for (int frame = 0; frame < 2; ++frame) {
         QPainter painter(&image);
         bool painted = false;
@@ -67,8 +67,8 @@ TEST(MapPaintWorker, AMapLeftAloneGivesItsThreadBack) {
     }
 }
 
-TEST(MapPaintWorker, APainterOffTheRasterIsPaintedHere) {
-    MapPaintWorker worker;
+TEST(PaintWorker, APainterOffTheRasterIsPaintedHere) {
+    PaintWorker worker;
     QThread* where = nullptr;
     worker.run(nullptr, [&] { where = QThread::currentThread(); });
     EXPECT_EQ(where, QThread::currentThread());

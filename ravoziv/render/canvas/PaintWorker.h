@@ -1,11 +1,11 @@
-// The map's own paint thread: one pool thread held while the map keeps repainting.
+// A view's own paint thread: one pool thread held while the view keeps repainting.
 //
 // Handing each frame to whichever pool thread is free spreads the painter's scratch buffers over
-// every thread of the pool (the allocator keeps a cache per thread), so a minute of spinning at a
-// large size kept growing. Held here, a frame is painted on the same thread every time. The
-// thread belongs to Qt's global pool, where the raster engine does not split tall fills over
-// the pool (see OnePoolThread.h); the pool is widened by one while it is held, so other work
-// keeps the threads it had.
+// every thread of the pool (the allocator keeps a cache per thread, and so do the shaped-text
+// caches), so a minute of spinning at a large size kept growing. Held here, a frame is painted
+// on the same thread every time. The thread belongs to Qt's global pool, where the raster
+// engine does not split tall fills over the pool (see OnePoolThread.h); the pool is widened by
+// one while it is held, so other work keeps the threads it had.
 #pragma once
 
 #include <chrono>
@@ -17,22 +17,22 @@ class QPainter;
 
 namespace quorvane {
 
-class MapPaintWorker {
+class PaintWorker {
 public:
-    // How long a map that stopped repainting keeps its thread before it goes back to the pool.
+    // How long a view that stopped repainting keeps its thread before it goes back to the pool.
     static constexpr std::chrono::milliseconds kIdleRelease{5000};
 
-    explicit MapPaintWorker(std::chrono::milliseconds idleRelease = kIdleRelease) : m_idleRelease(idleRelease) {}
-    ~MapPaintWorker();
-    MapPaintWorker(const MapPaintWorker&) = delete;
-    MapPaintWorker& operator=(const MapPaintWorker&) = delete;
+    explicit PaintWorker(std::chrono::milliseconds idleRelease = kIdleRelease) : m_idleRelease(idleRelease) {}
+    ~PaintWorker();
+    PaintWorker(const PaintWorker&) = delete;
+    PaintWorker& operator=(const PaintWorker&) = delete;
 
     // Runs `pass` on the held thread and returns when it is done; right here when `painter`
     // does not paint on a raster engine, or when the pool could not give a thread (then the
     // next call asks again). `pass` only paints; the caller touches nothing of it meanwhile.
     void run(QPainter* painter, const std::function<void()>& pass);
 
-    // True while a thread is held: from the first frame until the map has not repainted for a
+    // True while a thread is held: from the first frame until the view has not repainted for a
     // few seconds (the thread then goes back to the pool) or is freed.
     bool holdsThread() const;
 
