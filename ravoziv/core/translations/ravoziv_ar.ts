@@ -35161,6 +35161,26 @@ covers listed companies — equities only</source>
         <source>the Globex-open low</source>
         <translation>قاع افتتاح Globex</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>لم يُستخدم ملف حالة المكتب التلقائي: %1 يبدأ المكتب بسجل فارغ ولا يحفظ في هذه الجلسة، فيبقى الملف كما كان.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>رُفض ملف حالة المكتب التلقائي (%1). توجد نسخة في %2؛ ويبدأ سجل المكتب فارغًا.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>رُفض ملف حالة المكتب التلقائي (%1). تعذّر عمل نسخة، لذا لا يحفظ المكتب في هذه الجلسة ويبقى الملف كما كان.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>كتبت ملفَّ حالة المكتب التلقائي نسخةٌ أحدث (التنسيق %1) وتعذّر عمل نسخة منه، لذا لا يحفظ المكتب في هذه الجلسة ويبقى الملف كما كان.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>كتبت ملفَّ حالة المكتب التلقائي نسخةٌ أحدث (التنسيق %1). توجد نسخة في %2؛ ويقرأ المكتب ما يعرفه منه ويحفظ بتنسيقه الخاص.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

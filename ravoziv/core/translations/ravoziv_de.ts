@@ -34433,6 +34433,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>the Globex-open low</source>
         <translation>das Tief der Globex-Eröffnung</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>Die Zustandsdatei des Auto-Desks wurde nicht verwendet: %1 Der Desk beginnt mit einer leeren Bilanz und speichert in dieser Sitzung nicht, damit die Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>Die Zustandsdatei des Auto-Desks wurde abgelehnt (%1). Eine Kopie liegt unter %2; die Bilanz des Desks beginnt leer.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Die Zustandsdatei des Auto-Desks wurde abgelehnt (%1). Es ließ sich keine Kopie anlegen, daher speichert der Desk in dieser Sitzung nicht und die Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Die Zustandsdatei des Auto-Desks stammt von einer neueren Version (Format %1), und es ließ sich keine Kopie anlegen; daher speichert der Desk in dieser Sitzung nicht und die Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>Die Zustandsdatei des Auto-Desks stammt von einer neueren Version (Format %1). Eine Kopie liegt unter %2; der Desk liest daraus, was er kennt, und speichert in seinem eigenen Format.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34293,6 +34293,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>the Globex-open low</source>
         <translation>el mínimo de la apertura de Globex</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>No se usó el archivo de estado del desk automático: %1 El desk empieza con un historial vacío y no guarda en esta sesión, para que el archivo quede como estaba.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>Se rechazó el archivo de estado del desk automático (%1). Hay una copia en %2; el historial del desk empieza vacío.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Se rechazó el archivo de estado del desk automático (%1). No se pudo hacer una copia, así que el desk no guarda en esta sesión y el archivo queda como estaba.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>El archivo de estado del desk automático lo escribió una versión más reciente (formato %1) y no se pudo hacer una copia, así que el desk no guarda en esta sesión y el archivo queda como estaba.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>El archivo de estado del desk automático lo escribió una versión más reciente (formato %1). Hay una copia en %2; el desk lee lo que conoce de él y guarda en su propio formato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34481,6 +34481,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>the Globex-open low</source>
         <translation>le plus bas de l&apos;ouverture Globex</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>Le fichier d&apos;état du desk auto n&apos;a pas été utilisé : %1 Le desk démarre avec un historique vide et n&apos;enregistre rien pendant cette session, afin que le fichier reste tel qu&apos;il était.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>Le fichier d&apos;état du desk auto a été refusé (%1). Une copie se trouve dans %2 ; l&apos;historique du desk repart vide.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Le fichier d&apos;état du desk auto a été refusé (%1). Aucune copie n&apos;a pu être faite : le desk n&apos;enregistre rien pendant cette session et le fichier reste tel qu&apos;il était.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Le fichier d&apos;état du desk auto a été écrit par une version plus récente (format %1) et aucune copie n&apos;a pu être faite : le desk n&apos;enregistre rien pendant cette session et le fichier reste tel qu&apos;il était.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>Le fichier d&apos;état du desk auto a été écrit par une version plus récente (format %1). Une copie se trouve dans %2 ; le desk en lit ce qu&apos;il connaît et enregistre dans son propre format.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

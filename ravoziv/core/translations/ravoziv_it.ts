@@ -34445,6 +34445,26 @@ copre società quotate — solo azioni</translation>
         <source>the Globex-open low</source>
         <translation>il minimo dell&apos;apertura Globex</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>Il file di stato del desk automatico non è stato usato: %1 Il desk parte con uno storico vuoto e non salva in questa sessione, così il file resta com&apos;era.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>Il file di stato del desk automatico è stato rifiutato (%1). Una copia è in %2; lo storico del desk riparte vuoto.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Il file di stato del desk automatico è stato rifiutato (%1). Non è stato possibile farne una copia, quindi il desk non salva in questa sessione e il file resta com&apos;era.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>Il file di stato del desk automatico è stato scritto da una versione più recente (formato %1) e non è stato possibile farne una copia, quindi il desk non salva in questa sessione e il file resta com&apos;era.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>Il file di stato del desk automatico è stato scritto da una versione più recente (formato %1). Una copia è in %2; il desk ne legge ciò che conosce e salva nel proprio formato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

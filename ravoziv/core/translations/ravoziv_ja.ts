@@ -34454,6 +34454,26 @@ covers listed companies — equities only</source>
         <source>the Globex-open low</source>
         <translation>Globex寄り付きの安値</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>自動デスクの状態ファイルは使われませんでした: %1 デスクは空の記録で始まり、このセッションでは保存しないため、ファイルは元のまま残ります。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>自動デスクの状態ファイルは拒否されました (%1)。コピーは %2 にあります。デスクの記録は空から始まります。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>自動デスクの状態ファイルは拒否されました (%1)。コピーを作れなかったため、デスクはこのセッションでは保存せず、ファイルは元のまま残ります。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>自動デスクの状態ファイルは新しいバージョン (形式 %1) で書かれており、コピーを作れなかったため、デスクはこのセッションでは保存せず、ファイルは元のまま残ります。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>自動デスクの状態ファイルは新しいバージョン (形式 %1) で書かれています。コピーは %2 にあります。デスクは分かる部分を読み、自分の形式で保存します。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34306,6 +34306,26 @@ covers listed companies — equities only</source>
         <source>the Globex-open low</source>
         <translation>Globex 개장 저점</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>자동 데스크의 상태 파일을 사용하지 않았습니다: %1 데스크는 빈 기록으로 시작하며 이번 세션에는 저장하지 않으므로 파일은 그대로 남습니다.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>자동 데스크의 상태 파일이 거부되었습니다 (%1). 사본은 %2에 있으며, 데스크 기록은 비어 있는 상태로 시작합니다.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>자동 데스크의 상태 파일이 거부되었습니다 (%1). 사본을 만들 수 없어 데스크는 이번 세션에 저장하지 않으며 파일은 그대로 남습니다.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>자동 데스크의 상태 파일은 더 새로운 버전(형식 %1)이 기록했고 사본을 만들 수 없어, 데스크는 이번 세션에 저장하지 않으며 파일은 그대로 남습니다.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>자동 데스크의 상태 파일은 더 새로운 버전(형식 %1)이 기록했습니다. 사본은 %2에 있으며, 데스크는 아는 부분만 읽고 자체 형식으로 저장합니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34481,6 +34481,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>the Globex-open low</source>
         <translation>a mínima da abertura do Globex</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>O arquivo de estado da mesa automática não foi usado: %1 A mesa começa com um histórico vazio e não salva nesta sessão, para que o arquivo fique como estava.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>O arquivo de estado da mesa automática foi recusado (%1). Há uma cópia em %2; o histórico da mesa começa vazio.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>O arquivo de estado da mesa automática foi recusado (%1). Não foi possível fazer uma cópia, então a mesa não salva nesta sessão e o arquivo fica como estava.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>O arquivo de estado da mesa automática foi gravado por uma versão mais nova (formato %1) e não foi possível fazer uma cópia, então a mesa não salva nesta sessão e o arquivo fica como estava.</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>O arquivo de estado da mesa automática foi gravado por uma versão mais nova (formato %1). Há uma cópia em %2; a mesa lê o que conhece dele e salva no próprio formato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

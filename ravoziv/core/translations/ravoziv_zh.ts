@@ -34310,6 +34310,26 @@ covers listed companies — equities only</source>
         <source>the Globex-open low</source>
         <translation>Globex开盘低点</translation>
     </message>
+    <message>
+        <source>The desk&apos;s state file was not used: %1 The desk starts with an empty record and does not save this session, so the file stays as it was.</source>
+        <translation>未使用自动工作台的状态文件：%1 工作台以空记录开始，本次会话不保存，文件保持原样。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). A copy is at %2; the desk record starts empty.</source>
+        <translation>自动工作台的状态文件被拒绝（%1）。副本位于 %2；工作台记录从空开始。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was refused (%1). No copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>自动工作台的状态文件被拒绝（%1）。无法制作副本，因此工作台本次会话不保存，文件保持原样。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1) and no copy could be made, so the desk does not save this session and the file stays as it was.</source>
+        <translation>自动工作台的状态文件由较新版本写入（格式 %1），且无法制作副本，因此工作台本次会话不保存，文件保持原样。</translation>
+    </message>
+    <message>
+        <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
+        <translation>自动工作台的状态文件由较新版本写入（格式 %1）。副本位于 %2；工作台读取其中能识别的部分，并以自身格式保存。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -226,15 +226,20 @@ void AutoDesk::tick() {
     }
 }
 
-QList<AutoDeskCore::Order> AutoDesk::halfDayCloses(int minute, const QString& date) {
-    QList<AutoDeskCore::Order> out;
+int AutoDesk::halfDayCutoffMinute(const QString& date) {
     const QDate day = QDate::fromString(date, Qt::ISODate);
     const int early = day.isValid() ? usMarketEarlyCloseMinute(day.year(), day.month(), day.day()) : -1;
+    return early < 0 ? -1 : early - kHalfDayCloseLeadMin;
+}
+
+QList<AutoDeskCore::Order> AutoDesk::halfDayCloses(int minute, const QString& date) {
+    QList<AutoDeskCore::Order> out;
     // The futures halt a quarter hour after a half day's 13:00 cash close and stay shut until
     // the next session: a trade still open then is carried to the reopen. Each session of the
     // day closes five minutes before the cash close, as 15:55 stands to 16:00, while the tape
     // still prints to fill its flatten.
-    if (early < 0 || minute < early - kHalfDayCloseLeadMin)
+    const int cutoff = halfDayCutoffMinute(date);
+    if (cutoff < 0 || minute < cutoff)
         return out;
     for (int si = 0; si < core.states.size() && si < core.config.sessions.size(); ++si) {
         const DeskSession& s = core.config.sessions[si];

@@ -85,6 +85,8 @@ public:
     // day close (entries cancelled, an open trade flattened): the orders of those closes.
     static constexpr int kHalfDayCloseLeadMin = 5;
     QList<AutoDeskCore::Order> halfDayCloses(int minute, const QString& date);
+    // The New York minute from which a half day's sessions are closed; -1 on a full day.
+    static int halfDayCutoffMinute(const QString& date);
     // The same line in the trader's language, for the panel.
     QString shownStatusLine() const;
 
@@ -95,9 +97,11 @@ public:
     void persist();
     void restore();
     bool stateWritesBlocked() const { return m_noStateWrites; }
-    // Why the state file was refused at the last restore, as a sentence for the trader; empty
-    // when it was read (or there was none).
+    // Why the state file was refused at the last restore, as an English sentence for the log;
+    // empty when it was read (or there was none).
     QString stateProblem() const { return m_stateProblem; }
+    // The same words in the trader's language, for the start-up notice.
+    QString shownStateProblem() const { return m_stateProblemShown; }
     // The format of the state file this version writes.
     static constexpr int kStateFileVersion = 2;
 
@@ -160,6 +164,7 @@ private:
     QString m_boundContract;
     bool m_noStateWrites = false;
     QString m_stateProblem;
+    QString m_stateProblemShown;
     // Saved sessions of earlier trade dates, for fills of theirs booked only by the book.
     QList<QJsonObject> m_earlierSessions;
     int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard

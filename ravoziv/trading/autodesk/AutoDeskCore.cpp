@@ -35,6 +35,19 @@ bool coreThrough(const AutoDeskCore::LevelState& ls, double price) {
     return ls.level.buy ? price <= ls.entryPx : price >= ls.entryPx;
 }
 
+// The level no longer rests: the cancel of its entry when one works at the book.
+void pullResting(AutoDeskCore::LevelState& ls, int sessionIdx, QList<AutoDeskCore::Order>& out) {
+    if (ls.resting && ls.orderId != 0) {
+        AutoDeskCore::Order c;
+        c.kind = AutoDeskCore::Order::Cancel;
+        c.sessionIdx = sessionIdx;
+        c.orderId = ls.orderId;
+        out << c;
+    }
+    ls.resting = false;
+    ls.orderId = 0;
+}
+
 } // namespace
 
 void AutoDeskCore::setConfig(const DeskConfig& rules) {
@@ -290,30 +303,16 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
     // Pull what is finished.
     for (SessionState& s : states)
         for (LevelState& ls : s.levelStates)
-            if (ls.done && ls.resting && ls.orderId != 0) {
-                Order c;
-                c.kind = Order::Cancel;
-                c.sessionIdx = s.sessionIdx;
-                c.orderId = ls.orderId;
-                out << c;
-                ls.resting = false;
-                ls.orderId = 0;
-            }
+            if (ls.done && ls.resting && ls.orderId != 0)
+                pullResting(ls, s.sessionIdx, out);
 
     if (openTradeIdx() >= 0) {
         for (SessionState& s : states) {
             for (LevelState& ls : s.levelStates) {
                 if (ls.inTrade)
                     continue;
-                if (ls.resting && ls.orderId != 0) {
-                    Order c;
-                    c.kind = Order::Cancel;
-                    c.sessionIdx = s.sessionIdx;
-                    c.orderId = ls.orderId;
-                    out << c;
-                    ls.resting = false;
-                    ls.orderId = 0;
-                }
+                if (ls.resting && ls.orderId != 0)
+                    pullResting(ls, s.sessionIdx, out);
                 if (ls.done)
                     continue;
                 const DeskLeg& leg = coreLegOf(config, s.sessionIdx, ls.legIdx);
@@ -544,21 +543,10 @@ QList<AutoDeskCore::Order> AutoDeskCore::onClock(int minute, int64_t) {
             continue;
         const DeskSession& s = config.sessions[st.sessionIdx];
         const int m = sessMinute(s, minute);
-        auto cancel = [&](LevelState& ls) {
-            if (ls.orderId != 0) {
-                Order c;
-                c.kind = Order::Cancel;
-                c.sessionIdx = st.sessionIdx;
-                c.orderId = ls.orderId;
-                out << c;
-            }
-            ls.resting = false;
-            ls.orderId = 0;
-        };
         if (s.from <= m && m < s.to && m >= s.armUntil) {
             for (LevelState& ls : st.levelStates)
                 if (ls.resting && !ls.inTrade) {
-                    cancel(ls);
+                    pullResting(ls, st.sessionIdx, out);
                     ls.reason = QStringLiteral("no new entries after %1").arg(desk::hhmm(s.armUntil % 1440));
                 }
         } else if (m >= s.to && m >= s.from) {
@@ -578,15 +566,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::closeSession(int sessionIdx) {
     st.closed = true;
     bool anyInTrade = false;
     for (LevelState& ls : st.levelStates) {
-        if (ls.resting && ls.orderId != 0) {
-            Order c;
-            c.kind = Order::Cancel;
-            c.sessionIdx = sessionIdx;
-            c.orderId = ls.orderId;
-            out << c;
-        }
-        ls.resting = false;
-        ls.orderId = 0;
+        pullResting(ls, sessionIdx, out);
         ls.reason = QStringLiteral(QT_TR_NOOP("session closed"));
         anyInTrade = anyInTrade || ls.inTrade;
     }

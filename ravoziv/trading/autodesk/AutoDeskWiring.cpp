@@ -207,7 +207,7 @@ AutoDesk& ensureAutoDesk(ShellHost& window) {
     // A refused state file is said where the trader looks, not only in the log.
     if (!desk->stateProblem().isEmpty()) {
         logFormatted(LogLevel::Warn, "autodesk: {}", wiringStd(desk->stateProblem()));
-        ToastManager::instance().push(ToastManager::Warn, tr_("Auto desk"), desk->stateProblem());
+        ToastManager::instance().push(ToastManager::Warn, tr_("Auto desk"), desk->shownStateProblem());
     }
     // The feed's trade receiver finds the desk through the core.
     if (AppCore* core = window.core())

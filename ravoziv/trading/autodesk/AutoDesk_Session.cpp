@@ -69,6 +69,10 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
     tradeDateFor(session, minute, date, weekday, &T, &W);
     if (W < 1 || W > 5)
         return;
+    // A session of a half day that would begin after the day's sessions closed is not begun:
+    // begun, it would open and close in one tick, its levels announced for nothing.
+    if (const int cutoff = halfDayCutoffMinute(date); T == date && cutoff >= 0 && minute >= cutoff)
+        return;
     const int m = AutoDeskCore::sessMinute(session, minute);
 
     bool needsRanges = deskSessionNamesAny(session, {"on_high", "on_low", "asia_high", "asia_low", "yd_high", "yd_low",

@@ -126,6 +126,14 @@ bool AutoDesk::readStateDocument(const QByteArray& bytes, QJsonObject* root, QLi
 void AutoDesk::restore() {
     const QString path = stateFile();
     m_stateProblem.clear();
+    m_stateProblemShown.clear();
+    // What went wrong with the file, in English for the log and in the trader's language for the
+    // notice; each argument is put in once, whatever it holds.
+    const auto sayProblem = [this](const char* format, const QString& a, const QString& b = QString()) {
+        m_stateProblem = b.isNull() ? QString::fromUtf8(format).arg(a) : QString::fromUtf8(format).arg(a, b);
+        m_stateProblemShown = b.isNull() ? tr_(format).arg(a) : tr_(format).arg(a, b);
+        qWarning() << "autodesk:" << m_stateProblem;
+    };
     QByteArray bytes;
     QString readError;
     switch (readStoredFile(path, kMaxStateFileBytes, &bytes, &readError)) {
@@ -136,30 +144,36 @@ void AutoDesk::restore() {
     case StoredFileRead::Unreadable:
         // A device, an oversized blob or a file that cannot be opened is not copied (a copy of
         // /dev/zero never ends): it stays where it is and this run writes nothing over it.
-        m_stateProblem = QStringLiteral("The desk's state file was not used: %1 The desk starts with an empty "
-                                        "record and does not save this session, so the file stays as it was.")
-                             .arg(readError);
-        qWarning() << "autodesk:" << m_stateProblem;
+        sayProblem("The desk's state file was not used: %1 The desk starts with an empty record and does not "
+                   "save this session, so the file stays as it was.",
+                   readError);
         m_noStateWrites = true;
         return;
     case StoredFileRead::Ok:
         break;
     }
-    // The bytes already read are the copy: the file is kept aside whole, never re-read. Empty
-    // when no copy could be made.
+    // The bytes already read are the copy: the file is kept aside whole, never re-read, and never
+    // over an earlier copy (two starts in one second get two names). Empty when no copy could be
+    // made.
     const auto keepAside = [&](const QString& kind) {
-        const QString copy =
+        const QString stamped =
             path + kind +
             QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        bool copied = false;
-        if (!QFileInfo::exists(copy)) {
+        for (int n = 0; n < 100; ++n) {
+            const QString copy = n == 0 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
+            if (QFileInfo::exists(copy))
+                continue;
             QFile out(copy);
-            copied = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size();
+            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return QString();
+            const bool copied = out.write(bytes) == bytes.size() && out.flush();
             out.close();
-            if (!copied)
-                QFile::remove(copy);
+            if (copied)
+                return copy;
+            QFile::remove(copy);
+            return QString();
         }
-        return copied ? copy : QString();
+        return QString();
     };
     QJsonObject root;
     QList<DeskTrade> trades;
@@ -172,13 +186,13 @@ void AutoDesk::restore() {
         // untouched for this run.
         if (!copied)
             m_noStateWrites = true;
-        m_stateProblem = copied ? QStringLiteral("The desk's state file was refused (%1). A copy is at %2; the desk "
-                                                 "record starts empty.")
-                                      .arg(problem, copy)
-                                : QStringLiteral("The desk's state file was refused (%1). No copy could be made, so "
-                                                 "the desk does not save this session and the file stays as it was.")
-                                      .arg(problem);
-        qWarning() << "autodesk:" << m_stateProblem;
+        if (copied)
+            sayProblem("The desk's state file was refused (%1). A copy is at %2; the desk record starts empty.",
+                       problem, copy);
+        else
+            sayProblem("The desk's state file was refused (%1). No copy could be made, so the desk does not save "
+                       "this session and the file stays as it was.",
+                       problem);
         return;
     }
     // A newer version's file holds what this one does not know and would drop at its first save:
@@ -188,15 +202,14 @@ void AutoDesk::restore() {
         const QString copy = keepAside(QStringLiteral(".v%1-").arg(version));
         if (copy.isEmpty())
             m_noStateWrites = true;
-        m_stateProblem =
-            copy.isEmpty()
-                ? QStringLiteral("The desk's state file was written by a newer version (format %1) and no copy could be "
-                                 "made, so the desk does not save this session and the file stays as it was.")
-                      .arg(version)
-                : QStringLiteral("The desk's state file was written by a newer version (format %1). A copy is at %2; "
-                                 "the desk reads what it knows of it and saves in its own format.")
-                      .arg(QString::number(version), copy);
-        qWarning() << "autodesk:" << m_stateProblem;
+        if (copy.isEmpty())
+            sayProblem("The desk's state file was written by a newer version (format %1) and no copy could be made, "
+                       "so the desk does not save this session and the file stays as it was.",
+                       QString::number(version));
+        else
+            sayProblem("The desk's state file was written by a newer version (format %1). A copy is at %2; the desk "
+                       "reads what it knows of it and saves in its own format.",
+                       QString::number(version), copy);
     }
     core.trades = trades;
     diskTradeCount = static_cast<int>(trades.size());

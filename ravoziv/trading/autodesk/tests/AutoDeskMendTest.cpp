@@ -270,6 +270,38 @@ TEST_F(DeskMendTest, OnAHalfDayTheSessionClosesWhileTheTapeStillPrints) {
     EXPECT_TRUE(book->ordersFor("ES").isEmpty()) << "no entry after the close";
 }
 
+// A session the rules open at 14:00 on the day after Thanksgiving, when the day's sessions close
+// at 12:55: begun, it announced its levels and closed in the same tick. It is not begun that
+// day; on a full day it opens at its time.
+TEST_F(DeskMendTest, OnAHalfDayASessionDueAfterTheCloseIsNotBegun) {
+    DeskConfig rules = DeskConfig::defaults();
+    const int cash = rules.sessionIndex(QStringLiteral("cash"));
+    ASSERT_GE(cash, 0);
+    rules.sessions[cash].from = 14 * 60;
+    for (DeskLeg& leg : rules.sessions[cash].legs)
+        leg.fromMinute = 14 * 60;
+    QSettings().setValue(QStringLiteral("autodesk/rules"),
+                         QString::fromUtf8(QJsonDocument(rules.toJson()).toJson(QJsonDocument::Compact)));
+    struct Day {
+        int month, day;
+        bool begun;
+    };
+    for (const Day& c : {Day{11, 27, false}, Day{11, 25, true}}) {
+        SCOPED_TRACE(c.day);
+        log.clear();
+        setNow(nyMs(2026, c.month, c.day, 14, 1));
+        AutoDesk& d = makeDesk();
+        ASSERT_EQ(d.core.config.sessions[cash].from, 14 * 60);
+        d.attach(&makeBook());
+        d.snapshotProvider = [](const QString&) { return putWallDay(); };
+        d.setArmed(true);
+        d.tick();
+        EXPECT_EQ(!d.core.states[cash].day.date.isEmpty(), c.begun);
+        EXPECT_EQ(logged(QStringLiteral("session open")), c.begun);
+        EXPECT_FALSE(logged(QStringLiteral("session is done")));
+    }
+}
+
 // The trader moves the desk from ES to NQ in its rules while the ES put-wall entry rests at its
 // book, and starts the terminal again. The ES entry stayed working where no desk level rested it
 // any more: the next ES print at 6501 filled it into a long nobody asked for and no desk trade

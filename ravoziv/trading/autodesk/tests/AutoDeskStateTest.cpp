@@ -8,6 +8,8 @@
 #include <QSettings>
 
 #include "AutoDeskTestKit.h"
+
+#include "core/Translation.h"
 #include "Sandbox.h"
 #include "SettingsText.h"
 
@@ -91,10 +93,20 @@ TEST_F(DeskStateTest, UnreadableFilesAreSetAsideOrLeftAlone) {
         EXPECT_TRUE(readJson(statePath()).contains("trades"));
     }
 
-    // The copy cannot be made (one of that name is there): the unreadable file is the only
-    // copy of the ledger, and this run writes nothing over it.
+    // An earlier copy of that name is kept as it is; this one goes beside it.
     sandbox.writeFile("autodesk.json", "garbage");
     sandbox.writeFile("autodesk.json.unreadable-" + stamp, "older copy");
+    AutoDesk& beside = makeDesk();
+    EXPECT_FALSE(beside.stateWritesBlocked());
+    EXPECT_EQ(testkit::Sandbox::readFile(statePath() + ".unreadable-" + stamp), QByteArray("older copy"));
+    EXPECT_EQ(testkit::Sandbox::readFile(statePath() + ".unreadable-" + stamp + "-1"), QByteArray("garbage"));
+
+    // The copy cannot be made (its name is taken by a link to nowhere, which no write may
+    // follow): the unreadable file is the only copy of the ledger, and this run writes nothing
+    // over it.
+    sandbox.writeFile("autodesk.json", "garbage");
+    QFile::remove(statePath() + ".unreadable-" + stamp);
+    ASSERT_TRUE(QFile::link(sandbox.path(QStringLiteral("nowhere/at-all")), statePath() + ".unreadable-" + stamp));
     AutoDesk& d = makeDesk();
     EXPECT_TRUE(d.stateWritesBlocked());
     d.persist();
@@ -375,4 +387,33 @@ TEST_F(DeskStateTest, AFileOfANewerVersionIsKeptAsideBeforeItIsWrittenOver) {
     EXPECT_EQ(again.core.trades.size(), 3);
     EXPECT_TRUE(again.stateProblem().isEmpty()) << again.stateProblem().toStdString();
     EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// A start that quit before its first save leaves the newer file in place, and a new start in the
+// same second found the first start's copy under the name it wanted: it said no copy could be
+// made and saved nothing all session, though the file was kept. Each start keeps its own copy.
+TEST_F(DeskStateTest, TwoStartsInOneSecondOverANewerFileEachKeepACopyAndSave) {
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"v", 3}, {"trades", tradesJson(2)}}).toJson();
+    sandbox.writeFile("autodesk.json", bytes);
+    const QString copy = statePath() + QStringLiteral(".v3-20260908-133100");
+
+    AutoDesk& first = makeDesk();
+    ASSERT_TRUE(first.stateProblem().contains(copy)) << first.stateProblem().toStdString();
+    AutoDesk& second = makeDesk();
+    EXPECT_TRUE(second.stateProblem().contains(copy + QStringLiteral("-1"))) << second.stateProblem().toStdString();
+    EXPECT_EQ(testkit::Sandbox::readFile(copy + QStringLiteral("-1")), bytes);
+    EXPECT_EQ(testkit::Sandbox::readFile(copy), bytes) << "the first copy is not written over";
+    second.persist();
+    EXPECT_TRUE(testkit::Sandbox::readFile(statePath()).contains("\"v\":2")) << "the second start saves";
+
+    // The notice reads in the trader's language, the log in English.
+    sandbox.writeFile("autodesk.json", bytes);
+    setCurrentLocale(QStringLiteral("de"));
+    AutoDesk& german = makeDesk();
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(german.shownStateProblem().startsWith(QStringLiteral("Die Zustandsdatei des Auto-Desks stammt von einer "
+                                                                     "neueren Version (Format 3)")))
+        << german.shownStateProblem().toStdString();
+    EXPECT_TRUE(german.shownStateProblem().contains(copy + QStringLiteral("-2")));
+    EXPECT_TRUE(german.stateProblem().startsWith(QStringLiteral("The desk's state file was written by a newer version")));
 }
