@@ -197,14 +197,25 @@ void StudyEditorWindow::restoreDraft() {
                         : parse.error != QJsonParseError::NoError ? parse.errorString()
                                                                   : QStringLiteral("no source in it");
     file.close();
-    const QString kept = path + QStringLiteral(".unreadable");
-    QFile::remove(kept);
-    QFile::rename(path, kept);
+    // Beside any draft kept from an earlier start, never over it.
+    QString kept = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(kept) && n < 1000; ++n)
+        kept = path + QStringLiteral(".unreadable-%1").arg(n);
+    if (QFileInfo::exists(kept) || !QFile::rename(path, kept)) {
+        // It stays where it is, the only copy of what was typed: no save of this session goes
+        // over it.
+        m_draftBlocked = true;
+        appendLog(tr_("\u2717 The saved draft couldn't be read (%1) nor kept aside; it stays as %2 and nothing is saved "
+                      "over it this session.")
+                      .arg(why, path),
+                  true);
+        return;
+    }
     appendLog(tr_("\u2717 The saved draft couldn't be read (%1); it is kept as %2.").arg(why, kept), true);
 }
 
 void StudyEditorWindow::saveDraft() {
-    if (!m_draftDirty)
+    if (!m_draftDirty || m_draftBlocked)
         return;
     if (m_draftTimer)
         m_draftTimer->stop();

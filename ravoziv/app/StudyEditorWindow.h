@@ -74,6 +74,8 @@ private:
     studies::StudyCompiler* m_compiler = nullptr;
     QTimer* m_draftTimer = nullptr;
     bool m_draftDirty = false;
+    // A draft that could be neither read nor kept aside is the only copy: nothing is saved over it.
+    bool m_draftBlocked = false;
 };
 
 } // namespace quorvane

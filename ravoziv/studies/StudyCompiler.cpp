@@ -158,6 +158,12 @@ void StudyCompiler::compile(const QString& source, const QString& name) {
     m_process = new QProcess(this);
     m_process->setWorkingDirectory(QFileInfo(session).absoluteFilePath());
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // The error's place is read from the compiler's own words ("file:line:col: error:"), which a
+    // translated message catalogue would change ("Fehler:"): the compiler speaks C.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    m_process->setProcessEnvironment(env);
     connect(m_process, &QProcess::finished, this, &StudyCompiler::onProcFinished);
     connect(m_process, &QProcess::errorOccurred, this, &StudyCompiler::onProcError);
     m_process->start(compiler,

@@ -192,6 +192,24 @@ TEST_F(StudyEditorHandoffTest, TheEditorsDraftOutlivesAQuitAndADamagedOneIsKeptA
     QFile saved(draft);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("// new"));
+    saved.close();
+
+    // Torn again at a later start: this draft goes beside the one kept before, which stays.
+    w.reset();
+    {
+        QFile file(draft);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"source\": ");
+    }
+    auto again = open();
+    editorEntry(*again)->trigger();
+    ASSERT_NE(again->findChild<StudyEditorWindow*>(), nullptr);
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), torn) << "the first damaged draft is still kept";
+    QFile second(draft + QStringLiteral(".unreadable-2"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), QByteArray("{\"source\": "));
 }
 
 } // namespace

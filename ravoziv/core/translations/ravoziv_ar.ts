@@ -35181,6 +35181,10 @@ covers listed companies — equities only</source>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>كتبت ملفَّ حالة المكتب التلقائي نسخةٌ أحدث (التنسيق %1). توجد نسخة في %2؛ ويقرأ المكتب ما يعرفه منه ويحفظ بتنسيقه الخاص.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ تعذّرت قراءة المسودة المحفوظة (%1) وتعذّر الاحتفاظ بها جانبًا؛ تبقى في %2 ولا يُحفظ فوقها شيء في هذه الجلسة.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34453,6 +34453,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>Die Zustandsdatei des Auto-Desks stammt von einer neueren Version (Format %1). Eine Kopie liegt unter %2; der Desk liest daraus, was er kennt, und speichert in seinem eigenen Format.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ Der gespeicherte Entwurf ließ sich weder lesen (%1) noch beiseitelegen; er bleibt als %2 erhalten, und in dieser Sitzung wird nichts darüber gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34313,6 +34313,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>El archivo de estado del desk automático lo escribió una versión más reciente (formato %1). Hay una copia en %2; el desk lee lo que conoce de él y guarda en su propio formato.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ El borrador guardado no se pudo leer (%1) ni apartar; se queda como %2 y en esta sesión no se guarda nada encima.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

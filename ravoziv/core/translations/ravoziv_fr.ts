@@ -34501,6 +34501,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>Le fichier d&apos;état du desk auto a été écrit par une version plus récente (format %1). Une copie se trouve dans %2 ; le desk en lit ce qu&apos;il connaît et enregistre dans son propre format.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ Le brouillon enregistré n&apos;a pu être ni lu (%1) ni mis de côté ; il reste tel quel dans %2 et rien n&apos;est enregistré par-dessus pendant cette session.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34465,6 +34465,10 @@ copre società quotate — solo azioni</translation>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>Il file di stato del desk automatico è stato scritto da una versione più recente (formato %1). Una copia è in %2; il desk ne legge ciò che conosce e salva nel proprio formato.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ La bozza salvata non è stata letta (%1) né messa da parte; resta come %2 e in questa sessione non si salva nulla sopra di essa.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34474,6 +34474,10 @@ covers listed companies — equities only</source>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>自動デスクの状態ファイルは新しいバージョン (形式 %1) で書かれています。コピーは %2 にあります。デスクは分かる部分を読み、自分の形式で保存します。</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ 保存された下書きは読めず (%1)、退避もできませんでした。%2 のまま残し、このセッションではその上に何も保存しません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34326,6 +34326,10 @@ covers listed companies — equities only</source>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>자동 데스크의 상태 파일은 더 새로운 버전(형식 %1)이 기록했습니다. 사본은 %2에 있으며, 데스크는 아는 부분만 읽고 자체 형식으로 저장합니다.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ 저장된 초안을 읽을 수 없고(%1) 따로 보관할 수도 없었습니다. %2 그대로 두며 이번 세션에는 그 위에 아무것도 저장하지 않습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

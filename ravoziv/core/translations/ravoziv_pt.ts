@@ -34501,6 +34501,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>O arquivo de estado da mesa automática foi gravado por uma versão mais nova (formato %1). Há uma cópia em %2; a mesa lê o que conhece dele e salva no próprio formato.</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ O rascunho salvo não pôde ser lido (%1) nem guardado à parte; ele fica como %2 e nada é salvo por cima dele nesta sessão.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34330,6 +34330,10 @@ covers listed companies — equities only</source>
         <source>The desk&apos;s state file was written by a newer version (format %1). A copy is at %2; the desk reads what it knows of it and saves in its own format.</source>
         <translation>自动工作台的状态文件由较新版本写入（格式 %1）。副本位于 %2；工作台读取其中能识别的部分，并以自身格式保存。</translation>
     </message>
+    <message>
+        <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
+        <translation>✗ 无法读取已保存的草稿（%1），也无法将其另存；它保留为 %2，本次会话不会在其上保存任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
