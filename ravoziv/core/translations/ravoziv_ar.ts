@@ -35077,6 +35077,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>يحتوي ملف الإعدادات هنا على &quot;%1&quot;، وهو ليس رقمًا: القيمة المعروضة هي السارية.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

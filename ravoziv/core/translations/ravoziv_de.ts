@@ -34349,6 +34349,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Das nächste Wiederherstellen betrifft eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie wiederherzustellen.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>Die Einstellungsdatei enthält hier &quot;%1&quot;, das ist keine Zahl: Es gilt der angezeigte Wert.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

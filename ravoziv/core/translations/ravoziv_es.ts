@@ -34209,6 +34209,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Lo siguiente por rehacer es un dibujo en %1 — cambie el gráfico a %1 para rehacerlo.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>El archivo de configuración contiene &quot;%1&quot; aquí, que no es una cifra: el valor mostrado es el que rige.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

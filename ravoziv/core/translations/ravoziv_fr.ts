@@ -34397,6 +34397,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Le prochain rétablissement est un dessin sur %1 — passez le graphique sur %1 pour le rétablir.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>Le fichier de réglages contient ici &quot;%1&quot;, qui n’est pas un nombre : c’est la valeur affichée qui s’applique.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34361,6 +34361,10 @@ copre società quotate — solo azioni</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Il prossimo ripristino è un disegno su %1 — passa il grafico a %1 per ripristinarlo.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>Il file delle impostazioni contiene qui &quot;%1&quot;, che non è un numero: vale il valore mostrato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

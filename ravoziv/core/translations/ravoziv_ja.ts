@@ -34370,6 +34370,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>設定ファイルのこの項目は &quot;%1&quot; で、数値ではありません。表示中の値が有効です。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

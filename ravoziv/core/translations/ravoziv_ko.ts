@@ -34222,6 +34222,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>설정 파일의 이 항목 값 &quot;%1&quot;은(는) 숫자가 아닙니다. 표시된 값이 현재 적용되는 값입니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>O próximo refazer é um desenho em %1 — mude o gráfico para %1 para refazê-lo.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>O arquivo de configurações contém &quot;%1&quot; aqui, que não é um número: vale o valor mostrado.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

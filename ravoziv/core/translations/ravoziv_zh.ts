@@ -34226,6 +34226,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>设置文件在此处保存的是&quot;%1&quot;，不是数字：显示的值即为当前生效的值。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
