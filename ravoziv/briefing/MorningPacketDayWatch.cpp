@@ -4,12 +4,12 @@
 #include <DockAreaWidget.h>
 #include <DockWidget.h>
 
-#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 
 #include "briefing/BriefingKit.h"
 #include "briefing/MorningPacketWindow.h"
+#include "core/DeskDay.h"
 #include "core/Logging.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr char kDayWatchName[] = "quorvaneMorningPacketDayWatch";
 // The least height the packet opens in: its title strip, column heads and a few rows.
 constexpr int kPacketLeastHeight = 360;
-
-QDate localDateAt(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
 
 } // namespace
 
@@ -46,13 +44,13 @@ int64_t MorningPacketDayWatch::nowMs() const { return m_clock ? m_clock() : fixe
 
 void MorningPacketDayWatch::atRestore() {
     const int64_t now = nowMs();
-    m_day = localDateAt(now);
+    m_day = deskDateOf(now);
     surfaceIfDue(now);
 }
 
 void MorningPacketDayWatch::onTick() {
     const int64_t now = nowMs();
-    const QDate today = localDateAt(now);
+    const QDate today = deskDateOf(now);
     if (today == m_day)
         return;
     const bool forward = m_day.isValid() && today > m_day;
@@ -83,7 +81,7 @@ void MorningPacketDayWatch::surfaceIfDue(int64_t now) {
             workspace::setBottomRailHeight(guard, 0.55);
     });
     MorningPacketWindow::markShownToday(now);
-    logFormatted(LogLevel::Info, "Morning packet: opened for {}", localDateAt(now).toString(Qt::ISODate).toStdString());
+    logFormatted(LogLevel::Info, "Morning packet: opened for {}", deskDateOf(now).toString(Qt::ISODate).toStdString());
 }
 
 } // namespace quorvane

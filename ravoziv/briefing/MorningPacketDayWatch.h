@@ -1,6 +1,6 @@
 // When the morning packet opens by itself, once each weekday: at the workspace restore of a
 // weekday it has not been shown on yet, and in a terminal left running, on the status bar's
-// first tick of a new local date. Without the second a terminal started on Monday never
+// first tick of a new desk day. Without the second a terminal started on Monday never
 // opened Tuesday's packet. One per main window, a child of it, reading a clock of its own.
 #pragma once
 
@@ -29,10 +29,10 @@ public:
 
     // The restore's turn: the packet surfaces when today is a weekday it was not shown on.
     void atRestore();
-    // The tick's turn: the first tick on a later local date gives the packet the same chance; the
+    // The tick's turn: the first tick on a later desk day gives the packet the same chance; the
     // first tick of all only learns the date, and a clock set back to an earlier one opens nothing.
     void onTick();
-    // The local date the watch last saw (invalid before its first turn).
+    // The desk day the watch last saw (invalid before its first turn).
     QDate day() const { return m_day; }
 
 private:

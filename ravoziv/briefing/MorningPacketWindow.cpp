@@ -72,7 +72,8 @@ std::vector<QuorvaneBar> recentOrEmpty(EngineHandle* engine, std::size_t count, 
     }
 }
 
-QDate localDateOf(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+// A stored day this far past today is a clock that once ran ahead, not a packet already had.
+constexpr int kLastShownTrustDays = 7;
 
 bool isWeekendUtcDay(int64_t utcDay) {
     return market::calendar::isWeekend(std::chrono::sys_days{std::chrono::days{utcDay}});
@@ -390,18 +391,23 @@ MorningPacketWindow::~MorningPacketWindow() = default;
 bool MorningPacketWindow::shouldAutoOpenToday() { return shouldAutoOpenToday(fixedOrWallNowMs()); }
 
 bool MorningPacketWindow::shouldAutoOpenToday(int64_t nowMs) {
-    const QDate today = localDateOf(nowMs);
+    // The desk's day, as the packet's contents count it: a trader in Tokyo watching New York
+    // gets Monday's packet on New York's Monday morning, not on its Sunday evening.
+    const QDate today = deskDateOf(nowMs);
     // The packet prepares the US cash open: a day without one (a weekend, or a full-day market
     // holiday such as Thanksgiving or Good Friday) does not push it in front of the desk.
     if (today.dayOfWeek() > 5 || isUsMarketHoliday(today.year(), today.month(), today.day()))
         return false;
-    return livesettings::value(QLatin1String(kLastShownKey)).toString() != today.toString(Qt::ISODate);
+    // Shown today, or on a later day before the clock was set back: the trader has had it.
+    const QDate shown =
+        QDate::fromString(livesettings::value(QLatin1String(kLastShownKey)).toString(), Qt::ISODate);
+    return !shown.isValid() || shown < today || shown > today.addDays(kLastShownTrustDays);
 }
 
 void MorningPacketWindow::markShownToday() { markShownToday(fixedOrWallNowMs()); }
 
 void MorningPacketWindow::markShownToday(int64_t nowMs) {
-    livesettings::write(QLatin1String(kLastShownKey), localDateOf(nowMs).toString(Qt::ISODate));
+    livesettings::write(QLatin1String(kLastShownKey), deskDateOf(nowMs).toString(Qt::ISODate));
 }
 
 const MorningPacketWindow::RecapRow* MorningPacketWindow::recapRow(const QString& symbol) const {

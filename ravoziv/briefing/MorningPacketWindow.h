@@ -181,7 +181,7 @@ public:
     ~MorningPacketWindow() override;
 
     // False on Saturday and Sunday, on a full-day US market holiday and once the packet was
-    // surfaced today (local date); "now" is the pinned or wall clock, or the instant given
+    // surfaced today, on the desk's day; "now" is the pinned or wall clock, or the instant given
     // (milliseconds since the epoch).
     static bool shouldAutoOpenToday();
     static bool shouldAutoOpenToday(int64_t nowMs);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace quorvane {
 namespace {
@@ -159,10 +160,30 @@ double dailyLossLimit() {
     return kDefaultDailyLossLimit;
 }
 
+QString unreadableRiskFigure(const char* key) {
+    const QVariant stored = livesettings::store().value(QLatin1String(key));
+    if (!stored.isValid())
+        return {};
+    const std::optional<double> figure = storedFigure(stored);
+    if (figure && *figure >= 0)
+        return {};
+    const QString raw = storedText(stored);
+    // An empty value is a key left blank: no figure was meant.
+    return raw.trimmed().isEmpty() ? QString() : raw;
+}
+
 int riskQuantityCap(const char* key) {
     const std::optional<double> figure = storedFigure(readPref(key, 0));
-    if (!figure || !(*figure >= 1))
+    if (!figure || !(*figure >= 1)) {
+        const QString raw = unreadableRiskFigure(key);
+        if (!raw.isEmpty() && firstTimeUnreadable(key, raw))
+            logFormatted(LogLevel::Warn,
+                         "Preferences: the {} \"{}\" in the settings file is not a count of 0 or more — no cap is in "
+                         "force until it is set in Settings → Risk",
+                         std::string_view(key) == "risk/max_position_qty" ? "max position size" : "max order size",
+                         raw.toStdString());
         return 0;
+    }
     return *figure >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(*figure);
 }
 

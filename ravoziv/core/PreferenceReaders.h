@@ -55,7 +55,12 @@ inline constexpr double kDefaultDailyLossLimit = 500.0;
 double dailyLossLimit();
 // "risk/max_order_qty" or "risk/max_position_qty": a whole count, 0 for none (the default). A
 // figure written "5.0" or "1,000" reads as written; Qt's own reading makes it 0, no cap at all.
+// A cap stored as text that is no count ("five", "-3") is none, said once in the log: no cap is
+// invented, but the trader who wrote one learns it is not in force.
 int riskQuantityCap(const char* key);
+// What the settings file holds under a risk key ("risk/daily_loss_limit" or a cap) when it is no
+// amount of 0 or more, so the reader takes its default; empty when absent or readable.
+QString unreadableRiskFigure(const char* key);
 // "risk/vitals_enabled", on.
 bool vitalsEnabled();
 inline constexpr double kDefaultVoiceConfidence = 0.35;

@@ -192,6 +192,8 @@ private:
     QSpinBox* m_maxOrder = nullptr;
     QSpinBox* m_maxPosition = nullptr;
     QPlainTextEdit* m_commission = nullptr;
+    // Under the loss limit and each cap: what the settings file held there when it was no figure.
+    QLabel* m_riskUnreadable[3] = {};
 
     // Audio.
     QCheckBox* m_audioEnabled = nullptr;

@@ -83,12 +83,15 @@ QWidget* SettingsDialog::buildAppearanceTab() {
     QSettings store;
     m_glow = new QCheckBox(QStringLiteral("Phosphor glow on chrome"), page);
     m_glow->setObjectName(QStringLiteral("appearanceGlow"));
-    m_glow->setChecked(store.value(QStringLiteral("ui/phosphor"), true).toBool());
+    // Read as the glow itself reads them: "no" is off and "70.0" is 70, where Qt's own reading
+    // made them on and 0.
+    m_glow->setChecked(prefs::storedFlag(store.value(QStringLiteral("ui/phosphor")), true));
     form->addRow(m_glow);
     m_glowStrength = new QSlider(Qt::Horizontal, page);
     m_glowStrength->setObjectName(QStringLiteral("appearanceGlowStrength"));
     m_glowStrength->setRange(0, 100);
-    m_glowStrength->setValue(store.value(QStringLiteral("ui/phosphor_intensity"), 55).toInt());
+    m_glowStrength->setValue(
+        int(std::lround(prefs::storedFigureWithin(store.value(QStringLiteral("ui/phosphor_intensity")), 55, 0, 100))));
     m_glowStrength->setEnabled(m_glow->isChecked());
     connect(m_glow, &QCheckBox::toggled, m_glowStrength, &QWidget::setEnabled);
     form->addRow(QStringLiteral("Glow strength:"), m_glowStrength);

@@ -30,6 +30,19 @@ QSpinBox* riskCap(QWidget* parent, const char* name, const char* tip) {
     return box;
 }
 
+// The keys whose stored text the tab checks, in the order of their notes.
+constexpr const char* kRiskFigureKeys[] = {"risk/daily_loss_limit", "risk/max_order_qty", "risk/max_position_qty"};
+
+QLabel* riskUnreadableNote(QWidget* parent, QFormLayout* form, const char* name) {
+    auto* note = new QLabel(parent);
+    note->setObjectName(QString::fromLatin1(name));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color:#ef4444;"));
+    note->hide();
+    form->addRow(QString(), note);
+    return note;
+}
+
 QCheckBox* riskCheck(QWidget* parent, const char* name, const char* caption) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -51,6 +64,7 @@ QWidget* SettingsDialog::buildRiskTab() {
     m_dailyLoss->setToolTip(QStringLiteral("Daily loss limit in account currency (realized since 18:00 ET plus open "
                                            "P&L). 0 disables the limit entirely."));
     form->addRow(QStringLiteral("Daily loss limit:"), m_dailyLoss);
+    m_riskUnreadable[0] = riskUnreadableNote(page, form, "riskDailyLossUnreadable");
 
     m_lockout = riskCheck(page, "riskLockout",
                           "LOCK the terminal when the limit is hit (entries refused until the next session)");
@@ -67,10 +81,12 @@ QWidget* SettingsDialog::buildRiskTab() {
 
     m_maxOrder = riskCap(page, "riskMaxOrder", "Largest single order the shell will route (paper today). 0 = off.");
     form->addRow(QStringLiteral("Max order size:"), m_maxOrder);
+    m_riskUnreadable[1] = riskUnreadableNote(page, form, "riskMaxOrderUnreadable");
     m_maxPosition = riskCap(page, "riskMaxPosition",
                             "Largest absolute position per symbol; risk-INCREASING orders past it are refused, "
                             "reducing/flattening always passes. 0 = off.");
     form->addRow(QStringLiteral("Max position size:"), m_maxPosition);
+    m_riskUnreadable[2] = riskUnreadableNote(page, form, "riskMaxPositionUnreadable");
 
     m_commission = new QPlainTextEdit(page);
     m_commission->setObjectName(QStringLiteral("riskCommission"));
@@ -104,6 +120,17 @@ void SettingsDialog::loadRiskTab() {
     m_maxOrder->setValue(prefs::riskQuantityCap("risk/max_order_qty"));
     m_maxPosition->setValue(prefs::riskQuantityCap("risk/max_position_qty"));
     m_commission->setPlainText(regv(store, QStringLiteral("risk/commission_schedule"), QString()).toString());
+    // A hand-edited or older file may hold words where a figure belongs: the box shows what is
+    // in force, and the trader who wrote something else is told it was not read.
+    for (int i = 0; i < 3; ++i) {
+        const QString raw = prefs::unreadableRiskFigure(kRiskFigureKeys[i]);
+        m_riskUnreadable[i]->setText(
+            raw.isEmpty() ? QString()
+                          : tr_("The settings file holds \"%1\" here, which is not a figure: the value shown is what is "
+                                "in force.")
+                                .arg(raw.left(40)));
+        m_riskUnreadable[i]->setVisible(!raw.isEmpty());
+    }
 }
 
 void SettingsDialog::writeRiskTab() {

@@ -32,6 +32,7 @@ namespace {
 constexpr char kCuEnabledKey[] = "telemetry/crashUploadEnabled";
 constexpr char kCuConsentedKey[] = "telemetry/crashPromptConsented";
 constexpr char kCuDismissedKey[] = "telemetry/crashPromptDismissed";
+constexpr char kCuRefusedKey[] = "telemetry/crashUploadRefused";
 constexpr int kCuTransferTimeoutMs = 12000;
 // A crash log is a few kilobytes; the log ring makes it a few hundred at most.
 constexpr qint64 kCuMaxLogBytes = 8 * 1024 * 1024;
@@ -164,6 +165,8 @@ QList<CrashUploader::Pending> CrashUploader::pendingCrashes(bool includeDismisse
         return result;
     const QStringList dismissedList = rememberedList(kCuDismissedKey);
     const QSet<QString> dismissed(dismissedList.cbegin(), dismissedList.cend());
+    const QStringList refusedList = rememberedList(kCuRefusedKey);
+    const QSet<QString> refused(refusedList.cbegin(), refusedList.cend());
     for (const QFileInfo& log : cuCrashLogs()) {
         if (result.size() >= kMaxLogs)
             break;
@@ -171,11 +174,12 @@ QList<CrashUploader::Pending> CrashUploader::pendingCrashes(bool includeDismisse
         // A critical Qt message is recorded here but never offered.
         if (!report || report->harness || report->crashType == QLatin1String("qCritical"))
             continue;
-        if (!includeDismissed && dismissed.contains(log.fileName()))
+        const bool turnedDown = refused.contains(log.fileName());
+        if (!includeDismissed && (turnedDown || dismissed.contains(log.fileName())))
             continue;
         result.append(Pending{log.absoluteFilePath(), log.fileName(),
                               report->crashTime.isEmpty() ? log.fileName() : report->crashTime, report->crashType,
-                              report->message});
+                              report->message, turnedDown});
     }
     return result;
 }
@@ -255,6 +259,10 @@ void CrashUploader::scanAndUpload() {
         uploadOne(entry);
 }
 
+bool CrashUploader::refusedForGood(int httpStatus) {
+    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 425 && httpStatus != 429;
+}
+
 void CrashUploader::uploadOne(const Pending& entry) {
     const QJsonObject payload{{QStringLiteral("kind"), QStringLiteral("ravoziv-crash")},
                               {QStringLiteral("crashType"), entry.crashType},
@@ -274,9 +282,14 @@ void CrashUploader::uploadOne(const Pending& entry) {
     replyreader::read(reply, ReplyKind::Acknowledgement, this, [this, path, name](const ReplyEnd& end) {
         --m_inFlight;
         const bool accepted = end.ok() && end.httpStatus == 200;
-        // Anything but an acceptance leaves the log for the next start.
+        // Anything but an acceptance leaves the log. A passing fault (no network, a time-out, a
+        // server error, a rate limit) sends it again at the next start; a report the service
+        // turned down for good is kept for a bug report but never sent again, or every start
+        // would post the same refused report for as long as the log stays among the newest.
         if (accepted)
             QFile::remove(path);
+        else if (refusedForGood(end.httpStatus))
+            remember(kCuRefusedKey, {name});
         emit uploadFinished(name, accepted);
     });
 }

@@ -30,6 +30,7 @@ public:
         QString crashTime; // the file name when the log has no time
         QString crashType; // at most 80 characters, scrubbed
         QString message;   // at most 4500 characters, scrubbed
+        bool refused = false; // the service turned this report down for good
     };
 
     // What a crash log says, read line by line.
@@ -53,7 +54,8 @@ public:
     static void setEnabled(bool on);
     // The bug-report dialog marks the logs it sent, so they are not offered again.
     static void markDismissed(const QList<QString>& fileNames);
-    // The logs that may be sent, newest first, at most eight.
+    // The logs that may be sent, newest first, at most eight. Logs the service refused for good
+    // are left out of the scan's list; the bug-report dialog's list keeps them, marked.
     static QList<Pending> pendingCrashes(bool includeDismissed);
     // The exact text the consent dialog shows: what uploadOne sends for these entries.
     static QString payloadPreview(const QList<Pending>& entries, const QString& appVersion);
@@ -69,6 +71,10 @@ public:
     // The endpoint of the upload and the one-line operating system name it carries.
     static QString uploadUrl();
     static QString osName();
+
+    // Whether an answer of the service turns a report down for good: a client error that is not
+    // a rate limit or a time-out says sending the same report again cannot succeed.
+    static bool refusedForGood(int httpStatus);
 
     static QStringList rememberedList(const char* key);
     static void remember(const char* key, const QStringList& names);

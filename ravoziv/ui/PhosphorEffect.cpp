@@ -1,5 +1,6 @@
 #include "PhosphorEffect.h"
 
+#include "core/PreferenceReaders.h"
 #include "core/UiPreferences.h"
 
 #include <QElapsedTimer>
@@ -64,8 +65,9 @@ bool harnessSuppressed() {
 void loadConfig() {
     QSettings s;
     Config& c = config();
-    c.enabled = s.value(QStringLiteral("ui/phosphor"), true).toBool();
-    c.intensity = std::clamp(s.value(QStringLiteral("ui/phosphor_intensity"), 55).toInt() / 100.0, 0.0, 1.0);
+    // A hand-edited "no" is off and "70.0" is 70: Qt's own reading makes them on and no glow.
+    c.enabled = prefs::storedFlag(s.value(QStringLiteral("ui/phosphor")), true);
+    c.intensity = prefs::storedFigureWithin(s.value(QStringLiteral("ui/phosphor_intensity")), 55, 0, 100) / 100.0;
     // Minimal mode quiets every decoration.
     c.minimal = minimalMode();
     c.loaded = true;

@@ -29,6 +29,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "market/UsMarketCalendar.h"
 #include "render/dense.h"
+#include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"
 #include "trading/paper/PaperTradingEngine.h"
 
@@ -176,9 +177,10 @@ int runPacketShot(const SelfTestRun& run) {
           QStringLiteral("stale: last good calendar rows kept"));
     check(saved(full, markedPath(run.value, QStringLiteral("_stale"))), QStringLiteral("stale: render saved"));
 
-    const QDate localDay = QDate::currentDate();
+    // The opening counts the desk's day, as the packet's contents do, not the machine's date.
+    const QDate deskDay = deskDateOf(fixedOrWallNowMs());
     const bool weekday =
-        localDay.dayOfWeek() <= 5 && !isUsMarketHoliday(localDay.year(), localDay.month(), localDay.day());
+        deskDay.dayOfWeek() <= 5 && !isUsMarketHoliday(deskDay.year(), deskDay.month(), deskDay.day());
     check(MorningPacketWindow::shouldAutoOpenToday() == weekday,
           QStringLiteral("auto-open: pre-mark equals the weekday gate"));
     MorningPacketWindow::markShownToday();

@@ -446,6 +446,16 @@ TEST_F(PinnedClock, ThePacketOpensItselfOncePerWeekday) {
     EXPECT_EQ(QSettings().value(MorningPacketWindow::kLastShownKey).toString(), QStringLiteral("2026-07-20"));
     fixedNowMsRef() = noon(2026, 7, 21);
     EXPECT_TRUE(MorningPacketWindow::shouldAutoOpenToday());
+    // What a clock set back leaves stored: a later day within a week was had; one further off, or
+    // a text that is no date, is a clock or a file not to be trusted, and the packet opens.
+    const struct {
+        const char* stored;
+        bool opens;
+    } stored[] = {{"2026-07-22", false}, {"2026-07-28", false}, {"2026-07-29", true}, {"someday", true}};
+    for (const auto& st : stored) {
+        QSettings().setValue(MorningPacketWindow::kLastShownKey, st.stored);
+        EXPECT_EQ(MorningPacketWindow::shouldAutoOpenToday(), st.opens) << st.stored;
+    }
     // No US cash session, no packet before it: the exchange's full-day holidays on weekdays. A
     // half day has its open, and its packet.
     const struct {

@@ -24,6 +24,8 @@
 #include "app/Subsystems.h"
 #include "briefing/MorningPacketDayWatch.h"
 #include "briefing/MorningPacketWindow.h"
+#include "core/DeskDay.h"
+#include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -34,9 +36,8 @@ using namespace quorvane;
 
 namespace {
 
-qint64 localMs(int y, int m, int d, int hh, int mm, int ss = 0) {
-    return QDateTime(QDate(y, m, d), QTime(hh, mm, ss), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
-}
+// An instant on the desk's clock, New York's on a new trader's profile.
+qint64 deskMs(int y, int m, int d, int hh, int mm, int ss = 0) { return newYorkMs(QDate(y, m, d), QTime(hh, mm, ss)); }
 
 // The terminal as the entry builds it: every subsystem, the window at the size it opens at.
 struct Start {
@@ -91,7 +92,7 @@ protected:
 
 // A new trader's first start on a Tuesday morning: the opening desk, and the packet on it.
 TEST_F(MorningPacketSurface, OnADefaultProfileThePacketOpensItselfAtTheFirstStartOfAWeekday) {
-    fixedNowMsRef() = localMs(2026, 7, 21, 8, 15);
+    fixedNowMsRef() = deskMs(2026, 7, 21, 8, 15);
     Start start(world);
     ASSERT_EQ(start.window->size(), QSize(1400, 900)) << "the size a first start opens at";
     const WorkspaceSession* session = WorkspaceSession::find(*start.window);
@@ -106,7 +107,7 @@ TEST_F(MorningPacketSurface, OnADefaultProfileThePacketOpensItselfAtTheFirstStar
 // A trader who has the terminal restore their desk: Monday they close the packet, set up their
 // panels and quit; Tuesday's start brings that desk back with the packet on top of it.
 TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads) {
-    fixedNowMsRef() = localMs(2026, 7, 20, 8, 15);
+    fixedNowMsRef() = deskMs(2026, 7, 20, 8, 15);
     {
         Start monday(world);
         ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return monday.packetOpen(); }, 10000));
@@ -117,7 +118,7 @@ TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads)
         QApplication::processEvents();
         ASSERT_TRUE(workspace::persistWorkspace(*monday.window, true));
     }
-    fixedNowMsRef() = localMs(2026, 7, 21, 8, 15);
+    fixedNowMsRef() = deskMs(2026, 7, 21, 8, 15);
     Start tuesday(world);
     EXPECT_FALSE(WorkspaceSession::find(*tuesday.window)->openingLayoutActive) << "the trader's own desk";
     const int height = settledPacketHeight(tuesday);
@@ -130,14 +131,14 @@ TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads)
 // it stays closed that day, also when the clock is set back over midnight and comes round
 // again), not on Saturday or Sunday, and again on Monday.
 TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday) {
-    fixedNowMsRef() = localMs(2026, 7, 20, 23, 58);
+    fixedNowMsRef() = deskMs(2026, 7, 20, 23, 58);
     Start start(world);
     ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return start.packetOpen(); }, 10000)) << "Monday's start";
     start.packetDock()->closeDockWidget();
     MorningPacketDayWatch* watch = MorningPacketDayWatch::of(*start.window);
     ASSERT_NE(watch, nullptr) << "the restore made the window's watch";
     EXPECT_EQ(watch->day(), QDate(2026, 7, 20));
-    qint64 now = localMs(2026, 7, 20, 23, 59, 59);
+    qint64 now = deskMs(2026, 7, 20, 23, 59, 59);
     watch->setClock([&now] { return now; });
 
     // The status bar's ticks at these moments, the packet's state after each and, where it
@@ -147,17 +148,17 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
         bool open;
         const char* why;
     } ticks[] = {
-        {localMs(2026, 7, 20, 23, 59, 59), false, "still Monday"},
-        {localMs(2026, 7, 21, 0, 0, 1), true, "the first tick of Tuesday"},
-        {localMs(2026, 7, 20, 23, 59, 50), false, "the clock set back over midnight: Monday's was shown"},
-        {localMs(2026, 7, 21, 0, 0, 5), false, "Tuesday again: shown already"},
-        {localMs(2026, 7, 21, 9, 30), false, "closed by the trader, it stays closed on Tuesday"},
-        {localMs(2026, 7, 21, 23, 59, 59), false, "once a day"},
-        {localMs(2026, 7, 24, 8, 0), true, "Friday's"},
-        {localMs(2026, 7, 25, 0, 0, 2), false, "no packet on Saturday"},
-        {localMs(2026, 7, 26, 0, 0, 2), false, "nor on Sunday"},
-        {localMs(2026, 7, 27, 0, 0, 3), true, "Monday's"},
-        {localMs(2026, 7, 29, 14, 0), true, "asleep from Monday night to Wednesday afternoon: Wednesday's"},
+        {deskMs(2026, 7, 20, 23, 59, 59), false, "still Monday"},
+        {deskMs(2026, 7, 21, 0, 0, 1), true, "the first tick of Tuesday"},
+        {deskMs(2026, 7, 20, 23, 59, 50), false, "the clock set back over midnight: Monday's was shown"},
+        {deskMs(2026, 7, 21, 0, 0, 5), false, "Tuesday again: shown already"},
+        {deskMs(2026, 7, 21, 9, 30), false, "closed by the trader, it stays closed on Tuesday"},
+        {deskMs(2026, 7, 21, 23, 59, 59), false, "once a day"},
+        {deskMs(2026, 7, 24, 8, 0), true, "Friday's"},
+        {deskMs(2026, 7, 25, 0, 0, 2), false, "no packet on Saturday"},
+        {deskMs(2026, 7, 26, 0, 0, 2), false, "nor on Sunday"},
+        {deskMs(2026, 7, 27, 0, 0, 3), true, "Monday's"},
+        {deskMs(2026, 7, 29, 14, 0), true, "asleep from Monday night to Wednesday afternoon: Wednesday's"},
     };
     for (const auto& t : ticks) {
         now = t.at;
@@ -168,27 +169,61 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
             continue;
         EXPECT_TRUE(start.packetShown()) << t.why << ": in front, on the opening desk";
         EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
-                  QDateTime::fromMSecsSinceEpoch(t.at).date().toString(Qt::ISODate))
+                  deskDateOf(t.at).toString(Qt::ISODate))
             << t.why;
         start.packetDock()->closeDockWidget();
         ASSERT_FALSE(start.packetOpen());
     }
 }
 
+// A trader in Tokyo watching New York: the packet is Monday's when New York's Monday morning
+// comes, not at Tokyo's Monday breakfast, which is New York's Sunday evening. Starts on the same
+// files: one on New York's Sunday evening opens nothing; Monday's and Tuesday's open it; a start
+// after the clock was set back to Monday opens nothing (Tuesday's was had), Wednesday's does.
+TEST_F(MorningPacketSurface, ADeskAbroadGetsThePacketOnTheDesksWeekdayOnceAcrossStarts) {
+    sandbox.setEnv("TZ", "Asia/Tokyo");
+    ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(deskMs(2026, 7, 19, 18, 0)).date(), QDate(2026, 7, 20))
+        << "the machine's Monday";
+    const struct {
+        qint64 at;
+        bool opens;
+        const char* why;
+    } starts[] = {
+        {deskMs(2026, 7, 19, 18, 0), false, "New York's Sunday evening, Tokyo's Monday morning"},
+        {deskMs(2026, 7, 20, 8, 15), true, "New York's Monday morning"},
+        {deskMs(2026, 7, 21, 8, 15), true, "Tuesday's"},
+        {deskMs(2026, 7, 20, 8, 20), false, "the clock set back a day: Tuesday's was had"},
+        {deskMs(2026, 7, 22, 8, 15), true, "Wednesday's"},
+    };
+    for (const auto& s : starts) {
+        fixedNowMsRef() = s.at;
+        Start start(world);
+        QApplication::processEvents();
+        if (s.opens)
+            EXPECT_GT(settledPacketHeight(start), 0) << s.why;
+        else
+            EXPECT_FALSE(start.packetOpen()) << s.why;
+        if (s.opens)
+            EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
+                      deskDateOf(s.at).toString(Qt::ISODate))
+                << s.why;
+    }
+}
+
 // Thanksgiving: the desk starts, the exchange is shut and no packet is pushed in front of it;
 // left running, the terminal opens it at the first tick of the half day after.
 TEST_F(MorningPacketSurface, NoPacketOpensItselfOnAMarketHoliday) {
-    fixedNowMsRef() = localMs(2026, 11, 26, 8, 15);
+    fixedNowMsRef() = deskMs(2026, 11, 26, 8, 15);
     Start start(world);
     MorningPacketDayWatch* watch = MorningPacketDayWatch::of(*start.window);
     ASSERT_NE(watch, nullptr) << "the restore made the window's watch";
     EXPECT_EQ(watch->day(), QDate(2026, 11, 26));
-    qint64 now = localMs(2026, 11, 26, 23, 59, 59);
+    qint64 now = deskMs(2026, 11, 26, 23, 59, 59);
     watch->setClock([&now] { return now; });
     start.window->refreshQuickStats();
     QApplication::processEvents();
     EXPECT_FALSE(start.packetOpen()) << "Thanksgiving";
-    now = localMs(2026, 11, 27, 0, 0, 1);
+    now = deskMs(2026, 11, 27, 0, 0, 1);
     start.window->refreshQuickStats();
     EXPECT_GT(settledPacketHeight(start), 0) << "the half day's packet";
     EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(), "2026-11-27");

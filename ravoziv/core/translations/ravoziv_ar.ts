@@ -35185,6 +35185,10 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ تعذّرت قراءة المسودة المحفوظة (%1) وتعذّر الاحتفاظ بها جانبًا؛ تبقى في %2 ولا يُحفظ فوقها شيء في هذه الجلسة.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>يحتوي ملف الإعدادات هنا على &quot;%1&quot;، وهو ليس رقمًا: القيمة المعروضة هي السارية.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

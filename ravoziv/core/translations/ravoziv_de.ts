@@ -34457,6 +34457,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ Der gespeicherte Entwurf ließ sich weder lesen (%1) noch beiseitelegen; er bleibt als %2 erhalten, und in dieser Sitzung wird nichts darüber gespeichert.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>Die Einstellungsdatei enthält hier &quot;%1&quot;, das ist keine Zahl: Es gilt der angezeigte Wert.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34317,6 +34317,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ El borrador guardado no se pudo leer (%1) ni apartar; se queda como %2 y en esta sesión no se guarda nada encima.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>El archivo de configuración contiene &quot;%1&quot; aquí, que no es una cifra: el valor mostrado es el que rige.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

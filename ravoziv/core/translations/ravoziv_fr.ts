@@ -34505,6 +34505,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ Le brouillon enregistré n&apos;a pu être ni lu (%1) ni mis de côté ; il reste tel quel dans %2 et rien n&apos;est enregistré par-dessus pendant cette session.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>Le fichier de réglages contient ici &quot;%1&quot;, qui n’est pas un nombre : c’est la valeur affichée qui s’applique.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34469,6 +34469,10 @@ copre società quotate — solo azioni</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ La bozza salvata non è stata letta (%1) né messa da parte; resta come %2 e in questa sessione non si salva nulla sopra di essa.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>Il file delle impostazioni contiene qui &quot;%1&quot;, che non è un numero: vale il valore mostrato.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

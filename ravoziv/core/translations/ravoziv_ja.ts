@@ -34478,6 +34478,10 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ 保存された下書きは読めず (%1)、退避もできませんでした。%2 のまま残し、このセッションではその上に何も保存しません。</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>設定ファイルのこの項目は &quot;%1&quot; で、数値ではありません。表示中の値が有効です。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

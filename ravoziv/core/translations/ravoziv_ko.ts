@@ -34330,6 +34330,10 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ 저장된 초안을 읽을 수 없고(%1) 따로 보관할 수도 없었습니다. %2 그대로 두며 이번 세션에는 그 위에 아무것도 저장하지 않습니다.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>설정 파일의 이 항목 값 &quot;%1&quot;은(는) 숫자가 아닙니다. 표시된 값이 현재 적용되는 값입니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

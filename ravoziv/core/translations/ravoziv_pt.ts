@@ -34505,6 +34505,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ O rascunho salvo não pôde ser lido (%1) nem guardado à parte; ele fica como %2 e nada é salvo por cima dele nesta sessão.</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>O arquivo de configurações contém &quot;%1&quot; aqui, que não é um número: vale o valor mostrado.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

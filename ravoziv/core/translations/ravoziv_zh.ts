@@ -34334,6 +34334,10 @@ covers listed companies — equities only</source>
         <source>✗ The saved draft couldn&apos;t be read (%1) nor kept aside; it stays as %2 and nothing is saved over it this session.</source>
         <translation>✗ 无法读取已保存的草稿（%1），也无法将其另存；它保留为 %2，本次会话不会在其上保存任何内容。</translation>
     </message>
+    <message>
+        <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
+        <translation>设置文件在此处保存的是&quot;%1&quot;，不是数字：显示的值即为当前生效的值。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

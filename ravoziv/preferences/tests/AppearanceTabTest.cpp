@@ -16,6 +16,7 @@
 #include "FileSizeLimit.h"
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
+#include "SettingsText.h"
 #include "chart/ChartThemeEditor.h"
 #include "chart/ChartThemeFile.h"
 #include "core/Theme.h"
@@ -80,6 +81,33 @@ TEST(AppearanceTab, TheGlowIsWrittenWhenTheDialogClosesWithOk) {
     QSettings s;
     EXPECT_FALSE(s.value(QStringLiteral("ui/phosphor")).toBool());
     EXPECT_EQ(s.value(QStringLiteral("ui/phosphor_intensity")).toInt(), 70);
+}
+
+// The glow as a hand-edited or older settings file holds it: the switch in words and the strength
+// written with decimals read as meant; text that is no figure is the default strength, one past
+// the slider's end its end. OK then stores what the tab showed.
+TEST(AppearanceTab, AGlowTheFileHoldsInWordsOrDecimalsShowsAsMeant) {
+    const struct {
+        const char* file;
+        bool glow;
+        int strength;
+    } rows[] = {
+        {"phosphor=no\nphosphor_intensity=70.0\n", false, 70},
+        {"phosphor=off\n", false, 55},
+        {"phosphor=yes\nphosphor_intensity=strong\n", true, 55},
+        {"phosphor_intensity=150\n", true, 100},
+        {"phosphor=false\nphosphor_intensity=30\n", false, 30},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        PrefsWorld world;
+        testkit::writeSettingsText("[ui]\n" + QByteArray(row.file));
+        SettingsDialog dialog;
+        EXPECT_EQ(child<QCheckBox>(dialog, "appearanceGlow")->isChecked(), row.glow);
+        EXPECT_EQ(child<QSlider>(dialog, "appearanceGlowStrength")->value(), row.strength);
+        dialog.onAccept();
+        EXPECT_EQ(QSettings().value(QStringLiteral("ui/phosphor_intensity")).toInt(), row.strength);
+    }
 }
 
 TEST(AppearanceTab, ApplyTwiceThenCancelShowsTheThemeStoredBeforeTheFirst) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -16,6 +17,7 @@
 
 #include "LocaleScope.h"
 #include "PrefsTestKit.h"
+#include "SettingsText.h"
 #include "core/Translation.h"
 #include "journal/commission.h"
 #include "preferences/SettingsDialog.h"
@@ -75,6 +77,55 @@ TEST(RiskTab, ValuesOutsideTheRangesShowAndStoreAsTheNearerBound) {
         dialog.onAccept();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_DOUBLE_EQ(QSettings().value(QLatin1String(row.key)).toDouble(), row.written.toDouble()) << row.key;
+    }
+}
+
+// A hand-edited or older settings file with words where the loss limit or a cap belongs: the
+// boxes show what is in force (the default limit, no cap) and a note under each says what the
+// file held, so a trader who wrote a cap does not trade believing it is there. OK stores what the
+// boxes show, and the notes are gone at the next opening.
+TEST(RiskTab, AFigureTheFileHoldsAsWordsIsNamedUnderItsBox) {
+    const struct {
+        const char* file;
+        bool loss, order, position;
+    } rows[] = {
+        {"daily_loss_limit=five hundred\nmax_order_qty=five\nmax_position_qty=\"5 lots\"\n", true, true, true},
+        {"max_order_qty=-3\n", false, true, false},
+        {"daily_loss_limit=750\nmax_order_qty=5\nmax_position_qty=1,000\n", false, false, false},
+        {"max_order_qty=\nmax_position_qty=0\n", false, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        PrefsWorld world;
+        testkit::writeSettingsText("[risk]\n" + QByteArray(row.file));
+        {
+            SettingsDialog dialog;
+            dialog.tabs()->setCurrentIndex(SettingsDialog::Risk);
+            dialog.show();
+            QApplication::processEvents();
+            const struct {
+                const char* note;
+                bool shown;
+            } notes[] = {{"riskDailyLossUnreadable", row.loss},
+                         {"riskMaxOrderUnreadable", row.order},
+                         {"riskMaxPositionUnreadable", row.position}};
+            for (const auto& n : notes) {
+                auto* label = child<QLabel>(dialog, n.note);
+                EXPECT_EQ(label->isVisible(), n.shown) << n.note;
+                if (n.shown)
+                    EXPECT_TRUE(label->text().contains("not a figure")) << label->text().toStdString();
+            }
+            if (row.order)
+                EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxOrder")->text(), "off");
+            if (row.loss)
+                EXPECT_EQ(child<QDoubleSpinBox>(dialog, "riskDailyLoss")->text(), "$ 500.00");
+            if (row.loss && row.order)
+                EXPECT_TRUE(child<QLabel>(dialog, "riskMaxOrderUnreadable")->text().contains("\"five\""));
+            dialog.onAccept();
+        }
+        SettingsDialog reopened;
+        for (const char* note : {"riskDailyLossUnreadable", "riskMaxOrderUnreadable", "riskMaxPositionUnreadable"})
+            EXPECT_TRUE(child<QLabel>(reopened, note)->isHidden()) << note << " after OK";
     }
 }
 

@@ -331,6 +331,37 @@ TEST(CrashUpload, ARefusedReportIsSentAgainAtTheNextStartWithoutAsking) {
     EXPECT_EQ(world.service.requestsFor(kCrashPath).size(), 2);
 }
 
+// A report the service turned down for good (a client error that no retry can change) is kept
+// for a bug report but not posted again at every start; a passing fault is sent again.
+TEST(CrashUpload, AReportTurnedDownForGoodIsNotSentAgainAPassingFaultIs) {
+    struct Case {
+        int status;
+        bool sentAgain;
+    };
+    const Case cases[] = {{400, false}, {403, false}, {404, false}, {413, false}, {422, false},
+                          {408, true},  {429, true},  {500, true},  {503, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        CrashWorld world;
+        world.service.queueReplies(kCrashPath, {HttpReply::withStatus(c.status), HttpReply::json("{}")});
+        const QString path = world.log("SIGABRT: abort");
+        world.answer = 1;
+        for (int start = 0; start < 2; ++start) {
+            CrashUploader uploader("1.0.0");
+            uploader.scanAndUpload();
+            ASSERT_TRUE(world.waitForUploads(uploader));
+        }
+        EXPECT_EQ(world.asked.size(), 1) << "asked once only";
+        EXPECT_EQ(world.service.requestsFor(kCrashPath).size(), c.sentAgain ? 2 : 1);
+        EXPECT_EQ(QFile::exists(path), !c.sentAgain) << "kept while unsent, removed once taken";
+        // The bug-report dialog still finds a refused log and can attach it.
+        const QList<CrashUploader::Pending> listed = CrashUploader::pendingCrashes(true);
+        ASSERT_EQ(listed.size(), c.sentAgain ? 0 : 1);
+        if (!c.sentAgain)
+            EXPECT_TRUE(listed.first().refused);
+    }
+}
+
 TEST(CrashUpload, AlwaysSendTurnsAutomaticSendingOnAndDismissedLogsStayUnsent) {
     CrashWorld world;
     const QString dismissed = world.log("SIGBUS: a");
