@@ -17,6 +17,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/ShownRect.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -32,8 +33,8 @@ namespace {
 // at the top-left corner covered it on a restored desk).
 void fvPlaceChooser(QWidget* parent, QWidget* chooser) {
     int top = 0;
-    if (const auto* main = qobject_cast<const QMainWindow*>(parent); main && main->menuWidget() &&
-                                                                     main->menuWidget()->isVisible())
+    if (const auto* main = qobject_cast<const QMainWindow*>(parent);
+        main && main->menuWidget() && main->menuWidget()->isVisible())
         top = main->menuWidget()->geometry().bottom() + 9;
     const int x = std::max((parent->width() - chooser->width()) / 2, 0);
     const int y = std::max((parent->height() - chooser->height()) / 2, top);
@@ -285,8 +286,7 @@ QStringList FirstVoyage::wrapBody(const QString& body) {
     return dense::brokenLines(body.simplified(), uiFont(9), kBodyWidth);
 }
 
-QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window,
-                                 const QList<QRect>& controls) {
+QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window, const QList<QRect>& controls) {
     const int cw = card.width(), ch = card.height(), W = window.width(), H = window.height();
     QList<QPoint> candidates;
     if (a.isValid()) {
@@ -551,9 +551,11 @@ void FirstVoyage::watchAnchor(QWidget* anchor) {
 void FirstVoyage::reposition() {
     if (!m_window || !m_card || m_card->width() <= 0 || m_card->height() <= 0)
         return;
+    // What of the panel shows: one taller than its dock sits in a scroller there, and the ring
+    // around all of it reached over the panels below.
     QRect a;
-    if (m_anchor && m_anchor->isVisible() && m_anchor->window() == m_window->window())
-        a = QRect(m_window->mapFromGlobal(m_anchor->mapToGlobal(QPoint(0, 0))), m_anchor->size());
+    if (m_anchor && m_anchor->isVisible())
+        a = shownRectIn(m_anchor, m_window);
     const QRect win(0, 0, m_window->width(), m_window->height());
     if (m_ring) {
         if (a.isValid()) {
@@ -569,10 +571,13 @@ void FirstVoyage::reposition() {
     // The named buttons on screen in the window (the panels' own, like the journal's BACKUP &
     // EXPORT; not the docks' bare icon buttons), which the card keeps off where it can.
     QList<QRect> controls;
-    for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
-        if (b->isVisible() && !b->text().trimmed().isEmpty() && b->window() == m_window->window() &&
-            !m_card->isAncestorOf(b))
-            controls.append(QRect(m_window->mapFromGlobal(b->mapToGlobal(QPoint(0, 0))), b->size()));
+    for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().trimmed().isEmpty() || m_card->isAncestorOf(b))
+            continue;
+        const QRect shown = shownRectIn(b, m_window);
+        if (shown.isValid())
+            controls.append(shown);
+    }
     m_card->move(cardPosition(a, m_card->size(), m_window->size(), controls));
     m_card->show();
     m_card->raise();

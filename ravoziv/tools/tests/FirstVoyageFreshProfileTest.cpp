@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <DockWidget.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -361,3 +362,46 @@ TEST_F(FirstVoyageFreshProfile, AKeyAfterTheAnswerDoesNotAnswerTheWelcomeAgain) 
 }
 
 } // namespace
+
+// A new trader skips the Welcome and reads the tour at the size the window opens, then again on
+// a laptop's smaller window: each step's ring frames what its panel shows, never past the
+// panel's dock or the window's edge, and the card beside it leaves that part open. The gamma
+// walls' panel is taller than its dock and sits in a scroller there: the ring framed the whole
+// panel, reaching down over the morning packet under the dock.
+TEST_F(FirstVoyageFreshProfile, EachStepsRingFramesWhatItsPanelShowsAndTheCardLeavesItOpen) {
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    FirstVoyage* tour = w.findChild<FirstVoyage*>();
+    ASSERT_NE(tour, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tour->card() && tour->card()->isVisible(); }, 10000));
+    QPointer<FirstVoyage> guard(tour);
+    const QList<VoyageStep> steps = FirstVoyage::planFor();
+    for (const QSize size : {w.size(), QSize(1280, 720)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        tour->showStep(0);
+        int framed = 0;
+        while (guard && tour->stepIndex() < steps.size() - 1) {
+            const QString key = steps.at(tour->stepIndex()).panelKey;
+            SCOPED_TRACE(QStringLiteral("%1 in %2x%3").arg(key).arg(w.width()).arg(w.height()).toStdString());
+            ads::CDockWidget* dock = w.dockForKey(key);
+            ASSERT_NE(dock, nullptr);
+            const QRect shown =
+                QRect(w.mapFromGlobal(dock->mapToGlobal(QPoint(0, 0))), dock->size()) & QRect(QPoint(0, 0), w.size());
+            VoyageRing* ring = tour->ring();
+            ASSERT_TRUE(ring && ring->isVisible());
+            const QRect hole = ring->hole().translated(ring->pos());
+            EXPECT_FALSE(hole.isEmpty());
+            EXPECT_TRUE(shown.contains(hole))
+                << "hole " << hole.x() << "," << hole.y() << " " << hole.width() << "x" << hole.height()
+                << " in the dock's " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+            EXPECT_FALSE(tour->card()->geometry().intersects(hole)) << "the card covers what the ring points at";
+            w.grab().save(sandbox.path(QStringLiteral("tour-%1-%2.png").arg(w.width()).arg(key)));
+            ++framed;
+            QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+        }
+        EXPECT_EQ(framed, 3) << "the chart, the ladder and the gamma walls are on the opening desk";
+    }
+}
