@@ -495,6 +495,10 @@ void FirstVoyage::showStep(int index) {
         finish();
         return;
     }
+    // Leaving a step gives the desk back as it was before the step showed its panel; the same
+    // step laid out again (a language switch) keeps its panel in front.
+    if (index != m_index && m_hooks.putBackAnchors)
+        m_hooks.putBackAnchors();
     int i = index;
     QWidget* anchor = nullptr;
     for (; i < int(m_steps.size()); ++i) {
@@ -613,6 +617,8 @@ void FirstVoyage::finish() {
     if (m_anchor)
         m_anchor->removeEventFilter(this);
     m_anchor = nullptr;
+    if (m_window && m_hooks.putBackAnchors)
+        m_hooks.putBackAnchors();
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 #include <gtest/gtest.h>
 
@@ -49,21 +50,29 @@ void clickOn(WelcomeChooser* chooser, WelcomeChooser::Target target) {
     QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
-// A new trader's walk from the splash to the review page: FOREX, its first pair (EUR/USD), the
+// A new trader's walk from the splash to the review page: the market, its first instrument, the
 // extras as offered.
-void pickForexToTheReview(WelcomeChooser* chooser) {
+void pickToTheReview(WelcomeChooser* chooser, const QString& market) {
     if (chooser->page() == WelcomeChooser::Page::Splash)
         clickOn(chooser, WelcomeChooser::TargetContinue);
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
-    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
-    ASSERT_GE(forex, 0);
-    clickOn(chooser, WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
+    const int m = int(WelcomeChooser::marketKeys().indexOf(market));
+    ASSERT_GE(m, 0);
+    clickOn(chooser, WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + m));
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
-    ASSERT_EQ(WelcomeChooser::firstList(forex).value(0), QStringLiteral("EUR/USD"));
     clickOn(chooser, WelcomeChooser::TargetChoice0);
-    clickOn(chooser, WelcomeChooser::TargetContinue);
-    clickOn(chooser, WelcomeChooser::TargetContinue);
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    while (chooser->page() != WelcomeChooser::Page::Review) {
+        const WelcomeChooser::Page page = chooser->page();
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+        ASSERT_NE(chooser->page(), page) << "continue moves on";
+    }
+}
+
+// FOREX and its first pair, EUR/USD.
+void pickForexToTheReview(WelcomeChooser* chooser) {
+    ASSERT_EQ(WelcomeChooser::firstList(int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")))).value(0),
+              QStringLiteral("EUR/USD"));
+    pickToTheReview(chooser, QStringLiteral("forex"));
 }
 
 class FirstVoyageFreshProfile : public testkit::TerminalFixture {
@@ -86,6 +95,28 @@ protected:
             },
             30000);
         return shown ? chooser : nullptr;
+    }
+    // The first start answered with the market and its first instrument, and the tour that
+    // follows read with NEXT to its end.
+    void readTheTourToItsEnd(const QString& market) {
+        ShellHost& w = greet();
+        WelcomeChooser* chooser = shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pickToTheReview(chooser, market));
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+        QPointer<FirstVoyage> tour = w.findChild<FirstVoyage*>();
+        ASSERT_NE(tour, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tour->card() && tour->card()->isVisible(); }, 10000));
+        for (int step = 0; tour && step < 8; ++step)
+            QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(tour.isNull()) << "the tour ended";
+        w.grab().save(sandbox.path(QStringLiteral("after-the-tour-%1.png").arg(market)));
+    }
+    // The window's dock of that object name while it is open; null when closed or never made.
+    ads::CDockWidget* openDock(const char* objectName) const {
+        ads::CDockWidget* d = window->dockManager()->findDockWidget(QString::fromLatin1(objectName));
+        return d && !d->isClosed() ? d : nullptr;
     }
     void TearDown() override { window.reset(); }
     AppCore core{&engine, &dispatcher};
@@ -404,4 +435,24 @@ TEST_F(FirstVoyageFreshProfile, EachStepsRingFramesWhatItsPanelShowsAndTheCardLe
         }
         EXPECT_EQ(framed, 3) << "the chart, the ladder and the gamma walls are on the opening desk";
     }
+}
+
+// A new trader answers the Welcome and reads the tour to its end: the desk the review page
+// promised is the desk left behind. The tour opens or brings forward each panel it points at, and
+// they all stayed: on the FX desk a chart, a ladder and a gamma panel the desk does not carry; on
+// the crypto desk a gamma panel over the chart, which then sat behind a tab reading "AWAITING
+// GAMMA" on a coin.
+TEST_F(FirstVoyageFreshProfile, TheTourLeavesTheFxDeskThatWasChosen) {
+    readTheTourToItsEnd(QStringLiteral("forex"));
+    for (const char* dock : {"chartCanvasV3", "dom-v2-panel", "gex-profile-panel"})
+        EXPECT_FALSE(openDock(dock)) << dock << " is left open on a desk that does not carry it";
+}
+
+TEST_F(FirstVoyageFreshProfile, TheTourLeavesTheCryptoDeskThatWasChosen) {
+    readTheTourToItsEnd(QStringLiteral("crypto"));
+    EXPECT_FALSE(openDock("gex-profile-panel")) << "left open on a desk that does not carry it";
+    const ads::CDockWidget* chart = openDock("chartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isCurrentTab()) << "in front of its area again";
+    EXPECT_TRUE(chart->widget()->isVisible());
 }
