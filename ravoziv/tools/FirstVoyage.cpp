@@ -398,7 +398,11 @@ void FirstVoyage::tick() {
 void FirstVoyage::begin() {
     if (!m_window || m_running)
         return;
-    if (m_hooks.applyDeskPreset && !m_chooser) {
+    // A start after one that was left mid-tour goes on with the arc: the Welcome was answered
+    // then, and asking again put the answer at risk (waving the repeat off stored its cancel
+    // over the markets and symbols picked).
+    const bool answered = !m_forced && QSettings().contains(QLatin1String(kArchetypeKey));
+    if (m_hooks.applyDeskPreset && !m_chooser && !answered) {
         m_running = true;
         QPointer<FirstVoyage> self(this);
         auto* chooser = new WelcomeChooser(
@@ -434,7 +438,7 @@ void FirstVoyage::onPicks(const QStringList& markets, const QStringList& instrum
     }
     m_chooser = nullptr;
     if (!m_forced) {
-        QSettings().setValue(QStringLiteral("prefs/first_run_archetype"), markets.join(QLatin1Char(',')));
+        QSettings().setValue(QLatin1String(kArchetypeKey), markets.join(QLatin1Char(',')));
         onboarding::rememberStockStyle(style);
         onboarding::rememberInstruments(instruments);
     }

@@ -456,3 +456,42 @@ TEST_F(FirstVoyageFreshProfile, TheTourLeavesTheCryptoDeskThatWasChosen) {
     EXPECT_TRUE(chart->isCurrentTab()) << "in front of its area again";
     EXPECT_TRUE(chart->widget()->isVisible());
 }
+
+// A new trader answers the Welcome, quits on the tour's second step and starts again: the tour
+// is read again on the desk that was chosen, without asking the Welcome again. It
+// asked again, and the Escape that waves off a question already answered stored its cancel over
+// the answer: the markets and pairs picked on the first start, and the voice, were wiped.
+TEST_F(FirstVoyageFreshProfile, ATourLeftHalfWayGoesOnAfterARestartWithoutAskingAgain) {
+    {
+        ShellHost& w = greet();
+        WelcomeChooser* chooser = shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pickForexToTheReview(chooser));
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+        FirstVoyage* tour = w.findChild<FirstVoyage*>();
+        ASSERT_NE(tour, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tour->card() && tour->card()->isVisible(); }, 10000));
+        QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+        window.reset(); // the quit, half-way through the tour
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(QSettings().value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
+              QLatin1String(FirstVoyage::kPending))
+        << "the tour is still under way";
+    const QVariant markets = QSettings().value(QStringLiteral("prefs/trader_markets"));
+    const QVariant pairs = QSettings().value(QStringLiteral("prefs/trader_symbols"));
+    ASSERT_FALSE(markets.toString().isEmpty() && markets.toStringList().isEmpty());
+
+    ShellHost& w = greet();
+    FirstVoyage* tour = w.findChild<FirstVoyage*>();
+    ASSERT_NE(tour, nullptr) << "the tour goes on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tour->card() && tour->card()->isVisible()) || tour->chooser(); }, 30000));
+    EXPECT_EQ(tour->chooser(), nullptr) << "the Welcome answered on the first start is not asked again";
+    for (WelcomeChooser* c : w.findChildren<WelcomeChooser*>())
+        EXPECT_FALSE(c->isVisible()) << "no Welcome over the desk";
+    ASSERT_NE(tour->card(), nullptr);
+    EXPECT_TRUE(tour->card()->isVisible()) << "the tour's card";
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/trader_markets")), markets) << "the answer is kept";
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/trader_symbols")), pairs);
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("EURUSD")) << "the desk follows the pair picked";
+}
