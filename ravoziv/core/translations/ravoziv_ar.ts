@@ -35077,6 +35077,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>لم يُؤخذ كما كُتب: لا يحتوي الرمز على حروف بعلامات أو حروف غير لاتينية</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34349,6 +34349,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Das nächste Wiederherstellen betrifft eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie wiederherzustellen.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Nicht wie eingegeben übernommen: ein Symbol enthält keine Akzente und keine nicht-lateinischen Buchstaben</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34209,6 +34209,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Lo siguiente por rehacer es un dibujo en %1 — cambie el gráfico a %1 para rehacerlo.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>No se toma tal cual: un símbolo no lleva letras con acento ni letras no latinas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

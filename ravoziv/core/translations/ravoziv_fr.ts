@@ -34397,6 +34397,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Le prochain rétablissement est un dessin sur %1 — passez le graphique sur %1 pour le rétablir.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Non repris tel quel : un symbole n&apos;a ni lettres accentuées ni lettres non latines</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34361,6 +34361,10 @@ copre società quotate — solo azioni</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Il prossimo ripristino è un disegno su %1 — passa il grafico a %1 per ripristinarlo.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Non preso così come scritto: un simbolo non ha lettere accentate né lettere non latine</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34370,6 +34370,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>入力どおりには使えません：シンボルにアクセント付きの文字やラテン文字以外の文字は使えません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

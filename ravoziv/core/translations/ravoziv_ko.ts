@@ -34222,6 +34222,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>입력한 그대로 사용할 수 없습니다: 심볼에는 악센트가 있는 글자나 라틴 문자 외의 글자가 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>O próximo refazer é um desenho em %1 — mude o gráfico para %1 para refazê-lo.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Não aceito como digitado: um símbolo não tem letras acentuadas nem letras não latinas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34226,6 +34226,10 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>无法按输入使用：代码不含带重音的字母或非拉丁字母</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33,7 +33,10 @@ const QColor kSsStarColour(255, 180, 81);
 
 } // namespace
 
-QString typedSymbolRefusal() {
+QString typedSymbolRefusal(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7E)
+            return tr_("Not taken as typed: a symbol has no accented or non-Latin letters");
     return tr_("Not taken as typed: a symbol has at most %1 characters in up to three words")
         .arg(kTypedSymbolMaxLength);
 }
@@ -71,9 +74,9 @@ void SymbolSearchDialog::buildUi() {
     root->addWidget(m_input);
 
     m_list = new QListWidget(this);
-    m_list->setStyleSheet(QStringLiteral(
-        "QListWidget { font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 11pt; "
-        "selection-background-color: #14141a; selection-color: #ff6b35; }"));
+    m_list->setStyleSheet(
+        QStringLiteral("QListWidget { font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 11pt; "
+                       "selection-background-color: #14141a; selection-color: #ff6b35; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     // A long name wraps under itself instead of running past the popup's edge, where only a
     // sideways scroll showed its end.
@@ -129,10 +132,10 @@ void SymbolSearchDialog::setItems(const QStringList& items) {
         const bool star = m_starred.contains(symbol);
         const QString prefix = star ? QStringLiteral("* ") : QStringLiteral("  ");
         const QString description = symbolDescription(symbol);
-        const QString text = description.isEmpty()
-                                 ? prefix + symbol
-                                 : QStringLiteral("%1%2  %3").arg(prefix, symbol.leftJustified(6, QLatin1Char(' ')),
-                                                                  description);
+        const QString text =
+            description.isEmpty()
+                ? prefix + symbol
+                : QStringLiteral("%1%2  %3").arg(prefix, symbol.leftJustified(6, QLatin1Char(' ')), description);
         auto* item = new QListWidgetItem(text, m_list);
         item->setData(Qt::UserRole, symbol);
         if (star)
@@ -157,21 +160,20 @@ void SymbolSearchDialog::refilter() {
     const QStringList hits = searchSymbols(text);
     setItems(hits);
     if (remoteSymbolCount() == 0)
-        m_status->setText(trCount("%1 of %2 match", "%1 of %2 match", hits.size())
-                              .arg(hits.size())
-                              .arg(symbolUniverse().size()));
+        m_status->setText(
+            trCount("%1 of %2 match", "%1 of %2 match", hits.size()).arg(hits.size()).arg(symbolUniverse().size()));
     else
         m_status->setText(trCountArg("%1 match · futures, FX, crypto + listed companies",
                                      "%1 match · futures, FX, crypto + listed companies", hits.size()));
     // A paste that cannot be a symbol gets no as-typed row; without a word the trader would
     // wonder why Enter takes something else, or nothing.
     if (!text.trimmed().isEmpty() && typedSymbol(text).isEmpty())
-        m_status->setText(m_status->text() + QLatin1Char('\n') + typedSymbolRefusal());
+        m_status->setText(m_status->text() + QLatin1Char('\n') + typedSymbolRefusal(text));
     // Without the note a listed company missing from the hits reads as no such symbol.
     if (!m_remoteFailure.isEmpty())
-        m_status->setText(m_status->text() + QLatin1Char('\n') +
-                          tr_("The symbol service is not answering (%1): only the built-in symbols are listed")
-                              .arg(m_remoteFailure));
+        m_status->setText(
+            m_status->text() + QLatin1Char('\n') +
+            tr_("The symbol service is not answering (%1): only the built-in symbols are listed").arg(m_remoteFailure));
 }
 
 void SymbolSearchDialog::onRemoteFailed() {

@@ -103,7 +103,8 @@ TEST(SymbolSearchDialog, ASymbolTypedInFullComesBeforeThePinnedOnes) {
 // forms are still taken as typed; the rest gets a word and Enter leaves the desk alone.
 TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
     testkit::Sandbox sandbox;
-    const QString page = QStringLiteral("ES looks heavy into the close, watch 5850 then the overnight low. ").repeated(4);
+    const QString page =
+        QStringLiteral("ES looks heavy into the close, watch 5850 then the overnight low. ").repeated(4);
     ASSERT_GE(page.size(), 200);
     const struct {
         QString pasted;
@@ -116,6 +117,11 @@ TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
         {page, nullptr},
         {QString(kTypedSymbolMaxLength + 1, QLatin1Char('Q')), nullptr},
         {QStringLiteral("buy es at the open"), nullptr},
+        // A company's name with its accent, or a letter of another script: no symbol is written so.
+        // "→ NESTLÉ (as typed)" was offered and Enter sent every linked panel asking for it.
+        {QStringLiteral("Nestlé"), nullptr},
+        {QStringLiteral("ñ"), nullptr},
+        {QStringLiteral("トヨタ"), nullptr},
     };
     for (const auto& c : cases) {
         SymbolBus bus;
@@ -127,7 +133,7 @@ TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
         ASSERT_EQ(dialog.inputField()->text(), c.pasted);
         const int rows = dialog.list()->count();
         const QString last = rows ? dialog.list()->item(rows - 1)->data(Qt::UserRole).toString() : QString();
-        const bool refused = dialog.statusLabel()->text().contains(typedSymbolRefusal());
+        const bool refused = dialog.statusLabel()->text().contains(typedSymbolRefusal(c.pasted));
         if (c.asTyped) {
             EXPECT_EQ(last.toStdString(), c.asTyped) << c.pasted.toStdString();
             EXPECT_FALSE(refused) << c.pasted.toStdString();

@@ -134,12 +134,13 @@ TEST(SymbolSwitcherDialog, AGivenListReplacesTheUniverseAndANullBusStillCloses) 
 // linked panel as the symbol. It is said where the route row stands, and Enter routes nothing.
 TEST(SymbolSwitcherDialog, APastedParagraphIsSaidAndRoutesNothing) {
     Opened o;
-    const QString paragraph = QStringLiteral("Long NQ from the open, stop under the overnight low, target the gap. ").repeated(3);
+    const QString paragraph =
+        QStringLiteral("Long NQ from the open, stop under the overnight low, target the gap. ").repeated(3);
     QApplication::clipboard()->setText(paragraph);
     QTest::keySequence(o.dialog.inputField(), QKeySequence::Paste);
     ASSERT_EQ(o.dialog.inputField()->text(), paragraph);
     ASSERT_EQ(o.dialog.list()->count(), 1);
-    EXPECT_EQ(o.dialog.list()->item(0)->text(), typedSymbolRefusal());
+    EXPECT_EQ(o.dialog.list()->item(0)->text(), typedSymbolRefusal(paragraph));
     QSignalSpy changed(&o.bus, &SymbolBus::symbolChanged);
     QTest::keyClick(o.dialog.inputField(), Qt::Key_Return);
     EXPECT_EQ(changed.count(), 0) << o.bus.symbol().toStdString();
