@@ -33,8 +33,8 @@ namespace {
 // at the top-left corner covered it on a restored desk).
 void fvPlaceChooser(QWidget* parent, QWidget* chooser) {
     int top = 0;
-    if (const auto* main = qobject_cast<const QMainWindow*>(parent);
-        main && main->menuWidget() && main->menuWidget()->isVisible())
+    if (const auto* main = qobject_cast<const QMainWindow*>(parent); main && main->menuWidget() &&
+                                                                     main->menuWidget()->isVisible())
         top = main->menuWidget()->geometry().bottom() + 9;
     const int x = std::max((parent->width() - chooser->width()) / 2, 0);
     const int y = std::max((parent->height() - chooser->height()) / 2, top);
@@ -286,7 +286,8 @@ QStringList FirstVoyage::wrapBody(const QString& body) {
     return dense::brokenLines(body.simplified(), uiFont(9), kBodyWidth);
 }
 
-QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window, const QList<QRect>& controls) {
+QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window,
+                                 const QList<QRect>& controls) {
     const int cw = card.width(), ch = card.height(), W = window.width(), H = window.height();
     QList<QPoint> candidates;
     if (a.isValid()) {

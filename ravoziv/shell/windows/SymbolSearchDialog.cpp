@@ -74,9 +74,9 @@ void SymbolSearchDialog::buildUi() {
     root->addWidget(m_input);
 
     m_list = new QListWidget(this);
-    m_list->setStyleSheet(
-        QStringLiteral("QListWidget { font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 11pt; "
-                       "selection-background-color: #14141a; selection-color: #ff6b35; }"));
+    m_list->setStyleSheet(QStringLiteral(
+        "QListWidget { font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 11pt; "
+        "selection-background-color: #14141a; selection-color: #ff6b35; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     // A long name wraps under itself instead of running past the popup's edge, where only a
     // sideways scroll showed its end.
@@ -132,10 +132,10 @@ void SymbolSearchDialog::setItems(const QStringList& items) {
         const bool star = m_starred.contains(symbol);
         const QString prefix = star ? QStringLiteral("* ") : QStringLiteral("  ");
         const QString description = symbolDescription(symbol);
-        const QString text =
-            description.isEmpty()
-                ? prefix + symbol
-                : QStringLiteral("%1%2  %3").arg(prefix, symbol.leftJustified(6, QLatin1Char(' ')), description);
+        const QString text = description.isEmpty()
+                                 ? prefix + symbol
+                                 : QStringLiteral("%1%2  %3").arg(prefix, symbol.leftJustified(6, QLatin1Char(' ')),
+                                                                  description);
         auto* item = new QListWidgetItem(text, m_list);
         item->setData(Qt::UserRole, symbol);
         if (star)
@@ -160,8 +160,9 @@ void SymbolSearchDialog::refilter() {
     const QStringList hits = searchSymbols(text);
     setItems(hits);
     if (remoteSymbolCount() == 0)
-        m_status->setText(
-            trCount("%1 of %2 match", "%1 of %2 match", hits.size()).arg(hits.size()).arg(symbolUniverse().size()));
+        m_status->setText(trCount("%1 of %2 match", "%1 of %2 match", hits.size())
+                              .arg(hits.size())
+                              .arg(symbolUniverse().size()));
     else
         m_status->setText(trCountArg("%1 match · futures, FX, crypto + listed companies",
                                      "%1 match · futures, FX, crypto + listed companies", hits.size()));
@@ -171,9 +172,9 @@ void SymbolSearchDialog::refilter() {
         m_status->setText(m_status->text() + QLatin1Char('\n') + typedSymbolRefusal(text));
     // Without the note a listed company missing from the hits reads as no such symbol.
     if (!m_remoteFailure.isEmpty())
-        m_status->setText(
-            m_status->text() + QLatin1Char('\n') +
-            tr_("The symbol service is not answering (%1): only the built-in symbols are listed").arg(m_remoteFailure));
+        m_status->setText(m_status->text() + QLatin1Char('\n') +
+                          tr_("The symbol service is not answering (%1): only the built-in symbols are listed")
+                              .arg(m_remoteFailure));
 }
 
 void SymbolSearchDialog::onRemoteFailed() {

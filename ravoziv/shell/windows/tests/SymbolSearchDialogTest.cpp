@@ -103,8 +103,7 @@ TEST(SymbolSearchDialog, ASymbolTypedInFullComesBeforeThePinnedOnes) {
 // forms are still taken as typed; the rest gets a word and Enter leaves the desk alone.
 TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
     testkit::Sandbox sandbox;
-    const QString page =
-        QStringLiteral("ES looks heavy into the close, watch 5850 then the overnight low. ").repeated(4);
+    const QString page = QStringLiteral("ES looks heavy into the close, watch 5850 then the overnight low. ").repeated(4);
     ASSERT_GE(page.size(), 200);
     const struct {
         QString pasted;

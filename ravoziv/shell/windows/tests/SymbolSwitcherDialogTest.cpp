@@ -134,8 +134,7 @@ TEST(SymbolSwitcherDialog, AGivenListReplacesTheUniverseAndANullBusStillCloses) 
 // linked panel as the symbol. It is said where the route row stands, and Enter routes nothing.
 TEST(SymbolSwitcherDialog, APastedParagraphIsSaidAndRoutesNothing) {
     Opened o;
-    const QString paragraph =
-        QStringLiteral("Long NQ from the open, stop under the overnight low, target the gap. ").repeated(3);
+    const QString paragraph = QStringLiteral("Long NQ from the open, stop under the overnight low, target the gap. ").repeated(3);
     QApplication::clipboard()->setText(paragraph);
     QTest::keySequence(o.dialog.inputField(), QKeySequence::Paste);
     ASSERT_EQ(o.dialog.inputField()->text(), paragraph);
