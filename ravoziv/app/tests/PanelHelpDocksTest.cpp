@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace quorvane {
@@ -27,6 +29,15 @@ namespace {
 
 class PanelHelpDocksTest : public testkit::TerminalFixture {
 protected:
+    // A new trader's window of `core`, shown and through its start-up.
+    static std::unique_ptr<ShellHost> startedWindow(AppCore& core) {
+        installSubsystems(core);
+        std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+        if (!QTest::qWaitFor([&] { return window->isStartupComplete(); }, 60000))
+            window.reset();
+        return window;
+    }
     void TearDown() override {
         KnowledgeDatabank::instance().resetForTest();
         TerminalFixture::TearDown();
@@ -47,11 +58,9 @@ TEST_F(PanelHelpDocksTest, EachPanelIsExplainedByItsOwnFactOrSaysItHasNone) {
     ASSERT_GT(KnowledgeDatabank::instance().loadFromFile(shipped), 32) << shipped.toStdString();
 
     AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = startedWindow(core);
+    ASSERT_NE(windowOwner, nullptr);
     ShellHost& window = *windowOwner;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isStartupComplete(); }, 60000));
 
     const QString none = QStringLiteral("A guided explanation for this panel is coming soon.");
     const struct {
@@ -97,11 +106,9 @@ TEST_F(PanelHelpDocksTest, EachPanelIsExplainedByItsOwnFactOrSaysItHasNone) {
 // whole panel and ringed the morning packet under the dock as well.
 TEST_F(PanelHelpDocksTest, TheSpotlightRingsWhatTheDockShowsOfItsPanel) {
     AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = startedWindow(core);
+    ASSERT_NE(windowOwner, nullptr);
     ShellHost& window = *windowOwner;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isStartupComplete(); }, 60000));
     ads::CDockWidget* dock = window.dockForKey(QStringLiteral("gexProfile"));
     ASSERT_NE(dock, nullptr);
     ASSERT_TRUE(dock->isVisible()) << "on the opening desk";
