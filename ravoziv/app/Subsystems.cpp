@@ -12,6 +12,7 @@
 #include "app/OptionsChainBrokers.h"
 #include "app/MechanicalTagWiring.h"
 #include "app/OrderflowThemeWiring.h"
+#include "app/PanelSpotlightWiring.h"
 #include "app/ShowTradeOnChart.h"
 #include "app/StudyPluginWiring.h"
 #include "app/StartupRefetchWiring.h"
@@ -174,6 +175,7 @@ const Registration kRegistrations[] = {
     {"registerPlanning", &registerPlanning},
     {"registerWorldMapPanels", &registerWorldMapPanels},
     {"registerTools", &registerTools},
+    {"registerPanelSpotlight", &registerPanelSpotlight},
     {"registerAnalytics", &registerAnalytics},
     {"registerPreferences", &registerPreferences},
     {"registerBriefingPanels", &registerBriefingPanels},

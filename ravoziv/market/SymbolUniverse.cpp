@@ -141,8 +141,10 @@ QString typedSymbol(const QString& text) {
     const QString s = text.simplified().toUpper();
     if (s.isEmpty() || s.size() > kTypedSymbolMaxLength || s.count(QLatin1Char(' ')) > 2)
         return {};
+    // Tickers are written in plain ASCII everywhere a feed or broker takes them; an accented
+    // company name ("Nestlé") or another script is a search, not a symbol.
     for (const QChar c : s)
-        if (!c.isPrint())
+        if (!c.isPrint() || c.unicode() > 0x7E)
             return {};
     return s;
 }

@@ -20,8 +20,8 @@ QStringList searchSymbols(const QString& query);
 QString symbolDescription(const QString& symbol);
 // Text typed or pasted into a symbol field, taken as a symbol nothing lists (a dated contract
 // while the service is away): blanks collapsed, upper case. Empty when it cannot be one (more
-// than `kTypedSymbolMaxLength` characters or three words, or a control character): a pasted
-// sentence or page must not become the desk's symbol.
+// than `kTypedSymbolMaxLength` characters or three words, a control character, or a letter
+// outside plain ASCII): a pasted sentence or page must not become the desk's symbol.
 constexpr int kTypedSymbolMaxLength = 32;
 QString typedSymbol(const QString& text);
 void mergeRemoteSymbols(const QList<QPair<QString, QString>>& rows);

@@ -17,6 +17,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/ShownRect.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -398,7 +399,11 @@ void FirstVoyage::tick() {
 void FirstVoyage::begin() {
     if (!m_window || m_running)
         return;
-    if (m_hooks.applyDeskPreset && !m_chooser) {
+    // A start after one that was left mid-tour goes on with the arc: the Welcome was answered
+    // then, and asking again put the answer at risk (waving the repeat off stored its cancel
+    // over the markets and symbols picked).
+    const bool answered = !m_forced && QSettings().contains(QLatin1String(kArchetypeKey));
+    if (m_hooks.applyDeskPreset && !m_chooser && !answered) {
         m_running = true;
         QPointer<FirstVoyage> self(this);
         auto* chooser = new WelcomeChooser(
@@ -434,7 +439,7 @@ void FirstVoyage::onPicks(const QStringList& markets, const QStringList& instrum
     }
     m_chooser = nullptr;
     if (!m_forced) {
-        QSettings().setValue(QStringLiteral("prefs/first_run_archetype"), markets.join(QLatin1Char(',')));
+        QSettings().setValue(QLatin1String(kArchetypeKey), markets.join(QLatin1Char(',')));
         onboarding::rememberStockStyle(style);
         onboarding::rememberInstruments(instruments);
     }
@@ -495,6 +500,10 @@ void FirstVoyage::showStep(int index) {
         finish();
         return;
     }
+    // Leaving a step gives the desk back as it was before the step showed its panel; the same
+    // step laid out again (a language switch) keeps its panel in front.
+    if (index != m_index && m_hooks.putBackAnchors)
+        m_hooks.putBackAnchors();
     int i = index;
     QWidget* anchor = nullptr;
     for (; i < int(m_steps.size()); ++i) {
@@ -551,9 +560,11 @@ void FirstVoyage::watchAnchor(QWidget* anchor) {
 void FirstVoyage::reposition() {
     if (!m_window || !m_card || m_card->width() <= 0 || m_card->height() <= 0)
         return;
+    // What of the panel shows: one taller than its dock sits in a scroller there, and the ring
+    // around all of it reached over the panels below.
     QRect a;
-    if (m_anchor && m_anchor->isVisible() && m_anchor->window() == m_window->window())
-        a = QRect(m_window->mapFromGlobal(m_anchor->mapToGlobal(QPoint(0, 0))), m_anchor->size());
+    if (m_anchor && m_anchor->isVisible())
+        a = shownRectIn(m_anchor, m_window);
     const QRect win(0, 0, m_window->width(), m_window->height());
     if (m_ring) {
         if (a.isValid()) {
@@ -569,10 +580,13 @@ void FirstVoyage::reposition() {
     // The named buttons on screen in the window (the panels' own, like the journal's BACKUP &
     // EXPORT; not the docks' bare icon buttons), which the card keeps off where it can.
     QList<QRect> controls;
-    for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
-        if (b->isVisible() && !b->text().trimmed().isEmpty() && b->window() == m_window->window() &&
-            !m_card->isAncestorOf(b))
-            controls.append(QRect(m_window->mapFromGlobal(b->mapToGlobal(QPoint(0, 0))), b->size()));
+    for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().trimmed().isEmpty() || m_card->isAncestorOf(b))
+            continue;
+        const QRect shown = shownRectIn(b, m_window);
+        if (shown.isValid())
+            controls.append(shown);
+    }
     m_card->move(cardPosition(a, m_card->size(), m_window->size(), controls));
     m_card->show();
     m_card->raise();
@@ -608,6 +622,8 @@ void FirstVoyage::finish() {
     if (m_anchor)
         m_anchor->removeEventFilter(this);
     m_anchor = nullptr;
+    if (m_window && m_hooks.putBackAnchors)
+        m_hooks.putBackAnchors();
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();

@@ -104,6 +104,8 @@ public:
     static constexpr char kDone[] = "done";
     static constexpr char kLaunchedKey[] = "prefs/has_launched_before";
     static constexpr char kForceEnv[] = "QUORVANE_FIRST_VOYAGE";
+    // The markets the tour's Welcome was answered with; there once it was answered.
+    static constexpr char kArchetypeKey[] = "prefs/first_run_archetype";
     static constexpr int kMaxPolls = 150;
     static constexpr int kTickMs = 2000;
 

@@ -1,6 +1,7 @@
 // The panel help; see PanelHelp.h.
 #include "voicedesk/PanelHelp.h"
 
+#include "core/ShownRect.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
@@ -215,10 +216,11 @@ void spotlightDock(ShellHost& window, ads::CDockWidget* dock) {
         if (!guard || !host || !guard->isVisible() || !spotlight)
             return;
         QWidget* target = guard->widget() ? guard->widget() : guard.data();
-        if (target->window() != host->window())
-            return; // floating in a window of its own
-        const QRect rect(host->mapFromGlobal(target->mapToGlobal(QPoint(0, 0))), target->size());
-        spotlight(*host, rect, kPanelSpotlightMs);
+        // What the dock shows of its panel: one taller than its dock sits in a scroller there.
+        // Nothing when the dock floats in a window of its own.
+        const QRect rect = shownRectIn(target, host.data());
+        if (rect.isValid())
+            spotlight(*host, rect, kPanelSpotlightMs);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "tools/SpotlightOverlay.h"
 #include "voice/KnowledgeDatabank.h"
 
 #include "ShellWindows.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace quorvane {
@@ -26,6 +29,15 @@ namespace {
 
 class PanelHelpDocksTest : public testkit::TerminalFixture {
 protected:
+    // A new trader's window of `core`, shown and through its start-up.
+    static std::unique_ptr<ShellHost> startedWindow(AppCore& core) {
+        installSubsystems(core);
+        std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        window->show();
+        if (!QTest::qWaitFor([&] { return window->isStartupComplete(); }, 60000))
+            window.reset();
+        return window;
+    }
     void TearDown() override {
         KnowledgeDatabank::instance().resetForTest();
         TerminalFixture::TearDown();
@@ -46,11 +58,9 @@ TEST_F(PanelHelpDocksTest, EachPanelIsExplainedByItsOwnFactOrSaysItHasNone) {
     ASSERT_GT(KnowledgeDatabank::instance().loadFromFile(shipped), 32) << shipped.toStdString();
 
     AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = startedWindow(core);
+    ASSERT_NE(windowOwner, nullptr);
     ShellHost& window = *windowOwner;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isStartupComplete(); }, 60000));
 
     const QString none = QStringLiteral("A guided explanation for this panel is coming soon.");
     const struct {
@@ -89,6 +99,34 @@ TEST_F(PanelHelpDocksTest, EachPanelIsExplainedByItsOwnFactOrSaysItHasNone) {
             EXPECT_EQ(body, none);
         popover->hide();
     }
+}
+
+// The "?" of a panel on the opening desk points at what the dock shows of it. The gamma walls'
+// panel is taller than its dock and sits in a scroller there: the spotlight's hole took the
+// whole panel and ringed the morning packet under the dock as well.
+TEST_F(PanelHelpDocksTest, TheSpotlightRingsWhatTheDockShowsOfItsPanel) {
+    AppCore core(&engine, &dispatcher);
+    const std::unique_ptr<ShellHost> windowOwner = startedWindow(core);
+    ASSERT_NE(windowOwner, nullptr);
+    ShellHost& window = *windowOwner;
+    ads::CDockWidget* dock = window.dockForKey(QStringLiteral("gexProfile"));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(dock->isVisible()) << "on the opening desk";
+    QAction* help = helpActionOf(dock);
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    SpotlightOverlay* overlay = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            overlay = window.findChild<SpotlightOverlay*>();
+            return overlay && overlay->isVisible();
+        },
+        10000));
+    const QRect shown(window.mapFromGlobal(dock->mapToGlobal(QPoint(0, 0))), dock->size());
+    const QRect hole = overlay->hole();
+    EXPECT_TRUE(shown.contains(hole)) << "hole " << hole.x() << "," << hole.y() << " " << hole.width() << "x"
+                                      << hole.height() << " in the dock's " << shown.x() << "," << shown.y() << " "
+                                      << shown.width() << "x" << shown.height();
 }
 
 } // namespace

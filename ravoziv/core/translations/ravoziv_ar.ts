@@ -35189,6 +35189,10 @@ covers listed companies — equities only</source>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>يحتوي ملف الإعدادات هنا على &quot;%1&quot;، وهو ليس رقمًا: القيمة المعروضة هي السارية.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>لم يُؤخذ كما كُتب: لا يحتوي الرمز على حروف بعلامات أو حروف غير لاتينية</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

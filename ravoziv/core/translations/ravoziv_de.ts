@@ -34461,6 +34461,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>Die Einstellungsdatei enthält hier &quot;%1&quot;, das ist keine Zahl: Es gilt der angezeigte Wert.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Nicht wie eingegeben übernommen: ein Symbol enthält keine Akzente und keine nicht-lateinischen Buchstaben</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

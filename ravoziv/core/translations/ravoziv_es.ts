@@ -34321,6 +34321,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>El archivo de configuración contiene &quot;%1&quot; aquí, que no es una cifra: el valor mostrado es el que rige.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>No se toma tal cual: un símbolo no lleva letras con acento ni letras no latinas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34509,6 +34509,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>Le fichier de réglages contient ici &quot;%1&quot;, qui n’est pas un nombre : c’est la valeur affichée qui s’applique.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Non repris tel quel : un symbole n&apos;a ni lettres accentuées ni lettres non latines</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

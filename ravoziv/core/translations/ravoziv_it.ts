@@ -34473,6 +34473,10 @@ copre società quotate — solo azioni</translation>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>Il file delle impostazioni contiene qui &quot;%1&quot;, che non è un numero: vale il valore mostrato.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Non preso così come scritto: un simbolo non ha lettere accentate né lettere non latine</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34482,6 +34482,10 @@ covers listed companies — equities only</source>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>設定ファイルのこの項目は &quot;%1&quot; で、数値ではありません。表示中の値が有効です。</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>入力どおりには使えません：シンボルにアクセント付きの文字やラテン文字以外の文字は使えません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

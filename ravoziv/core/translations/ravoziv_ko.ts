@@ -34334,6 +34334,10 @@ covers listed companies — equities only</source>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>설정 파일의 이 항목 값 &quot;%1&quot;은(는) 숫자가 아닙니다. 표시된 값이 현재 적용되는 값입니다.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>입력한 그대로 사용할 수 없습니다: 심볼에는 악센트가 있는 글자나 라틴 문자 외의 글자가 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34509,6 +34509,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>O arquivo de configurações contém &quot;%1&quot; aqui, que não é um número: vale o valor mostrado.</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>Não aceito como digitado: um símbolo não tem letras acentuadas nem letras não latinas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

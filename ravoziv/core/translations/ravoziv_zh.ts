@@ -34338,6 +34338,10 @@ covers listed companies — equities only</source>
         <source>The settings file holds &quot;%1&quot; here, which is not a figure: the value shown is what is in force.</source>
         <translation>设置文件在此处保存的是&quot;%1&quot;，不是数字：显示的值即为当前生效的值。</translation>
     </message>
+    <message>
+        <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
+        <translation>无法按输入使用：代码不含带重音的字母或非拉丁字母</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -1,9 +1,16 @@
 // The first-run tour's hooks; see FirstVoyageHooks.h.
 #include "shell/startup/FirstVoyageHooks.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QSet>
 
+#include <DockAreaWidget.h>
+#include <DockManager.h>
 #include <DockWidget.h>
+
+#include <memory>
 
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
@@ -22,6 +29,53 @@ FirstVoyageStarter& fvStarter() {
     return starter;
 }
 
+// The desk as the trader sees it: the panels open and the tab in front of each area.
+struct DeskFront {
+    QSet<const ads::CDockWidget*> open;
+    QHash<const ads::CDockAreaWidget*, QPointer<ads::CDockWidget>> front;
+};
+
+DeskFront deskFront(ShellHost& window) {
+    DeskFront desk;
+    if (!window.dockManager())
+        return desk;
+    for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap()) {
+        if (d->isClosed())
+            continue;
+        desk.open.insert(d);
+        if (ads::CDockAreaWidget* area = d->dockAreaWidget())
+            desk.front.insert(area, area->currentDockWidget());
+    }
+    return desk;
+}
+
+// What showing the tour's panels changed, oldest first.
+struct AnchorChanges {
+    QList<QPointer<ads::CDockWidget>> opened;
+    QList<QPointer<ads::CDockWidget>> coveredFronts;
+};
+
+void noteChange(AnchorChanges& changes, const DeskFront& before, ads::CDockWidget* dock) {
+    if (!before.open.contains(dock)) {
+        changes.opened.append(dock);
+        return;
+    }
+    const QPointer<ads::CDockWidget> front = before.front.value(dock->dockAreaWidget());
+    if (front && front != dock)
+        changes.coveredFronts.append(front);
+}
+
+void putBack(AnchorChanges& changes) {
+    for (const QPointer<ads::CDockWidget>& dock : std::as_const(changes.opened))
+        if (dock && !dock->isClosed())
+            dock->toggleView(false);
+    // The earliest front of an area is the one the trader left there.
+    for (auto it = changes.coveredFronts.crbegin(); it != changes.coveredFronts.crend(); ++it)
+        if (*it && !(*it)->isClosed())
+            (*it)->setAsCurrentTab();
+    changes = {};
+}
+
 } // namespace
 
 void setFirstVoyageStarter(FirstVoyageStarter starter) { fvStarter() = std::move(starter); }
@@ -31,12 +85,18 @@ FirstVoyageHooks buildFirstVoyageHooks(ShellHost& window) {
     // A tour that outlives the window finds nothing rather than a dangling window.
     QPointer<ShellHost> w(&window);
     FirstVoyageHooks hooks;
-    hooks.anchorFor = [w](const QString& key) -> QWidget* {
-        ads::CDockWidget* dock = w ? w->dockForKey(key) : nullptr;
+    auto changed = std::make_shared<AnchorChanges>();
+    hooks.anchorFor = [w, changed](const QString& key) -> QWidget* {
+        if (!w)
+            return nullptr;
+        const DeskFront before = deskFront(*w);
+        ads::CDockWidget* dock = w->dockForKey(key);
         if (!dock)
             return nullptr;
+        noteChange(*changed, before, dock);
         return dock->widget() ? dock->widget() : dock;
     };
+    hooks.putBackAnchors = [changed] { putBack(*changed); };
     hooks.speakLine = [](const QString& text) { SquawkEngine::instance()->announceShipSpeak(tr_(text)); };
     // The tour gives the sign-in a few polls before it starts; a terminal without a sign-in
     // service, or with nobody signed in, is not ready.

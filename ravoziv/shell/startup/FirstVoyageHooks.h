@@ -22,6 +22,10 @@ struct FirstVoyageHooks {
     std::function<void(const QString& presetName)> applyDeskPreset;
     std::function<void(const QString& symbol)> switchSymbol;
     std::function<void(bool light)> chooseTheme;
+    // Gives back what anchorFor changed to show its panels since the last call: a panel it
+    // opened is closed again and a tab it brought forward goes back behind the one that was in
+    // front. The tour points at the desk the trader chose; it does not rearrange it.
+    std::function<void()> putBackAnchors;
 };
 
 namespace startup {

@@ -33,7 +33,10 @@ const QColor kSsStarColour(255, 180, 81);
 
 } // namespace
 
-QString typedSymbolRefusal() {
+QString typedSymbolRefusal(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7E)
+            return tr_("Not taken as typed: a symbol has no accented or non-Latin letters");
     return tr_("Not taken as typed: a symbol has at most %1 characters in up to three words")
         .arg(kTypedSymbolMaxLength);
 }
@@ -166,7 +169,7 @@ void SymbolSearchDialog::refilter() {
     // A paste that cannot be a symbol gets no as-typed row; without a word the trader would
     // wonder why Enter takes something else, or nothing.
     if (!text.trimmed().isEmpty() && typedSymbol(text).isEmpty())
-        m_status->setText(m_status->text() + QLatin1Char('\n') + typedSymbolRefusal());
+        m_status->setText(m_status->text() + QLatin1Char('\n') + typedSymbolRefusal(text));
     // Without the note a listed company missing from the hits reads as no such symbol.
     if (!m_remoteFailure.isEmpty())
         m_status->setText(m_status->text() + QLatin1Char('\n') +

@@ -19,7 +19,7 @@ class PanelDataFetcher;
 class SymbolBus;
 
 // What a symbol field says when the text in it cannot be taken as typed (see `typedSymbol`).
-QString typedSymbolRefusal();
+QString typedSymbolRefusal(const QString& text);
 
 class SymbolSearchDialog : public QDialog {
     Q_OBJECT

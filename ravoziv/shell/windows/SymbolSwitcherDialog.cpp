@@ -74,7 +74,7 @@ void SymbolSwitcherDialog::refilter() {
         item->setForeground(QColor(255, 107, 53));
     } else if (!text.isEmpty()) {
         // Said where the route row would stand; it routes nothing.
-        auto* note = new QListWidgetItem(typedSymbolRefusal(), m_list);
+        auto* note = new QListWidgetItem(typedSymbolRefusal(text), m_list);
         note->setFlags(Qt::NoItemFlags);
     }
     for (const QString& symbol : std::as_const(m_universe)) {

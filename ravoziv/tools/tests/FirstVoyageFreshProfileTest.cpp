@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <DockManager.h>
+#include <DockWidget.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,21 +50,29 @@ void clickOn(WelcomeChooser* chooser, WelcomeChooser::Target target) {
     QTest::mouseClick(chooser, Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
-// A new trader's walk from the splash to the review page: FOREX, its first pair (EUR/USD), the
+// A new trader's walk from the splash to the review page: the market, its first instrument, the
 // extras as offered.
-void pickForexToTheReview(WelcomeChooser* chooser) {
+void pickToTheReview(WelcomeChooser* chooser, const QString& market) {
     if (chooser->page() == WelcomeChooser::Page::Splash)
         clickOn(chooser, WelcomeChooser::TargetContinue);
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Markets);
-    const int forex = int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")));
-    ASSERT_GE(forex, 0);
-    clickOn(chooser, WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + forex));
+    const int m = int(WelcomeChooser::marketKeys().indexOf(market));
+    ASSERT_GE(m, 0);
+    clickOn(chooser, WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + m));
     ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Instruments);
-    ASSERT_EQ(WelcomeChooser::firstList(forex).value(0), QStringLiteral("EUR/USD"));
     clickOn(chooser, WelcomeChooser::TargetChoice0);
-    clickOn(chooser, WelcomeChooser::TargetContinue);
-    clickOn(chooser, WelcomeChooser::TargetContinue);
-    ASSERT_EQ(chooser->page(), WelcomeChooser::Page::Review);
+    while (chooser->page() != WelcomeChooser::Page::Review) {
+        const WelcomeChooser::Page page = chooser->page();
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+        ASSERT_NE(chooser->page(), page) << "continue moves on";
+    }
+}
+
+// FOREX and its first pair, EUR/USD.
+void pickForexToTheReview(WelcomeChooser* chooser) {
+    ASSERT_EQ(WelcomeChooser::firstList(int(WelcomeChooser::marketKeys().indexOf(QStringLiteral("forex")))).value(0),
+              QStringLiteral("EUR/USD"));
+    pickToTheReview(chooser, QStringLiteral("forex"));
 }
 
 class FirstVoyageFreshProfile : public testkit::TerminalFixture {
@@ -85,6 +95,28 @@ protected:
             },
             30000);
         return shown ? chooser : nullptr;
+    }
+    // The first start answered with the market and its first instrument, and the tour that
+    // follows read with NEXT to its end.
+    void readTheTourToItsEnd(const QString& market) {
+        ShellHost& w = greet();
+        WelcomeChooser* chooser = shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pickToTheReview(chooser, market));
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+        QPointer<FirstVoyage> tour = w.findChild<FirstVoyage*>();
+        ASSERT_NE(tour, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tour->card() && tour->card()->isVisible(); }, 10000));
+        for (int step = 0; tour && step < 8; ++step)
+            QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(tour.isNull()) << "the tour ended";
+        w.grab().save(sandbox.path(QStringLiteral("after-the-tour-%1.png").arg(market)));
+    }
+    // The window's dock of that object name while it is open; null when closed or never made.
+    ads::CDockWidget* openDock(const char* objectName) const {
+        ads::CDockWidget* d = window->dockManager()->findDockWidget(QString::fromLatin1(objectName));
+        return d && !d->isClosed() ? d : nullptr;
     }
     void TearDown() override { window.reset(); }
     AppCore core{&engine, &dispatcher};
@@ -361,3 +393,105 @@ TEST_F(FirstVoyageFreshProfile, AKeyAfterTheAnswerDoesNotAnswerTheWelcomeAgain) 
 }
 
 } // namespace
+
+// A new trader skips the Welcome and reads the tour at the size the window opens, then again on
+// a laptop's smaller window: each step's ring frames what its panel shows, never past the
+// panel's dock or the window's edge, and the card beside it leaves that part open. The gamma
+// walls' panel is taller than its dock and sits in a scroller there: the ring framed the whole
+// panel, reaching down over the morning packet under the dock.
+TEST_F(FirstVoyageFreshProfile, EachStepsRingFramesWhatItsPanelShowsAndTheCardLeavesItOpen) {
+    ShellHost& w = greet();
+    WelcomeChooser* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    FirstVoyage* tour = w.findChild<FirstVoyage*>();
+    ASSERT_NE(tour, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tour->card() && tour->card()->isVisible(); }, 10000));
+    QPointer<FirstVoyage> guard(tour);
+    const QList<VoyageStep> steps = FirstVoyage::planFor();
+    for (const QSize size : {w.size(), QSize(1280, 720)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        tour->showStep(0);
+        int framed = 0;
+        while (guard && tour->stepIndex() < steps.size() - 1) {
+            const QString key = steps.at(tour->stepIndex()).panelKey;
+            SCOPED_TRACE(QStringLiteral("%1 in %2x%3").arg(key).arg(w.width()).arg(w.height()).toStdString());
+            ads::CDockWidget* dock = w.dockForKey(key);
+            ASSERT_NE(dock, nullptr);
+            const QRect shown =
+                QRect(w.mapFromGlobal(dock->mapToGlobal(QPoint(0, 0))), dock->size()) & QRect(QPoint(0, 0), w.size());
+            VoyageRing* ring = tour->ring();
+            ASSERT_TRUE(ring && ring->isVisible());
+            const QRect hole = ring->hole().translated(ring->pos());
+            EXPECT_FALSE(hole.isEmpty());
+            EXPECT_TRUE(shown.contains(hole))
+                << "hole " << hole.x() << "," << hole.y() << " " << hole.width() << "x" << hole.height()
+                << " in the dock's " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+            EXPECT_FALSE(tour->card()->geometry().intersects(hole)) << "the card covers what the ring points at";
+            w.grab().save(sandbox.path(QStringLiteral("tour-%1-%2.png").arg(w.width()).arg(key)));
+            ++framed;
+            QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+        }
+        EXPECT_EQ(framed, 3) << "the chart, the ladder and the gamma walls are on the opening desk";
+    }
+}
+
+// A new trader answers the Welcome and reads the tour to its end: the desk the review page
+// promised is the desk left behind. The tour opens or brings forward each panel it points at, and
+// they all stayed: on the FX desk a chart, a ladder and a gamma panel the desk does not carry; on
+// the crypto desk a gamma panel over the chart, which then sat behind a tab reading "AWAITING
+// GAMMA" on a coin.
+TEST_F(FirstVoyageFreshProfile, TheTourLeavesTheFxDeskThatWasChosen) {
+    readTheTourToItsEnd(QStringLiteral("forex"));
+    for (const char* dock : {"chartCanvasV3", "dom-v2-panel", "gex-profile-panel"})
+        EXPECT_FALSE(openDock(dock)) << dock << " is left open on a desk that does not carry it";
+}
+
+TEST_F(FirstVoyageFreshProfile, TheTourLeavesTheCryptoDeskThatWasChosen) {
+    readTheTourToItsEnd(QStringLiteral("crypto"));
+    EXPECT_FALSE(openDock("gex-profile-panel")) << "left open on a desk that does not carry it";
+    const ads::CDockWidget* chart = openDock("chartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isCurrentTab()) << "in front of its area again";
+    EXPECT_TRUE(chart->widget()->isVisible());
+}
+
+// A new trader answers the Welcome, quits on the tour's second step and starts again: the tour
+// is read again on the desk that was chosen, without asking the Welcome again. It
+// asked again, and the Escape that waves off a question already answered stored its cancel over
+// the answer: the markets and pairs picked on the first start, and the voice, were wiped.
+TEST_F(FirstVoyageFreshProfile, ATourLeftHalfWayGoesOnAfterARestartWithoutAskingAgain) {
+    {
+        ShellHost& w = greet();
+        WelcomeChooser* chooser = shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pickForexToTheReview(chooser));
+        clickOn(chooser, WelcomeChooser::TargetContinue);
+        FirstVoyage* tour = w.findChild<FirstVoyage*>();
+        ASSERT_NE(tour, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tour->card() && tour->card()->isVisible(); }, 10000));
+        QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+        window.reset(); // the quit, half-way through the tour
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(QSettings().value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
+              QLatin1String(FirstVoyage::kPending))
+        << "the tour is still under way";
+    const QVariant markets = QSettings().value(QStringLiteral("prefs/trader_markets"));
+    const QVariant pairs = QSettings().value(QStringLiteral("prefs/trader_symbols"));
+    ASSERT_FALSE(markets.toString().isEmpty() && markets.toStringList().isEmpty());
+
+    ShellHost& w = greet();
+    FirstVoyage* tour = w.findChild<FirstVoyage*>();
+    ASSERT_NE(tour, nullptr) << "the tour goes on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tour->card() && tour->card()->isVisible()) || tour->chooser(); }, 30000));
+    EXPECT_EQ(tour->chooser(), nullptr) << "the Welcome answered on the first start is not asked again";
+    for (WelcomeChooser* c : w.findChildren<WelcomeChooser*>())
+        EXPECT_FALSE(c->isVisible()) << "no Welcome over the desk";
+    ASSERT_NE(tour->card(), nullptr);
+    EXPECT_TRUE(tour->card()->isVisible()) << "the tour's card";
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/trader_markets")), markets) << "the answer is kept";
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/trader_symbols")), pairs);
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("EURUSD")) << "the desk follows the pair picked";
+}

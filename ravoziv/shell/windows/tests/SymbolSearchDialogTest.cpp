@@ -116,6 +116,11 @@ TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
         {page, nullptr},
         {QString(kTypedSymbolMaxLength + 1, QLatin1Char('Q')), nullptr},
         {QStringLiteral("buy es at the open"), nullptr},
+        // A company's name with its accent, or a letter of another script: no symbol is written so.
+        // "→ NESTLÉ (as typed)" was offered and Enter sent every linked panel asking for it.
+        {QStringLiteral("Nestlé"), nullptr},
+        {QStringLiteral("ñ"), nullptr},
+        {QStringLiteral("トヨタ"), nullptr},
     };
     for (const auto& c : cases) {
         SymbolBus bus;
@@ -127,7 +132,7 @@ TEST(SymbolSearchDialog, APasteThatCannotBeASymbolIsSaidAndNeverPublished) {
         ASSERT_EQ(dialog.inputField()->text(), c.pasted);
         const int rows = dialog.list()->count();
         const QString last = rows ? dialog.list()->item(rows - 1)->data(Qt::UserRole).toString() : QString();
-        const bool refused = dialog.statusLabel()->text().contains(typedSymbolRefusal());
+        const bool refused = dialog.statusLabel()->text().contains(typedSymbolRefusal(c.pasted));
         if (c.asTyped) {
             EXPECT_EQ(last.toStdString(), c.asTyped) << c.pasted.toStdString();
             EXPECT_FALSE(refused) << c.pasted.toStdString();

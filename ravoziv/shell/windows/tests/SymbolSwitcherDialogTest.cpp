@@ -139,7 +139,7 @@ TEST(SymbolSwitcherDialog, APastedParagraphIsSaidAndRoutesNothing) {
     QTest::keySequence(o.dialog.inputField(), QKeySequence::Paste);
     ASSERT_EQ(o.dialog.inputField()->text(), paragraph);
     ASSERT_EQ(o.dialog.list()->count(), 1);
-    EXPECT_EQ(o.dialog.list()->item(0)->text(), typedSymbolRefusal());
+    EXPECT_EQ(o.dialog.list()->item(0)->text(), typedSymbolRefusal(paragraph));
     QSignalSpy changed(&o.bus, &SymbolBus::symbolChanged);
     QTest::keyClick(o.dialog.inputField(), Qt::Key_Return);
     EXPECT_EQ(changed.count(), 0) << o.bus.symbol().toStdString();
