@@ -127,6 +127,9 @@ public:
     static float computeNormalizedGain(const QString& path, bool* ok = nullptr);
     static double fileDurationSecs(const QString& path);
     static std::vector<float> decodeMonoFloat(const QString& path, int* sampleRate = nullptr);
+    // True when a decoder reads the file and it gives sound: not a damaged, cut-off or foreign
+    // file that would leave its cue silent.
+    static bool fileDecodes(const QString& path);
 
     float effectiveCueGain(Event event);
     void setCueGain(Event event, float gain);

@@ -78,6 +78,20 @@ double SoundEngine::fileDurationSecs(const QString& path) {
     return double(length) / double(rate ? rate : 48000);
 }
 
+bool SoundEngine::fileDecodes(const QString& path) {
+    if (wavDataCutShort(path))
+        return false;
+    ma_decoder decoder;
+    if (!smOpenDecoder(path, &decoder))
+        return false;
+    const ma_uint32 channels = std::max<ma_uint32>(decoder.outputChannels, 1);
+    std::vector<float> chunk(kSmChunkFrames * channels);
+    ma_uint64 got = 0;
+    ma_decoder_read_pcm_frames(&decoder, chunk.data(), kSmChunkFrames, &got);
+    ma_decoder_uninit(&decoder);
+    return got > 0;
+}
+
 std::vector<float> SoundEngine::decodeMonoFloat(const QString& path, int* sampleRate) {
     if (sampleRate)
         *sampleRate = 0;

@@ -35077,6 +35077,22 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>الإعادة التالية هي رسم على %1 — بدّل الرسم البياني إلى %1 لإعادته.</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>خارج الحزمة</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>غير قابل للفك</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>تُستورد فقط الملفات الموجودة داخل مجلد حزمة الأصوات أو مكتبتها.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>الملف تالف أو ليس بصيغة يقرؤها محرك الصوت (wav، flac، mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34349,6 +34349,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Das nächste Wiederherstellen betrifft eine Zeichnung auf %1 — wechseln Sie das Chart zu %1, um sie wiederherzustellen.</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>AUSSERHALB DES PAKETS</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NICHT DECODIERBAR</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Es werden nur Dateien aus dem Ordner des Soundpakets oder seiner Bibliothek importiert.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>Die Datei ist beschädigt oder in keinem Format, das die Audio-Engine liest (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

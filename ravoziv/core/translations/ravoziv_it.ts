@@ -34361,6 +34361,22 @@ copre società quotate — solo azioni</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>Il prossimo ripristino è un disegno su %1 — passa il grafico a %1 per ripristinarlo.</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>FUORI DAL PACCHETTO</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NON DECODIFICABILE</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Vengono importati solo i file nella cartella del pacchetto audio o nella sua libreria.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>Il file è danneggiato o non è in un formato letto dal motore audio (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

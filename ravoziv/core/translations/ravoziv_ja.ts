@@ -34370,6 +34370,22 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>次のやり直しは %1 の描画です — チャートを %1 に切り替えるとやり直せます。</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>パック外</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>デコード不可</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>サウンドパックのフォルダーまたはそのライブラリ内のファイルのみ取り込みます。</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>ファイルが破損しているか、オーディオエンジンが読める形式（wav、flac、mp3）ではありません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34222,6 +34222,22 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>다음 다시 실행은 %1의 드로잉입니다 — 차트를 %1(으)로 전환하면 다시 실행할 수 있습니다.</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>팩 외부</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>디코딩 불가</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>사운드 팩 폴더나 그 라이브러리 안의 파일만 가져옵니다.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>파일이 손상되었거나 오디오 엔진이 읽는 형식(wav, flac, mp3)이 아닙니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

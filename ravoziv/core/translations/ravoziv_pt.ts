@@ -34397,6 +34397,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>O próximo refazer é um desenho em %1 — mude o gráfico para %1 para refazê-lo.</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>FORA DO PACOTE</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NÃO DECODIFICÁVEL</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Só são importados arquivos dentro da pasta do pacote de sons ou da sua biblioteca.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>O arquivo está danificado ou não está num formato que o mecanismo de áudio lê (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

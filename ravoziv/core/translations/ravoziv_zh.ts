@@ -34226,6 +34226,22 @@ covers listed companies — equities only</source>
         <source>The next redo is a drawing on %1 — switch the chart to %1 to redo it.</source>
         <translation>下一步重做是 %1 上的绘图 — 将图表切换到 %1 即可重做。</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>不在音效包内</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>无法解码</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>仅导入音效包文件夹或其音效库中的文件。</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>文件已损坏，或不是音频引擎可读取的格式（wav、flac、mp3）。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
