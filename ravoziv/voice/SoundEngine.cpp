@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/NoScreen.h"
+#include "core/PreferenceReaders.h"
 #include "core/UiPreferences.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngineImpl.h"
@@ -666,9 +668,18 @@ void SoundEngine::setCueGain(Event event, float gain) {
 }
 
 void SoundEngine::setMuted(bool on) {
-    soundMuted = on;
     QSettings().setValue(QStringLiteral("audio/enabled"), !on);
     SoundManager::instance().setEnabled(!on);
+    applyMuted(on || silenceHeld);
+}
+
+void SoundEngine::holdSilence(bool on) {
+    silenceHeld = on;
+    applyMuted(on || !prefs::storedFlag(livesettings::store().value(QStringLiteral("audio/enabled")), true));
+}
+
+void SoundEngine::applyMuted(bool on) {
+    soundMuted = on;
     if (on) {
         stopAmbient();
         stopEngineRoomBed();

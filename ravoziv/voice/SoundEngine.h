@@ -136,6 +136,10 @@ public:
 
     void setMuted(bool on);
     bool muted() const { return soundMuted; }
+    // Silence for the length of a task (a film export), as a mute does, with the trader's own
+    // switch left as it is stored: a crash or a kill on the way leaves the next start sounding
+    // as the trader set it. A configuration load meanwhile keeps the silence.
+    void holdSilence(bool on);
     void setNightDamping(float value);
 
     // True for a silent or screenshot run (QUORVANE_SILENT, a switch ending in SHOT): no device
@@ -252,6 +256,8 @@ public:
     struct SpeechStream;
 
 private:
+    // Mutes or unmutes what sounds now; what is stored is the caller's business.
+    void applyMuted(bool on);
     explicit SoundEngine(QObject* parent = nullptr);
 
     bool ensureBackend();
@@ -287,7 +293,8 @@ private:
     std::function<void(int)> appendSliceProbe;
 
     // Switches and levels.
-    bool soundMuted = false;
+    bool soundMuted = false;  // the trader's switch or a held silence
+    bool silenceHeld = false;
     float masterVolume = 0.8f;
     bool configLoaded = false;
     QHash<int, bool> eventEnabled;
