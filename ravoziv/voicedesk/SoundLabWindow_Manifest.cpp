@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
@@ -256,8 +259,12 @@ void SoundLabWindow::onImportManifestClicked() {
     list->setRootIsDecorated(false);
     list->setColumnCount(3);
     setWordHeaders(list, {"Target", "File", "Status"});
+    // The target and the status are what the trader decides by: they keep their whole words,
+    // and the file name takes the room left.
     list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     for (int i = 0; i < staged.size(); ++i) {
         const StagedRow& row = staged[i];
         auto* item = new QTreeWidgetItem(list, {row.label, QFileInfo(row.file).fileName(), smStatus(row)});
@@ -280,6 +287,17 @@ void SoundLabWindow::onImportManifestClicked() {
         item->setCheckState(0, row.accepted ? Qt::Checked : Qt::Unchecked);
     }
     layout->addWidget(list, 1);
+    // Wide enough for both decisive columns and a file name beside them, within the screen.
+    const QAbstractItemView& view = *list; // the tree keeps the measure of a column protected
+    const int columnsWidth = std::max(view.sizeHintForColumn(0), list->header()->sectionSizeHint(0)) +
+                             std::min(view.sizeHintForColumn(1), 240) +
+                             std::max(view.sizeHintForColumn(2), list->header()->sectionSizeHint(2));
+    const int listWidth = columnsWidth +
+                          2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QMargins margins = layout->contentsMargins();
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : listWidth;
+    dialog.resize(std::clamp(listWidth + margins.left() + margins.right(), 640, std::max(widest, 640)), 420);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(tr_("Apply checked"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
