@@ -16,14 +16,15 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "core/Logging.h"
-#include "core/StoredFile.h"
 #include "core/ShownWords.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"

@@ -39,14 +39,19 @@ int amberPixels(const QImage& img, const QRect& r) {
     return n;
 }
 
+// The lab on screen in the current theme and language, at a size it really opens at.
+void showLab(SoundLabWindow& lab, QSize size) {
+    retintInlineStyleSheets(&lab);
+    lab.resize(size);
+    lab.show();
+    QApplication::processEvents();
+}
+
 QImage renderLab(Theme theme) {
     applyTheme(theme);
     qApp->setStyleSheet(globalStyleSheet());
     SoundLabWindow lab;
-    retintInlineStyleSheets(&lab);
-    lab.resize(1240, 780);
-    lab.show();
-    QApplication::processEvents();
+    showLab(lab, {1240, 780});
     const QImage img = lab.grab().toImage();
     testkit::keepPicture(img, QStringLiteral("soundlab-%1.png")
                                   .arg(theme == Theme::Light ? QStringLiteral("light") : QStringLiteral("dark")));
@@ -106,10 +111,7 @@ TEST(SoundLabRender, EachSourceShowsWholeInTheTradersLanguage) {
     for (const char* language : {"en", "it", "es", "de", "fr"}) {
         setCurrentLocale(QString::fromLatin1(language));
         SoundLabWindow lab;
-        retintInlineStyleSheets(&lab);
-        lab.resize(1398, 827);
-        lab.show();
-        QApplication::processEvents();
+        showLab(lab, {1398, 827});
         QTreeWidget* fabric = lab.fabricTreeForTest();
         QStringList shown;
         for (int h = 0; h < fabric->topLevelItemCount(); ++h)
@@ -159,10 +161,7 @@ TEST(SoundLabRender, TheImportDialogShowsEachRowWholeInTheTradersLanguage) {
     for (const char* language : {"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
         setCurrentLocale(QString::fromLatin1(language));
         SoundLabWindow lab;
-        retintInlineStyleSheets(&lab);
-        lab.resize(1240, 780);
-        lab.show();
-        QApplication::processEvents();
+        showLab(lab, {1240, 780});
         bool seen = false;
         QTimer::singleShot(0, &lab, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
