@@ -19,7 +19,7 @@ constexpr ma_uint64 kSmChunkFrames = 4096;
 // A float decoder at the file's own channel count and rate; false for an empty path, a
 // missing file or one no decoder reads.
 bool smOpenDecoder(const QString& path, ma_decoder* decoder) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!soundFileAt(path))
         return false;
     const ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);
     return ma_decoder_init_file(soundPathBytes(path).constData(), &config, decoder) == MA_SUCCESS;
