@@ -170,8 +170,7 @@ QString GameFilmWindow::exportClip(const ClipSpec& spec, QString* error,
         encoder->pcm = std::move(track);
 
     SoundEngine& sound = SoundEngine::instance();
-    const bool wasMuted = sound.muted();
-    sound.setMuted(true);
+    sound.holdSilence(true);
     m_filming = true;
     emit filmingChanged(true);
     // The loop pumps events: whatever runs meanwhile may take the window with it. Each pump is
@@ -214,7 +213,7 @@ QString GameFilmWindow::exportClip(const ClipSpec& spec, QString* error,
         if (!self)
             break;
     }
-    sound.setMuted(wasMuted);
+    sound.holdSilence(false);
     if (!self) {
         // The encoder goes with this scope and takes its part file along.
         return refuse(tr_("The window closed while the clip was filmed."));

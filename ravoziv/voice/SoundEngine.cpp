@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/NoScreen.h"
+#include "core/PreferenceReaders.h"
 #include "core/UiPreferences.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngineImpl.h"
@@ -82,6 +84,8 @@ std::vector<ma_backend> soundDeviceBackends() {
 }
 
 QByteArray soundPathBytes(const QString& path) { return path.toUtf8(); }
+
+bool soundFileAt(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 ma_sound_group* soundGroupFor(SoundEngine::Impl* impl, int categoryIndex) {
     if (!impl || categoryIndex < 0 || categoryIndex >= SoundEngine::kCategoryCount || !impl->groupReady[categoryIndex])
@@ -424,22 +428,22 @@ void SoundEngine::visitSources(Event event, Visit&& visit) const {
         return;
     const QString key = QString::fromLatin1(eventKey(event));
     const QString pick = eventFile.value(int(event));
-    if (!pick.isEmpty() && QFileInfo::exists(pick) && !visit(UserPick, pick))
+    if (soundFileAt(pick) && !visit(UserPick, pick))
         return;
     if (!userFolder.isEmpty()) {
         const QString candidate = userFolder + QLatin1Char('/') + key + QStringLiteral(".wav");
-        if (QFileInfo::exists(candidate) && !visit(SoundFolder, candidate))
+        if (soundFileAt(candidate) && !visit(SoundFolder, candidate))
             return;
     }
     const char* palette = paletteFile(int(event));
     if (palette[0] != '\0') {
         const QString candidate = resolveBesideExe(QString::fromLatin1(palette));
-        if (QFileInfo::exists(candidate) && !visit(ShipPalette, candidate))
+        if (soundFileAt(candidate) && !visit(ShipPalette, candidate))
             return;
     }
     if (!hostedDir.isEmpty()) {
         const QString candidate = hostedDir + QLatin1Char('/') + key + QStringLiteral(".wav");
-        if (QFileInfo::exists(candidate) && !visit(HostedPack, candidate))
+        if (soundFileAt(candidate) && !visit(HostedPack, candidate))
             return;
     }
     if (eventHasFactoryCue(event))
@@ -564,7 +568,7 @@ QString SoundEngine::cueFilePath(Event event, SourceTier* tier) {
 }
 
 bool SoundEngine::playFile(const QString& path, int categoryIndex, float gain, bool stream, float pitch) {
-    if (!ensureBackend())
+    if (!ensureBackend() || !soundFileAt(path))
         return false;
     // The decoder takes a cut-off download's declared length and would play silence for it.
     if (wavDataCutShort(path))
@@ -617,7 +621,7 @@ bool SoundEngine::preview(Event event) {
 }
 
 bool SoundEngine::auditionFile(const QString& path, float gain, const QString& categoryKey) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!soundFileAt(path))
         return false;
     ensureConfig();
     if (soundMuted)
@@ -634,7 +638,7 @@ bool SoundEngine::playClip(const QString& relativePath, float gain) {
     if (soundMuted || !categoryEnabled.value(QStringLiteral("voice"), true))
         return false;
     const QString file = resolveBesideExe(relativePath);
-    if (!QFileInfo::exists(file)) {
+    if (!soundFileAt(file)) {
         logFormatted(LogLevel::Warn, "SoundEngine: playClip missing {}", file.toStdString());
         return false;
     }
@@ -666,9 +670,18 @@ void SoundEngine::setCueGain(Event event, float gain) {
 }
 
 void SoundEngine::setMuted(bool on) {
-    soundMuted = on;
     QSettings().setValue(QStringLiteral("audio/enabled"), !on);
     SoundManager::instance().setEnabled(!on);
+    applyMuted(on || silenceHeld);
+}
+
+void SoundEngine::holdSilence(bool on) {
+    silenceHeld = on;
+    applyMuted(on || !prefs::storedFlag(livesettings::store().value(QStringLiteral("audio/enabled")), true));
+}
+
+void SoundEngine::applyMuted(bool on) {
+    soundMuted = on;
     if (on) {
         stopAmbient();
         stopEngineRoomBed();

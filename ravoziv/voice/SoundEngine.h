@@ -127,12 +127,19 @@ public:
     static float computeNormalizedGain(const QString& path, bool* ok = nullptr);
     static double fileDurationSecs(const QString& path);
     static std::vector<float> decodeMonoFloat(const QString& path, int* sampleRate = nullptr);
+    // True when a decoder reads the file and it gives sound: not a damaged, cut-off or foreign
+    // file that would leave its cue silent.
+    static bool fileDecodes(const QString& path);
 
     float effectiveCueGain(Event event);
     void setCueGain(Event event, float gain);
 
     void setMuted(bool on);
     bool muted() const { return soundMuted; }
+    // Silence for the length of a task (a film export), as a mute does, with the trader's own
+    // switch left as it is stored: a crash or a kill on the way leaves the next start sounding
+    // as the trader set it. A configuration load meanwhile keeps the silence.
+    void holdSilence(bool on);
     void setNightDamping(float value);
 
     // True for a silent or screenshot run (QUORVANE_SILENT, a switch ending in SHOT): no device
@@ -249,6 +256,8 @@ public:
     struct SpeechStream;
 
 private:
+    // Mutes or unmutes what sounds now; what is stored is the caller's business.
+    void applyMuted(bool on);
     explicit SoundEngine(QObject* parent = nullptr);
 
     bool ensureBackend();
@@ -284,7 +293,8 @@ private:
     std::function<void(int)> appendSliceProbe;
 
     // Switches and levels.
-    bool soundMuted = false;
+    bool soundMuted = false;  // the trader's switch or a held silence
+    bool silenceHeld = false;
     float masterVolume = 0.8f;
     bool configLoaded = false;
     QHash<int, bool> eventEnabled;

@@ -125,4 +125,9 @@ QString soundResourceDir();
 // UTF-8 bytes of a path as miniaudio's file functions take them on this platform.
 QByteArray soundPathBytes(const QString& path);
 
+// A regular file, directly or through links. A path a setting, a workspace or a folder hands in
+// may name a pipe, a device or a folder: a decoder's open of a pipe waits for a writer that
+// never comes, and a device never ends, either of which would hold the GUI thread for good.
+bool soundFileAt(const QString& path);
+
 } // namespace quorvane

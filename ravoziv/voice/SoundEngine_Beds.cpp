@@ -69,7 +69,7 @@ void SoundEngine::startAmbientIfWanted() {
 }
 
 void SoundEngine::startAmbient() {
-    if ((impl && impl->ambientPlaying) || ambientFile.isEmpty() || !QFileInfo::exists(ambientFile))
+    if ((impl && impl->ambientPlaying) || !soundFileAt(ambientFile))
         return;
     if (!ensureBackend())
         return;
@@ -145,7 +145,7 @@ void SoundEngine::startEngineRoomBed() {
         !categoryEnabled.value(QStringLiteral("ambient"), true))
         return;
     const QString path = engineRoomBedPath();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (!soundFileAt(path)) {
         logFormatted(LogLevel::Warn, "SoundEngine: engine-room bed missing at {}", path.toStdString());
         return;
     }

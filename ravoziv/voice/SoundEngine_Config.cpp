@@ -89,7 +89,8 @@ void SoundEngine::reloadConfig() {
     // Read on the window's construction path: a settings handle of its own would write out
     // whatever else was set in the same turn.
     const QSettings& s = livesettings::store();
-    soundMuted = !prefs::storedFlag(s.value(QStringLiteral("audio/enabled")), true);
+    const bool soundSwitchOn = prefs::storedFlag(s.value(QStringLiteral("audio/enabled")), true);
+    soundMuted = silenceHeld || !soundSwitchOn;
     outputDevice = s.value(QStringLiteral("audio/output_device")).toString();
     masterVolume = seClampedFloat(s, QStringLiteral("audio/master_volume"), 0.8, 0.0, 1.0);
     userFolder = s.value(QStringLiteral("audio/folder")).toString();
@@ -161,7 +162,7 @@ void SoundEngine::reloadConfig() {
         }
     }
 
-    SoundManager::instance().setEnabled(!soundMuted);
+    SoundManager::instance().setEnabled(soundSwitchOn); // a held silence is not the trader's switch
 
     startAmbientGlide();
 

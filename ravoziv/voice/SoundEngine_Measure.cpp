@@ -19,7 +19,7 @@ constexpr ma_uint64 kSmChunkFrames = 4096;
 // A float decoder at the file's own channel count and rate; false for an empty path, a
 // missing file or one no decoder reads.
 bool smOpenDecoder(const QString& path, ma_decoder* decoder) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!soundFileAt(path))
         return false;
     const ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);
     return ma_decoder_init_file(soundPathBytes(path).constData(), &config, decoder) == MA_SUCCESS;
@@ -76,6 +76,20 @@ double SoundEngine::fileDurationSecs(const QString& path) {
     if (length == 0)
         return 0.0;
     return double(length) / double(rate ? rate : 48000);
+}
+
+bool SoundEngine::fileDecodes(const QString& path) {
+    if (wavDataCutShort(path))
+        return false;
+    ma_decoder decoder;
+    if (!smOpenDecoder(path, &decoder))
+        return false;
+    const ma_uint32 channels = std::max<ma_uint32>(decoder.outputChannels, 1);
+    std::vector<float> chunk(kSmChunkFrames * channels);
+    ma_uint64 got = 0;
+    ma_decoder_read_pcm_frames(&decoder, chunk.data(), kSmChunkFrames, &got);
+    ma_decoder_uninit(&decoder);
+    return got > 0;
 }
 
 std::vector<float> SoundEngine::decodeMonoFloat(const QString& path, int* sampleRate) {

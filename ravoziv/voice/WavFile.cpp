@@ -2,6 +2,7 @@
 #include "voice/WavFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cmath>
@@ -56,6 +57,8 @@ QByteArray sineToneWav(double hz, double amplitude, int ms, int sampleRate) {
 }
 
 bool wavDataCutShort(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return false; // a pipe's open would wait for a writer; the callers refuse it
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -44,6 +45,10 @@ public:
         QString note;
         bool fileOk = false;
         bool ogg = false;
+        // A file outside the manifest's folder and its library (by "../", an absolute path or
+        // a link) is never read or written; one no decoder reads would leave its cue silent.
+        bool outsidePack = false;
+        bool undecodable = false;
         bool keyKnown = false;
         bool accepted = false;
     };
@@ -110,6 +115,7 @@ private:
 
     QString libraryRoot;
     QList<StagedRow> staged;
+    QStringList packFolders; // the staged manifest's folder and library, links resolved
     QThread* workerThread = nullptr;
     QObject* worker = nullptr;
     quint64 scanGeneration = 0;

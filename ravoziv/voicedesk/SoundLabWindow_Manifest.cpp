@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -14,12 +13,18 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Logging.h"
 #include "core/ShownWords.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
@@ -47,12 +52,37 @@ QString smResolve(const QString& value, const QString& libraryRoot, const QStrin
 
 bool smKnownKey(const QString& key) { return SoundEngine::eventForKey(key, nullptr); }
 
+// A manifest is a small text; a larger file is not one, and must not be held whole.
+constexpr qint64 kSmMaxManifestBytes = 4 * 1024 * 1024;
+
+// The folder with its links resolved, or nothing when it does not exist.
+void smAddPackFolder(QStringList* folders, const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && QFileInfo(canonical).isDir())
+        folders->append(canonical);
+}
+
+// Whether the file, its links resolved, lies inside one of the pack's folders.
+bool smInsidePack(const QString& file, const QStringList& folders) {
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const QString& folder : folders)
+        if (canonical.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')))
+            return true;
+    return false;
+}
+
 QString smStatus(const SoundLabWindow::StagedRow& row) {
     if (!row.keyKnown)
         return tr_("UNKNOWN KEY");
     if (row.fileOk)
         return tr_("OK");
-    return row.ogg ? tr_("OGG (not decodable)") : tr_("MISSING");
+    if (row.ogg)
+        return tr_("OGG (not decodable)");
+    if (row.outsidePack)
+        return tr_("OUTSIDE THE PACK");
+    return row.undecodable ? tr_("NOT DECODABLE") : tr_("MISSING");
 }
 
 } // namespace
@@ -81,7 +111,10 @@ void SoundLabWindow::appendStaged(const QString& kind, const QString& key, const
     row.file = file;
     row.note = note;
     row.ogg = smIsOgg(file);
-    row.fileOk = !file.isEmpty() && QFileInfo(file).isFile() && !row.ogg;
+    const bool present = !file.isEmpty() && QFileInfo(file).isFile();
+    row.outsidePack = present && !smInsidePack(file, packFolders);
+    row.undecodable = present && !row.ogg && !row.outsidePack && !SoundEngine::fileDecodes(file);
+    row.fileOk = present && !row.ogg && !row.outsidePack && !row.undecodable;
     row.keyKnown = keyKnown;
     row.accepted = defaultAccept && keyKnown && row.fileOk;
     staged.append(row);
@@ -94,13 +127,18 @@ void SoundLabWindow::setStagedAccepted(int index, bool accepted) {
 
 bool SoundLabWindow::stageManifest(const QString& path) {
     staged.clear();
+    packFolders.clear();
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString readError;
+    if (readStoredFile(path, kSmMaxManifestBytes, &bytes, &readError) != StoredFileRead::Ok) {
+        if (!readError.isEmpty())
+            logFormatted(LogLevel::Warn, "SoundLab: manifest not read — {}", readError.toStdString());
         return false;
+    }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         logFormatted(LogLevel::Warn, "SoundLab: manifest parse failed — {}",
                      (parseError.error != QJsonParseError::NoError ? parseError.errorString()
@@ -113,6 +151,9 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     QString root = top.value(QStringLiteral("libraryRoot")).toString();
     if (!root.isEmpty() && QDir::isRelativePath(root))
         root = QDir::cleanPath(QDir(manifestFolder).filePath(root));
+    smAddPackFolder(&packFolders, manifestFolder);
+    if (!root.isEmpty())
+        smAddPackFolder(&packFolders, root);
 
     for (const QJsonValue& v : top.value(QStringLiteral("events")).toArray()) {
         const QJsonObject e = v.toObject();
@@ -219,8 +260,12 @@ void SoundLabWindow::onImportManifestClicked() {
     list->setRootIsDecorated(false);
     list->setColumnCount(3);
     setWordHeaders(list, {"Target", "File", "Status"});
+    // The target and the status are what the trader decides by: they keep their whole words,
+    // and the file name takes the room left.
     list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     for (int i = 0; i < staged.size(); ++i) {
         const StagedRow& row = staged[i];
         auto* item = new QTreeWidgetItem(list, {row.label, QFileInfo(row.file).fileName(), smStatus(row)});
@@ -229,6 +274,10 @@ void SoundLabWindow::onImportManifestClicked() {
             item->setToolTip(0, row.note);
         if (row.ogg)
             item->setToolTip(2, tr_("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
+        else if (row.outsidePack)
+            item->setToolTip(2, tr_("Only files inside the sound pack's folder or its library are imported."));
+        else if (row.undecodable)
+            item->setToolTip(2, tr_("The file is damaged or not in a format the audio engine reads (wav, flac, mp3)."));
         item->setData(0, Qt::UserRole, i);
         if (row.fileOk && row.keyKnown) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -239,6 +288,17 @@ void SoundLabWindow::onImportManifestClicked() {
         item->setCheckState(0, row.accepted ? Qt::Checked : Qt::Unchecked);
     }
     layout->addWidget(list, 1);
+    // Wide enough for both decisive columns and a file name beside them, within the screen.
+    const QAbstractItemView& view = *list; // the tree keeps the measure of a column protected
+    const int columnsWidth = std::max(view.sizeHintForColumn(0), list->header()->sectionSizeHint(0)) +
+                             std::min(view.sizeHintForColumn(1), 240) +
+                             std::max(view.sizeHintForColumn(2), list->header()->sectionSizeHint(2));
+    const int listWidth = columnsWidth +
+                          2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QMargins margins = layout->contentsMargins();
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : listWidth;
+    dialog.resize(std::clamp(listWidth + margins.left() + margins.right(), 640, std::max(widest, 640)), 420);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(tr_("Apply checked"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);

@@ -35193,6 +35193,22 @@ covers listed companies — equities only</source>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>لم يُؤخذ كما كُتب: لا يحتوي الرمز على حروف بعلامات أو حروف غير لاتينية</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>خارج الحزمة</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>غير قابل للفك</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>تُستورد فقط الملفات الموجودة داخل مجلد حزمة الأصوات أو مكتبتها.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>الملف تالف أو ليس بصيغة يقرؤها محرك الصوت (wav، flac، mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34465,6 +34465,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>Nicht wie eingegeben übernommen: ein Symbol enthält keine Akzente und keine nicht-lateinischen Buchstaben</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>AUSSERHALB DES PAKETS</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NICHT DECODIERBAR</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Es werden nur Dateien aus dem Ordner des Soundpakets oder seiner Bibliothek importiert.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>Die Datei ist beschädigt oder in keinem Format, das die Audio-Engine liest (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

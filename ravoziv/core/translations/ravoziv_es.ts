@@ -34325,6 +34325,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>No se toma tal cual: un símbolo no lleva letras con acento ni letras no latinas</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>FUERA DEL PAQUETE</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NO DECODIFICABLE</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Solo se importan archivos dentro de la carpeta del paquete de sonido o de su biblioteca.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>El archivo está dañado o no tiene un formato que el motor de audio lea (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

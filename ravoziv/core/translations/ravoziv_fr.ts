@@ -34513,6 +34513,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>Non repris tel quel : un symbole n&apos;a ni lettres accentuées ni lettres non latines</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>HORS DU PACK</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NON DÉCODABLE</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Seuls les fichiers du dossier du pack sonore ou de sa bibliothèque sont importés.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>Le fichier est endommagé ou dans un format que le moteur audio ne lit pas (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

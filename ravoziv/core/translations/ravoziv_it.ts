@@ -34477,6 +34477,22 @@ copre società quotate — solo azioni</translation>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>Non preso così come scritto: un simbolo non ha lettere accentate né lettere non latine</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>FUORI DAL PACCHETTO</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NON DECODIFICABILE</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Vengono importati solo i file nella cartella del pacchetto audio o nella sua libreria.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>Il file è danneggiato o non è in un formato letto dal motore audio (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

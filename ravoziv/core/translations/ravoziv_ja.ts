@@ -34486,6 +34486,22 @@ covers listed companies — equities only</source>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>入力どおりには使えません：シンボルにアクセント付きの文字やラテン文字以外の文字は使えません</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>パック外</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>デコード不可</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>サウンドパックのフォルダーまたはそのライブラリ内のファイルのみ取り込みます。</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>ファイルが破損しているか、オーディオエンジンが読める形式（wav、flac、mp3）ではありません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

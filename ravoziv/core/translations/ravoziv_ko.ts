@@ -34338,6 +34338,22 @@ covers listed companies — equities only</source>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>입력한 그대로 사용할 수 없습니다: 심볼에는 악센트가 있는 글자나 라틴 문자 외의 글자가 없습니다</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>팩 외부</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>디코딩 불가</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>사운드 팩 폴더나 그 라이브러리 안의 파일만 가져옵니다.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>파일이 손상되었거나 오디오 엔진이 읽는 형식(wav, flac, mp3)이 아닙니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34513,6 +34513,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>Não aceito como digitado: um símbolo não tem letras acentuadas nem letras não latinas</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>FORA DO PACOTE</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>NÃO DECODIFICÁVEL</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>Só são importados arquivos dentro da pasta do pacote de sons ou da sua biblioteca.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>O arquivo está danificado ou não está num formato que o mecanismo de áudio lê (wav, flac, mp3).</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

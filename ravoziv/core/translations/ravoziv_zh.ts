@@ -34342,6 +34342,22 @@ covers listed companies — equities only</source>
         <source>Not taken as typed: a symbol has no accented or non-Latin letters</source>
         <translation>无法按输入使用：代码不含带重音的字母或非拉丁字母</translation>
     </message>
+    <message>
+        <source>OUTSIDE THE PACK</source>
+        <translation>不在音效包内</translation>
+    </message>
+    <message>
+        <source>NOT DECODABLE</source>
+        <translation>无法解码</translation>
+    </message>
+    <message>
+        <source>Only files inside the sound pack&apos;s folder or its library are imported.</source>
+        <translation>仅导入音效包文件夹或其音效库中的文件。</translation>
+    </message>
+    <message>
+        <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
+        <translation>文件已损坏，或不是音频引擎可读取的格式（wav、flac、mp3）。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -304,6 +305,40 @@ TEST(GameFilmClip, StopLeavesNoFileAndARetakeKeepsBothClips) {
     EXPECT_TRUE(GameFilmWindow::clipFileName("ES", clock).startsWith("film-ES-"));
     EXPECT_TRUE(GameFilmWindow::clipFileName("", clock).startsWith("film-tape-"));
     EXPECT_TRUE(GameFilmWindow::clipFileName("/ES Z6", clock).startsWith("film--ES-Z6-"));
+}
+
+// The film silences the terminal while it films without touching the trader's sound switch:
+// a crash or a kill mid-film must not start the next session muted, nor unmute a trader who
+// had muted, and a settings load meanwhile does not break the silence.
+TEST(GameFilmClip, TheFilmsSilenceLeavesTheTradersSoundSwitchAsStored) {
+    FilmWorld world;
+    const QString dir = world.box.path("switch");
+    QDir().mkpath(dir);
+    SoundEngine& sound = SoundEngine::instance();
+    for (const bool mutedBefore : {false, true}) {
+        sound.setMuted(mutedBefore);
+        auto w = filmRoom(world);
+        bool mutedMeanwhile = false, mutedAfterALoad = false;
+        QVariant storedMeanwhile;
+        QString error;
+        const QString path = w->exportClip(spec(dir + QStringLiteral("/m%1.mp4").arg(mutedBefore), 1, 4.0), &error,
+                                           [&](int done, int) {
+                                               if (done == 3) {
+                                                   mutedMeanwhile = sound.muted();
+                                                   storedMeanwhile = QSettings().value(QStringLiteral("audio/enabled"));
+                                                   sound.reloadConfig();
+                                                   mutedAfterALoad = sound.muted();
+                                               }
+                                               return true;
+                                           });
+        ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(mutedMeanwhile) << mutedBefore;
+        EXPECT_TRUE(mutedAfterALoad) << mutedBefore;
+        EXPECT_EQ(storedMeanwhile.toBool(), !mutedBefore) << "what a start after a crash mid-film reads";
+        EXPECT_EQ(sound.muted(), mutedBefore);
+        EXPECT_EQ(QSettings().value(QStringLiteral("audio/enabled")).toBool(), !mutedBefore);
+    }
+    sound.setMuted(false);
 }
 
 TEST(GameFilmClip, TheWindowHoldsWhileItFilmsAndTheFilmStopsCleanlyIfTheWindowGoes) {

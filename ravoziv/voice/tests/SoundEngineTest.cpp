@@ -1,6 +1,8 @@
 // The engine's cues judged by what it renders: levels along the graph, clamps, jitter, the
 // cooldown, the one-shot limit, night damping and speech ducking, on an offline mix that
 // skips the headless guard.
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,38 @@ TEST(SoundEngineRender, ADamagedPickHandsTheCueToTheNextSource) {
         const std::vector<float> previewed = render(*t.engine, kRate / 5);
         EXPECT_NEAR(leftRms(previewed, 480) / (0.1 / std::sqrt(2.0)), 1.0, 0.02) << c.name;
         EXPECT_NEAR(upCrossings(previewed), 200, 4) << c.name << ": the preview plays the folder's cue";
+    }
+}
+
+// A cue's file as a setting or a shared workspace names it may be no file at all: a pipe (its
+// open would wait for ever for a writer and hold the terminal), or a folder. Such a pick is
+// passed over without being opened, and the next source sounds; so are the lab's audition and
+// measures of it.
+TEST(SoundEngineRender, APickThatIsNotAPlainFileIsPassedOverUnopened) {
+    const QByteArray whole = sineToneWav(1000, 0.1, 400, kRate);
+    for (const char* kind : {"pipe", "folder"}) {
+        OfflineEngine t;
+        const QString odd = t.sandbox.path(QStringLiteral("picks/stop.wav"));
+        QDir().mkpath(QFileInfo(odd).path());
+        if (QLatin1String(kind) == QLatin1String("pipe"))
+            ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(odd));
+        else
+            ASSERT_TRUE(QDir().mkpath(odd));
+        const QString folderCue = t.sandbox.writeFile(QStringLiteral("folder/order_stop_hit.wav"), whole);
+        QSettings().setValue(QStringLiteral("audio/folder"), t.sandbox.path(QStringLiteral("folder")));
+        QSettings().setValue(QStringLiteral("audio/master_volume"), 1.0);
+        pick(SoundEngine::OrderStopHit, odd);
+        t->reloadConfig();
+        SoundEngine::SourceTier tier = SoundEngine::Silent;
+        ASSERT_EQ(t->cueFilePath(SoundEngine::OrderStopHit, &tier), folderCue) << kind;
+        EXPECT_EQ(tier, SoundEngine::SoundFolder) << kind;
+        ASSERT_TRUE(t->play(SoundEngine::OrderStopHit)) << kind;
+        EXPECT_NEAR(upCrossings(render(*t.engine, kRate / 5)), 200, 4) << kind << ": the folder's 1 kHz cue";
+        EXPECT_FALSE(t->auditionFile(odd, 1.0f, QString())) << kind;
+        bool measured = true;
+        EXPECT_FLOAT_EQ(SoundEngine::computeNormalizedGain(odd, &measured), 1.0f) << kind;
+        EXPECT_FALSE(measured) << kind;
+        EXPECT_EQ(SoundEngine::fileDurationSecs(odd), 0.0) << kind;
     }
 }
 

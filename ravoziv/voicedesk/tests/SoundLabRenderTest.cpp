@@ -1,6 +1,9 @@
 // The sound lab as pictures in both interface themes: tables take the theme's ground, the
 // title keeps its amber, and category headers stand out in amber on either ground.
 #include <QApplication>
+#include <QDialog>
+#include <QScrollBar>
+#include <QTimer>
 #include <QHeaderView>
 #include <QSettings>
 #include <QStyleOptionViewItem>
@@ -17,6 +20,7 @@
 #include "voice/WavFile.h"
 #include "voicedesk/SoundLabWindow.h"
 #include "KeptPictures.h"
+#include "WidgetCaptionFit.h"
 
 using namespace quorvane;
 
@@ -35,18 +39,38 @@ int amberPixels(const QImage& img, const QRect& r) {
     return n;
 }
 
+// The lab on screen in the current theme and language, at a size it really opens at.
+void showLab(SoundLabWindow& lab, QSize size) {
+    retintInlineStyleSheets(&lab);
+    lab.resize(size);
+    lab.show();
+    QApplication::processEvents();
+}
+
 QImage renderLab(Theme theme) {
     applyTheme(theme);
     qApp->setStyleSheet(globalStyleSheet());
     SoundLabWindow lab;
-    retintInlineStyleSheets(&lab);
-    lab.resize(1240, 780);
-    lab.show();
-    QApplication::processEvents();
+    showLab(lab, {1240, 780});
     const QImage img = lab.grab().toImage();
     testkit::keepPicture(img, QStringLiteral("soundlab-%1.png")
                                   .arg(theme == Theme::Light ? QStringLiteral("light") : QStringLiteral("dark")));
     return img;
+}
+
+// Whether a cell's text shows whole in its column: the room is what the style gives an item's
+// text, less the margins the item view keeps on either side.
+bool cellShowsWhole(const QTreeWidget& tree, int column, const QString& text) {
+    QStyleOptionViewItem option;
+    option.initFrom(tree.viewport());
+    option.font = tree.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.rect = QRect(0, 0, tree.header()->sectionSize(column), 20);
+    const QRect room = tree.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &tree);
+    const int margin = tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1;
+    return option.fontMetrics.horizontalAdvance(text) <= room.width() - 2 * margin;
 }
 
 } // namespace
@@ -87,10 +111,7 @@ TEST(SoundLabRender, EachSourceShowsWholeInTheTradersLanguage) {
     for (const char* language : {"en", "it", "es", "de", "fr"}) {
         setCurrentLocale(QString::fromLatin1(language));
         SoundLabWindow lab;
-        retintInlineStyleSheets(&lab);
-        lab.resize(1398, 827);
-        lab.show();
-        QApplication::processEvents();
+        showLab(lab, {1398, 827});
         QTreeWidget* fabric = lab.fabricTreeForTest();
         QStringList shown;
         for (int h = 0; h < fabric->topLevelItemCount(); ++h)
@@ -99,16 +120,7 @@ TEST(SoundLabRender, EachSourceShowsWholeInTheTradersLanguage) {
                 if (shown.contains(text))
                     continue;
                 shown << text;
-                QStyleOptionViewItem option;
-                option.initFrom(fabric->viewport());
-                option.font = fabric->font();
-                option.fontMetrics = QFontMetrics(option.font);
-                option.features = QStyleOptionViewItem::HasDisplay;
-                option.text = text;
-                option.rect = QRect(0, 0, fabric->header()->sectionSize(2), 20);
-                const QRect room = fabric->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, fabric);
-                const int margin = fabric->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fabric) + 1;
-                EXPECT_LE(option.fontMetrics.horizontalAdvance(text), room.width() - 2 * margin)
+                EXPECT_TRUE(cellShowsWhole(*fabric, 2, text))
                     << language << ": \"" << text.toStdString() << "\" in " << fabric->header()->sectionSize(2) << " px";
             }
         EXPECT_GE(shown.size(), 3) << language << ": " << shown.join(", ").toStdString();
@@ -120,4 +132,59 @@ TEST(SoundLabRender, EachSourceShowsWholeInTheTradersLanguage) {
     qApp->setStyleSheet(QString());
     QSettings().remove(QStringLiteral("audio"));
     SoundEngine::instance().reloadConfig();
+}
+
+// The import dialog as it opens over the lab, in each desk language: every target and status
+// of a pack's rows reads whole (a rejected row's reason is what the trader decides by), and the
+// list does not scroll sideways at the dialog's opening size.
+TEST(SoundLabRender, TheImportDialogShowsEachRowWholeInTheTradersLanguage) {
+    testkit::Sandbox sandbox;
+    const QByteArray tone = sineToneWav(440, 0.3, 200, 22050);
+    sandbox.writeFile(QStringLiteral("pack/fill.wav"), tone);
+    sandbox.writeFile(QStringLiteral("pack/alt.wav"), tone);
+    sandbox.writeFile(QStringLiteral("pack/broken.wav"), QByteArray(2048, '\x5a'));
+    sandbox.writeFile(QStringLiteral("pack/bell.ogg"), "OggS");
+    sandbox.writeFile(QStringLiteral("elsewhere.wav"), tone);
+    const QString manifest = sandbox.writeFile(QStringLiteral("pack/pack.json"), R"({
+        "events": [
+            {"key": "order_stop_hit", "file": "fill.wav", "alternates": ["alt.wav"]},
+            {"key": "session_pre_open", "file": "broken.wav"},
+            {"key": "flatten", "file": "../elsewhere.wav"},
+            {"key": "alert_critical", "file": "bell.ogg"},
+            {"key": "disconnect", "file": "gone.wav"},
+            {"key": "order_fil", "file": "fill.wav"}],
+        "ambient": ["fill.wav", "alt.wav"],
+        "boot": [{"stage": 5, "file": "fill.wav"}, {"stage": 9, "file": "fill.wav"}]})");
+    sandbox.setEnv("QUORVANE_DIVARUV_MANIFEST", manifest.toUtf8());
+    applyTheme(Theme::Dark);
+    qApp->setStyleSheet(globalStyleSheet());
+    for (const char* language : {"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(language));
+        SoundLabWindow lab;
+        showLab(lab, {1240, 780});
+        bool seen = false;
+        QTimer::singleShot(0, &lab, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QApplication::processEvents();
+            seen = true;
+            auto* list = dialog->findChild<QTreeWidget*>();
+            ASSERT_NE(list, nullptr);
+            testkit::keepPicture(dialog->grab().toImage(), QStringLiteral("soundlab-import-%1.png").arg(QLatin1String(language)));
+            ASSERT_EQ(list->topLevelItemCount(), 11);
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                for (int column : {0, 2})
+                    EXPECT_TRUE(cellShowsWhole(*list, column, list->topLevelItem(i)->text(column)))
+                        << language << ": \"" << list->topLevelItem(i)->text(column).toStdString() << "\" in "
+                        << list->header()->sectionSize(column) << " px";
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << language;
+            EXPECT_TRUE(testkit::captionsCutShort(*dialog).isEmpty())
+                << language << ": " << testkit::captionsCutShort(*dialog).join("; ").toStdString();
+            dialog->reject();
+        });
+        lab.onImportManifestClicked();
+        EXPECT_TRUE(seen) << language;
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    qApp->setStyleSheet(QString());
 }

@@ -417,6 +417,90 @@ TEST(SoundLabManifest, UnknownKeysAlternatesBootStagesOggAndResolution) {
     EXPECT_FALSE(QSettings().contains(QStringLiteral("audio/event/error/file")));
 }
 
+// A pack from elsewhere can only point at its own files, and only at sounds: a file outside
+// its folder (by "../", an absolute path or a link), a damaged, cut-off or foreign file is shown
+// with its reason, cannot be checked, and the trader's earlier cue stays.
+TEST(SoundLabManifest, FilesOutsideThePackOrNotSoundsAreRefusedAndTheEarlierCueStays) {
+    LabLibrary lib;
+    const QString outside = lib.sandbox.writeFile(QStringLiteral("private/outside.wav"), sineToneWav(440, 0.3, 200, 22050));
+    ASSERT_TRUE(QFile::link(outside, lib.file("linked.wav")));
+    const QByteArray tone = sineToneWav(440, 0.3, 200, 22050);
+    lib.sandbox.writeFile(QStringLiteral("lib/damaged.wav"), QByteArray(4096, '\x5a'));
+    lib.sandbox.writeFile(QStringLiteral("lib/cut.wav"), tone.left(200));
+    lib.sandbox.writeFile(QStringLiteral("lib/bell.aiff"), QByteArray("FORM\0\0\0\x10" "AIFFCOMM", 16) + QByteArray(64, '\1'));
+    lib.sandbox.writeFile(QStringLiteral("lib/Glocke_\u00e9t\u00e9_\u9418.wav"), tone);
+    const struct {
+        const char* key;
+        QString file;
+        const char* status;
+    } cases[] = {
+        {"order_submit", QStringLiteral("../private/outside.wav"), "OUTSIDE THE PACK"},
+        {"order_fill", outside, "OUTSIDE THE PACK"},
+        {"order_reject", QStringLiteral("linked.wav"), "OUTSIDE THE PACK"},
+        {"order_cancel", QStringLiteral("damaged.wav"), "NOT DECODABLE"},
+        {"connect", QStringLiteral("cut.wav"), "NOT DECODABLE"},
+        {"disconnect", QStringLiteral("bell.aiff"), "NOT DECODABLE"},
+        {"reconnect", QStringLiteral("Glocke_\u00e9t\u00e9_\u9418.wav"), "OK"},
+        {"flatten", lib.file("mid.wav"), "OK"},
+    };
+    QJsonArray events;
+    for (const auto& c : cases)
+        events.append(QJsonObject{{QStringLiteral("key"), QLatin1String(c.key)}, {QStringLiteral("file"), c.file}});
+    const QString path =
+        lib.sandbox.writeFile(QStringLiteral("lib/pack.json"), QJsonDocument(QJsonObject{{QStringLiteral("events"), events}}).toJson());
+    const QString earlier = lib.file("cues/quiet.wav");
+    for (const auto& c : cases)
+        QSettings().setValue(QStringLiteral("audio/event/%1/file").arg(QLatin1String(c.key)), earlier);
+
+    SoundLabWindow lab;
+    ASSERT_TRUE(lab.stageManifest(path));
+    const auto& rows = lab.stagedRows();
+    ASSERT_EQ(rows.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const bool ok = QLatin1String(cases[i].status) == QLatin1String("OK");
+        EXPECT_EQ(rows[i].fileOk, ok) << cases[i].key;
+        EXPECT_EQ(rows[i].accepted, ok) << cases[i].key;
+        EXPECT_EQ(rows[i].outsidePack, QLatin1String(cases[i].status) == QLatin1String("OUTSIDE THE PACK")) << cases[i].key;
+        EXPECT_EQ(rows[i].undecodable, QLatin1String(cases[i].status) == QLatin1String("NOT DECODABLE")) << cases[i].key;
+        lab.setStagedAccepted(int(i), true); // a check forced on a refused row still writes nothing
+    }
+    EXPECT_EQ(lab.applyStaged(), 2);
+    QSettings s;
+    for (const auto& c : cases) {
+        const QString written = s.value(QStringLiteral("audio/event/%1/file").arg(QLatin1String(c.key))).toString();
+        if (QLatin1String(c.status) == QLatin1String("OK"))
+            EXPECT_NE(written, earlier) << c.key;
+        else
+            EXPECT_EQ(written, earlier) << c.key << " lost the earlier cue";
+    }
+    const QString named = lib.root + QStringLiteral("/Glocke_\u00e9t\u00e9_\u9418.wav");
+    EXPECT_EQ(s.value(QStringLiteral("audio/event/reconnect/file")).toString(), named);
+    bool measured = false;
+    EXPECT_NEAR(s.value(QStringLiteral("audio/event/reconnect/gain")).toFloat(), SoundEngine::computeNormalizedGain(named, &measured), 1e-4);
+    EXPECT_TRUE(measured) << "a name beyond ASCII is decoded like any other";
+}
+
+// A truncated manifest, or a file far too large to be one, is not read, and nothing is staged.
+TEST(SoundLabManifest, ATruncatedOrHugeManifestIsNotRead) {
+    LabLibrary lib;
+    const QByteArray whole = QJsonDocument(QJsonObject{
+        {QStringLiteral("events"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("alert")},
+                                                          {QStringLiteral("file"), QStringLiteral("mid.wav")}}}}})
+                                 .toJson();
+    QByteArray huge = "{\"events\": [], \"pad\": \"";
+    huge.append(QByteArray(5 * 1024 * 1024, 'x')).append("\"}");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {{"whole.json", whole, true}, {"cut.json", whole.left(whole.size() / 2), false}, {"huge.json", huge, false}};
+    SoundLabWindow lab;
+    for (const auto& c : cases) {
+        EXPECT_EQ(lab.stageManifest(lib.sandbox.writeFile(QStringLiteral("lib/") + QLatin1String(c.name), c.bytes)), c.read) << c.name;
+        EXPECT_EQ(lab.stagedRows().isEmpty(), !c.read) << c.name;
+    }
+}
+
 TEST(SoundLabManifest, TheManifestIsFoundByTheVariableOrBesideTheResources) {
     testkit::Sandbox sandbox;
     const QString m = sandbox.writeFile(QStringLiteral("m.json"), "{}");
