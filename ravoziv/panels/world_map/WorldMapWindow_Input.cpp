@@ -104,6 +104,7 @@ void WorldMapWindow::mousePressEvent(QMouseEvent* event) {
             requestRepaint();
             return;
         }
+        endFlightHere();
         m_dragging = true;
         setCursor(Qt::ClosedHandCursor);
         m_pressPos = p;
@@ -242,6 +243,7 @@ void WorldMapWindow::wheelEvent(QWheelEvent* event) {
         requestRepaint();
         return;
     }
+    endFlightHere();
     const double factor = std::pow(1.2, d);
     if (m_view.globeMode) {
         const double zoom = std::clamp(m_view.globeZoom * factor, 0.6, 14.0);
