@@ -323,6 +323,7 @@ void WorldMapWindow::keyPressEvent(QKeyEvent* event) {
         m_builtinLayerOn[index] = !m_builtinLayerOn[index];
         saveState();
     } else if (key == Qt::Key_G) {
+        endFlightHere();
         m_view.globeMode = !m_view.globeMode;
         m_viewFitted = false;
         saveState();

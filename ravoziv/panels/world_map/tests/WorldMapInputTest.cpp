@@ -257,8 +257,8 @@ TEST(WorldMapInput, WheelLimitsAndTheGlobeDrag) {
     EXPECT_NEAR(globe->view().globeZoom, 2.4, 1e-9);
 }
 
-// A trader who takes hold of the map while it flies somewhere (a search result, a sessions row)
-// has it from that moment: the flight's next steps do not pull the view back along its path, and
+// A trader who takes hold of the map while it flies somewhere (a search result, a sessions row),
+// or switches between the globe and the flat map, has it from that moment: the flight's next steps do not pull the view back along its path, and
 // the country it flew to is chosen as if it had arrived.
 TEST(WorldMapInput, ADragOrAWheelTurnTakesTheMapFromARunningFlight) {
     MapService net;
@@ -274,6 +274,12 @@ TEST(WorldMapInput, ADragOrAWheelTurnTakesTheMapFromARunningFlight) {
              releaseAt(m, 800, 450);
          }},
         {"a wheel turn on the globe", true, [](WorldMapWindow& m) { wheelAt(m, 720, 450, -3); }},
+        {"the globe switched off with its key", true,
+         [](WorldMapWindow& m) {
+             QKeyEvent g(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
+             QApplication::sendEvent(&m, &g);
+             ASSERT_FALSE(m.view().globeMode);
+         }},
         {"a drag on the flat map", false,
          [](WorldMapWindow& m) {
              pressAt(m, 700, 450);
