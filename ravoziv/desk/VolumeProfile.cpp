@@ -24,13 +24,21 @@ VolumeProfile computeVolumeProfile(const std::vector<QuorvaneBar>& bars) {
     if (!(p.high - p.low >= 1e-6 * size) || !(p.high > p.low))
         p.high = p.low + 1;
     const double width = p.width();
+    // A price on a bucket's edge belongs to the bucket above it. On a grid of ticks the edges
+    // are prices (a range of 30 cents, a cent a bucket), and the quotient comes out a hair under
+    // the edge's number as often as not: 100.21 filed a cent low and split its volume into 100.20.
+    const auto bucketOf = [&](double price) {
+        const double q = (price - p.low) / width;
+        const double edge = std::round(q);
+        return int(std::fabs(q - edge) < 1e-9 * n ? edge : q);
+    };
     for (const QuorvaneBar& b : bars) {
         const double top = std::min(b.high, p.high);
         const double bottom = std::max(b.low, p.low);
         if (!(top > bottom))
             continue;
-        const int lower = std::clamp(int((bottom - p.low) / width), 0, n - 1);
-        int upper = std::max(int((top - p.low) / width), 0);
+        const int lower = std::clamp(bucketOf(bottom), 0, n - 1);
+        int upper = std::max(bucketOf(top), 0);
         if (upper < lower)
             continue;
         upper = std::min(upper, n - 1);

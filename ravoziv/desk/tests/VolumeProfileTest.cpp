@@ -94,6 +94,21 @@ TEST(VolumeProfileMath, Cases) {
         EXPECT_DOUBLE_EQ(computeVolumeProfile({bar(0.00001234, 0.00001234, 50)}).high, 1.00001234)
             << "and a coin that never moved is still flat";
     }
+    {
+        SCOPED_TRACE("a penny stock whose buckets are a cent each: a price on a bucket's edge is in that bucket");
+        // 100.00..100.30: bucket i covers 100.00 + i cents up to the next cent. 100.21 - 100 over
+        // a width of 0.3 / 30 comes out a hair under 21 in doubles, and so did 100.07's 7.
+        const VolumeProfile p = computeVolumeProfile({bar(100.00, 100.005, 0), bar(100.295, 100.30, 0),
+                                                      bar(100.21, 100.215, 90), bar(100.07, 100.075, 60)});
+        EXPECT_DOUBLE_EQ(p.buckets[21], 90);
+        EXPECT_DOUBLE_EQ(p.buckets[20], 0);
+        EXPECT_DOUBLE_EQ(p.buckets[7], 60);
+        EXPECT_DOUBLE_EQ(p.buckets[6], 0);
+        EXPECT_EQ(p.poc, 21);
+        EXPECT_NEAR(p.pocPrice(), 100.215, 1e-9);
+        EXPECT_EQ(p.valueHigh, 29) << "90 of 150 is under 70%: the empty buckets above tie and come first";
+        EXPECT_EQ(p.valueLow, 7);
+    }
     EXPECT_EQ(computeVolumeProfile({}).poc, -1);
 }
 

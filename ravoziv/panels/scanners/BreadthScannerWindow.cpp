@@ -206,12 +206,15 @@ void BreadthScannerWindow::onIndicesFetched(const QByteArray& bytes) {
     for (const QJsonValue& v : root->value(QLatin1String("indices")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
-        if (symbol.isEmpty())
+        // An element without a price is no index: read as 0 it showed a level of 0.00 and its
+        // change over a previous close below zero as a fall of 100%.
+        const QJsonValue price = o.value(QLatin1String("last_price"));
+        if (symbol.isEmpty() || !price.isDouble())
             continue;
-        const double last = o.value(QLatin1String("last_price")).toDouble();
+        const double last = price.toDouble();
         const double change = o.value(QLatin1String("change")).toDouble();
         const double prev = last - change;
-        bySymbol.insert(symbol, {symbol, last, std::fabs(prev) > 1e-9 ? change / prev * 100 : 0.0, false});
+        bySymbol.insert(symbol, {symbol, last, prev > 1e-9 ? change / prev * 100 : 0.0, false});
     }
     std::vector<Idx> strip;
     for (const char* s : {"SPX", "NDX", "RUT", "VIX", "DXY"}) {

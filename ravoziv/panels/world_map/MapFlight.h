@@ -13,6 +13,8 @@ public:
     void begin(const MapView& view, double lon, double lat, int countryIndex);
     // One step of the flight into `view`; the flight ends at its last step.
     void step(MapView& view);
+    // Ends the flight where the view stands.
+    void stop() { m_active = false; }
     bool active() const { return m_active; }
     int countryIndex() const { return m_countryIndex; }
 

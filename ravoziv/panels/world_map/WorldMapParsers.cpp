@@ -460,7 +460,9 @@ ParseResult indices(WorldMapData& d, const QByteArray& bytes, int choroplethMode
     quotes.reserve(size_t(items.size()));
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
-        if (o.value(QLatin1String("last_price")).isNull())
+        // A quote without a price is none, whatever else it carries: read as 0 it was painted
+        // at 0.00, and its change over a previous close below zero as a fall of 100%.
+        if (!o.value(QLatin1String("last_price")).isDouble())
             continue;
         IndexQuote q;
         q.symbol = text(o, "symbol");
@@ -481,9 +483,11 @@ ParseResult indices(WorldMapData& d, const QByteArray& bytes, int choroplethMode
             q.changePct = pct;
         } else {
             const double c = change.isDouble() ? change.toDouble() : 0.0;
-            if (std::fabs(q.last - c) > 1e-9)
+            // An index's previous close is above zero; a change that leaves none is no base
+            // to divide by.
+            if (q.last - c > 1e-9)
                 q.changePct = c / (q.last - c);
-            else if (!pctNull)
+            else if (changePct.isDouble())
                 q.changePct = pct;
             else
                 continue;

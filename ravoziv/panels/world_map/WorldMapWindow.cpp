@@ -464,19 +464,29 @@ void WorldMapWindow::stepFly() {
         return;
     }
     m_flight.step(m_view);
-    if (!m_flight.active()) {
-        m_flyTimer->stop();
-        const int landed = m_flight.countryIndex();
-        if (landed >= 0 && landed < int(m_countries.size())) {
-            m_selectedCountry = landed;
-            if (m_bus) {
-                const QString ticker = m_data.countryEtf.value(m_countries[size_t(landed)].iso2.toUpper());
-                if (!ticker.isEmpty())
-                    m_bus->setSymbol(ticker);
-            }
+    if (!m_flight.active())
+        landFlight();
+    requestRepaint();
+}
+
+void WorldMapWindow::endFlightHere() {
+    if (!m_flight.active())
+        return;
+    m_flight.stop();
+    landFlight();
+}
+
+void WorldMapWindow::landFlight() {
+    m_flyTimer->stop();
+    const int landed = m_flight.countryIndex();
+    if (landed >= 0 && landed < int(m_countries.size())) {
+        m_selectedCountry = landed;
+        if (m_bus) {
+            const QString ticker = m_data.countryEtf.value(m_countries[size_t(landed)].iso2.toUpper());
+            if (!ticker.isEmpty())
+                m_bus->setSymbol(ticker);
         }
     }
-    requestRepaint();
 }
 
 } // namespace quorvane

@@ -229,6 +229,11 @@ public slots:
     void maybeStartMapGl();
     void onMapGpuUnavailable();
     void stepFly();
+    // The trader took hold of the view (a drag, a wheel turn, the switch between the globe and
+    // the flat map): the flight stops where the view stands and lands there, so the country it
+    // was flying to is still the one chosen.
+    void endFlightHere();
+    void landFlight();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

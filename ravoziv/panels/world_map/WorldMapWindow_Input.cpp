@@ -104,6 +104,7 @@ void WorldMapWindow::mousePressEvent(QMouseEvent* event) {
             requestRepaint();
             return;
         }
+        endFlightHere();
         m_dragging = true;
         setCursor(Qt::ClosedHandCursor);
         m_pressPos = p;
@@ -242,6 +243,7 @@ void WorldMapWindow::wheelEvent(QWheelEvent* event) {
         requestRepaint();
         return;
     }
+    endFlightHere();
     const double factor = std::pow(1.2, d);
     if (m_view.globeMode) {
         const double zoom = std::clamp(m_view.globeZoom * factor, 0.6, 14.0);
@@ -321,6 +323,7 @@ void WorldMapWindow::keyPressEvent(QKeyEvent* event) {
         m_builtinLayerOn[index] = !m_builtinLayerOn[index];
         saveState();
     } else if (key == Qt::Key_G) {
+        endFlightHere();
         m_view.globeMode = !m_view.globeMode;
         m_viewFitted = false;
         saveState();

@@ -656,6 +656,7 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
          }},
         {label("GLOBE 3D"), rgba(kAccent), m_view.globeMode, -1,
          [this] {
+             endFlightHere();
              m_view.globeMode = !m_view.globeMode;
              m_viewFitted = false;
          }},

@@ -164,8 +164,14 @@ TEST_F(BreadthScannerTest, StatusAcrossFailuresAndGoodReplies) {
     EXPECT_EQ(w->indices()[1].changePct, 0.0) << "no previous close, no division";
     EXPECT_EQ(w->indices()[2].symbol, "DXY");
     EXPECT_TRUE(w->indices()[2].showLevel);
+    // No price is no index, rather than 0 and a change of -100% over a previous close of -50;
+    // a change past the price leaves no previous close either.
+    w->onIndicesFetched(R"({"indices":[{"symbol":"SPX","change":50},{"symbol":"NDX","last_price":40,"change":50}]})");
+    ASSERT_EQ(w->indices().size(), 1u);
+    EXPECT_EQ(w->indices()[0].symbol, "NDX");
+    EXPECT_EQ(w->indices()[0].changePct, 0.0);
     w->onIndicesFetched("not json");
-    EXPECT_EQ(w->indices().size(), 3u);
+    EXPECT_EQ(w->indices().size(), 1u);
     w->onIndicesFetched("{}");
     EXPECT_TRUE(w->indices().empty());
 }

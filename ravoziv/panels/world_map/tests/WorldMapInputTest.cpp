@@ -257,6 +257,60 @@ TEST(WorldMapInput, WheelLimitsAndTheGlobeDrag) {
     EXPECT_NEAR(globe->view().globeZoom, 2.4, 1e-9);
 }
 
+// A trader who takes hold of the map while it flies somewhere (a search result, a sessions row),
+// or switches between the globe and the flat map, has it from that moment: the flight's next steps do not pull the view back along its path, and
+// the country it flew to is chosen as if it had arrived.
+TEST(WorldMapInput, ADragOrAWheelTurnTakesTheMapFromARunningFlight) {
+    MapService net;
+    const struct {
+        const char* what;
+        bool globe;
+        std::function<void(WorldMapWindow&)> take;
+    } cases[] = {
+        {"a drag on the globe", true,
+         [](WorldMapWindow& m) {
+             pressAt(m, 700, 450);
+             moveTo(m, 800, 450);
+             releaseAt(m, 800, 450);
+         }},
+        {"a wheel turn on the globe", true, [](WorldMapWindow& m) { wheelAt(m, 720, 450, -3); }},
+        {"the globe switched off with its key", true,
+         [](WorldMapWindow& m) {
+             QKeyEvent g(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
+             QApplication::sendEvent(&m, &g);
+             ASSERT_FALSE(m.view().globeMode);
+         }},
+        {"a drag on the flat map", false,
+         [](WorldMapWindow& m) {
+             pressAt(m, 700, 450);
+             moveTo(m, 640, 420);
+             releaseAt(m, 640, 420);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto map = quietMap(nullptr, c.globe);
+        map->viewForTest().globeZoom = 2;
+        map->viewForTest().flatZoom = 3;
+        int japan = -1;
+        for (size_t i = 0; i < map->countries().size(); ++i)
+            if (map->countries()[i].iso2 == QLatin1String("JP"))
+                japan = int(i);
+        ASSERT_GE(japan, 0);
+        map->flyToLonLat(138, 36, japan);
+        ASSERT_TRUE(map->flying());
+        c.take(*map);
+        EXPECT_EQ(map->selectedCountry(), japan) << "the country flown to is still the one chosen";
+        const worldmap::MapView taken = map->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !map->flying(); }, 60000));
+        EXPECT_DOUBLE_EQ(map->view().globeCenterLon, taken.globeCenterLon);
+        EXPECT_DOUBLE_EQ(map->view().globeCenterLat, taken.globeCenterLat);
+        EXPECT_DOUBLE_EQ(map->view().globeZoom, taken.globeZoom);
+        EXPECT_DOUBLE_EQ(map->view().flatPanX, taken.flatPanX);
+        EXPECT_DOUBLE_EQ(map->view().flatPanY, taken.flatPanY);
+    }
+}
+
 TEST(WorldMapInput, TooltipFlipsAtTheRightEdgeAndStaysBelowTheHeader) {
     MapService net;
     auto map = quietMap(nullptr);

@@ -268,6 +268,14 @@ TEST(WorldMapParsers, IndexQuotesTakeTheirChange) {
         {R"({"symbol":"FTSE","last_price":8000})", true, 0.0},
         {R"({"symbol":"FTSE","last_price":null,"change":1})", false, 0},
         {R"({"last_price":100,"change":1})", false, 0},
+        // No price is no quote: it was read as 0 and its change over a previous close of -50
+        // as -100%, a crash painted over the country and on the board at 0.00.
+        {R"({"symbol":"SPX","change":50})", false, 0},
+        {R"({"symbol":"SPX","last_price":"n/a","change":50,"change_pct":0.01})", false, 0},
+        // A change as large as the price leaves no previous close to divide by: the fraction
+        // given is taken, and without one the quote says nothing.
+        {R"({"symbol":"SPX","last_price":40,"change":50,"change_pct":0.01})", true, 0.01},
+        {R"({"symbol":"SPX","last_price":40,"change":50})", false, 0},
     };
     for (const auto& c : cases) {
         WorldMapData d;
