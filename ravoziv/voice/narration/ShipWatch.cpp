@@ -184,6 +184,20 @@ void ShipWatch::setFocusSymbol(const QString& symbol) {
     const QString up = symbol.toUpper();
     if (up == focusSymbol)
         return;
+    // What was gathered or queued of the old market is not said once the trader watches another:
+    // heard after the switch, it would be taken for news of the new one.
+    if (!focusSymbol.isEmpty()) {
+        const QString old = focusSymbol;
+        pending.removeIf([&old](const Observation& o) { return o.symbol == old; });
+        squawk().withdrawShipWatch(old);
+        // The tape read so far is the old market's, its closed blocks and the one still open:
+        // its next run would say them under the new one's name.
+        tapeDetector.reset();
+        tapeLane.reset();
+        tapeEvents.clear();
+        tapeSpoken.clear();
+        lastTradeSteadyMs = 0;
+    }
     focusSymbol = up;
     // A symbol's prints are read only while it is the focus: the side of its levels and the
     // pushes into them are from the last time it was, and a cross made while the trader watched
