@@ -209,7 +209,7 @@
     </message>
     <message>
         <source>plus</source>
-        <translation>plus</translation>
+        <translation>más</translation>
     </message>
     <message>
         <source>tick</source>

@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>plus</source>
-        <translation>plus</translation>
+        <translation>mais</translation>
     </message>
     <message>
         <source>tick</source>

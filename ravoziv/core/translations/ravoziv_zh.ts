@@ -209,7 +209,7 @@
     </message>
     <message>
         <source>plus</source>
-        <translation>加</translation>
+        <translation>正</translation>
     </message>
     <message>
         <source>tick</source>
