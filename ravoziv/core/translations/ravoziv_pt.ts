@@ -34445,6 +34445,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>Aguardando sua confiança: %1. Revise-os em %2.</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Avisos curtos de mesa: «Executado — ES, dois a sete mil duzentos e quarenta e oito.», «ES atravessa sete mil duzentos e cinquenta.» Os avisos de operações interrompem qualquer outra fala e nunca são limitados; os avisos de mercado esperam o espaçamento acima, um aviso por evento de mercado. A fala abaixa o som de fundo e obedece ao interruptor geral de som. Também pode ser ligado no menu de clique direito do chip ♪.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34274,6 +34274,10 @@ covers listed companies — equities only</source>
         <source>Waiting for your trust: %1. Review them under %2.</source>
         <translation>等待您的信任：%1。请在 %2 中查看。</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;简洁的交易台播报：“成交 — ES，两手，七千二百四十八。”“ES 突破七千二百五十。”交易播报会打断其他语音，且从不限频；行情播报按上方的间隔排队，每个行情事件播报一次。播报时背景音会压低，并服从声音总开关。也可在 ♪ 标签的右键菜单中开关。&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
