@@ -796,6 +796,7 @@ TEST(ShipWatchNarrator, NothingOfTheOldMarketIsSaidAfterASymbolSwitch) {
     n.wall += 3000;
     n.watch.observe(QStringLiteral("imbalance"), QStringLiteral("ES"), QStringLiteral("the S and P, bids outweigh offers, four to one."));
     n.watch.setFocusSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(n.watch.pendingObservationsForTest(), 0);
     n.wall += 600;
     n.watch.narrateNow();
     n.rig.voice->finish();
@@ -806,6 +807,10 @@ TEST(ShipWatchNarrator, NothingOfTheOldMarketIsSaidAfterASymbolSwitch) {
     n.wall += 600;
     n.watch.narrateNow();
     EXPECT_EQ(n.drain(), QStringList{QStringLiteral("the Nasdaq crossed below the flip.")});
+    // A day move names its market and stays true after a switch.
+    n.watch.observe(QStringLiteral("move"), QStringLiteral("NQ"), QStringLiteral("the Nasdaq up 1.2 percent on the day."));
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(n.watch.pendingTextsForTest(), QStringList{QStringLiteral("the Nasdaq up 1.2 percent on the day.")});
 }
 
 // A block of the S and P closed by its last print just before the trader moves to the Nasdaq:
