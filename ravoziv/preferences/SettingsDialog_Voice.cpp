@@ -252,7 +252,9 @@ void SettingsDialog::loadVoiceTab() {
     // Read the way the wake word itself reads it, so the box shows whether it listens.
     m_wakeWord->setChecked(prefs::storedFlag(regv(store, QLatin1String(kWakeWordEnabledKey), false), false));
 
-    m_squawkEnabled->setChecked(prefs::storedFlag(regv(store, QStringLiteral("squawk/enabled"), false), false));
+    // Read as the squawk reads it: a missing key (a restored tab) speaks, so the box shows it on
+    // and OK does not switch the callouts off behind the trader's back.
+    m_squawkEnabled->setChecked(prefs::storedFlag(regv(store, QStringLiteral("squawk/enabled"), true), true));
     const char* tierKeys[3] = {"squawk/p0_enabled", "squawk/p1_enabled", "squawk/p2_enabled"};
     for (int t = 0; t < 3; ++t)
         m_squawkTier[t]->setChecked(prefs::storedFlag(regv(store, QLatin1String(tierKeys[t]), true), true));

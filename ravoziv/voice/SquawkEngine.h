@@ -99,6 +99,9 @@ public:
     void announceSessionMark(const QString& markId, const QString& fallbackLine);
     void announceMilestone(const QString& milestoneId, const QString& line);
     void announceShipWatch(const QString& category, const QString& symbol, const QString& line, Tier tier);
+    // Withdraws the narration of a symbol still waiting to be said: the narrator's focus moved on
+    // and news of the old market would come to the trader as news of the one he now watches.
+    void withdrawShipWatch(const QString& symbol);
     // What a ship line is to the trader: a line said to him, or a question the desk waits on for
     // his answer ("Say yes to close the chart.").
     enum class ShipLine { Said, Question };

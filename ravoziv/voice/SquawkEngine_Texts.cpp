@@ -257,6 +257,17 @@ void SquawkEngine::announceShipWatch(const QString& category, const QString& sym
     submit(Narration, tier, QStringLiteral("watch:%1:%2").arg(category, symbol.toUpper()), [line] { return line; });
 }
 
+void SquawkEngine::withdrawShipWatch(const QString& symbol) {
+    const QString up = symbol.toUpper();
+    if (up.isEmpty())
+        return;
+    // A market-wide line (a headline, an economic release) has no symbol and stays.
+    queue.removeIf([&up](const QueueItem& item) {
+        return item.type == Narration && item.key.startsWith(QLatin1String("watch:")) &&
+               item.key.section(QLatin1Char(':'), 2) == up;
+    });
+}
+
 quint64 SquawkEngine::announceShipSpeak(const QString& line, ShipLine kind) {
     const QString l = line.trimmed();
     if (l.isEmpty())

@@ -35209,6 +35209,10 @@ covers listed companies — equities only</source>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>الملف تالف أو ليس بصيغة يقرؤها محرك الصوت (wav، flac، mp3).</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;تنبيهات مكتب مقتضبة: &quot;تم التنفيذ — ES، عقدان عند سبعة آلاف ومئتين وثمانية وأربعين.&quot;، &quot;ES يخترق سبعة آلاف ومئتين وخمسين.&quot; تنبيهات الصفقات تقطع أي كلام آخر ولا يُحدّ تكرارها أبدًا؛ تنبيهات السوق تنتظر الفاصل المضبوط أعلاه، تنبيه واحد لكل حدث في السوق. يخفض الكلام صوت الخلفية ويتبع مفتاح الصوت الرئيسي. يمكن تبديله أيضًا من قائمة النقر بزر الفأرة الأيمن على شارة ♪.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34481,6 +34481,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>Die Datei ist beschädigt oder in keinem Format, das die Audio-Engine liest (wav, flac, mp3).</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Knappe Desk-Ansagen: „Ausgeführt — ES, zwei bei siebentausendzweihundertachtundvierzig.“, „ES durch siebentausendzweihundertfünfzig.“ Trade-Ansagen unterbrechen jede andere Sprache und werden nie gedrosselt; Marktansagen warten den oben eingestellten Abstand ab, eine Ansage je Marktereignis. Beim Sprechen wird der Hintergrundklang leiser, und der Hauptschalter für Ton gilt auch hier. Auch über das Rechtsklickmenü des ♪-Chips umschaltbar.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

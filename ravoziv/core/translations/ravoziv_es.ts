@@ -209,7 +209,7 @@
     </message>
     <message>
         <source>plus</source>
-        <translation>plus</translation>
+        <translation>más</translation>
     </message>
     <message>
         <source>tick</source>
@@ -34340,6 +34340,10 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>El archivo está dañado o no tiene un formato que el motor de audio lea (wav, flac, mp3).</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Avisos breves de mesa: «Ejecutado — ES, dos a siete mil doscientos cuarenta y ocho.», «ES atraviesa siete mil doscientos cincuenta.» Los avisos de operaciones interrumpen cualquier otra voz y nunca se limitan; los avisos de mercado esperan el espaciado de arriba, un aviso por evento de mercado. La voz baja el sonido de fondo y obedece al interruptor general de sonido. También se activa desde el menú de clic derecho del chip ♪.&lt;/small&gt;</translation>
     </message>
 </context>
 <context>

@@ -34529,6 +34529,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>Le fichier est endommagé ou dans un format que le moteur audio ne lit pas (wav, flac, mp3).</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Annonces brèves de salle des marchés : « Exécuté — ES, deux à sept mille deux cent quarante-huit. », « ES franchit sept mille deux cent cinquante. » Les annonces de trades interrompent toute autre parole et ne sont jamais limitées ; les annonces de marché attendent l’espacement réglé ci-dessus, une annonce par événement de marché. La parole baisse le fond sonore et suit l’interrupteur général du son. Aussi activable depuis le menu clic droit de la puce ♪.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

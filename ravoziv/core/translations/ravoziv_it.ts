@@ -34493,6 +34493,10 @@ copre società quotate — solo azioni</translation>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>Il file è danneggiato o non è in un formato letto dal motore audio (wav, flac, mp3).</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Annunci brevi da sala operativa: «Eseguito — ES, due a settemiladuecentoquarantotto.», «ES attraversa settemiladuecentocinquanta.» Gli annunci dei trade interrompono qualsiasi altra voce e non sono mai limitati; gli annunci di mercato attendono la spaziatura impostata sopra, un annuncio per evento di mercato. La voce abbassa il sottofondo e rispetta l&apos;interruttore generale dell&apos;audio. Attivabile anche dal menu del clic destro sul chip ♪.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

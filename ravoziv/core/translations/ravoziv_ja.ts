@@ -34502,6 +34502,10 @@ covers listed companies — equities only</source>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>ファイルが破損しているか、オーディオエンジンが読める形式（wav、flac、mp3）ではありません。</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;簡潔なデスク読み上げ：「約定 — ES、二枚、七千二百四十八。」「ES、七千二百五十を突破。」取引の読み上げは他の音声に割り込み、頻度制限を受けません。マーケットの読み上げは上の間隔を空けて順に流れ、マーケットの出来事ごとに一回です。読み上げ中は背景音が下がり、サウンドの主スイッチに従います。♪チップの右クリックメニューからも切り替えられます。&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34354,6 +34354,10 @@ covers listed companies — equities only</source>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>파일이 손상되었거나 오디오 엔진이 읽는 형식(wav, flac, mp3)이 아닙니다.</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;간결한 데스크 음성 안내: &quot;체결 — ES, 두 계약, 칠천이백사십팔.&quot; &quot;ES 칠천이백오십 돌파.&quot; 거래 안내는 다른 음성을 끊고 들어가며 빈도 제한을 받지 않습니다. 시장 안내는 위에서 정한 간격을 두고 차례로 나오며 시장 이벤트마다 한 번입니다. 안내 중에는 배경음이 줄어들고 전체 소리 스위치를 따릅니다. ♪ 칩의 오른쪽 클릭 메뉴에서도 켜고 끌 수 있습니다.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

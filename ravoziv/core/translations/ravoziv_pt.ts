@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>plus</source>
-        <translation>plus</translation>
+        <translation>mais</translation>
     </message>
     <message>
         <source>tick</source>
@@ -34528,6 +34528,10 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>O arquivo está danificado ou não está num formato que o mecanismo de áudio lê (wav, flac, mp3).</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Avisos curtos de mesa: «Executado — ES, dois a sete mil duzentos e quarenta e oito.», «ES atravessa sete mil duzentos e cinquenta.» Os avisos de operações interrompem qualquer outra fala e nunca são limitados; os avisos de mercado esperam o espaçamento acima, um aviso por evento de mercado. A fala abaixa o som de fundo e obedece ao interruptor geral de som. Também pode ser ligado no menu de clique direito do chip ♪.&lt;/small&gt;</translation>
     </message>
 </context>
 <context>

@@ -209,7 +209,7 @@
     </message>
     <message>
         <source>plus</source>
-        <translation>加</translation>
+        <translation>正</translation>
     </message>
     <message>
         <source>tick</source>
@@ -34357,6 +34357,10 @@ covers listed companies — equities only</source>
     <message>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>文件已损坏，或不是音频引擎可读取的格式（wav、flac、mp3）。</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;简洁的交易台播报：“成交 — ES，两手，七千二百四十八。”“ES 突破七千二百五十。”交易播报会打断其他语音，且从不限频；行情播报按上方的间隔排队，每个行情事件播报一次。播报时背景音会压低，并服从声音总开关。也可在 ♪ 标签的右键菜单中开关。&lt;/small&gt;</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,9 @@
 // page ran past its right edge (the chart theme's Import, the MIDI Rescan and Clear all cut off,
 // a sideways scroll bar under the page).
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +75,31 @@ TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
                 EXPECT_NE(bar->tabText(i), bar->tabText(j)) << "tabs " << i << " and " << j;
         }
         dialog.reject();
+    }
+}
+
+// The squawk's note under its controls, which says how the callouts behave, reads in the desk's
+// language: every desk read it in English.
+TEST(SettingsLanguages, TheSquawkNoteReadsInEveryDesksLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    for (const LocaleInfo& locale : kLocales) {
+        const QString code = QString::fromLatin1(locale.code);
+        if (code == QLatin1String("en"))
+            continue;
+        SCOPED_TRACE(code.toStdString());
+        PrefsWorld world;
+        world.sandbox.setEnv("QUORVANE_LOCALE", {});
+        Commands commands;
+        setCurrentLocale(code);
+        SettingsDialog dialog;
+        QWidget* group = child<QCheckBox>(dialog, "squawkEnabled")->parentWidget();
+        QString note;
+        for (const QLabel* label : group->findChildren<QLabel*>())
+            if (label->text().startsWith(QLatin1String("<small")))
+                note = label->text();
+        ASSERT_FALSE(note.isEmpty());
+        EXPECT_FALSE(note.contains(QLatin1String("callouts"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("\u266A"))) << "the chip it names is still there";
     }
 }
 

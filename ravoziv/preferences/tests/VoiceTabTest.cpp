@@ -55,7 +55,7 @@ TEST(VoiceTab, AFirstOpeningShowsTheDialogsDefaults) {
     EXPECT_FALSE(child<QCheckBox>(dialog, "voiceWakeWord")->isEnabled());
     EXPECT_EQ(child<QCheckBox>(dialog, "voiceWakeWord")->text(), "Listen for \"Hey Quorvane\" without holding a key");
 
-    EXPECT_FALSE(child<QCheckBox>(dialog, "squawkEnabled")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "squawkEnabled")->isChecked()) << "the squawk speaks without its key";
     for (const char* tier : {"squawkP0", "squawkP1", "squawkP2"})
         EXPECT_TRUE(child<QCheckBox>(dialog, tier)->isChecked()) << tier;
     EXPECT_EQ(child<QSlider>(dialog, "squawkSpacing")->value(), 2500);
@@ -167,6 +167,7 @@ TEST(VoiceTab, HearTheShipSpeaksThenCancelPutsTheSquawkBack) {
     ASSERT_FALSE(before.contains(QStringLiteral("squawk/enabled")));
     EXPECT_TRUE(SquawkEngine::instance()->enabled());
     SettingsDialog dialog;
+    child<QCheckBox>(dialog, "squawkEnabled")->setChecked(false);
     child<QSlider>(dialog, "squawkVolume")->setValue(70);
     auto* test = child<QPushButton>(dialog, "squawkTest");
     test->click();
@@ -211,6 +212,25 @@ TEST(VoiceTab, HearTheShipSaysWhyNoVoiceCouldSpeak) {
     child<QPushButton>(dialog, "squawkTest")->click();
     EXPECT_EQ(child<QLabel>(dialog, "squawkActiveVoice")->text(), "Voice unavailable \u2014 sound is muted");
     EXPECT_TRUE(muted.voice->said.isEmpty());
+}
+
+// The trader restores the Voice tab's defaults and presses OK: the squawk that spoke before (on,
+// as every terminal starts) still speaks, and the box shows it on. The box read a missing key as
+// off while the squawk reads it as on, so the OK after a restore switched the callouts off.
+TEST(VoiceTab, RestoringTheDefaultsAndOkKeepsTheSquawkSpeaking) {
+    PrefsWorld world;
+    QSettings().setValue(QStringLiteral("squawk/enabled"), true);
+    SquawkEngine::instance()->reloadConfig();
+    SettingsDialog dialog;
+    ASSERT_TRUE(child<QCheckBox>(dialog, "squawkEnabled")->isChecked());
+    dialog.restoreTabDefaults(3);
+    SquawkEngine::instance()->reloadConfig();
+    ASSERT_TRUE(SquawkEngine::instance()->enabled()) << "a squawk without its key speaks";
+    EXPECT_TRUE(child<QCheckBox>(dialog, "squawkEnabled")->isChecked()) << "the box shows what the squawk does";
+    dialog.onAccept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    SquawkEngine::instance()->reloadConfig();
+    EXPECT_TRUE(SquawkEngine::instance()->enabled());
 }
 
 TEST(VoiceTab, RestoreDefaultsRemovesTheSquawkKeysAndOnlyATestsCopyBringsThemBack) {

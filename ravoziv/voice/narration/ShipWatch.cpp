@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/FrameClock.h"
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
@@ -184,6 +187,29 @@ void ShipWatch::setFocusSymbol(const QString& symbol) {
     const QString up = symbol.toUpper();
     if (up == focusSymbol)
         return;
+    // What was gathered or queued of the old market is not said once the trader watches another:
+    // heard after the switch, it would be taken for news of the new one.
+    if (!focusSymbol.isEmpty()) {
+        const QString old = focusSymbol;
+        // Only what was read off its own prints and book: a day move or a cross-market read
+        // names its market and stays true whatever the trader watches.
+        static const QLatin1StringView kReadOffTheTape[] = {
+            QLatin1StringView("print"), QLatin1StringView("level"), QLatin1StringView("absorption"),
+            QLatin1StringView("extreme"), QLatin1StringView("flow"), QLatin1StringView("dom"),
+            QLatin1StringView("imbalance")};
+        pending.removeIf([&old](const Observation& o) {
+            return o.symbol == old && std::find(std::begin(kReadOffTheTape), std::end(kReadOffTheTape), o.category) !=
+                                          std::end(kReadOffTheTape);
+        });
+        squawk().withdrawShipWatch(old);
+        // The tape read so far is the old market's, its closed blocks and the one still open:
+        // its next run would say them under the new one's name.
+        tapeDetector.reset();
+        tapeLane.reset();
+        tapeEvents.clear();
+        tapeSpoken.clear();
+        lastTradeSteadyMs = 0;
+    }
     focusSymbol = up;
     // A symbol's prints are read only while it is the focus: the side of its levels and the
     // pushes into them are from the last time it was, and a cross made while the trader watched

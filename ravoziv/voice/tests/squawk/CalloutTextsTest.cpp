@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "SquawkKit.h"
@@ -63,6 +64,30 @@ TEST(CalloutTexts, AnnouncementsSayTheDeskWords) {
         if (r.tier >= 0 && !rig.voice->said.empty())
             EXPECT_EQ(rig.voice->said.back().tier, r.tier) << r.name;
     }
+}
+
+// A winning and a losing trade on every desk: the sign is said in the desk's own word, the word
+// its voice says before any signed figure ("más ocho", not an English "plus ocho" in a Spanish
+// sentence).
+TEST(CalloutTexts, AResultsSignIsSaidInTheDesksWord) {
+    const struct {
+        const char* locale;
+        const char* plus;
+        const char* minus;
+    } desks[] = {{"de", "plus", "minus"},    {"fr", "plus", "moins"}, {"es", "más", "menos"},
+                 {"pt", "mais", "menos"},    {"it", "più", "meno"},   {"zh", "正", "负"},
+                 {"ja", "プラス", "マイナス"}, {"ko", "플러스", "마이너스"}, {"ar", "زائد", "ناقص"}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.locale);
+        setCurrentLocale(QString::fromLatin1(d.locale));
+        SquawkRig rig;
+        const QString won = say(rig, [](SquawkEngine& s) { s.announceTargetHit("NQ", 1, 21480, 0, true, 8); });
+        const QString lost = say(rig, [](SquawkEngine& s) { s.announceFlat("ES", -6); });
+        EXPECT_TRUE(won.contains(QString::fromUtf8(d.plus))) << won.toStdString();
+        EXPECT_FALSE(won.contains(QLatin1String("plus")) && std::strcmp(d.plus, "plus") != 0) << won.toStdString();
+        EXPECT_TRUE(lost.contains(QString::fromUtf8(d.minus))) << lost.toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 TEST(CalloutTexts, FillsTakeTurnsAndAFollowUpMerges) {

@@ -777,3 +777,68 @@ TEST(ShipWatchNarrator, TheTapeClosesALastBlockThroughAClockSetBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > from; }, testkit::kMustHappenMs));
     EXPECT_EQ(n.drain(), QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
 }
+
+// The trader moves the chart from the S and P to the Nasdaq: whatever the narrator had gathered
+// or queued of the S and P is his old market, and nothing of it is said after the switch, neither
+// a batch still gathering nor a line already waiting in the squawk. The new market's lines speak.
+TEST(ShipWatchNarrator, NothingOfTheOldMarketIsSaidAfterASymbolSwitch) {
+    NarratorRig n;
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    // A line already handed to the squawk and waiting behind a long one being said.
+    n.rig.squawk->announceShipSpeak(QStringLiteral("Morning."));
+    n.rig.runPump();
+    ASSERT_EQ(n.rig.lastSaid(), QStringLiteral("Morning."));
+    n.watch.observe(QStringLiteral("level"), QStringLiteral("ES"), QStringLiteral("the S and P crossed above the flip."));
+    n.wall += 600;
+    n.watch.narrateNow();
+    ASSERT_EQ(n.rig.squawk->queuedForTest(), 1);
+    // And a fact of the S and P gathered just before the switch.
+    n.wall += 3000;
+    n.watch.observe(QStringLiteral("imbalance"), QStringLiteral("ES"), QStringLiteral("the S and P, bids outweigh offers, four to one."));
+    n.watch.setFocusSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(n.watch.pendingObservationsForTest(), 0);
+    n.wall += 600;
+    n.watch.narrateNow();
+    n.rig.voice->finish();
+    EXPECT_TRUE(n.drain().isEmpty());
+    // The Nasdaq's own line after the switch is said.
+    n.wall += 30000;
+    n.watch.observe(QStringLiteral("level"), QStringLiteral("NQ"), QStringLiteral("the Nasdaq crossed below the flip."));
+    n.wall += 600;
+    n.watch.narrateNow();
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("the Nasdaq crossed below the flip.")});
+    // A day move names its market and stays true after a switch.
+    n.watch.observe(QStringLiteral("move"), QStringLiteral("NQ"), QStringLiteral("the Nasdaq up 1.2 percent on the day."));
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(n.watch.pendingTextsForTest(), QStringList{QStringLiteral("the Nasdaq up 1.2 percent on the day.")});
+}
+
+// A block of the S and P closed by its last print just before the trader moves to the Nasdaq:
+// the tape reads its blocks on its next run, and by then the focus is the Nasdaq, so the block
+// would be called as the Nasdaq's at the S and P's price.
+TEST(ShipWatchNarrator, ABlockOfTheOldMarketIsNotCalledAfterASymbolSwitch) {
+    for (const bool switchAway : {false, true}) {
+        SCOPED_TRACE(switchAway ? "switched to NQ" : "stays on ES");
+        NarratorRig n;
+        QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+        n.watch.setFocusSymbol(QStringLiteral("ES"));
+        n.watch.gate();
+        ASSERT_TRUE(n.watch.tapeOkForTest());
+        const qint64 stampUs = n.wall * 1000;
+        for (int i = 0; i < 160; ++i)
+            n.watch.onTradeEx(QStringLiteral("ES"), 6812.25, 1, false, stampUs);
+        n.watch.onTradeEx(QStringLiteral("ES"), 6812.5, 1, true, stampUs + 100000);
+        if (switchAway)
+            n.watch.setFocusSymbol(QStringLiteral("NQ"));
+        auto* tapeTimer = n.watch.findChild<FrameTimer*>();
+        ASSERT_NE(tapeTimer, nullptr);
+        int runs = 0;
+        QObject::connect(tapeTimer, &FrameTimer::timeout, [&runs] { ++runs; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0 || !tapeTimer->isActive(); }, testkit::kMustHappenMs));
+        const QStringList said = n.drain();
+        if (switchAway)
+            EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
+        else
+            EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
+    }
+}
