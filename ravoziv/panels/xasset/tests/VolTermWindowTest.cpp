@@ -263,10 +263,10 @@ TEST_F(VolTermTest, TheTracePicturesAndAShortPanel) {
 
 } // namespace
 
-// Review: real index files hold their whole history, so a tenor published a day late still
+// Real index files hold their whole history, so a tenor published a day late still
 // shares its older days with the others. The curve should stay on the day the up-to-date
 // tenors share and leave the late tenor out, not fall back to the late file's day.
-TEST_F(VolTermTest, ReviewALateFileWithHistoryDoesNotPullTheCurveBack) {
+TEST_F(VolTermTest, ALateFileWithHistoryDoesNotPullTheCurveBack) {
     const auto file = [](const char* rows) { return QByteArray("DATE,OPEN,HIGH,LOW,CLOSE\n") + rows; };
     for (int i = 0; i < VolTermWindow::kSourceCount; ++i)
         outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(VolTermWindow::sources()[i].id)).path(),
