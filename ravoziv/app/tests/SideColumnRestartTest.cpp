@@ -138,8 +138,8 @@ TEST_F(SideColumnRestart, APanelDraggedOutOfTheSideColumnIsNotJoinedByTheNextOne
     }
 }
 
-// Review: the same as a named layout, through a wall layout captured and applied.
-TEST_F(SideColumnRestart, ReviewASidePanelOpenedAfterAWallLayoutIsAppliedJoinsItsSideColumn) {
+// As with a named layout, through a wall layout captured and applied.
+TEST_F(SideColumnRestart, ASidePanelOpenedAfterAWallLayoutIsAppliedJoinsItsSideColumn) {
     {
         Terminal first(&engine, &dispatcher);
         ASSERT_TRUE(settled(first));
