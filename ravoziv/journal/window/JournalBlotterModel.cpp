@@ -602,8 +602,7 @@ Qt::ItemFlags JournalBlotterModel::flags(const QModelIndex& index) const {
 }
 
 QString JournalBlotterModel::fmtRMultiple(double r) {
-    return std::isnan(r) ? QStringLiteral("—")
-                         : numtext::leftToRight(QStringLiteral("%1R").arg(numtext::number(r, 'f', 2)));
+    return numtext::rMultiple(r, 2);
 }
 
 QString JournalBlotterModel::fmtHold(qint64 ms) {
