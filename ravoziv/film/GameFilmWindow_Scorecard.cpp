@@ -110,8 +110,7 @@ void GameFilmWindow::refreshScorecard() {
             cell(row, 2, QString::number(fills), film::kGrey, false);
             cell(row, 3, scoreMoney(stats.net), signColour(stats.net), current);
             if (stats.countR > 0)
-                cell(row, 4, numtext::rMultiple(stats.sumR, 2), signColour(stats.sumR),
-                     false);
+                cell(row, 4, numtext::rMultiple(stats.sumR, 2), signColour(stats.sumR), false);
             else
                 cell(row, 4, none, film::kGrey, false);
             const double dd = m_store.analyticsStats(filter).maxDrawdown;

@@ -163,8 +163,7 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     if (shown)
         fields << dense::HeaderField{tr_("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
                << dense::HeaderField{tr_("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
-               << dense::HeaderField{tr_("EDGE / TRADE"), numtext::rMultiple(r.g, 3),
-                                     edgeColour};
+               << dense::HeaderField{tr_("EDGE / TRADE"), numtext::rMultiple(r.g, 3), edgeColour};
     const int stripH = stripHeight();
     p.save();
     p.translate(0, stripH);

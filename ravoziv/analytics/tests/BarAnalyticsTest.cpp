@@ -548,9 +548,9 @@ TEST_F(BarAnalytics, WalkForwardCountsEachTradingDayOfTheSymbolOnce) {
         for (int d = 0; d < kDays; ++d) {
             for (const Slot& slot : k.at) {
                 QuorvaneBar b{};
-                b.time = newYorkInstant(std::chrono::year_month_day(day - std::chrono::days(slot.dayBefore)),
-                                        slot.minute) *
-                         1000;
+                b.time =
+                    newYorkInstant(std::chrono::year_month_day(day - std::chrono::days(slot.dayBefore)), slot.minute) *
+                    1000;
                 seed = seed * 1664525u + 1013904223u;
                 p *= 1 + 0.006 * (double((seed >> 8) & 0xff) / 255.0 - 0.48);
                 b.open = b.high = b.low = b.close = p;
