@@ -22,7 +22,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
-#include "market/SessionClock.h"
+#include "market/NewYorkClock.h"
 #include "render/TextPlace.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -388,10 +388,11 @@ void WalkForwardWindow::recompute() {
     days.reserve(bars.size());
     for (const QuorvaneBar& b : bars) {
         closes.push_back(b.close);
-        // The equity's returns are daily whatever the bars' spacing, a day being a trading
-        // session: the UTC date cuts a future's session at 00:00 UTC and makes its Sunday
-        // evening a sixth day of the week. An equity's or a coin's day is its New York date.
-        days.push_back(std::chrono::sys_days(futuresTradeDay(barstats::barSeconds(b.time))).time_since_epoch().count());
+        // The equity's returns are daily whatever the bars' spacing, a day being the symbol's
+        // trading day: the UTC date would cut a future's session at 00:00 UTC and make its
+        // Sunday evening a sixth day of the week, and the futures' 18:00 turn would move a
+        // stock's evening bars (and a Friday's, to a Saturday) onto the next day.
+        days.push_back(symbolTradingDay(m_symbol, barstats::barSeconds(b.time)));
     }
     const barstats::WalkForward run = barstats::walkForward(closes, windows, days);
     WalkForwardStatsPanel::Agg agg;

@@ -207,6 +207,11 @@ QString signedFixed(double value, int decimals) {
     return asprintf("%+.*f", std::max(decimals, 0), value);
 }
 
+QString rMultiple(double r, int decimals) {
+    return std::isnan(r) ? QStringLiteral("\u2014")
+                         : leftToRight(number(r, 'f', std::max(decimals, 0)) + QLatin1Char('R'));
+}
+
 QString signedMoney(double amount, const QString& currency) {
     return leftToRight(money(asprintf("%+.2f", amount), currency));
 }

@@ -61,6 +61,10 @@ QString signedFigure(double value, const QString& size);
 // The value in fixed point with `decimals` decimals and its sign in front ("+1.50", "-0.25"), none
 // on a figure that writes as zero ("0.00"); missing() when it is no number.
 QString signedFixed(double value, int decimals);
+// An R multiple as its own figure, "1.50R", "-0.50R" ("R" after the figure, a minus only), kept
+// left to right so its minus stays in front on a desk that reads right to left; "—" when it is no
+// number.
+QString rMultiple(double r, int decimals);
 // An amount in a currency with its sign shown, two decimals, kept whole on a right-to-left desk:
 // "+$12.50", "-€250.00", and "$0.00" for one that writes as zero (a flat day is neither a gain
 // nor a loss).

@@ -76,7 +76,7 @@ void GameFilmWindow::refreshScorecard() {
         cell(row, 3, hidden ? QStringLiteral("––") : scoreMoney(t.grossPnl), signColour(t.grossPnl), false);
         if (std::isfinite(t.initialRisk) && t.initialRisk > 0) {
             const double r = t.grossPnl / t.initialRisk;
-            cell(row, 4, QStringLiteral("%1R").arg(numtext::number(r, 'f', 2)), signColour(r), false);
+            cell(row, 4, numtext::rMultiple(r, 2), signColour(r), false);
         } else {
             cell(row, 4, none, film::kGrey, false);
         }
@@ -110,8 +110,7 @@ void GameFilmWindow::refreshScorecard() {
             cell(row, 2, QString::number(fills), film::kGrey, false);
             cell(row, 3, scoreMoney(stats.net), signColour(stats.net), current);
             if (stats.countR > 0)
-                cell(row, 4, QStringLiteral("%1R").arg(numtext::number(stats.sumR, 'f', 2)), signColour(stats.sumR),
-                     false);
+                cell(row, 4, numtext::rMultiple(stats.sumR, 2), signColour(stats.sumR), false);
             else
                 cell(row, 4, none, film::kGrey, false);
             const double dd = m_store.analyticsStats(filter).maxDrawdown;

@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "data/JournalLabels.h"
 #include "journal/TradeStore.h"
 #include "render/dense.h"
@@ -111,7 +112,7 @@ Headline computeHeadline(const ReportCardRequest& r, const TradeStore& store) {
         h.winText = h.expectancyText = h.profitFactorText = kDash;
     } else {
         h.winText = std::isnan(h.winPct) ? kDash : numtext::asprintf("%.0f%%", h.winPct);
-        h.expectancyText = std::isnan(h.expectancyR) ? kDash : numtext::asprintf("%+.2fR", h.expectancyR);
+        h.expectancyText = std::isnan(h.expectancyR) ? kDash : fmtR(h.expectancyR);
         if (std::isinf(h.profitFactor))
             h.profitFactorText = kInfinity;
         else if (std::isnan(h.profitFactor))

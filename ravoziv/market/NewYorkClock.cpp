@@ -1,7 +1,9 @@
 // Qt's date and time types over the exchange-time rule; see NewYorkClock.h.
 #include "market/NewYorkClock.h"
 
+#include "market/ChartFetchSymbol.h"
 #include "market/FloorDiv.h"
+#include "market/FuturesSymbols.h"
 #include "market/SessionClock.h"
 
 #include <QTimeZone>
@@ -62,6 +64,14 @@ int64_t futuresTradeDayStartMs(int64_t utcMs) {
     using namespace std::chrono;
     const sys_days day = sys_days(futuresTradeDay(floorDiv(utcMs, int64_t(1000)))) - days(1);
     return newYorkInstant(year_month_day(day), kFuturesReopenMinute) * 1000;
+}
+
+int64_t symbolTradingDay(const QString& symbol, int64_t utcSec) {
+    if (isFuturesSymbol(symbol))
+        return std::chrono::sys_days(futuresTradeDay(utcSec)).time_since_epoch().count();
+    if (isCoinSymbol(symbol))
+        return floorDiv(utcSec, int64_t(86400));
+    return newYorkDayNumber(utcSec);
 }
 
 } // namespace quorvane

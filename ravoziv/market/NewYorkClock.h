@@ -42,5 +42,9 @@ CashSessionSpan regularSessionOn(const QDate& date);
 QTime usReleaseTime(const QString& name);
 // When the futures trade day of an instant began: 18:00 New York on the calendar day before it.
 int64_t futuresTradeDayStartMs(int64_t utcMs);
+// The trading day an instant (seconds since the epoch) of a symbol's bar belongs to, in days since
+// 1970-01-01: a future's trade day (the New York date, the next one from the 18:00 reopen), a
+// coin's UTC day, any other symbol's New York date (a stock's evening bars are still its day).
+int64_t symbolTradingDay(const QString& symbol, int64_t utcSec);
 
 } // namespace quorvane

@@ -163,8 +163,7 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     if (shown)
         fields << dense::HeaderField{tr_("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
                << dense::HeaderField{tr_("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
-               << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)),
-                                     edgeColour};
+               << dense::HeaderField{tr_("EDGE / TRADE"), numtext::rMultiple(r.g, 3), edgeColour};
     const int stripH = stripHeight();
     p.save();
     p.translate(0, stripH);
@@ -191,8 +190,8 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto [toRuin, toRuinColour] = mean(r.meanTradesToRuin, kShort);
     const auto [toTarget, toTargetColour] = mean(r.meanTradesToTarget, kLong);
     const QList<std::tuple<QString, QString, QColor>> profile = {
-        {tr_("Edge / trade"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)), edgeColour},
-        {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(numtext::number(r.sigma, 'f', 3)), kTextPrimary},
+        {tr_("Edge / trade"), numtext::rMultiple(r.g, 3), edgeColour},
+        {tr_("Per-trade sigma"), numtext::rMultiple(r.sigma, 3), kTextPrimary},
         {tr_("Avg win / Avg loss"),
          tr_("%1R / %2R").arg(numtext::number(r.edge.winR, 'f', 2)).arg(numtext::number(r.edge.lossR, 'f', 2)),
          kTextPrimary},

@@ -518,55 +518,72 @@ TEST_F(BarAnalytics, WalkForwardReadsTheNewestDaysAsHeld) {
     EXPECT_DOUBLE_EQ(agg.efficiency, want.efficiency);
 }
 
-// A future's four-hour bars, Sunday 18:00 New York to Friday's 17:00 close, five sessions a week
-// across both daylight-saving changes. A day of the rule's equity is a session: the UTC date
-// would cut each session at 00:00 UTC and make the Sunday evening's first bar a sixth "day" of
-// the week, counting trading days that never were into the Sharpe and its least-days rule.
-TEST_F(BarAnalytics, WalkForwardCountsAFuturesSessionAsOneTradingDay) {
-    constexpr int kSessions = 334;
-    constexpr int kOpens[] = {18 * 60, 22 * 60, 2 * 60, 6 * 60, 10 * 60, 14 * 60}; // New York minutes
-    std::vector<QuorvaneBar> bars;
-    std::vector<int> sessionOf; // the session each bar belongs to, as the exchange counts them
-    // The first session ends Monday 2023-01-02 at 17:00 New York; Sunday 18:00 opens it.
-    std::chrono::sys_days close = std::chrono::sys_days(std::chrono::year(2023) / 1 / 2);
-    double p = 4000;
-    unsigned seed = 7;
-    for (int s = 0; s < kSessions; ++s) {
-        const std::chrono::sys_days open = close - std::chrono::days(1);
-        for (int k = 0; k < 6; ++k) {
-            const std::chrono::sys_days day = k < 2 ? open : close;
-            QuorvaneBar b{};
-            b.time = newYorkInstant(std::chrono::year_month_day(day), kOpens[k]) * 1000;
-            seed = seed * 1664525u + 1013904223u;
-            p *= 1 + 0.006 * (double((seed >> 8) & 0xff) / 255.0 - 0.48);
-            b.open = b.high = b.low = b.close = p;
-            b.volume = 1000;
-            bars.push_back(b);
-            sessionOf.push_back(s);
-        }
-        // Friday's session is followed by Monday's (Sunday evening's open).
-        const std::chrono::weekday wd{close};
-        close += std::chrono::days(wd == std::chrono::Friday ? 3 : 1);
-    }
-    bars.resize(2000);
-    ingest(QStringLiteral("ES"), bars);
-    WalkForwardWindow w(&engine, nullptr);
-    w.totalBarsSpin()->setValue(2000);
-    w.windowsSpin()->setValue(6);
-    w.runButton()->click();
-    const WalkForwardStatsPanel::Agg& agg = w.statsPanel()->agg;
-    ASSERT_TRUE(agg.hasResults);
-    ASSERT_EQ(agg.windows.size(), 6u) << "windows of 333 bars, halves of 166 and 167";
-    // The daily returns of a half: one per session after the first that the rule can act in
-    // (from the half's 16th bar on).
-    const auto returnsOf = [&](int from, int to) {
-        return sessionOf[std::size_t(to - 1)] - sessionOf[std::size_t(from + 15)];
+// A day of the rule's equity is the symbol's trading day. A future's four-hour bars, Sunday 18:00
+// New York to Friday's 17:00 close, five sessions a week across both daylight-saving changes: the
+// UTC date would cut each session at 00:00 UTC and make the Sunday evening's first bar a sixth
+// "day" of the week. A stock's day runs to its 20:00 extended-hours close: the futures' 18:00 turn
+// would put its evening bars on the next day and make each Friday evening a Saturday. Either way
+// trading days that never were would count into the Sharpe and its least-days rule.
+TEST_F(BarAnalytics, WalkForwardCountsEachTradingDayOfTheSymbolOnce) {
+    constexpr int kDays = 334;
+    struct Slot {
+        int dayBefore; // 1: on the calendar day before the trading day (a future's evening open)
+        int minute;    // New York minute
     };
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        const int start = i * 333;
-        EXPECT_EQ(agg.windows[std::size_t(i)].isDays, returnsOf(start, start + 166));
-        EXPECT_EQ(agg.windows[std::size_t(i)].oosDays, returnsOf(start + 166, start + 333));
+    const struct {
+        const char* symbol;
+        Slot at[6];
+    } cases[] = {
+        {"ES", {{1, 18 * 60}, {1, 22 * 60}, {0, 2 * 60}, {0, 6 * 60}, {0, 10 * 60}, {0, 14 * 60}}},
+        {"AAPL", {{0, 4 * 60 + 30}, {0, 9 * 60 + 30}, {0, 12 * 60}, {0, 15 * 60}, {0, 18 * 60}, {0, 19 * 60 + 30}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.symbol);
+        std::vector<QuorvaneBar> bars;
+        std::vector<int> dayOf; // the trading day each bar belongs to, as its market counts them
+        // The first trading day is Monday 2023-01-02.
+        std::chrono::sys_days day = std::chrono::sys_days(std::chrono::year(2023) / 1 / 2);
+        double p = 4000;
+        unsigned seed = 7;
+        for (int d = 0; d < kDays; ++d) {
+            for (const Slot& slot : k.at) {
+                QuorvaneBar b{};
+                b.time =
+                    newYorkInstant(std::chrono::year_month_day(day - std::chrono::days(slot.dayBefore)), slot.minute) *
+                    1000;
+                seed = seed * 1664525u + 1013904223u;
+                p *= 1 + 0.006 * (double((seed >> 8) & 0xff) / 255.0 - 0.48);
+                b.open = b.high = b.low = b.close = p;
+                b.volume = 1000;
+                bars.push_back(b);
+                dayOf.push_back(d);
+            }
+            // Friday is followed by Monday (for a future, by Sunday evening's open).
+            const std::chrono::weekday wd{day};
+            day += std::chrono::days(wd == std::chrono::Friday ? 3 : 1);
+        }
+        bars.resize(2000);
+        ingest(QLatin1String(k.symbol), bars);
+        SymbolBus bus;
+        bus.setSymbol(QLatin1String(k.symbol));
+        WalkForwardWindow w(&engine, &bus);
+        w.totalBarsSpin()->setValue(2000);
+        w.windowsSpin()->setValue(6);
+        w.runButton()->click();
+        const WalkForwardStatsPanel::Agg& agg = w.statsPanel()->agg;
+        ASSERT_TRUE(agg.hasResults);
+        ASSERT_EQ(agg.windows.size(), 6u) << "windows of 333 bars, halves of 166 and 167";
+        // The daily returns of a half: one per trading day after the first that the rule can act
+        // in (from the half's 16th bar on).
+        const auto returnsOf = [&](int from, int to) {
+            return dayOf[std::size_t(to - 1)] - dayOf[std::size_t(from + 15)];
+        };
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const int start = i * 333;
+            EXPECT_EQ(agg.windows[std::size_t(i)].isDays, returnsOf(start, start + 166));
+            EXPECT_EQ(agg.windows[std::size_t(i)].oosDays, returnsOf(start + 166, start + 333));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/numtext.h"
 #include "journal/EdgeAnalytics.h"
+#include "journal/analytics/AnalyticsFormat.h"
 #include "journal/JournalDb.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/ReportCardRenderer.h"
@@ -212,8 +213,7 @@ int runReportCardShot(const SelfTestRun& run) {
     if (decided >= 5) {
         check(tile(monthLines, "WIN %") == QString::asprintf("%.0f%%", ms.totals.wins * 100.0 / decided),
               "WIN % tile string matches analyticsStats");
-        check(ms.totals.countR > 0 &&
-                  tile(monthLines, "EXPECTANCY") == numtext::asprintf("%+.2fR", ms.totals.sumR / ms.totals.countR),
+        check(ms.totals.countR > 0 && tile(monthLines, "EXPECTANCY") == fmtR(ms.totals.sumR / ms.totals.countR),
               "EXPECTANCY tile string matches analyticsStats avgR");
         const QString pf = tile(monthLines, "PROFIT FACTOR");
         check(ms.totals.grossLoss > 1e-9 ? pf == QString::asprintf("%.2f", ms.totals.grossWin / ms.totals.grossLoss)

@@ -20,6 +20,8 @@
 #include "TraderChoices.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/NamedLayouts.h"
+#include "shell/workspace/WallLayoutsWindow.h"
+#include "shell/commands/WallLayoutManager.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 using namespace quorvane;
@@ -134,6 +136,30 @@ TEST_F(SideColumnRestart, APanelDraggedOutOfTheSideColumnIsNotJoinedByTheNextOne
         EXPECT_NE(notes->dockAreaWidget(), specs->dockAreaWidget()) << "Notes was laid over the trader's own column";
         t.window->close();
     }
+}
+
+// As with a named layout, through a wall layout captured and applied.
+TEST_F(SideColumnRestart, ASidePanelOpenedAfterAWallLayoutIsAppliedJoinsItsSideColumn) {
+    {
+        Terminal first(&engine, &dispatcher);
+        ASSERT_TRUE(settled(first));
+        ASSERT_NE(opened(first, "onAddContractSpecsPanel", "contract-specs-panel"), nullptr);
+        WallLayoutManager walls(workspace::windowWallHooks(*first.window));
+        ASSERT_TRUE(walls.captureLayout(QStringLiteral("Specs aside")));
+        first.window->close();
+    }
+    Terminal t(&engine, &dispatcher);
+    ASSERT_TRUE(settled(t));
+    WallLayoutManager walls(workspace::windowWallHooks(*t.window));
+    ASSERT_TRUE(walls.applyLayout(QStringLiteral("Specs aside")));
+    ASSERT_TRUE(settled(t));
+    ads::CDockWidget* specs = specsOf(t);
+    ASSERT_NE(specs, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([specs] { return specs->isVisible(); }, testkit::kMustHappenMs));
+    ads::CDockWidget* notes = opened(t, "onAddNotesPanel", "notes-panel");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->dockAreaWidget(), specs->dockAreaWidget()) << "Notes took a column of its own";
+    t.window->close();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // session and attempt, RUN IT AGAIN and closing the window leaving the book and the journal
 // flat, flattens priced on the session's own tick, the scorecard and compliance grading.
 #include "LocaleScope.h"
+#include "core/numtext.h"
 #include "film/tests/FilmTestKit.h"
 
 #include "analytics/SlippageAnalyzerWindow.h"
@@ -413,6 +414,22 @@ TEST(GameFilmDrill, ABracketsExitsFillAtTheReplaysPricesAndTheScorecardCountsThe
         EXPECT_EQ(drill->scorecardCellForTest(1, 3).toStdString(), c.net);
         EXPECT_EQ(drill->scorecardCellForTest(1, 4).toStdString(), c.r);
     }
+}
+
+// On an Arabic desk the attempt's losing R keeps its minus in front as its money does: a bare
+// "-1.00R" among Arabic words is drawn "1.00R-".
+TEST(GameFilmDrill, AnArabicDeskReadsTheScorecardsLosingRWithItsSignInFront) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    FilmWorld world;
+    Drill drill(world, {{kFrom + 1000, 5000}, {kFrom + 2000, 5000}, {kFrom + 3000, 4999}, {kFrom + 3250, 4998}});
+    drill->feed()->advanceTo(kFrom + 1500);
+    drill->simSubmit("ES", true, 1, 0.0, true, 16, 8, 0.25, 0);
+    drill->feed()->advanceTo(kTo);
+    ASSERT_EQ(drill.fills.size(), 2u);
+    drill->setScorecardVisible(true);
+    const QString figure = numtext::number(-1.0, 'f', 2) + QLatin1Char('R');
+    EXPECT_EQ(drill->scorecardCellForTest(1, 4), QChar(0x2066) + figure + QChar(0x2069));
 }
 
 TEST(GameFilmDrill, TheScorecardGradesAnAttemptAndNeverPassesWhatItCannotRead) {

@@ -250,7 +250,8 @@ void AddTradeDialog::updatePreview() {
             const double risk = multiplier * std::abs(entry - stop) * q;
             parts << span(
                 kTextMuted,
-                tr_("risk $%1 · %2R").arg(numtext::number(risk, 'f', 2), numtext::number(net / risk, 'f', 2)));
+                numtext::figuresLeftToRight(
+                    tr_("risk $%1 · %2R").arg(numtext::number(risk, 'f', 2), numtext::number(net / risk, 'f', 2))));
         }
     } else if (hasStop) {
         const double risk = multiplier * std::abs(entry - stop) * q;

@@ -601,10 +601,7 @@ Qt::ItemFlags JournalBlotterModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-QString JournalBlotterModel::fmtRMultiple(double r) {
-    return std::isnan(r) ? QStringLiteral("—")
-                         : numtext::leftToRight(QStringLiteral("%1R").arg(numtext::number(r, 'f', 2)));
-}
+QString JournalBlotterModel::fmtRMultiple(double r) { return numtext::rMultiple(r, 2); }
 
 QString JournalBlotterModel::fmtHold(qint64 ms) {
     if (ms < 1)

@@ -23,11 +23,13 @@ bool FlowFrame::resize(int w, int h) {
 
 bool FlowFrame::ready() const { return m_surface != nullptr; }
 
-bool FlowFrame::paint(QWidget* widget, const Scene& scene) {
+bool FlowFrame::paint(QWidget* widget, const Scene& scene, const QColor& background) {
     const int w = widget->width(), h = widget->height();
-    if (!resize(w, h))
-        return false;
     QPainter painter(widget);
+    if (!resize(w, h)) {
+        painter.fillRect(widget->rect(), background);
+        return false;
+    }
     SkCanvas* canvas = m_surface->getCanvas();
     // Judged by where the frame goes: on screen or into a grab it is the raster engine, and the
     // scene goes to the paint thread; a recording or a printing painter gets it painted here.

@@ -9,6 +9,7 @@
 // draws) is painted where it is asked for. The picture is the same either way.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 
 #include <functional>
@@ -36,10 +37,12 @@ public:
     bool resize(int w, int h);
     bool ready() const;
 
-    // Paints `scene` at the widget's size and lays the frame on it; false, with nothing painted,
-    // when no frame can be had at that size. The scene only paints and sets the window's own
-    // paint results: no signals, timers or widget changes.
-    bool paint(QWidget* widget, const Scene& scene);
+    // Paints `scene` at the widget's size and lays the frame on it. False when no frame can be
+    // had at that size: the widget is then filled with `background` instead, since the windows
+    // that use a frame paint opaquely and would otherwise show whatever was on screen before.
+    // The scene only paints and sets the window's own paint results: no signals, timers or
+    // widget changes.
+    bool paint(QWidget* widget, const Scene& scene, const QColor& background);
 
     // A copy of the last frame painted.
     QImage shot() const;

@@ -116,7 +116,9 @@ std::vector<FootprintV2VapRowView> FootprintFrame::rowsOf(size_t workspaceIndex)
 void FootprintV2Window::paintEvent(QPaintEvent*) {
     m_surfaceWidth = width();
     m_surfaceHeight = height();
-    m_frame.paint(this, [this](SkCanvas* canvas, int w, int h) { paintScene(canvas, w, h); });
+    m_frame.paint(
+        this, [this](SkCanvas* canvas, int w, int h) { paintScene(canvas, w, h); },
+        currentThemeRef() == Theme::Light ? QColor(Qt::white) : QColor(0x06, 0x06, 0x07));
 }
 
 void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {

@@ -197,8 +197,9 @@ bool TpoV2Window::priceBandForView(PriceBand& band) const {
 void TpoV2Window::paintEvent(QPaintEvent*) {
     m_surfaceWidth = width();
     m_surfaceHeight = height();
-    if (!m_frame.paint(this, [this](SkCanvas* canvas, int w, int h) { paintScene(canvas, w, h); }))
-        QPainter(this).fillRect(rect(), currentThemeRef() == Theme::Light ? kBgInput : QColor(0x18, 0x18, 0x18));
+    m_frame.paint(
+        this, [this](SkCanvas* canvas, int w, int h) { paintScene(canvas, w, h); },
+        currentThemeRef() == Theme::Light ? kBgInput : QColor(0x18, 0x18, 0x18));
 }
 
 void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {

@@ -19,10 +19,7 @@
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
-#include "market/CryptoSymbols.h"
-#include "market/FuturesSymbols.h"
 #include "market/NewYorkClock.h"
-#include "market/SessionClock.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -51,12 +48,7 @@ QStringList SectorHeatmapWindow::proxySymbols() {
 }
 
 int64_t SectorHeatmapWindow::dayOf(const QString& symbol, int64_t barTime) {
-    const int64_t sec = secondsOf(barTime);
-    if (isFuturesSymbol(symbol))
-        return std::chrono::sys_days(futuresTradeDay(sec)).time_since_epoch().count();
-    if (isCryptoSymbol(symbol) || symbol == QLatin1String("BTC"))
-        return sec >= 0 ? sec / 86400 : (sec - 86399) / 86400;
-    return newYorkDate(sec * 1000).toJulianDay();
+    return symbolTradingDay(symbol, secondsOf(barTime));
 }
 
 SectorHeatmapWindow::SectorHeatmapWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)

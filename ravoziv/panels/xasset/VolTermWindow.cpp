@@ -2,6 +2,8 @@
 #include "panels/xasset/VolTermWindow.h"
 
 #include <QDate>
+#include <QMap>
+#include <QSet>
 #include <QPainter>
 #include <QPolygonF>
 #include <QTimer>
@@ -121,27 +123,39 @@ uint64_t VolTermWindow::fingerprint(const QList<Point>& points) {
     return hash;
 }
 
-QString VolTermWindow::curveDay(const QList<Val>& tenors) {
-    // The day the most tenors have a close on, the newest of those: a file published a day ahead
-    // of the others, or one left days behind, would otherwise set a close of one day beside the
-    // others' closes of another, and the curve's slope would be the days' move.
-    QHash<QString, int> held;
-    QString best;
-    int bestCount = 0;
-    QDate bestDay;
-    for (const Val& v : tenors)
-        for (const Close& c : v.recent) {
-            const int count = ++held[c.date];
-            QDate day = QDate::fromString(c.date, QStringLiteral("MM/dd/yyyy"));
-            if (!day.isValid())
-                day = QDate::fromString(c.date, Qt::ISODate);
-            if (count > bestCount || (count == bestCount && day.isValid() && (!bestDay.isValid() || day > bestDay))) {
-                best = c.date;
-                bestCount = count;
-                bestDay = day;
-            }
-        }
-    return best;
+QDate VolTermWindow::closeDay(const QString& date) {
+    // The index files write US dates; a day read another way still compares as the same day.
+    const QDate us = QDate::fromString(date, QStringLiteral("M/d/yyyy"));
+    return us.isValid() ? us : QDate::fromString(date, Qt::ISODate);
+}
+
+QDate VolTermWindow::curveDay(const QList<Val>& tenors) {
+    // The newest day more than half of the tenors with closes share. Each file keeps its last
+    // closes, so one published a day late still holds the older days: the day the most files
+    // share would then be yesterday's, and the whole curve would fall back a day while the
+    // tiles read today. A file a day ahead, or one left behind, is a missing tenor on that day
+    // rather than a close of another day set beside the others' (the slope would be the days'
+    // move). Without such a majority, the newest of the days the most tenors share.
+    QMap<QDate, int> held;
+    int withCloses = 0;
+    for (const Val& v : tenors) {
+        QSet<QDate> days;
+        for (const Close& c : v.recent)
+            if (const QDate day = closeDay(c.date); day.isValid())
+                days.insert(day);
+        for (const QDate& day : days)
+            ++held[day];
+        withCloses += days.isEmpty() ? 0 : 1;
+    }
+    QDate majority, most;
+    int mostCount = 0;
+    for (auto it = held.constKeyValueBegin(); it != held.constKeyValueEnd(); ++it) { // oldest first
+        if (2 * it->second > withCloses)
+            majority = it->first;
+        if (it->second >= mostCount)
+            most = it->first, mostCount = it->second;
+    }
+    return majority.isValid() ? majority : most;
 }
 
 void VolTermWindow::rebuild() {
@@ -150,11 +164,11 @@ void VolTermWindow::rebuild() {
     QList<Val> tenors;
     for (int i = 0; i < kCurveSources; ++i)
         tenors.append(m_values.value(QLatin1String(kVolSources[i].id)));
-    const QString day = curveDay(tenors);
+    const QDate day = curveDay(tenors);
     for (int i = 0; i < kCurveSources; ++i) {
         // A tenor without a close on the curve's day is a missing tenor.
         const auto close = std::find_if(tenors[i].recent.cbegin(), tenors[i].recent.cend(),
-                                        [&day](const Close& c) { return c.date == day; });
+                                        [&day](const Close& c) { return day.isValid() && closeDay(c.date) == day; });
         if (!tenors[i].ok || close == tenors[i].recent.cend() || !(close->value > 0))
             continue;
         if (m_points.isEmpty())

@@ -5,6 +5,7 @@
 // filling and the tiles flying into place.
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -84,8 +85,11 @@ public:
 
     void ingest(const QString& id, double value, const QString& date, bool ok);
     void ingest(const QString& id, const Val& reading);
-    // The date of the day the most tenors' recent closes share, the newest of those.
-    static QString curveDay(const QList<Val>& tenors);
+    // The newest day more than half of the tenors with closes share (else the newest of the
+    // days the most share); invalid without any dated close.
+    static QDate curveDay(const QList<Val>& tenors);
+    // A close's date as a day, whichever way the file writes it.
+    static QDate closeDay(const QString& date);
     void rebuild();
     void startTrace();
     // Freezes the trace at a phase (0..1) for a picture.

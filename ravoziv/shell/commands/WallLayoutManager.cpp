@@ -120,6 +120,8 @@ QJsonObject WallLayoutData::metaToJson() const {
     o.insert(QStringLiteral("panelKeys"), QJsonArray::fromStringList(panelKeys));
     if (!extraPanels.isEmpty())
         o.insert(QStringLiteral("extraPanels"), extraPanels);
+    if (!openedAside.isEmpty())
+        o.insert(QStringLiteral("openedAside"), openedAside);
     if (!mainScreen.isNull())
         o.insert(QStringLiteral("mainScreen"), mainScreen.toJson());
     QJsonArray floatArray;
@@ -152,6 +154,7 @@ bool WallLayoutData::metaFromJson(const QJsonObject& o, WallLayoutData* out, QSt
         if (const QString text = key.toString(); !text.isEmpty())
             out->panelKeys.append(text);
     out->extraPanels = o.value(QStringLiteral("extraPanels")).toString();
+    out->openedAside = o.value(QStringLiteral("openedAside")).toString();
     const QJsonValue screen = o.value(QStringLiteral("mainScreen"));
     out->mainScreen = screen.isObject() ? WallScreenRecord::fromJson(screen.toObject()) : WallScreenRecord{};
     out->floats.clear();
@@ -315,6 +318,8 @@ bool WallLayoutManager::captureLayout(const QString& rawName) {
         data.panelKeys = m_hooks.openPanelKeys();
     if (m_hooks.extraPanels)
         data.extraPanels = m_hooks.extraPanels();
+    if (m_hooks.openedAside)
+        data.openedAside = m_hooks.openedAside();
     if (m_hooks.floatingWindows)
         data.floats = m_hooks.floatingWindows();
     const QString slug = freshSlug(name);
@@ -372,6 +377,8 @@ bool WallLayoutManager::applyBySlug(const QString& slug) {
         emit layoutApplyFailed(data->name, QStringLiteral("dock state restore failed"));
         return false;
     }
+    if (m_hooks.restoreOpenedAside && !data->openedAside.isEmpty())
+        m_hooks.restoreOpenedAside(data->openedAside);
     if (m_hooks.restoreMainGeometry && !data->mainGeometry.isEmpty())
         m_hooks.restoreMainGeometry(data->mainGeometry);
     QList<WallScreenRecord> screens;

@@ -36,6 +36,9 @@ struct WallLayoutData {
     int64_t savedAtMs = 0;
     QStringList panelKeys;
     QString extraPanels;
+    // Which docks stand in the side column they opened in, so a panel opened later joins it;
+    // empty in a layout captured before it was kept, which then leaves the marks alone.
+    QString openedAside;
     WallScreenRecord mainScreen;
     QList<WallFloatRecord> floats;
     QByteArray dockState;
@@ -58,6 +61,9 @@ struct WallLayoutHooks {
     std::function<QStringList()> openPanelKeys;
     std::function<QString()> extraPanels;
     std::function<void(const QString&)> restoreExtraPanels;
+    std::function<QString()> openedAside;
+    // Called after the dock state is restored: the marks name docks of that state.
+    std::function<void(const QString&)> restoreOpenedAside;
     std::function<void(const QStringList&)> preopenPanels;
     std::function<QList<WallFloatRecord>()> floatingWindows;
     std::function<bool(const QStringList& docks, const QRect& rect)> placeFloatingWindow;

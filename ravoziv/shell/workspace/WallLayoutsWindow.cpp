@@ -18,6 +18,7 @@
 #include "shell/ToastManager.h"
 #include "shell/commands/DeskWiring.h"
 #include "shell/commands/WallLayoutManager.h"
+#include "shell/workspace/DeskPlacement.h"
 #include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/LayoutMenus.h"
 #include "shell/workspace/WorkspacePresetApply.h"
@@ -84,6 +85,11 @@ WallLayoutHooks windowWallHooks(ShellHost& window) {
     hooks.restoreExtraPanels = [w](const QString& text) {
         if (w)
             recreateExtraPanelsFromJson(*w, text);
+    };
+    hooks.openedAside = [w] { return w ? openedAsideMarks(*w) : QString(); };
+    hooks.restoreOpenedAside = [w](const QString& marks) {
+        if (w)
+            restoreOpenedAsideMarks(*w, marks);
     };
     hooks.preopenPanels = [w](const QStringList& keys) {
         for (const QString& key : keys)

@@ -263,11 +263,14 @@ void TradePlanWindow::recompute() {
     const QString xColour = v.expectedR > 0   ? colourName(kLong)
                             : v.expectedR < 0 ? colourName(kShort)
                                               : QStringLiteral("#A0A5AA");
-    showLocaleText(m_lines[3], LocaleText([a0 = xColour, a1 = numtext::number(v.expectedR, 'f', 2),
-                                           a2 = numtext::number(v.winProbability * 100, 'f', 0),
-                                           a3 = numtext::number(v.rr, 'f', 2)] {
+    showLocaleText(m_lines[3],
+                   LocaleText([a0 = xColour, a1 = numtext::number(v.expectedR, 'f', 2),
+                               a2 = numtext::number(v.winProbability * 100, 'f', 0),
+                               a3 = numtext::number(v.rr, 'f', 2)] {
+                       // Kept left to right when the words read right to left, so a losing
+                       // expectation keeps its minus in front.
                        return tr_("Expected R: <b style='color:%1'>%2</b>  (p&#770;=%3%, %4 R reward / 1 R risk)")
-                           .arg(a0, a1, a2, a3);
+                           .arg(a0, numtext::leftToRight(a1), a2, a3);
                    }));
     showLocaleText(m_lines[4],
                    LocaleText([a0 = numtext::number(v.score, 'f', 2)] { return tr_("Score: %1").arg(a0); }));

@@ -35,6 +35,7 @@
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "core/WidgetRetranslation.h"
 #include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
@@ -914,6 +915,19 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
     EXPECT_EQ(QSettings().value(QStringLiteral("plans/0001/status")).toString(), QStringLiteral("TAKEN"));
     EXPECT_EQ(w.history()->item(0)->foreground().color(), kLong);
     EXPECT_EQ(w.history()->currentRow(), -1);
+}
+
+// On an Arabic desk a plan that expects to lose reads its expected R with the minus in front: the
+// bare figure among Arabic words was drawn "0.45-".
+TEST(TradePlan, AnArabicDeskReadsALosingExpectedRWithItsSignInFront) {
+    testkit::Sandbox box;
+    clearGroup("plans");
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("ar"));
+    TradePlanWindow w;
+    w.targetBox()->setValue(95); // a target below a long entry: no reward, the stop's loss expected
+    const QString figure = numtext::number(-0.45, 'f', 2);
+    EXPECT_TRUE(w.line(3)->text().contains(QChar(0x2066) + figure + QChar(0x2069))) << w.line(3)->text().toStdString();
 }
 
 // Past plan 9999 the history keeps its order: the trader's ten-thousandth plan, committed in the

@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "core/WidgetRetranslation.h"
+#include "core/numtext.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -549,4 +550,19 @@ TEST(AddTradeDialog, QtsOwnWordsFollowTheDesksLanguage) {
     }
     EXPECT_EQ(cancelOf(open), QStringLiteral("Cancel"));
     EXPECT_EQ(okOf(open), QStringLiteral("Add Trade"));
+}
+
+// On an Arabic desk a losing trade's R in the preview keeps its minus in front, beside its net:
+// a bare "-0.50R" among Arabic words is drawn "0.50R-".
+TEST(AddTradeDialog, AnArabicDeskReadsALosingTradesRWithItsSignInFront) {
+    journaltest::StoreWorld w;
+    w.box.setEnv("QUORVANE_LOCALE", {});
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("ar"));
+    AddTradeDialog d(*w.store, nullptr);
+    d.show();
+    // Long 1 ES at 5000 with its stop at 4996, out at 4998: a loss of half the risk.
+    fillIn(d, {QStringLiteral("ES"), false, 1, 5000, 4998, 0, 4996});
+    const QString figure = numtext::number(-0.5, 'f', 2) + QLatin1Char('R');
+    EXPECT_TRUE(d.previewHtml().contains(QChar(0x2066) + figure + QChar(0x2069))) << d.previewHtml().toStdString();
 }

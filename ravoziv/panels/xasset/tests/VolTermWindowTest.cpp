@@ -262,3 +262,29 @@ TEST_F(VolTermTest, TheTracePicturesAndAShortPanel) {
 }
 
 } // namespace
+
+// Real index files hold their whole history, so a tenor published a day late still
+// shares its older days with the others. The curve should stay on the day the up-to-date
+// tenors share and leave the late tenor out, not fall back to the late file's day.
+TEST_F(VolTermTest, ALateFileWithHistoryDoesNotPullTheCurveBack) {
+    const auto file = [](const char* rows) { return QByteArray("DATE,OPEN,HIGH,LOW,CLOSE\n") + rows; };
+    for (int i = 0; i < VolTermWindow::kSourceCount; ++i)
+        outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(VolTermWindow::sources()[i].id)).path(),
+                                 HttpReply::json("{}", 404));
+    outside.service.setReply(VolTermWindow::cboeCsvUrl(QStringLiteral("VIX9D")).path(),
+                             HttpReply::json(file("08/10/2026,1,1,1,15\n08/11/2026,1,1,1,15.2\n")));
+    outside.service.setReply(VolTermWindow::cboeCsvUrl(QStringLiteral("VIX")).path(),
+                             HttpReply::json(file("08/10/2026,1,1,1,15.9\n08/11/2026,1,1,1,16\n")));
+    outside.service.setReply(VolTermWindow::cboeCsvUrl(QStringLiteral("VIX3M")).path(),
+                             HttpReply::json(file("08/10/2026,1,1,1,17.8\n08/11/2026,1,1,1,18\n")));
+    // The six-month file is one day late: it has 08/10 but not yet 08/11.
+    outside.service.setReply(VolTermWindow::cboeCsvUrl(QStringLiteral("VIX6M")).path(),
+                             HttpReply::json(file("08/07/2026,1,1,1,18.7\n08/10/2026,1,1,1,19\n")));
+    auto panel = makePanel();
+    EXPECT_EQ(panel->asOfDate(), QStringLiteral("08/11/2026")) << "three of four tenors have 08/11";
+    QList<QPair<QString, double>> points;
+    for (const auto& p : panel->points())
+        points.append({p.first, p.second});
+    const QList<QPair<QString, double>> wanted{{"9D", 15.2}, {"1M", 16}, {"3M", 18}};
+    EXPECT_EQ(points, wanted);
+}
