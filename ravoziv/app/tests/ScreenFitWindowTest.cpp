@@ -276,7 +276,7 @@ TEST_F(ScreenFitWindowTest, TheVitalsChipNeverWidensTheWindow) {
             return std::all_of(before.begin(), before.end(), [&](const QString& n) { return now.contains(n); });
         };
         EXPECT_TRUE(QTest::qWaitFor(allBack, quorvane::testkit::kMustHappenMs))
-            << shown().join(u' ').toStdString();
+            << "before: " << before.join(u' ').toStdString() << "\nnow: " << shown().join(u' ').toStdString();
         EXPECT_EQ(window->size(), size);
     }
 }
