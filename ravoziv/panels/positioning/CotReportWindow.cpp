@@ -35,8 +35,8 @@ QString thousands(double v) { return std::isnan(v) ? numtext::missing() : numtex
 
 // The figure as its thousands text shows it: one under half a thousand contracts writes as "+0K"
 // and is painted as no position or no change, not with the side its few contracts lean to (a
-// red, bold "+0K" for a change of -300). Rounded as printf rounds it.
-double shownThousands(double v) { return std::isnan(v) || std::nearbyint(v / 1000.0) != 0 ? v : 0.0; }
+// red, bold "+0K" for a change of -300).
+double shownThousands(double v) { return numtext::asShown(v / 1000.0, 0) == 0 ? 0.0 : v; }
 
 QColor signColour(double v) {
     v = shownThousands(v);

@@ -795,6 +795,9 @@ TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
         {R"({"current_price":100})", "\u2014", kTextPrimary},
         {R"({"target_price":200,"current_price":100})", "+100.0%", kLong},
         {R"({"target_price":50,"current_price":100})", "-50.0%", kShort},
+        // Under a twentieth of a percent it writes as "+0.0%" and is painted as no upside.
+        {R"({"target_price":100.04,"current_price":100})", "+0.0%", kTextPrimary},
+        {R"({"target_price":99.96,"current_price":100})", "+0.0%", kTextPrimary},
     };
     for (const auto& c : cases) {
         FundamentalsWindow panel(nullptr);
@@ -803,6 +806,22 @@ TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
         EXPECT_EQ(panel.upsideText(), QString::fromUtf8(c.text)) << c.consensus;
         EXPECT_EQ(panel.upsideColour(), c.colour) << c.consensus;
     }
+}
+
+// A growth figure that writes as "+0.0%" is painted as no growth: -0.04 % a year showed a plus
+// sign in the decline's red.
+TEST_F(ResearchPanels, AGrowthThatWritesAsZeroIsPaintedFlat) {
+    FundamentalsWindow panel(nullptr);
+    panel.resize(1000, 600);
+    panel.setSymbol(QStringLiteral("AAPL"));
+    panel.onFetched(QByteArray(R"({"overview":{"name":"Apple Inc."},"profitability":)"
+                               R"({"revenue_growth_yoy_pct":-0.04,"eps_growth_yoy_pct":2.5}})"));
+    const auto texts = recordedTexts(&panel);
+    const auto* flat = texts.find(QStringLiteral("+0.0%"));
+    const auto* grew = texts.find(QStringLiteral("+2.5%"));
+    ASSERT_TRUE(flat && grew) << texts.all().join('|').toStdString();
+    EXPECT_EQ(flat->colour.name().toStdString(), kTextPrimary.name().toStdString());
+    EXPECT_EQ(grew->colour.name().toStdString(), kLong.name().toStdString());
 }
 
 // An Arabic desk reads the dark-pool panel from the right: the title in the header band's right
