@@ -198,7 +198,7 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             {QStringLiteral("SELL"), known(sellSide), kShort},
             {QStringLiteral("TGT"), m_hasTargetMean ? numtext::asprintf("%.2f", m_targetMean) : QString(), QColor()},
             {QStringLiteral("UPSIDE"), upside ? numtext::asprintf("%+.1f%%", up) : QString(),
-             upside ? (up >= 0 ? kLong : kShort) : QColor()},
+             upside ? (numtext::asShown(up, 1) >= 0 ? kLong : kShort) : QColor()},
             {QStringLiteral("LAST"), m_hasLastPrice ? numtext::asprintf("%.2f", m_lastPrice) : QString(), QColor()},
             {QStringLiteral("HIGH"), m_targetHigh > 0 ? numtext::asprintf("%.2f", m_targetHigh) : QString(), QColor()},
             {QStringLiteral("LOW"), m_targetLow > 0 ? numtext::asprintf("%.2f", m_targetLow) : QString(), QColor()}};

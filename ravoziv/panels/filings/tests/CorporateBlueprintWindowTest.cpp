@@ -257,6 +257,14 @@ TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
         EXPECT_EQ(panel->data().hasChange, c.change != nullptr);
     }
 
+    // A change that writes as 0.00% is no fall: -0.004 % painted "0.00%" in the fall's red.
+    panel->onQuote(R"({"quotes":[{"symbol":"NVDA","last":123.45,"change_pct":-0.004}]})");
+    paintNow(*panel);
+    const testing_support::RecordedTexts flat = recordedTexts(panel.get());
+    const auto* still = flat.find(QStringLiteral("0.00%"));
+    ASSERT_NE(still, nullptr) << flat.all().join('|').toStdString();
+    EXPECT_EQ(still->colour.name().toStdString(), kLong.name().toStdString());
+
     // The holders' cards: the known float is shown, the "n/a" one has no float line at all.
     const auto floatLinesOf = [&](const QJsonObject& holder) {
         QStringList floats;

@@ -808,6 +808,53 @@ TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
     }
 }
 
+// The ratings header's upside that writes as "0.0%" is no downside: a mean target of 99.96 on a
+// last of 100 painted "0.0%" in the downside's red.
+TEST_F(ResearchPanels, AnUpsideThatWritesAsZeroIsNoDownside) {
+    AnalystRatingsWindow ratings(nullptr);
+    ratings.resize(900, 560);
+    ratings.setSymbol(QStringLiteral("AAPL"));
+    ratings.onFetched(bytes({{"consensus", QJsonObject{{"n_buy", 4}, {"target_mean", 99.96}, {"last_price", 100}}}}));
+    const auto texts = recordedTexts(&ratings);
+    const auto* upside = texts.find(QStringLiteral("0.0%"));
+    ASSERT_NE(upside, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_EQ(upside->colour.name().toStdString(), kLong.name().toStdString());
+}
+
+// A peer's revenue growth and a venue's weekly change that write as "0.0%" / "0.0" are painted
+// as none, not in the decline's red.
+TEST_F(ResearchPanels, PeerAndVenueChangesThatWriteAsZeroAreNoDecline) {
+    PeerComparisonWindow peer(nullptr, nullptr);
+    peer.resize(900, 400);
+    setSymbol(&peer, QStringLiteral("AAPL"));
+    peer.onFetched(bytes({{"subject", QJsonObject{{"symbol", "AAPL"}, {"name", "Apple"}, {"rev_growth", -0.04}}}}));
+    const auto peerTexts = recordedTexts(&peer);
+    const auto* growth = peerTexts.find(QStringLiteral("0.0%"));
+    ASSERT_NE(growth, nullptr) << peerTexts.all().join('|').toStdString();
+    EXPECT_EQ(growth->colour.name().toStdString(), kLong.name().toStdString());
+
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonObject reply{{"week", "2026-08-07"},
+                            {"total_trades", 1200},
+                            {"total_shares", 250000},
+                            {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
+                                                              {"firm", "UBS ATS"},
+                                                              {"tier", "T1"},
+                                                              {"trades", 1200},
+                                                              {"shares", 250000},
+                                                              {"notional_usd", 4.5e7},
+                                                              {"pct_of_ats", 62.5},
+                                                              {"pct_change_pp", -0.04}}}}};
+    DarkPoolWindow pool(nullptr, nullptr);
+    pool.resize(1000, 360);
+    ASSERT_TRUE(shownAndAnswered(backend.service, DarkPoolWindow::kPath, reply, pool, QStringLiteral("AAPL")));
+    const auto poolTexts = recordedTexts(&pool);
+    const auto* change = poolTexts.find(QStringLiteral("0.0"));
+    ASSERT_NE(change, nullptr) << poolTexts.all().join('|').toStdString();
+    EXPECT_EQ(change->colour.name().toStdString(), kLong.name().toStdString());
+}
+
 // A growth figure that writes as "+0.0%" is painted as no growth: -0.04 % a year showed a plus
 // sign in the decline's red.
 TEST_F(ResearchPanels, AGrowthThatWritesAsZeroIsPaintedFlat) {
