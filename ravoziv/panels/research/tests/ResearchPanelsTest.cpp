@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "LocaleScope.h"
+#include "TraderLook.h"
 #include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
@@ -819,6 +820,27 @@ TEST_F(ResearchPanels, AnUpsideThatWritesAsZeroIsNoDownside) {
     const auto* upside = texts.find(QStringLiteral("0.0%"));
     ASSERT_NE(upside, nullptr) << texts.all().join('|').toStdString();
     EXPECT_EQ(upside->colour.name().toStdString(), kLong.name().toStdString());
+}
+
+// The peer table's heads read whole in every desk language at the panel's opening width, in the
+// terminal's own face: a head longer than its column is set smaller; elided at its size, the French
+// "Chiffre d'a\u2026" and "Croissance\u2026" and the Arabic cash-conversion head lost their words.
+TEST_F(ResearchPanels, ThePeerTablesHeadsReadWholeInEveryLanguage) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const testkit::TraderLook look; // the terminal's own face, wider than the test process's
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL&limit=10"))};
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QString::fromLatin1(locale.code));
+        PeerComparisonWindow peer(nullptr, nullptr);
+        peer.resize(900, 520);
+        setSymbol(&peer, QStringLiteral("AAPL"));
+        peer.onFetched(standin::peerComparisonJson(clock));
+        const auto texts = recordedTexts(&peer);
+        for (const char* head : {"Symbol", "Company", "Revenue", "Gross %", "Growth %", "Cash conv"})
+            EXPECT_TRUE(texts.says(tr_(head))) << tr_(head).toStdString() << ": " << texts.all().join('|').toStdString();
+    }
 }
 
 // A peer's revenue growth and a venue's weekly change that write as "0.0%" / "0.0" are painted
