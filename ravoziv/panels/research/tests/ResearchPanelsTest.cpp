@@ -843,6 +843,44 @@ TEST_F(ResearchPanels, ThePeerTablesHeadsReadWholeInEveryLanguage) {
     }
 }
 
+// The insider table's role and type read whole inside their columns in every desk language, in
+// the terminal's own face: centred and clipped, the German "F\u00fchrungskraft" read "\u00fchrungskraf" and
+// the French "Administrateur" "dministrateu", and "Attribution" ran into the shares.
+TEST_F(ResearchPanels, TheInsiderRolesAndTypesStayInTheirColumns) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const testkit::TraderLook look; // the terminal's own face, wider than the test process's
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL"))};
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QString::fromLatin1(locale.code));
+        InsiderActivityWindow insider(nullptr);
+        insider.resize(900, 520);
+        setSymbol(&insider, QStringLiteral("AAPL"));
+        insider.onFetched(standin::insiderActivityJson(clock));
+        const auto texts = recordedTexts(&insider);
+        const bool mirrored = QLatin1String(locale.code) == QLatin1String("ar");
+        int cells = 0;
+        for (const auto& t : texts.texts()) {
+            if (t.pos.y() < 70 || t.pos.y() > insider.height() - 30)
+                continue;
+            // The role column spans 205 to 296 and the type column 297 to 378 (mirrored on an
+            // Arabic desk); a text centred in either must lie inside it.
+            const double x1 = mirrored ? insider.width() - (t.pos.x() + t.width) : t.pos.x();
+            const double x2 = x1 + t.width;
+            const double middle = (x1 + x2) / 2;
+            for (const auto& [lo, hi] : {std::pair{205, 297}, std::pair{297, 379}})
+                if (middle >= lo && middle < hi) {
+                    ++cells;
+                    EXPECT_GE(x1, lo - 0.5) << t.text.toStdString() << " runs out of its column";
+                    EXPECT_LE(x2, hi + 0.5) << t.text.toStdString() << " runs out of its column";
+                    EXPECT_FALSE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+                }
+        }
+        EXPECT_GE(cells, 20) << texts.all().join('|').toStdString();
+    }
+}
+
 // A peer's revenue growth and a venue's weekly change that write as "0.0%" / "0.0" are painted
 // as none, not in the decline's red.
 TEST_F(ResearchPanels, PeerAndVenueChangesThatWriteAsZeroAreNoDecline) {
