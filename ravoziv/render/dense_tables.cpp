@@ -411,7 +411,6 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
     p.save();
     const TableSpan span{x, width, mirrored};
     const QFont f = derivedFont(p.font(), 400, 8.0, 108);
-    const QFontMetrics fm(f);
     p.setFont(f);
     int cx = x;
     for (int i = 0; i < labels.size(); ++i) {

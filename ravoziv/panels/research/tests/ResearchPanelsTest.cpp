@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "LocaleScope.h"
@@ -33,6 +35,7 @@
 #include "panels/research/WikiBuzzWindow.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
 
 using namespace quorvane;
 using namespace quorvane::researchtest;
@@ -822,25 +825,41 @@ TEST_F(ResearchPanels, AnUpsideThatWritesAsZeroIsNoDownside) {
     EXPECT_EQ(upside->colour.name().toStdString(), kLong.name().toStdString());
 }
 
+// The panel opened on the stand-in's document at its shot size, in the terminal's own face (wider
+// than the test process's), once on each desk language; `check` reads what it painted.
+template <typename Panel, typename Check>
+void onEachDesk(QByteArray (*document)(const standin::DocumentClock&), const char* query, Check check) {
+    const testkit::TraderLook look;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QString::fromLatin1(query))};
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QString::fromLatin1(locale.code));
+        std::unique_ptr<Panel> panel;
+        if constexpr (std::is_constructible_v<Panel, EngineHandle*, SymbolBus*>)
+            panel = std::make_unique<Panel>(nullptr, nullptr);
+        else
+            panel = std::make_unique<Panel>(nullptr);
+        panel->resize(900, 520);
+        setSymbol(panel.get(), QStringLiteral("AAPL"));
+        QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, document(clock)));
+        check(*panel, recordedTexts(panel.get()));
+    }
+}
+
 // The peer table's heads read whole in every desk language at the panel's opening width, in the
 // terminal's own face: a head longer than its column is set smaller; elided at its size, the French
 // "Chiffre d'a\u2026" and "Croissance\u2026" and the Arabic cash-conversion head lost their words.
 TEST_F(ResearchPanels, ThePeerTablesHeadsReadWholeInEveryLanguage) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
-    const testkit::TraderLook look; // the terminal's own face, wider than the test process's
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL&limit=10"))};
-    for (const LocaleInfo& locale : kLocales) {
-        SCOPED_TRACE(locale.code);
-        setCurrentLocale(QString::fromLatin1(locale.code));
-        PeerComparisonWindow peer(nullptr, nullptr);
-        peer.resize(900, 520);
-        setSymbol(&peer, QStringLiteral("AAPL"));
-        peer.onFetched(standin::peerComparisonJson(clock));
-        const auto texts = recordedTexts(&peer);
-        for (const char* head : {"Symbol", "Company", "Revenue", "Gross %", "Growth %", "Cash conv"})
-            EXPECT_TRUE(texts.says(tr_(head))) << tr_(head).toStdString() << ": " << texts.all().join('|').toStdString();
-    }
+    onEachDesk<PeerComparisonWindow>(standin::peerComparisonJson, "symbol=AAPL&limit=10",
+                                     [](PeerComparisonWindow&, const testing_support::RecordedTexts& texts) {
+                                         for (const char* head :
+                                              {"Symbol", "Company", "Revenue", "Gross %", "Growth %", "Cash conv"})
+                                             EXPECT_TRUE(texts.says(tr_(head)))
+                                                 << tr_(head).toStdString() << ": "
+                                                 << texts.all().join('|').toStdString();
+                                     });
 }
 
 // The insider table's role and type read whole inside their columns in every desk language, in
@@ -848,18 +867,10 @@ TEST_F(ResearchPanels, ThePeerTablesHeadsReadWholeInEveryLanguage) {
 // the French "Administrateur" "dministrateu", and "Attribution" ran into the shares.
 TEST_F(ResearchPanels, TheInsiderRolesAndTypesStayInTheirColumns) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
-    const testkit::TraderLook look; // the terminal's own face, wider than the test process's
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QStringLiteral("symbol=AAPL"))};
-    for (const LocaleInfo& locale : kLocales) {
-        SCOPED_TRACE(locale.code);
-        setCurrentLocale(QString::fromLatin1(locale.code));
-        InsiderActivityWindow insider(nullptr);
-        insider.resize(900, 520);
-        setSymbol(&insider, QStringLiteral("AAPL"));
-        insider.onFetched(standin::insiderActivityJson(clock));
-        const auto texts = recordedTexts(&insider);
-        const bool mirrored = QLatin1String(locale.code) == QLatin1String("ar");
+    onEachDesk<InsiderActivityWindow>(standin::insiderActivityJson, "symbol=AAPL", [](InsiderActivityWindow& insider,
+                                                                                  const testing_support::RecordedTexts&
+                                                                                      texts) {
+        const bool mirrored = currentLocale() == QLatin1String("ar");
         int cells = 0;
         for (const auto& t : texts.texts()) {
             if (t.pos.y() < 70 || t.pos.y() > insider.height() - 30)
@@ -878,7 +889,33 @@ TEST_F(ResearchPanels, TheInsiderRolesAndTypesStayInTheirColumns) {
                 }
         }
         EXPECT_GE(cells, 20) << texts.all().join('|').toStdString();
-    }
+    });
+}
+
+// The consensus breakdown under the bar reads its three sides whole and apart in every desk
+// language: in boxes that overlapped, the hold side ran over "(11 strong)" and the sell side's
+// own "(0 strong)" was cut at its box, in French even into the hold side's words.
+TEST_F(ResearchPanels, TheConsensusBreakdownReadsEachSideWholeAndApart) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    onEachDesk<AnalystRatingsWindow>(standin::analystRatingsJson, "symbol=AAPL", [](AnalystRatingsWindow& ratings,
+                                                                                  const testing_support::RecordedTexts&
+                                                                                      texts) {
+        // The breakdown is the line of the three side colours just under the bar.
+        QList<const testing_support::RecordedText*> line;
+        for (const auto& t : texts.texts())
+            if (t.pos.y() > 60 && t.pos.y() < 110 && (t.colour == kLong || t.colour == kShort ||
+                                                     (t.colour == kTextMuted && t.text.contains(QChar(0x00b7)))))
+                line << &t;
+        ASSERT_GE(line.size(), 3) << texts.all().join('|').toStdString();
+        std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->pos.x() < b->pos.x(); });
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            EXPECT_FALSE(line.at(i)->text.endsWith(QChar(0x2026))) << line.at(i)->text.toStdString();
+            EXPECT_LE(line.at(i)->pos.x() + line.at(i)->width, ratings.width() - 14 + 0.5);
+            if (i + 1 < line.size() && line.at(i + 1)->colour != line.at(i)->colour)
+                EXPECT_LE(line.at(i)->pos.x() + line.at(i)->width, line.at(i + 1)->pos.x() + 0.5)
+                    << line.at(i)->text.toStdString() << " runs into " << line.at(i + 1)->text.toStdString();
+        }
+    });
 }
 
 // A peer's revenue growth and a venue's weekly change that write as "0.0%" / "0.0" are painted
