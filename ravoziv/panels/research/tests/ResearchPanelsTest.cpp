@@ -583,6 +583,13 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-1")), QStringLiteral("2024-06-1"));
 }
 
+// A venue of the week with every figure, its share of the symbol's ATS volume moved by `changePp`.
+QJsonObject ubsVenue(double changePp) {
+    return QJsonObject{{"mpid", "UBSA"},         {"firm", "UBS ATS"},     {"tier", "T1"},
+                       {"trades", 1200},         {"shares", 250000},      {"notional_usd", 4.5e7},
+                       {"pct_of_ats", 62.5},     {"pct_change_pp", changePp}};
+}
+
 // The footer counts the week's prints in the trader's language, the form picked by the real
 // count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
 // A venue whose figures the week's reply lacks (null or "n/a") reads them as missing, beside a
@@ -596,14 +603,7 @@ TEST_F(ResearchPanels, ADarkPoolFigureTheWeekLacksReadsAsMissing) {
         {"total_trades", "n/a"},
         {"total_shares", QJsonValue::Null},
         {"top_venue", QJsonObject{{"firm", "UBS ATS"}, {"pct_of_ats", "n/a"}}},
-        {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
-                                          {"firm", "UBS ATS"},
-                                          {"tier", "T1"},
-                                          {"trades", 1200},
-                                          {"shares", 250000},
-                                          {"notional_usd", 4.5e7},
-                                          {"pct_of_ats", 62.5},
-                                          {"pct_change_pp", 1.5}},
+        {"venues", QJsonArray{ubsVenue(1.5),
                               QJsonObject{{"mpid", "MSPL"},
                                           {"firm", "MS POOL"},
                                           {"tier", "T1"},
@@ -935,14 +935,7 @@ TEST_F(ResearchPanels, PeerAndVenueChangesThatWriteAsZeroAreNoDecline) {
     const QJsonObject reply{{"week", "2026-08-07"},
                             {"total_trades", 1200},
                             {"total_shares", 250000},
-                            {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
-                                                              {"firm", "UBS ATS"},
-                                                              {"tier", "T1"},
-                                                              {"trades", 1200},
-                                                              {"shares", 250000},
-                                                              {"notional_usd", 4.5e7},
-                                                              {"pct_of_ats", 62.5},
-                                                              {"pct_change_pp", -0.04}}}}};
+                            {"venues", QJsonArray{ubsVenue(-0.04)}}};
     DarkPoolWindow pool(nullptr, nullptr);
     pool.resize(1000, 360);
     ASSERT_TRUE(shownAndAnswered(backend.service, DarkPoolWindow::kPath, reply, pool, QStringLiteral("AAPL")));
