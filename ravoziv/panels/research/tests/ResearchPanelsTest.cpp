@@ -583,12 +583,16 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-1")), QStringLiteral("2024-06-1"));
 }
 
+namespace {
+
 // A venue of the week with every figure, its share of the symbol's ATS volume moved by `changePp`.
 QJsonObject ubsVenue(double changePp) {
     return QJsonObject{{"mpid", "UBSA"},         {"firm", "UBS ATS"},     {"tier", "T1"},
                        {"trades", 1200},         {"shares", 250000},      {"notional_usd", 4.5e7},
                        {"pct_of_ats", 62.5},     {"pct_change_pp", changePp}};
 }
+
+} // namespace
 
 // The footer counts the week's prints in the trader's language, the form picked by the real
 // count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
@@ -825,6 +829,8 @@ TEST_F(ResearchPanels, AnUpsideThatWritesAsZeroIsNoDownside) {
     EXPECT_EQ(upside->colour.name().toStdString(), kLong.name().toStdString());
 }
 
+namespace {
+
 // The panel opened on the stand-in's document at its shot size, in the terminal's own face (wider
 // than the test process's), once on each desk language; `check` reads what it painted.
 template <typename Panel, typename Check>
@@ -846,6 +852,8 @@ void onEachDesk(QByteArray (*document)(const standin::DocumentClock&), const cha
         check(*panel, recordedTexts(panel.get()));
     }
 }
+
+} // namespace
 
 // The peer table's heads read whole in every desk language at the panel's opening width, in the
 // terminal's own face: a head longer than its column is set smaller; elided at its size, the French
