@@ -411,7 +411,6 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
     p.save();
     const TableSpan span{x, width, mirrored};
     const QFont f = derivedFont(p.font(), 400, 8.0, 108);
-    const QFontMetrics fm(f);
     p.setFont(f);
     int cx = x;
     for (int i = 0; i < labels.size(); ++i) {
@@ -435,9 +434,9 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
             cell.setLeft(cell.left() + padLeft);
         if (!align)
             align = Qt::AlignLeft;
-        // Elided to the box the text really has, so a padded label never runs into its neighbour.
-        drawCaption(p, span.box(cell), span.align(align | Qt::AlignVCenter),
-                    fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
+        // Fitted to the box the text really has, so a padded label never runs into its neighbour:
+        // a language's longer word is set smaller before it loses letters ("Chiffre d'a\u2026").
+        fittedCaption(p, span.box(cell), span.align(align | Qt::AlignVCenter), text);
         cx += colW;
     }
     rule(p, x, y + 15, x + width, y + 15, kBorder);

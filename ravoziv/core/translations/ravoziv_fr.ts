@@ -8367,7 +8367,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>Revenue</source>
-        <translation>Chiffre d&apos;affaires</translation>
+        <translation>CA</translation>
     </message>
     <message>
         <source>Gross %</source>

@@ -112,6 +112,10 @@ void addMembers(Cluster& cluster, const QList<const Subsidiary*>& members, int s
     }
 }
 
+QString countOrMissing(double value) {
+    return numtext::finite(value) ? dense::fmtCompactCount(value) : numtext::missing();
+}
+
 QString signedCount(double value) {
     if (!numtext::finite(value))
         return numtext::missing();
@@ -165,12 +169,15 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (int i = 0; i < shown; ++i) {
             const Holder& h = d.holders.at(i);
             Chip c;
-            c.label = QStringLiteral("%1 %2").arg(h.shares >= h.sharesPrior ? QStringLiteral("\u2191")
-                                                                            : QStringLiteral("\u2193"),
-                                                  shortened(h.manager, 24));
-            c.lines = {h.manager, tr_("Shares held: %1").arg(dense::fmtCompactCount(h.shares)),
-                       tr_("Prior quarter: %1").arg(dense::fmtCompactCount(h.sharesPrior)),
-                       tr_("Change: %1").arg(signedCount(h.shares - h.sharesPrior))};
+            // A position the filing lacks this quarter or the last is neither bought nor sold.
+            const double change = h.shares - h.sharesPrior;
+            c.label = numtext::finite(change) ? QStringLiteral("%1 %2").arg(change >= 0 ? QStringLiteral("\u2191")
+                                                                                          : QStringLiteral("\u2193"),
+                                                                             shortened(h.manager, 24))
+                                              : shortened(h.manager, 24);
+            c.lines = {h.manager, tr_("Shares held: %1").arg(countOrMissing(h.shares)),
+                       tr_("Prior quarter: %1").arg(countOrMissing(h.sharesPrior)),
+                       tr_("Change: %1").arg(signedCount(change))};
             if (h.floatPct >= 0)
                 c.lines << tr_("Percent of float: %1%").arg(numtext::number(h.floatPct, 'f', 2));
             c.lines << QStringLiteral("13F-HR, %1").arg(d.quarter);

@@ -32,7 +32,7 @@ struct Jurisdiction {
 struct Holder {
     QString manager;
     double shares = 0;
-    double sharesPrior = 0;
+    double sharesPrior = 0; // NaN, like shares, when the 13F reply lacks the figure
     double floatPct = -1;
 };
 

@@ -231,8 +231,8 @@ void CorporateBlueprintWindow::onHolders(const QByteArray& bytes) {
             break;
         const QJsonObject h = v.toObject();
         m_data.holders << blueprint::Holder{
-            h.value(QLatin1String("manager_name")).toString(), h.value(QLatin1String("shares")).toDouble(),
-            h.value(QLatin1String("shares_prior")).toDouble(), percentOr(h, "float_pct")};
+            h.value(QLatin1String("manager_name")).toString(), feed::figureOrGap(h.value(QLatin1String("shares"))),
+            feed::figureOrGap(h.value(QLatin1String("shares_prior"))), percentOr(h, "float_pct")};
     }
     markContentDirty();
 }

@@ -554,7 +554,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         p.setPen(kTextPrimary);
         p.drawText(line1, leading, fmNode.elidedText(head, Qt::ElideRight, w - 90));
         if (d.hasChange) {
-            p.setPen(d.changePct >= 0 ? kLong : kShort);
+            p.setPen(numtext::asShown(d.changePct, 2) >= 0 ? kLong : kShort);
             // Drawn left to right, so the change keeps its sign before it.
             const Qt::LayoutDirection desk = p.layoutDirection();
             p.setLayoutDirection(Qt::LeftToRight);

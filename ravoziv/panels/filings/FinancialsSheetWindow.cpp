@@ -323,7 +323,7 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setPen(kTextDimmed);
                 p.drawText(side.box(yoyCell(y, y + 16)), right, QStringLiteral("\u2014"));
             } else {
-                const double change = (latest - base) / std::fabs(base) * 100.0;
+                const double change = numtext::asShown((latest - base) / std::fabs(base) * 100.0, 0);
                 p.setPen(change >= 0 ? kLong : kShort);
                 p.drawText(side.box(yoyCell(y, y + 16)), right, minusSigned(numtext::asprintf("%+.0f%%", change)));
             }

@@ -282,12 +282,16 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(t.pass < 0 ? kTextDimmed : kTextPrimary);
         // The nine tests and the figures behind them are the service's English: a test or a
         // wording with a row reads in the trader's language, anything else stays as sent.
-        p.drawText(place(30, y, W - 187, y + 16), left,
-                   QFontMetrics(rowFont).elidedText(trServiceSentence(t.label), Qt::ElideRight, W - 216));
+        const QString label = QFontMetrics(rowFont).elidedText(trServiceSentence(t.label), Qt::ElideRight, W - 216);
+        p.drawText(place(30, y, W - 187, y + 16), left, label);
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(place(W - 180, y, W + 5, y + 16), right,
-                   QFontMetrics(small).elidedText(trServiceSentence(t.detail), Qt::ElideRight, 185));
+        // The figures take the room a short label leaves, so a language's longer words for
+        // them ("Flux expl.\u2212RN 1.09 contre 0.68") keep the prior year's figure; they never
+        // take less than their own column.
+        const int room = std::max(185, W + 5 - (30 + QFontMetrics(rowFont).horizontalAdvance(label) + 12));
+        p.drawText(place(W + 5 - room, y, W + 5, y + 16), right,
+                   QFontMetrics(small).elidedText(trServiceSentence(t.detail), Qt::ElideRight, room));
         p.restore();
     }
 

@@ -251,12 +251,15 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
                    rowMetrics.elidedText(row.name, Qt::ElideRight, companyW - 10));
         int cx = companyW + 68;
         for (const Column& c : kColumns) {
-            const double v = row.*(c.field);
+            double v = row.*(c.field);
             QString text;
             if (std::isnan(v)) {
                 p.setPen(kTextDimmed);
                 text = QStringLiteral("\u2014");
             } else {
+                // Signed and coloured as written: one that writes as zero is no loss ("\u22120.0").
+                if (!c.dollars)
+                    v = numtext::asShown(v, c.decimals);
                 text =
                     c.dollars ? dense::fmtCompactDollars(std::fabs(v)) : numtext::number(std::fabs(v), 'f', c.decimals);
                 if (v < 0)

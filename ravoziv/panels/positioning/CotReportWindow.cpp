@@ -33,7 +33,15 @@ constexpr MicroRoot kMicroRoots[] = {{"MES", "ES"},  {"MNQ", "NQ"}, {"MYM", "YM"
 // "+0K" in green.
 QString thousands(double v) { return std::isnan(v) ? numtext::missing() : numtext::asprintfPlusOnZero("%+.0fK", v / 1000.0); }
 
-QColor signColour(double v) { return std::isnan(v) ? kTextMuted : v >= 0 ? kLong : kShort; }
+// The figure as its thousands text shows it: one under half a thousand contracts writes as "+0K"
+// and is painted as no position or no change, not with the side its few contracts lean to (a
+// red, bold "+0K" for a change of -300).
+double shownThousands(double v) { return numtext::asShown(v / 1000.0, 0) == 0 ? 0.0 : v; }
+
+QColor signColour(double v) {
+    v = shownThousands(v);
+    return std::isnan(v) ? kTextMuted : v >= 0 ? kLong : kShort;
+}
 
 } // namespace
 
@@ -174,7 +182,8 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(netColour);
         p.drawText(cell(80, y, 186, y1), right, thousands(r.mmNet));
 
-        p.setFont(wire::font(base, 9, r.mmNetChange != 0 && !std::isnan(r.mmNetChange) ? 700 : 400));
+        const double change = shownThousands(r.mmNetChange);
+        p.setFont(wire::font(base, 9, change != 0 && !std::isnan(change) ? 700 : 400));
         p.setPen(signColour(r.mmNetChange));
         p.drawText(cell(190, y, 276, y1), right, thousands(r.mmNetChange));
 

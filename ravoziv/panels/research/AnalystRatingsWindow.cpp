@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -198,7 +199,7 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             {QStringLiteral("SELL"), known(sellSide), kShort},
             {QStringLiteral("TGT"), m_hasTargetMean ? numtext::asprintf("%.2f", m_targetMean) : QString(), QColor()},
             {QStringLiteral("UPSIDE"), upside ? numtext::asprintf("%+.1f%%", up) : QString(),
-             upside ? (up >= 0 ? kLong : kShort) : QColor()},
+             upside ? (numtext::asShown(up, 1) >= 0 ? kLong : kShort) : QColor()},
             {QStringLiteral("LAST"), m_hasLastPrice ? numtext::asprintf("%.2f", m_lastPrice) : QString(), QColor()},
             {QStringLiteral("HIGH"), m_targetHigh > 0 ? numtext::asprintf("%.2f", m_targetHigh) : QString(), QColor()},
             {QStringLiteral("LOW"), m_targetLow > 0 ? numtext::asprintf("%.2f", m_targetLow) : QString(), QColor()}};
@@ -252,15 +253,27 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
         const int y0 = differs ? top + 50 : top + 44;
         p.setFont(caption);
         const auto pct = [N](int n) { return numtext::asprintf("%.0f%%", 100.0 * n / N); };
-        p.setPen(kLong);
-        p.drawText(filings::span(14, y0 + 6, 171, y0 + 21), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("%1 \u00b7 %2 Buy (%3 strong)").arg(pct(buySide)).arg(buySide).arg(m_strongBuy));
-        p.setPen(kTextMuted);
-        p.drawText(filings::span(182, y0 + 6, 339, y0 + 21), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("%1 \u00b7 %2 Hold").arg(pct(m_hold)).arg(m_hold));
-        p.setPen(kShort);
-        p.drawText(filings::span(314, y0 + 6, 471, y0 + 21), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("%1 \u00b7 %2 Sell (%3 strong)").arg(pct(sellSide)).arg(sellSide).arg(m_strongSell));
+        // The three sides follow one another across the bar's length, each as wide as its words:
+        // in fixed boxes that overlapped, the hold side ran over the buy side's "(11 strong)" and
+        // the sell side lost its own. A line longer than the bar is shared out and set smaller.
+        const std::pair<QString, QColor> sides[] = {
+            {tr_("%1 \u00b7 %2 Buy (%3 strong)").arg(pct(buySide)).arg(buySide).arg(m_strongBuy), kLong},
+            {tr_("%1 \u00b7 %2 Hold").arg(pct(m_hold)).arg(m_hold), kTextMuted},
+            {tr_("%1 \u00b7 %2 Sell (%3 strong)").arg(pct(sellSide)).arg(sellSide).arg(m_strongSell), kShort}};
+        constexpr int kGap = 18;
+        const QFontMetrics fm(caption);
+        double wanted = 2 * kGap;
+        for (const auto& side : sides)
+            wanted += fm.horizontalAdvance(side.first) + 2;
+        const double share = std::min(1.0, L / wanted);
+        int x = 14;
+        for (const auto& [text, colour] : sides) {
+            const int width = int((fm.horizontalAdvance(text) + 2) * share);
+            p.setPen(colour);
+            dense::fittedCaption(p, filings::span(x, y0 + 6, x + width - 1, y0 + 21), Qt::AlignLeft | Qt::AlignVCenter,
+                                 text);
+            x += width + int(kGap * share);
+        }
         yd = y0 + 28;
     }
     p.setPen(kBorder);

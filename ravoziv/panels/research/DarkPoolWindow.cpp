@@ -234,7 +234,7 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
                                         return numtext::signedFixed(v.pctChangePp, 1)
                                             .replace(QLatin1Char('-'), QChar(0x2212));
                                     }),
-                 v.pctChangePp >= 0 ? kLong : kShort, regular);
+                 numtext::asShown(v.pctChangePp, 1) >= 0 ? kLong : kShort, regular);
         else
             text(W - 372, W - 315, tr_("new"), kAccent, regular);
         text(W - 310, W - 237, dense::fmtCompactCount(v.shares), kTextMuted, regular);

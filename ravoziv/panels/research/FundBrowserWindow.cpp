@@ -395,11 +395,12 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         p.setPen(kTextMuted);
         p.drawText(cell(4, y), right, dense::fmtCompactCount(h.shares));
         if (h.hasChange) {
-            p.setPen(h.changePct >= 0 ? kLong : kShort);
-            p.drawText(cell(5, y), right, numtext::orMissing(h.changePct, [&] {
-                           return QStringLiteral("%1%2%").arg(h.changePct >= 0 ? QStringLiteral("+")
-                                                                               : QStringLiteral("\u2212"),
-                                                              numtext::number(std::fabs(h.changePct), 'f', 1));
+            // Signed and coloured as written: a change that writes as 0.0 is no cut ("\u22120.0%" in red).
+            const double change = numtext::asShown(h.changePct, 1);
+            p.setPen(change >= 0 ? kLong : kShort);
+            p.drawText(cell(5, y), right, numtext::orMissing(change, [&] {
+                           return QStringLiteral("%1%2%").arg(change >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
+                                                              numtext::number(std::fabs(change), 'f', 1));
                        }));
         } else {
             p.setPen(kTextDimmed);

@@ -125,6 +125,8 @@ QColor tinted(double v, Tint tint) {
         return kTextPrimary;
     switch (tint) {
     case Tint::Growth:
+        // Coloured as written: a growth that writes as "+0.0%" is none.
+        v = numtext::asShown(v, 1);
         return v > 0 ? kLong : v < 0 ? kShort : kTextPrimary;
     case Tint::ShortInterest:
         return v >= 10.0 ? kAccent : kTextPrimary;
@@ -219,7 +221,7 @@ QColor FundamentalsWindow::upsideColour() const {
     // The same test as the text's: without a target or a positive price there is no upside.
     if (std::isnan(target) || !(price > 0))
         return kTextPrimary;
-    const double u = (target / price - 1.0) * 100.0;
+    const double u = numtext::asShown((target / price - 1.0) * 100.0, 1);
     return u > 0 ? kLong : u < 0 ? kShort : kTextPrimary;
 }
 

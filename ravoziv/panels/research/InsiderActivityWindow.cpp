@@ -217,9 +217,16 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
         };
         text(16, 204, Qt::AlignLeft, QFontMetrics(rowFont).elidedText(e.insiderName, Qt::ElideRight, 204 - 16 + 1),
              kTextPrimary);
-        text(205, 296, Qt::AlignHCenter, insider_panel::roleLabel(e.relationship), kTextMuted);
+        // A role or a kind in a language's longer word ("F\u00fchrungskraft", "Administrateur") is set
+        // smaller to fit its column; centred as it was, it lost letters on both sides.
+        const auto fitted = [&](int x1, int x2, const QString& t, const QColor& colour) {
+            p.setPen(colour);
+            dense::fittedCaption(p, side.box(filings::span(x1, top, x2, top + 22)),
+                                 side.align(Qt::AlignHCenter | Qt::AlignVCenter), t);
+        };
+        fitted(205, 296, insider_panel::roleLabel(e.relationship), kTextMuted);
         const auto [typeText, typeColour] = insider_panel::typeLabel(e.txType);
-        text(297, 378, Qt::AlignHCenter, typeText, typeColour);
+        fitted(297, 378, typeText, typeColour);
         text(379, 474, Qt::AlignRight,
              numtext::orMissing(
                  e.shares,

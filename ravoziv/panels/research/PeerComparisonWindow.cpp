@@ -244,7 +244,7 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
         number(2, r.hasRevenue && !r.isMedian, revenueText(r.revenue), kTextPrimary);
         number(3, r.hasGrossMargin, QStringLiteral("%1%").arg(numtext::number(r.grossMargin, 'f', 1)), kTextPrimary);
         number(4, r.hasRevGrowth, QStringLiteral("%1%").arg(numtext::number(r.revGrowth, 'f', 1)),
-               r.revGrowth >= 0 ? kLong : kShort);
+               numtext::asShown(r.revGrowth, 1) >= 0 ? kLong : kShort);
         number(5, r.hasCashConversion, numtext::number(r.cashConversion, 'f', 2), kTextPrimary);
         number(6, r.hasFScore, numtext::number(r.fScore, 'f', 0), kTextPrimary);
         number(7, r.hasZDoublePrime && !r.financial, numtext::number(r.zDoublePrime, 'f', 2), kTextPrimary);

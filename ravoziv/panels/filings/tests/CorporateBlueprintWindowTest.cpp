@@ -257,6 +257,14 @@ TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
         EXPECT_EQ(panel->data().hasChange, c.change != nullptr);
     }
 
+    // A change that writes as 0.00% is no fall: -0.004 % painted "0.00%" in the fall's red.
+    panel->onQuote(R"({"quotes":[{"symbol":"NVDA","last":123.45,"change_pct":-0.004}]})");
+    paintNow(*panel);
+    const testing_support::RecordedTexts flat = recordedTexts(panel.get());
+    const auto* still = flat.find(QStringLiteral("0.00%"));
+    ASSERT_NE(still, nullptr) << flat.all().join('|').toStdString();
+    EXPECT_EQ(still->colour.name().toStdString(), kLong.name().toStdString());
+
     // The holders' cards: the known float is shown, the "n/a" one has no float line at all.
     const auto floatLinesOf = [&](const QJsonObject& holder) {
         QStringList floats;
@@ -272,6 +280,51 @@ TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
     };
     EXPECT_EQ(floatLinesOf(first), QString());
     EXPECT_EQ(floatLinesOf(second), QStringLiteral("Percent of float: 1.25%"));
+}
+
+// A holder's position the 13F reply lacks is unknown, not zero: a null "shares" read as 0 drew
+// "\u2193", "Shares held: 0" and a change of minus the whole prior stake, a fund selling out
+// that sold nothing, and a missing prior quarter a new position of the whole stake.
+TEST_F(CorporateBlueprint, AHoldingTheReplyLacksIsNoSaleOrPurchase) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    struct Case {
+        const char* holder;     // the holder's entry in the reply
+        const char* label;      // its chip's label
+        const char* held;       // and its lines
+        const char* prior;
+        const char* change;
+    };
+    const Case cases[] = {
+        {R"({"manager_name":"Fund A","shares":1200000,"shares_prior":1000000})", "\u2191 Fund A", "Shares held: 1.2M",
+         "Prior quarter: 1M", "Change: +200K"},
+        {R"({"manager_name":"Fund A","shares":null,"shares_prior":1000000})", "Fund A", "Shares held: \u2014",
+         "Prior quarter: 1M", "Change: \u2014"},
+        {R"({"manager_name":"Fund A","shares":"1.2M","shares_prior":1000000})", "Fund A", "Shares held: \u2014",
+         "Prior quarter: 1M", "Change: \u2014"},
+        {R"({"manager_name":"Fund A","shares":1200000})", "Fund A", "Shares held: 1.2M", "Prior quarter: \u2014",
+         "Change: \u2014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        panel->onHolders(QByteArray(R"({"symbol":"NVDA","quarter":"2026Q2","holders":[)") + c.holder + "]}");
+        paintNow(*panel);
+        QStringList lines;
+        for (const auto& chip : panel->hitChips())
+            if (!chip.lines.isEmpty() && chip.lines.first() == QLatin1String("Fund A"))
+                lines = chip.lines;
+        const QStringList texts = paintedTexts(panel.get());
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.label))) << texts.join('|').toStdString();
+        if (QString::fromUtf8(c.label) == QLatin1String("Fund A")) {
+            EXPECT_FALSE(texts.contains(QStringLiteral("\u2191 Fund A")));
+            EXPECT_FALSE(texts.contains(QStringLiteral("\u2193 Fund A")));
+        }
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.held))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.prior))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.change))) << lines.join('|').toStdString();
+    }
 }
 
 TEST_F(CorporateBlueprint, HoverFocusAndBack) {

@@ -144,6 +144,17 @@ TEST_F(FinancialsSheet, PaintsUnitsSignsYoYAndTrends) {
     EXPECT_FALSE(four.says(QStringLiteral("%")) && four.says(QStringLiteral("+")));
 }
 
+// A year-over-year change under half a percent writes as "0%" and is painted as no decline:
+// revenue of 99.7 against 100 showed "0%" in the decline's red.
+TEST_F(FinancialsSheet, AYearOverYearThatWritesAsZeroIsNoDecline) {
+    sheet->onSheet(R"({"periods":[{"label":"Q2 26"},{"label":"Q1 26"},{"label":"Q4 25"},{"label":"Q3 25"},{"label":"Q2 25"}],
+                      "rows":[{"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[99.7,99,98,97,100]}]})");
+    const auto texts = recordedTexts(sheet.get());
+    const auto* yoy = texts.find(QStringLiteral("0%"));
+    ASSERT_NE(yoy, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_EQ(yoy->colour, kLong);
+}
+
 // The year-over-year column compares the latest quarter with the same fiscal quarter a year
 // back, found by its label: a quarter missing from the filings neither makes the comparison five
 // quarters long nor hides the year-ago quarter that is there. Labels that name no quarter are

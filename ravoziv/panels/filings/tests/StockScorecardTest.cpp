@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "LocaleScope.h"
+#include "TraderLook.h"
 #include "FilingsTestKit.h"
 #include "PaintedPlaces.h"
 #include "Sandbox.h"
@@ -255,6 +256,29 @@ TEST_F(StockScorecard, TestsFiguresAndYearsReadInTheTradersLanguage) {
             << paintedTexts(card.get()).join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(card->tests().size(), 0);
+}
+
+// The figures behind each test are read whole in every desk language where the row has the
+// room: the French "Flux expl.\u2212RN 1.09 contre \u2026" lost the prior year's figure in a fixed
+// box beside a label that left half the row empty.
+TEST_F(StockScorecard, EachTestsFiguresShowWholeInEveryLanguage) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const testkit::TraderLook look; // the terminal's own face, wider than the test process's
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QString::fromLatin1(locale.code));
+        card->onCard(nvdaCard());
+        const auto texts = recordedTexts(card.get());
+        int rows = 0;
+        for (const auto& t : texts.texts()) {
+            if (t.pos.y() < 60 || t.pos.y() > 220)
+                continue;
+            ++rows;
+            EXPECT_FALSE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+        }
+        EXPECT_GE(rows, 18) << texts.all().join('|').toStdString();
+    }
 }
 
 // The revenue and free-cash-flow bars share the chart's height between the largest gain and the

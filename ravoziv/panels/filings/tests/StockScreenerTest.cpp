@@ -177,6 +177,21 @@ TEST_F(StockScreener, CellsFormatByColumn) {
     EXPECT_TRUE(paints(screener.get(), QStringLiteral("Building the universe from SEC filings")));
 }
 
+// A figure that writes as zero is painted as zero: a growth of -0.04 % showed "\u22120.0" in the
+// decline's red, a loss where the table shows none.
+TEST_F(StockScreener, AFigureThatWritesAsZeroCarriesNoSign) {
+    screener->onRows(R"({"rows":[{"ticker":"FLAT","name":"Flat Co","revenueGrowth":-0.04,"roe":0.04}]})");
+    const auto texts = recordedTexts(screener.get());
+    EXPECT_FALSE(texts.contains(QStringLiteral("\u22120.0"))) << texts.all().join('|').toStdString();
+    int zeros = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QLatin1String("0.0")) {
+            ++zeros;
+            EXPECT_EQ(t.colour, kLong);
+        }
+    EXPECT_EQ(zeros, 2) << texts.all().join('|').toStdString();
+}
+
 // Counts the reply lacks (left out, null, a text, below zero) read as the missing mark: "0 of 0
 // filers match" over a table of matches said the screen matched nothing in an empty universe.
 TEST_F(StockScreener, CountsTheReplyLacksReadAsMissingNotNone) {

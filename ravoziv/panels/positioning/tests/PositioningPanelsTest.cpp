@@ -163,6 +163,32 @@ TEST_F(PositioningPanels, EqualRanksAndRatiosKeepTheOrderTheyCameIn) {
     EXPECT_EQ(order, high + low);
 }
 
+// A net or a weekly change under half a thousand contracts writes as "+0K", and its colour and
+// weight say the same flat figure: a change of -300 painted "+0K" bold in the short colour, a
+// plus sign and a fall at once.
+TEST_F(PositioningPanels, ACotFigureThatWritesAsZeroIsPaintedFlat) {
+    auto cot = make<CotReportWindow>();
+    cot->onFetched(researchtest::bytes({{"entries", QJsonArray{QJsonObject{{"symbol", "ZZ"},
+                                                                            {"managed_money_net", -300},
+                                                                            {"managed_money_net_change_wow", -300},
+                                                                            {"managed_money_net_pct_rank", 50},
+                                                                            {"open_interest", 1000},
+                                                                            {"producer_net", -499}}}}}));
+    const auto texts = recordedTexts(cot.get());
+    int flat = 0;
+    for (const testing_support::RecordedText& t : texts.texts()) {
+        if (t.text != QLatin1String("+0K"))
+            continue;
+        ++flat;
+        EXPECT_EQ(t.colour, kLong) << "x " << t.pos.x();
+    }
+    EXPECT_EQ(flat, 3) << texts.all().join('|').toStdString();
+    // The change's weight is that of no change.
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.text == QLatin1String("+0K") && t.pos.x() >= 190 && t.pos.x() + t.width <= 280)
+            EXPECT_EQ(t.font.weight(), QFont::Normal);
+}
+
 TEST_F(PositioningPanels, ThePutCallTablePaintsItsBandsBarsAndSummary) {
     using Row = PutCallRatioWindow::Row;
     EXPECT_EQ(PutCallRatioWindow::barScale({}), std::make_pair(0.3, 1.0));

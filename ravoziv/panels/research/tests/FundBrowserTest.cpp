@@ -11,6 +11,7 @@
 #include "Deadlines.h"
 #include "RequestsOut.h"
 #include "ResearchTestKit.h"
+#include "core/Theme.h"
 #include "panels/research/FundBrowserWindow.h"
 #include "selftest/FixedClock.h"
 
@@ -127,7 +128,8 @@ TEST_F(FundBrowser, AFigureTheFilingLacksReadsAsMissingNotAsZero) {
                                                             {"state", "HOLD"},
                                                             {"shares", 250000},
                                                             {"value_usd", 3.1e7},
-                                                            {"book_pct", 7.4}}}}})
+                                                            {"book_pct", 7.4},
+                                                            {"change_pct", -0.04}}}}})
             .toJson(QJsonDocument::Compact);
     backend.service.setHandler(QString::fromLatin1(FundBrowserWindow::kPath),
                                [&](const testkit::HttpRequestRecord& r) {
@@ -154,6 +156,10 @@ TEST_F(FundBrowser, AFigureTheFilingLacksReadsAsMissingNotAsZero) {
         << all.join('|').toStdString();
     for (const char* sent : {"$4.2B", "$31M", "250K", "7.40%"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(sent))) << sent << ": " << all.join('|').toStdString();
+    // A change that writes as 0.0 is no cut: -0.04 % painted "\u22120.0%" in red.
+    const auto* flat = texts.find(QStringLiteral("+0.0%"));
+    ASSERT_NE(flat, nullptr) << all.join('|').toStdString();
+    EXPECT_EQ(flat->colour.name().toStdString(), kLong.name().toStdString());
 }
 
 TEST_F(FundBrowser, TheWheelScrollsTheHoldingsAndThePaintClamps) {

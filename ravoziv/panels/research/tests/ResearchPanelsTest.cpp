@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "LocaleScope.h"
+#include "TraderLook.h"
 #include "RequestsOut.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
@@ -32,6 +35,7 @@
 #include "panels/research/WikiBuzzWindow.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
 
 using namespace quorvane;
 using namespace quorvane::researchtest;
@@ -579,6 +583,17 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-1")), QStringLiteral("2024-06-1"));
 }
 
+namespace {
+
+// A venue of the week with every figure, its share of the symbol's ATS volume moved by `changePp`.
+QJsonObject ubsVenue(double changePp) {
+    return QJsonObject{{"mpid", "UBSA"},         {"firm", "UBS ATS"},     {"tier", "T1"},
+                       {"trades", 1200},         {"shares", 250000},      {"notional_usd", 4.5e7},
+                       {"pct_of_ats", 62.5},     {"pct_change_pp", changePp}};
+}
+
+} // namespace
+
 // The footer counts the week's prints in the trader's language, the form picked by the real
 // count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
 // A venue whose figures the week's reply lacks (null or "n/a") reads them as missing, beside a
@@ -592,14 +607,7 @@ TEST_F(ResearchPanels, ADarkPoolFigureTheWeekLacksReadsAsMissing) {
         {"total_trades", "n/a"},
         {"total_shares", QJsonValue::Null},
         {"top_venue", QJsonObject{{"firm", "UBS ATS"}, {"pct_of_ats", "n/a"}}},
-        {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
-                                          {"firm", "UBS ATS"},
-                                          {"tier", "T1"},
-                                          {"trades", 1200},
-                                          {"shares", 250000},
-                                          {"notional_usd", 4.5e7},
-                                          {"pct_of_ats", 62.5},
-                                          {"pct_change_pp", 1.5}},
+        {"venues", QJsonArray{ubsVenue(1.5),
                               QJsonObject{{"mpid", "MSPL"},
                                           {"firm", "MS POOL"},
                                           {"tier", "T1"},
@@ -795,6 +803,9 @@ TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
         {R"({"current_price":100})", "\u2014", kTextPrimary},
         {R"({"target_price":200,"current_price":100})", "+100.0%", kLong},
         {R"({"target_price":50,"current_price":100})", "-50.0%", kShort},
+        // Under a twentieth of a percent it writes as "+0.0%" and is painted as no upside.
+        {R"({"target_price":100.04,"current_price":100})", "+0.0%", kTextPrimary},
+        {R"({"target_price":99.96,"current_price":100})", "+0.0%", kTextPrimary},
     };
     for (const auto& c : cases) {
         FundamentalsWindow panel(nullptr);
@@ -803,6 +814,159 @@ TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
         EXPECT_EQ(panel.upsideText(), QString::fromUtf8(c.text)) << c.consensus;
         EXPECT_EQ(panel.upsideColour(), c.colour) << c.consensus;
     }
+}
+
+// The ratings header's upside that writes as "0.0%" is no downside: a mean target of 99.96 on a
+// last of 100 painted "0.0%" in the downside's red.
+TEST_F(ResearchPanels, AnUpsideThatWritesAsZeroIsNoDownside) {
+    AnalystRatingsWindow ratings(nullptr);
+    ratings.resize(900, 560);
+    ratings.setSymbol(QStringLiteral("AAPL"));
+    ratings.onFetched(bytes({{"consensus", QJsonObject{{"n_buy", 4}, {"target_mean", 99.96}, {"last_price", 100}}}}));
+    const auto texts = recordedTexts(&ratings);
+    const auto* upside = texts.find(QStringLiteral("0.0%"));
+    ASSERT_NE(upside, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_EQ(upside->colour.name().toStdString(), kLong.name().toStdString());
+}
+
+namespace {
+
+// The panel opened on the stand-in's document at its shot size, in the terminal's own face (wider
+// than the test process's), once on each desk language; `check` reads what it painted.
+template <typename Panel, typename Check>
+void onEachDesk(QByteArray (*document)(const standin::DocumentClock&), const char* query, Check check) {
+    const testkit::TraderLook look;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const standin::DocumentClock clock{3, kNowMs, QUrlQuery(QString::fromLatin1(query))};
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QString::fromLatin1(locale.code));
+        std::unique_ptr<Panel> panel;
+        if constexpr (std::is_constructible_v<Panel, EngineHandle*, SymbolBus*>)
+            panel = std::make_unique<Panel>(nullptr, nullptr);
+        else
+            panel = std::make_unique<Panel>(nullptr);
+        panel->resize(900, 520);
+        setSymbol(panel.get(), QStringLiteral("AAPL"));
+        QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, document(clock)));
+        check(*panel, recordedTexts(panel.get()));
+    }
+}
+
+} // namespace
+
+// The peer table's heads read whole in every desk language at the panel's opening width, in the
+// terminal's own face: a head longer than its column is set smaller; elided at its size, the French
+// "Chiffre d'a\u2026" and "Croissance\u2026" and the Arabic cash-conversion head lost their words.
+TEST_F(ResearchPanels, ThePeerTablesHeadsReadWholeInEveryLanguage) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    onEachDesk<PeerComparisonWindow>(standin::peerComparisonJson, "symbol=AAPL&limit=10",
+                                     [](PeerComparisonWindow&, const testing_support::RecordedTexts& texts) {
+                                         for (const char* head :
+                                              {"Symbol", "Company", "Revenue", "Gross %", "Growth %", "Cash conv"})
+                                             EXPECT_TRUE(texts.says(tr_(head)))
+                                                 << tr_(head).toStdString() << ": "
+                                                 << texts.all().join('|').toStdString();
+                                     });
+}
+
+// The insider table's role and type read whole inside their columns in every desk language, in
+// the terminal's own face: centred and clipped, the German "F\u00fchrungskraft" read "\u00fchrungskraf" and
+// the French "Administrateur" "dministrateu", and "Attribution" ran into the shares.
+TEST_F(ResearchPanels, TheInsiderRolesAndTypesStayInTheirColumns) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    onEachDesk<InsiderActivityWindow>(standin::insiderActivityJson, "symbol=AAPL", [](InsiderActivityWindow& insider,
+                                                                                  const testing_support::RecordedTexts&
+                                                                                      texts) {
+        const bool mirrored = currentLocale() == QLatin1String("ar");
+        int cells = 0;
+        for (const auto& t : texts.texts()) {
+            if (t.pos.y() < 70 || t.pos.y() > insider.height() - 30)
+                continue;
+            // The role column spans 205 to 296 and the type column 297 to 378 (mirrored on an
+            // Arabic desk); a text centred in either must lie inside it.
+            const double x1 = mirrored ? insider.width() - (t.pos.x() + t.width) : t.pos.x();
+            const double x2 = x1 + t.width;
+            const double middle = (x1 + x2) / 2;
+            for (const auto& [lo, hi] : {std::pair{205, 297}, std::pair{297, 379}})
+                if (middle >= lo && middle < hi) {
+                    ++cells;
+                    EXPECT_GE(x1, lo - 0.5) << t.text.toStdString() << " runs out of its column";
+                    EXPECT_LE(x2, hi + 0.5) << t.text.toStdString() << " runs out of its column";
+                    EXPECT_FALSE(t.text.endsWith(QChar(0x2026))) << t.text.toStdString();
+                }
+        }
+        EXPECT_GE(cells, 20) << texts.all().join('|').toStdString();
+    });
+}
+
+// The consensus breakdown under the bar reads its three sides whole and apart in every desk
+// language: in boxes that overlapped, the hold side ran over "(11 strong)" and the sell side's
+// own "(0 strong)" was cut at its box, in French even into the hold side's words.
+TEST_F(ResearchPanels, TheConsensusBreakdownReadsEachSideWholeAndApart) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    onEachDesk<AnalystRatingsWindow>(standin::analystRatingsJson, "symbol=AAPL", [](AnalystRatingsWindow& ratings,
+                                                                                  const testing_support::RecordedTexts&
+                                                                                      texts) {
+        // The breakdown is the line of the three side colours just under the bar.
+        QList<const testing_support::RecordedText*> line;
+        for (const auto& t : texts.texts())
+            if (t.pos.y() > 60 && t.pos.y() < 110 && (t.colour == kLong || t.colour == kShort ||
+                                                     (t.colour == kTextMuted && t.text.contains(QChar(0x00b7)))))
+                line << &t;
+        ASSERT_GE(line.size(), 3) << texts.all().join('|').toStdString();
+        std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->pos.x() < b->pos.x(); });
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            EXPECT_FALSE(line.at(i)->text.endsWith(QChar(0x2026))) << line.at(i)->text.toStdString();
+            EXPECT_LE(line.at(i)->pos.x() + line.at(i)->width, ratings.width() - 14 + 0.5);
+            if (i + 1 < line.size() && line.at(i + 1)->colour != line.at(i)->colour)
+                EXPECT_LE(line.at(i)->pos.x() + line.at(i)->width, line.at(i + 1)->pos.x() + 0.5)
+                    << line.at(i)->text.toStdString() << " runs into " << line.at(i + 1)->text.toStdString();
+        }
+    });
+}
+
+// A peer's revenue growth and a venue's weekly change that write as "0.0%" / "0.0" are painted
+// as none, not in the decline's red.
+TEST_F(ResearchPanels, PeerAndVenueChangesThatWriteAsZeroAreNoDecline) {
+    PeerComparisonWindow peer(nullptr, nullptr);
+    peer.resize(900, 400);
+    setSymbol(&peer, QStringLiteral("AAPL"));
+    peer.onFetched(bytes({{"subject", QJsonObject{{"symbol", "AAPL"}, {"name", "Apple"}, {"rev_growth", -0.04}}}}));
+    const auto peerTexts = recordedTexts(&peer);
+    const auto* growth = peerTexts.find(QStringLiteral("0.0%"));
+    ASSERT_NE(growth, nullptr) << peerTexts.all().join('|').toStdString();
+    EXPECT_EQ(growth->colour.name().toStdString(), kLong.name().toStdString());
+
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QJsonObject reply{{"week", "2026-08-07"},
+                            {"total_trades", 1200},
+                            {"total_shares", 250000},
+                            {"venues", QJsonArray{ubsVenue(-0.04)}}};
+    DarkPoolWindow pool(nullptr, nullptr);
+    pool.resize(1000, 360);
+    ASSERT_TRUE(shownAndAnswered(backend.service, DarkPoolWindow::kPath, reply, pool, QStringLiteral("AAPL")));
+    const auto poolTexts = recordedTexts(&pool);
+    const auto* change = poolTexts.find(QStringLiteral("0.0"));
+    ASSERT_NE(change, nullptr) << poolTexts.all().join('|').toStdString();
+    EXPECT_EQ(change->colour.name().toStdString(), kLong.name().toStdString());
+}
+
+// A growth figure that writes as "+0.0%" is painted as no growth: -0.04 % a year showed a plus
+// sign in the decline's red.
+TEST_F(ResearchPanels, AGrowthThatWritesAsZeroIsPaintedFlat) {
+    FundamentalsWindow panel(nullptr);
+    panel.resize(1000, 600);
+    panel.setSymbol(QStringLiteral("AAPL"));
+    panel.onFetched(QByteArray(R"({"overview":{"name":"Apple Inc."},"profitability":)"
+                               R"({"revenue_growth_yoy_pct":-0.04,"eps_growth_yoy_pct":2.5}})"));
+    const auto texts = recordedTexts(&panel);
+    const auto* flat = texts.find(QStringLiteral("+0.0%"));
+    const auto* grew = texts.find(QStringLiteral("+2.5%"));
+    ASSERT_TRUE(flat && grew) << texts.all().join('|').toStdString();
+    EXPECT_EQ(flat->colour.name().toStdString(), kTextPrimary.name().toStdString());
+    EXPECT_EQ(grew->colour.name().toStdString(), kLong.name().toStdString());
 }
 
 // An Arabic desk reads the dark-pool panel from the right: the title in the header band's right
