@@ -170,18 +170,27 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     const int base = symbolEnd + 3;
     const int c = (w - 10 - base) / 4;
     // Column k's text box, and its cell (bars and heat fill the cell to the next column's edge).
-    const auto text = [&](int k, int y) { return span(base + k * c, base - 5 + (k + 1) * c, y, 17); };
-    const auto fill = [&](int k, int y) { return span(base + k * c, base - 1 + (k + 1) * c, y, 17); };
+    // An Arabic desk reads the ledger from the right: the symbol at the right edge, each column
+    // mirrored with its alignment; each text's own letters set its direction, so a figure keeps
+    // its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto symbolCell = [&](int right, int y) { return side.box(span(12, right, y, 17)); };
+    const auto text = [&](int k, int y) { return side.box(span(base + k * c, base - 5 + (k + 1) * c, y, 17)); };
+    const auto fill = [&](int k, int y) { return side.box(span(base + k * c, base - 1 + (k + 1) * c, y, 17)); };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    p.save();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     QFont head = p.font();
     head.setPointSizeF(8);
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    dense::fittedCaption(p, span(12, symbolEnd, y0, 17), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYMBOL"));
-    dense::fittedCaption(p, text(0, y0), Qt::AlignRight | Qt::AlignVCenter, tr_("QTY"));
-    dense::fittedCaption(p, text(1, y0), Qt::AlignRight | Qt::AlignVCenter, tr_("BETA"));
-    dense::fittedCaption(p, text(2, y0), Qt::AlignRight | Qt::AlignVCenter, tr_("$DELTA"));
-    dense::fittedCaption(p, text(3, y0), Qt::AlignRight | Qt::AlignVCenter, tr_("$D-SPY"));
+    dense::fittedCaption(p, symbolCell(symbolEnd, y0), leading, tr_("SYMBOL"));
+    dense::fittedCaption(p, text(0, y0), trailing, tr_("QTY"));
+    dense::fittedCaption(p, text(1, y0), trailing, tr_("BETA"));
+    dense::fittedCaption(p, text(2, y0), trailing, tr_("$DELTA"));
+    dense::fittedCaption(p, text(3, y0), trailing, tr_("$D-SPY"));
 
     double scale = 1e-9;
     bool anyAssumed = false;
@@ -206,21 +215,22 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         dense::zebraRow(p, span(10, w - 11, y, 17), i);
         p.setFont(label);
         p.setPen(kTextPrimary);
-        dense::fittedCaption(p, span(12, symbolEnd - 2, y, 17), Qt::AlignLeft | Qt::AlignVCenter, l.label);
+        dense::fittedCaption(p, symbolCell(symbolEnd - 2, y), leading, l.label);
         p.setFont(body);
         p.setPen(kTextMuted);
-        dense::fittedFigure(p, text(0, y), Qt::AlignRight | Qt::AlignVCenter, sizeStr(l.qty));
+        dense::fittedFigure(p, text(0, y), trailing, sizeStr(l.qty));
         dense::heatCellSigned(p, fill(1, y), l.beta - 1.0, 1.5);
         // A beta taken as 1 for want of history says so.
         p.setPen(l.betaEstimated ? kTextPrimary : kWarning);
-        dense::fittedFigure(p, text(1, y), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, text(1, y), trailing,
                             numtext::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
         p.setPen(betaSignColour(l.dollarDelta));
-        dense::fittedFigure(p, text(2, y), Qt::AlignRight | Qt::AlignVCenter, money(l.dollarDelta));
+        dense::fittedFigure(p, text(2, y), trailing, money(l.dollarDelta));
         dense::divergingBar(p, fill(3, y), l.betaDollars / scale);
         p.setPen(betaSignColour(l.betaDollars));
-        dense::fittedFigure(p, text(3, y), Qt::AlignRight | Qt::AlignVCenter, money(l.betaDollars));
+        dense::fittedFigure(p, text(3, y), trailing, money(l.betaDollars));
     }
+    p.restore();
     if (shown < m_legs.size()) {
         QFont more = body;
         more.setPointSizeF(8);

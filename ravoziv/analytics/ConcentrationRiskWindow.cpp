@@ -208,15 +208,23 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto at = [r](int x) { return 10 + (x - 10) * r / kTableWidth; };
     const QRect symbolCol(at(10), 0, at(94) - at(10) + 1, 1), sectorCol(at(98), 0, at(226) - at(98) + 1, 1),
         notionalCol(at(230), 0, at(358) - at(230) + 1, 1), weightCol(at(362), 0, at(478) - at(362) + 1, 1);
-    const auto cell = [&span](const QRect& col, int y, int hh) { return span(col.left(), col.right(), y, hh); };
+    // An Arabic desk reads the table from the right: each column mirrored with its alignment,
+    // each text's own letters setting its direction, so a figure keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 10, w - 20);
+    const auto cell = [&](const QRect& col, int y, int hh) { return side.box(span(col.left(), col.right(), y, hh)); };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    p.save();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.setFont(bold);
     p.setPen(kAccent);
-    dense::fittedCaption(p, cell(symbolCol, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
-    dense::fittedCaption(p, cell(sectorCol, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
-    dense::fittedCaption(p, cell(notionalCol, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Notional"));
-    dense::fittedCaption(p, cell(weightCol, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Weight %"));
+    dense::fittedCaption(p, cell(symbolCol, y0, 16), leading, tr_("Symbol"));
+    dense::fittedCaption(p, cell(sectorCol, y0, 16), leading, tr_("Sector"));
+    dense::fittedCaption(p, cell(notionalCol, y0, 16), trailing, tr_("Notional"));
+    dense::fittedCaption(p, cell(weightCol, y0, 16), trailing, tr_("Weight %"));
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, y0 + 16, r + 10, y0 + 16);
+    const QRect rule = side.box(QRect(10, y0 + 16, r + 1, 1));
+    p.drawLine(rule.left(), y0 + 16, rule.right(), y0 + 16);
     const QString note = tr_("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "
                              ">20% = oversized · sorted by notional");
     const QList<dense::LegendKey> keys{
@@ -231,23 +239,26 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
         const Holding& hd = m_holdings[i];
         const double weight = m_total > portfolio::kLeastWeighedNotional ? hd.notional / m_total : 0.0;
         const QColor wc = m_weighed ? weightColour(weight * 100.0) : kTextMuted;
-        dense::zebraRow(p, span(10, r + 9, y, 17), i);
+        dense::zebraRow(p, side.box(span(10, r + 9, y, 17)), i);
         p.setFont(bold);
         p.setPen(kAccent);
-        dense::fittedCaption(p, cell(symbolCol, y, 17), Qt::AlignLeft | Qt::AlignVCenter, hd.symbol.left(8));
+        dense::fittedCaption(p, cell(symbolCol, y, 17), leading, hd.symbol.left(8));
         p.setFont(body);
         p.setPen(kAccentMag);
-        dense::fittedCaption(p, cell(sectorCol, y, 17), Qt::AlignLeft | Qt::AlignVCenter, tr_(hd.sector));
+        dense::fittedCaption(p, cell(sectorCol, y, 17), leading, tr_(hd.sector));
         p.setPen(kTextSecondary);
-        dense::fittedFigure(p, cell(notionalCol, y, 17), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(notionalCol, y, 17), trailing,
                             dense::fmtCompactDollars(hd.notional));
-        dense::dataBar(p, QRect(QPoint(weightCol.left() + 2, y + 2), QPoint(weightCol.right() + 1, y + 14)),
-                       largestWeight > 0 ? weight / largestWeight : 0.0, wc);
+        side.paintTurned(p, QRect(QPoint(weightCol.left() + 2, y + 2), QPoint(weightCol.right() + 1, y + 14)),
+                         [&](const QRect& bar) {
+                             dense::dataBar(p, bar, largestWeight > 0 ? weight / largestWeight : 0.0, wc);
+                         });
         p.setFont(bold);
         p.setPen(wc);
-        dense::fittedFigure(p, cell(weightCol, y, 17), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(weightCol, y, 17), trailing,
                             m_weighed ? numtext::asprintf("%.2f%%", weight * 100.0) : QStringLiteral("—"));
     }
+    p.restore();
     dense::wholeLegendFooter(p, rect, note, keys, true);
 }
 

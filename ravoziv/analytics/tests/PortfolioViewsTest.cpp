@@ -599,6 +599,27 @@ TEST_F(BetaDelta, TheBookLedgersReadWholeInTheDesksRightColumn) {
             for (const QString& misfit : testkit::misfitCaptions(panel))
                 ADD_FAILURE() << name.toStdString() << ": " << misfit.toStdString();
         }
+        // The ledger reads the way the desk reads: a row's symbol before its quantity, from the
+        // right on an Arabic desk (its symbol column stood at the left under a right-to-left heading).
+        const struct {
+            QWidget* panel;
+            const char* symbol;
+            const char* figure; // a figure of the symbol's row, in a later column
+        } rows[] = {{&beta, "NVDA", "2500"}, {&concentration, "NVDA", "$100K"}};
+        for (const auto& row : rows) {
+            QRectF symbol, figure;
+            for (const testkit::PaintedRun& run : testkit::paintedPage(row.panel).runs) {
+                if (run.text.trimmed() == QLatin1String(row.symbol))
+                    symbol = run.box;
+                else if (run.text.trimmed() == QLatin1String(row.figure))
+                    figure = run.box;
+            }
+            ASSERT_FALSE(symbol.isNull() || figure.isNull()) << row.figure;
+            if (qstrcmp(language, "ar") == 0)
+                EXPECT_GT(symbol.left(), figure.right()) << "the symbol stands right of " << row.figure;
+            else
+                EXPECT_LT(symbol.right(), figure.left()) << "the symbol stands left of " << row.figure;
+        }
     }
 }
 
