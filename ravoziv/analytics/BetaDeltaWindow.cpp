@@ -36,7 +36,7 @@ QColor betaSignColour(double v) { return v > 1e-9 ? kLong : (v < -1e-9 ? kShort 
 
 BetaDeltaWindow::BetaDeltaWindow(EngineHandle* engine, PositionsModel* model, QWidget* parent)
     : QWidget(parent), m_read(recentBarsOf(engine)), m_model(model) {
-    setMinimumSize(640, 440);
+    setMinimumSize(320, 440);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_follow = new BookFollow(this, model, kPeriodMs, [this] { recompute(); });
     // A beta taken as 1 for want of bars is measured again once they may have arrived.
@@ -145,32 +145,52 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         fields.append({tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning});
     const int h = dense::securityHeader(p, w, title, QString(), fields, status.text, status.colour);
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
+    // The value stands under its key where the column has no room for both on a line.
+    QString neutralize = tr_("SPY reference unavailable");
+    QColor neutralizeColour = kTextMuted;
     if (m_referenceLast > 1e-6 && counted) {
         const std::int64_t shares = neutralisingShares();
-        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"),
-                     tr_("%1 %2 SPY @ $%3 to neutralize")
+        neutralize = tr_("%1 %2 SPY @ $%3 to neutralize")
                          .arg(shares < 0 ? tr_("LONG") : tr_("SHORT"))
                          .arg(std::llabs(shares))
-                         .arg(numtext::number(m_referenceLast, 'f', 2)),
-                     kAccentMag);
+                         .arg(numtext::number(m_referenceLast, 'f', 2));
+        neutralizeColour = kAccentMag;
     } else if (!counted) {
-        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), numtext::missing(), kTextMuted);
-    } else {
-        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), tr_("SPY reference unavailable"), kTextMuted);
+        neutralize = numtext::missing();
     }
-    dense::sectionBanner(p, 10, h + 25, w - 20, tr_("BOOK LEDGER"));
-    const int y0 = h + 40;
-    const int c = (w - 130) / 4;
+    const QString neutralizeKey = tr_("Neutralize");
+    const int neutralizeHeight = std::max(17, dense::kvBlockHeight(p, w - 20, neutralizeKey, neutralize, true));
+    dense::kvBlock(p, span(10, w - 11, h + 4, neutralizeHeight), neutralizeKey, neutralize, neutralizeColour, true);
+    const int banner = h + 8 + neutralizeHeight;
+    dense::sectionBanner(p, 10, banner, w - 20, tr_("BOOK LEDGER"));
+    const int y0 = banner + 15;
+    // The symbol column keeps 105 px where the panel has the room and a third of the row in a
+    // narrower column (the desk's right one); the four figures share what is left.
+    const int symbolEnd = 12 + std::min(105, (w - 24) / 3);
+    const int base = symbolEnd + 3;
+    const int c = (w - 10 - base) / 4;
+    // Column k's text box, and its cell (bars and heat fill the cell to the next column's edge).
+    // An Arabic desk reads the ledger from the right: the symbol at the right edge, each column
+    // mirrored with its alignment; each text's own letters set its direction, so a figure keeps
+    // its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto symbolCell = [&](int right, int y) { return side.box(span(12, right, y, 17)); };
+    const auto text = [&](int k, int y) { return side.box(span(base + k * c, base - 5 + (k + 1) * c, y, 17)); };
+    const auto fill = [&](int k, int y) { return side.box(span(base + k * c, base - 1 + (k + 1) * c, y, 17)); };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    p.save();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     QFont head = p.font();
     head.setPointSizeF(8);
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    p.drawText(span(12, 117, y0, 17), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYMBOL"));
-    p.drawText(span(120, c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("QTY"));
-    p.drawText(span(c + 120, 2 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("BETA"));
-    p.drawText(span(2 * c + 120, 3 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("$DELTA"));
-    p.drawText(span(3 * c + 120, 4 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("$D-SPY"));
+    dense::fittedCaption(p, symbolCell(symbolEnd, y0), leading, tr_("SYMBOL"));
+    dense::fittedCaption(p, text(0, y0), trailing, tr_("QTY"));
+    dense::fittedCaption(p, text(1, y0), trailing, tr_("BETA"));
+    dense::fittedCaption(p, text(2, y0), trailing, tr_("$DELTA"));
+    dense::fittedCaption(p, text(3, y0), trailing, tr_("$D-SPY"));
 
     double scale = 1e-9;
     bool anyAssumed = false;
@@ -178,7 +198,12 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         scale = std::max(scale, std::fabs(l.betaDollars));
         anyAssumed = anyAssumed || !l.betaEstimated;
     }
-    const int shown = std::min<int>(std::max(0, (height() - y0 - 40) / 17), int(m_legs.size()));
+    const QString note = anyAssumed
+                             ? tr_("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
+                             : tr_("beta-weighted book Δ in SPY-equivalents");
+    const QList<dense::LegendKey> keys{{tr_("long"), kLong}, {tr_("short"), kShort}, {tr_("beta"), kAccentMag}};
+    const int footerExtra = 14 * (dense::wholeLegendFooterLines(p, rect(), note, keys, true) - 1);
+    const int shown = std::min<int>(std::max(0, (height() - y0 - 40 - footerExtra) / 17), int(m_legs.size()));
     QFont label = p.font();
     label.setPointSizeF(8.5);
     label.setWeight(QFont::Bold);
@@ -190,21 +215,22 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         dense::zebraRow(p, span(10, w - 11, y, 17), i);
         p.setFont(label);
         p.setPen(kTextPrimary);
-        p.drawText(span(12, 115, y, 17), Qt::AlignLeft | Qt::AlignVCenter, l.label);
+        dense::fittedCaption(p, symbolCell(symbolEnd - 2, y), leading, l.label);
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(span(120, c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, sizeStr(l.qty));
-        dense::heatCellSigned(p, span(c + 120, 2 * c + 119, y, 17), l.beta - 1.0, 1.5);
+        dense::fittedFigure(p, text(0, y), trailing, sizeStr(l.qty));
+        dense::heatCellSigned(p, fill(1, y), l.beta - 1.0, 1.5);
         // A beta taken as 1 for want of history says so.
         p.setPen(l.betaEstimated ? kTextPrimary : kWarning);
-        p.drawText(span(c + 120, 2 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
+        dense::fittedFigure(p, text(1, y), trailing,
+                            numtext::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
         p.setPen(betaSignColour(l.dollarDelta));
-        p.drawText(span(2 * c + 120, 3 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.dollarDelta));
-        dense::divergingBar(p, span(3 * c + 120, 4 * c + 119, y, 17), l.betaDollars / scale);
+        dense::fittedFigure(p, text(2, y), trailing, money(l.dollarDelta));
+        dense::divergingBar(p, fill(3, y), l.betaDollars / scale);
         p.setPen(betaSignColour(l.betaDollars));
-        p.drawText(span(3 * c + 120, 4 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.betaDollars));
+        dense::fittedFigure(p, text(3, y), trailing, money(l.betaDollars));
     }
+    p.restore();
     if (shown < m_legs.size()) {
         QFont more = body;
         more.setPointSizeF(8);
@@ -213,11 +239,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(10, w - 11, y0 + 17 + 17 * shown, 17), Qt::AlignLeft | Qt::AlignVCenter,
                    trCountArg("+%1 more...", "+%1 more...", qint64(m_legs.size() - shown)));
     }
-    dense::legendFooter(p, rect(),
-                        anyAssumed
-                            ? tr_("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
-                            : tr_("beta-weighted book Δ in SPY-equivalents"),
-                        {{tr_("long"), kLong}, {tr_("short"), kShort}, {tr_("beta"), kAccentMag}});
+    dense::wholeLegendFooter(p, rect(), note, keys, true);
 }
 
 } // namespace quorvane

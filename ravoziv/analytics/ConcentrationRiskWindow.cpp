@@ -47,13 +47,16 @@ const QHash<QString, QString>& sectorTable() {
     return table;
 }
 
+// The weights table's width where the panel has the room for it.
+constexpr int kTableWidth = 472;
+
 QColor weightColour(double pct) { return pct > 20 ? kShort : (pct > 10 ? kWarning : kLong); }
 
 } // namespace
 
 ConcentrationRiskWindow::ConcentrationRiskWindow(PositionsModel* model, QWidget* parent)
     : PerfPanel(parent), m_model(model) {
-    setMinimumSize(640, 460);
+    setMinimumSize(320, 460);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -192,53 +195,71 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont bold = monoFont(8.5, true);
     p.setFont(body);
     p.setPen(kTextMuted);
-    p.drawText(span(10, (w - 20) / 2 + 9, h, 14), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("GINI  %1   ·   TOP NAME  %2  (%3%)")
-                   .arg(m_weighed ? numtext::number(m_gini, 'f', 3) : QStringLiteral("—"), m_holdings.front().symbol,
-                        m_weighed ? numtext::number(top, 'f', 1) : QStringLiteral("—")));
+    dense::fittedCaption(p, span(10, w - 11, h, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr_("GINI  %1   ·   TOP NAME  %2  (%3%)")
+                             .arg(m_weighed ? numtext::number(m_gini, 'f', 3) : QStringLiteral("—"),
+                                  m_holdings.front().symbol,
+                                  m_weighed ? numtext::number(top, 'f', 1) : QStringLiteral("—")));
     dense::sectionBanner(p, 10, h + 18, w - 20, tr_("LARGEST WEIGHTS"));
     const int y0 = h + 33;
+    // The table is 472 px wide where the panel has the room; in a narrower column (the desk's
+    // right one) its columns narrow together, so the weight column stays on screen.
+    const int r = std::min(w - 20, kTableWidth);
+    const auto at = [r](int x) { return 10 + (x - 10) * r / kTableWidth; };
+    const QRect symbolCol(at(10), 0, at(94) - at(10) + 1, 1), sectorCol(at(98), 0, at(226) - at(98) + 1, 1),
+        notionalCol(at(230), 0, at(358) - at(230) + 1, 1), weightCol(at(362), 0, at(478) - at(362) + 1, 1);
+    // An Arabic desk reads the table from the right: each column mirrored with its alignment,
+    // each text's own letters setting its direction, so a figure keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 10, w - 20);
+    const auto cell = [&](const QRect& col, int y, int hh) { return side.box(span(col.left(), col.right(), y, hh)); };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    p.save();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.setFont(bold);
     p.setPen(kAccent);
-    p.drawText(span(10, 94, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
-    p.drawText(span(98, 226, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
-    p.drawText(span(230, 358, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Notional"));
-    p.drawText(span(362, 478, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Weight %"));
-    const int r = std::min(w - 20, 472);
+    dense::fittedCaption(p, cell(symbolCol, y0, 16), leading, tr_("Symbol"));
+    dense::fittedCaption(p, cell(sectorCol, y0, 16), leading, tr_("Sector"));
+    dense::fittedCaption(p, cell(notionalCol, y0, 16), trailing, tr_("Notional"));
+    dense::fittedCaption(p, cell(weightCol, y0, 16), trailing, tr_("Weight %"));
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, y0 + 16, r + 10, y0 + 16);
+    const QRect rule = side.box(QRect(10, y0 + 16, r + 1, 1));
+    p.drawLine(rule.left(), y0 + 16, rule.right(), y0 + 16);
+    const QString note = tr_("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "
+                             ">20% = oversized · sorted by notional");
+    const QList<dense::LegendKey> keys{
+        {tr_("oversized"), kShort}, {tr_("caution"), kWarning}, {tr_("balanced"), kLong}, {tr_("sector"), kAccentMag}};
+    const int footerTop = rect.height() - 14 * dense::wholeLegendFooterLines(p, rect, note, keys, true) - 3;
     const double largestWeight =
         m_total > portfolio::kLeastWeighedNotional ? m_holdings.front().notional / m_total : 0.0;
     for (int i = 0; i < m_holdings.size(); ++i) {
         const int y = y0 + 19 + 17 * i;
-        if (y + 17 > rect.height() - 17)
+        if (y + 17 > footerTop)
             break;
         const Holding& hd = m_holdings[i];
         const double weight = m_total > portfolio::kLeastWeighedNotional ? hd.notional / m_total : 0.0;
         const QColor wc = m_weighed ? weightColour(weight * 100.0) : kTextMuted;
-        dense::zebraRow(p, span(10, r + 9, y, 17), i);
+        dense::zebraRow(p, side.box(span(10, r + 9, y, 17)), i);
         p.setFont(bold);
         p.setPen(kAccent);
-        p.drawText(span(10, 94, y, 17), Qt::AlignLeft | Qt::AlignVCenter, hd.symbol.left(8));
+        dense::fittedCaption(p, cell(symbolCol, y, 17), leading, hd.symbol.left(8));
         p.setFont(body);
         p.setPen(kAccentMag);
-        p.drawText(span(98, 226, y, 17), Qt::AlignLeft | Qt::AlignVCenter, tr_(hd.sector));
+        dense::fittedCaption(p, cell(sectorCol, y, 17), leading, tr_(hd.sector));
         p.setPen(kTextSecondary);
-        p.drawText(span(230, 358, y, 17), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(hd.notional));
-        dense::dataBar(p, QRect(QPoint(364, y + 2), QPoint(479, y + 14)),
-                       largestWeight > 0 ? weight / largestWeight : 0.0, wc);
+        dense::fittedFigure(p, cell(notionalCol, y, 17), trailing,
+                            dense::fmtCompactDollars(hd.notional));
+        side.paintTurned(p, QRect(QPoint(weightCol.left() + 2, y + 2), QPoint(weightCol.right() + 1, y + 14)),
+                         [&](const QRect& bar) {
+                             dense::dataBar(p, bar, largestWeight > 0 ? weight / largestWeight : 0.0, wc);
+                         });
         p.setFont(bold);
         p.setPen(wc);
-        p.drawText(span(362, 478, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   m_weighed ? numtext::asprintf("%.2f%%", weight * 100.0) : QStringLiteral("—"));
+        dense::fittedFigure(p, cell(weightCol, y, 17), trailing,
+                            m_weighed ? numtext::asprintf("%.2f%%", weight * 100.0) : QStringLiteral("—"));
     }
-    dense::legendFooter(p, rect,
-                        tr_("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "
-                            ">20% = oversized · sorted by notional"),
-                        {{tr_("oversized"), kShort},
-                         {tr_("caution"), kWarning},
-                         {tr_("balanced"), kLong},
-                         {tr_("sector"), kAccentMag}});
+    p.restore();
+    dense::wholeLegendFooter(p, rect, note, keys, true);
 }
 
 } // namespace quorvane

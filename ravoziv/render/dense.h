@@ -151,6 +151,14 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
 // whose note must be read whole gives it a line of its own when not.
 bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                     bool textsAreFinal = false);
+// A legendFooter read whole at any width (a panel in the desk's narrow right column): keys that
+// do not fit on one line go on to lines over it, and a note with no room beside the last keys
+// stands on lines of its own over them. Returns the footer's top, as legendFooter does;
+// wholeLegendFooterLines is the number of 14 px lines it takes, for the room a panel keeps.
+int wholeLegendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                      bool textsAreFinal = false);
+int wholeLegendFooterLines(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                           bool textsAreFinal = false);
 // `text` in `font` broken into lines of at most `width` by Unicode line breaking, not blanks: a
 // Japanese or Chinese sentence has none and would run on as one word; a word wider than the
 // width is broken anywhere. Lines left empty are dropped.

@@ -900,6 +900,69 @@ bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, 
     return fmf.horizontalAdvance(textsAreFinal ? note : tr_(note)) <= panel.right() - 5 - row.noteX;
 }
 
+namespace {
+
+// The footer's lines, top first: the keys broken into runs that each end inside the panel, the
+// note beside the last run where it fits whole, else broken over the keys.
+struct WholeFooterLines {
+    QList<QList<LegendKey>> keys; // each line's keys
+    QStringList over;             // the note's lines over the keys
+    QString beside;               // the note beside the last line's keys
+};
+
+WholeFooterLines wholeFooterLines(const QPainter& p, const QRect& panel, const QString& note,
+                                  const QList<LegendKey>& keys, bool textsAreFinal) {
+    const QFontMetricsF fmf(legendFont(p));
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    WholeFooterLines lines;
+    int x = panel.left() + 8;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (lines.keys.isEmpty() || (x + 12 + row.advances[i] > panel.right() - 4 && !lines.keys.last().isEmpty())) {
+            lines.keys.append(QList<LegendKey>());
+            x = panel.left() + 8;
+        }
+        lines.keys.last().append(keys[i]);
+        x += row.advances[i] + 24;
+    }
+    const QString text = textsAreFinal ? note : tr_(note);
+    if (text.isEmpty())
+        return lines;
+    if (legendNoteFits(p, panel, text, lines.keys.value(lines.keys.size() - 1), true))
+        lines.beside = text;
+    else
+        lines.over = legendNoteLines(p, panel, text, true);
+    return lines;
+}
+
+} // namespace
+
+int wholeLegendFooterLines(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                           bool textsAreFinal) {
+    const WholeFooterLines lines = wholeFooterLines(p, panel, note, keys, textsAreFinal);
+    return std::max(1, int(lines.keys.size() + lines.over.size()));
+}
+
+int wholeLegendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                      bool textsAreFinal) {
+    const WholeFooterLines lines = wholeFooterLines(p, panel, note, keys, textsAreFinal);
+    QList<LegendKey> finalKeys;
+    int step = 0;
+    const auto line = [&](const QString& text, const QList<LegendKey>& run) {
+        finalKeys.clear();
+        for (const LegendKey& key : run)
+            finalKeys.append(LegendKey(textsAreFinal ? key.first : tr_(key.first), key.second));
+        return legendFooter(p, panel.adjusted(0, 0, 0, -14 * step++), text, finalKeys, true);
+    };
+    int top = panel.bottom() - 14;
+    for (qsizetype i = lines.keys.size() - 1; i >= 0; --i)
+        top = line(i == lines.keys.size() - 1 ? lines.beside : QString(), lines.keys[i]);
+    if (lines.keys.isEmpty() && !lines.beside.isEmpty())
+        top = line(lines.beside, {});
+    for (qsizetype i = lines.over.size() - 1; i >= 0; --i)
+        top = line(lines.over[i], {});
+    return top;
+}
+
 QStringList brokenLines(const QString& text, const QFont& font, qreal width) {
     QTextLayout layout(text, font);
     QTextOption option;

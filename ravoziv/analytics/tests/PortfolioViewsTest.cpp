@@ -571,6 +571,58 @@ TEST_F(BetaDelta, BetasFromDailyClosesAndAnOptionReadsItsUnderlying) {
     shoot(w, QStringLiteral("betaDelta"), QSize(900, 440));
 }
 
+// The book's two ledgers opened into the desk's right column (336 px of panel beside the chart):
+// each is laid out at that width, its columns narrowed together, every caption and figure whole
+// on every desk. Held to 640 px, both stood behind the dock's sideways scroll, and the weights
+// table was painted at fixed places up to x = 480 whatever the width.
+TEST_F(BetaDelta, TheBookLedgersReadWholeInTheDesksRightColumn) {
+    constexpr int kColumn = 336;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("NVDA"), 2500, 40.0), stock(QStringLiteral("ES"), 3, 5000.0, 50),
+                   option(QStringLiteral("ES_CALL_7450"), 1, true, 5000, spy.back() * 10.0, 50),
+                   stock(QStringLiteral("FIVE"), -1000, 14.0), stock(QStringLiteral("XOM"), -100, 110.0)});
+    for (const char* language : {"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QString::fromLatin1(language));
+        const testkit::TraderLook look;
+        ConcentrationRiskWindow concentration(&model);
+        BetaDeltaWindow beta(&engine, &model);
+        ASSERT_FALSE(concentration.holdings().isEmpty());
+        ASSERT_FALSE(beta.legs().isEmpty());
+        for (QWidget* panel : {static_cast<QWidget*>(&concentration), static_cast<QWidget*>(&beta)}) {
+            const QString name = QString::fromLatin1(panel->metaObject()->className()).section(QLatin1String("::"), -1);
+            EXPECT_LE(std::max(panel->minimumWidth(), panel->minimumSizeHint().width()), kColumn)
+                << name.toStdString() << " is held wider than the column";
+            shoot(*panel, QStringLiteral("right-column-%1-%2").arg(name, QString::fromLatin1(language)),
+                  QSize(kColumn, 460));
+            for (const QString& misfit : testkit::misfitCaptions(panel))
+                ADD_FAILURE() << name.toStdString() << ": " << misfit.toStdString();
+        }
+        // The ledger reads the way the desk reads: a row's symbol before its quantity, from the
+        // right on an Arabic desk (its symbol column stood at the left under a right-to-left heading).
+        const struct {
+            QWidget* panel;
+            const char* symbol;
+            const char* figure; // a figure of the symbol's row, in a later column
+        } rows[] = {{&beta, "NVDA", "2500"}, {&concentration, "NVDA", "$100K"}};
+        for (const auto& row : rows) {
+            QRectF symbol, figure;
+            for (const testkit::PaintedRun& run : testkit::paintedPage(row.panel).runs) {
+                if (run.text.trimmed() == QLatin1String(row.symbol))
+                    symbol = run.box;
+                else if (run.text.trimmed() == QLatin1String(row.figure))
+                    figure = run.box;
+            }
+            ASSERT_FALSE(symbol.isNull() || figure.isNull()) << row.figure;
+            if (qstrcmp(language, "ar") == 0)
+                EXPECT_GT(symbol.left(), figure.right()) << "the symbol stands right of " << row.figure;
+            else
+                EXPECT_LT(symbol.right(), figure.left()) << "the symbol stands left of " << row.figure;
+        }
+    }
+}
+
 TEST_F(BetaDelta, BetasAreKeptPerSymbolAndDaySoTicksReadNoHistory) {
     PositionsModel model(&engine);
     model.setRows({stock(QStringLiteral("NVDA"), 100, 40.0), stock(QStringLiteral("ES"), 1, 5000.0, 50)});

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <DockAreaWidget.h>
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
@@ -189,13 +190,15 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
         testkit::keepPicture(dock->grab().toImage(),
                              QStringLiteral("opening-desk-%1-%2.png").arg(dock->objectName(), GetParam()));
     }
+    testkit::keepPicture(desk.window()->grab().toImage(), QStringLiteral("opening-desk-window-%1.png").arg(GetParam()));
     EXPECT_GE(panels, 6) << "the desk's panels in their docks";
 }
 
 // The planning and risk panels a trader opens from the View menu, one after another, into the
 // desk's right column: each is laid out at the width that column gives, every caption whole.
-// Brackets, Risk of Ruin and Trail Stop were held to a 640 px floor, Trade Plan to 680 px, and
-// Position Sizing read 452 px wide on a French desk, so each read behind the dock's sideways scroll.
+// Brackets, Risk of Ruin, Trail Stop, Concentration Risk and Beta Delta were held to a 640 px
+// floor, Trade Plan to 680 px, and Position Sizing read 452 px wide on a French desk, so each read
+// behind the dock's sideways scroll (or, joined to the column, widened it over the chart).
 TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
     OpeningDesk desk(QString::fromLatin1(GetParam()));
     const auto scrollOf = [](ads::CDockWidget* dock) {
@@ -203,10 +206,11 @@ TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
         return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())
                                             : nullptr;
     };
+    const ads::CDockAreaWidget* column = nullptr;
     int columnWidth = 0;
     for (const char* command :
          {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing", "view.panel.trailStop",
-          "view.panel.tradePlan"}) {
+          "view.panel.tradePlan", "view.panel.concentrationRisk", "view.panel.betaDelta"}) {
         SCOPED_TRACE(command);
         const QString id = QString::fromLatin1(command);
         ASSERT_TRUE(CommandRegistry::instance().contains(id));
@@ -229,10 +233,15 @@ TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
         QScrollArea* scroll = scrollOf(opened);
         testkit::keepPicture(opened->grab().toImage(), QStringLiteral("opened-%1-%2.png").arg(key, GetParam()));
         // Each joins the column the first one opened: one more column apiece sliced the desk's
-        // width, the fourth left under 180 px.
-        if (columnWidth == 0)
+        // width, the fourth left under 180 px. The column stands at its front panel's least width
+        // (the chart takes the rest), so a panel of a lower floor shows it a little narrower.
+        if (!column) {
+            column = opened->dockAreaWidget();
             columnWidth = opened->width();
-        EXPECT_EQ(opened->width(), columnWidth) << opened->objectName().toStdString() << " took a column of its own";
+        }
+        EXPECT_EQ(opened->dockAreaWidget(), column)
+            << opened->objectName().toStdString() << " took a column of its own";
+        EXPECT_LE(opened->width(), columnWidth) << opened->objectName().toStdString() << " widened the column";
         EXPECT_LE(body->width(), scroll->viewport()->width())
             << opened->objectName().toStdString() << " is laid out " << body->width() << " px wide in a dock showing "
             << scroll->viewport()->width() << " px of it (its floor " << body->minimumSizeHint().width() << ": "

@@ -102,24 +102,17 @@ struct Rows {
     }
 };
 
-// The footer's note is read whole: beside its keys where it fits, else on lines of its own
+// The footer is read whole: its note beside its keys where it fits, else on lines of its own
 // over them, as many as a narrow column needs.
 struct Footer {
     QString note;
     QList<dense::LegendKey> keys;
-    QStringList over; // the note's lines over the keys; none when it stands beside them
+    int shownLines = 1;
 
     Footer(const QPainter& p, const QRect& rect, const QString& text, QList<dense::LegendKey> legend)
-        : note(text), keys(std::move(legend)) {
-        if (!dense::legendNoteFits(p, rect, note, keys, true))
-            over = dense::legendNoteLines(p, rect, note, true);
-    }
-    int lines() const { return 1 + int(over.size()); }
-    void paint(QPainter& p, const QRect& rect) const {
-        dense::legendFooter(p, rect, over.isEmpty() ? note : QString(), keys, true);
-        for (qsizetype i = 0; i < over.size(); ++i)
-            dense::legendFooter(p, rect.adjusted(0, 0, 0, -14 * int(over.size() - i)), over[i], {}, true);
-    }
+        : note(text), keys(std::move(legend)), shownLines(dense::wholeLegendFooterLines(p, rect, note, keys, true)) {}
+    int lines() const { return shownLines; }
+    void paint(QPainter& p, const QRect& rect) const { dense::wholeLegendFooter(p, rect, note, keys, true); }
 };
 
 } // namespace
