@@ -369,6 +369,9 @@ private:
     using Frame = DomSceneFrame; // one frame's geometry and scales
     struct State;
 
+    // A print arriving at nowMs in a later session than the statistics hold rolls them first.
+    void openSessionOfPrintAt(int64_t nowMs);
+
     // Construction and settings.
     // Arms the frame timer for the next frame that may be due (see the constructor).
     void scheduleFrame();

@@ -189,6 +189,10 @@ struct DomV2Window::State {
     // as well as this record's members: the record goes before the window's QObject deletes its
     // children, and each leaves its parent's list as it goes.
     LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
+    // The 18:00 New York open the session statistics belong to (0 = not known yet), and whether
+    // a print of that session opened it before the main window's once-a-second roll came by.
+    int64_t statsOpenMs = 0;
+    bool statsOpenedByPrint = false;
     LadderFootprintBars footprint; // the one-minute footprint candles and their backfill
     LadderStatsBox statsBox;       // the session results and the measured edge
     LadderPriceLines priceLines; // the frame's labelled price lines

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
@@ -83,6 +85,8 @@ void DomV2Window::resetSessionState() {
     m_d->footprint.abort(); // what it asked for the last symbol
     m_d->seed.setLiveStartMs(domNowMs());
     m_d->seed.idle();
+    m_d->statsOpenMs = sessionStartMsFor(domNowMs());
+    m_d->statsOpenedByPrint = false;
 
     m_d->flowDetector.clear();
     m_d->rowWin.lastFollowStepMs = 0;
@@ -119,7 +123,25 @@ void DomV2Window::resetSessionState() {
     update();
 }
 
+void DomV2Window::openSessionOfPrintAt(int64_t nowMs) {
+    const int64_t open = sessionStartMsFor(nowMs);
+    if (m_d->statsOpenMs != 0 && open > m_d->statsOpenMs) {
+        rollDailySessionStats();
+        m_d->statsOpenedByPrint = true;
+    }
+    m_d->statsOpenMs = std::max(m_d->statsOpenMs, open);
+}
+
 void DomV2Window::rollDailySessionStats() {
+    const int64_t open = sessionStartMsFor(domNowMs());
+    // The main window's roll comes up to a second after 18:00; the prints that opened the
+    // session in that second are the new day's and stay.
+    if (m_d->statsOpenedByPrint && open == m_d->statsOpenMs) {
+        m_d->statsOpenedByPrint = false;
+        return;
+    }
+    m_d->statsOpenMs = open;
+    m_d->statsOpenedByPrint = false;
     m_d->session.roll();
     m_d->seed.setLiveStartMs(domNowMs());
     m_d->seed.idle();

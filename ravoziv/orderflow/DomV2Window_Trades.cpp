@@ -52,6 +52,8 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     const int64_t second = now / 1000 * 1000;
     m_d->prints.addToSecond(second, size, buy);
 
+    // The first print after 18:00 New York opens the new day before it counts.
+    openSessionOfPrintAt(now);
     const qint64 key = domPriceKey(price);
     m_d->session.add(price, size, buy, timeMs, false);
     m_d->session.notePrint();

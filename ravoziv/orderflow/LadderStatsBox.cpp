@@ -107,7 +107,7 @@ void domAddEdgeRows(const MeasuredEdgeSet& e, DomStatsRows& rows, QByteArray not
                       (m.noFeeCount != 0 || m.estimatedFeeCount != 0) ? " *" : "");
         const uint32_t color = expectancy > 0   ? domStatsArgb(kLong)
                                : expectancy < 0 ? domStatsArgb(kShort)
-                                                  : domStatsArgb(kTextMuted);
+                                                : domStatsArgb(kTextMuted);
         rows.add(starred, value, color);
     };
     if (e.longEdge.trades >= 1 || e.shortEdge.trades >= 1) {
@@ -170,10 +170,9 @@ bool LadderStatsBox::setStats(const SymbolSessionStats& s) {
     const bool changed = !same || s.openQty != o.openQty;
     // The record comes again every second: the box is drawn from it again only when the window is
     // told it changed or a figure it shows reads otherwise.
-    const bool shownSame =
-        same && bits(s.avgWin) == bits(o.avgWin) && bits(s.avgLoss) == bits(o.avgLoss) &&
-        bits(s.winRatePct) == bits(o.winRatePct) && s.feeFlagCountA == o.feeFlagCountA &&
-        s.feeFlagCountB == o.feeFlagCountB;
+    const bool shownSame = same && bits(s.avgWin) == bits(o.avgWin) && bits(s.avgLoss) == bits(o.avgLoss) &&
+                           bits(s.winRatePct) == bits(o.winRatePct) && s.feeFlagCountA == o.feeFlagCountA &&
+                           s.feeFlagCountB == o.feeFlagCountB;
     m_stats = s;
     if (changed || !shownSame)
         ++m_version;
@@ -490,20 +489,28 @@ void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, con
     canvas->drawRect(SkRect::MakeLTRB(0, ruleY, float(W), ruleY + 1), SkPaint(pal(6)));
     const float yb = std::round(y0 + 13);
     const float noteW = feeNotes ? domStatsWidth(noteFont, notes[2].constData()) + 12 : 0.0f;
+    // The strip's width with its first `cand` rows and the edge note they bring, without the fee note.
+    const auto needFor = [&](int cand) {
+        float need = titleW + 14 + (cand > statsRows && inlineW > 0 ? inlineW + 12 : 0.0f);
+        for (int i = 0; i < cand; ++i)
+            need +=
+                domStatsWidth(labelFont, rows.rows[i].label) + 12 + 4 + domStatsWidth(valueFont, rows.rows[i].value);
+        return need;
+    };
     int k = rows.count;
     if (rows.count >= 3) {
         k = 2;
         for (int cand = rows.count; cand >= 3; --cand) {
-            float need = titleW + 14 + noteW + (cand > statsRows && inlineW > 0 ? inlineW + 12 : 0.0f);
-            for (int i = 0; i < cand; ++i)
-                need += domStatsWidth(labelFont, rows.rows[i].label) + 12 + 4 +
-                        domStatsWidth(valueFont, rows.rows[i].value);
-            if (need <= float(W)) {
+            if (needFor(cand) + noteW <= float(W)) {
                 k = cand;
                 break;
             }
         }
     }
+    // The open and net figures come before the note that says the fees are estimated: on a
+    // narrow ladder in a long language the note goes rather than run cut off the strip's end
+    // (the label's asterisk stays).
+    const bool showFeeNote = feeNotes && needFor(k) + noteW <= float(W);
     m_stripRows = k;
     text(title.constData(), 7, yb, titleFont, pal(13));
     float x = titleW + 7;
@@ -514,7 +521,7 @@ void LadderStatsBox::paintBox(SkCanvas* canvas, int W, int H, float rowsTop, con
         text(r.value, std::round(x), yb, valueFont, r.color);
         x += domStatsWidth(valueFont, r.value);
     }
-    if (feeNotes) {
+    if (showFeeNote) {
         x += 12;
         text(notes[2].constData(), std::round(x), yb, noteFont, dim);
         x += domStatsWidth(noteFont, notes[2].constData());

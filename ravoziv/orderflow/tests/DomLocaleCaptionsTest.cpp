@@ -17,6 +17,7 @@
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/SessionStats.h"
 #include "market/GexLevel.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
@@ -38,6 +39,37 @@ QJsonObject captionsBook() {
     for (int i = 0; i < 12; ++i)
         a.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 12 + 5 * i}});
     return QJsonObject{{"bids", b}, {"asks", a}, {"tick", 0.25}};
+}
+
+SymbolSessionStats sessionWithTrades() {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 7;
+    s.contracts = 12;
+    s.winners = 4;
+    s.losers = 2;
+    s.scratches = 1;
+    s.grossPnl = 1837.5;
+    s.fees = 28.56;
+    s.netPnl = 1808.94;
+    s.grossWin = 2650;
+    s.grossLoss = -812.5;
+    s.avgWin = 662.5;
+    s.avgLoss = -406.25;
+    s.winRatePct = 57.1;
+    s.profitFactor = 3.26;
+    s.profitFactorState = 2;
+    s.drawdownValid = true;
+    s.maxDrawdown = -612.5;
+    s.maxRunUp = 2100;
+    s.feeFlagCountA = 2;
+    s.feesAllReported = false;
+    s.hasOpenPosition = true;
+    s.hasOpenPnl = true;
+    s.openPnl = -137.5;
+    s.openQty = 2;
+    return s;
 }
 
 class DomLocaleCaptionsTest : public ::testing::Test {
@@ -75,14 +107,17 @@ TEST_F(DomLocaleCaptionsTest, EveryLadderCaptionFitsInEveryLongLanguage) {
             // Gamma levels at the VWAP's row and the one above it: their labels stack over the
             // VWAP's, over the cells' figures of the rows above.
             dom->setGexLevels({RavozivGexLevel{5000.25, "flip", 2}, RavozivGexLevel{5000.50, "cw", 0}});
+            // The main window's once-a-second session record, with trades and an open position:
+            // the stats box shows where a new desk has it, at the left.
+            dom->setSessionStats(sessionWithTrades());
             ASSERT_TRUE(dom->renderRasterFrame()) << code << " " << size.width;
             const QStringList misfits = testkit::misfitCaptions(dom.get());
             if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
-                dom->rasterImage().save(
-                    dir + QStringLiteral("/ladder-%1-%2.png").arg(QLatin1String(code)).arg(size.width));
-            EXPECT_TRUE(misfits.isEmpty()) << code << " at " << size.width << " px: " << misfits.size()
-                                           << " captions that do not fit:\n"
-                                           << misfits.join(QLatin1Char('\n')).toStdString();
+                dom->rasterImage().save(dir +
+                                        QStringLiteral("/ladder-%1-%2.png").arg(QLatin1String(code)).arg(size.width));
+            EXPECT_TRUE(misfits.isEmpty())
+                << code << " at " << size.width << " px: " << misfits.size() << " captions that do not fit:\n"
+                << misfits.join(QLatin1Char('\n')).toStdString();
         }
     }
 }

@@ -368,4 +368,43 @@ TEST_F(DomTradeTest, DailyRollClearsSessionStatisticsButKeepsTheTape) {
     EXPECT_EQ(ladder->tsTrades().size(), 1u);
 }
 
+// The day rolls at 18:00 New York: the main window's roll comes on its once-a-second tick, so
+// prints of the new session may arrive before it. Winter, the US spring and autumn Sundays and
+// the Sunday after, when New York has changed and Europe has not.
+TEST_F(DomTradeTest, PrintsOfTheNewSessionBeforeTheDailyRollStayTheNewDays) {
+    struct Case {
+        const char* name;
+        int64_t openMs; // the Sunday's 18:00 New York
+    };
+    const Case cases[] = {
+        {"winter Sunday 2026-01-04, 23:00 UTC", 1767567600000},
+        {"spring-forward Sunday 2026-03-08, 22:00 UTC", 1773007200000},
+        {"US on summer time, Europe not, 2026-03-15", 1773612000000},
+        {"fall-back Sunday 2026-11-01, 23:00 UTC", 1793574000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at(c.openMs - 3600000 - kTradeT0);
+        ladder->resetSessionState();
+        at(c.openMs - 500 - kTradeT0); // the old session's last print
+        ladder->ingestTrade("ES", 5000, 10, false);
+        EXPECT_DOUBLE_EQ(ladder->sessionVolume(), 10);
+        at(c.openMs + 300 - kTradeT0); // the new session's first prints, before the roll
+        ladder->ingestTrade("ES", 5010, 4, true);
+        ladder->ingestTrade("ES", 5012, 2, false);
+        at(c.openMs + 1000 - kTradeT0); // the main window's roll
+        ladder->rollDailySessionStats();
+        // Worked by hand: (5010 * 4 + 5012 * 2) / 6 = 5010.666...
+        EXPECT_DOUBLE_EQ(ladder->sessionVolume(), 6);
+        EXPECT_DOUBLE_EQ(ladder->sessionVwap(), (5010.0 * 4 + 5012.0 * 2) / 6);
+        EXPECT_EQ(profileAt(5000).sell, 0.0);
+        EXPECT_EQ(profileAt(5010).buy, 4.0);
+        EXPECT_EQ(profileAt(5012).sell, 2.0);
+        // The next day's roll is a roll again.
+        at(c.openMs + 86400000 + 1000 - kTradeT0);
+        ladder->rollDailySessionStats();
+        EXPECT_EQ(ladder->sessionVolume(), 0.0);
+    }
+}
+
 } // namespace
