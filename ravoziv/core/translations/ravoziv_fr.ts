@@ -34529,6 +34529,58 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>Le fichier est endommagé ou dans un format que le moteur audio ne lit pas (wav, flac, mp3).</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>non fiable (pas compilé par vous) — bloqué</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>non fiable (%1 peut être modifié par d&apos;autres utilisateurs) — bloqué</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>non fiable (la liste de confiance %1 n&apos;a pas pu être lue : %2) — bloqué</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>Les études personnalisées ne sont pas encore disponibles sur cette plateforme — je ne peux pas isoler un plantage de l&apos;une d&apos;elles, et une étude qui fait tomber le terminal en pleine séance n&apos;est pas un trade que je suis prêt à faire pour vous.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>en quarantaine : %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>Ce plugin a été compilé pour une autre version de l&apos;application et ne peut pas être chargé.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version a planté (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe a planté (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>export abi_version manquant</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>export(s) requis manquant(s)</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id vide</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs a planté</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; déjà enregistré (l&apos;intégré l&apos;emporte)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

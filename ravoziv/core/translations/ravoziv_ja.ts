@@ -34502,6 +34502,58 @@ covers listed companies — equities only</source>
         <source>The file is damaged or not in a format the audio engine reads (wav, flac, mp3).</source>
         <translation>ファイルが破損しているか、オーディオエンジンが読める形式（wav、flac、mp3）ではありません。</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>信頼されていません（あなたがビルドしたものではありません）— ブロック済み</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>信頼されていません（%1 は他のユーザーが変更できます）— ブロック済み</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>信頼されていません（信頼リスト %1 を読み込めませんでした：%2）— ブロック済み</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>このプラットフォームではカスタムスタディはまだ使えません — その中のクラッシュを隔離できず、セッション中にターミナルを落とすスタディは、あなたのために引き受けられる取引ではありません。</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>隔離中：%1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>このプラグインは別のアプリバージョン向けにビルドされているため、読み込めません。</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version でエラー（SEH 0x%1）</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe でエラー（SEH 0x%1）</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>abi_version のエクスポートがありません</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>必須のエクスポートがありません</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id が空です</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs でエラー</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; は登録済みです（組み込みが優先）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
