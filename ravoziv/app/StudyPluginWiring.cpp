@@ -117,15 +117,13 @@ QString pluginWiringManagePath() {
     return plain("Custom &Studies") + QStringLiteral(" \u203a ") + plain("&Manage Plugins...");
 }
 
-// The loader's reason in the trader's language: its fixed text looked up, its values (paths, codes,
-// a stored quarantine reason) as they are; a reason the system gave (a loader error) as it came.
-QString pluginWiringReason(const studies::LoadedPlugin& r) {
+} // namespace
+
+QString shownStudyPluginReason(const studies::LoadedPlugin& r) {
     if (r.reasonFormat.isEmpty())
         return r.message;
     return studies::pluginReasonText(tr_(r.reasonFormat), r.reasonArgs);
 }
-
-} // namespace
 
 void tellStudyPluginStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports) {
     if (!trust.unreadableReason().isEmpty())
@@ -146,7 +144,7 @@ void tellStudyPluginStartup(const studies::StudyTrust& trust, const std::vector<
         if (r.quarantined && !held && r.openToOthers.isEmpty())
             waiting.append(file);
         else if (!r.loaded)
-            failed.append(QStringLiteral("%1: %2").arg(file, pluginWiringReason(r)));
+            failed.append(QStringLiteral("%1: %2").arg(file, shownStudyPluginReason(r)));
     }
     if (!failed.isEmpty())
         ToastManager::instance().pushUntilRead(ToastManager::Warn, tr_("Study plugins not loaded"),
