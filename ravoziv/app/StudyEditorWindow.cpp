@@ -3,6 +3,7 @@
 // draft (a second after the last keystroke, when the window hides and when the terminal quits),
 // so a study being written outlives a quit, a crash or a build that never happened.
 #include "app/StudyEditorWindow.h"
+#include "app/StudyPluginWiring.h"
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -262,7 +263,7 @@ void StudyEditorWindow::onCompileFinished(const studies::CompileResult& result) 
     }
     const studies::LoadedPlugin r = studies::admitStudyPluginFile(studies::StudyRegistry::instance(), result.dllPath);
     if (!r.loaded) {
-        appendLog(tr_("\u2717 Built, but load failed: %1").arg(r.message), true);
+        appendLog(tr_("\u2717 Built, but load failed: %1").arg(shownStudyPluginReason(r)), true);
         return;
     }
     appendLog(tr_("\u2713 Loaded study '%1' \u2014 added to Add Study.").arg(r.typeId), false);

@@ -60,7 +60,7 @@ void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& 
             logFormatted(LogLevel::Info, "study plugin QUARANTINED (untrusted): {}", r.path.toStdString());
             // The plain case says it all; a file held for another reason (a folder others can
             // change, a load that never finished, a trust list that could not be read) says why.
-            if (r.message != QString::fromUtf8(studies::kPluginUntrusted))
+            if (r.reasonFormat != QLatin1String(studies::kPluginUntrusted))
                 logFormatted(LogLevel::Info, "study plugin held back: {} \u2014 {}", r.path.toStdString(),
                              r.message.toStdString());
             held.append(r.path);
@@ -117,7 +117,15 @@ QString pluginWiringManagePath() {
     return plain("Custom &Studies") + QStringLiteral(" \u203a ") + plain("&Manage Plugins...");
 }
 
-void pluginWiringTellStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports) {
+} // namespace
+
+QString shownStudyPluginReason(const studies::LoadedPlugin& r) {
+    if (r.reasonFormat.isEmpty())
+        return r.message;
+    return studies::pluginReasonText(tr_(r.reasonFormat), r.reasonArgs);
+}
+
+void tellStudyPluginStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports) {
     if (!trust.unreadableReason().isEmpty())
         ToastManager::instance().pushUntilRead(
             ToastManager::Warn, tr_("Study plugin trust list unreadable"),
@@ -129,12 +137,14 @@ void pluginWiringTellStartup(const studies::StudyTrust& trust, const std::vector
     QStringList waiting;
     for (const studies::LoadedPlugin& r : reports) {
         const QString file = QFileInfo(r.path).fileName();
-        // A file held back for what it did (its last load took the terminal down) says so: asked
-        // only to trust it, the trader would let it do that again.
-        if (r.quarantined && !r.message.startsWith(QLatin1String(studies::kPluginHeldPrefix)))
+        // A file held back for what it did (its last load took the terminal down) says so, and so
+        // does one of the application's folder that others can change: asked only to trust it, the
+        // trader would let it do that again, or load what someone else can swap.
+        const bool held = r.reasonFormat == QLatin1String(studies::kPluginHeld);
+        if (r.quarantined && !held && r.openToOthers.isEmpty())
             waiting.append(file);
         else if (!r.loaded)
-            failed.append(QStringLiteral("%1: %2").arg(file, r.message));
+            failed.append(QStringLiteral("%1: %2").arg(file, shownStudyPluginReason(r)));
     }
     if (!failed.isEmpty())
         ToastManager::instance().pushUntilRead(ToastManager::Warn, tr_("Study plugins not loaded"),
@@ -145,6 +155,8 @@ void pluginWiringTellStartup(const studies::StudyTrust& trust, const std::vector
             tr_("Waiting for your trust: %1. Review them under %2.")
                 .arg(waiting.join(QStringLiteral(", ")), pluginWiringManagePath()));
 }
+
+namespace {
 
 // Owns the watchdog for the window's lifetime; destroying it stops the thread.
 class PluginWatchdogHolder final : public QObject {
@@ -328,7 +340,7 @@ void registerStudyPlugins(AppCore& core) {
             reports.insert(reports.end(), own.begin(), own.end());
         }
         pluginWiringReport(w, reports);
-        pluginWiringTellStartup(trust, reports);
+        tellStudyPluginStartup(trust, reports);
     });
     core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer, [](ShellHost& w) { new PluginWatchdogHolder(w); });
 

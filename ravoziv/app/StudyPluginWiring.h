@@ -6,14 +6,27 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace quorvane {
 
 class AppCore;
 class ChartParts;
 class ShellHost;
+namespace studies {
+struct LoadedPlugin;
+class StudyTrust;
+} // namespace studies
 
 void registerStudyPlugins(AppCore& core);
+
+// A plug-in file's reason for not loading in the trader's language: its fixed text looked up, its
+// values (paths, codes, a stored quarantine reason) as they are; a reason the system gave (a
+// loader error) as it came. The log keeps the English.
+QString shownStudyPluginReason(const studies::LoadedPlugin& r);
+// The start's cards for the folder scans' reports: which files did not load and why (kept until
+// read), a trust list that could not be read, and which files wait for the trader's trust.
+void tellStudyPluginStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports);
 
 // The plug-in files held back during this run (untrusted or quarantined), in the order met;
 // the plug-in manager shows them.

@@ -1,6 +1,7 @@
 // Rows keep their own state: a loaded row is final for this opening, a failed one may be
 // tried again and asks again.
 #include "app/StudyPluginsDialog.h"
+#include "app/StudyPluginWiring.h"
 
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -126,7 +127,7 @@ void StudyPluginsDialog::trustAndLoad(const QString& path, QPushButton* button, 
     }
     status->setText(tr_("load failed"));
     const QString failTitle = tr_("Load failed");
-    const QString failText = tr_("Couldn't load %1: %2").arg(file, r.message);
+    const QString failText = tr_("Couldn't load %1: %2").arg(file, shownStudyPluginReason(r));
     if (pluginsDialogAlert())
         pluginsDialogAlert()(failTitle, failText);
     else

@@ -42,6 +42,15 @@ const char kPluginPlatformRefusal[] =
     "Custom studies aren't available on this platform yet \u2014 I can't isolate a crash in one, and a study "
     "that takes the terminal down mid-session isn't a trade I'm willing to make for you.";
 
+QString pluginFaultCode(uint64_t code) { return QStringLiteral("%1").arg(code & 0xffffffffu, 8, 16, QLatin1Char('0')); }
+
+// The reason as the log reads it, and kept as its fixed English and values for a card to translate.
+void pluginReason(LoadedPlugin& r, const char* format, const QStringList& args = {}) {
+    r.reasonFormat = QString::fromUtf8(format);
+    r.reasonArgs = args;
+    r.message = pluginReasonText(r.reasonFormat, args);
+}
+
 // --- the sealed copy -------------------------------------------------------------------------
 
 struct PluginSealed {
@@ -313,9 +322,9 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     LoadedPlugin r;
     r.path = path;
     r.digest = sealed.digest;
-    auto refuse = [&](QString message) {
+    auto refuse = [&](const char* format, const QStringList& args = {}) {
         r.loaded = false;
-        r.message = std::move(message);
+        pluginReason(r, format, args);
         return r;
     };
 
@@ -334,8 +343,9 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     if (!handle) {
         const char* err = dlerror();
         ::close(sealed.fd);
-        return refuse(
-            QString::fromLocal8Bit(err ? err : "cannot open library").replace(QString::fromLatin1(procPath), path));
+        r.message =
+            QString::fromLocal8Bit(err ? err : "cannot open library").replace(QString::fromLatin1(procPath), path);
+        return r;
     }
     auto library = std::make_shared<PluginLibrary>();
     library->handle = handle;
@@ -345,19 +355,18 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     auto abi = reinterpret_cast<XqAbiVersionFn>(dlsym(handle, "quorvane_study_v1_abi_version"));
     if (!abi) {
         unload();
-        return refuse(QStringLiteral("missing abi_version export"));
+        return refuse("missing abi_version export");
     }
     int version = 0;
     uint64_t faultCode = 0;
     if (xq_guard_abi_version(abi, &version, &faultCode) != 0) {
         unload();
-        return refuse(
-            QStringLiteral("abi_version faulted (SEH 0x%1)").arg(faultCode & 0xffffffffu, 8, 16, QLatin1Char('0')));
+        return refuse("abi_version faulted (SEH 0x%1)", {pluginFaultCode(faultCode)});
     }
     if (version != QUORVANE_STUDY_ABI_VERSION) {
         qWarning("study plugin version mismatch: plugin=%d host=%d", version, QUORVANE_STUDY_ABI_VERSION);
         unload();
-        return refuse(QStringLiteral("This plugin was built for a different app version and can't be loaded."));
+        return refuse("This plugin was built for a different app version and can't be loaded.");
     }
 
     PluginFns fns;
@@ -369,22 +378,21 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     fns.shutdown = reinterpret_cast<XqShutdownFn>(dlsym(handle, "quorvane_study_v1_shutdown"));
     if (!fns.describe || !fns.inputs || !fns.create || !fns.compute) {
         unload();
-        return refuse(QStringLiteral("missing required export(s)"));
+        return refuse("missing required export(s)");
     }
 
     XqStudyDesc desc{};
     desc.size = sizeof desc;
     if (xq_guard_describe(fns.describe, &desc, &faultCode) != 0) {
         unload();
-        return refuse(
-            QStringLiteral("describe faulted (SEH 0x%1)").arg(faultCode & 0xffffffffu, 8, 16, QLatin1Char('0')));
+        return refuse("describe faulted (SEH 0x%1)", {pluginFaultCode(faultCode)});
     }
     const std::string typeId = boundedPluginString(desc.type_id);
     const std::string displayName = boundedPluginString(desc.display_name);
     std::string category = boundedPluginString(desc.category);
     if (typeId.empty()) {
         unload();
-        return refuse(QStringLiteral("empty type_id"));
+        return refuse("empty type_id");
     }
 
     std::vector<XqInputSpec> specs(64);
@@ -393,7 +401,7 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     int count = 0;
     if (xq_guard_inputs(fns.inputs, specs.data(), 64, &count, &faultCode) != 0) {
         unload();
-        return refuse(QStringLiteral("inputs faulted"));
+        return refuse("inputs faulted");
     }
     count = std::clamp(count, 0, 64);
 
@@ -435,7 +443,7 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     if (registered)
         StudyMarketFeed::instance().openGate();
     else
-        r.message = QStringLiteral("typeId '%1' already registered (built-in wins)").arg(r.typeId);
+        pluginReason(r, "typeId '%1' already registered (built-in wins)", {r.typeId});
     return r;
 }
 
@@ -488,13 +496,25 @@ QString defaultPluginDir() {
     return QFileInfo(dir).absoluteFilePath();
 }
 
+QString pluginReasonText(const QString& format, const QStringList& args) {
+    // One pass, so a value that holds a "%2" of its own (a path) is never filled in again.
+    switch (args.size()) {
+    case 0:
+        return format;
+    case 1:
+        return format.arg(args[0]);
+    default:
+        return format.arg(args[0], args[1]);
+    }
+}
+
 QString systemPluginDir(const QString& resourceDir) { return QDir(resourceDir).filePath(QStringLiteral("studies")); }
 
 LoadedPlugin loadStudyPluginFile(StudyRegistry& registry, const QString& path, bool replace) {
     LoadedPlugin r;
     r.path = path;
     if (xq_guard_has_seh() == 0) {
-        r.message = QString::fromUtf8(kPluginPlatformRefusal);
+        pluginReason(r, kPluginPlatformRefusal);
         return r;
     }
     PluginSealed sealed = pluginSeal(path);
@@ -507,7 +527,7 @@ LoadedPlugin loadStudyPluginFile(StudyRegistry& registry, const QString& path, b
     if (!held.isEmpty()) {
         ::close(sealed.fd);
         r.quarantined = true;
-        r.message = QLatin1String(kPluginHeldPrefix) + held;
+        pluginReason(r, kPluginHeld, {held});
         return r;
     }
     return pluginLoadSealed(registry, path, replace, sealed);
@@ -540,22 +560,25 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
             out.push_back(loadStudyPluginFile(registry, path, false));
             continue;
         }
-        QString untrusted = QString::fromUtf8(kPluginUntrusted);
-        if (!openTo.isEmpty())
-            untrusted = QStringLiteral("untrusted (%1 can be changed by other users) \u2014 blocked").arg(openTo);
-        else if (!trust.unreadableReason().isEmpty())
-            untrusted = QStringLiteral("untrusted (the trust list %1 could not be read: %2) \u2014 blocked")
-                            .arg(trust.manifestPath(), trust.unreadableReason());
         LoadedPlugin r;
         r.path = path;
+        r.openToOthers = openTo;
+        const auto untrusted = [&] {
+            r.quarantined = true;
+            if (!openTo.isEmpty())
+                pluginReason(r, "untrusted (%1 can be changed by other users) \u2014 blocked", {openTo});
+            else if (!trust.unreadableReason().isEmpty())
+                pluginReason(r, "untrusted (the trust list %1 could not be read: %2) \u2014 blocked",
+                             {trust.manifestPath(), trust.unreadableReason()});
+            else
+                pluginReason(r, kPluginUntrusted);
+        };
         if (xq_guard_has_seh() == 0) {
             // The trust check still comes first, so an untrusted file is reported as such.
-            if (!trust.isTrusted(path)) {
-                r.quarantined = true;
-                r.message = untrusted;
-            } else {
-                r.message = QString::fromUtf8(kPluginPlatformRefusal);
-            }
+            if (!trust.isTrusted(path))
+                untrusted();
+            else
+                pluginReason(r, kPluginPlatformRefusal);
             out.push_back(r);
             continue;
         }
@@ -569,8 +592,12 @@ std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QStrin
         const QString held = trust.quarantineReason(sealed.digest);
         if (!held.isEmpty() || !trust.isDigestTrusted(sealed.digest)) {
             ::close(sealed.fd);
-            r.quarantined = true;
-            r.message = held.isEmpty() ? untrusted : (QLatin1String(kPluginHeldPrefix) + held);
+            if (held.isEmpty()) {
+                untrusted();
+            } else {
+                r.quarantined = true;
+                pluginReason(r, kPluginHeld, {held});
+            }
             out.push_back(r);
             continue;
         }

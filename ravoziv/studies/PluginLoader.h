@@ -21,8 +21,8 @@ class StudyRegistry;
 // What a file held back only for not being on the trust list reads; a file held for another
 // reason (a folder others can change, a trust list that could not be read) says that instead.
 inline constexpr char kPluginUntrusted[] = "untrusted (not built by you) \u2014 blocked";
-// What a file held back for what it did (a load that never finished) begins with; its reason follows.
-inline constexpr char kPluginHeldPrefix[] = "quarantined: ";
+// What a file held back for what it did (a load that never finished) reads, its reason put in.
+inline constexpr char kPluginHeld[] = "quarantined: %1";
 
 struct LoadedPlugin {
     QString path;
@@ -31,6 +31,15 @@ struct LoadedPlugin {
     bool loaded = false;
     bool quarantined = false;
     QString message;
+    // `message` as its fixed English and the values put into it, so a card can show it in the
+    // trader's language while the log keeps the English; an empty format leaves `message` as the
+    // system said it (a loader error).
+    QString reasonFormat;
+    QStringList reasonArgs;
+    // The file, or a folder holding it, that other users can change, when that is why a file of
+    // the application's own folder was asked of the trust list: trusting it would still load what
+    // someone else can swap.
+    QString openToOthers;
     QString digest; // SHA-256 of the exact bytes that were (or would have been) loaded
     // An admitted file whose trust the list on disk could not take: it runs now and is blocked
     // again at the next start.
@@ -61,6 +70,9 @@ struct PluginHealth {
     // interrupt a wedged compute on any thread.
     std::atomic<void*> computeFrame{nullptr};
 };
+
+// A reason's fixed text (English or translated) with its values put in; at most two values.
+QString pluginReasonText(const QString& format, const QStringList& args);
 
 QString defaultPluginDir();
 // The "studies" folder under the application's resource folder; never created.

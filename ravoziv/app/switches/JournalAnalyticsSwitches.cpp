@@ -14,6 +14,7 @@
 #include "journal/analytics/PlanReplay.h"
 #include "journal/playbook/PlaybookModel.h"
 #include "journal/playbook/PlaybookStore.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/JournalWindow.h"
 #include "market/NewYorkClock.h"
 #include "selftest/HarnessCheckPrinter.h"
@@ -521,7 +522,7 @@ int runPlaybookEdgeShot(const SelfTestRun& run) {
     check(snapshot >= 1, "playbook snapshot saved");
 
     QList<QDate> days;
-    for (QDate d = QDate::currentDate(); days.size() < 12; d = d.addDays(-1))
+    for (QDate d = journalToday(); days.size() < 12; d = d.addDays(-1))
         if (d.dayOfWeek() <= 5)
             days.prepend(d);
     const double R[16] = {1.8, -1.0, 2.2, 0.6, -0.7, 1.4, 0.9, -1.1, 1.2, 0.5, -0.8, 2.0, 0.3, -0.4, -1.0, 0.5};

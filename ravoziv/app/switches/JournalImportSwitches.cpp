@@ -11,6 +11,7 @@
 #include "journal/import/ImportFixtureCheck.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "journal/import/journal_import.h"
+#include "journal/window/JournalPeriod.h"
 #include "market/NormalizedSymbol.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -335,7 +336,7 @@ int runImportTest(const SelfTestRun& run) {
 
     bool normalizerOk = true;
     for (const NormalizerCase& c : kNormalizerCases) {
-        const QDate asOf = *c.asOf ? QDate::fromString(QString::fromLatin1(c.asOf), Qt::ISODate) : QDate::currentDate();
+        const QDate asOf = *c.asOf ? QDate::fromString(QString::fromLatin1(c.asOf), Qt::ISODate) : journalToday();
         const NormalizedSymbol n =
             normalizeSymbol(QString::fromLatin1(c.raw), static_cast<SourcePlatform>(c.platform), asOf);
         const QDate wantExpiry = *c.expiry ? QDate::fromString(QString::fromLatin1(c.expiry), Qt::ISODate) : QDate();

@@ -17,15 +17,21 @@
 #include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
+#include "core/Translation.h"
 #include "shell/menus/MenuBar.h"
 
+#include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +187,56 @@ TEST_F(StudyPluginWiringTest, AStartSaysWhichPluginsDidNotLoadAndWhichWaitForTru
     EXPECT_TRUE(third.contains(QString::fromUtf8("crash describe \u0394.so: quarantined: its last load never finished")))
         << third.toStdString();
     EXPECT_TRUE(third.contains(QStringLiteral("Waiting for your trust: bad_abi.so, stranger.so."))) << third.toStdString();
+    trust.resetForTest();
+}
+
+// The application's own folder is loaded without asking the trust list, unless others can change
+// it: then a file not yet trusted is held back for that, and the start names it with that reason
+// among the files not loaded, not only as one waiting for trust (trusting it would load what
+// someone else can swap). The loader's fixed reasons read in the trader's language. The system
+// folder lies in the installed program, so the scan is of a sandboxed folder opened to the group,
+// and its reports go to the start's cards.
+TEST_F(StudyPluginWiringTest, AFileOthersCanChangeIsNamedWithItsReasonInTheTradersLanguage) {
+    i18n_testing::EnglishAfterScope english;
+    AppCore core(&engine, &dispatcher);
+    buildPanelCatalog(core);
+    menus::registerMenus(core);
+    registerStudyPlugins(core);
+    std::unique_ptr<ShellHost> w = testkit::makeShellWindow(&core, nullptr, true);
+    const QString shared =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("shared-studies"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
+    const QString stranger = QDir(shared).filePath(QStringLiteral("stranger.so"));
+    const QString oldAbi = QDir(shared).filePath(QStringLiteral("bad_abi.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_SCAN), stranger));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_BAD_ABI), oldAbi));
+    studies::StudyTrust& trust = studies::StudyTrust::instance();
+    ASSERT_TRUE(trust.trust(oldAbi).written);
+    const QString where = QFileInfo(shared).canonicalFilePath();
+
+    const std::vector<studies::LoadedPlugin> reports =
+        studies::loadStudyPlugins(studies::StudyRegistry::instance(), shared, false);
+    ASSERT_EQ(reports.size(), 2u);
+    const studies::LoadedPlugin& held = reports[1];
+    EXPECT_TRUE(held.quarantined);
+    EXPECT_EQ(held.openToOthers, where);
+
+    tellStudyPluginStartup(trust, reports);
+    const QString shown = pluginWiringCardTexts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("stranger.so: untrusted (%1 can be changed by other users)").arg(where)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Waiting for your trust: stranger.so"))) << shown.toStdString();
+
+    setCurrentLocale(QStringLiteral("de"));
+    tellStudyPluginStartup(trust, reports);
+    const QString german = pluginWiringCardTexts();
+    EXPECT_TRUE(german.contains(
+        QString::fromUtf8("stranger.so: nicht vertrauenswürdig (%1 kann von anderen Benutzern geändert werden)")
+            .arg(where)))
+        << german.toStdString();
+    EXPECT_TRUE(german.contains(QString::fromUtf8("bad_abi.so: Dieses Plugin wurde für eine andere App-Version erstellt")))
+        << german.toStdString();
     trust.resetForTest();
 }
 

@@ -2,9 +2,11 @@
 // leaves nothing trusted, a load that trusts, two byte-identical files, and a trust the full
 // disk cannot keep.
 #include "app/StudyPluginsDialog.h"
+#include "core/Translation.h"
 #include "studies/PluginGuard.h"
 #include "studies/StudyTrust.h"
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 
 #include <QDialogButtonBox>
@@ -46,7 +48,7 @@ protected:
     static QList<QPushButton*> trustButtons(const QDialog& d) {
         QList<QPushButton*> out;
         for (QPushButton* b : d.findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Trust && Load"))
+            if (b->text() == tr_("Trust && Load"))
                 out.append(b);
         return out;
     }
@@ -110,6 +112,23 @@ TEST_F(StudyPluginsDialogTest, RowsMoveFromBlockedToLoadedOrFailed) {
     // The twin shares the digest, so it is trusted too, but its row still waits for its button.
     EXPECT_TRUE(studies::StudyTrust::instance().isTrusted(twin));
     EXPECT_EQ(statusOf(d, 1)->text(), "blocked");
+}
+
+// A trader on a German desk reads why a file did not load in German: the loader's fixed reason
+// is looked up, not set in English inside a German sentence.
+TEST_F(StudyPluginsDialogTest, AFailedLoadSaysWhyInTheTradersLanguage) {
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    const QString old = copy(QUORVANE_TEST_PLUGIN_BAD_ABI, "old.so");
+    StudyPluginsDialog d({old});
+    const auto buttons = trustButtons(d);
+    ASSERT_EQ(buttons.size(), 1);
+    buttons[0]->click();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].endsWith(QString::fromUtf8(
+        "old.so konnte nicht geladen werden: Dieses Plugin wurde für eine andere App-Version erstellt und kann nicht "
+        "geladen werden.")))
+        << alerts[0].toStdString();
 }
 
 // Trusting a file while the trust list cannot be written (here a folder sits where the list

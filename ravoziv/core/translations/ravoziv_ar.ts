@@ -35213,6 +35213,58 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;تنبيهات مكتب مقتضبة: &quot;تم التنفيذ — ES، عقدان عند سبعة آلاف ومئتين وثمانية وأربعين.&quot;، &quot;ES يخترق سبعة آلاف ومئتين وخمسين.&quot; تنبيهات الصفقات تقطع أي كلام آخر ولا يُحدّ تكرارها أبدًا؛ تنبيهات السوق تنتظر الفاصل المضبوط أعلاه، تنبيه واحد لكل حدث في السوق. يخفض الكلام صوت الخلفية ويتبع مفتاح الصوت الرئيسي. يمكن تبديله أيضًا من قائمة النقر بزر الفأرة الأيمن على شارة ♪.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>غير موثوق (لم تبنه أنت) — محظور</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>غير موثوق (%1 يمكن أن يغيّره مستخدمون آخرون) — محظور</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>غير موثوق (تعذّرت قراءة قائمة الثقة %1: %2) — محظور</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>الدراسات المخصصة غير متاحة على هذه المنصة بعد — لا أستطيع عزل انهيار في إحداها، ودراسة توقع المنصة في منتصف الجلسة ليست صفقة أقبل أن أعقدها عنك.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>في الحجر: %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>بُنيت هذه الإضافة لإصدار آخر من التطبيق ولا يمكن تحميلها.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>تعطّل abi_version (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>تعطّل describe (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>تصدير abi_version مفقود</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>تصديرات مطلوبة مفقودة</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id فارغ</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>تعطّل inputs</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; مسجّل مسبقًا (المدمج يغلب)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

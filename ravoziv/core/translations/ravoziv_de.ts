@@ -34485,6 +34485,58 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Knappe Desk-Ansagen: „Ausgeführt — ES, zwei bei siebentausendzweihundertachtundvierzig.“, „ES durch siebentausendzweihundertfünfzig.“ Trade-Ansagen unterbrechen jede andere Sprache und werden nie gedrosselt; Marktansagen warten den oben eingestellten Abstand ab, eine Ansage je Marktereignis. Beim Sprechen wird der Hintergrundklang leiser, und der Hauptschalter für Ton gilt auch hier. Auch über das Rechtsklickmenü des ♪-Chips umschaltbar.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>nicht vertrauenswürdig (nicht von Ihnen erstellt) — blockiert</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>nicht vertrauenswürdig (%1 kann von anderen Benutzern geändert werden) — blockiert</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>nicht vertrauenswürdig (die Vertrauensliste %1 konnte nicht gelesen werden: %2) — blockiert</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>Eigene Studien sind auf dieser Plattform noch nicht verfügbar — ich kann einen Absturz darin nicht isolieren, und eine Studie, die das Terminal mitten in der Sitzung zum Absturz bringt, ist kein Trade, den ich für Sie eingehe.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>unter Quarantäne: %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>Dieses Plugin wurde für eine andere App-Version erstellt und kann nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version ist abgestürzt (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe ist abgestürzt (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>Export abi_version fehlt</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>erforderliche Exporte fehlen</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id ist leer</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs ist abgestürzt</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; ist bereits registriert (die eingebaute gewinnt)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34345,6 +34345,58 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Avisos breves de mesa: «Ejecutado — ES, dos a siete mil doscientos cuarenta y ocho.», «ES atraviesa siete mil doscientos cincuenta.» Los avisos de operaciones interrumpen cualquier otra voz y nunca se limitan; los avisos de mercado esperan el espaciado de arriba, un aviso por evento de mercado. La voz baja el sonido de fondo y obedece al interruptor general de sonido. También se activa desde el menú de clic derecho del chip ♪.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>no confiable (no compilado por usted) — bloqueado</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>no confiable (%1 puede ser modificado por otros usuarios) — bloqueado</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>no confiable (no se pudo leer la lista de confianza %1: %2) — bloqueado</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>Los estudios personalizados aún no están disponibles en esta plataforma — no puedo aislar un fallo en uno de ellos, y un estudio que tumba el terminal a mitad de sesión no es una operación que esté dispuesto a hacer por usted.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>en cuarentena: %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>Este plugin se compiló para otra versión de la aplicación y no se puede cargar.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version falló (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe falló (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>falta la exportación abi_version</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>faltan exportaciones requeridas</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id vacío</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs falló</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; ya registrado (gana el integrado)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

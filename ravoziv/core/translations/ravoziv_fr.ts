@@ -34533,6 +34533,58 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Annonces brèves de salle des marchés : « Exécuté — ES, deux à sept mille deux cent quarante-huit. », « ES franchit sept mille deux cent cinquante. » Les annonces de trades interrompent toute autre parole et ne sont jamais limitées ; les annonces de marché attendent l’espacement réglé ci-dessus, une annonce par événement de marché. La parole baisse le fond sonore et suit l’interrupteur général du son. Aussi activable depuis le menu clic droit de la puce ♪.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>non fiable (pas compilé par vous) — bloqué</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>non fiable (%1 peut être modifié par d&apos;autres utilisateurs) — bloqué</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>non fiable (la liste de confiance %1 n&apos;a pas pu être lue : %2) — bloqué</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>Les études personnalisées ne sont pas encore disponibles sur cette plateforme — je ne peux pas isoler un plantage de l&apos;une d&apos;elles, et une étude qui fait tomber le terminal en pleine séance n&apos;est pas un trade que je suis prêt à faire pour vous.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>en quarantaine : %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>Ce plugin a été compilé pour une autre version de l&apos;application et ne peut pas être chargé.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version a planté (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe a planté (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>export abi_version manquant</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>export(s) requis manquant(s)</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id vide</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs a planté</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; déjà enregistré (l&apos;intégré l&apos;emporte)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34497,6 +34497,58 @@ copre società quotate — solo azioni</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Annunci brevi da sala operativa: «Eseguito — ES, due a settemiladuecentoquarantotto.», «ES attraversa settemiladuecentocinquanta.» Gli annunci dei trade interrompono qualsiasi altra voce e non sono mai limitati; gli annunci di mercato attendono la spaziatura impostata sopra, un annuncio per evento di mercato. La voce abbassa il sottofondo e rispetta l&apos;interruttore generale dell&apos;audio. Attivabile anche dal menu del clic destro sul chip ♪.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>non attendibile (non compilato da te) — bloccato</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>non attendibile (%1 può essere modificato da altri utenti) — bloccato</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>non attendibile (impossibile leggere l&apos;elenco di fiducia %1: %2) — bloccato</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>Gli studi personalizzati non sono ancora disponibili su questa piattaforma — non posso isolare un crash in uno di essi, e uno studio che fa cadere il terminale a metà sessione non è un trade che sono disposto a fare per te.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>in quarantena: %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>Questo plugin è stato compilato per un&apos;altra versione dell&apos;app e non può essere caricato.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version è andato in errore (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe è andato in errore (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>export abi_version mancante</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>export richiesti mancanti</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id vuoto</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs è andato in errore</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; già registrato (vince quello integrato)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34506,6 +34506,58 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;簡潔なデスク読み上げ：「約定 — ES、二枚、七千二百四十八。」「ES、七千二百五十を突破。」取引の読み上げは他の音声に割り込み、頻度制限を受けません。マーケットの読み上げは上の間隔を空けて順に流れ、マーケットの出来事ごとに一回です。読み上げ中は背景音が下がり、サウンドの主スイッチに従います。♪チップの右クリックメニューからも切り替えられます。&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>信頼されていません（あなたがビルドしたものではありません）— ブロック済み</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>信頼されていません（%1 は他のユーザーが変更できます）— ブロック済み</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>信頼されていません（信頼リスト %1 を読み込めませんでした：%2）— ブロック済み</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>このプラットフォームではカスタムスタディはまだ使えません — その中のクラッシュを隔離できず、セッション中にターミナルを落とすスタディは、あなたのために引き受けられる取引ではありません。</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>隔離中：%1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>このプラグインは別のアプリバージョン向けにビルドされているため、読み込めません。</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version でエラー（SEH 0x%1）</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe でエラー（SEH 0x%1）</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>abi_version のエクスポートがありません</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>必須のエクスポートがありません</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id が空です</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs でエラー</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; は登録済みです（組み込みが優先）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

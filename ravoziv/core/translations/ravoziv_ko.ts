@@ -34358,6 +34358,58 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;간결한 데스크 음성 안내: &quot;체결 — ES, 두 계약, 칠천이백사십팔.&quot; &quot;ES 칠천이백오십 돌파.&quot; 거래 안내는 다른 음성을 끊고 들어가며 빈도 제한을 받지 않습니다. 시장 안내는 위에서 정한 간격을 두고 차례로 나오며 시장 이벤트마다 한 번입니다. 안내 중에는 배경음이 줄어들고 전체 소리 스위치를 따릅니다. ♪ 칩의 오른쪽 클릭 메뉴에서도 켜고 끌 수 있습니다.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>신뢰할 수 없음(직접 빌드하지 않음) — 차단됨</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>신뢰할 수 없음(%1 은(는) 다른 사용자가 변경할 수 있음) — 차단됨</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>신뢰할 수 없음(신뢰 목록 %1 을(를) 읽을 수 없음: %2) — 차단됨</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>이 플랫폼에서는 아직 사용자 지정 지표를 쓸 수 없습니다 — 그 안의 충돌을 격리할 수 없고, 세션 중에 터미널을 멈추게 하는 지표는 제가 대신 감수할 거래가 아닙니다.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>격리됨: %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>이 플러그인은 다른 앱 버전용으로 빌드되어 불러올 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version 오류(SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe 오류(SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>abi_version 내보내기가 없음</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>필수 내보내기가 없음</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id 가 비어 있음</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs 오류</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; 이(가) 이미 등록됨(기본 제공 우선)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34533,6 +34533,58 @@ cobre empresas listadas — apenas ações</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Avisos curtos de mesa: «Executado — ES, dois a sete mil duzentos e quarenta e oito.», «ES atravessa sete mil duzentos e cinquenta.» Os avisos de operações interrompem qualquer outra fala e nunca são limitados; os avisos de mercado esperam o espaçamento acima, um aviso por evento de mercado. A fala abaixa o som de fundo e obedece ao interruptor geral de som. Também pode ser ligado no menu de clique direito do chip ♪.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>não confiável (não compilado por você) — bloqueado</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>não confiável (%1 pode ser alterado por outros usuários) — bloqueado</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>não confiável (não foi possível ler a lista de confiança %1: %2) — bloqueado</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>Estudos personalizados ainda não estão disponíveis nesta plataforma — não consigo isolar uma falha em um deles, e um estudo que derruba o terminal no meio da sessão não é uma operação que eu esteja disposto a fazer por você.</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>em quarentena: %1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>Este plugin foi compilado para outra versão do aplicativo e não pode ser carregado.</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version falhou (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe falhou (SEH 0x%1)</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>exportação abi_version ausente</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>exportações obrigatórias ausentes</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id vazio</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs falhou</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; já registrado (o integrado prevalece)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34362,6 +34362,58 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Terse desk-squawk speech: &quot;Filled — ES, two at seventy-two forty-eight.&quot;, &quot;ES through seventy-two fifty.&quot; Trade callouts interrupt other speech and are never rate-limited; market callouts queue behind the spacing above with one callout per market event. Speech ducks the ambient bed and obeys the master sound switch. Also togglable from the ♪ chip&apos;s right-click menu.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;简洁的交易台播报：“成交 — ES，两手，七千二百四十八。”“ES 突破七千二百五十。”交易播报会打断其他语音，且从不限频；行情播报按上方的间隔排队，每个行情事件播报一次。播报时背景音会压低，并服从声音总开关。也可在 ♪ 标签的右键菜单中开关。&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>untrusted (not built by you) — blocked</source>
+        <translation>不受信任（不是您构建的）— 已阻止</translation>
+    </message>
+    <message>
+        <source>untrusted (%1 can be changed by other users) — blocked</source>
+        <translation>不受信任（%1 可被其他用户更改）— 已阻止</translation>
+    </message>
+    <message>
+        <source>untrusted (the trust list %1 could not be read: %2) — blocked</source>
+        <translation>不受信任（无法读取信任列表 %1：%2）— 已阻止</translation>
+    </message>
+    <message>
+        <source>Custom studies aren&apos;t available on this platform yet — I can&apos;t isolate a crash in one, and a study that takes the terminal down mid-session isn&apos;t a trade I&apos;m willing to make for you.</source>
+        <translation>此平台尚不支持自定义指标 — 我无法隔离其中的崩溃，而一个在交易时段中途让终端崩溃的指标，不是我愿意替您做的交易。</translation>
+    </message>
+    <message>
+        <source>quarantined: %1</source>
+        <translation>已隔离：%1</translation>
+    </message>
+    <message>
+        <source>This plugin was built for a different app version and can&apos;t be loaded.</source>
+        <translation>此插件是为其他应用版本构建的，无法加载。</translation>
+    </message>
+    <message>
+        <source>abi_version faulted (SEH 0x%1)</source>
+        <translation>abi_version 出错（SEH 0x%1）</translation>
+    </message>
+    <message>
+        <source>describe faulted (SEH 0x%1)</source>
+        <translation>describe 出错（SEH 0x%1）</translation>
+    </message>
+    <message>
+        <source>missing abi_version export</source>
+        <translation>缺少 abi_version 导出</translation>
+    </message>
+    <message>
+        <source>missing required export(s)</source>
+        <translation>缺少必需的导出</translation>
+    </message>
+    <message>
+        <source>empty type_id</source>
+        <translation>type_id 为空</translation>
+    </message>
+    <message>
+        <source>inputs faulted</source>
+        <translation>inputs 出错</translation>
+    </message>
+    <message>
+        <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
+        <translation>typeId &apos;%1&apos; 已注册（内置优先）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
