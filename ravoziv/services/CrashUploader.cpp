@@ -260,7 +260,9 @@ void CrashUploader::scanAndUpload() {
 }
 
 bool CrashUploader::refusedForGood(int httpStatus) {
-    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 425 && httpStatus != 429;
+    // Only answers that judge the report itself: a 401, 403, 404 or 407 comes as readily from a
+    // hotel's sign-in page, a proxy wanting a login or an endpoint mid-deploy, and passes.
+    return httpStatus == 400 || httpStatus == 413 || httpStatus == 415 || httpStatus == 422;
 }
 
 void CrashUploader::uploadOne(const Pending& entry) {

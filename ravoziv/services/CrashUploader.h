@@ -72,8 +72,8 @@ public:
     static QString uploadUrl();
     static QString osName();
 
-    // Whether an answer of the service turns a report down for good: a client error that is not
-    // a rate limit or a time-out says sending the same report again cannot succeed.
+    // Whether an answer of the service turns a report down for good: only a judgement of the
+    // report itself (400, 413, 415, 422) says sending the same report again cannot succeed.
     static bool refusedForGood(int httpStatus);
 
     static QStringList rememberedList(const char* key);

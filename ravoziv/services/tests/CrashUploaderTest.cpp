@@ -331,15 +331,17 @@ TEST(CrashUpload, ARefusedReportIsSentAgainAtTheNextStartWithoutAsking) {
     EXPECT_EQ(world.service.requestsFor(kCrashPath).size(), 2);
 }
 
-// A report the service turned down for good (a client error that no retry can change) is kept
-// for a bug report but not posted again at every start; a passing fault is sent again.
+// A report the service turned down for good (the report itself judged: malformed, too large,
+// unprocessable) is kept for a bug report but not posted again at every start; a passing fault
+// is sent again — among them the refusals a captive sign-in page, a proxy or an endpoint
+// mid-deploy give (401, 403, 404, 407).
 TEST(CrashUpload, AReportTurnedDownForGoodIsNotSentAgainAPassingFaultIs) {
     struct Case {
         int status;
         bool sentAgain;
     };
-    const Case cases[] = {{400, false}, {403, false}, {404, false}, {413, false}, {422, false},
-                          {408, true},  {429, true},  {500, true},  {503, true}};
+    const Case cases[] = {{400, false}, {413, false}, {415, false}, {422, false}, {401, true}, {403, true},
+                          {404, true},  {407, true},  {408, true},  {429, true},  {500, true}, {503, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         CrashWorld world;
