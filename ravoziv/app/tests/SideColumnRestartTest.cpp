@@ -57,6 +57,19 @@ ads::CDockWidget* specsOf(const Terminal& t) {
     return t.window->dockManager()->findDockWidget(QStringLiteral("contract-specs-panel"));
 }
 
+// Once the desk a layout placed has settled, Notes opened from the menu joins the column Contract
+// Specs stands in.
+void expectNotesJoinSpecs(const Terminal& t) {
+    ASSERT_TRUE(settled(t));
+    ads::CDockWidget* specs = specsOf(t);
+    ASSERT_NE(specs, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([specs] { return specs->isVisible(); }, testkit::kMustHappenMs));
+    ads::CDockWidget* notes = opened(t, "onAddNotesPanel", "notes-panel");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->dockAreaWidget(), specs->dockAreaWidget()) << "Notes took a column of its own";
+    t.window->close();
+}
+
 TEST_F(SideColumnRestart, ASidePanelOpenedAfterANewStartJoinsTheColumnTheLastOneOpened) {
     {
         Terminal first(&engine, &dispatcher);
@@ -96,14 +109,7 @@ TEST_F(SideColumnRestart, ASidePanelOpenedAfterANamedLayoutIsLoadedJoinsItsSideC
     Terminal t(&engine, &dispatcher);
     ASSERT_TRUE(settled(t));
     ASSERT_TRUE(workspace::loadLayout(*t.window, QStringLiteral("Specs aside")));
-    ASSERT_TRUE(settled(t));
-    ads::CDockWidget* specs = specsOf(t);
-    ASSERT_NE(specs, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([specs] { return specs->isVisible(); }, testkit::kMustHappenMs));
-    ads::CDockWidget* notes = opened(t, "onAddNotesPanel", "notes-panel");
-    ASSERT_NE(notes, nullptr);
-    EXPECT_EQ(notes->dockAreaWidget(), specs->dockAreaWidget()) << "Notes took a column of its own";
-    t.window->close();
+    expectNotesJoinSpecs(t);
 }
 
 // Contract Specs dragged out of the column it opened into, to a column of its own at the same edge:
@@ -152,14 +158,7 @@ TEST_F(SideColumnRestart, ASidePanelOpenedAfterAWallLayoutIsAppliedJoinsItsSideC
     ASSERT_TRUE(settled(t));
     WallLayoutManager walls(workspace::windowWallHooks(*t.window));
     ASSERT_TRUE(walls.applyLayout(QStringLiteral("Specs aside")));
-    ASSERT_TRUE(settled(t));
-    ads::CDockWidget* specs = specsOf(t);
-    ASSERT_NE(specs, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([specs] { return specs->isVisible(); }, testkit::kMustHappenMs));
-    ads::CDockWidget* notes = opened(t, "onAddNotesPanel", "notes-panel");
-    ASSERT_NE(notes, nullptr);
-    EXPECT_EQ(notes->dockAreaWidget(), specs->dockAreaWidget()) << "Notes took a column of its own";
-    t.window->close();
+    expectNotesJoinSpecs(t);
 }
 
 } // namespace
