@@ -35265,6 +35265,18 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; مسجّل مسبقًا (المدمج يغلب)</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;اضغط المفتاح مع الاستمرار وتحدث ثم اتركه — مثلًا &quot;open dom detached&quot; و&quot;chart NQ five minute&quot; و&quot;close watchlist&quot;. تُنطق الأوامر المؤلفة من كلمة واحدة مسبوقةً بفئتها (&quot;file quit&quot;). لا يكون الميكروفون مفتوحًا إلا ما دام المفتاح مضغوطًا.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;متوقف افتراضيًا. عند تشغيله يبقى الميكروفون &lt;b&gt;مفتوحًا&lt;/b&gt; طوال عمل الطرفية — لا يسجّلك، بل يصغي. وطوال ذلك تبقى على الشاشة علامة حمراء &quot;الميكروفون مباشر&quot; فلا تحتار أبدًا؛ انقر العلامة لإيقافه.&lt;br&gt;&lt;br&gt;لا يغادر شيء مما تقوله هذا الجهاز. يُفحص الصوت على الجهاز نفسه، مقابل تلك العبارة وحدها، بالنموذج المحلي نفسه الذي يستخدمه مفتاح اضغط للتحدث. لا يُرفع شيء ولا يُكتب شيء على القرص.&lt;br&gt;&lt;br&gt;لنطق العبارة أثر واحد: يفتح جلسة استماع، هي نفسها التي يفتحها زر التحدث. لا يمكنه وضع أمر أو تعديله أو إلغاء أي أمر — وما دام سُلّم الأسعار &quot;مفعّل&quot; يتوقف تمامًا، فكل ما يمس أموالك لا يزال يحتاج إلى المفتاح المضغوط.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;إذا لم تكن العبارة المنطوقة أمرًا مباشرًا، تجيب عنها السفينة بذكاء اصطناعي محلي يستند إلى بيانات الرسم البياني الحية (السعر والنطاق والاتجاه) وتنطق الرد — مثلًا &quot;is NQ in an uptrend?&quot;. يعمل بالكامل على الجهاز. يؤدي تفعيله إلى تنزيل نموذج المساعد مرة واحدة (نحو 2.5 غيغابايت)، ويبقى بعد التحديثات.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34537,6 +34537,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ist bereits registriert (die eingebaute gewinnt)</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Taste halten, sprechen, loslassen — z. B. „open dom detached“, „chart NQ five minute“, „close watchlist“. Befehle aus einem einzigen Wort werden mit ihrer Kategorie gesprochen („file quit“). Das Mikrofon ist nur offen, solange die Taste gehalten wird.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Standardmäßig aus. Eingeschaltet bleibt das Mikrofon die ganze Zeit &lt;b&gt;offen&lt;/b&gt;, solange das Terminal läuft – es nimmt Sie nicht auf, es hört zu. Solange das so ist, steht eine rote Marke MIKRO LIVE auf dem Bildschirm, Sie müssen also nie rätseln; ein Klick auf die Marke schaltet es ab.&lt;br&gt;&lt;br&gt;Nichts, was Sie sagen, verlässt diesen Rechner. Der Ton wird auf dem Gerät geprüft, nur gegen diese Phrase und nichts sonst, vom selben lokalen Modell, das schon die Push-to-Talk-Taste nutzt. Nichts wird hochgeladen und nichts auf die Festplatte geschrieben.&lt;br&gt;&lt;br&gt;Die Phrase bewirkt genau eines: Sie öffnet eine Hörsitzung, dieselbe wie die Sprechen-Schaltfläche. Sie kann keine Order platzieren, ändern oder stornieren – und solange eine Ladder AKTIV ist, schaltet sie sich ganz ab; alles, was Ihr Geld berührt, braucht weiter die gehaltene Taste.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Ist eine gesprochene Phrase kein direkter Befehl, beantwortet sie das Schiff mit einer lokalen KI, gestützt auf Ihre Live-Chartdaten (Kurs, Spanne, Trend), und spricht die Antwort – z. B. „is NQ in an uptrend?“. Läuft ganz auf dem Gerät. Beim Einschalten wird das Assistenzmodell einmal heruntergeladen (~2,5 GB); es bleibt über Updates hinweg erhalten.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ya registrado (gana el integrado)</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Mantenga la tecla, hable y suéltela — p. ej. «open dom detached», «chart NQ five minute», «close watchlist». Los comandos de una sola palabra se dicen precedidos de su categoría («file quit»). El micrófono solo está abierto mientras se mantiene la tecla.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Desactivado por defecto. Activado, el micrófono permanece &lt;b&gt;abierto&lt;/b&gt; todo el tiempo que el terminal está en marcha – no le graba, escucha. Mientras tanto, una marca roja MICRÓFONO EN VIVO permanece en pantalla, así que nunca tendrá dudas; haga clic en esa marca para detenerlo.&lt;br&gt;&lt;br&gt;Nada de lo que diga sale de este equipo. El audio se comprueba en el dispositivo, solo contra esa frase, con el mismo modelo local que ya usa la tecla push-to-talk. No se sube nada ni se escribe nada en el disco.&lt;br&gt;&lt;br&gt;Decir la frase hace una sola cosa: abre una sesión de escucha, la misma que abre el botón Hablar. No puede colocar, modificar ni cancelar una orden – y mientras una escalera está ARMADO se desactiva por completo, así que todo lo que toca su dinero sigue necesitando la tecla mantenida.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Cuando una frase dicha no es un comando directo, la nave la responde con una IA local basada en sus datos de gráfico en vivo (precio, rango, tendencia) y dice la respuesta – p. ej. «is NQ in an uptrend?». Funciona por completo en el dispositivo. Activarlo descarga una vez el modelo del asistente (~2,5 GB); se conserva entre actualizaciones.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34558,6 +34558,18 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; は登録済みです（組み込みが優先）</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;キーを押したまま話し、話し終えたら離します — 例:「open dom detached」「chart NQ five minute」「close watchlist」。一語のコマンドはカテゴリを付けて話します (「file quit」)。マイクはキーを押している間だけ開いています。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;既定ではオフです。オンにすると、ターミナルの動作中はずっとマイクが&lt;b&gt;開いた&lt;/b&gt;ままになります — 録音ではなく、聞いているだけです。その間は赤い「マイク オン」マーカーが画面に表示されるので、迷うことはありません。マーカーをクリックすると停止します。&lt;br&gt;&lt;br&gt;話した内容がこのマシンの外に出ることはありません。音声はこの端末上で、そのフレーズだけと照合されます。使うのはプッシュ・トゥ・トーク キーと同じローカル モデルです。アップロードもディスクへの書き込みもありません。&lt;br&gt;&lt;br&gt;フレーズを言うとできることは一つだけ、聞き取りセッションを開くことです (トーク ボタンと同じもの)。注文の発注・変更・取消はできません。ラダーが「有効」の間は完全にオフになるので、お金に関わる操作には引き続きキーを押し続ける必要があります。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;話したフレーズが直接のコマンドでないときは、ライブのチャート データ (価格・レンジ・トレンド) に基づくローカル AI が答え、その返事を読み上げます — 例:「is NQ in an uptrend?」。すべてこの端末上で動きます。オンにするとアシスタント モデルを一度だけダウンロードします (約 2.5 GB)。更新後もそのまま使えます。&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34410,6 +34410,18 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 이(가) 이미 등록됨(기본 제공 우선)</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;키를 누른 채 말하고 놓으세요 — 예: &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. 한 단어짜리 명령은 범주를 붙여 말합니다 (&quot;file quit&quot;). 마이크는 키를 누르고 있는 동안에만 열립니다.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;기본값은 꺼짐입니다. 켜면 터미널이 실행되는 동안 마이크가 계속 &lt;b&gt;열려&lt;/b&gt; 있습니다 — 녹음하는 것이 아니라 듣고 있는 것입니다. 그동안 화면에 빨간 &apos;마이크 켜짐&apos; 표시가 떠 있으므로 헷갈릴 일이 없습니다. 표시를 클릭하면 멈춥니다.&lt;br&gt;&lt;br&gt;말한 내용은 이 컴퓨터 밖으로 나가지 않습니다. 오디오는 기기에서 그 문구하고만 대조되며, 눌러서 말하기 키가 이미 쓰는 것과 같은 로컬 모델을 씁니다. 업로드도, 디스크 기록도 없습니다.&lt;br&gt;&lt;br&gt;문구를 말하면 하는 일은 하나뿐입니다. 말하기 버튼과 같은 듣기 세션을 엽니다. 주문을 넣거나 바꾸거나 취소할 수 없으며, 래더가 &apos;활성&apos;인 동안에는 완전히 꺼지므로 돈과 관련된 일에는 계속 키를 누르고 있어야 합니다.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;말한 문구가 직접 명령이 아니면, 실시간 차트 데이터(가격, 범위, 추세)에 근거한 로컬 AI가 답하고 그 답을 읽어 줍니다 — 예: &quot;is NQ in an uptrend?&quot;. 모두 기기에서 실행됩니다. 켜면 어시스턴트 모델을 한 번 내려받으며(약 2.5GB), 업데이트 후에도 유지됩니다.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

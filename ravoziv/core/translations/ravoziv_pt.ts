@@ -34585,6 +34585,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; já registrado (o integrado prevalece)</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Segure a tecla, fale e solte — p. ex. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Comandos de uma só palavra são ditos precedidos da sua categoria (&quot;file quit&quot;). O microfone só fica aberto enquanto a tecla estiver pressionada.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Desligado por padrão. Ligado, o microfone fica &lt;b&gt;aberto&lt;/b&gt; o tempo todo em que o terminal está em execução – não grava você, escuta. Durante todo esse tempo, uma marca vermelha MICROFONE ATIVO fica na tela, então você nunca precisa se perguntar; clique nessa marca para parar.&lt;br&gt;&lt;br&gt;Nada do que você diz sai desta máquina. O áudio é verificado no dispositivo, apenas contra essa frase, pelo mesmo modelo local que a tecla push-to-talk já usa. Nada é enviado e nada é gravado em disco.&lt;br&gt;&lt;br&gt;Dizer a frase faz uma única coisa: abre uma sessão de escuta, a mesma que o botão Falar abre. Ela não pode enviar, alterar ou cancelar uma ordem – e enquanto uma ladder está ATIVO ela se desliga por completo, então tudo o que envolve o seu dinheiro continua exigindo a tecla pressionada.&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;Quando uma frase falada não é um comando direto, a nave responde com uma IA local baseada nos seus dados de gráfico ao vivo (preço, faixa, tendência) e fala a resposta – p. ex. &quot;is NQ in an uptrend?&quot;. Funciona totalmente no dispositivo. Ativá-lo baixa o modelo do assistente uma única vez (~2,5 GB); ele é mantido entre atualizações.&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

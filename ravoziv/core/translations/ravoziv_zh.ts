@@ -34414,6 +34414,18 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 已注册（内置优先）</translation>
     </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Hold the key, speak, release — e.g. &quot;open dom detached&quot;, &quot;chart NQ five minute&quot;, &quot;close watchlist&quot;. Single-word commands are spoken category-qualified (&quot;file quit&quot;). The microphone is only open while the key is held.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;按住按键说话，说完松开 — 例如“open dom detached”、“chart NQ five minute”、“close watchlist”。只有一个词的命令要连同其类别一起说（“file quit”）。只有按住按键时麦克风才会打开。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;Off by default. With it on, the microphone stays &lt;b&gt;open&lt;/b&gt; the whole time the terminal is running - not recording you, but listening. A red MIC LIVE marker sits on screen for as long as it is, so you never have to wonder; click that marker to stop.&lt;br&gt;&lt;br&gt;Nothing you say leaves this machine. The audio is checked on-device, against that phrase and nothing else, by the same local model the push-to-talk key already uses. There is no upload and nothing is written to disk.&lt;br&gt;&lt;br&gt;Saying the phrase does one thing: it opens a listening session, the same one the Talk button opens. It cannot place, change or cancel an order - and while a ladder is ARMED it switches itself off entirely, so anything near your money still needs the held key.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;默认关闭。开启后，终端运行期间麦克风一直&lt;b&gt;开着&lt;/b&gt; — 不是在录音，而是在聆听。在此期间屏幕上始终显示红色的“麦克风开启”标记，让您一目了然；点击该标记即可停止。&lt;br&gt;&lt;br&gt;您说的任何内容都不会离开这台电脑。音频在本机上只与该短语比对，所用的是按键通话键已经在用的同一个本地模型。不会上传任何内容，也不会写入磁盘。&lt;br&gt;&lt;br&gt;说出该短语只做一件事：打开一个聆听会话，与通话按钮打开的相同。它不能下单、改单或撤单 — 而且当价格阶梯处于“已启用”状态时，它会完全关闭，因此凡涉及资金的操作仍需按住按键。&lt;/small&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
+        <translation>&lt;small style=&apos;color:%1&apos;&gt;当说出的短语不是直接命令时，飞船会用基于您实时图表数据（价格、区间、趋势）的本地 AI 回答，并读出答复 — 例如“is NQ in an uptrend?”。完全在本机运行。启用后会一次性下载助手模型（约 2.5 GB）；更新后仍会保留。&lt;/small&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

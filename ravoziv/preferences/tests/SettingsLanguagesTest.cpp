@@ -78,9 +78,21 @@ TEST(SettingsLanguages, EveryPageAndCaptionFitsInEveryLanguage) {
     }
 }
 
-// The squawk's note under its controls, which says how the callouts behave, reads in the desk's
-// language: every desk read it in English.
-TEST(SettingsLanguages, TheSquawkNoteReadsInEveryDesksLanguage) {
+// Each note of the Voice tab, which says how push-to-talk, hands-free, the co-pilot and the squawk
+// behave (what the microphone hears, what can never trade), reads in the desk's language: every
+// desk read the first three in English, and the squawk's until it was mended.
+TEST(SettingsLanguages, TheVoiceTabsNotesReadInEveryDesksLanguage) {
+    struct Note {
+        const char* group;  // a check box of the note's group
+        const char* english;  // words of the English note
+        QString kept;  // what the note keeps in every language
+    };
+    const Note notes[] = {
+        {"voiceEnabled", "Hold the key", QStringLiteral("file quit")},  // a command is spoken in English
+        {"voiceWakeWord", "Off by default", QStringLiteral("<b>")},
+        {"voiceAssistant", "direct command", QStringLiteral("is NQ in an uptrend?")},
+        {"squawkEnabled", "callouts", QStringLiteral("\u266A")},  // the chip it names
+    };
     const i18n_testing::EnglishAfterScope english;
     for (const LocaleInfo& locale : kLocales) {
         const QString code = QString::fromLatin1(locale.code);
@@ -92,14 +104,17 @@ TEST(SettingsLanguages, TheSquawkNoteReadsInEveryDesksLanguage) {
         Commands commands;
         setCurrentLocale(code);
         SettingsDialog dialog;
-        QWidget* group = child<QCheckBox>(dialog, "squawkEnabled")->parentWidget();
-        QString note;
-        for (const QLabel* label : group->findChildren<QLabel*>())
-            if (label->text().startsWith(QLatin1String("<small")))
-                note = label->text();
-        ASSERT_FALSE(note.isEmpty());
-        EXPECT_FALSE(note.contains(QLatin1String("callouts"))) << note.toStdString();
-        EXPECT_TRUE(note.contains(QStringLiteral("\u266A"))) << "the chip it names is still there";
+        for (const Note& expected : notes) {
+            SCOPED_TRACE(expected.group);
+            QWidget* group = child<QCheckBox>(dialog, expected.group)->parentWidget();
+            QString note;
+            for (const QLabel* label : group->findChildren<QLabel*>())
+                if (label->text().startsWith(QLatin1String("<small")))
+                    note = label->text();
+            ASSERT_FALSE(note.isEmpty());
+            EXPECT_FALSE(note.contains(QLatin1String(expected.english))) << note.toStdString();
+            EXPECT_TRUE(note.contains(expected.kept)) << note.toStdString();
+        }
     }
 }
 
