@@ -354,7 +354,7 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
     const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
     const QByteArray payload = verb == "POST" ? s.body : QByteArray();
     CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
-                         [this, sentAt = nowMs(), venue = m_venue, round = m_connectRound,
+                         [this, sentAt = steadyNowMs(), venue = m_venue, round = m_connectRound,
                           completion = std::move(completion)](const CryptoRestCall::Result& res) {
                              const QJsonObject object = QJsonDocument::fromJson(res.body).object();
                              // No HTTP status: the request never reached the venue (refused, TLS, time-out).
