@@ -158,3 +158,39 @@ TEST_F(CryptoLadderFeedDownTest, TheDropCountsOnlyTheLaddersItVeils) {
     EXPECT_FALSE(fromGateway->bookFeedDown());
     EXPECT_FALSE(bookless->bookFeedDown());
 }
+
+// Two of the trader's symbols are one coin (Bybit's USDT and USDC perpetuals): both books match
+// the BTC ladder, which shows the first that came and not, frame by frame, whichever came last.
+TEST_F(CryptoLadderFeedDownTest, TwoBooksOfOneCoinDoNotTakeTurnsOnItsLadder) {
+    WsGateway venue;
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
+    ShellHost& window = *windowOwner;
+    LadderWidget* btc = makeLadder(nullptr, &window);
+    btc->setSymbol(QStringLiteral("BTCUSDT"));
+    wireDomTrading(window, btc);
+
+    ASSERT_TRUE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT", "BTCPERP"}));
+    auto* session = window.findChild<CryptoDepthSession*>(QStringLiteral("cryptoDepthSession"));
+    ASSERT_NE(session, nullptr);
+    // Connected after the window's own receiver, so each book has reached the ladder when seen here.
+    QStringList delivered;
+    QObject::connect(session, &CryptoDepthSession::marketDepthReceived, &window,
+                     [&](const QString& symbol, const QJsonObject&) { delivered << symbol; });
+    ASSERT_TRUE(venue.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000)) << "the subscription";
+    venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
+
+    venue.sendToAll(QStringLiteral(
+        R"({"topic":"orderbook.50.BTCPERP","type":"snapshot","data":{"s":"BTCPERP","b":[["103","2"]],"a":[["103.5","2"]],"u":1}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return delivered.contains(QStringLiteral("BTCPERP")); }, 5000));
+    EXPECT_EQ(btc->bestBid(), 100.0) << "the ladder jumped to the other perpetual's book";
+    EXPECT_EQ(btc->bestAsk(), 100.5);
+
+    // The book it shows goes on changing it.
+    venue.sendToAll(QStringLiteral(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["100.25","1"]],"a":[],"u":2}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
+    EXPECT_EQ(btc->bestAsk(), 100.5);
+}

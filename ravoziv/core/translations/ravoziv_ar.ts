@@ -35265,6 +35265,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; مسجّل مسبقًا (المدمج يغلب)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>يعرض سلّم %1 دفتر أوامر %2؛ ويُستبعد دفتر أوامر %3.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

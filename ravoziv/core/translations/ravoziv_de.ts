@@ -34537,6 +34537,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ist bereits registriert (die eingebaute gewinnt)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>Die Ladder %1 zeigt das Orderbuch von %2; das Orderbuch von %3 bleibt außen vor.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ya registrado (gana el integrado)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>La escalera de %1 muestra el libro de %2; el libro de %3 queda fuera.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

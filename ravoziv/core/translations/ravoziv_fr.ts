@@ -34585,6 +34585,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; déjà enregistré (l&apos;intégré l&apos;emporte)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>L&apos;échelle %1 affiche le carnet de %2 ; le carnet de %3 est laissé de côté.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

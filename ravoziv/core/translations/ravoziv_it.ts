@@ -34549,6 +34549,10 @@ copre società quotate — solo azioni</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; già registrato (vince quello integrato)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>Il ladder %1 mostra il book di %2; il book di %3 è escluso.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34558,6 +34558,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; は登録済みです（組み込みが優先）</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>%1 の板は %2 の板を表示しています。%3 の板は表示されません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34410,6 +34410,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 이(가) 이미 등록됨(기본 제공 우선)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>%1 호가창은 %2의 호가를 표시합니다. %3의 호가는 제외됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34585,6 +34585,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; já registrado (o integrado prevalece)</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>O book de %1 mostra o livro de %2; o livro de %3 fica de fora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34414,6 +34414,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 已注册（内置优先）</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>%1 阶梯显示 %2 的订单簿；%3 的订单簿未显示。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
