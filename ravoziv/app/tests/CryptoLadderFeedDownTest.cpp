@@ -35,6 +35,19 @@ protected:
         QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
         return testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     }
+    // A trading ladder of the window on BTCUSDT.
+    static LadderWidget* btcLadder(ShellHost& window) {
+        LadderWidget* btc = makeLadder(nullptr, &window);
+        btc->setSymbol(QStringLiteral("BTCUSDT"));
+        wireDomTrading(window, btc);
+        return btc;
+    }
+    // The window's Bybit stream of these symbols, connected and subscribed.
+    static bool streamBybit(ShellHost& window, WsGateway& venue, const QStringList& symbols) {
+        return ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, symbols) &&
+               venue.waitForConnections(1) &&
+               WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000);
+    }
 };
 
 QString bybitSnapshot(const char* bids, const char* asks, int u) {
@@ -97,13 +110,8 @@ TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndAB
     const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
     ASSERT_TRUE(windowOwner);
     ShellHost& window = *windowOwner;
-    LadderWidget* btc = makeLadder(nullptr, &window);
-    btc->setSymbol(QStringLiteral("BTCUSDT"));
-    wireDomTrading(window, btc);
-
-    ASSERT_TRUE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT", "FOOUSDT"}));
-    ASSERT_TRUE(venue.waitForConnections(1));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000)) << "the subscription";
+    LadderWidget* btc = btcLadder(window);
+    ASSERT_TRUE(streamBybit(window, venue, {"BTCUSDT", "FOOUSDT"})) << "the subscription";
     venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
 
@@ -166,19 +174,14 @@ TEST_F(CryptoLadderFeedDownTest, TwoBooksOfOneCoinDoNotTakeTurnsOnItsLadder) {
     const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
     ASSERT_TRUE(windowOwner);
     ShellHost& window = *windowOwner;
-    LadderWidget* btc = makeLadder(nullptr, &window);
-    btc->setSymbol(QStringLiteral("BTCUSDT"));
-    wireDomTrading(window, btc);
-
-    ASSERT_TRUE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT", "BTCPERP"}));
+    LadderWidget* btc = btcLadder(window);
+    ASSERT_TRUE(streamBybit(window, venue, {"BTCUSDT", "BTCPERP"})) << "the subscription";
     auto* session = window.findChild<CryptoDepthSession*>(QStringLiteral("cryptoDepthSession"));
     ASSERT_NE(session, nullptr);
     // Connected after the window's own receiver, so each book has reached the ladder when seen here.
     QStringList delivered;
     QObject::connect(session, &CryptoDepthSession::marketDepthReceived, &window,
                      [&](const QString& symbol, const QJsonObject&) { delivered << symbol; });
-    ASSERT_TRUE(venue.waitForConnections(1));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000)) << "the subscription";
     venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
 
