@@ -197,3 +197,29 @@ TEST_F(CryptoLadderFeedDownTest, TwoBooksOfOneCoinDoNotTakeTurnsOnItsLadder) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
     EXPECT_EQ(btc->bestAsk(), 100.5);
 }
+
+// A connect asked for with the symbol field left blank is refused and said; the stream that runs
+// goes on, its ladder live and its light on.
+TEST_F(CryptoLadderFeedDownTest, AConnectWithNoSymbolLeavesTheLiveStreamAndItsLight) {
+    WsGateway venue;
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
+    ShellHost& window = *windowOwner;
+    LadderWidget* btc = btcLadder(window);
+    ASSERT_TRUE(streamBybit(window, venue, {"BTCUSDT"})) << "the subscription";
+    venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
+    ConnectionStatusBar* lights = window.connectionBar();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return lights->feeds().value(QStringLiteral("crypto-data")).state == 1; }, 5000));
+
+    EXPECT_FALSE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Okx, {" "}));
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("no symbols")))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(lights->feeds().value(QStringLiteral("crypto-data")).state, 1) << "the light went out over a live stream";
+    EXPECT_FALSE(btc->bookFeedDown()) << "the live book was dimmed as old";
+    venue.sendToAll(QStringLiteral(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["100.25","1"]],"a":[],"u":2}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
+    EXPECT_EQ(venue.connectionCount(), 1);
+}

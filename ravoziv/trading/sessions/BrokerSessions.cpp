@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvane {
@@ -506,6 +507,12 @@ bool BrokerSessions::requestAlpaca(bool paper, const QStringList& symbols) {
 bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
     if (venue < 0 || venue > static_cast<int>(CryptoDepthSession::Bitmex))
         return false;
+    // Refused before anything is touched: the stream that runs goes on, and its ladders and light
+    // with it.
+    if (std::none_of(symbols.cbegin(), symbols.cend(), [](const QString& s) { return !s.trimmed().isEmpty(); })) {
+        say(tr_("Crypto data error — %1").arg(QStringLiteral("no symbols")), 6000);
+        return false;
+    }
     const QString key = QStringLiteral("crypto-data"), label = QStringLiteral("CRYPTO");
     if (!cryptoDepth_) {
         cryptoDepth_ = new CryptoDepthSession(parent());
