@@ -550,13 +550,6 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
 
 bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& apiKey, bool testnet,
                                         const QStringList& symbols) {
-    const QString prefix = venueKey + (testnet ? QStringLiteral("-testnet") : QString());
-    QString error;
-    const std::optional<QString> secretText = keychain::readPassword(prefix + QStringLiteral("-api-secret"), &error);
-    if (!secretText || secretText->isEmpty()) {
-        say(tr_("%1: no secret found in keychain").arg(venueKey), 6000);
-        return false;
-    }
     CryptoVenue venue = CryptoVenue::Bybit;
     if (venueKey == QLatin1String("okx"))
         venue = CryptoVenue::Okx;
@@ -566,6 +559,18 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
         venue = CryptoVenue::Kraken;
     else if (venueKey == QLatin1String("deribit"))
         venue = CryptoVenue::Deribit;
+    // Refused before anything is touched: an account that runs keeps its light.
+    if (const QString refusal = CryptoTradeSession::connectRefusal(venue, testnet); !refusal.isEmpty()) {
+        say(tr_("Crypto account error — %1").arg(refusal), 6000);
+        return false;
+    }
+    const QString prefix = venueKey + (testnet ? QStringLiteral("-testnet") : QString());
+    QString error;
+    const std::optional<QString> secretText = keychain::readPassword(prefix + QStringLiteral("-api-secret"), &error);
+    if (!secretText || secretText->isEmpty()) {
+        say(tr_("%1: no secret found in keychain").arg(venueKey), 6000);
+        return false;
+    }
     // Only OKX signs with a passphrase; the keychain is not asked for one the venue never uses.
     const QString passphrase =
         venue == CryptoVenue::Okx
