@@ -56,6 +56,12 @@ QString bybitSnapshot(const char* bids, const char* asks, int u) {
         .arg(u);
 }
 
+QString bybitDelta(const char* bids, int u) {
+    return QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":%1,"a":[],"u":%2}})")
+        .arg(QLatin1String(bids))
+        .arg(u);
+}
+
 } // namespace
 
 TEST_F(CryptoLadderFeedDownTest, ADroppedStreamDimsTheLadderUntilTheVenuesBookIsBack) {
@@ -132,8 +138,7 @@ TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndAB
     int lightAtHalt = -1;
     QObject::connect(session, &CryptoDepthSession::booksHalted, &window,
                      [&] { lightAtHalt = lights->feeds().value(QStringLiteral("crypto-data")).state; });
-    venue.sendToAll(
-        QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","1"]],"a":[],"u":3}})"));
+    venue.sendToAll(bybitDelta(R"([["99","1"]])", 3));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bookFeedDown(); }, 5000));
     EXPECT_EQ(btc->bestBid(), 100.0) << "the frame after the gap is not laid on the book";
     EXPECT_EQ(lightAtHalt, 3) << "the CRYPTO light stayed live over books that stand still";
@@ -192,8 +197,7 @@ TEST_F(CryptoLadderFeedDownTest, TwoBooksOfOneCoinDoNotTakeTurnsOnItsLadder) {
     EXPECT_EQ(btc->bestAsk(), 100.5);
 
     // The book it shows goes on changing it.
-    venue.sendToAll(QStringLiteral(
-        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["100.25","1"]],"a":[],"u":2}})"));
+    venue.sendToAll(bybitDelta(R"([["100.25","1"]])", 2));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
     EXPECT_EQ(btc->bestAsk(), 100.5);
 }
@@ -218,8 +222,7 @@ TEST_F(CryptoLadderFeedDownTest, AConnectWithNoSymbolLeavesTheLiveStreamAndItsLi
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(lights->feeds().value(QStringLiteral("crypto-data")).state, 1) << "the light went out over a live stream";
     EXPECT_FALSE(btc->bookFeedDown()) << "the live book was dimmed as old";
-    venue.sendToAll(QStringLiteral(
-        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["100.25","1"]],"a":[],"u":2}})"));
+    venue.sendToAll(bybitDelta(R"([["100.25","1"]])", 2));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
     EXPECT_EQ(venue.connectionCount(), 1);
 }
