@@ -124,10 +124,11 @@ int DomBrokerDepthSink::feedDown(const QString& symbol) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
         // The feed of the book shown is gone: the next book of the instrument, from whichever
-        // feed, is the one shown.
+        // feed, is the one shown. What was said stays said: a stream that drops now and then
+        // would repeat it at every return.
         const auto it = sources_.find(dom);
         if (it != sources_.end() && it->book == symbol)
-            sources_.erase(it);
+            it->book.clear();
         // A gateway-fed or bookless ladder is left as it is, and not counted.
         dom->markBookFeedDown();
         marked += dom->bookFeedDown() ? 1 : 0;
