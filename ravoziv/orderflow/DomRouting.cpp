@@ -2,7 +2,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -58,47 +60,81 @@ QString domNoRouteMessage() { return tr_("No broker connected — nothing was se
 
 // The ladders the window wired for trading; a film's replay ladder sits below the window too
 // but was never wired, and no live book is for it.
+static DomBrokerDepthSink* brokerDepthSink(ShellHost& window) {
+    return window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly);
+}
+
 QList<LadderWidget*> wiredLadders(ShellHost& window) {
-    auto* sink = window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly);
+    DomBrokerDepthSink* sink = brokerDepthSink(window);
     return sink ? sink->ladders() : QList<LadderWidget*>();
 }
 
 int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObject& book) {
+    DomBrokerDepthSink* sink = brokerDepthSink(window);
+    return sink ? sink->deliver(symbol, book) : 0;
+}
+
+int markBrokerDepthDown(ShellHost& window, const QString& symbol) {
+    DomBrokerDepthSink* sink = brokerDepthSink(window);
+    return sink ? sink->feedDown(symbol) : 0;
+}
+
+DomBrokerDepthSink::DomBrokerDepthSink(ShellHost& window) : QObject(&window) {
+    setObjectName(QStringLiteral("domBrokerDepth"));
+}
+
+int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) {
     if (symbol.isEmpty())
         return 0;
     int taken = 0;
-    for (LadderWidget* dom : wiredLadders(window)) {
+    for (LadderWidget* dom : ladders()) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
+        // Two books of one instrument (BTCUSDT and BTCPERP, or ESZ6 and ESH7 in the roll) both
+        // match the ladder; taken in turn, its prices would jump between them on every frame.
+        // It shows the first one that came, or the one named exactly as the ladder is.
+        Source& source = sources_[dom];
+        if (source.ladderSymbol != dom->symbol())
+            source = Source{dom->symbol(), {}, {}};
+        if (source.book.isEmpty() || symbol.compare(dom->symbol(), Qt::CaseInsensitive) == 0) {
+            source.book = symbol;
+        } else if (source.book != symbol) {
+            if (!source.leftOut.contains(symbol)) {
+                source.leftOut.insert(symbol);
+                logFormatted(LogLevel::Info, "Broker depth: the {} ladder shows {}'s book; {}'s is left out",
+                             dom->symbol().toStdString(), source.book.toStdString(), symbol.toStdString());
+                ToastManager::instance().push(
+                    ToastManager::Info, tr_("Ladder"),
+                    tr_("The %1 ladder shows the book of %2; the book of %3 is left out.")
+                        .arg(dom->symbol(), source.book, symbol));
+            }
+            continue;
+        }
         dom->ingestDepthSnapshot(symbol, book, true);
         ++taken;
     }
     return taken;
 }
 
-int markBrokerDepthDown(ShellHost& window, const QString& symbol) {
+int DomBrokerDepthSink::feedDown(const QString& symbol) {
     if (symbol.isEmpty())
         return 0;
     int marked = 0;
-    for (LadderWidget* dom : wiredLadders(window)) {
+    for (LadderWidget* dom : ladders()) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
+        // The feed of the book shown is gone: the next book of the instrument, from whichever
+        // feed, is the one shown. What was said stays said: a stream that drops now and then
+        // would repeat it at every return.
+        const auto it = sources_.find(dom);
+        if (it != sources_.end() && it->book == symbol)
+            it->book.clear();
         // A gateway-fed or bookless ladder is left as it is, and not counted.
         dom->markBookFeedDown();
         marked += dom->bookFeedDown() ? 1 : 0;
     }
     return marked;
 }
-
-DomBrokerDepthSink::DomBrokerDepthSink(ShellHost& window) : QObject(&window), window_(window) {
-    setObjectName(QStringLiteral("domBrokerDepth"));
-}
-
-int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) {
-    return deliverBrokerDepth(window_, symbol, book);
-}
-
-int DomBrokerDepthSink::feedDown(const QString& symbol) { return markBrokerDepthDown(window_, symbol); }
 
 void DomBrokerDepthSink::add(LadderWidget* dom) {
     if (dom && !ladders_.contains(dom))
@@ -107,6 +143,12 @@ void DomBrokerDepthSink::add(LadderWidget* dom) {
 
 QList<LadderWidget*> DomBrokerDepthSink::ladders() {
     ladders_.removeIf([](const QPointer<LadderWidget>& dom) { return dom.isNull(); });
+    // A closed ladder's address may come again for a new one, which starts with no book.
+    for (auto it = sources_.begin(); it != sources_.end();)
+        it = std::any_of(ladders_.cbegin(), ladders_.cend(),
+                         [key = it.key()](const QPointer<LadderWidget>& dom) { return dom.data() == key; })
+                 ? std::next(it)
+                 : sources_.erase(it);
     QList<LadderWidget*> out;
     out.reserve(ladders_.size());
     for (const QPointer<LadderWidget>& dom : std::as_const(ladders_))
@@ -117,7 +159,7 @@ QList<LadderWidget*> DomBrokerDepthSink::ladders() {
 void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     if (!dom)
         return;
-    auto* sink = window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly);
+    DomBrokerDepthSink* sink = brokerDepthSink(window);
     if (!sink)
         sink = new DomBrokerDepthSink(window);
     sink->add(dom);

@@ -3,10 +3,12 @@
 // that nothing was sent, and the arm chip flashes. Routing later replaces only the answer.
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace quorvane {
@@ -46,8 +48,14 @@ public:
     QList<LadderWidget*> ladders();
 
 private:
-    ShellHost& window_;
+    // The broker book a ladder shows, among those of its instrument, while its symbol is this.
+    struct Source {
+        QString ladderSymbol;
+        QString book;
+        QSet<QString> leftOut; // said once each
+    };
     QList<QPointer<LadderWidget>> ladders_;
+    QHash<const LadderWidget*, Source> sources_;
 };
 
 } // namespace quorvane

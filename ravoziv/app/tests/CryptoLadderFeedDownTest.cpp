@@ -35,11 +35,30 @@ protected:
         QSettings().setValue(QStringLiteral("cryptoVenues/bybit_ws"), venue.baseUrl());
         return testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     }
+    // A trading ladder of the window on BTCUSDT.
+    static LadderWidget* btcLadder(ShellHost& window) {
+        LadderWidget* btc = makeLadder(nullptr, &window);
+        btc->setSymbol(QStringLiteral("BTCUSDT"));
+        wireDomTrading(window, btc);
+        return btc;
+    }
+    // The window's Bybit stream of these symbols, connected and subscribed.
+    static bool streamBybit(ShellHost& window, WsGateway& venue, const QStringList& symbols) {
+        return ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, symbols) &&
+               venue.waitForConnections(1) &&
+               WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000);
+    }
 };
 
 QString bybitSnapshot(const char* bids, const char* asks, int u) {
     return QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":%1,"a":%2,"u":%3}})")
         .arg(QLatin1String(bids), QLatin1String(asks))
+        .arg(u);
+}
+
+QString bybitDelta(const char* bids, int u) {
+    return QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":%1,"a":[],"u":%2}})")
+        .arg(QLatin1String(bids))
         .arg(u);
 }
 
@@ -97,13 +116,8 @@ TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndAB
     const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
     ASSERT_TRUE(windowOwner);
     ShellHost& window = *windowOwner;
-    LadderWidget* btc = makeLadder(nullptr, &window);
-    btc->setSymbol(QStringLiteral("BTCUSDT"));
-    wireDomTrading(window, btc);
-
-    ASSERT_TRUE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Bybit, {"BTCUSDT", "FOOUSDT"}));
-    ASSERT_TRUE(venue.waitForConnections(1));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return !venue.frameTexts(0).isEmpty(); }, 5000)) << "the subscription";
+    LadderWidget* btc = btcLadder(window);
+    ASSERT_TRUE(streamBybit(window, venue, {"BTCUSDT", "FOOUSDT"})) << "the subscription";
     venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
 
@@ -124,8 +138,7 @@ TEST_F(CryptoLadderFeedDownTest, ARefusedSubscriptionLeavesTheLiveBookAloneAndAB
     int lightAtHalt = -1;
     QObject::connect(session, &CryptoDepthSession::booksHalted, &window,
                      [&] { lightAtHalt = lights->feeds().value(QStringLiteral("crypto-data")).state; });
-    venue.sendToAll(
-        QStringLiteral(R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","1"]],"a":[],"u":3}})"));
+    venue.sendToAll(bybitDelta(R"([["99","1"]])", 3));
     ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bookFeedDown(); }, 5000));
     EXPECT_EQ(btc->bestBid(), 100.0) << "the frame after the gap is not laid on the book";
     EXPECT_EQ(lightAtHalt, 3) << "the CRYPTO light stayed live over books that stand still";
@@ -157,4 +170,59 @@ TEST_F(CryptoLadderFeedDownTest, TheDropCountsOnlyTheLaddersItVeils) {
     EXPECT_TRUE(fromBroker->bookFeedDown());
     EXPECT_FALSE(fromGateway->bookFeedDown());
     EXPECT_FALSE(bookless->bookFeedDown());
+}
+
+// Two of the trader's symbols are one coin (Bybit's USDT and USDC perpetuals): both books match
+// the BTC ladder, which shows the first that came and not, frame by frame, whichever came last.
+TEST_F(CryptoLadderFeedDownTest, TwoBooksOfOneCoinDoNotTakeTurnsOnItsLadder) {
+    WsGateway venue;
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
+    ShellHost& window = *windowOwner;
+    LadderWidget* btc = btcLadder(window);
+    ASSERT_TRUE(streamBybit(window, venue, {"BTCUSDT", "BTCPERP"})) << "the subscription";
+    auto* session = window.findChild<CryptoDepthSession*>(QStringLiteral("cryptoDepthSession"));
+    ASSERT_NE(session, nullptr);
+    // Connected after the window's own receiver, so each book has reached the ladder when seen here.
+    QStringList delivered;
+    QObject::connect(session, &CryptoDepthSession::marketDepthReceived, &window,
+                     [&](const QString& symbol, const QJsonObject&) { delivered << symbol; });
+    venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
+
+    venue.sendToAll(QStringLiteral(
+        R"({"topic":"orderbook.50.BTCPERP","type":"snapshot","data":{"s":"BTCPERP","b":[["103","2"]],"a":[["103.5","2"]],"u":1}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return delivered.contains(QStringLiteral("BTCPERP")); }, 5000));
+    EXPECT_EQ(btc->bestBid(), 100.0) << "the ladder jumped to the other perpetual's book";
+    EXPECT_EQ(btc->bestAsk(), 100.5);
+
+    // The book it shows goes on changing it.
+    venue.sendToAll(bybitDelta(R"([["100.25","1"]])", 2));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
+    EXPECT_EQ(btc->bestAsk(), 100.5);
+}
+
+// A connect asked for with the symbol field left blank is refused and said; the stream that runs
+// goes on, its ladder live and its light on.
+TEST_F(CryptoLadderFeedDownTest, AConnectWithNoSymbolLeavesTheLiveStreamAndItsLight) {
+    WsGateway venue;
+    const std::unique_ptr<ShellHost> windowOwner = windowOn(venue);
+    ASSERT_TRUE(windowOwner);
+    ShellHost& window = *windowOwner;
+    LadderWidget* btc = btcLadder(window);
+    ASSERT_TRUE(streamBybit(window, venue, {"BTCUSDT"})) << "the subscription";
+    venue.sendToAll(bybitSnapshot(R"([["100","10"]])", R"([["100.5","5"]])", 1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.0; }, 5000));
+    ConnectionStatusBar* lights = window.connectionBar();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return lights->feeds().value(QStringLiteral("crypto-data")).state == 1; }, 5000));
+
+    EXPECT_FALSE(ensureBrokerSessions(window).requestCryptoData(CryptoDepthSession::Okx, {" "}));
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("no symbols")))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(lights->feeds().value(QStringLiteral("crypto-data")).state, 1) << "the light went out over a live stream";
+    EXPECT_FALSE(btc->bookFeedDown()) << "the live book was dimmed as old";
+    venue.sendToAll(bybitDelta(R"([["100.25","1"]])", 2));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return btc->bestBid() == 100.25; }, 5000));
+    EXPECT_EQ(venue.connectionCount(), 1);
 }

@@ -35277,6 +35277,10 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;إذا لم تكن العبارة المنطوقة أمرًا مباشرًا، تجيب عنها السفينة بذكاء اصطناعي محلي يستند إلى بيانات الرسم البياني الحية (السعر والنطاق والاتجاه) وتنطق الرد — مثلًا &quot;is NQ in an uptrend?&quot;. يعمل بالكامل على الجهاز. يؤدي تفعيله إلى تنزيل نموذج المساعد مرة واحدة (نحو 2.5 غيغابايت)، ويبقى بعد التحديثات.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>يعرض سلّم %1 دفتر أوامر %2؛ ويُستبعد دفتر أوامر %3.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

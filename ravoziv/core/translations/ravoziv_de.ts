@@ -34549,6 +34549,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Ist eine gesprochene Phrase kein direkter Befehl, beantwortet sie das Schiff mit einer lokalen KI, gestützt auf Ihre Live-Chartdaten (Kurs, Spanne, Trend), und spricht die Antwort – z. B. „is NQ in an uptrend?“. Läuft ganz auf dem Gerät. Beim Einschalten wird das Assistenzmodell einmal heruntergeladen (~2,5 GB); es bleibt über Updates hinweg erhalten.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>Die Ladder %1 zeigt das Orderbuch von %2; das Orderbuch von %3 bleibt außen vor.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

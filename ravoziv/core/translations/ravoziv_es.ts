@@ -34409,6 +34409,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Cuando una frase dicha no es un comando directo, la nave la responde con una IA local basada en sus datos de gráfico en vivo (precio, rango, tendencia) y dice la respuesta – p. ej. «is NQ in an uptrend?». Funciona por completo en el dispositivo. Activarlo descarga una vez el modelo del asistente (~2,5 GB); se conserva entre actualizaciones.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>La escalera de %1 muestra el libro de %2; el libro de %3 queda fuera.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34597,6 +34597,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Quand une phrase prononcée n&apos;est pas une commande directe, le vaisseau y répond avec une IA locale fondée sur vos données de graphique en direct (prix, range, tendance) et prononce la réponse – p. ex. « is NQ in an uptrend? ». Fonctionne entièrement sur l&apos;appareil. L&apos;activer télécharge une fois le modèle de l&apos;assistant (~2,5 Go) ; il est conservé d&apos;une mise à jour à l&apos;autre.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>L&apos;échelle %1 affiche le carnet de %2 ; le carnet de %3 est laissé de côté.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34561,6 +34561,10 @@ copre società quotate — solo azioni</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Quando una frase pronunciata non è un comando diretto, la nave risponde con un&apos;IA locale basata sui dati del grafico in tempo reale (prezzo, range, trend) e pronuncia la risposta – ad es. «is NQ in an uptrend?». Funziona interamente sul dispositivo. Attivarlo scarica una sola volta il modello dell&apos;assistente (~2,5 GB), che resta tra un aggiornamento e l&apos;altro.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>Il ladder %1 mostra il book di %2; il book di %3 è escluso.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

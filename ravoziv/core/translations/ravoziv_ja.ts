@@ -34570,6 +34570,10 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;話したフレーズが直接のコマンドでないときは、ライブのチャート データ (価格・レンジ・トレンド) に基づくローカル AI が答え、その返事を読み上げます — 例:「is NQ in an uptrend?」。すべてこの端末上で動きます。オンにするとアシスタント モデルを一度だけダウンロードします (約 2.5 GB)。更新後もそのまま使えます。&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>%1 の板は %2 の板を表示しています。%3 の板は表示されません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

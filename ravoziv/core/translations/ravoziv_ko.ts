@@ -34422,6 +34422,10 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;말한 문구가 직접 명령이 아니면, 실시간 차트 데이터(가격, 범위, 추세)에 근거한 로컬 AI가 답하고 그 답을 읽어 줍니다 — 예: &quot;is NQ in an uptrend?&quot;. 모두 기기에서 실행됩니다. 켜면 어시스턴트 모델을 한 번 내려받으며(약 2.5GB), 업데이트 후에도 유지됩니다.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>%1 호가창은 %2의 호가를 표시합니다. %3의 호가는 제외됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34597,6 +34597,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;Quando uma frase falada não é um comando direto, a nave responde com uma IA local baseada nos seus dados de gráfico ao vivo (preço, faixa, tendência) e fala a resposta – p. ex. &quot;is NQ in an uptrend?&quot;. Funciona totalmente no dispositivo. Ativá-lo baixa o modelo do assistente uma única vez (~2,5 GB); ele é mantido entre atualizações.&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>O book de %1 mostra o livro de %2; o livro de %3 fica de fora.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

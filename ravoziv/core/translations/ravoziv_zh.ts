@@ -34426,6 +34426,10 @@ covers listed companies — equities only</source>
         <source>&lt;small style=&apos;color:%1&apos;&gt;When a spoken phrase isn&apos;t a direct command, the ship answers it with a local AI grounded in your live chart data (price, range, trend) and speaks the reply - e.g. &quot;is NQ in an uptrend?&quot;. Runs fully on-device. Enabling this downloads the assistant model once (~2.5 GB); it carries over across updates.&lt;/small&gt;</source>
         <translation>&lt;small style=&apos;color:%1&apos;&gt;当说出的短语不是直接命令时，飞船会用基于您实时图表数据（价格、区间、趋势）的本地 AI 回答，并读出答复 — 例如“is NQ in an uptrend?”。完全在本机运行。启用后会一次性下载助手模型（约 2.5 GB）；更新后仍会保留。&lt;/small&gt;</translation>
     </message>
+    <message>
+        <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
+        <translation>%1 阶梯显示 %2 的订单簿；%3 的订单簿未显示。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -23,6 +23,8 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <utility>
+
 namespace quorvane {
 
 namespace {
@@ -118,18 +120,21 @@ void CryptoDepthSession::connectExchange(Exchange venue, const QList<QString>& s
 }
 
 void CryptoDepthSession::openRoute(Exchange venue, const QList<QString>& symbols) {
-    m_venue = venue;
-    m_feed.setVenue(venue);
-    m_symbols.clear();
+    QList<QString> accepted;
     for (const QString& s : symbols) {
         const QString n = cryptovenue::normaliseSymbol(venue, s);
         if (!n.isEmpty())
-            m_symbols.append(n);
+            accepted.append(n);
     }
-    if (m_symbols.isEmpty()) {
+    // Refused, the request changes nothing: the stream that runs goes on being read as its own
+    // venue's, and connected again after a drop.
+    if (accepted.isEmpty()) {
         emit errorOccurred(QStringLiteral("no symbols"));
         return;
     }
+    m_venue = venue;
+    m_feed.setVenue(venue);
+    m_symbols = std::move(accepted);
     ++m_route;
     m_feed.reset();
     emit statusChanged(QStringLiteral("Connecting…"));

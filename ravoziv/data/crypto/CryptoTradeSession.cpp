@@ -91,14 +91,21 @@ void CryptoTradeSession::reportError(const QString& text) {
     emit errorOccurred(safe);
 }
 
+QString CryptoTradeSession::connectRefusal(CryptoVenue venue, bool testnet) {
+    const CryptoVenueInfo info = CryptoSigner::info(venue);
+    // Asked for a test account, the venue would be reached live with real keys.
+    if (testnet && CryptoSigner::isVenue(venue) && !info.hasTestnet)
+        return QStringLiteral("%1 has no test network. Nothing was sent; choose the live network to connect this "
+                              "account.")
+            .arg(info.displayName);
+    return {};
+}
+
 void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, const QByteArray& secret,
                                       const QString& passphrase, bool testnet, const QList<QString>& symbols) {
     const CryptoVenueInfo info = CryptoSigner::info(venue);
-    if (testnet && CryptoSigner::isVenue(venue) && !info.hasTestnet) {
-        // Asked for a test account, the venue would be reached live with real keys.
-        emit errorOccurred(QStringLiteral("%1 has no test network. Nothing was sent; choose the live network to "
-                                          "connect this account.")
-                               .arg(info.displayName));
+    if (const QString refusal = connectRefusal(venue, testnet); !refusal.isEmpty()) {
+        emit errorOccurred(refusal);
         return;
     }
     m_apiKey = apiKey;
@@ -354,7 +361,7 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
     const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
     const QByteArray payload = verb == "POST" ? s.body : QByteArray();
     CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
-                         [this, sentAt = nowMs(), venue = m_venue, round = m_connectRound,
+                         [this, sentAt = steadyNowMs(), venue = m_venue, round = m_connectRound,
                           completion = std::move(completion)](const CryptoRestCall::Result& res) {
                              const QJsonObject object = QJsonDocument::fromJson(res.body).object();
                              // No HTTP status: the request never reached the venue (refused, TLS, time-out).

@@ -37,6 +37,8 @@ public:
 
     void connectVenue(CryptoVenue venue, const QString& apiKey, const QByteArray& secret, const QString& passphrase,
                       bool testnet, const QList<QString>& symbols);
+    // Why `connectVenue` would refuse this venue and network without sending anything, or empty.
+    static QString connectRefusal(CryptoVenue venue, bool testnet);
     void fetchBalance();
     void fetchPositions();
     bool venueError(const QJsonObject& reply, QString* message) const;

@@ -15,6 +15,9 @@
 #include "OwnedLadder.h"
 #include "selftest/FixedClock.h"
 #include "shell/ShellHost.h"
+#include "core/MessageLog.h"
+
+#include <algorithm>
 
 using namespace quorvane;
 
@@ -76,5 +79,58 @@ TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
 
     EXPECT_EQ(deliverBrokerDepth(window, "CL", bdBook(70.0)), 0);
     EXPECT_EQ(deliverBrokerDepth(window, "", bdBook(70.0)), 0);
+    fixedNowMsRef() = 0;
+}
+
+// In the roll a broker streams two ES contracts: the ES ladder keeps the first one's book, not
+// each frame's; a book named as the ladder is wins; the book's feed going down, or a new
+// symbol on the ladder, lets the next book in.
+TEST_F(DomBrokerDepthTest, TwoBooksOfOneInstrumentDoNotTakeTurns) {
+    fixedNowMsRef() = kBdT0;
+    testkit::HeldDomSteadyClock steady;
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* es = makeLadder(nullptr, &window);
+    es->setSymbol("ES");
+    wireDomTrading(window, es);
+
+    MessageLog::instance().clear();
+    const auto saidLeftOut = [](const char* symbol) {
+        const QString text = QStringLiteral("the book of %1 is left out").arg(QLatin1String(symbol));
+        const QList<MessageLog::Entry> said = MessageLog::instance().entries();
+        return std::count_if(said.cbegin(), said.cend(), [&](const MessageLog::Entry& e) { return e.text.contains(text); });
+    };
+    EXPECT_EQ(deliverBrokerDepth(window, "ESZ6", bdBook(5000.0)), 1);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESH7", bdBook(5050.0)), 0) << "the next contract's book";
+    EXPECT_EQ(es->bestBid(), 5000.0);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESZ6", bdBook(5001.0)), 1);
+    EXPECT_EQ(es->bestBid(), 5001.0);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESH7", bdBook(5050.0)), 0);
+    EXPECT_EQ(saidLeftOut("ESH7"), 1);
+
+    // A drop and return of the feed shown says nothing again (the log would fold a repeat that
+    // follows at once, so another message stands between).
+    MessageLog::instance().append(MessageLog::Kind::Status, QStringLiteral("ES data: Offline"));
+    EXPECT_EQ(markBrokerDepthDown(window, "ESZ6"), 1);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESZ6", bdBook(5001.0)), 1);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESH7", bdBook(5050.0)), 0);
+    EXPECT_EQ(saidLeftOut("ESH7"), 1);
+
+    // Its feed lost, the book shown stands old; the other contract's book is the one there is.
+    EXPECT_EQ(markBrokerDepthDown(window, "ESZ6"), 1);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESH7", bdBook(5050.0)), 1);
+    EXPECT_EQ(es->bestBid(), 5050.0);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESZ6", bdBook(5002.0)), 0);
+    EXPECT_EQ(saidLeftOut("ESZ6"), 1);
+
+    // A book named as the ladder is wins over the contract shown.
+    EXPECT_EQ(deliverBrokerDepth(window, "ES", bdBook(5004.0)), 1);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESH7", bdBook(5051.0)), 0);
+    EXPECT_EQ(es->bestBid(), 5004.0);
+
+    // A ladder moved to the December contract starts again with its book.
+    es->setSymbol("ESZ6");
+    EXPECT_EQ(deliverBrokerDepth(window, "ESZ6", bdBook(5003.0)), 1);
+    EXPECT_EQ(es->bestBid(), 5003.0);
     fixedNowMsRef() = 0;
 }

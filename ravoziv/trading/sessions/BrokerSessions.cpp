@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvane {
@@ -506,6 +507,12 @@ bool BrokerSessions::requestAlpaca(bool paper, const QStringList& symbols) {
 bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
     if (venue < 0 || venue > static_cast<int>(CryptoDepthSession::Bitmex))
         return false;
+    // Refused before anything is touched: the stream that runs goes on, and its ladders and light
+    // with it.
+    if (std::none_of(symbols.cbegin(), symbols.cend(), [](const QString& s) { return !s.trimmed().isEmpty(); })) {
+        say(tr_("Crypto data error — %1").arg(QStringLiteral("no symbols")), 6000);
+        return false;
+    }
     const QString key = QStringLiteral("crypto-data"), label = QStringLiteral("CRYPTO");
     if (!cryptoDepth_) {
         cryptoDepth_ = new CryptoDepthSession(parent());
@@ -543,13 +550,6 @@ bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
 
 bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& apiKey, bool testnet,
                                         const QStringList& symbols) {
-    const QString prefix = venueKey + (testnet ? QStringLiteral("-testnet") : QString());
-    QString error;
-    const std::optional<QString> secretText = keychain::readPassword(prefix + QStringLiteral("-api-secret"), &error);
-    if (!secretText || secretText->isEmpty()) {
-        say(tr_("%1: no secret found in keychain").arg(venueKey), 6000);
-        return false;
-    }
     CryptoVenue venue = CryptoVenue::Bybit;
     if (venueKey == QLatin1String("okx"))
         venue = CryptoVenue::Okx;
@@ -559,6 +559,18 @@ bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& 
         venue = CryptoVenue::Kraken;
     else if (venueKey == QLatin1String("deribit"))
         venue = CryptoVenue::Deribit;
+    // Refused before anything is touched: an account that runs keeps its light.
+    if (const QString refusal = CryptoTradeSession::connectRefusal(venue, testnet); !refusal.isEmpty()) {
+        say(tr_("Crypto account error — %1").arg(refusal), 6000);
+        return false;
+    }
+    const QString prefix = venueKey + (testnet ? QStringLiteral("-testnet") : QString());
+    QString error;
+    const std::optional<QString> secretText = keychain::readPassword(prefix + QStringLiteral("-api-secret"), &error);
+    if (!secretText || secretText->isEmpty()) {
+        say(tr_("%1: no secret found in keychain").arg(venueKey), 6000);
+        return false;
+    }
     // Only OKX signs with a passphrase; the keychain is not asked for one the venue never uses.
     const QString passphrase =
         venue == CryptoVenue::Okx

@@ -126,7 +126,36 @@ TEST(CryptoDepthSession, BlankSymbolsAreRefusedWithoutConnecting) {
     w.session.connectExchange(V::Bybit, {" ", ""});
     EXPECT_EQ(w.errors, QStringList{"no symbols"});
     EXPECT_TRUE(w.statuses.isEmpty());
-    EXPECT_TRUE(w.session.wsUrl().startsWith(QLatin1String("wss://127.0.0.1")));
+    EXPECT_TRUE(w.session.symbols().isEmpty());
+    EXPECT_EQ(w.gateway.connectionCount(), 0);
+}
+
+// A connect the session refuses (another venue picked, its symbol field left blank) leaves the
+// stream that runs as it was: its frames are still read as its venue's, and a drop of it still
+// connects it again.
+TEST(CryptoDepthSession, ARefusedConnectLeavesTheRunningStreamAsItWas) {
+    DepthWorld w("bybit");
+    w.session.setClockDivisor(100);
+    w.session.connectExchange(V::Bybit, {"BTCUSDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1)) << "the subscription";
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["100","1"]],"a":[],"u":1}})");
+    ASSERT_TRUE(w.waitBooks(1));
+
+    w.session.connectExchange(V::Okx, {" "});
+    EXPECT_EQ(w.errors, QStringList{"no symbols"});
+    EXPECT_EQ(w.session.symbols(), QList<QString>{"BTCUSDT"});
+    EXPECT_TRUE(w.session.wsUrl().endsWith(QLatin1String("/v5/public/linear"))) << w.session.wsUrl().toStdString();
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","2"]],"a":[],"u":2}})");
+    ASSERT_TRUE(w.waitBooks(2)) << "the Bybit stream's frames were read as another venue's";
+    EXPECT_EQ(sideOf(w.books[1].second, "bids"), (Side{{100, 1}, {99, 2}}));
+
+    w.gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.gateway.connectionCount() >= 2; }, 8000))
+        << "the dropped stream was not connected again";
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.gateway.frameTexts(1).size() >= 1; }, 5000));
+    EXPECT_TRUE(w.gateway.frameTexts(1)[0].contains(QLatin1String("orderbook.50.BTCUSDT")));
 }
 
 TEST(CryptoDepthSession, BybitSubscribesOnConnectAndReportsARejectFrame) {

@@ -29,6 +29,7 @@ using namespace quorvane::testkit;
 namespace {
 
 constexpr qint64 kNow = 1700000000000;
+constexpr qint64 kSinceBootMs = 3600000;
 // A timeout short enough to keep the test quick would also cut off the TLS handshake of an
 // answer that is on its way when the build runs slowly (sanitizers, a loaded machine), so the
 // silent server stays silent far longer than the timeout instead.
@@ -251,7 +252,8 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
         TradeWorld w;
         qint64 now = kNow;
         w.session.setClock([&now] { return now; });
-        w.session.setSteadyClock([&now] { return now; });
+        // The machine's steady clock counts from its boot, not from 1970.
+        w.session.setSteadyClock([&now] { return now - kNow + kSinceBootMs; });
         w.session.setPollIntervalMs(20);
         w.http.setReply("/test/v5/market/time", HttpReply::json(R"({"result":{"timeNano":"1700000001000000000"}})"));
         w.http.queueReplies(row.balancePath, {row.limited, row.limited, row.good});
@@ -260,7 +262,7 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
         w.session.connectVenue(row.venue, "key", secret, "pp", row.venue != CryptoVenue::Kraken, {});
         ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty(); }));
         EXPECT_TRUE(w.errors[0].contains(QLatin1String(row.text))) << w.errors[0].toStdString();
-        EXPECT_EQ(w.session.pausedUntilMs(), now + row.firstWaitMs);
+        EXPECT_EQ(w.session.pausedUntilMs(), now - kNow + kSinceBootMs + row.firstWaitMs);
         // The poll timer goes on ticking; no tick sends anything until the wait is over.
         QTimer* poll = w.session.findChild<QTimer*>(QStringLiteral("cryptoTradePoll"));
         ASSERT_NE(poll, nullptr);
@@ -275,7 +277,7 @@ TEST(CryptoTradeSession, ARateLimitPausesThePollsForTheWaitTheVenueNames) {
 
         now += row.firstWaitMs;
         ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
-        EXPECT_EQ(w.session.pausedUntilMs(), now + row.secondWaitMs);
+        EXPECT_EQ(w.session.pausedUntilMs(), now - kNow + kSinceBootMs + row.secondWaitMs);
         // Counted when the good answer lands: the polls go on at their pace after it, and a slow
         // machine may send the next before this test looks again.
         qsizetype askedAtGoodAnswer = -1;

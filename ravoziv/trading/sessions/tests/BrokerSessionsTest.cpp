@@ -5,6 +5,7 @@
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "data/crypto/CryptoDepthSession.h"
+#include "data/crypto/CryptoTradeSession.h"
 #include "services/keychain.h"
 #include "trading/sessions/BrokerSessions.h"
 #include "trading/sessions/IronbeamSession.h"
@@ -161,6 +162,26 @@ TEST(BrokerSessions, ACryptoSymbolWithoutABookIsSaidWithoutTurningTheRowOff) {
     emit depth->errorOccurred(QStringLiteral("Bybit sent no book for BTCUSDT, ETHUSDTX in 15 s"));
     EXPECT_EQ(w.leds.last(), QStringLiteral("crypto-data|CRYPTO|Offline"));
     EXPECT_EQ(w.messages.last(), QStringLiteral("Crypto data error — Bybit sent no book for BTCUSDT, ETHUSDTX in 15 s (6000)"));
+}
+
+// Kraken has no test network: asked for one, the request is refused and said before anything
+// is touched, and the Kraken account that runs keeps its light.
+TEST(BrokerSessions, ACryptoAccountRequestTheVenueCannotServeLeavesTheRunningOne) {
+    BsWorld w;
+    QSettings().setValue("cryptoTrade/kraken_rest", "https://127.0.0.1:9"); // refused at once
+    w.keys.entries["kraken-api-secret"] = "c2VjcmV0";
+    w.keys.entries["kraken-testnet-api-secret"] = "c2VjcmV0";
+    ASSERT_TRUE(w.sessions->requestCryptoTrade("kraken", "key", false, {}));
+    CryptoTradeSession* account = w.window.findChild<CryptoTradeSession*>();
+    ASSERT_NE(account, nullptr);
+    emit account->statusChanged(QStringLiteral("Live"));
+    const QStringList leds = w.leds;
+
+    EXPECT_FALSE(w.sessions->requestCryptoTrade("kraken", "key", true, {}));
+    EXPECT_EQ(w.leds, leds) << "the light of the account that runs was changed";
+    EXPECT_TRUE(w.messages.last().startsWith(QStringLiteral("Crypto account error — Kraken has no test network")))
+        << w.messages.last().toStdString();
+    EXPECT_FALSE(account->usesTestnet());
 }
 
 TEST(BrokerSessions, RequestsNeedTheirKeychainEntries) {
