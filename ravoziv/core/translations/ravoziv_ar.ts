@@ -35265,6 +35265,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; مسجّل مسبقًا (المدمج يغلب)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>لا إطارات في المقطع</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

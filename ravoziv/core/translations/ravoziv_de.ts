@@ -34537,6 +34537,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ist bereits registriert (die eingebaute gewinnt)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>der Clip hat keine Bilder</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ya registrado (gana el integrado)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>el clip no tiene fotogramas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

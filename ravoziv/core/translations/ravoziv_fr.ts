@@ -34585,6 +34585,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; déjà enregistré (l&apos;intégré l&apos;emporte)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>le clip n’a aucune image</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

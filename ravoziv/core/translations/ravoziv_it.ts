@@ -34549,6 +34549,10 @@ copre società quotate — solo azioni</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; già registrato (vince quello integrato)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>il clip non ha fotogrammi</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

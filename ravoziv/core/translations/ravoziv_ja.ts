@@ -34558,6 +34558,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; は登録済みです（組み込みが優先）</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>クリップにフレームがありません</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

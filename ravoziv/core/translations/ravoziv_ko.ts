@@ -34410,6 +34410,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 이(가) 이미 등록됨(기본 제공 우선)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>클립에 프레임이 없음</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

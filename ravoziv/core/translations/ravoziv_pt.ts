@@ -34585,6 +34585,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; já registrado (o integrado prevalece)</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>o clipe não tem quadros</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

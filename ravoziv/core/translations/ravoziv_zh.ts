@@ -34414,6 +34414,10 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 已注册（内置优先）</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>片段没有任何帧</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
