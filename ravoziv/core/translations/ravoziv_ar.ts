@@ -35269,6 +35269,10 @@ covers listed companies — equities only</source>
         <source>the clip has no frames</source>
         <translation>لا إطارات في المقطع</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>البداية (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34541,6 +34541,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>the clip has no frames</source>
         <translation>der Clip hat keine Bilder</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Start (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

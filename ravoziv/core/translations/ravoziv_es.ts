@@ -34401,6 +34401,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>the clip has no frames</source>
         <translation>el clip no tiene fotogramas</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Inicio (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

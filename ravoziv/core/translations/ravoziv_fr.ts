@@ -34589,6 +34589,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>the clip has no frames</source>
         <translation>le clip n’a aucune image</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Début (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

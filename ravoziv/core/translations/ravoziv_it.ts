@@ -34553,6 +34553,10 @@ copre società quotate — solo azioni</translation>
         <source>the clip has no frames</source>
         <translation>il clip non ha fotogrammi</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Inizio (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34562,6 +34562,10 @@ covers listed companies — equities only</source>
         <source>the clip has no frames</source>
         <translation>クリップにフレームがありません</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>開始 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

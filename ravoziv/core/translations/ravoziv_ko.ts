@@ -34414,6 +34414,10 @@ covers listed companies — equities only</source>
         <source>the clip has no frames</source>
         <translation>클립에 프레임이 없음</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>시작 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34589,6 +34589,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>the clip has no frames</source>
         <translation>o clipe não tem quadros</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Início (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34418,6 +34418,10 @@ covers listed companies — equities only</source>
         <source>the clip has no frames</source>
         <translation>片段没有任何帧</translation>
     </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>开始 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
