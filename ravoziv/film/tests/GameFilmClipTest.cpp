@@ -89,6 +89,14 @@ std::vector<int16_t> soundOf(const QString& clip) {
     return out;
 }
 
+// The session whose event log the notes are spoken into; its folder.
+constexpr int64_t kSessionId = kT - 3600000;
+QString noteSession(FilmWorld& world) {
+    const QString folder = world.box.path("sessions");
+    SessionEventLog::instance().beginSession(kSessionId, folder);
+    return folder;
+}
+
 int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
     int p = 0;
     for (size_t i = from; i < std::min(to, s.size()); ++i)
@@ -148,14 +156,13 @@ TEST(GameFilmClip, TwoSecondsAtTwiceTheSpeedFilmTheRoomForFourSecondsOfTape) {
 
 TEST(GameFilmClip, VoiceNotesSpokenInTheSpanBecomeTheSoundTrackAtTheirMoments) {
     FilmWorld world;
-    const QString folder = world.box.path("sessions");
+    const QString folder = noteSession(world);
     SessionEventLog& log = SessionEventLog::instance();
-    log.beginSession(kT - 3600000, folder);
     auto w = filmRoom(world);
     const int64_t clock = clockOf(*w);
     // A one-second note spoken a second of tape after the clock, one for another symbol, one
     // whose name reaches outside the log's folder, one whose file is gone.
-    const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kT - 3600000).arg(clock + 1000);
+    const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kSessionId).arg(clock + 1000);
     ASSERT_TRUE(writeBytes(folder + "/" + name, toneNote(1000)));
     ASSERT_TRUE(writeBytes(world.box.path("outside.wav"), toneNote(1000)));
     log.record(SessionEvent{clock + 1000, SessionEventKind::Note, "ES", name, {}});
@@ -387,9 +394,7 @@ TEST(GameFilmClip, TheWindowHoldsWhileItFilmsAndTheFilmStopsCleanlyIfTheWindowGo
 // length times the speed, and a note spoken after the tape ends is in no frame of it.
 TEST(GameFilmClip, TheClipDialogCountsOnlyTheNotesItsFilmWillHold) {
     FilmWorld world;
-    const QString folder = world.box.path("sessions");
-    SessionEventLog& log = SessionEventLog::instance();
-    log.beginSession(kT - 3600000, folder);
+    const QString folder = noteSession(world);
     auto w = filmRoom(world);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -398,9 +403,9 @@ TEST(GameFilmClip, TheClipDialogCountsOnlyTheNotesItsFilmWillHold) {
     const int64_t tapeLeft = w->feed()->toMs() - clock;
     // One note inside the twelve seconds of tape, one spoken after the tape ended.
     for (const int64_t at : {clock + 1000, w->feed()->toMs() + 8000}) {
-        const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kT - 3600000).arg(at);
+        const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kSessionId).arg(at);
         ASSERT_TRUE(writeBytes(folder + "/" + name, toneNote(400)));
-        log.record(SessionEvent{at, SessionEventKind::Note, "ES", name, {}});
+        SessionEventLog::instance().record(SessionEvent{at, SessionEventKind::Note, "ES", name, {}});
     }
     ASSERT_LT(tapeLeft + 8000, 30 * 2 * 1000) << "the late note lies inside 30 s at 2x";
     QStringList said;
