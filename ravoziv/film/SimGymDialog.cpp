@@ -264,6 +264,10 @@ void SimGymDialog::reloadLibrary() {
             addScenarioRow(m_libraryTree, nullptr, s, now);
     }
     m_libraryTree->expandAll();
+    // A window's length is the end of its WINDOW text: the column widens rather than cut it off.
+    const int least = m_libraryTree->columnWidth(2);
+    m_libraryTree->resizeColumnToContents(2);
+    m_libraryTree->setColumnWidth(2, std::max(least, m_libraryTree->columnWidth(2)));
 }
 
 void SimGymDialog::selectRowById(const QString& id) {

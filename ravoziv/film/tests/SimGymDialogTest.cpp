@@ -11,9 +11,11 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -185,4 +187,12 @@ TEST(SimGymDialog, TheFormKeepsTheDesksClockAfterUtcMidnight) {
     EXPECT_EQ(dialog.fromMs(), open);
     EXPECT_EQ(dialog.toMs(), open + 600000);
     EXPECT_EQ(dialog.contextLine(), QStringLiteral("DRILL · friday open")) << "held exactly, no adjustment";
+    // Every WINDOW reads to its length: none is cut short by its column.
+    QTreeWidget* tree = dialog.libraryTree();
+    const QFontMetrics metrics(tree->font());
+    // An item view keeps a focus frame's margin and a pixel clear on each side of a cell's text.
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* r = tree->topLevelItem(i); !r->text(2).isEmpty())
+            EXPECT_LE(metrics.horizontalAdvance(r->text(2)) + margins, tree->columnWidth(2)) << r->text(2).toStdString();
 }
