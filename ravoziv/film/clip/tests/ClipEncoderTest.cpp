@@ -4,11 +4,13 @@
 #include "film/clip/FfmpegClipEncoder.h"
 #include "film/clip/tests/ClipTestKit.h"
 
+#include "FileSizeLimit.h"
 #include "Sandbox.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -307,4 +309,30 @@ TEST(ClipEncoder, AClipGivenNoFrameIsRefusedAndLeavesNoFile) {
         EXPECT_TRUE(enc->writtenPath.isEmpty());
         EXPECT_TRUE(filesIn(box.root()).isEmpty()) << filesIn(box.root()).join(' ').toStdString();
     }
+}
+
+// A disk that fills part way through a clip of busy frames: the writer stops at the frame that
+// could not be written, with its reason, rather than taking every frame to fail at the end.
+TEST(ClipEncoder, AFullDiskStopsTheClipAtTheFrameItRefused) {
+    testkit::Sandbox box;
+    const QString path = box.path("full.mp4");
+    auto enc = FfmpegClipEncoder::start(params(path, false, 120), nullptr);
+    ASSERT_TRUE(enc);
+    QRandomGenerator noise(7); // frames no encoder can squeeze: a third of a megabyte each
+    int added = 0;
+    {
+        const testkit::FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.set());
+        for (; added < 120; ++added) {
+            QImage frame(320, 240, QImage::Format_RGB32);
+            for (int y = 0; y < frame.height(); ++y)
+                noise.fillRange(reinterpret_cast<quint32*>(frame.scanLine(y)), frame.width());
+            if (!enc->addFrame(frame))
+                break;
+        }
+    }
+    EXPECT_LT(added, 60) << "stopped within a few frames of the full disk";
+    EXPECT_TRUE(enc->lastError.startsWith("Writing a frame: ")) << enc->lastError.toStdString();
+    enc.reset();
+    EXPECT_TRUE(filesIn(box.root()).isEmpty()) << filesIn(box.root()).join(' ').toStdString();
 }
