@@ -27,6 +27,20 @@ int64_t deskDayStartMs(const QDate& date) {
                                            : newYorkMs(date, QTime(0, 0));
 }
 
+int64_t deskMsOf(const QDate& date, const QTime& time) {
+    switch (displayClockMode()) {
+    case DisplayTzMode::Exchange:
+        return newYorkMs(date, time);
+    case DisplayTzMode::Local:
+        return QDateTime(date, time).toMSecsSinceEpoch();
+    case DisplayTzMode::Custom:
+        break;
+    }
+    const QDateTime noon = displayDateTime(QDateTime(date, QTime(12, 0), QTimeZone::utc()));
+    return noon.timeSpec() == Qt::TimeZone ? QDateTime(date, time, noon.timeZone()).toMSecsSinceEpoch()
+                                           : newYorkMs(date, time);
+}
+
 QDate DeskDayCursor::dateOf(int64_t utcMs) {
     if (utcMs < fromMs_ || utcMs >= toMs_) {
         day_ = deskDateOf(utcMs);

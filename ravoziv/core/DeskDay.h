@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDate>
+#include <QTime>
 
 #include <cstdint>
 
@@ -14,6 +15,9 @@ QDate deskDateOf(int64_t utcMs);
 // The instant (ms) the desk's clock reads 00:00 of that date (its first instant where a
 // daylight-saving change skips midnight).
 int64_t deskDayStartMs(const QDate& date);
+// The instant (ms) the desk's clock reads that date and time: what a date and a time typed
+// beside desk times mean.
+int64_t deskMsOf(const QDate& date, const QTime& time);
 
 // deskDateOf for instants read in time order: the clock is read once per day met, not once per
 // instant, so a pass over a large book stays cheap.

@@ -246,6 +246,9 @@ private:
     void loadSessionLanes();
     void applyFeedStatus(const QString& text, const char* colour);
 
+    // The voice notes a clip of `durationMs` from the clock at `speed` mixes in (_Clip.cpp).
+    QList<ClipNote> filmedNotes(int64_t clockMs, double speed, int64_t durationMs) const;
+
     // The replay chart (_Chart.cpp).
     void seedChartWindow(int64_t fromMs, int64_t toMs);
     // The forming bar handed over is flat, at `flatAt` when above 0, else at the last price;

@@ -87,6 +87,12 @@ void watermark(QImage& frame) {
                Qt::AlignLeft | Qt::AlignVCenter, domain);
 }
 
+// How long a clip from the clock runs, in ms of film: the length asked for, or less where the
+// tape ends first at this speed.
+int64_t filmedMs(int lengthSeconds, double speed, int64_t clockMs, int64_t tapeEndMs) {
+    return std::min<int64_t>(int64_t(std::max(lengthSeconds, 0)) * 1000, int64_t(double(tapeEndMs - clockMs) / speed));
+}
+
 QString clipLengthText(int seconds) {
     return seconds < 60 ? trCountArg("%1 second", "%1 seconds", seconds) : tr_("%1 min").arg(seconds / 60);
 }
@@ -114,6 +120,13 @@ QString GameFilmWindow::clipFileName(const QString& symbol, int64_t clockMs) {
     return QStringLiteral("film-%1-%2.mp4").arg(name, stamp);
 }
 
+// The notes a film of `durationMs` from the clock holds: spoken from the clock up to, not at,
+// the tape instant its last sample stands for, where the mix takes them.
+QList<ClipNote> GameFilmWindow::filmedNotes(int64_t clockMs, double speed, int64_t durationMs) const {
+    const int64_t span = std::llround(speed * double(durationMs));
+    return span > 0 ? voiceNotesIn(clockMs, clockMs + span - 1) : QList<ClipNote>();
+}
+
 bool GameFilmWindow::clipButtonForTest() const { return m_clipButton && m_clipButton->isEnabled(); }
 
 QString GameFilmWindow::exportClip(const ClipSpec& spec, QString* error,
@@ -132,8 +145,7 @@ QString GameFilmWindow::exportClip(const ClipSpec& spec, QString* error,
     const double speed = std::clamp(spec.speed, 0.25, 16.0);
     const int fps = std::clamp(spec.fps, 10, 60);
     const int64_t clock = m_feed->cursorUs() / 1000;
-    const int64_t durationMs = std::min<int64_t>(int64_t(std::max(spec.lengthSeconds, 0)) * 1000,
-                                                 int64_t(double(m_feed->toMs() - clock) / speed));
+    const int64_t durationMs = filmedMs(spec.lengthSeconds, speed, clock, m_feed->toMs());
     if (durationMs <= 999)
         return refuse(tr_("Less than a second of tape is left after the clock. Scrub back, then CLIP."));
 
@@ -149,7 +161,7 @@ QString GameFilmWindow::exportClip(const ClipSpec& spec, QString* error,
     std::vector<int16_t> track;
     int mixed = 0;
     if (spec.voiceNotes) {
-        const QList<ClipNote> notes = voiceNotesIn(clock, clock + int64_t(speed * double(durationMs)));
+        const QList<ClipNote> notes = filmedNotes(clock, speed, durationMs);
         if (!notes.isEmpty())
             track = mixClipVoice(notes, clock, speed, durationMs, kClipSampleRate, &mixed);
     }
@@ -257,8 +269,9 @@ void GameFilmWindow::onClipRequested() {
     form->addRow(QString(), notes);
     column->addLayout(form);
     const auto recount = [this, clock, length, speed, notes] {
-        const int64_t span = int64_t(length->currentData().toInt()) * 1000 * speed->currentData().toInt();
-        const qsizetype found = voiceNotesIn(clock, clock + span).size();
+        const double x = speed->currentData().toInt();
+        const qsizetype found =
+            filmedNotes(clock, x, filmedMs(length->currentData().toInt(), x, clock, m_feed->toMs())).size();
         notes->setText(found == 0 ? tr_("My voice notes (none in this span)")
                                   : trCountArg("My voice note (%1 in this span)", "My voice notes (%1 in this span)", found));
         notes->setEnabled(found > 0);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "film/DrillMetaDialog.h"
@@ -33,8 +34,9 @@ QString GameFilmWindow::saveDrillDefaultName() const {
     // A blind drill's name must not tell the day it hides.
     if (m_blind)
         return QStringLiteral("%1 blind drill").arg(m_symbol);
+    // On the desk's clock, as the window's own label and the sim gym's library show the start.
     return QStringLiteral("%1 %2").arg(
-        m_symbol, QDateTime::fromMSecsSinceEpoch(m_fromMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        m_symbol, displayDateTime(QDateTime::fromMSecsSinceEpoch(m_fromMs)).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 void GameFilmWindow::onSaveDrillClicked() {

@@ -17,11 +17,13 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimeEdit>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "core/DeskDay.h"
 #include "core/DisplayClock.h"
 #include "core/FigureSpinBox.h"
 #include "core/LocaleText.h"
@@ -43,7 +45,12 @@ constexpr int64_t kDayMs = 86400000;
 constexpr int kMaxDrillMinutes = kRegularSessionMinutes; // a full cash session
 constexpr int kHistoryDays = 365;
 
-QDate todayByNow() { return QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs()).date(); }
+// The form is on the desk's clock, as the library's WINDOW column and every time of the film
+// are: its today is the desk's (still yesterday in New York for an hour or five after UTC's
+// midnight), and a row loads into it as that column shows it.
+QDateTime deskTimeOf(int64_t ms) { return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())); }
+
+QDate todayByNow() { return deskDateOf(fixedOrWallNowMs()); }
 
 const char* availabilityColour(DrillScenarioStore::Availability a) {
     switch (a) {
@@ -83,7 +90,7 @@ void addScenarioRow(QTreeWidget* tree, QTreeWidgetItem* parent, const DrillScena
     row->setText(
         2,
         QStringLiteral("%1 · %2m")
-            .arg(displayDateTime(QDateTime::fromMSecsSinceEpoch(s.fromMs)).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+            .arg(deskTimeOf(s.fromMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
             .arg(minutes));
     row->setText(3, ageText(now - s.fromMs));
     row->setText(4, DrillScenarioStore::availabilityLabel(availability));
@@ -129,7 +136,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     m_dateEdit = new QDateEdit(today, this);
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDateRange(today.addDays(-kHistoryDays), today);
-    const QTime start = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs() - 30 * kMinuteMs).time();
+    const QTime start = deskTimeOf(fixedOrWallNowMs() - 30 * kMinuteMs).time();
     m_timeEdit = new QTimeEdit(QTime(start.hour(), start.minute()), this);
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_durationSpin = new CountSpinBox(this);
@@ -145,7 +152,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
         "day is chosen so you can't recall what happened. Your fills are graded per attempt."));
     form->addRow(tr_("Symbol"), m_symbolEdit);
     form->addRow(tr_("Date"), m_dateEdit);
-    form->addRow(tr_("Start (local)"), m_timeEdit);
+    form->addRow(tr_("Start (%1)").arg(displaySuffixQ(long(fixedOrWallNowMs() / 1000))), m_timeEdit);
     form->addRow(tr_("Duration"), m_durationSpin);
     form->addRow(m_blindCheck);
     column->addLayout(form);
@@ -212,7 +219,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
 QString SimGymDialog::symbol() const { return m_symbolEdit->text().trimmed().toUpper(); }
 
 int64_t SimGymDialog::formStartMs() const {
-    return QDateTime(m_dateEdit->date(), m_timeEdit->time()).toMSecsSinceEpoch();
+    return deskMsOf(m_dateEdit->date(), m_timeEdit->time());
 }
 
 int64_t SimGymDialog::fromMs() const {
@@ -257,6 +264,10 @@ void SimGymDialog::reloadLibrary() {
             addScenarioRow(m_libraryTree, nullptr, s, now);
     }
     m_libraryTree->expandAll();
+    // A window's length is the end of its WINDOW text: the column widens rather than cut it off.
+    const int least = m_libraryTree->columnWidth(2);
+    m_libraryTree->resizeColumnToContents(2);
+    m_libraryTree->setColumnWidth(2, std::max(least, m_libraryTree->columnWidth(2)));
 }
 
 void SimGymDialog::selectRowById(const QString& id) {
@@ -283,7 +294,7 @@ void SimGymDialog::onTreeSelection() {
 void SimGymDialog::loadScenarioIntoForm(const DrillScenario& s) {
     m_loadingForm = true;
     m_symbolEdit->setText(s.symbol);
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(s.fromMs);
+    const QDateTime start = deskTimeOf(s.fromMs);
     const QDate today = todayByNow();
     // The range widens for the row only: a later manual pick is held to the usual year again.
     m_dateEdit->setDateRange(std::min(today.addDays(-kHistoryDays), start.date()), std::max(today, start.date()));

@@ -8,6 +8,7 @@
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
+#include "core/DeskDay.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "film/GameFilmWindow.h"
@@ -604,7 +605,7 @@ void pickerChecks(ShotRun& r) {
             r.fail(QStringLiteral("SG-3 future-load contextLine wrong: %1").arg(dialog.contextLine()));
         if (!dialog.honestyLabel()->isVisible() || !dialog.honestyLabel()->text().contains(QLatin1String("FUTURE")))
             r.fail(QStringLiteral("SG-3 future load shows no honesty label"));
-        const QDate today = QDateTime::fromMSecsSinceEpoch(kFilmNow).date();
+        const QDate today = deskDateOf(kFilmNow);
         if (dialog.dateEdit()->minimumDate() != today.addDays(-365))
             r.fail(QStringLiteral("SG-3 min-date widening is sticky (min %1)")
                        .arg(dialog.dateEdit()->minimumDate().toString(Qt::ISODate)));
@@ -612,13 +613,13 @@ void pickerChecks(ShotRun& r) {
     if (QTreeWidgetItem* oldRow = rowWith(tree, 0, old.name)) {
         tree->setCurrentItem(oldRow);
         events(5);
-        dialog.dateEdit()->setDate(QDateTime::fromMSecsSinceEpoch(kFilmNow).date());
+        dialog.dateEdit()->setDate(deskDateOf(kFilmNow));
         events(1);
         if (dialog.contextLine() != QStringLiteral("SIM DRILL"))
             r.fail(QStringLiteral("SG-3 manual edit kept the drill name: %1").arg(dialog.contextLine()));
         if (dialog.honestyLabel()->isVisible())
             r.fail(QStringLiteral("SG-3 honesty label shown for an in-retention manual pick"));
-        dialog.dateEdit()->setDate(QDateTime::fromMSecsSinceEpoch(old.fromMs).date());
+        dialog.dateEdit()->setDate(deskDateOf(old.fromMs));
         events(1);
         if (!dialog.honestyLabel()->isVisible() || !dialog.honestyLabel()->text().contains(QLatin1String("365")))
             r.fail(QStringLiteral("SG-3 manual past-retention pick hides the honesty label"));

@@ -35281,6 +35281,14 @@ covers listed companies — equities only</source>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>يعرض سلّم %1 دفتر أوامر %2؛ ويُستبعد دفتر أوامر %3.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>لا إطارات في المقطع</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>البداية (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

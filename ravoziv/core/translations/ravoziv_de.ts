@@ -34553,6 +34553,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>Die Ladder %1 zeigt das Orderbuch von %2; das Orderbuch von %3 bleibt außen vor.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>der Clip hat keine Bilder</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Start (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

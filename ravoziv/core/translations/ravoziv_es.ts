@@ -34413,6 +34413,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>La escalera de %1 muestra el libro de %2; el libro de %3 queda fuera.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>el clip no tiene fotogramas</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Inicio (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

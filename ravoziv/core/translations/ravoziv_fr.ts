@@ -34601,6 +34601,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>L&apos;échelle %1 affiche le carnet de %2 ; le carnet de %3 est laissé de côté.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>le clip n’a aucune image</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Début (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34565,6 +34565,14 @@ copre società quotate — solo azioni</translation>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>Il ladder %1 mostra il book di %2; il book di %3 è escluso.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>il clip non ha fotogrammi</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Inizio (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34574,6 +34574,14 @@ covers listed companies — equities only</source>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>%1 の板は %2 の板を表示しています。%3 の板は表示されません。</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>クリップにフレームがありません</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>開始 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34426,6 +34426,14 @@ covers listed companies — equities only</source>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>%1 호가창은 %2의 호가를 표시합니다. %3의 호가는 제외됩니다.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>클립에 프레임이 없음</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>시작 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

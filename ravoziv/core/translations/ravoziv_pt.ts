@@ -34601,6 +34601,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>O book de %1 mostra o livro de %2; o livro de %3 fica de fora.</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>o clipe não tem quadros</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>Início (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

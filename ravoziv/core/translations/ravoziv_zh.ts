@@ -34430,6 +34430,14 @@ covers listed companies — equities only</source>
         <source>The %1 ladder shows the book of %2; the book of %3 is left out.</source>
         <translation>%1 阶梯显示 %2 的订单簿；%3 的订单簿未显示。</translation>
     </message>
+    <message>
+        <source>the clip has no frames</source>
+        <translation>片段没有任何帧</translation>
+    </message>
+    <message>
+        <source>Start (%1)</source>
+        <translation>开始 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

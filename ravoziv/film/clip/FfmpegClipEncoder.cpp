@@ -1,6 +1,7 @@
 // The FFmpeg clip writer; see FfmpegClipEncoder.h.
 #include "film/clip/FfmpegClipEncoder.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -246,6 +247,9 @@ bool FfmpegClipEncoder::openAll(QString* error) {
     // The index goes to the front at the end, so a shared clip plays before it has all arrived.
     AVDictionary* options = nullptr;
     ff().av_dict_set(&options, "movflags", "+faststart", 0);
+    // One tick a frame, as the clip's frames are counted: the muxer would otherwise pick a
+    // finer scale of its own (15360 at 30 fps).
+    ff().av_dict_set(&options, "video_track_timescale", QByteArray::number(p.fps).constData(), 0);
     rc = ff().avformat_write_header(av.fmt, &options);
     ff().av_dict_free(&options);
     if (rc < 0)
@@ -391,6 +395,12 @@ bool FfmpegClipEncoder::finish() {
         return false;
     const Params& p = m_params;
     Av& av = *m_av;
+    // A movie without a picture plays as nothing: it is no clip, and no file is left for it.
+    if (m_framesWritten == 0) {
+        lastError = tr_("Finishing the MP4: %1").arg(tr_("the clip has no frames"));
+        drop();
+        return false;
+    }
     bool ok = true;
     // The sound track runs to the clip's length first, then the video encoder gives up what
     // it still holds.

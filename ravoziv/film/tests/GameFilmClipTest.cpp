@@ -89,6 +89,14 @@ std::vector<int16_t> soundOf(const QString& clip) {
     return out;
 }
 
+// The session whose event log the notes are spoken into; its folder.
+constexpr int64_t kSessionId = kT - 3600000;
+QString noteSession(FilmWorld& world) {
+    const QString folder = world.box.path("sessions");
+    SessionEventLog::instance().beginSession(kSessionId, folder);
+    return folder;
+}
+
 int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
     int p = 0;
     for (size_t i = from; i < std::min(to, s.size()); ++i)
@@ -148,14 +156,13 @@ TEST(GameFilmClip, TwoSecondsAtTwiceTheSpeedFilmTheRoomForFourSecondsOfTape) {
 
 TEST(GameFilmClip, VoiceNotesSpokenInTheSpanBecomeTheSoundTrackAtTheirMoments) {
     FilmWorld world;
-    const QString folder = world.box.path("sessions");
+    const QString folder = noteSession(world);
     SessionEventLog& log = SessionEventLog::instance();
-    log.beginSession(kT - 3600000, folder);
     auto w = filmRoom(world);
     const int64_t clock = clockOf(*w);
     // A one-second note spoken a second of tape after the clock, one for another symbol, one
     // whose name reaches outside the log's folder, one whose file is gone.
-    const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kT - 3600000).arg(clock + 1000);
+    const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kSessionId).arg(clock + 1000);
     ASSERT_TRUE(writeBytes(folder + "/" + name, toneNote(1000)));
     ASSERT_TRUE(writeBytes(world.box.path("outside.wav"), toneNote(1000)));
     log.record(SessionEvent{clock + 1000, SessionEventKind::Note, "ES", name, {}});
@@ -381,6 +388,55 @@ TEST(GameFilmClip, TheWindowHoldsWhileItFilmsAndTheFilmStopsCleanlyIfTheWindowGo
     EXPECT_EQ(error, "The window closed while the clip was filmed.");
     EXPECT_EQ(filesIn(dir), QStringList{"held.mp4"});
     EXPECT_FALSE(sound.muted());
+}
+
+// The dialog counts the notes the clip will hold: the tape's end cuts the film short of the
+// length times the speed, and a note spoken after the tape ends is in no frame of it.
+TEST(GameFilmClip, TheClipDialogCountsOnlyTheNotesItsFilmWillHold) {
+    FilmWorld world;
+    const QString folder = noteSession(world);
+    auto w = filmRoom(world);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->chart()->widget()->setFocus();
+    const int64_t clock = clockOf(*w);
+    const int64_t tapeLeft = w->feed()->toMs() - clock;
+    // One note inside the twelve seconds of tape, one spoken after the tape ended.
+    for (const int64_t at : {clock + 1000, w->feed()->toMs() + 8000}) {
+        const QString name = QStringLiteral("session-%1-note-%2.wav").arg(kSessionId).arg(at);
+        ASSERT_TRUE(writeBytes(folder + "/" + name, toneNote(400)));
+        SessionEventLog::instance().record(SessionEvent{at, SessionEventKind::Note, "ES", name, {}});
+    }
+    ASSERT_LT(tapeLeft + 8000, 30 * 2 * 1000) << "the late note lies inside 30 s at 2x";
+    QStringList said;
+    QString saved;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(top)) {
+            saved = box->text();
+            box->button(QMessageBox::Close)->click();
+            return;
+        }
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || dialog->windowTitle() != "Film a Clip" || !said.isEmpty())
+            return;
+        const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
+        QCheckBox* check = dialog->findChild<QCheckBox*>();
+        said << check->text(); // 30 seconds at 2x, as it opens
+        combos[1]->setCurrentIndex(3); // 8x: the tape makes 1.5 s of film
+        said << check->text();
+        dialog->accept();
+    });
+    driver.start(30);
+    QTest::keyClick(w->chart()->widget(), Qt::Key_C);
+    ASSERT_TRUE(pumpUntil([&] { return !saved.isEmpty(); }, 30000)) << "the dialog, the film and its message";
+    driver.stop();
+    EXPECT_EQ(said.join(" | ").toStdString(), "My voice note (1 in this span) | My voice note (1 in this span)");
+    const QString clip = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/Quorvane/" +
+                         GameFilmWindow::clipFileName("ES", clock);
+    EXPECT_EQ(saved, "Saved " + QDir::toNativeSeparators(clip));
+    EXPECT_EQ(probe(clip).streams, 2) << "the one note counted is in the sound track";
 }
 
 TEST(GameFilmClip, COpensTheClipDialogWhichFilmsIntoTheMoviesFolder) {

@@ -91,6 +91,14 @@ TEST(GameFilmDrill, AnOpenAndACloseMakeOneSimTripWithBothTags) {
     EXPECT_GT(trips.first().mfe - trips.first().mae, 0) << "the replayed prints move the trip's excursions";
 }
 
+// SAVE DRILL offers the window's start as the film's label and the sim gym's library show it,
+// on the desk's clock, not the machine's.
+TEST(GameFilmDrill, SaveDrillNamesTheStartAsTheFilmShowsIt) {
+    FilmWorld world;
+    Drill drill(world);
+    EXPECT_EQ(drill->saveDrillDefaultName().toStdString(), "ES 2024-06-27 10:00");
+}
+
 // A drill that loses $625 on ES, beside a paper trip that made $100 on NQ: the trader's own risk
 // panel, P&L strip, lock-out, time-of-day heat map and slippage analyzer show only the paper
 // trip, while the drill's own scorecard still shows its loss.

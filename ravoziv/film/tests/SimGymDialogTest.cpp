@@ -3,14 +3,20 @@
 // the retention, windows the form cannot hold exactly, the blind pick and the library's edits.
 #include "film/tests/FilmTestKit.h"
 
+#include "core/DeskDay.h"
 #include "film/SimGymDialog.h"
+#include "market/NewYorkClock.h"
+#include "selftest/FixedClock.h"
 #include "shell/commands/DrillScenarioStore.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -86,7 +92,7 @@ TEST(SimGymDialog, AFutureWindowAndWindowsTheFormCannotHoldAreSaidSo) {
     saveScenario("ninety seconds", kNowMs - kDayMs, kNowMs - kDayMs + 90000);
     saveScenario("five hundred minutes", kNowMs - kDayMs, kNowMs - kDayMs + 500 * 60000);
     SimGymDialog dialog;
-    const QDate today = QDateTime::fromMSecsSinceEpoch(kNowMs).date();
+    const QDate today = deskDateOf(kNowMs);
     dialog.libraryTree()->setCurrentItem(rowNamed(dialog, "Clock-skew homework — future window"));
     EXPECT_LE(std::llabs(dialog.fromMs() - (kNowMs + 3 * kDayMs)), 1000) << "a future date is not snapped";
     EXPECT_TRUE(dialog.honestyLabel()->text().contains("FUTURE"));
@@ -149,4 +155,44 @@ TEST(SimGymDialog, TheLibraryFollowsItsEdits) {
             break;
         }
     EXPECT_FALSE(dialog.exportButton()->isEnabled());
+}
+
+// Two hours after UTC's midnight it is still yesterday evening in New York: the form's today,
+// its default start and a saved drill loaded into it read as the desk's clock and the library's
+// WINDOW column show them, whatever zone the machine is in.
+TEST(SimGymDialog, TheFormKeepsTheDesksClockAfterUtcMidnight) {
+    FilmWorld world;
+    fixedNowMsRef() = kNowMs + 2 * 3600000; // 2024-06-30 02:00 UTC, 22:00 on 29 June in New York
+    const QDate deskToday(2024, 6, 29);
+    const int64_t open = newYorkMs(QDate(2024, 6, 28), QTime(9, 30));
+    saveScenario("friday open", open, open + 600000);
+    SimGymDialog dialog;
+    auto* time = dialog.findChild<QTimeEdit*>();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(dialog.dateEdit()->date(), deskToday);
+    EXPECT_EQ(dialog.dateEdit()->maximumDate(), deskToday) << "tomorrow on the desk has no tape";
+    EXPECT_EQ(time->time(), QTime(21, 30));
+    EXPECT_EQ(dialog.fromMs(), fixedNowMsRef() - 30 * 60000);
+    bool labelled = false;
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        labelled = labelled || l->text() == QLatin1String("Start (ET)");
+    EXPECT_TRUE(labelled) << "the field names the clock it reads";
+
+    QTreeWidgetItem* row = rowNamed(dialog, "friday open");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->text(2).startsWith("2024-06-28 09:30")) << row->text(2).toStdString();
+    dialog.libraryTree()->setCurrentItem(row);
+    EXPECT_EQ(dialog.dateEdit()->date(), QDate(2024, 6, 28));
+    EXPECT_EQ(time->time(), QTime(9, 30));
+    EXPECT_EQ(dialog.fromMs(), open);
+    EXPECT_EQ(dialog.toMs(), open + 600000);
+    EXPECT_EQ(dialog.contextLine(), QStringLiteral("DRILL · friday open")) << "held exactly, no adjustment";
+    // Every WINDOW reads to its length: none is cut short by its column.
+    QTreeWidget* tree = dialog.libraryTree();
+    const QFontMetrics metrics(tree->font());
+    // An item view keeps a focus frame's margin and a pixel clear on each side of a cell's text.
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* r = tree->topLevelItem(i); !r->text(2).isEmpty())
+            EXPECT_LE(metrics.horizontalAdvance(r->text(2)) + margins, tree->columnWidth(2)) << r->text(2).toStdString();
 }

@@ -4,11 +4,13 @@
 #include "film/clip/FfmpegClipEncoder.h"
 #include "film/clip/tests/ClipTestKit.h"
 
+#include "FileSizeLimit.h"
 #include "Sandbox.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -243,4 +245,94 @@ TEST(ClipEncoder, ASizeOrPlaceItCannotWriteIsRefusedWithItsSentence) {
         EXPECT_EQ(testkit::Sandbox::readFile(kept), "an earlier clip") << "a failed open removes nothing";
     }
     EXPECT_EQ(filesIn(box.root()), QStringList{"keep.mp4"});
+}
+
+TEST(ClipEncoder, TheFilesBoxesAgreeWithTheFramesAndSamplesItWasGiven) {
+    testkit::Sandbox box;
+    struct Row {
+        int frames, fps;
+        bool audio;
+    };
+    const Row rows[] = {{1, 30, false}, {1, 30, true}, {2, 30, true}, {61, 30, true}, {48, 24, false}, {7, 60, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.frames << " frames at " << r.fps << (r.audio ? " with sound" : ""));
+        ClipEncoder::Params p = params(box.path(QStringLiteral("boxes-%1-%2-%3.mp4").arg(r.frames).arg(r.fps).arg(r.audio)),
+                                       r.audio, r.frames);
+        p.fps = r.fps;
+        auto enc = FfmpegClipEncoder::start(p, nullptr);
+        ASSERT_TRUE(enc);
+        enc->pcm = tone(48000);
+        for (int k = 0; k < r.frames; ++k)
+            ASSERT_TRUE(enc->addFrame(colourFrame(k)));
+        ASSERT_TRUE(enc->finish()) << enc->lastError.toStdString();
+        const Mp4Layout mp4 = mp4Layout(p.path);
+        EXPECT_TRUE(mp4.tiled) << "the top-level boxes cover the file exactly";
+        ASSERT_GE(mp4.topLevel.size(), 3);
+        EXPECT_EQ(mp4.topLevel.first(), "ftyp");
+        EXPECT_LT(mp4.topLevel.indexOf("moov"), mp4.topLevel.indexOf("mdat")) << "the index before the media";
+        EXPECT_EQ(mp4.tracks.size(), r.audio ? 2 : 1);
+        const Mp4Track* video = mp4.track("vide");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->timescale, quint32(r.fps)) << "one tick a frame";
+        EXPECT_EQ(video->samples, quint32(r.frames));
+        EXPECT_EQ(video->sttsSamples, quint64(r.frames));
+        EXPECT_EQ(video->sttsDuration, quint64(r.frames));
+        EXPECT_EQ(video->duration, quint64(r.frames));
+        ASSERT_GT(mp4.movieTimescale, 0u);
+        const double seconds = double(r.frames) / r.fps;
+        const double tick = 1.0 / mp4.movieTimescale;
+        EXPECT_NEAR(double(mp4.movieDuration) / mp4.movieTimescale, seconds, tick);
+        EXPECT_NEAR(double(video->tkhdDuration) / mp4.movieTimescale, seconds, tick);
+        if (r.audio) {
+            const Mp4Track* audio = mp4.track("soun");
+            ASSERT_NE(audio, nullptr);
+            EXPECT_EQ(audio->timescale, 48000u);
+            EXPECT_EQ(audio->sttsSamples, audio->samples);
+            EXPECT_NEAR(double(audio->tkhdDuration) / mp4.movieTimescale, seconds, tick) << "the sound ends with the film";
+            // AAC frames of 1024 samples, the encoder's priming frame among them: all of the
+            // film's samples are in the track.
+            EXPECT_GE(audio->sttsDuration, quint64(48000) * r.frames / r.fps);
+        }
+    }
+}
+
+TEST(ClipEncoder, AClipGivenNoFrameIsRefusedAndLeavesNoFile) {
+    testkit::Sandbox box;
+    for (bool audio : {false, true}) {
+        SCOPED_TRACE(audio);
+        const QString path = box.path("empty.mp4");
+        auto enc = FfmpegClipEncoder::start(params(path, audio, 0), nullptr);
+        ASSERT_TRUE(enc);
+        enc->pcm = tone(4800);
+        EXPECT_FALSE(enc->finish());
+        EXPECT_TRUE(enc->lastError.startsWith("Finishing the MP4: ")) << enc->lastError.toStdString();
+        EXPECT_TRUE(enc->writtenPath.isEmpty());
+        EXPECT_TRUE(filesIn(box.root()).isEmpty()) << filesIn(box.root()).join(' ').toStdString();
+    }
+}
+
+// A disk that fills part way through a clip of busy frames: the writer stops at the frame that
+// could not be written, with its reason, rather than taking every frame to fail at the end.
+TEST(ClipEncoder, AFullDiskStopsTheClipAtTheFrameItRefused) {
+    testkit::Sandbox box;
+    const QString path = box.path("full.mp4");
+    auto enc = FfmpegClipEncoder::start(params(path, false, 120), nullptr);
+    ASSERT_TRUE(enc);
+    QRandomGenerator noise(7); // frames no encoder can squeeze: a third of a megabyte each
+    int added = 0;
+    {
+        const testkit::FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.set());
+        for (; added < 120; ++added) {
+            QImage frame(320, 240, QImage::Format_RGB32);
+            for (int y = 0; y < frame.height(); ++y)
+                noise.fillRange(reinterpret_cast<quint32*>(frame.scanLine(y)), frame.width());
+            if (!enc->addFrame(frame))
+                break;
+        }
+    }
+    EXPECT_LT(added, 60) << "stopped within a few frames of the full disk";
+    EXPECT_TRUE(enc->lastError.startsWith("Writing a frame: ")) << enc->lastError.toStdString();
+    enc.reset();
+    EXPECT_TRUE(filesIn(box.root()).isEmpty()) << filesIn(box.root()).join(' ').toStdString();
 }

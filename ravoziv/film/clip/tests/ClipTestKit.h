@@ -1,6 +1,6 @@
-// What the clip tests share: ffprobe's reading of a written MP4, a frame of it decoded back to
-// a picture, sox for WAV fixtures, and WAV files built byte by byte. ffprobe, ffmpeg and sox come
-// with scripts/bootstrap.
+// What the clip tests share: ffprobe's reading of a written MP4, its boxes read one by one, a
+// frame of it decoded back to a picture, sox for WAV fixtures, and WAV files built byte by byte.
+// ffprobe, ffmpeg and sox come with scripts/bootstrap.
 #pragma once
 
 #include <QByteArray>
@@ -11,12 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvane::cliptest {
@@ -121,6 +123,118 @@ inline QByteArray wavBytes(const WavSpec& w) {
     QByteArray out("RIFF");
     putLe(out, w.riffSize == 0xFFFFFFFE ? quint32(body.size()) : w.riffSize, 4);
     return out + body;
+}
+
+// An MP4 read box by box, as a player's demuxer reads it: the top-level boxes in file order
+// (whether their sizes tile the file exactly), the movie header, and per track its handler,
+// the media header's time scale and duration, the sample table's sample count and the time
+// the decoding times add up to.
+struct Mp4Track {
+    QByteArray handler; // "vide", "soun"
+    quint32 timescale = 0;
+    quint64 duration = 0;     // the media header's, in the track's time scale
+    quint64 tkhdDuration = 0; // the track header's, in the movie's time scale
+    quint32 samples = 0;      // the sample-size box's count
+    quint64 sttsSamples = 0;  // samples the decoding-time table covers
+    quint64 sttsDuration = 0; // the decoding times added up, in the track's time scale
+};
+
+struct Mp4Layout {
+    QList<QByteArray> topLevel;
+    bool tiled = false; // the top-level sizes add up to the file's size, no box runs past it
+    quint32 movieTimescale = 0;
+    quint64 movieDuration = 0;
+    QList<Mp4Track> tracks;
+    const Mp4Track* track(const char* handler) const {
+        for (const Mp4Track& t : tracks)
+            if (t.handler == handler)
+                return &t;
+        return nullptr;
+    }
+};
+
+inline quint64 beAt(const QByteArray& b, qsizetype at, int bytes) {
+    quint64 v = 0;
+    for (int i = 0; i < bytes && at + i < b.size(); ++i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+// Walks the boxes of [from, to); a box whose size runs past `to` ends the walk as not tiled.
+inline bool walkBoxes(const QByteArray& b, qsizetype from, qsizetype to,
+                      const std::function<void(const QByteArray&, qsizetype, qsizetype)>& visit) {
+    qsizetype at = from;
+    while (at + 8 <= to) {
+        quint64 size = beAt(b, at, 4);
+        qsizetype header = 8;
+        if (size == 1) {
+            size = beAt(b, at + 8, 8);
+            header = 16;
+        } else if (size == 0) {
+            size = quint64(to - at);
+        }
+        if (size < quint64(header) || at + qsizetype(size) > to)
+            return false;
+        visit(b.mid(at + 4, 4), at + header, at + qsizetype(size));
+        at += qsizetype(size);
+    }
+    return at == to;
+}
+
+inline Mp4Layout mp4Layout(const QString& path) {
+    Mp4Layout out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray b = f.readAll();
+    // Version 1 boxes carry 64-bit times: the field after the version word moves.
+    const auto timed = [&b](qsizetype body, quint32* scale, quint64* duration, bool tkhd) {
+        const bool v1 = quint8(b.at(body)) == 1;
+        const qsizetype times = body + 4;
+        if (tkhd) {
+            *duration = v1 ? beAt(b, times + 24, 8) : beAt(b, times + 16, 4);
+            return;
+        }
+        *scale = quint32(v1 ? beAt(b, times + 16, 4) : beAt(b, times + 8, 4));
+        *duration = v1 ? beAt(b, times + 20, 8) : beAt(b, times + 12, 4);
+    };
+    std::function<void(const QByteArray&, qsizetype, qsizetype)> inTrack = [&](const QByteArray& type, qsizetype body,
+                                                                                qsizetype end) {
+        Mp4Track& t = out.tracks.last();
+        if (type == "mdia" || type == "minf" || type == "stbl") {
+            walkBoxes(b, body, end, inTrack);
+        } else if (type == "tkhd") {
+            quint32 unused = 0;
+            timed(body, &unused, &t.tkhdDuration, true);
+        } else if (type == "mdhd") {
+            timed(body, &t.timescale, &t.duration, false);
+        } else if (type == "hdlr") {
+            t.handler = b.mid(body + 8, 4);
+        } else if (type == "stsz") {
+            t.samples = quint32(beAt(b, body + 8, 4));
+        } else if (type == "stts") {
+            const quint64 entries = beAt(b, body + 4, 4);
+            for (quint64 i = 0; i < entries; ++i) {
+                const quint64 count = beAt(b, body + 8 + qsizetype(i) * 8, 4);
+                t.sttsSamples += count;
+                t.sttsDuration += count * beAt(b, body + 12 + qsizetype(i) * 8, 4);
+            }
+        }
+    };
+    const auto inMovie = [&](const QByteArray& type, qsizetype body, qsizetype end) {
+        if (type == "mvhd") {
+            timed(body, &out.movieTimescale, &out.movieDuration, false);
+        } else if (type == "trak") {
+            out.tracks.append(Mp4Track{});
+            walkBoxes(b, body, end, inTrack);
+        }
+    };
+    out.tiled = walkBoxes(b, 0, b.size(), [&](const QByteArray& type, qsizetype body, qsizetype end) {
+        out.topLevel.append(type);
+        if (type == "moov")
+            walkBoxes(b, body, end, inMovie);
+    });
+    return out;
 }
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes) {
