@@ -35265,6 +35265,14 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; مسجّل مسبقًا (المدمج يغلب)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>لم يستجب خلال 5 ث أثناء وصف نفسه</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>لم يستجب خلال 5 ث أثناء سرد مدخلاته</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34537,6 +34537,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ist bereits registriert (die eingebaute gewinnt)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>es hat nicht innerhalb von 5 s geantwortet, als es sich beschreiben sollte</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben auflisten sollte</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34397,6 +34397,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ya registrado (gana el integrado)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>no respondió en 5 s al describirse</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>no respondió en 5 s al enumerar sus entradas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

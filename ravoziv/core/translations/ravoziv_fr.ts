@@ -34585,6 +34585,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; déjà enregistré (l&apos;intégré l&apos;emporte)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>il n&apos;a pas répondu en 5 s en se décrivant</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>il n&apos;a pas répondu en 5 s en listant ses paramètres</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

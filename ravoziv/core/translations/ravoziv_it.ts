@@ -34549,6 +34549,14 @@ copre società quotate — solo azioni</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; già registrato (vince quello integrato)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>non ha risposto entro 5 s mentre si descriveva</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>non ha risposto entro 5 s mentre elencava i suoi input</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34558,6 +34558,14 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; は登録済みです（組み込みが優先）</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>自己記述の処理で 5 秒以内に応答しませんでした</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>入力項目の一覧で 5 秒以内に応答しませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

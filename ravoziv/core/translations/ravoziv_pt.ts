@@ -34585,6 +34585,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; já registrado (o integrado prevalece)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>não respondeu em 5 s ao se descrever</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>não respondeu em 5 s ao listar suas entradas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34414,6 +34414,14 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 已注册（内置优先）</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>描述自身时 5 秒内未响应</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>列出其输入项时 5 秒内未响应</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -10,13 +10,19 @@
 #ifdef PLUGIN_SPIN_ENTERS_LIBC
 #include <unistd.h>
 #endif
+#if PLUGIN_VARIANT == 13
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
+#endif
 
 #ifndef PLUGIN_VARIANT
 #define PLUGIN_VARIANT 1
 #endif
 // 1 v1, 2 v2, 3 crash in describe, 4 crash in create, 5 crash in compute, 6 spin in compute,
 // 7 write past the buffer, 8 wrong interface version, 9 claims the built-in "sma", 10 reads the
-// tape, 11 divides by zero in compute (SIGFPE)
+// tape, 11 divides by zero in compute (SIGFPE), 12 never returns from inputs, 13 never returns from
+// describe with every signal blocked (nothing can interrupt it)
 
 #ifndef PLUGIN_TYPE_ID
 #define PLUGIN_TYPE_ID "test_plugin_sma"
@@ -42,6 +48,15 @@ QUORVANE_STUDY_API int quorvane_study_v1_abi_version(void) {
 QUORVANE_STUDY_API void quorvane_study_v1_describe(XqStudyDesc* desc) {
 #if PLUGIN_VARIANT == 3
     *gNowhere = 1;
+#elif PLUGIN_VARIANT == 13
+    // Sleeps rather than spins: it stays stuck for the life of the process without taking a core.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (;;) {
+        timespec nap{1, 0};
+        nanosleep(&nap, nullptr);
+    }
 #endif
 #if PLUGIN_VARIANT == 9
     desc->type_id = "sma";
@@ -54,6 +69,14 @@ QUORVANE_STUDY_API void quorvane_study_v1_describe(XqStudyDesc* desc) {
 }
 
 QUORVANE_STUDY_API int quorvane_study_v1_inputs(XqInputSpec* out, int max) {
+#if PLUGIN_VARIANT == 12
+    for (;;) {
+        gZero = gZero;
+#ifdef PLUGIN_SPIN_ENTERS_LIBC
+        usleep(1000);
+#endif
+    }
+#endif
     if (max < 2)
         return 0;
     out[0].type = XQ_IN_INT;
