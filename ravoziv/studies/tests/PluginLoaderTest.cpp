@@ -292,11 +292,17 @@ TEST_F(PluginLoaderTest, ALoadThatNeverFinishedIsQuarantinedAtTheNextStart) {
     EXPECT_TRUE(reports[0].message.contains("never finished")) << reports[0].message.toStdString();
 }
 
+// A library that never answered is held back again when the trader admits it and it still does not.
 TEST_F(PluginLoaderTest, AdmittingTrustsOnlyAfterASuccessfulLoad) {
-    const QString bad = copyTo(QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, "user/bad.so");
-    const LoadedPlugin r = admitStudyPluginFile(StudyRegistry::instance(), bad);
-    EXPECT_FALSE(r.loaded);
-    EXPECT_FALSE(StudyTrust::instance().isTrusted(bad));
+    for (const char* from : {QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, QUORVANE_TEST_PLUGIN_HANG_INPUTS}) {
+        const QString bad = copyTo(from, "user/bad.so");
+        const LoadedPlugin r = admitStudyPluginFile(StudyRegistry::instance(), bad);
+        EXPECT_FALSE(r.loaded) << from;
+        EXPECT_FALSE(StudyTrust::instance().isTrusted(bad)) << from;
+    }
+    const QString stuck = StudyTrust::fileSha256(QUORVANE_TEST_PLUGIN_HANG_INPUTS);
+    EXPECT_EQ(StudyTrust::instance().quarantineReason(stuck),
+              "it did not answer within 5 s while listing its inputs");
     const QString good = copyTo(QUORVANE_TEST_PLUGIN_V1, "user/good.so");
     EXPECT_TRUE(admitStudyPluginFile(StudyRegistry::instance(), good).loaded);
     EXPECT_TRUE(StudyTrust::instance().isTrusted(good));
