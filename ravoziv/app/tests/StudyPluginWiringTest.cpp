@@ -228,29 +228,25 @@ TEST_F(StudyPluginWiringTest, APluginThatNeverAnswersIsHeldBackAndTheStartGoesOn
                 return true;
         return false;
     };
+    const auto namesBoth = [](const QString& cards) {
+        return cards.contains(
+                   QStringLiteral("hang inputs.so: quarantined: it did not answer within 5 s while listing its inputs")) &&
+               cards.contains(
+                   QStringLiteral("hang_describe.so: quarantined: it did not answer within 5 s while describing itself"));
+    };
 
     const QString first = start();
     EXPECT_TRUE(registered("test_plugin_scan")) << first.toStdString();
     EXPECT_FALSE(registered("test_plugin_hang_inputs"));
     EXPECT_FALSE(registered("test_plugin_hang_describe"));
-    EXPECT_TRUE(first.contains(QStringLiteral(
-        "hang inputs.so: quarantined: it did not answer within 5 s while listing its inputs")))
-        << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral(
-        "hang_describe.so: quarantined: it did not answer within 5 s while describing itself")))
-        << first.toStdString();
+    EXPECT_TRUE(namesBoth(first)) << first.toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("scan.so"))) << first.toStdString();
     EXPECT_EQ(reports.size(), 3u) << "each file was opened once";
 
     reports.clear();
     trust.resetForTest();
     const QString second = start();
-    EXPECT_TRUE(second.contains(QStringLiteral(
-        "hang inputs.so: quarantined: it did not answer within 5 s while listing its inputs")))
-        << second.toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral(
-        "hang_describe.so: quarantined: it did not answer within 5 s while describing itself")))
-        << second.toStdString();
+    EXPECT_TRUE(namesBoth(second)) << second.toStdString();
     ASSERT_EQ(reports.size(), 1u) << "only the good plug-in is opened again";
     EXPECT_TRUE(reports[0].path.endsWith(QStringLiteral("/scan.so")));
 
