@@ -193,17 +193,28 @@ void PluginStudy::compute(const BarSeries& series, size_t index, StudyOutput& ou
     PluginHealth& health = *m_shared->health;
     if (health.faulted.load())
         return;
-    health.computeStartMs.store(steadyClockMs());
-    health.computeFrame.store(guard::currentFrame());
+    PluginHealth::Compute* slot = nullptr;
+    const int64_t startMs = std::max<int64_t>(steadyClockMs(), 1);
+    for (PluginHealth::Compute& c : health.computes) {
+        int64_t idle = 0;
+        if (c.startMs.compare_exchange_strong(idle, startMs)) {
+            slot = &c;
+            break;
+        }
+    }
+    if (slot)
+        slot->frame.store(guard::currentFrame());
     guard::setCallTag(&health);
     struct PluginComputeEnd {
-        PluginHealth& h;
+        PluginHealth::Compute* slot;
         ~PluginComputeEnd() {
             guard::setCallTag(nullptr);
-            h.computeFrame.store(nullptr);
-            h.computeStartMs.store(0);
+            if (slot) {
+                slot->frame.store(nullptr);
+                slot->startMs.store(0);
+            }
         }
-    } end{health};
+    } end{slot};
 
     uint64_t faultCode = 0;
     if (!m_instance) {

@@ -48,6 +48,14 @@ std::shared_ptr<PluginHealth> loaderHealthOf(const QString& typeId) {
     return last;
 }
 
+// Whether a compute of the type is running now.
+bool loaderComputing(const PluginHealth& h) {
+    for (const PluginHealth::Compute& c : h.computes)
+        if (c.startMs.load() != 0)
+            return true;
+    return false;
+}
+
 class PluginLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -323,7 +331,7 @@ TEST_F(PluginLoaderTest, FaultsInCreateAndComputeSwitchTheTypeOffAndTheProcessGo
         auto health = loaderHealthOf(r.typeId);
         ASSERT_TRUE(health);
         EXPECT_EQ(health->faulted.load(), 1u);
-        EXPECT_EQ(health->computeStartMs.load(), 0);
+        EXPECT_FALSE(loaderComputing(*health));
         // Every study of that load stays dark, the second one included.
         mgr.computeAll(testkit::seriesOf(bars), true);
         EXPECT_TRUE(mgr.find(b)->output.subgraphs.empty());
@@ -383,9 +391,9 @@ TEST_F(PluginLoaderTest, ATypeItsComputeSwitchedOffIsToldOnceWithWhy) {
     const std::shared_ptr<PluginHealth> health = loaderHealthOf(spin.typeId);
     ASSERT_TRUE(health);
     faults.clear();
-    health->computeStartMs.store(steadyClockMs() - 500);
+    health->computes[0].startMs.store(steadyClockMs() - 500);
     EXPECT_EQ(dog.sweep(steadyClockMs()), 1);
-    health->computeStartMs.store(0);
+    health->computes[0].startMs.store(0);
     dog.sweep(steadyClockMs());
     EXPECT_EQ(wedged, 1);
     EXPECT_TRUE(faults.empty()) << "a wedged compute is told as wedged only";
@@ -441,6 +449,43 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     EXPECT_FALSE(mgr.find(ok)->output.subgraphs.empty());
 }
 
+// Two charts compute one plug-in type at once: the compute that wedges on a pool thread is ended
+// by the watchdog although the other chart's computes of the same type begin and end meanwhile.
+TEST_F(PluginLoaderTest, AWedgedComputeIsEndedWhileOtherComputesOfItsTypeComeAndGo) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN_WHEN_ONE, true);
+    ASSERT_TRUE(r.loaded) << r.message.toStdString();
+    const std::shared_ptr<PluginHealth> health = loaderHealthOf(r.typeId);
+    ASSERT_TRUE(health);
+    std::atomic<int> told{0};
+    // Its own thread waits an hour between sweeps: the sweep below is the only one.
+    PluginWatchdog dog(std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&) { ++told; });
+    const auto bars = std::make_shared<std::vector<Bar>>(loaderBars(50));
+    // Owned with the thread: a watchdog that never ends the compute leaves it spinning, and the
+    // test fails instead of hanging.
+    struct Wedged {
+        StudyManager manager;
+        std::atomic<bool> ended{false};
+    };
+    auto wedged = std::make_shared<Wedged>();
+    const uint64_t id = wedged->manager.add(r.typeId.toStdString());
+    wedged->manager.setInput(id, "length", InputValue::ofInt(1));
+    std::thread([wedged, bars] {
+        wedged->manager.computeAll(testkit::seriesOf(*bars), true);
+        wedged->ended = true;
+    }).detach();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaderComputing(*health); }, quorvane::testkit::kMustHappenMs));
+
+    StudyManager other;
+    const uint64_t fine = other.add(r.typeId.toStdString());
+    other.computeAll(testkit::seriesOf(*bars), true);
+    ASSERT_FALSE(other.find(fine)->output.subgraphs.empty()) << "the other chart's compute ended";
+
+    EXPECT_EQ(dog.sweep(steadyClockMs() + 1000), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wedged->ended.load(); }, quorvane::testkit::kMustHappenMs))
+        << "the wedged compute was never interrupted";
+    EXPECT_EQ(told.load(), 1);
+}
+
 // The machine's clock set back an hour while a compute is wedged: the watchdog still ends it once
 // past its limit, not an hour later with the chart held meanwhile.
 TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
@@ -458,7 +503,7 @@ TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
     // has spoken or the deadline has passed, so a watchdog that waits for the clock fails the
     // test instead of hanging it.
     std::thread machine([&] {
-        while (health->computeStartMs.load() == 0 && told.load() == 0)
+        while (!loaderComputing(*health) && told.load() == 0)
             std::this_thread::yield();
         const quorvane::testkit::MachineClockStep back(-3600000);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(quorvane::testkit::kMustHappenMs);
@@ -502,13 +547,13 @@ TEST_F(PluginLoaderTest, AComputeStillWedgedAtTheNextSweepIsReportedOnceAndOneTh
     };
     for (const Sweep& w : sweeps) {
         SCOPED_TRACE(w.name);
-        health->computeFrame.store(nullptr);
-        health->computeStartMs.store(now - w.startedAgoMs);
+        health->computes[0].frame.store(nullptr);
+        health->computes[0].startMs.store(now - w.startedAgoMs);
         EXPECT_EQ(dog.sweep(w.at), w.switchedOff);
         EXPECT_EQ(told.load(), w.toldSoFar);
     }
     EXPECT_EQ(health->faulted.load(), 1u);
-    health->computeStartMs.store(0);
+    health->computes[0].startMs.store(0);
 
     const LoadedPlugin healthy = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_V1, true);
     ASSERT_TRUE(healthy.loaded);

@@ -22,7 +22,7 @@
 // 1 v1, 2 v2, 3 crash in describe, 4 crash in create, 5 crash in compute, 6 spin in compute,
 // 7 write past the buffer, 8 wrong interface version, 9 claims the built-in "sma", 10 reads the
 // tape, 11 divides by zero in compute (SIGFPE), 12 never returns from inputs, 13 never returns from
-// describe with every signal blocked (nothing can interrupt it)
+// describe with every signal blocked (nothing can interrupt it), 14 spins in compute when its length is 1
 
 #ifndef PLUGIN_TYPE_ID
 #define PLUGIN_TYPE_ID "test_plugin_sma"
@@ -35,6 +35,17 @@ volatile int gSeven = 7;
 struct Instance {
     int calls = 0;
 };
+
+[[maybe_unused]] void spinForever() {
+    for (;;) {
+        gZero = gZero;
+#ifdef PLUGIN_SPIN_ENTERS_LIBC
+        // The thread sanitizer holds an asynchronous signal until the thread next enters the
+        // C library, which a bare loop never does; the loop stays wedged either way.
+        usleep(1000);
+#endif
+    }
+}
 } // namespace
 
 QUORVANE_STUDY_API int quorvane_study_v1_abi_version(void) {
@@ -70,12 +81,7 @@ QUORVANE_STUDY_API void quorvane_study_v1_describe(XqStudyDesc* desc) {
 
 QUORVANE_STUDY_API int quorvane_study_v1_inputs(XqInputSpec* out, int max) {
 #if PLUGIN_VARIANT == 12
-    for (;;) {
-        gZero = gZero;
-#ifdef PLUGIN_SPIN_ENTERS_LIBC
-        usleep(1000);
-#endif
-    }
+    spinForever();
 #endif
     if (max < 2)
         return 0;
@@ -112,14 +118,7 @@ QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries
 #if PLUGIN_VARIANT == 5
     *gNowhere = 1;
 #elif PLUGIN_VARIANT == 6
-    for (;;) {
-        gZero = gZero;
-#ifdef PLUGIN_SPIN_ENTERS_LIBC
-        // The thread sanitizer holds an asynchronous signal until the thread next enters the
-        // C library, which a bare loop never does; the loop stays wedged either way.
-        usleep(1000);
-#endif
-    }
+    spinForever();
 #elif PLUGIN_VARIANT == 11
     volatile int x = gSeven / gZero;
     (void)x;
@@ -132,6 +131,10 @@ QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries
         if (std::strcmp(inputs[i].key, "field") == 0)
             field = inputs[i].ival;
     }
+#if PLUGIN_VARIANT == 14
+    if (length == 1)
+        spinForever();
+#endif
     if (length < 1)
         length = 1;
     XqBuf out = api->subgraph(sink, "SMA", XQ_STYLE_LINE, 0xFF2196F3u, 1.5f);
