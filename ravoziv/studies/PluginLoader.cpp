@@ -154,11 +154,45 @@ struct PluginShared {
     std::shared_ptr<PluginHealth> health;
 };
 
+// A call into a study's library that the watchdog may end: it holds a compute slot of the type
+// for its length, and marks this thread's guarded calls as the type's.
+class PluginWatched {
+public:
+    explicit PluginWatched(PluginHealth& health) {
+        const int64_t startMs = std::max<int64_t>(steadyClockMs(), 1);
+        for (PluginHealth::Compute& c : health.computes) {
+            int64_t idle = 0;
+            if (c.startMs.compare_exchange_strong(idle, startMs)) {
+                m_slot = &c;
+                break;
+            }
+        }
+        if (m_slot)
+            m_slot->frame.store(guard::currentFrame());
+        guard::setCallTag(&health);
+    }
+    ~PluginWatched() {
+        guard::setCallTag(nullptr);
+        if (m_slot) {
+            m_slot->frame.store(nullptr);
+            m_slot->startMs.store(0);
+        }
+    }
+    PluginWatched(const PluginWatched&) = delete;
+    PluginWatched& operator=(const PluginWatched&) = delete;
+
+private:
+    PluginHealth::Compute* m_slot = nullptr;
+};
+
 class PluginStudy final : public Study {
 public:
     explicit PluginStudy(std::shared_ptr<const PluginShared> shared) : m_shared(std::move(shared)) {}
     ~PluginStudy() override {
         if (m_instance && !m_shared->health->faulted.load() && m_shared->fns.destroy) {
+            // Runs wherever the chart lets the study go, the GUI thread included: one that never
+            // returns is ended by the watchdog like a wedged compute.
+            const PluginWatched watched(*m_shared->health);
             uint64_t fault = 0;
             xq_guard_destroy(m_shared->fns.destroy, m_instance, &fault);
         }
@@ -193,28 +227,7 @@ void PluginStudy::compute(const BarSeries& series, size_t index, StudyOutput& ou
     PluginHealth& health = *m_shared->health;
     if (health.faulted.load())
         return;
-    PluginHealth::Compute* slot = nullptr;
-    const int64_t startMs = std::max<int64_t>(steadyClockMs(), 1);
-    for (PluginHealth::Compute& c : health.computes) {
-        int64_t idle = 0;
-        if (c.startMs.compare_exchange_strong(idle, startMs)) {
-            slot = &c;
-            break;
-        }
-    }
-    if (slot)
-        slot->frame.store(guard::currentFrame());
-    guard::setCallTag(&health);
-    struct PluginComputeEnd {
-        PluginHealth::Compute* slot;
-        ~PluginComputeEnd() {
-            guard::setCallTag(nullptr);
-            if (slot) {
-                slot->frame.store(nullptr);
-                slot->startMs.store(0);
-            }
-        }
-    } end{slot};
+    const PluginWatched watched(health);
 
     uint64_t faultCode = 0;
     if (!m_instance) {

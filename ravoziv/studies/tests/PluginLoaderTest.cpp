@@ -486,6 +486,34 @@ TEST_F(PluginLoaderTest, AWedgedComputeIsEndedWhileOtherComputesOfItsTypeComeAnd
     EXPECT_EQ(told.load(), 1);
 }
 
+// A chart lets go of a plug-in study (it was removed, or a recompute took its place) and the
+// library's destroy never returns: the watchdog ends it like a wedged compute, and the type is off.
+TEST_F(PluginLoaderTest, AWedgedDestroyIsEndedByTheWatchdog) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_HANG_DESTROY, true);
+    ASSERT_TRUE(r.loaded) << r.message.toStdString();
+    std::atomic<int> told{0};
+    PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
+                       [&](const std::string&) { ++told; });
+    // Owned with the thread, so a destroy nothing ends fails the test instead of hanging it.
+    struct Letting {
+        std::unique_ptr<StudyManager> manager = std::make_unique<StudyManager>();
+        std::atomic<bool> ended{false};
+    };
+    auto letting = std::make_shared<Letting>();
+    const uint64_t id = letting->manager->add(r.typeId.toStdString());
+    const auto bars = loaderBars(50);
+    letting->manager->computeAll(testkit::seriesOf(bars), true);
+    ASSERT_FALSE(letting->manager->find(id)->output.subgraphs.empty());
+    std::thread([letting] {
+        letting->manager.reset();
+        letting->ended = true;
+    }).detach();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return letting->ended.load(); }, quorvane::testkit::kMustHappenMs))
+        << "the destroy was never interrupted";
+    EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.load() == 1; }, quorvane::testkit::kMustHappenMs));
+}
+
 // The machine's clock set back an hour while a compute is wedged: the watchdog still ends it once
 // past its limit, not an hour later with the chart held meanwhile.
 TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {

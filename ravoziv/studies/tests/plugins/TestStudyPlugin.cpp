@@ -22,7 +22,8 @@
 // 1 v1, 2 v2, 3 crash in describe, 4 crash in create, 5 crash in compute, 6 spin in compute,
 // 7 write past the buffer, 8 wrong interface version, 9 claims the built-in "sma", 10 reads the
 // tape, 11 divides by zero in compute (SIGFPE), 12 never returns from inputs, 13 never returns from
-// describe with every signal blocked (nothing can interrupt it), 14 spins in compute when its length is 1
+// describe with every signal blocked (nothing can interrupt it), 14 spins in compute when its length is 1,
+// 15 spins in destroy
 
 #ifndef PLUGIN_TYPE_ID
 #define PLUGIN_TYPE_ID "test_plugin_sma"
@@ -109,7 +110,12 @@ QUORVANE_STUDY_API void* quorvane_study_v1_create(void) {
     return new Instance;
 }
 
-QUORVANE_STUDY_API void quorvane_study_v1_destroy(void* instance) { delete static_cast<Instance*>(instance); }
+QUORVANE_STUDY_API void quorvane_study_v1_destroy(void* instance) {
+#if PLUGIN_VARIANT == 15
+    spinForever();
+#endif
+    delete static_cast<Instance*>(instance);
+}
 
 QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries* series, uint64_t,
                                                   const XqInput* inputs, int count, XqSink* sink,
