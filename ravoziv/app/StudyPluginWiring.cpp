@@ -122,7 +122,12 @@ QString pluginWiringManagePath() {
 QString shownStudyPluginReason(const studies::LoadedPlugin& r) {
     if (r.reasonFormat.isEmpty())
         return r.message;
-    return studies::pluginReasonText(tr_(r.reasonFormat), r.reasonArgs);
+    QStringList args = r.reasonArgs;
+    // A file's held-back reason is one of the loader's own sentences, kept in English in the
+    // quarantine list; one that carries a path has no row and stays as written.
+    if (r.reasonFormat == QLatin1String(studies::kPluginHeld) && !args.isEmpty())
+        args[0] = tr_(args[0]);
+    return studies::pluginReasonText(tr_(r.reasonFormat), args);
 }
 
 void tellStudyPluginStartup(const studies::StudyTrust& trust, const std::vector<studies::LoadedPlugin>& reports) {

@@ -23,11 +23,13 @@
 #include <QtGlobal>
 
 #include <algorithm>
-
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -152,11 +154,45 @@ struct PluginShared {
     std::shared_ptr<PluginHealth> health;
 };
 
+// A call into a study's library that the watchdog may end: it holds a compute slot of the type
+// for its length, and marks this thread's guarded calls as the type's.
+class PluginWatched {
+public:
+    explicit PluginWatched(PluginHealth& health) {
+        const int64_t startMs = std::max<int64_t>(steadyClockMs(), 1);
+        for (PluginHealth::Compute& c : health.computes) {
+            int64_t idle = 0;
+            if (c.startMs.compare_exchange_strong(idle, startMs)) {
+                m_slot = &c;
+                break;
+            }
+        }
+        if (m_slot)
+            m_slot->frame.store(guard::currentFrame());
+        guard::setCallTag(&health);
+    }
+    ~PluginWatched() {
+        guard::setCallTag(nullptr);
+        if (m_slot) {
+            m_slot->frame.store(nullptr);
+            m_slot->startMs.store(0);
+        }
+    }
+    PluginWatched(const PluginWatched&) = delete;
+    PluginWatched& operator=(const PluginWatched&) = delete;
+
+private:
+    PluginHealth::Compute* m_slot = nullptr;
+};
+
 class PluginStudy final : public Study {
 public:
     explicit PluginStudy(std::shared_ptr<const PluginShared> shared) : m_shared(std::move(shared)) {}
     ~PluginStudy() override {
         if (m_instance && !m_shared->health->faulted.load() && m_shared->fns.destroy) {
+            // Runs wherever the chart lets the study go, the GUI thread included: one that never
+            // returns is ended by the watchdog like a wedged compute.
+            const PluginWatched watched(*m_shared->health);
             uint64_t fault = 0;
             xq_guard_destroy(m_shared->fns.destroy, m_instance, &fault);
         }
@@ -191,17 +227,7 @@ void PluginStudy::compute(const BarSeries& series, size_t index, StudyOutput& ou
     PluginHealth& health = *m_shared->health;
     if (health.faulted.load())
         return;
-    health.computeStartMs.store(steadyClockMs());
-    health.computeFrame.store(guard::currentFrame());
-    guard::setCallTag(&health);
-    struct PluginComputeEnd {
-        PluginHealth& h;
-        ~PluginComputeEnd() {
-            guard::setCallTag(nullptr);
-            h.computeFrame.store(nullptr);
-            h.computeStartMs.store(0);
-        }
-    } end{health};
+    const PluginWatched watched(health);
 
     uint64_t faultCode = 0;
     if (!m_instance) {
@@ -318,6 +344,106 @@ InputSpec pluginTranslateInput(const XqInputSpec& x, uint32_t& kind) {
     return s;
 }
 
+// --- asking a library what it is ----------------------------------------------------------
+
+// How long a library may take to give its version, its description and its inputs: a few lines
+// of code that return constants, so anything near this is a library that will never answer.
+constexpr std::chrono::milliseconds kPluginAnswerLimit{5000};
+// After the interrupt, how long the unwinding may take before the call is left where it is.
+constexpr std::chrono::milliseconds kPluginUnwindLimit{1000};
+
+// What the helper thread learns, owned jointly with it: a thread left stuck in the library keeps
+// it alive, so nothing it writes later lands in memory the loader has moved on from.
+struct PluginIntroduction {
+    enum Step : int { Version, Describe, Inputs };
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false; // under `lock`
+    bool answered = false; // the loader's verdict; the fields below are read only then
+    std::atomic<int> step{Version};
+    void* frame = nullptr; // under `lock`
+    bool abiFaulted = false;
+    bool describeFaulted = false;
+    bool inputsFaulted = false;
+    uint64_t fault = 0;
+    int version = 0;
+    XqStudyDesc desc{};
+    std::string typeId;
+    std::vector<XqInputSpec> specs;
+    int count = 0;
+};
+
+// Kept as the reason in the quarantine list, so each reads the same in the trader's language at
+// every later start.
+const char* pluginStuckReason(int step) {
+    return step == PluginIntroduction::Inputs ? "it did not answer within 5 s while listing its inputs"
+                                              : "it did not answer within 5 s while describing itself";
+}
+
+void pluginIntroduceSteps(PluginIntroduction& in, XqAbiVersionFn abi, const PluginFns& fns, bool complete) {
+    uint64_t fault = 0;
+    if (xq_guard_abi_version(abi, &in.version, &fault) != 0) {
+        in.abiFaulted = true;
+        in.fault = fault;
+        return;
+    }
+    if (in.version != QUORVANE_STUDY_ABI_VERSION || !complete)
+        return;
+    in.step.store(PluginIntroduction::Describe);
+    in.desc.size = sizeof in.desc;
+    if (xq_guard_describe(fns.describe, &in.desc, &fault) != 0) {
+        in.describeFaulted = true;
+        in.fault = fault;
+        return;
+    }
+    in.typeId = boundedPluginString(in.desc.type_id);
+    if (in.typeId.empty())
+        return;
+    in.step.store(PluginIntroduction::Inputs);
+    in.specs.resize(64);
+    for (XqInputSpec& spec : in.specs)
+        spec.size = sizeof(XqInputSpec);
+    if (xq_guard_inputs(fns.inputs, in.specs.data(), 64, &in.count, &fault) != 0)
+        in.inputsFaulted = true;
+}
+
+// Asks the library for its version, description and inputs on a thread of its own, so a library
+// that never answers costs the start its time limit instead of the terminal: past the limit the
+// guarded call is interrupted, and one that cannot be (it blocks signals, or is stuck in the
+// kernel) is left on its detached thread for the rest of the process. The library is never
+// unmapped, so that thread never runs into freed code.
+std::shared_ptr<const PluginIntroduction> pluginIntroduce(XqAbiVersionFn abi, const PluginFns& fns, bool complete) {
+    auto in = std::make_shared<PluginIntroduction>();
+    std::thread([in, abi, fns, complete] {
+        guard::setCallTag(in.get());
+        {
+            std::lock_guard lock(in->lock);
+            in->frame = guard::currentFrame();
+        }
+        pluginIntroduceSteps(*in, abi, fns, complete);
+        guard::setCallTag(nullptr);
+        {
+            std::lock_guard lock(in->lock);
+            in->finished = true;
+        }
+        in->ended.notify_all();
+    }).detach();
+    std::unique_lock lock(in->lock);
+    const auto done = [&in] { return in->finished; };
+    if (in->ended.wait_for(lock, kPluginAnswerLimit, done)) {
+        in->answered = true;
+        return in;
+    }
+    void* frame = in->frame;
+    lock.unlock();
+    if (frame)
+        guard::interrupt(frame, in.get());
+    lock.lock();
+    // Unwound or not, it did not answer in time; the wait only spares a thread when it can.
+    in->ended.wait_for(lock, kPluginUnwindLimit, done);
+    return in;
+}
+
 LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool replace, PluginSealed sealed) {
     LoadedPlugin r;
     r.path = path;
@@ -357,18 +483,6 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
         unload();
         return refuse("missing abi_version export");
     }
-    int version = 0;
-    uint64_t faultCode = 0;
-    if (xq_guard_abi_version(abi, &version, &faultCode) != 0) {
-        unload();
-        return refuse("abi_version faulted (SEH 0x%1)", {pluginFaultCode(faultCode)});
-    }
-    if (version != QUORVANE_STUDY_ABI_VERSION) {
-        qWarning("study plugin version mismatch: plugin=%d host=%d", version, QUORVANE_STUDY_ABI_VERSION);
-        unload();
-        return refuse("This plugin was built for a different app version and can't be loaded.");
-    }
-
     PluginFns fns;
     fns.describe = reinterpret_cast<XqDescribeFn>(dlsym(handle, "quorvane_study_v1_describe"));
     fns.inputs = reinterpret_cast<XqInputsFn>(dlsym(handle, "quorvane_study_v1_inputs"));
@@ -376,33 +490,50 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     fns.compute = reinterpret_cast<XqComputeFn>(dlsym(handle, "quorvane_study_v1_compute"));
     fns.destroy = reinterpret_cast<XqDestroyFn>(dlsym(handle, "quorvane_study_v1_destroy"));
     fns.shutdown = reinterpret_cast<XqShutdownFn>(dlsym(handle, "quorvane_study_v1_shutdown"));
-    if (!fns.describe || !fns.inputs || !fns.create || !fns.compute) {
+    const bool complete = fns.describe && fns.inputs && fns.create && fns.compute;
+
+    const std::shared_ptr<const PluginIntroduction> intro = pluginIntroduce(abi, fns, complete);
+    if (!intro->answered) {
+        // Held back for good, not only for this start: a library that wedges the loader once does
+        // so every time, and the trader says when it may try again (by trusting it again).
+        unload();
+        const QString why = QString::fromUtf8(pluginStuckReason(intro->step.load()));
+        StudyTrust::instance().quarantine(sealed.digest, why);
+        r.quarantined = true;
+        pluginReason(r, kPluginHeld, {why});
+        return r;
+    }
+    if (intro->abiFaulted) {
+        unload();
+        return refuse("abi_version faulted (SEH 0x%1)", {pluginFaultCode(intro->fault)});
+    }
+    if (intro->version != QUORVANE_STUDY_ABI_VERSION) {
+        qWarning("study plugin version mismatch: plugin=%d host=%d", intro->version, QUORVANE_STUDY_ABI_VERSION);
+        unload();
+        return refuse("This plugin was built for a different app version and can't be loaded.");
+    }
+    if (!complete) {
         unload();
         return refuse("missing required export(s)");
     }
-
-    XqStudyDesc desc{};
-    desc.size = sizeof desc;
-    if (xq_guard_describe(fns.describe, &desc, &faultCode) != 0) {
+    if (intro->describeFaulted) {
         unload();
-        return refuse("describe faulted (SEH 0x%1)", {pluginFaultCode(faultCode)});
+        return refuse("describe faulted (SEH 0x%1)", {pluginFaultCode(intro->fault)});
     }
-    const std::string typeId = boundedPluginString(desc.type_id);
+    const XqStudyDesc& desc = intro->desc;
+    const std::string& typeId = intro->typeId;
     const std::string displayName = boundedPluginString(desc.display_name);
     std::string category = boundedPluginString(desc.category);
     if (typeId.empty()) {
         unload();
         return refuse("empty type_id");
     }
-
-    std::vector<XqInputSpec> specs(64);
-    for (XqInputSpec& s : specs)
-        s.size = sizeof(XqInputSpec);
-    int count = 0;
-    if (xq_guard_inputs(fns.inputs, specs.data(), 64, &count, &faultCode) != 0) {
+    if (intro->inputsFaulted) {
         unload();
         return refuse("inputs faulted");
     }
+    const std::vector<XqInputSpec>& specs = intro->specs;
+    int count = intro->count;
     count = std::clamp(count, 0, 64);
 
     auto shared = std::make_shared<PluginShared>();

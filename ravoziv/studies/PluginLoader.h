@@ -62,13 +62,20 @@ struct PluginHealth {
     std::atomic<uint32_t> fault{0};
     // Set once the trader has been told of the fault (the watchdog tells).
     std::atomic<uint32_t> told{0};
-    // On the steady clock (0: idle): set back an hour, the wall clock would let a wedged compute
-    // hold the chart for that hour; set forward, it would switch off a healthy one mid-compute.
-    std::atomic<int64_t> computeStartMs{0};
     std::string typeId;
-    // The guard frame of the thread computing right now (null when idle), so the watchdog can
-    // interrupt a wedged compute on any thread.
-    std::atomic<void*> computeFrame{nullptr};
+    // One running compute of the type. Each compute has a slot of its own: with one start shared
+    // by all, a chart whose compute ends would clear the start of another that is wedged on a
+    // pool thread, and the watchdog would never see it.
+    struct Compute {
+        // On the steady clock (0: free): set back an hour, the wall clock would let a wedged
+        // compute hold the chart for that hour; set forward, it would switch off a healthy one.
+        std::atomic<int64_t> startMs{0};
+        // The guard frame of the computing thread, so the watchdog can interrupt it on any thread.
+        std::atomic<void*> frame{nullptr};
+    };
+    // Computes of one type at once beyond this many run unwatched.
+    static constexpr int kComputes = 16;
+    Compute computes[kComputes];
 };
 
 // A reason's fixed text (English or translated) with its values put in; at most two values.

@@ -50,16 +50,25 @@ int PluginWatchdog::sweep(int64_t nowMs) {
                 m_faulted(h->typeId, static_cast<PluginFault>(h->fault.load()));
             continue;
         }
-        const int64_t start = h->computeStartMs.load();
-        if (start <= 0 || nowMs - start <= m_limit.count())
+        bool wedged = false;
+        for (const PluginHealth::Compute& c : h->computes) {
+            const int64_t start = c.startMs.load();
+            wedged = wedged || (start > 0 && nowMs - start > m_limit.count());
+        }
+        if (!wedged)
             continue;
         if (h->faulted.exchange(1) != 0)
             continue; // switched off by its compute meanwhile: the next sweep tells
         h->fault.store(static_cast<uint32_t>(PluginFault::Wedged));
         h->told.store(1);
         ++switchedOff;
-        if (void* frame = h->computeFrame.load())
-            guard::interrupt(frame, h.get());
+        // Every compute of the type past the limit ends: the type is off for all of them.
+        for (const PluginHealth::Compute& c : h->computes) {
+            const int64_t start = c.startMs.load();
+            if (start > 0 && nowMs - start > m_limit.count())
+                if (void* frame = c.frame.load())
+                    guard::interrupt(frame, h.get());
+        }
         if (m_notify)
             m_notify(h->typeId);
     }

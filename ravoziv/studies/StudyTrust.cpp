@@ -131,12 +131,8 @@ void StudyTrust::load() {
     if (QFileInfo::exists(sentinel)) {
         const QJsonObject s = trustReadJson(sentinel);
         const QString digest = s.value(QStringLiteral("digest")).toString();
-        if (!digest.isEmpty()) {
-            m_quarantine.insert(digest,
-                                QStringLiteral("its last load never finished (the terminal stopped while opening %1)")
-                                    .arg(s.value(QStringLiteral("path")).toString()));
-            saveQuarantine();
-        }
+        quarantine(digest, QStringLiteral("its last load never finished (the terminal stopped while opening %1)")
+                               .arg(s.value(QStringLiteral("path")).toString()));
         QFile::remove(sentinel);
     }
 }
@@ -230,6 +226,13 @@ void StudyTrust::endLoad() {
     const QString sentinel = sidePath("plugin-load.sentinel");
     if (!sentinel.isEmpty())
         QFile::remove(sentinel);
+}
+
+void StudyTrust::quarantine(const QString& digest, const QString& reason) {
+    if (digest.isEmpty())
+        return;
+    m_quarantine.insert(digest, reason);
+    saveQuarantine();
 }
 
 QString StudyTrust::quarantineReason(const QString& digest) const { return m_quarantine.value(digest); }

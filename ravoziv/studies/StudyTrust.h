@@ -54,6 +54,8 @@ public:
     // The sentinel around opening and describing one library.
     void beginLoad(const QString& digest, const QString& path);
     void endLoad();
+    // Holds a digest back with its reason until the user trusts it again; kept on disk.
+    void quarantine(const QString& digest, const QString& reason);
     // Why a digest is held back, empty when it is not.
     QString quarantineReason(const QString& digest) const;
     QHash<QString, QString> quarantined() const { return m_quarantine; }

@@ -190,6 +190,79 @@ TEST_F(StudyPluginWiringTest, AStartSaysWhichPluginsDidNotLoadAndWhichWaitForTru
     trust.resetForTest();
 }
 
+// A plug-in that never answers while it is asked what it is (one spinning in its inputs step, one
+// asleep in describe with every signal blocked, so nothing can end it) costs the start a bounded
+// wait, not the terminal: the good plug-in beside them loads, the start completes, and a card
+// kept until read names each file with its reason. The next start on the same files holds them
+// back without running them again, until the trader trusts them again.
+TEST_F(StudyPluginWiringTest, APluginThatNeverAnswersIsHeldBackAndTheStartGoesOn) {
+    const QString folder = studies::defaultPluginDir();
+    const QString inputs = QDir(folder).filePath(QStringLiteral("hang inputs.so"));
+    const QString describe = QDir(folder).filePath(QStringLiteral("hang_describe.so"));
+    const QString good = QDir(folder).filePath(QStringLiteral("scan.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_HANG_INPUTS), inputs));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_HANG_DESCRIBE), describe));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_TEST_PLUGIN_SCAN), good));
+    studies::StudyTrust& trust = studies::StudyTrust::instance();
+    trust.setManifestDir(studies::StudyTrust::defaultManifestDir());
+    for (const QString& file : {inputs, describe, good})
+        ASSERT_TRUE(trust.trust(file).written);
+    trust.resetForTest();
+    std::vector<studies::LoadedPlugin> reports;
+    const auto start = [&] {
+        auto core = std::make_unique<AppCore>(&engine, &dispatcher);
+        buildPanelCatalog(*core);
+        menus::registerMenus(*core);
+        registerStudyPlugins(*core);
+        // Reports as the start made them, for the second start's check that nothing was opened.
+        studies::setPluginLoadHookForTest([&](const QString& path) { reports.push_back({path}); });
+        std::unique_ptr<ShellHost> w = testkit::makeShellWindow(core.get(), nullptr, true);
+        studies::setPluginLoadHookForTest({});
+        const QString cards = pluginWiringCardTexts();
+        w.reset();
+        return cards;
+    };
+    const auto registered = [](const char* typeId) {
+        for (const studies::StudyMeta& meta : studies::StudyRegistry::instance().catalog())
+            if (meta.typeId == typeId)
+                return true;
+        return false;
+    };
+    const auto namesBoth = [](const QString& cards) {
+        return cards.contains(
+                   QStringLiteral("hang inputs.so: quarantined: it did not answer within 5 s while listing its inputs")) &&
+               cards.contains(
+                   QStringLiteral("hang_describe.so: quarantined: it did not answer within 5 s while describing itself"));
+    };
+
+    const QString first = start();
+    EXPECT_TRUE(registered("test_plugin_scan")) << first.toStdString();
+    EXPECT_FALSE(registered("test_plugin_hang_inputs"));
+    EXPECT_FALSE(registered("test_plugin_hang_describe"));
+    EXPECT_TRUE(namesBoth(first)) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("scan.so"))) << first.toStdString();
+    EXPECT_EQ(reports.size(), 3u) << "each file was opened once";
+
+    reports.clear();
+    trust.resetForTest();
+    const QString second = start();
+    EXPECT_TRUE(namesBoth(second)) << second.toStdString();
+    ASSERT_EQ(reports.size(), 1u) << "only the good plug-in is opened again";
+    EXPECT_TRUE(reports[0].path.endsWith(QStringLiteral("/scan.so")));
+
+    // The reason kept in the quarantine list reads in the trader's language.
+    i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    trust.setManifestDir(studies::StudyTrust::defaultManifestDir());
+    const std::vector<studies::LoadedPlugin> held =
+        studies::loadStudyPlugins(studies::StudyRegistry::instance(), folder, true);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(shownStudyPluginReason(held[0]),
+              QString::fromUtf8("unter Quarantäne: es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben "
+                                "auflisten sollte"));
+    trust.resetForTest();
+}
+
 // The application's own folder is loaded without asking the trust list, unless others can change
 // it: then a file not yet trusted is held back for that, and the start names it with that reason
 // among the files not loaded, not only as one waiting for trust (trusting it would load what

@@ -35289,6 +35289,14 @@ covers listed companies — equities only</source>
         <source>Start (%1)</source>
         <translation>البداية (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>لم يستجب خلال 5 ث أثناء وصف نفسه</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>لم يستجب خلال 5 ث أثناء سرد مدخلاته</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

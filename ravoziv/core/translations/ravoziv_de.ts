@@ -34561,6 +34561,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Start (%1)</source>
         <translation>Start (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>es hat nicht innerhalb von 5 s geantwortet, als es sich beschreiben sollte</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben auflisten sollte</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

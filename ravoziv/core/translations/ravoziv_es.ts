@@ -34421,6 +34421,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Start (%1)</source>
         <translation>Inicio (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>no respondió en 5 s al describirse</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>no respondió en 5 s al enumerar sus entradas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

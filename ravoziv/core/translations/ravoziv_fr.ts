@@ -34609,6 +34609,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Start (%1)</source>
         <translation>Début (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>il n&apos;a pas répondu en 5 s en se décrivant</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>il n&apos;a pas répondu en 5 s en listant ses paramètres</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34573,6 +34573,14 @@ copre società quotate — solo azioni</translation>
         <source>Start (%1)</source>
         <translation>Inizio (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>non ha risposto entro 5 s mentre si descriveva</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>non ha risposto entro 5 s mentre elencava i suoi input</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34582,6 +34582,14 @@ covers listed companies — equities only</source>
         <source>Start (%1)</source>
         <translation>開始 (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>自己記述の処理で 5 秒以内に応答しませんでした</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>入力項目の一覧で 5 秒以内に応答しませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

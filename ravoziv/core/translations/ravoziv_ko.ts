@@ -34434,6 +34434,14 @@ covers listed companies — equities only</source>
         <source>Start (%1)</source>
         <translation>시작 (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>자신을 설명하는 중 5초 안에 응답하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>입력 항목을 나열하는 중 5초 안에 응답하지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

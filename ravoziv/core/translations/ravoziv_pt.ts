@@ -34609,6 +34609,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Start (%1)</source>
         <translation>Início (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>não respondeu em 5 s ao se descrever</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>não respondeu em 5 s ao listar suas entradas</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

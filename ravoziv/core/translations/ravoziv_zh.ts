@@ -34438,6 +34438,14 @@ covers listed companies — equities only</source>
         <source>Start (%1)</source>
         <translation>开始 (%1)</translation>
     </message>
+    <message>
+        <source>it did not answer within 5 s while describing itself</source>
+        <translation>描述自身时 5 秒内未响应</translation>
+    </message>
+    <message>
+        <source>it did not answer within 5 s while listing its inputs</source>
+        <translation>列出其输入项时 5 秒内未响应</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

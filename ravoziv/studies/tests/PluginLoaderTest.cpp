@@ -48,6 +48,14 @@ std::shared_ptr<PluginHealth> loaderHealthOf(const QString& typeId) {
     return last;
 }
 
+// Whether a compute of the type is running now.
+bool loaderComputing(const PluginHealth& h) {
+    for (const PluginHealth::Compute& c : h.computes)
+        if (c.startMs.load() != 0)
+            return true;
+    return false;
+}
+
 class PluginLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -292,11 +300,17 @@ TEST_F(PluginLoaderTest, ALoadThatNeverFinishedIsQuarantinedAtTheNextStart) {
     EXPECT_TRUE(reports[0].message.contains("never finished")) << reports[0].message.toStdString();
 }
 
+// A library that never answered is held back again when the trader admits it and it still does not.
 TEST_F(PluginLoaderTest, AdmittingTrustsOnlyAfterASuccessfulLoad) {
-    const QString bad = copyTo(QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, "user/bad.so");
-    const LoadedPlugin r = admitStudyPluginFile(StudyRegistry::instance(), bad);
-    EXPECT_FALSE(r.loaded);
-    EXPECT_FALSE(StudyTrust::instance().isTrusted(bad));
+    for (const char* from : {QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, QUORVANE_TEST_PLUGIN_HANG_INPUTS}) {
+        const QString bad = copyTo(from, "user/bad.so");
+        const LoadedPlugin r = admitStudyPluginFile(StudyRegistry::instance(), bad);
+        EXPECT_FALSE(r.loaded) << from;
+        EXPECT_FALSE(StudyTrust::instance().isTrusted(bad)) << from;
+    }
+    const QString stuck = StudyTrust::fileSha256(QUORVANE_TEST_PLUGIN_HANG_INPUTS);
+    EXPECT_EQ(StudyTrust::instance().quarantineReason(stuck),
+              "it did not answer within 5 s while listing its inputs");
     const QString good = copyTo(QUORVANE_TEST_PLUGIN_V1, "user/good.so");
     EXPECT_TRUE(admitStudyPluginFile(StudyRegistry::instance(), good).loaded);
     EXPECT_TRUE(StudyTrust::instance().isTrusted(good));
@@ -317,7 +331,7 @@ TEST_F(PluginLoaderTest, FaultsInCreateAndComputeSwitchTheTypeOffAndTheProcessGo
         auto health = loaderHealthOf(r.typeId);
         ASSERT_TRUE(health);
         EXPECT_EQ(health->faulted.load(), 1u);
-        EXPECT_EQ(health->computeStartMs.load(), 0);
+        EXPECT_FALSE(loaderComputing(*health));
         // Every study of that load stays dark, the second one included.
         mgr.computeAll(testkit::seriesOf(bars), true);
         EXPECT_TRUE(mgr.find(b)->output.subgraphs.empty());
@@ -377,9 +391,9 @@ TEST_F(PluginLoaderTest, ATypeItsComputeSwitchedOffIsToldOnceWithWhy) {
     const std::shared_ptr<PluginHealth> health = loaderHealthOf(spin.typeId);
     ASSERT_TRUE(health);
     faults.clear();
-    health->computeStartMs.store(steadyClockMs() - 500);
+    health->computes[0].startMs.store(steadyClockMs() - 500);
     EXPECT_EQ(dog.sweep(steadyClockMs()), 1);
-    health->computeStartMs.store(0);
+    health->computes[0].startMs.store(0);
     dog.sweep(steadyClockMs());
     EXPECT_EQ(wedged, 1);
     EXPECT_TRUE(faults.empty()) << "a wedged compute is told as wedged only";
@@ -435,6 +449,71 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     EXPECT_FALSE(mgr.find(ok)->output.subgraphs.empty());
 }
 
+// Two charts compute one plug-in type at once: the compute that wedges on a pool thread is ended
+// by the watchdog although the other chart's computes of the same type begin and end meanwhile.
+TEST_F(PluginLoaderTest, AWedgedComputeIsEndedWhileOtherComputesOfItsTypeComeAndGo) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN_WHEN_ONE, true);
+    ASSERT_TRUE(r.loaded) << r.message.toStdString();
+    const std::shared_ptr<PluginHealth> health = loaderHealthOf(r.typeId);
+    ASSERT_TRUE(health);
+    std::atomic<int> told{0};
+    // Its own thread waits an hour between sweeps: the sweep below is the only one.
+    PluginWatchdog dog(std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&) { ++told; });
+    const auto bars = std::make_shared<std::vector<Bar>>(loaderBars(50));
+    // Owned with the thread: a watchdog that never ends the compute leaves it spinning, and the
+    // test fails instead of hanging.
+    struct Wedged {
+        StudyManager manager;
+        std::atomic<bool> ended{false};
+    };
+    auto wedged = std::make_shared<Wedged>();
+    const uint64_t id = wedged->manager.add(r.typeId.toStdString());
+    wedged->manager.setInput(id, "length", InputValue::ofInt(1));
+    std::thread([wedged, bars] {
+        wedged->manager.computeAll(testkit::seriesOf(*bars), true);
+        wedged->ended = true;
+    }).detach();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaderComputing(*health); }, quorvane::testkit::kMustHappenMs));
+
+    StudyManager other;
+    const uint64_t fine = other.add(r.typeId.toStdString());
+    other.computeAll(testkit::seriesOf(*bars), true);
+    ASSERT_FALSE(other.find(fine)->output.subgraphs.empty()) << "the other chart's compute ended";
+
+    EXPECT_EQ(dog.sweep(steadyClockMs() + 1000), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wedged->ended.load(); }, quorvane::testkit::kMustHappenMs))
+        << "the wedged compute was never interrupted";
+    EXPECT_EQ(told.load(), 1);
+}
+
+// A chart lets go of a plug-in study (it was removed, or a recompute took its place) and the
+// library's destroy never returns: the watchdog ends it like a wedged compute, and the type is off.
+TEST_F(PluginLoaderTest, AWedgedDestroyIsEndedByTheWatchdog) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_HANG_DESTROY, true);
+    ASSERT_TRUE(r.loaded) << r.message.toStdString();
+    std::atomic<int> told{0};
+    PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
+                       [&](const std::string&) { ++told; });
+    // Owned with the thread, so a destroy nothing ends fails the test instead of hanging it.
+    struct Letting {
+        std::unique_ptr<StudyManager> manager = std::make_unique<StudyManager>();
+        std::atomic<bool> ended{false};
+    };
+    auto letting = std::make_shared<Letting>();
+    const uint64_t id = letting->manager->add(r.typeId.toStdString());
+    const auto bars = loaderBars(50);
+    letting->manager->computeAll(testkit::seriesOf(bars), true);
+    ASSERT_FALSE(letting->manager->find(id)->output.subgraphs.empty());
+    std::thread([letting] {
+        letting->manager.reset();
+        letting->ended = true;
+    }).detach();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return letting->ended.load(); }, quorvane::testkit::kMustHappenMs))
+        << "the destroy was never interrupted";
+    EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.load() == 1; }, quorvane::testkit::kMustHappenMs));
+}
+
 // The machine's clock set back an hour while a compute is wedged: the watchdog still ends it once
 // past its limit, not an hour later with the chart held meanwhile.
 TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
@@ -452,7 +531,7 @@ TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
     // has spoken or the deadline has passed, so a watchdog that waits for the clock fails the
     // test instead of hanging it.
     std::thread machine([&] {
-        while (health->computeStartMs.load() == 0 && told.load() == 0)
+        while (!loaderComputing(*health) && told.load() == 0)
             std::this_thread::yield();
         const quorvane::testkit::MachineClockStep back(-3600000);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(quorvane::testkit::kMustHappenMs);
@@ -496,13 +575,13 @@ TEST_F(PluginLoaderTest, AComputeStillWedgedAtTheNextSweepIsReportedOnceAndOneTh
     };
     for (const Sweep& w : sweeps) {
         SCOPED_TRACE(w.name);
-        health->computeFrame.store(nullptr);
-        health->computeStartMs.store(now - w.startedAgoMs);
+        health->computes[0].frame.store(nullptr);
+        health->computes[0].startMs.store(now - w.startedAgoMs);
         EXPECT_EQ(dog.sweep(w.at), w.switchedOff);
         EXPECT_EQ(told.load(), w.toldSoFar);
     }
     EXPECT_EQ(health->faulted.load(), 1u);
-    health->computeStartMs.store(0);
+    health->computes[0].startMs.store(0);
 
     const LoadedPlugin healthy = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_V1, true);
     ASSERT_TRUE(healthy.loaded);

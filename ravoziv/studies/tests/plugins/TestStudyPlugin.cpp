@@ -10,13 +10,20 @@
 #ifdef PLUGIN_SPIN_ENTERS_LIBC
 #include <unistd.h>
 #endif
+#if PLUGIN_VARIANT == 13
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
+#endif
 
 #ifndef PLUGIN_VARIANT
 #define PLUGIN_VARIANT 1
 #endif
 // 1 v1, 2 v2, 3 crash in describe, 4 crash in create, 5 crash in compute, 6 spin in compute,
 // 7 write past the buffer, 8 wrong interface version, 9 claims the built-in "sma", 10 reads the
-// tape, 11 divides by zero in compute (SIGFPE)
+// tape, 11 divides by zero in compute (SIGFPE), 12 never returns from inputs, 13 never returns from
+// describe with every signal blocked (nothing can interrupt it), 14 spins in compute when its length is 1,
+// 15 spins in destroy
 
 #ifndef PLUGIN_TYPE_ID
 #define PLUGIN_TYPE_ID "test_plugin_sma"
@@ -29,6 +36,17 @@ volatile int gSeven = 7;
 struct Instance {
     int calls = 0;
 };
+
+[[maybe_unused]] void spinForever() {
+    for (;;) {
+        gZero = gZero;
+#ifdef PLUGIN_SPIN_ENTERS_LIBC
+        // The thread sanitizer holds an asynchronous signal until the thread next enters the
+        // C library, which a bare loop never does; the loop stays wedged either way.
+        usleep(1000);
+#endif
+    }
+}
 } // namespace
 
 QUORVANE_STUDY_API int quorvane_study_v1_abi_version(void) {
@@ -42,6 +60,15 @@ QUORVANE_STUDY_API int quorvane_study_v1_abi_version(void) {
 QUORVANE_STUDY_API void quorvane_study_v1_describe(XqStudyDesc* desc) {
 #if PLUGIN_VARIANT == 3
     *gNowhere = 1;
+#elif PLUGIN_VARIANT == 13
+    // Sleeps rather than spins: it stays stuck for the life of the process without taking a core.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (;;) {
+        timespec nap{1, 0};
+        nanosleep(&nap, nullptr);
+    }
 #endif
 #if PLUGIN_VARIANT == 9
     desc->type_id = "sma";
@@ -54,6 +81,9 @@ QUORVANE_STUDY_API void quorvane_study_v1_describe(XqStudyDesc* desc) {
 }
 
 QUORVANE_STUDY_API int quorvane_study_v1_inputs(XqInputSpec* out, int max) {
+#if PLUGIN_VARIANT == 12
+    spinForever();
+#endif
     if (max < 2)
         return 0;
     out[0].type = XQ_IN_INT;
@@ -80,7 +110,12 @@ QUORVANE_STUDY_API void* quorvane_study_v1_create(void) {
     return new Instance;
 }
 
-QUORVANE_STUDY_API void quorvane_study_v1_destroy(void* instance) { delete static_cast<Instance*>(instance); }
+QUORVANE_STUDY_API void quorvane_study_v1_destroy(void* instance) {
+#if PLUGIN_VARIANT == 15
+    spinForever();
+#endif
+    delete static_cast<Instance*>(instance);
+}
 
 QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries* series, uint64_t,
                                                   const XqInput* inputs, int count, XqSink* sink,
@@ -89,14 +124,7 @@ QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries
 #if PLUGIN_VARIANT == 5
     *gNowhere = 1;
 #elif PLUGIN_VARIANT == 6
-    for (;;) {
-        gZero = gZero;
-#ifdef PLUGIN_SPIN_ENTERS_LIBC
-        // The thread sanitizer holds an asynchronous signal until the thread next enters the
-        // C library, which a bare loop never does; the loop stays wedged either way.
-        usleep(1000);
-#endif
-    }
+    spinForever();
 #elif PLUGIN_VARIANT == 11
     volatile int x = gSeven / gZero;
     (void)x;
@@ -109,6 +137,10 @@ QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries
         if (std::strcmp(inputs[i].key, "field") == 0)
             field = inputs[i].ival;
     }
+#if PLUGIN_VARIANT == 14
+    if (length == 1)
+        spinForever();
+#endif
     if (length < 1)
         length = 1;
     XqBuf out = api->subgraph(sink, "SMA", XQ_STYLE_LINE, 0xFF2196F3u, 1.5f);
