@@ -1162,17 +1162,26 @@ TEST(PaperState, FillsOfEarlierTradeDatesStayForConsumersThatCatchUp) {
     EXPECT_EQ(r.engine.fillsSince(0).size(), 1) << "only the last few dates are kept";
 }
 
-TEST(PaperState, ASecondRefusalReplacesTheSetAsideCopy) {
+// A newer build's book refused at one start, and again at a later one, is kept both times: the
+// second refusal took the first copy's name and the trader's first book was gone.
+TEST(PaperState, ASecondRefusalKeepsTheFirstSetAsideCopy) {
     StateDir d;
-    d.write("first");
+    const QByteArray first =
+        paperDoc({{"ver", 2}, {"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", 2}, {"avg", 7500.25}}}}});
+    const QByteArray second = paperDoc({{"ver", 2}, {"orders", QJsonArray{paperOrderRow(3, "NQ")}}});
+    d.write(first);
     {
         PaperTradingEngine e;
         e.enablePersistenceAt(d.file());
     }
-    d.write("second");
+    d.write(second);
     PaperTradingEngine e;
     e.enablePersistenceAt(d.file());
-    EXPECT_EQ(d.read(d.file() + ".rejected"), "second");
+    EXPECT_EQ(d.read(d.file() + ".rejected"), second) << "the newest refusal is where the log says";
+    const QDir folder = QFileInfo(d.file()).dir();
+    const QStringList older = folder.entryList({QStringLiteral("paper.json.rejected-*")}, QDir::Files);
+    ASSERT_EQ(older.size(), 1) << folder.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_EQ(d.read(folder.filePath(older.front())), first);
 }
 
 TEST(PaperState, ARefusedFileThatCannotBeSetAsideIsNeverOverwritten) {
