@@ -383,6 +383,52 @@ TEST_F(PaperEndToEndTest, AStopTheMarketGapsThroughFillsAtThePrintItMetAndSaysSo
     core.feed()->shutdown();
 }
 
+// The ladder's buy stop at 5010 with a bracket of 8 ticks each way, met by a print at 5015: the
+// legs are counted from the 5015 it filled at (target 5017, stop 5013), so the next print at
+// 5014 leaves the trade open. Counted from the trigger, the target sat at 5012, behind the fill,
+// and that print sold it there as a "target" three points under the entry.
+TEST_F(PaperEndToEndTest, ABracketedStopTheMarketGapsThroughCountsItsLegsFromTheFill) {
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-gap-bracket"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    ShellHost& window = *start->window;
+    PaperDesk* desk = start->desk;
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, start->docks, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    const QString es = QStringLiteral("ES");
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    const auto printed = [&](double price) {
+        print(price);
+        return WsGateway::waitFor([&] { return window.lastTradePrice(es) == price; }, 5000);
+    };
+    ASSERT_TRUE(printed(5000.00));
+
+    emit dom->stopOrderRequested(es, true, 1, 5010.00, 8, 8, 0.25);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+    ASSERT_TRUE(printed(5015.00));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 1; }, 5000));
+    EXPECT_DOUBLE_EQ(book.positionFor(es).averagePrice, 5015.00);
+    QList<double> legs;
+    for (const PaperOrder& o : dom->workingOrders())
+        legs << o.price;
+    EXPECT_EQ(legs, (QList<double>{5017.00, 5013.00})) << "target, then stop, 8 ticks from the fill";
+
+    ASSERT_TRUE(printed(5014.00));
+    EXPECT_EQ(book.positionFor(es).quantity, 1) << "a print between the legs fills neither";
+    EXPECT_DOUBLE_EQ(book.positionFor(es).realized, 0.0);
+    EXPECT_EQ(dom->workingOrders().size(), 2);
+
+    desk->ladderFlatten(es);
+    ASSERT_TRUE(printed(5014.25));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 0; }, 5000));
+    core.feed()->shutdown();
+}
+
 // The ladder on ES with a resting ES sell limit; the book also holds an NQ buy limit and a long
 // NQ position made elsewhere (a ticket, a second ladder). Turned to NQ, the ladder shows NQ's
 // order and position at once, before anything in NQ's book changes, and back on ES its own again.
