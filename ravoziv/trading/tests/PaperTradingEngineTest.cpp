@@ -421,6 +421,28 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_EQ(refused.size(), 3u);
          EXPECT_TRUE(PaperTradingEngine::refusalOf("AAPL").isEmpty());
      }},
+    // The ticket's buy stop at 7510 with a typed target of 7512, met by a gap to 7515: the target
+    // rests under the market. It is a sell limit the market has passed, so it fills at the next
+    // print it meets, never at its own 7512 with the market at 7514.
+    {"a typed target a gap carried the entry past fills at the market, never under it",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         ASSERT_NE(b.engine.submitAbs("ES", true, 1, 7510.0, false, true, 7512.0, 7505.0, 0.25), 0u);
+         b.engine.onLiveTrade("ES", 7515.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7515.0);
+         b.engine.onLiveTrade("ES", 7514.0);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_TRUE(b.fills[1].child);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7514.0);
+         EXPECT_DOUBLE_EQ(b.pos().realized, -1.0);
+         EXPECT_TRUE(b.orders().isEmpty()) << "the stop went with its target";
+         // A target the market had not reached when armed keeps its own price on a gap.
+         b.engine.submit("ES", true, 1, 0, true, 8, 8, 0.25); // fills 7514.125: target 7516.25
+         b.engine.onLiveTrade("ES", 7518.0);
+         ASSERT_EQ(b.fills.size(), 4u);
+         EXPECT_DOUBLE_EQ(b.fills[3].price, 7516.25);
+     }},
     {"a netted stop fills its current size and never flips the position",
      [](Book& b, PinnedClock&) {
          b.known();
