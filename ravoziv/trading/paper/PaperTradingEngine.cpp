@@ -103,7 +103,9 @@ bool PaperTradingEngine::symbolMatches(const QString& bookKey, const QString& pr
         return false;
     if (a == b)
         return true;
-    if (isCryptoSymbol(a) && isCryptoSymbol(b) && cryptoBaseAsset(a) == cryptoBaseAsset(b))
+    // Another listing of the same coin in the same currency; BTC-EUR's prints are no price of a
+    // BTCUSDT book, nor ETH-BTC's (0.035) of an ETHUSDT one.
+    if (sameCryptoMarket(a, b))
         return true;
     if (b.size() <= a.size() || !b.startsWith(a))
         return false;

@@ -252,12 +252,42 @@ const EdgeCase kPaperEdgeCases[] = {
              const char* print;
              bool match;
          };
-         const M rows[] = {{"ES", "ESZ5", true},   {"ES", "ESZ25", true}, {"ES", "ES5", true},
-                           {"ES", "ES25", true},   {"ES", "ESZ", false},  {"ES", "ESZ2025", false},
-                           {"ES", "ESZ5X", false}, {"ESZ5", "ES", false}, {"BTCUSDT", "BTC-PERP", true},
-                           {"es", "esz5", true},   {"", "ES", false}};
+         const M rows[] = {{"ES", "ESZ5", true},
+                           {"ES", "ESZ25", true},
+                           {"ES", "ES5", true},
+                           {"ES", "ES25", true},
+                           {"ES", "ESZ", false},
+                           {"ES", "ESZ2025", false},
+                           {"ES", "ESZ5X", false},
+                           {"ESZ5", "ES", false},
+                           {"BTCUSDT", "BTC-PERP", true},
+                           {"es", "esz5", true},
+                           {"", "ES", false},
+                           // The same coin in another currency is another price.
+                           {"BTCUSDT", "BTC-USD", true},
+                           {"BTC-PERP", "BTC-USDT-SWAP", true},
+                           {"BTCUSDT", "BTC-EUR", false},
+                           {"BTCUSDT", "BTCEUR", false},
+                           {"ETHUSDT", "ETH-BTC", false},
+                           {"ETH-BTC", "ETH/BTC", true}};
          for (const M& m : rows)
              EXPECT_EQ(PaperTradingEngine::symbolMatches(m.book, m.print), m.match) << m.book << " " << m.print;
+     }},
+    // Long ETHUSDT at 3000 with a sell stop at 2900, while ETH-BTC trades at 0.035 on the same
+    // tape: its print sold the long at 0.035, a loss of the whole position in a tick.
+    {"a print of the same coin in another currency neither marks nor fills the book",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("ETHUSDT", true, 1, 0, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("ETHUSDT", 3000.0);
+         ASSERT_EQ(b.pos("ETHUSDT").quantity, 1);
+         ASSERT_NE(b.engine.submitAbs("ETHUSDT", false, 1, 2900.0, false, true, 0, 0, 0.01), 0u);
+         b.engine.onLiveTrade("ETH-BTC", 0.035);
+         b.engine.onLiveTrade("ETH-EUR", 2750.0);
+         EXPECT_EQ(b.pos("ETHUSDT").quantity, 1);
+         EXPECT_DOUBLE_EQ(b.pos("ETHUSDT").markPrice, 3000.0);
+         EXPECT_EQ(b.orders("ETHUSDT").size(), 1);
+         b.engine.onLiveTrade("ETH-USD", 2899.0);
+         EXPECT_EQ(b.pos("ETHUSDT").quantity, 0) << "a dollar listing of the coin still reaches it";
      }},
     {"queue-aware limits need the queue at their price; no price tolerance",
      [](Book& b, PinnedClock&) {
