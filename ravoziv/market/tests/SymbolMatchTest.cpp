@@ -29,9 +29,9 @@ TEST(SymbolMatch, RootsTakeTheirContractsAndCryptoSymbolsTheirBaseAsset) {
         {"ES", "", false, false},
         {"BTC-USD", "BTCUSDT", true, true},
         {"BTC-USD", "ETHUSDT", false, false},
-        // A ladder on the dollar market takes no euro or bitcoin prints of the coin.
-        {"BTCUSDT", "BTC-EUR", true, false},
-        {"ETHUSDT", "ETH-BTC", true, false},
+        // The dollar market takes no euro or bitcoin prints of the coin.
+        {"BTCUSDT", "BTC-EUR", false, false},
+        {"ETHUSDT", "ETH-BTC", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tradeSymbolMatches(QString::fromLatin1(c.requested), QString::fromLatin1(c.candidate)), c.journal)
