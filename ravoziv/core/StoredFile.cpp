@@ -158,6 +158,15 @@ StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* 
     return StoredFileRead::Ok;
 }
 
+QString unusedRejectedName(const QString& path) {
+    const QString base =
+        path + QStringLiteral(".rejected-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + u'-' + QString::number(n);
+    return name;
+}
+
 QString keepUnreadableStoredText(const QString& name, const QByteArray& bytes) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))

@@ -66,6 +66,10 @@ private:
 // the sibling removed. The error is one sentence naming the path.
 bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QString* error);
 
+// A name beside `path` that no file holds yet for a refused copy of it to be kept under:
+// "<path>.rejected-<time>", with "-2", "-3"... after it when that one is taken.
+QString unusedRejectedName(const QString& path);
+
 // Keeps stored text of the trader's that this build cannot read (cut short, another version's
 // shape, a hand edit) unchanged in the data folder as "<name>.unreadable-<time>.json", before a
 // save writes its own reading over it. The file's path; empty when it could not be written.

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 
 namespace quorvane {
@@ -124,6 +125,30 @@ bool isCryptoSymbol(const QString& text) {
     if (asciiBaseAsset(text, &base) && asciiBaseAsset(base, &base))
         return knownBaseView(base);
     return knownCryptoBases().contains(cryptoBaseAsset(cryptoBaseAsset(text)));
+}
+
+QString cryptoQuoteCurrency(const QString& text) {
+    const QString u = text.trimmed().toUpper();
+    const auto separator = [](QChar c) {
+        return std::find(kSeparators.begin(), kSeparators.end(), c) != kSeparators.end();
+    };
+    // The base is always a prefix of the symbol; the quote is the first word after it.
+    QStringView rest = QStringView(u).mid(cryptoBaseAsset(u).size());
+    while (!rest.isEmpty() && separator(rest.front()))
+        rest = rest.mid(1);
+    qsizetype end = 0;
+    while (end < rest.size() && !separator(rest[end]))
+        ++end;
+    const QStringView quote = rest.left(end);
+    for (const char* dollar : {"", "USD", "USDT", "USDC", "BUSD", "PERP", "PERPETUAL"})
+        if (quote == QLatin1String(dollar))
+            return QStringLiteral("USD");
+    return quote.toString();
+}
+
+bool sameCryptoMarket(const QString& a, const QString& b) {
+    return isCryptoSymbol(a) && isCryptoSymbol(b) && cryptoBaseAsset(a) == cryptoBaseAsset(b) &&
+           cryptoQuoteCurrency(a) == cryptoQuoteCurrency(b);
 }
 
 QString canonicalUserSymbol(const QString& text) {

@@ -245,9 +245,8 @@ bool tradeSymbolMatches(const QString& wanted, const QString& traded) {
                 return true;
         }
     }
-    if (isCryptoSymbol(wanted) && isCryptoSymbol(traded))
-        return cryptoBaseAsset(wanted).compare(cryptoBaseAsset(traded), Qt::CaseInsensitive) == 0;
-    return false;
+    // The coin in another currency (BTC-EUR for BTCUSDT) prints another price.
+    return sameCryptoMarket(wanted, traded);
 }
 
 bool isFuturesSymbol(const QString& symbol) {

@@ -30,8 +30,7 @@ bool ladderSymbolMatches(const QString& ladderSymbol, const QString& feedSymbol)
         return false;
     if (feedSymbol == ladderSymbol)
         return true;
-    if (isCryptoSymbol(feedSymbol) && isCryptoSymbol(ladderSymbol) &&
-        cryptoBaseAsset(feedSymbol) == cryptoBaseAsset(ladderSymbol))
+    if (sameCryptoMarket(feedSymbol, ladderSymbol))
         return true;
     if (feedSymbol.size() <= ladderSymbol.size() || !feedSymbol.startsWith(ladderSymbol, Qt::CaseSensitive))
         return false;

@@ -81,6 +81,18 @@ protected:
             QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
                 .arg(price, 0, 'f', 2));
     }
+    // The feed started and following ES's trades on the gateway.
+    bool followingEs(AppCore& core) {
+        core.startHeadlessFeed();
+        return gateway.waitForConnections(1) &&
+               WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); },
+                                  5000);
+    }
+    // A print of ES at `price`, once the window has taken it.
+    bool printed(ShellHost& window, double price) {
+        print(price);
+        return WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ES")) == price; }, 5000);
+    }
     // Which of the long and short colours a table cell's text is drawn in: 1 long, -1 short.
     static int cellTone(const QImage& img, const QRect& r) {
         const auto near = [](const QColor& a, const QColor& b) {
@@ -342,18 +354,12 @@ TEST_F(PaperEndToEndTest, AStopTheMarketGapsThroughFillsAtThePrintItMetAndSaysSo
     ShellHost& window = *start->window;
     PaperDesk* desk = start->desk;
     core.symbolBus()->setSymbol(QStringLiteral("ES"));
-    core.startHeadlessFeed();
-    ASSERT_TRUE(gateway.waitForConnections(1));
-    ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    ASSERT_TRUE(followingEs(core));
     const QString es = QStringLiteral("ES");
     PaperTradingEngine& book = desk->ensurePaperEngine();
     QStatusBar* bar = window.findChild<QStatusBar*>();
     ASSERT_NE(bar, nullptr);
-    const auto printed = [&](double price) {
-        print(price);
-        return WsGateway::waitFor([&] { return window.lastTradePrice(es) == price; }, 5000);
-    };
+    const auto printed = [&](double price) { return this->printed(window, price); };
     // The book follows ES from its first order: a limit far below the market.
     ASSERT_NE(desk->ladderLimit(es, true, 1, 4000.00, 0, 0, 0.25, 0), 0u);
     ASSERT_TRUE(printed(5000.00));
@@ -379,6 +385,46 @@ TEST_F(PaperEndToEndTest, AStopTheMarketGapsThroughFillsAtThePrintItMetAndSaysSo
     // Flat again, so the journal holds no open trip for the next test.
     desk->ladderFlatten(es);
     ASSERT_TRUE(printed(3991.00));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 0; }, 5000));
+    core.feed()->shutdown();
+}
+
+// The ladder's buy stop at 5010 with a bracket of 8 ticks each way, met by a print at 5015: the
+// legs are counted from the 5015 it filled at (target 5017, stop 5013), so the next print at
+// 5014 leaves the trade open. Counted from the trigger, the target sat at 5012, behind the fill,
+// and that print sold it there as a "target" three points under the entry.
+TEST_F(PaperEndToEndTest, ABracketedStopTheMarketGapsThroughCountsItsLegsFromTheFill) {
+    const std::unique_ptr<LadderPaper> start = ladderPaper(QStringLiteral("e2e-gap-bracket"));
+    ASSERT_NE(start, nullptr);
+    AppCore& core = start->core;
+    ShellHost& window = *start->window;
+    PaperDesk* desk = start->desk;
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, start->docks, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+    ASSERT_TRUE(followingEs(core));
+    const QString es = QStringLiteral("ES");
+    PaperTradingEngine& book = desk->ensurePaperEngine();
+    const auto printed = [&](double price) { return this->printed(window, price); };
+    ASSERT_TRUE(printed(5000.00));
+
+    emit dom->stopOrderRequested(es, true, 1, 5010.00, 8, 8, 0.25);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+    ASSERT_TRUE(printed(5015.00));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 1; }, 5000));
+    EXPECT_DOUBLE_EQ(book.positionFor(es).averagePrice, 5015.00);
+    QList<double> legs;
+    for (const PaperOrder& o : dom->workingOrders())
+        legs << o.price;
+    EXPECT_EQ(legs, (QList<double>{5017.00, 5013.00})) << "target, then stop, 8 ticks from the fill";
+
+    ASSERT_TRUE(printed(5014.00));
+    EXPECT_EQ(book.positionFor(es).quantity, 1) << "a print between the legs fills neither";
+    EXPECT_DOUBLE_EQ(book.positionFor(es).realized, 0.0);
+    EXPECT_EQ(dom->workingOrders().size(), 2);
+
+    desk->ladderFlatten(es);
+    ASSERT_TRUE(printed(5014.25));
     ASSERT_TRUE(WsGateway::waitFor([&] { return book.positionFor(es).quantity == 0; }, 5000));
     core.feed()->shutdown();
 }

@@ -15,13 +15,23 @@ TEST(SymbolMatch, RootsTakeTheirContractsAndCryptoSymbolsTheirBaseAsset) {
         bool ladder;  // the ladder's rule (case-sensitive root)
     };
     const Case cases[] = {
-        {"ES", "ES", true, true},           {"ES", "es", true, false},
-        {"ES", "ESM6", true, true},         {"ES", "esm6", true, false},
-        {"ES", "ESZ25", true, true},        {"ES", "ES1", true, true},
-        {"ES", "ESZ", false, false},        {"ES", "ESH2026", false, false},
-        {"ES", "MES", false, false},        {"ES", "ESX5Z", false, false},
-        {"", "ES", false, false},           {"ES", "", false, false},
-        {"BTC-USD", "BTCUSDT", true, true}, {"BTC-USD", "ETHUSDT", false, false},
+        {"ES", "ES", true, true},
+        {"ES", "es", true, false},
+        {"ES", "ESM6", true, true},
+        {"ES", "esm6", true, false},
+        {"ES", "ESZ25", true, true},
+        {"ES", "ES1", true, true},
+        {"ES", "ESZ", false, false},
+        {"ES", "ESH2026", false, false},
+        {"ES", "MES", false, false},
+        {"ES", "ESX5Z", false, false},
+        {"", "ES", false, false},
+        {"ES", "", false, false},
+        {"BTC-USD", "BTCUSDT", true, true},
+        {"BTC-USD", "ETHUSDT", false, false},
+        // The dollar market takes no euro or bitcoin prints of the coin.
+        {"BTCUSDT", "BTC-EUR", false, false},
+        {"ETHUSDT", "ETH-BTC", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tradeSymbolMatches(QString::fromLatin1(c.requested), QString::fromLatin1(c.candidate)), c.journal)

@@ -3,7 +3,6 @@
 // always run outside it.
 #include "shell/commands/MidiDeck.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,11 +217,7 @@ bool MidiDeck::keepUnreadableFileAside() const {
         m_keepUnreadableFile = false;
         return true;
     }
-    const QString base =
-        path + QStringLiteral(".rejected-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = base;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = base + QLatin1Char('-') + QString::number(n);
+    const QString aside = unusedRejectedName(path);
     if (!QFile::rename(path, aside)) {
         logFormatted(LogLevel::Warn, "midi: could not keep the unreadable \"{}\" aside — it is left as it is",
                      mdText(path));

@@ -345,13 +345,9 @@ qulonglong PaperDesk::ladderMarket(const QString& symbol, bool buy, int qty, int
 
 qulonglong PaperDesk::ladderStop(const QString& symbol, bool buy, int qty, double stopPrice, int tpTicks, int slTicks,
                                  double tick) {
-    PaperTradingEngine& e = ensurePaperEngine();
-    // Tick distances become absolute legs measured from the trigger price.
-    const double t = e.tickFor(symbol.toUpper(), tick, stopPrice);
-    const double s = buy ? 1.0 : -1.0;
-    const double tp = tpTicks > 0 ? stopPrice + s * tpTicks * t : 0.0;
-    const double sl = slTicks > 0 ? stopPrice - s * slTicks * t : 0.0;
-    return e.submitAbs(symbol, buy, qty, stopPrice, false, true, tp, sl, t);
+    // The bracket's ticks are counted from where the stop fills: measured from the trigger, a
+    // stop the market gapped through had its target behind the fill, sold there at a loss.
+    return ensurePaperEngine().submitStop(symbol, buy, qty, stopPrice, tpTicks, slTicks, tick);
 }
 
 void PaperDesk::ladderFlatten(const QString& symbol) { ensurePaperEngine().flatten(symbol, 0.0); }

@@ -103,7 +103,9 @@ bool PaperTradingEngine::symbolMatches(const QString& bookKey, const QString& pr
         return false;
     if (a == b)
         return true;
-    if (isCryptoSymbol(a) && isCryptoSymbol(b) && cryptoBaseAsset(a) == cryptoBaseAsset(b))
+    // Another listing of the same coin in the same currency; BTC-EUR's prints are no price of a
+    // BTCUSDT book, nor ETH-BTC's (0.035) of an ETHUSDT one.
+    if (sameCryptoMarket(a, b))
         return true;
     if (b.size() <= a.size() || !b.startsWith(a))
         return false;
@@ -133,32 +135,44 @@ bool PaperTradingEngine::takesPrice(const QString& symbol, bool market, double p
     return market || (isMarketPriceOf(price, symbol));
 }
 
-uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks,
-                                    int slTicks, double tick, BracketMode mode) {
-    const QString key = symbol.toUpper();
-    if (qty < 1 || key.isEmpty())
-        return 0;
-    if (!takesPrice(key, market, price))
-        return 0;
-    if (refuses(key))
-        return 0;
+bool PaperTradingEngine::admits(const QString& key, int qty, bool market, double price) {
+    return qty >= 1 && !key.isEmpty() && takesPrice(key, market, price) && !refuses(key);
+}
+
+PaperTradingEngine::BracketSpec PaperTradingEngine::tickBracket(const QString& key, int tpTicks, int slTicks,
+                                                                double tick, double level, BracketMode mode) const {
     BracketSpec spec;
     spec.tpTicks = tpTicks;
     spec.slTicks = slTicks;
-    spec.tick = tickFor(key, tick, market ? 0.0 : price);
+    spec.tick = tickFor(key, tick, level);
     spec.mode = mode;
+    return spec;
+}
+
+uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks,
+                                    int slTicks, double tick, BracketMode mode) {
+    const QString key = symbol.toUpper();
+    if (!admits(key, qty, market, price))
+        return 0;
+    const BracketSpec spec = tickBracket(key, tpTicks, slTicks, tick, market ? 0.0 : price, mode);
     const bool bracket = tpTicks > 0 || slTicks > 0;
     return placeOrder(key, buy, qty, market ? 0.0 : price, market, false, tick, bracket ? &spec : nullptr, false);
+}
+
+uint64_t PaperTradingEngine::submitStop(const QString& symbol, bool buy, int qty, double stopPrice, int tpTicks,
+                                        int slTicks, double tick) {
+    const QString key = symbol.toUpper();
+    if (!admits(key, qty, false, stopPrice))
+        return 0;
+    const BracketSpec spec = tickBracket(key, tpTicks, slTicks, tick, stopPrice, BracketMode::Single);
+    const bool bracket = tpTicks > 0 || slTicks > 0;
+    return placeOrder(key, buy, qty, stopPrice, false, true, tick, bracket ? &spec : nullptr, true);
 }
 
 uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop,
                                        double tpAbs, double slAbs, double tick) {
     const QString key = symbol.toUpper();
-    if (qty < 1 || key.isEmpty())
-        return 0;
-    if (!takesPrice(key, market, price))
-        return 0;
-    if (refuses(key))
+    if (!admits(key, qty, market, price))
         return 0;
     // An exit the trader gave that is no price of the symbol (a share's stop-loss at -1) refuses
     // the order: placed without it, the position would stand unprotected with no word said.

@@ -70,6 +70,10 @@ public:
                     int slTicks = 0, double tick = 0.0, BracketMode mode = BracketMode::Single);
     uint64_t submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop, double tpAbs,
                        double slAbs, double tick = 0.0);
+    // A stop entry whose bracket is given in ticks: the legs are measured from the price the
+    // stop fills at, which a gap carries past its trigger.
+    uint64_t submitStop(const QString& symbol, bool buy, int qty, double stopPrice, int tpTicks, int slTicks,
+                        double tick = 0.0);
     // Whether the book can take an order in `symbol` at `price`: a market order needs none, a
     // limit or a stop a finite price the market trades at (below zero too for crude and the
     // other futures that went there; never 0, the "no price" of every field). Both entries
@@ -204,6 +208,10 @@ private:
     bool tapeFresh(const PaperPosition& pos) const;
     // True, after saying why, when the book refuses every order in `key`.
     bool refuses(const QString& key);
+    // Whether an entry of `qty` in `key` at `price` may be placed at all (refusals said).
+    bool admits(const QString& key, int qty, bool market, double price);
+    BracketSpec tickBracket(const QString& key, int tpTicks, int slTicks, double tick, double level,
+                            BracketMode mode) const;
     bool printReaches(const QString& key, const QString& printSymbol);
     QStringList routeKeys(const QString& printSymbol);
     uint64_t placeOrder(const QString& key, bool buy, int qty, double price, bool market, bool stop, double tick,

@@ -40,6 +40,7 @@ void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, dou
     const double tick = spec.tick > 0 ? spec.tick : 0.25;
 
     QList<PaperOrder>& list = m_orders[key];
+    const double mark = m_positions.value(key).markPrice;
     double stopPx = 0.0;
     double targetPx = 0.0;
     int placed = 0;
@@ -54,7 +55,10 @@ void PaperTradingEngine::spawnBracket(const QString& key, bool buy, int qty, dou
         o.bracketGroupId = gid;
         o.bracketChild = true;
         o.tick = tick;
-        o.sawPrint = true; // a target keeps its own price, never better
+        // A target keeps its own price, never better, on a print that gaps through it; one the
+        // market has already passed (a typed target behind a stop entry's gapped fill) is a
+        // limit taken at the next print it meets, never at its own price under the market.
+        o.sawPrint = stop || mark == 0 || !(o.buy ? px >= mark : px <= mark);
         o.placedMs = nowMs();
         list.append(o);
         if (stop)

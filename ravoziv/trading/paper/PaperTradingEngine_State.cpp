@@ -605,8 +605,11 @@ bool PaperTradingEngine::enablePersistence(const QString& id) {
 // only copy of it.
 bool PaperTradingEngine::setAsideRefusedFile(const QString& reason) {
     const QString aside = m_statePath + QStringLiteral(".rejected");
-    if (QFile::exists(aside))
-        QFile::remove(aside);
+    // An earlier refused book (a newer build's, one cut short) is the trader's positions and
+    // orders as they stood: it moves to a name of its own, never under this one.
+    const QFileInfo earlier(aside);
+    if (earlier.isFile() || earlier.isSymLink())
+        QFile::rename(aside, unusedRejectedName(m_statePath));
     const bool moved = QFile::rename(m_statePath, aside);
     logFormatted(LogLevel::Info, "paper: REJECTED saved state — {}", reason.toStdString());
     if (moved) {

@@ -252,12 +252,42 @@ const EdgeCase kPaperEdgeCases[] = {
              const char* print;
              bool match;
          };
-         const M rows[] = {{"ES", "ESZ5", true},   {"ES", "ESZ25", true}, {"ES", "ES5", true},
-                           {"ES", "ES25", true},   {"ES", "ESZ", false},  {"ES", "ESZ2025", false},
-                           {"ES", "ESZ5X", false}, {"ESZ5", "ES", false}, {"BTCUSDT", "BTC-PERP", true},
-                           {"es", "esz5", true},   {"", "ES", false}};
+         const M rows[] = {{"ES", "ESZ5", true},
+                           {"ES", "ESZ25", true},
+                           {"ES", "ES5", true},
+                           {"ES", "ES25", true},
+                           {"ES", "ESZ", false},
+                           {"ES", "ESZ2025", false},
+                           {"ES", "ESZ5X", false},
+                           {"ESZ5", "ES", false},
+                           {"BTCUSDT", "BTC-PERP", true},
+                           {"es", "esz5", true},
+                           {"", "ES", false},
+                           // The same coin in another currency is another price.
+                           {"BTCUSDT", "BTC-USD", true},
+                           {"BTC-PERP", "BTC-USDT-SWAP", true},
+                           {"BTCUSDT", "BTC-EUR", false},
+                           {"BTCUSDT", "BTCEUR", false},
+                           {"ETHUSDT", "ETH-BTC", false},
+                           {"ETH-BTC", "ETH/BTC", true}};
          for (const M& m : rows)
              EXPECT_EQ(PaperTradingEngine::symbolMatches(m.book, m.print), m.match) << m.book << " " << m.print;
+     }},
+    // Long ETHUSDT at 3000 with a sell stop at 2900, while ETH-BTC trades at 0.035 on the same
+    // tape: its print sold the long at 0.035, a loss of the whole position in a tick.
+    {"a print of the same coin in another currency neither marks nor fills the book",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("ETHUSDT", true, 1, 0, true, 0, 0, 0.01);
+         b.engine.onLiveTrade("ETHUSDT", 3000.0);
+         ASSERT_EQ(b.pos("ETHUSDT").quantity, 1);
+         ASSERT_NE(b.engine.submitAbs("ETHUSDT", false, 1, 2900.0, false, true, 0, 0, 0.01), 0u);
+         b.engine.onLiveTrade("ETH-BTC", 0.035);
+         b.engine.onLiveTrade("ETH-EUR", 2750.0);
+         EXPECT_EQ(b.pos("ETHUSDT").quantity, 1);
+         EXPECT_DOUBLE_EQ(b.pos("ETHUSDT").markPrice, 3000.0);
+         EXPECT_EQ(b.orders("ETHUSDT").size(), 1);
+         b.engine.onLiveTrade("ETH-USD", 2899.0);
+         EXPECT_EQ(b.pos("ETHUSDT").quantity, 0) << "a dollar listing of the coin still reaches it";
      }},
     {"queue-aware limits need the queue at their price; no price tolerance",
      [](Book& b, PinnedClock&) {
@@ -420,6 +450,28 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_EQ(b.pos("ESZ5").quantity, 1);
          EXPECT_EQ(refused.size(), 3u);
          EXPECT_TRUE(PaperTradingEngine::refusalOf("AAPL").isEmpty());
+     }},
+    // The ticket's buy stop at 7510 with a typed target of 7512, met by a gap to 7515: the target
+    // rests under the market. It is a sell limit the market has passed, so it fills at the next
+    // print it meets, never at its own 7512 with the market at 7514.
+    {"a typed target a gap carried the entry past fills at the market, never under it",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         ASSERT_NE(b.engine.submitAbs("ES", true, 1, 7510.0, false, true, 7512.0, 7505.0, 0.25), 0u);
+         b.engine.onLiveTrade("ES", 7515.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7515.0);
+         b.engine.onLiveTrade("ES", 7514.0);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_TRUE(b.fills[1].child);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7514.0);
+         EXPECT_DOUBLE_EQ(b.pos().realized, -1.0);
+         EXPECT_TRUE(b.orders().isEmpty()) << "the stop went with its target";
+         // A target the market had not reached when armed keeps its own price on a gap.
+         b.engine.submit("ES", true, 1, 0, true, 8, 8, 0.25); // fills 7514.125: target 7516.25
+         b.engine.onLiveTrade("ES", 7518.0);
+         ASSERT_EQ(b.fills.size(), 4u);
+         EXPECT_DOUBLE_EQ(b.fills[3].price, 7516.25);
      }},
     {"a netted stop fills its current size and never flips the position",
      [](Book& b, PinnedClock&) {
@@ -1162,17 +1214,26 @@ TEST(PaperState, FillsOfEarlierTradeDatesStayForConsumersThatCatchUp) {
     EXPECT_EQ(r.engine.fillsSince(0).size(), 1) << "only the last few dates are kept";
 }
 
-TEST(PaperState, ASecondRefusalReplacesTheSetAsideCopy) {
+// A newer build's book refused at one start, and again at a later one, is kept both times: the
+// second refusal took the first copy's name and the trader's first book was gone.
+TEST(PaperState, ASecondRefusalKeepsTheFirstSetAsideCopy) {
     StateDir d;
-    d.write("first");
+    const QByteArray first =
+        paperDoc({{"ver", 2}, {"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", 2}, {"avg", 7500.25}}}}});
+    const QByteArray second = paperDoc({{"ver", 2}, {"orders", QJsonArray{paperOrderRow(3, "NQ")}}});
+    d.write(first);
     {
         PaperTradingEngine e;
         e.enablePersistenceAt(d.file());
     }
-    d.write("second");
+    d.write(second);
     PaperTradingEngine e;
     e.enablePersistenceAt(d.file());
-    EXPECT_EQ(d.read(d.file() + ".rejected"), "second");
+    EXPECT_EQ(d.read(d.file() + ".rejected"), second) << "the newest refusal is where the log says";
+    const QDir folder = QFileInfo(d.file()).dir();
+    const QStringList older = folder.entryList({QStringLiteral("paper.json.rejected-*")}, QDir::Files);
+    ASSERT_EQ(older.size(), 1) << folder.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_EQ(d.read(folder.filePath(older.front())), first);
 }
 
 TEST(PaperState, ARefusedFileThatCannotBeSetAsideIsNeverOverwritten) {
