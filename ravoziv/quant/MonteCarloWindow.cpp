@@ -141,7 +141,7 @@ bool MonteCarloWindow::eventFilter(QObject* watched, QEvent* event) {
     return PerfPanel::eventFilter(watched, event);
 }
 
-int MonteCarloWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
+int MonteCarloWindow::stripHeight() const { return m_strip ? m_strip->height() : quantstrip::kStripHeight; }
 
 gbm::Params MonteCarloWindow::params() const {
     gbm::Params p;

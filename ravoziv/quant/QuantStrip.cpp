@@ -34,7 +34,7 @@ QHBoxLayout* addStrip(QWidget* window, const QString& styleSheet, int bodyMinHei
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* strip = new QWidget(window);
-    strip->setFixedHeight(28);
+    strip->setFixedHeight(kStripHeight);
     if (styleSheet.isEmpty())
         dense::applyParamStrip(strip);
     else

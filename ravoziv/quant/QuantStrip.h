@@ -23,6 +23,9 @@ class WrapRowLayout;
 
 namespace quorvane::quantstrip {
 
+// The parameter strip's height: the windows paint their header and body under it.
+constexpr int kStripHeight = 28;
+
 // Antialiased shapes and text over the whole rectangle filled with the colour.
 void beginPaint(QPainter& p, const QRect& rect, const QColor& fill);
 // The window's background is kBg wherever a child leaves it uncovered.

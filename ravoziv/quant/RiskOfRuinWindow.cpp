@@ -82,7 +82,7 @@ bool RiskOfRuinWindow::eventFilter(QObject* watched, QEvent* event) {
     return PerfPanel::eventFilter(watched, event);
 }
 
-int RiskOfRuinWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
+int RiskOfRuinWindow::stripHeight() const { return m_strip ? m_strip->height() : quantstrip::kStripHeight; }
 
 ruin::Edge RiskOfRuinWindow::edge() const {
     ruin::Edge e;
