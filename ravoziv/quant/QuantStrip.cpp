@@ -79,17 +79,6 @@ WrapRowLayout* addWrappingSimulatorStrip(QWidget* window) {
     return row;
 }
 
-void addLabelledField(WrapRowLayout* row, const QString& text, QWidget* field) {
-    auto* cell = new QWidget(row->parentWidget());
-    auto* pair = new QHBoxLayout(cell);
-    pair->setContentsMargins(0, 0, 0, 0);
-    pair->setSpacing(6);
-    pair->addWidget(new QLabel(text, cell));
-    field->setParent(cell);
-    pair->addWidget(field);
-    row->addWidget(cell);
-}
-
 void addLabel(QHBoxLayout* row, const QString& text) { row->addWidget(new QLabel(text, row->parentWidget())); }
 
 void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style) {

@@ -39,8 +39,6 @@ QHBoxLayout* addSimulatorStrip(QWidget* window);
 // A strip in the simulators' sheet whose controls wrap into further rows where the window is
 // narrow (a side column of the desk); its height follows its width and the body takes the rest.
 WrapRowLayout* addWrappingSimulatorStrip(QWidget* window);
-// A caption and its field, kept on one row of a wrapping strip.
-void addLabelledField(WrapRowLayout* row, const QString& text, QWidget* field);
 // The text is shown as given: callers pass it through the translation lookup.
 void addLabel(QHBoxLayout* row, const QString& text);
 void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style);

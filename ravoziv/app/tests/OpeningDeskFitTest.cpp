@@ -104,6 +104,12 @@ QString widerThan(QWidget* panel, int room) {
 
 QRect placeIn(QWidget* w, QWidget* window) { return {w->mapTo(window, QPoint(0, 0)), w->size()}; }
 
+// The scroll area a dock shows its panel in (none while its panel waits to be built).
+QScrollArea* scrollOf(ads::CDockWidget* dock) {
+    QWidget* body = dock->widget();
+    return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget()) : nullptr;
+}
+
 class OpeningDeskFitTest : public ::testing::TestWithParam<const char*> {
 protected:
     // The faces and style a trader's terminal starts with.
@@ -186,9 +192,7 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
     int panels = 0;
     for (ads::CDockWidget* dock : desk.window()->findChildren<ads::CDockWidget*>()) {
         QWidget* body = dock->widget();
-        auto* scroll =
-            body ? qobject_cast<QScrollArea*>(body->parentWidget() ? body->parentWidget()->parentWidget() : nullptr)
-                 : nullptr;
+        QScrollArea* scroll = scrollOf(dock);
         if (!dock->isVisible() || !scroll)
             continue;
         ++panels;
@@ -209,11 +213,6 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
 // behind the dock's sideways scroll (or, joined to the column, widened it over the chart).
 TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
     OpeningDesk desk(QString::fromLatin1(GetParam()));
-    const auto scrollOf = [](ads::CDockWidget* dock) {
-        QWidget* body = dock->widget();
-        return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())
-                                            : nullptr;
-    };
     const ads::CDockAreaWidget* column = nullptr;
     int columnWidth = 0;
     for (const char* command :
@@ -285,11 +284,6 @@ QAction* addPanelEntry(QWidget* window, const char* english) {
 // hold it; Auto S/R's one parameter row held its column to 564 px.
 TEST_P(OpeningDeskFitTest, RightColumnPanelsFromTheAddPanelMenuOpenAtTheRightEdge) {
     OpeningDesk desk(QString::fromLatin1(GetParam()));
-    const auto scrollOf = [](ads::CDockWidget* dock) {
-        QWidget* body = dock->widget();
-        return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())
-                                            : nullptr;
-    };
     auto* manager = desk.window()->findChild<ads::CDockManager*>();
     ASSERT_NE(manager, nullptr);
     for (const auto& [entry, name] : {std::pair{"&Market Clock", "market-clock-panel"},

@@ -17,8 +17,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QFontMetrics>
 #include <QPainter>
@@ -83,16 +81,6 @@ void IndicatorWindow::buildUi() {
     auto* row = new WrapRowLayout(6, 2);
     row->setContentsMargins(8, 3, 8, 3);
     m_strip->setLayout(row);
-    const auto addField = [&](const QString& caption, QWidget* field) {
-        auto* cell = new QWidget(m_strip);
-        auto* pair = new QHBoxLayout(cell);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(6);
-        pair->addWidget(new QLabel(caption, cell));
-        field->setParent(cell);
-        pair->addWidget(field);
-        row->addWidget(cell);
-    };
     m_symbolEdit = new QLineEdit(m_symbol, m_strip);
     m_symbolEdit->setMaxLength(8);
     m_symbolEdit->setFixedWidth(60);
@@ -100,7 +88,7 @@ void IndicatorWindow::buildUi() {
         connect(m_symbolEdit, &QLineEdit::editingFinished, this, &IndicatorWindow::onSymbolEdited);
     else
         connect(m_symbolEdit, &QLineEdit::editingFinished, this, &IndicatorWindow::onParamsChanged);
-    addField(QStringLiteral("SYM"), m_symbolEdit);
+    row->addLabelledField(QStringLiteral("SYM"), m_symbolEdit);
     for (const Param& p : m_params) {
         QWidget* input = nullptr;
         if (p.kind == ParamKind::Choice) {
@@ -128,7 +116,7 @@ void IndicatorWindow::buildUi() {
             input = box;
         }
         input->setFixedWidth(p.width);
-        addField(p.caption, input);
+        row->addLabelledField(p.caption, input);
         m_inputs << input;
     }
     outer->addWidget(m_strip, 0);
