@@ -143,7 +143,10 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
                                      {tr_("PER 1% SPY"), figure(per1), betaSignColour(per1)}};
     if (!m_unknown.isEmpty())
         fields.append({tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning});
-    const int h = dense::securityHeader(p, w, title, QString(), fields, status.text, status.colour);
+    // Every figure of the book's exposure shows: in the desk's right column the last ones go on a
+    // second line.
+    const int h = dense::securityHeader(p, w, title, QString(), fields, status.text, status.colour, QString(), false,
+                                        true);
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
     // The value stands under its key where the column has no room for both on a line.
     QString neutralize = tr_("SPY reference unavailable");

@@ -1,5 +1,7 @@
 #include "WrapRowLayout.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QStyle>
 #include <QWidget>
 
@@ -132,6 +134,17 @@ int WrapRowLayout::place(const QRect& r, bool apply) const {
         rowH = std::max(rowH, s.height());
     }
     return y + rowH + m.bottom() - r.top();
+}
+
+void WrapRowLayout::addLabelledField(const QString& caption, QWidget* field) {
+    auto* cell = new QWidget(parentWidget());
+    auto* pair = new QHBoxLayout(cell);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(6);
+    pair->addWidget(new QLabel(caption, cell));
+    field->setParent(cell);
+    pair->addWidget(field);
+    addWidget(cell);
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QString>
 
 namespace quorvane {
 
@@ -21,6 +22,10 @@ public:
     void setGeometry(const QRect& rect) override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+
+    // A caption and its field kept together on one row, in a cell of the layout's widget: a
+    // wrap never parts a label from the field it names.
+    void addLabelledField(const QString& caption, QWidget* field);
 
     // Moves the last visible item to the right edge of its row when it has room there.
     bool pinLastRight = false;

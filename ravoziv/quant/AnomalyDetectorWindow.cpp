@@ -132,11 +132,11 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor colour;
     const QString text = status(&colour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int H = dense::securityHeader(p, width, tr_("ANOMALY DETECTOR"), m_symbol, fields(), text, colour);
     p.restore();
     if (!m_scan.hasData) {
-        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), emptyText(), true);
+        dense::honestEmpty(p, QRect(QPoint(0, H + quantstrip::kStripHeight), rect.bottomRight()), emptyText(), true);
         return;
     }
     const std::vector<double>& closes = m_kept.closes;
@@ -160,7 +160,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(cell(334, width - 15, B2), Qt::AlignRight | Qt::AlignVCenter, tr_("VOLUME"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, B2 + 14, width - 10, B2 + 14);
-    const int rowsBottom = H + 28 + int(std::floor(0.62 * (height - 1 - H - 44)));
+    const int rowsBottom = H + quantstrip::kStripHeight + int(std::floor(0.62 * (height - 1 - H - 44)));
     int y = B2 + 16;
     if (m_scan.flags.empty()) {
         QFont calm = p.font();

@@ -171,11 +171,11 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{tr_("SPREAD Z"), numtext::number(z, 'f', 2), zColour};
     }
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int headerH = dense::securityHeader(p, w, tr_("COINTEGRATION"), QStringLiteral("%1 / %2").arg(m_a, m_b),
                                               fields, status, statusColour);
     p.restore();
-    const int H = headerH + 28;
+    const int H = headerH + quantstrip::kStripHeight;
     if (!m_hasResult) {
         dense::honestEmpty(p, QRect(QPoint(16, H), QPoint(w - 17, h - 18)), emptyText(), true);
         return;

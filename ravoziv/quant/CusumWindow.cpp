@@ -145,10 +145,10 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor colour;
     const QString text = status(&colour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int hh = dense::panelHeader(p, width, tr_("CUSUM CHANGE POINTS"), text, colour, QString(), false);
     p.restore();
-    const int v = 28 + hh;
+    const int v = quantstrip::kStripHeight + hh;
     if (m_run.plus.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, v), QPoint(width - 1, height - 1)),
                            quantnotes::withDroppedBars(tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"),

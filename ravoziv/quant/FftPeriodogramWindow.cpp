@@ -122,7 +122,7 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor statusColour;
     const QString text = status(&statusColour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int h = dense::panelHeader(p, width, tr_("FFT PERIODOGRAM"), text, statusColour);
     p.restore();
     const periodogram::Spectrum& s = m_spectrum;
@@ -131,7 +131,7 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
         // more bars: the trader is told there is nothing to find rather than to keep waiting.
         const QString note = m_still ? tr_("%1 has not moved: no cycle to find").arg(m_symbol)
                                      : tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…");
-        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), quantnotes::withDroppedBars(note, m_dropped),
+        dense::honestEmpty(p, QRect(QPoint(0, h + quantstrip::kStripHeight), rect.bottomRight()), quantnotes::withDroppedBars(note, m_dropped),
                            true);
         return;
     }

@@ -235,13 +235,13 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{QStringLiteral("CRIT"), numtext::number(m_crit, 'f', 2), QColor()}
                << dense::HeaderField{tr_("BEST LAG"), QString::number(bestLag()), QColor()};
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int Hh = dense::securityHeader(p, W, tr_("GRANGER CAUSALITY"), QStringLiteral("%1 / %2").arg(m_x, m_y),
                                          fields, subtitle, m_hasResult ? m_messageColour : kTextMuted);
     p.restore();
     if (!m_hasResult) {
         dense::honestEmpty(
-            p, QRect(QPoint(rect.left() + 16, rect.top() + Hh + 28), QPoint(rect.right() - 16, rect.bottom() - 17)),
+            p, QRect(QPoint(rect.left() + 16, rect.top() + Hh + quantstrip::kStripHeight), QPoint(rect.right() - 16, rect.bottom() - 17)),
             emptyText(), true);
         return;
     }

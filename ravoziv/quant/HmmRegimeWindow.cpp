@@ -125,11 +125,11 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor colour;
     const QString text = status(&colour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int h = dense::panelHeader(p, width, tr_("HMM REGIME"), text, colour, QString(), false);
     p.restore();
     if (m_states.size() < 2 || m_closes.empty()) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
+        dense::honestEmpty(p, QRect(QPoint(0, h + quantstrip::kStripHeight), rect.bottomRight()),
                            quantnotes::withDroppedBars(tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"),
                                                        m_dropped),
                            true);

@@ -168,11 +168,11 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{tr_("SPREAD Z"), numtext::number(m_z, 'f', 2), zColour}
                << dense::HeaderField{tr_("t-STAT"), numtext::number(m_t, 'f', 2), QColor()};
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int headerH = dense::securityHeader(p, w, tr_("KALMAN HEDGE"), QStringLiteral("%1 / %2").arg(m_a, m_b),
                                               fields, status, statusColour);
     p.restore();
-    const int H = headerH + 28;
+    const int H = headerH + quantstrip::kStripHeight;
     if (!m_hasResult) {
         dense::honestEmpty(p, QRect(QPoint(10, H), QPoint(w - 11, h - 18)), m_message, true);
         return;

@@ -103,14 +103,14 @@ void MonteCarloWindow::buildUi() {
         s->setDecimals(2);
         s->setRange(lo, hi);
         s->setValue(value);
-        quantstrip::addLabelledField(row, label, s);
+        row->addLabelledField(label, s);
         return s;
     };
     const auto ispin = [&](const QString& label, int lo, int hi, int value) {
         auto* s = new CountSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);
-        quantstrip::addLabelledField(row, label, s);
+        row->addLabelledField(label, s);
         return s;
     };
     // A coin trades far under a cent (0.0000000015): its spot and barrier take its own digits.
@@ -119,7 +119,7 @@ void MonteCarloWindow::buildUi() {
         s->setRange(kMcFinestPrice, 1000000);
         s->setValue(value);
         s->fitStep(value);
-        quantstrip::addLabelledField(row, label, s);
+        row->addLabelledField(label, s);
         return s;
     };
     m_spot = price(tr_("SPOT"), 100);
@@ -141,7 +141,7 @@ bool MonteCarloWindow::eventFilter(QObject* watched, QEvent* event) {
     return PerfPanel::eventFilter(watched, event);
 }
 
-int MonteCarloWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
+int MonteCarloWindow::stripHeight() const { return m_strip ? m_strip->height() : quantstrip::kStripHeight; }
 
 gbm::Params MonteCarloWindow::params() const {
     gbm::Params p;

@@ -34,7 +34,7 @@ QHBoxLayout* addStrip(QWidget* window, const QString& styleSheet, int bodyMinHei
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* strip = new QWidget(window);
-    strip->setFixedHeight(28);
+    strip->setFixedHeight(kStripHeight);
     if (styleSheet.isEmpty())
         dense::applyParamStrip(strip);
     else
@@ -77,17 +77,6 @@ WrapRowLayout* addWrappingSimulatorStrip(QWidget* window) {
     layout->addWidget(strip);
     layout->addStretch(1);
     return row;
-}
-
-void addLabelledField(WrapRowLayout* row, const QString& text, QWidget* field) {
-    auto* cell = new QWidget(row->parentWidget());
-    auto* pair = new QHBoxLayout(cell);
-    pair->setContentsMargins(0, 0, 0, 0);
-    pair->setSpacing(6);
-    pair->addWidget(new QLabel(text, cell));
-    field->setParent(cell);
-    pair->addWidget(field);
-    row->addWidget(cell);
 }
 
 void addLabel(QHBoxLayout* row, const QString& text) { row->addWidget(new QLabel(text, row->parentWidget())); }

@@ -23,6 +23,9 @@ class WrapRowLayout;
 
 namespace quorvane::quantstrip {
 
+// The parameter strip's height: the windows paint their header and body under it.
+constexpr int kStripHeight = 28;
+
 // Antialiased shapes and text over the whole rectangle filled with the colour.
 void beginPaint(QPainter& p, const QRect& rect, const QColor& fill);
 // The window's background is kBg wherever a child leaves it uncovered.
@@ -36,8 +39,6 @@ QHBoxLayout* addSimulatorStrip(QWidget* window);
 // A strip in the simulators' sheet whose controls wrap into further rows where the window is
 // narrow (a side column of the desk); its height follows its width and the body takes the rest.
 WrapRowLayout* addWrappingSimulatorStrip(QWidget* window);
-// A caption and its field, kept on one row of a wrapping strip.
-void addLabelledField(WrapRowLayout* row, const QString& text, QWidget* field);
 // The text is shown as given: callers pass it through the translation lookup.
 void addLabel(QHBoxLayout* row, const QString& text);
 void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style);

@@ -153,11 +153,11 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
                                      pct > 80 ? kShort : QColor()};
     }
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int h = dense::securityHeader(p, width, tr_("MARKET REGIME"), m_symbol, fields, text, statusColour);
     p.restore();
     if (!data) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), emptyText(), true);
+        dense::honestEmpty(p, QRect(QPoint(0, h + quantstrip::kStripHeight), rect.bottomRight()), emptyText(), true);
         return;
     }
     const int avail = height - (h + 34);

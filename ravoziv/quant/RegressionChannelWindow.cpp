@@ -122,12 +122,12 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor subColour;
     const QString sub = subtitle(&subColour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     dense::panelHeader(p, W, tr_("REGRESSION CHANNEL"), sub, subColour);
     p.restore();
     const int Hh = 22;
     if (m_closes.empty()) {
-        dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
+        dense::honestEmpty(p, QRect(QPoint(0, Hh + quantstrip::kStripHeight), QPoint(W - 1, H - 1)),
                            tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"), true);
         return;
     }

@@ -55,7 +55,7 @@ void RiskOfRuinWindow::buildUi() {
         s->setSingleStep(1);
         s->setValue(value);
         connect(s, &QDoubleSpinBox::valueChanged, this, &RiskOfRuinWindow::recompute);
-        quantstrip::addLabelledField(row, label, s);
+        row->addLabelledField(label, s);
         return s;
     };
     m_winRate = dspin(tr_("WIN%"), 1, 99, 55);
@@ -68,7 +68,7 @@ void RiskOfRuinWindow::buildUi() {
     m_horizon->setSingleStep(100);
     m_horizon->setValue(1000);
     connect(m_horizon, &QSpinBox::valueChanged, this, &RiskOfRuinWindow::recompute);
-    quantstrip::addLabelledField(row, tr_("HORIZON"), m_horizon);
+    row->addLabelledField(tr_("HORIZON"), m_horizon);
     auto* resim = new QPushButton(QStringLiteral("RE-SIM"), m_strip);
     resim->setFixedHeight(20);
     connect(resim, &QPushButton::clicked, this, &RiskOfRuinWindow::simulate);
@@ -82,7 +82,7 @@ bool RiskOfRuinWindow::eventFilter(QObject* watched, QEvent* event) {
     return PerfPanel::eventFilter(watched, event);
 }
 
-int RiskOfRuinWindow::stripHeight() const { return m_strip ? m_strip->height() : 28; }
+int RiskOfRuinWindow::stripHeight() const { return m_strip ? m_strip->height() : quantstrip::kStripHeight; }
 
 ruin::Edge RiskOfRuinWindow::edge() const {
     ruin::Edge e;

@@ -198,7 +198,7 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor subColour;
     const QString sub = subtitle(&subColour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     const int Hh = dense::securityHeader(p, W, tr_("SYMBOL COMPARE"), QString(), fields(), sub, subColour, QString());
     p.restore();
     const compare::Summary s = compare::summarise(m_curves);
@@ -206,7 +206,7 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     legendFont.setPointSizeF(7.5);
     legendFont.setWeight(QFont::Normal);
     if (s.shown == 0) {
-        dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
+        dense::honestEmpty(p, QRect(QPoint(0, Hh + quantstrip::kStripHeight), QPoint(W - 1, H - 1)),
                            tr_("Enter symbols above to overlay their normalized (rebased-to-100) curves."));
         p.setFont(legendFont);
         paintNote(p, 10, W - 12, Hh);

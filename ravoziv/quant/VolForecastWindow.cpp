@@ -117,14 +117,14 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     QColor subColour;
     const QString sub = subtitle(&subColour);
     p.save();
-    p.translate(0, 28);
+    p.translate(0, quantstrip::kStripHeight);
     dense::panelHeader(p, W, tr_("VOL FORECAST"), sub, subColour);
     p.restore();
     const int Hh = 22;
     const std::vector<double>& hist = m_forecast.history;
     const std::vector<double>& fc = m_forecast.forecast;
     if (hist.empty()) {
-        dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
+        dense::honestEmpty(p, QRect(QPoint(0, Hh + quantstrip::kStripHeight), QPoint(W - 1, H - 1)),
                            quantnotes::withDroppedBars(tr_("Awaiting ≥ 30 bars for %1…").arg(m_symbol), m_dropped),
                            true);
         return;
@@ -133,7 +133,7 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     // footer line under it.
     if (m_dropped > 0)
         dense::legendFooter(p, rect, quantnotes::withDroppedBars(QString(), m_dropped), {}, true);
-    const QRect box(QPoint(8, Hh + 28), QPoint(W - 9, H - (m_dropped > 0 ? 24 : 9)));
+    const QRect box(QPoint(8, Hh + quantstrip::kStripHeight), QPoint(W - 9, H - (m_dropped > 0 ? 24 : 9)));
     if (W < 76 || box.height() < 60)
         return;
     const int x1 = box.left(), y1 = box.top(), x2 = box.right(), y2 = box.bottom();

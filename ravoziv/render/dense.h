@@ -65,9 +65,12 @@ QRegion panelHeaderStatusChange(const QFont& base, bool mirrored, int width, con
                                 const QString& before, const QString& after, const QString& panelKey = QString(),
                                 bool titleIsFinal = false);
 // The title is looked up; one composed from a translation and data is painted as it is with titleIsFinal.
+// The facts run along one line under the band, and those past its end are left out; with
+// factsWrap they continue on further lines instead, for a panel that lays its body out under the
+// height returned (a side column's Beta Delta lost its "PER 1% SPY" figure).
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
                    const QString& status, const QColor& statusColour, const QString& panelKey = QString(),
-                   bool titleIsFinal = false);
+                   bool titleIsFinal = false, bool factsWrap = false);
 // A right-to-left desk reads the chips from the right end of [x, x + maxWidth), the first rightmost;
 // `chipRects` holds each chip where it is painted.
 int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,

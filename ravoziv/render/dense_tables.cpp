@@ -281,7 +281,8 @@ QString symbolStatus(const QString& status, const QString& symbol) {
 }
 
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
-                   const QString& status, const QColor& statusColour, const QString& panelKey, bool titleIsFinal) {
+                   const QString& status, const QColor& statusColour, const QString& panelKey, bool titleIsFinal,
+                   bool factsWrap) {
     QString head = titleIsFinal ? title : tr_(title);
     if (!symbol.isEmpty())
         head += QStringLiteral(" \u00b7 ") + symbol;
@@ -299,13 +300,18 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
     const QFontMetrics lfm(labelFont);
     const QFontMetrics vfm(valueFont);
 
-    int x = 9;
+    int x = 9, y = 22;
     for (const HeaderField& fact : facts) {
         const bool empty = fact.value.isEmpty();
         const QString value = empty ? QStringLiteral("\u2014") : fact.value;
         const QString label = fact.labelIsFinal ? fact.label : tr_(fact.label);
         const int labelAdv = lfm.horizontalAdvance(label);
         const int valueAdv = vfm.horizontalAdvance(value);
+        if (factsWrap && x > 9 && x + labelAdv + 4 + valueAdv > width - 9) {
+            x = 9;
+            y += 15;
+            p.fillRect(QRect(0, y, width, 15), kBgInput);
+        }
         const int labelEnd = x + labelAdv;
         const int valueEnd = labelEnd + 4 + valueAdv;
         if (valueEnd > width - 9)
@@ -314,7 +320,7 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
         const int flags = Qt::AlignHCenter | Qt::AlignVCenter;
         p.setFont(labelFont);
         p.setPen(kTextDimmed);
-        drawCaption(p, mirroredBox(QRect(x, 22, labelAdv, 15), width, mirrored), flags, label);
+        drawCaption(p, mirroredBox(QRect(x, y, labelAdv, 15), width, mirrored), flags, label);
         p.setFont(valueFont);
         p.setPen(empty ? kTextDimmed : (fact.colour.isValid() ? fact.colour : kTextPrimary));
         // A figure reads left to right on either desk: a right-to-left paragraph would move its
@@ -322,13 +328,13 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
         const Qt::LayoutDirection desk = p.layoutDirection();
         if (!holdsRightToLeft(value))
             p.setLayoutDirection(Qt::LeftToRight);
-        drawCaption(p, mirroredBox(QRect(labelEnd + 4, 22, valueAdv, 15), width, mirrored), flags, value);
+        drawCaption(p, mirroredBox(QRect(labelEnd + 4, y, valueAdv, 15), width, mirrored), flags, value);
         p.setLayoutDirection(desk);
         x = valueEnd + 14;
     }
-    rule(p, 0, 36, width, 36, kBorder);
+    rule(p, 0, y + 14, width, y + 14, kBorder);
     p.restore();
-    return 37;
+    return y + 15;
 }
 
 int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active, QList<QRect>* chipRects) {

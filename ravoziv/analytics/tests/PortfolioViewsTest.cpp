@@ -14,12 +14,16 @@
 #include <QPainter>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "AnalyticsTestKit.h"
 #include "LocaleScope.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/tests/TextRecorder.h"
 #include "analytics/AggregateGreeksWindow.h"
+#include "analytics/AnalyticsPaint.h"
 #include "analytics/BetaDeltaWindow.h"
 #include "analytics/BookFollow.h"
 #include "analytics/ConcentrationRiskWindow.h"
@@ -598,6 +602,16 @@ TEST_F(BetaDelta, TheBookLedgersReadWholeInTheDesksRightColumn) {
                   QSize(kColumn, 460));
             for (const QString& misfit : testkit::misfitCaptions(panel))
                 ADD_FAILURE() << name.toStdString() << ": " << misfit.toStdString();
+        }
+        // Each of the book's exposure figures stands in the header, the 1% SPY move too: it was
+        // left out past the line's end in every language. The figures are written in digits on
+        // every desk, each one run.
+        const testkit::PaintedPage page = testkit::paintedPage(&beta);
+        for (const double figure : {beta.netBetaDollars(), beta.grossBetaDollars(), beta.netBetaDollars() * 0.01}) {
+            const QString text = numtext::dollars(analyticspaint::wholeDollars(figure));
+            EXPECT_TRUE(std::any_of(page.runs.cbegin(), page.runs.cend(),
+                                    [&](const testkit::PaintedRun& run) { return run.text == text; }))
+                << text.toStdString() << " is not in the header";
         }
         // The ledger reads the way the desk reads: a row's symbol before its quantity, from the
         // right on an Arabic desk (its symbol column stood at the left under a right-to-left heading).

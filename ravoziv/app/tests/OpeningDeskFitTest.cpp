@@ -3,10 +3,13 @@
 // French watchlist's heading held the panel 12 px wider than its dock), the CJK faces set their
 // lines taller (the Japanese greeting's second line was cut by a pixel).
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -14,24 +17,29 @@
 #include <QTextBrowser>
 
 #include <DockAreaWidget.h>
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Deadlines.h"
 #include "KeptPictures.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
+#include "PaintedCaptionFit.h"
 #include "WidgetCaptionFit.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/commands/WindowCommands.h"
+#include "shell/menus/LazySubMenu.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -95,6 +103,12 @@ QString widerThan(QWidget* panel, int room) {
 }
 
 QRect placeIn(QWidget* w, QWidget* window) { return {w->mapTo(window, QPoint(0, 0)), w->size()}; }
+
+// The scroll area a dock shows its panel in (none while its panel waits to be built).
+QScrollArea* scrollOf(ads::CDockWidget* dock) {
+    QWidget* body = dock->widget();
+    return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget()) : nullptr;
+}
 
 class OpeningDeskFitTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -178,9 +192,7 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
     int panels = 0;
     for (ads::CDockWidget* dock : desk.window()->findChildren<ads::CDockWidget*>()) {
         QWidget* body = dock->widget();
-        auto* scroll =
-            body ? qobject_cast<QScrollArea*>(body->parentWidget() ? body->parentWidget()->parentWidget() : nullptr)
-                 : nullptr;
+        QScrollArea* scroll = scrollOf(dock);
         if (!dock->isVisible() || !scroll)
             continue;
         ++panels;
@@ -201,16 +213,11 @@ TEST_P(OpeningDeskFitTest, EachPanelIsLaidOutAtItsDocksWidth) {
 // behind the dock's sideways scroll (or, joined to the column, widened it over the chart).
 TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
     OpeningDesk desk(QString::fromLatin1(GetParam()));
-    const auto scrollOf = [](ads::CDockWidget* dock) {
-        QWidget* body = dock->widget();
-        return body && body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())
-                                            : nullptr;
-    };
     const ads::CDockAreaWidget* column = nullptr;
     int columnWidth = 0;
     for (const char* command :
-         {"view.panel.bracketTemplate", "view.panel.riskOfRuin", "view.panel.positionSizing", "view.panel.trailStop",
-          "view.panel.tradePlan", "view.panel.concentrationRisk", "view.panel.betaDelta"}) {
+         {"view.panel.bracketTemplate", "view.panel.marketClock", "view.panel.riskOfRuin", "view.panel.positionSizing", "view.panel.trailStop",
+          "view.panel.tradePlan", "view.panel.concentrationRisk", "view.panel.betaDelta", "view.panel.srDetector"}) {
         SCOPED_TRACE(command);
         const QString id = QString::fromLatin1(command);
         ASSERT_TRUE(CommandRegistry::instance().contains(id));
@@ -248,6 +255,75 @@ TEST_P(OpeningDeskFitTest, PanelsOpenedIntoTheRightColumnAreLaidOutAtItsWidth) {
             << widerThan(body, scroll->viewport()->width()).toStdString() << ")";
         for (const QString& cut : testkit::captionsCutShort(*body))
             ADD_FAILURE() << opened->objectName().toStdString() << ": " << cut.toStdString();
+        for (const QString& m : testkit::misfitCaptions(body))
+            ADD_FAILURE() << opened->objectName().toStdString() << ": " << m.toStdString();
+    }
+}
+
+// The entry of the Add Panel menu whose English text is `english`, sub-menus walked as the
+// menu bar's harvest walks them.
+QAction* addPanelEntry(QWidget* window, const char* english) {
+    QList<QAction*> pending;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* top : bar->actions())
+            if (top->menu() && menuSlug(top->property("i18nEnglish").toString()) == QLatin1String("addpanel"))
+                pending = top->menu()->actions();
+    while (!pending.isEmpty()) {
+        QAction* a = pending.takeLast();
+        if (menus::opensSubMenu(a))
+            pending.append(menus::subMenuEntries(a));
+        else if (a->property("i18nEnglish").toString() == QString::fromUtf8(english))
+            return a;
+    }
+    return nullptr;
+}
+
+// The Market Clock and Auto S/R added from the Add Panel menu open as a column at the desk's
+// right edge (the left one on an Arabic desk) that leaves the desk at least two thirds of its width. The clock the opening desk
+// keeps closed was shown as a tab over the chart, whose column widened to 1093 px of the 1400 to
+// hold it; Auto S/R's one parameter row held its column to 564 px.
+TEST_P(OpeningDeskFitTest, RightColumnPanelsFromTheAddPanelMenuOpenAtTheRightEdge) {
+    OpeningDesk desk(QString::fromLatin1(GetParam()));
+    auto* manager = desk.window()->findChild<ads::CDockManager*>();
+    ASSERT_NE(manager, nullptr);
+    for (const auto& [entry, name] : {std::pair{"&Market Clock", "market-clock-panel"},
+                                      std::pair{"Au&to S/R (pivot-cluster detector)", "sr-detector-panel"}}) {
+        SCOPED_TRACE(entry);
+        QAction* action = addPanelEntry(desk.window(), entry);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ads::CDockWidget* opened = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                opened = manager->findDockWidget(QString::fromLatin1(name));
+                const WorkspaceSession* session = WorkspaceSession::find(desk.host());
+                return opened && opened->isVisible() && opened->isCurrentTab() && scrollOf(opened) &&
+                       (!session || session->proportionPassesArmed == 0);
+            },
+            testkit::kMustHappenMs));
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget* body = opened->widget();
+        const ads::CDockAreaWidget* column = opened->dockAreaWidget();
+        testkit::keepPicture(desk.window()->grab().toImage(),
+                             QStringLiteral("added-%1-%2.png").arg(QLatin1String(name), GetParam()));
+        const QRect at(column->mapTo(manager, QPoint(0, 0)), column->size());
+        // An Arabic desk mirrors its sides: its right column stands along the left edge.
+        if (manager->layoutDirection() == Qt::RightToLeft)
+            EXPECT_LE(at.left(), 1) << name << " opened at x " << at.x() << ", not at the mirrored desk's left edge";
+        else
+            EXPECT_GE(at.right(), manager->width() - 2) << name << " opened at x " << at.x() << ", not at the right edge";
+        for (const ads::CDockWidget* other : column->dockWidgets())
+            EXPECT_NE(other->objectName(), QLatin1String("chartCanvasV3")) << name << " opened over the chart";
+        EXPECT_LE(at.width(), manager->width() / 3) << name << " takes " << at.width() << " px of the desk's "
+                                                    << manager->width();
+        EXPECT_LE(body->width(), scrollOf(opened)->viewport()->width()) << name << " reads behind a sideways scroll";
+        for (const QString& cut : testkit::captionsCutShort(*body))
+            ADD_FAILURE() << name << ": " << cut.toStdString();
+        for (const QString& m : testkit::misfitCaptions(body))
+            ADD_FAILURE() << name << ": " << m.toStdString();
+        opened->toggleView(false);
+        QApplication::processEvents();
     }
 }
 

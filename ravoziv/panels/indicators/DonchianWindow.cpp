@@ -46,7 +46,7 @@ void DonchianWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         return;
     double lo = 0, hi = 1;
     rangeOf({&m_channel.lower, &m_channel.upper, &closes()}, entry, n - 1, &lo, &hi, 0.04);
-    const graph::Plot plot = graph::layout(QRectF(8, h + 28, rect.width() - 16, plotHeight), lo, hi, 4, 10);
+    const graph::Plot plot = graph::layout(QRectF(8, h + kStripHeight, rect.width() - 16, plotHeight), lo, hi, 4, 10);
     if (plot.w < 50 || plot.h < 50)
         return;
     p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);

@@ -37,7 +37,7 @@ dense::StatusText FibonacciWindow::dataStatus() const {
 }
 
 void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
-    const int left = 8, top = h + 28, right = rect.width() - 9, bottom = rect.height() - 9;
+    const int left = 8, top = h + kStripHeight, right = rect.width() - 9, bottom = rect.height() - 9;
     if (rect.width() < 76 || bottom - top + 1 < 60) {
         dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), emptyNote(), true);
         return;

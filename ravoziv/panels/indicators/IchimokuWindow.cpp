@@ -62,7 +62,7 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         lo = a - (b - a) * 0.04;
         hi = b + (b - a) * 0.04;
     }
-    const graph::Plot plot = graph::layout(QRectF(8, h + 28, rect.width() - 16, plotHeight), lo, hi, 4, 10);
+    const graph::Plot plot = graph::layout(QRectF(8, h + kStripHeight, rect.width() - 16, plotHeight), lo, hi, 4, 10);
     if (plot.w < 50 || plot.h < 50)
         return;
     p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), QColor(5, 5, 8));

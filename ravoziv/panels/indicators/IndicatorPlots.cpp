@@ -21,7 +21,7 @@ bool IndicatorPlots::split(const QRect& rect, int h, int minRoom, int divisor, i
     const int lowerHeight = rect.height() - h - d - 43;
     if (lowerHeight < 50)
         return false;
-    m_upperRect = QRectF(8, h + 28, rect.width() - 16, d);
+    m_upperRect = QRectF(8, h + IndicatorWindow::kStripHeight, rect.width() - 16, d);
     upper = graph::layout(m_upperRect, 0, 1, 4, 6);
     lower = graph::layout(QRectF(8, h + d + 35, rect.width() - 16, lowerHeight), lowerLo, lowerHi, 4, 6);
     return upper.w >= 50;

@@ -7,6 +7,7 @@
 #include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WrapRowLayout.h"
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
@@ -16,8 +17,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QFontMetrics>
 #include <QPainter>
@@ -73,26 +72,27 @@ void IndicatorWindow::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(kStripHeight);
-    dense::applyParamStrip(strip);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    row->addWidget(new QLabel(QStringLiteral("SYM"), strip));
-    m_symbolEdit = new QLineEdit(m_symbol, strip);
+    // The parameters wrap into further rows where the window is narrow (the desk's right
+    // column): one row held Auto S/R to 560 px, wider than the column it opens in. Each caption
+    // stays on the row of its field.
+    m_strip = new QWidget(this);
+    m_strip->setMinimumHeight(kStripHeight);
+    dense::applyParamStrip(m_strip);
+    auto* row = new WrapRowLayout(6, 2);
+    row->setContentsMargins(8, 3, 8, 3);
+    m_strip->setLayout(row);
+    m_symbolEdit = new QLineEdit(m_symbol, m_strip);
     m_symbolEdit->setMaxLength(8);
     m_symbolEdit->setFixedWidth(60);
     if (m_params.isEmpty())
         connect(m_symbolEdit, &QLineEdit::editingFinished, this, &IndicatorWindow::onSymbolEdited);
     else
         connect(m_symbolEdit, &QLineEdit::editingFinished, this, &IndicatorWindow::onParamsChanged);
-    row->addWidget(m_symbolEdit);
+    row->addLabelledField(QStringLiteral("SYM"), m_symbolEdit);
     for (const Param& p : m_params) {
-        row->addWidget(new QLabel(p.caption, strip));
         QWidget* input = nullptr;
         if (p.kind == ParamKind::Choice) {
-            auto* box = new QComboBox(strip);
+            auto* box = new QComboBox(m_strip);
             // The choice is read back by index, so the items show in the trader's language.
             for (const QString& choice : p.choices)
                 addWordChoice(box, choice);
@@ -100,7 +100,7 @@ void IndicatorWindow::buildUi() {
             connect(box, &QComboBox::currentIndexChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;
         } else if (p.kind == ParamKind::Decimal) {
-            auto* box = new FigureSpinBox(strip);
+            auto* box = new FigureSpinBox(m_strip);
             box->setDecimals(p.decimals);
             box->setRange(p.minimum, p.maximum);
             box->setSingleStep(p.step);
@@ -108,7 +108,7 @@ void IndicatorWindow::buildUi() {
             connect(box, &QDoubleSpinBox::valueChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;
         } else {
-            auto* box = new CountSpinBox(strip);
+            auto* box = new CountSpinBox(m_strip);
             box->setRange(int(p.minimum), int(p.maximum));
             box->setSingleStep(int(p.step));
             box->setValue(int(p.value));
@@ -116,13 +116,14 @@ void IndicatorWindow::buildUi() {
             input = box;
         }
         input->setFixedWidth(p.width);
-        row->addWidget(input);
+        row->addLabelledField(p.caption, input);
         m_inputs << input;
     }
-    row->addStretch(1);
-    outer->addWidget(strip, 0);
+    outer->addWidget(m_strip, 0);
     outer->addWidget(new QWidget(this), 1);
 }
+
+int IndicatorWindow::stripHeight() const { return m_strip ? std::max(m_strip->height(), kStripHeight) : kStripHeight; }
 
 void IndicatorWindow::adoptSymbol(const QString& text) {
     const QString s = text.trimmed().toUpper();
@@ -237,16 +238,23 @@ void IndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBgCard);
     const dense::StatusText status = headerStatus();
+    const int strip = stripHeight();
     p.save();
-    p.translate(0, kStripHeight);
+    p.translate(0, strip);
     const int h = dense::panelHeader(p, rect.width(), m_title, status.text, status.colour, QString(), false);
     p.restore();
     const QString note = bodyNote();
     if (!note.isEmpty()) {
-        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), note, true);
+        dense::honestEmpty(p, QRect(QPoint(0, h + strip), rect.bottomRight()), note, true);
         return;
     }
-    paintBody(p, rect, h);
+    // The bodies are laid out under a strip of kStripHeight: a wrapped strip's further rows move
+    // the body down and take their height from it.
+    const int extra = strip - kStripHeight;
+    p.save();
+    p.translate(0, extra);
+    paintBody(p, QRect(rect.topLeft(), QSize(rect.width(), rect.height() - extra)), h);
+    p.restore();
 }
 
 // ---- painting helpers ----

@@ -46,6 +46,7 @@ public:
     // A stand-in for the engine's bar query (tests); it may throw like the engine.
     using BarSource = std::function<std::vector<QuorvaneBar>(int count, uint64_t symbolId)>;
 
+    // The parameter strip's height on one row, the height the bodies are laid out under.
     static constexpr int kStripHeight = 28;
     static constexpr int kMaxAgeMs = 2000;
     static constexpr int kRecomputeMs = 5000;
@@ -67,6 +68,8 @@ public:
     int64_t barsTimeMs() const { return m_barsTimeMs; }
     int recomputeCount() const { return m_recomputes; }
     QLineEdit* symbolEdit() const { return m_symbolEdit; }
+    // The parameter strip as laid out: kStripHeight on one row, more where it wraps.
+    int stripHeight() const;
     QWidget* paramInput(int index) const;
     double paramValue(int index) const { return m_params.value(index).value; }
     // The header's status as painted.
@@ -175,6 +178,7 @@ private:
 
     EngineHandle* m_engine = nullptr;
     SymbolBus* m_bus = nullptr;
+    QWidget* m_strip = nullptr;
     QLineEdit* m_symbolEdit = nullptr;
     QList<QWidget*> m_inputs;
     QString m_symbol = QStringLiteral("AAPL");

@@ -70,7 +70,7 @@ dense::StatusText PivotPointsWindow::emptyStatus() const {
 }
 
 void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
-    const int w = rect.width(), ht = rect.height(), y0 = 28 + h;
+    const int w = rect.width(), ht = rect.height(), y0 = kStripHeight + h;
     if (w < 96 || ht - y0 < 105)
         return;
     const int yb = dense::sectionBanner(p, 8, y0, w - 16, QStringLiteral("PIVOT LEDGER"), 15);

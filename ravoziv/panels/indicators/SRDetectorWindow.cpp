@@ -20,7 +20,7 @@ SRDetectorWindow::SRDetectorWindow(EngineHandle* engine, SymbolBus* bus, QWidget
                       {{QStringLiteral("PIVOT"), ParamKind::Int, 2, 20, 1, 5, 48},
                        {QStringLiteral("BAND×ATR"), ParamKind::Decimal, 0.10, 3.00, 0.05, 0.50, 56, 2},
                        {QStringLiteral("LOOKBACK"), ParamKind::Int, 50, 1000, 50, 250, 64}},
-                      QSize(560, 460)) {
+                      QSize(320, 460)) {
     start();
 }
 
@@ -98,24 +98,61 @@ namespace {
 // support or resistance ("UNTERSTÜTZUNG", "レジスタンス"), which is elided past it.
 constexpr int kTypeRight = 135;
 
+// The ledger's columns as inclusive x spans. A wide window keeps the type column to kTypeRight
+// and the counts' columns 87 and 83 px wide; where the price lacks room (the desk's right
+// column), the counts' columns narrow to what their caption or figures take, then the type
+// column gives up to the price what its words do not need.
+struct LedgerSpans {
+    int typeRight, priceLeft, priceRight, touchesLeft, touchesRight, agoLeft, agoRight;
+};
+
+LedgerSpans ledgerSpans(int w, int typeNeed, int priceNeed, int touchesNeed, int agoNeed) {
+    constexpr int kGap = 9, kTypeLeft = 12;
+    int agoW = 87, touchesW = 83, typeRight = kTypeRight;
+    const auto priceRoom = [&] { return (w - 13 - agoW - kGap - touchesW - kGap) - (typeRight + 5); };
+    if (int short_ = priceNeed - priceRoom(); short_ > 0) {
+        const int fromCounts = std::min(short_, std::max(0, agoW - agoNeed) + std::max(0, touchesW - touchesNeed));
+        const int fromAgo = std::min(fromCounts, std::max(0, agoW - agoNeed));
+        agoW -= fromAgo;
+        touchesW -= fromCounts - fromAgo;
+        typeRight -= std::min(std::max(0, priceNeed - priceRoom()), std::max(0, typeRight - (kTypeLeft + typeNeed)));
+    }
+    const int agoRight = w - 13, agoLeft = agoRight - agoW;
+    const int touchesRight = agoLeft - kGap, touchesLeft = touchesRight - touchesW;
+    return {typeRight, typeRight + 5, touchesLeft - kGap, touchesLeft, touchesRight, agoLeft, agoRight};
+}
+
 } // namespace
 
 void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
-    const int w = rect.width(), ht = rect.height(), y0 = 28 + h;
+    const int w = rect.width(), ht = rect.height(), y0 = kStripHeight + h;
     if (w < 96 || ht - y0 < 105)
         return;
     const int yb = dense::sectionBanner(p, 8, y0, w - 16, QStringLiteral("DETECTED LEVELS"), 15);
     const int count = int(m_result.levels.size());
     const int budget = std::min(16 * count + 20, int(0.48 * (ht - y0 - 25)));
+    const int n = int(closes().size());
+    const QString support = tr_("SUPPORT"), resist = tr_("RESIST"), touches = tr_("TOUCHES"), ago = tr_("BARS AGO");
+    const QFontMetrics captionMetrics(monoFont(7.5, true)), typeMetrics(monoFont(8, true)),
+        cellMetrics(monoFont(8, false));
+    int priceNeed = 0, touchesNeed = captionMetrics.horizontalAdvance(touches),
+        agoNeed = captionMetrics.horizontalAdvance(ago);
+    for (const indicators::SrLevel& l : m_result.levels) {
+        priceNeed = std::max(priceNeed, cellMetrics.horizontalAdvance(priceText(l.price)));
+        touchesNeed = std::max(touchesNeed, cellMetrics.horizontalAdvance(QString::number(l.touches)));
+        agoNeed = std::max(agoNeed, cellMetrics.horizontalAdvance(QString::number(n - 1 - l.lastTouch)));
+    }
+    const int typeNeed = std::max(typeMetrics.horizontalAdvance(support), typeMetrics.horizontalAdvance(resist));
+    const LedgerSpans at = ledgerSpans(w, typeNeed, std::max(priceNeed, captionMetrics.horizontalAdvance(tr_("PRICE"))),
+                                       touchesNeed + 2, agoNeed + 2);
     paintLedgerCaptions(p, w, yb,
-                        {{tr_("TYPE"), 12, kTypeRight, Qt::AlignLeft},
-                         {tr_("PRICE"), kTypeRight + 5, w - 201, Qt::AlignRight},
-                         {tr_("TOUCHES"), w - 192, w - 109, Qt::AlignRight},
-                         {tr_("BARS AGO"), w - 100, w - 13, Qt::AlignRight}});
+                        {{tr_("TYPE"), 12, at.typeRight, Qt::AlignLeft},
+                         {tr_("PRICE"), at.priceLeft, at.priceRight, Qt::AlignRight},
+                         {touches, at.touchesLeft, at.touchesRight, Qt::AlignRight},
+                         {ago, at.agoLeft, at.agoRight, Qt::AlignRight}});
     // The rows read from the right on an Arabic desk, under their captions; each text's own
     // letters set its direction, so a distance keeps its sign in front.
     const dense::TableSpan side = dense::tableSpan(p, 0, w);
-    const int n = int(closes().size());
     for (int r = 0; r < count && yb + 31 + 16 * r <= y0 + budget; ++r) {
         const indicators::SrLevel& l = m_result.levels[std::size_t(r)];
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
@@ -125,16 +162,18 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.setLayoutDirection(Qt::LayoutDirectionAuto);
         p.setFont(monoFont(8, true));
         p.setPen(l.support ? kLong : kShort);
-        const QRect type = cell(12, kTypeRight);
+        const QRect type = cell(12, at.typeRight);
         p.drawText(type, side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   p.fontMetrics().elidedText(l.support ? tr_("SUPPORT") : tr_("RESIST"), Qt::ElideRight, type.width()));
+                   p.fontMetrics().elidedText(l.support ? support : resist, Qt::ElideRight, type.width()));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(kTypeRight + 5, w - 201), side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(l.price));
+        p.drawText(cell(at.priceLeft, at.priceRight), side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(l.price));
         p.setPen(kTextMuted);
-        p.drawText(cell(w - 192, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), QString::number(l.touches));
+        p.drawText(cell(at.touchesLeft, at.touchesRight), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   QString::number(l.touches));
         p.setPen(kTextDimmed);
-        p.drawText(cell(w - 100, w - 13), side.align(Qt::AlignRight | Qt::AlignVCenter), QString::number(n - 1 - l.lastTouch));
+        p.drawText(cell(at.agoLeft, at.agoRight), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   QString::number(n - 1 - l.lastTouch));
         p.restore();
     }
     QList<LevelRail> rails;

@@ -57,7 +57,7 @@ dense::StatusText SqueezeWindow::dataStatus() const {
 
 void SqueezeWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int n = int(closes().size()), per = period();
-    const int room = rect.height() - (h + 28);
+    const int room = rect.height() - (h + kStripHeight);
     if (room < 92 || rect.width() < 76 || per >= n)
         return;
     const int d = (2 * room - 24) / 3;
@@ -72,7 +72,7 @@ void SqueezeWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     // The momentum is in price units: its span is flat by the size of the prices it moves.
     if (const double size = std::min(1.0, std::fabs(closes().back())); !(mhi - mlo >= 1e-6 * size))
         mlo -= 1, mhi += 1;
-    const graph::Plot price = graph::layout(QRectF(8, h + 28, rect.width() - 16, d), lo, hi, 4, 6);
+    const graph::Plot price = graph::layout(QRectF(8, h + kStripHeight, rect.width() - 16, d), lo, hi, 4, 6);
     const graph::Plot mom =
         graph::layout(QRectF(8, h + d + 35, rect.width() - 16, rect.height() - h - d - 43), mlo, mhi, 4, 6);
     if (price.w < 50 || price.h < 50)

@@ -224,8 +224,10 @@ void runPanelCommand(ShellHost& window, const PanelCommandRow& row) {
         return;
     switch (row.rule) {
     case PanelOpenRule::Docked:
-        if (created)
+        if (created || takeOffHiddenArea(window, dock)) {
             addDockOnDesk(window, wcDockArea(row.area), dock);
+            dock->toggleView(true);
+        }
         break;
     case PanelOpenRule::OnDemand:
         if (created)

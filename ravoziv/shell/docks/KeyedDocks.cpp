@@ -35,6 +35,12 @@ constexpr const char* kRetiredPanelKeys[] = {
     "drawdownWaterfall", "returnsDist",    "holdingPeriod", "auditLog",           "varCvar",       "posLifecycle",
 };
 
+// A place at one side of the desk, where a side column holds the panel.
+bool sidePlace(PanelPlace place) {
+    return place == PanelPlace::Left || place == PanelPlace::Right || place == PanelPlace::Top ||
+           place == PanelPlace::Bottom;
+}
+
 // Process-wide and read once: a restore halfway through a run must skip the same keys.
 const QStringList& skippedPanelKeys() {
     static const QStringList keys =
@@ -298,8 +304,12 @@ void KeyedDocks::open(const PanelRow& row) {
     ads::CDockWidget* target = ensureDock(row, &created);
     if (!target)
         return;
-    if (created)
+    if (created) {
         place(row, target);
+    } else if (sidePlace(row.place) && takeOffHiddenArea(m_window, target)) {
+        place(row, target);
+        target->toggleView(true);
+    }
     show(row, target);
 }
 

@@ -50,7 +50,14 @@ void drGiveColumnRoom(const ads::CDockManager& manager, ads::CDockWidget& dock) 
     const QScrollArea* scroll = nullptr;
     for (QWidget* p = body->parentWidget(); p && p != &dock && !scroll; p = p->parentWidget())
         scroll = qobject_cast<QScrollArea*>(p);
-    int missing = drLeastWidth(body) - (scroll ? scroll->viewport()->width() : body->width());
+    // A body built a moment ago (a panel the desk kept out of sight, shown for the first time)
+    // stands in a scroll area not shown yet, whose viewport still has the placeholder's width:
+    // the room read from it was given again by each call (the Market Clock's column went from
+    // 346 to 750 px). Until the scroll area shows, the dock's own width is the room.
+    const int room = !scroll                ? body->width()
+                     : scroll->isVisible() ? scroll->viewport()->width()
+                                           : dock.width() - 2 * scroll->frameWidth();
+    int missing = drLeastWidth(body) - room;
     QWidget* child = area;
     for (QWidget* p = area->parentWidget(); missing > 0 && p && child != &manager; child = p, p = p->parentWidget()) {
         auto* split = qobject_cast<QSplitter*>(p);
@@ -166,6 +173,18 @@ ads::CDockAreaWidget* drOpenedSideColumn(ads::CDockManager& manager, ads::DockWi
 }
 
 } // namespace
+
+bool takeOffHiddenArea(ShellHost& window, ads::CDockWidget* dock) {
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager || !dock || !dock->isClosed() || !deskSettled(window))
+        return false;
+    const ads::CDockAreaWidget* area = dock->dockAreaWidget();
+    if (area && area->openDockWidgetsCount() > 0)
+        return false;
+    if (area)
+        manager->removeDockWidget(dock);
+    return true;
+}
 
 void addDockOnDesk(ShellHost& window, ads::DockWidgetArea area, ads::CDockWidget* dock) {
     ads::CDockManager* manager = window.dockManager();

@@ -5,6 +5,9 @@
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "PaintedPlaces.h"
+#include "KeptPictures.h"
+#include "TraderLook.h"
+#include "WidgetCaptionFit.h"
 #include "panels/indicators/AnchoredVwapWindow.h"
 #include "panels/indicators/ChoppinessWindow.h"
 #include "panels/indicators/CvdWindow.h"
@@ -1495,6 +1498,52 @@ QList<QPointF> tracePoints(const graph::Plot& plot, const std::vector<double>& v
                 IndicatorWindow::valueY(plot, values[std::size_t(i)] * (1 - t) + values[std::size_t(i + 1)] * t));
         }
     return out;
+}
+
+// Auto S/R opens into the desk's right column, 346 px at the window's opening size beside the
+// panels opened there before it. Its one parameter row held it to 560 px, so the column widened
+// over the chart to hold it: there its parameters wrap onto a second row, the header and the
+// ledger stand under them, and every caption shown or painted reads whole, in English and in
+// German (the longest labels), as on a wide window.
+TEST_F(IndicatorWindows, AutoLevelsReadWholeInTheDesksRightColumn) {
+    constexpr int kRightColumn = 346;
+    const testkit::TraderLook look;
+    const i18n_testing::EnglishAfterScope english;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QString::fromLatin1(language));
+        for (const int width : {kRightColumn, 720}) {
+            SCOPED_TRACE(width);
+            SRDetectorWindow w(&engine, nullptr);
+            EXPECT_LE(std::max(w.minimumWidth(), w.minimumSizeHint().width()), kRightColumn);
+            w.resize(width, 798);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            ASSERT_TRUE(w.hasData());
+            ASSERT_EQ(w.width(), width);
+            const int strip = w.stripHeight();
+            if (width == kRightColumn)
+                EXPECT_GT(strip, IndicatorWindow::kStripHeight) << "the parameters wrap in the column";
+            for (QWidget* field : w.findChildren<QWidget*>())
+                if (field->isVisible() && field->parentWidget() != &w && field->window() == &w)
+                    EXPECT_LE(field->mapTo(&w, QPoint(0, field->height())).y(), strip)
+                        << field->metaObject()->className() << " stands below the strip";
+            for (const QString& cut : testkit::captionsCutShort(w))
+                ADD_FAILURE() << cut.toStdString();
+            const testkit::PaintedPage page = testkit::paintedPage(&w);
+            for (const QString& misfit : testkit::misfitRuns(page))
+                ADD_FAILURE() << misfit.toStdString();
+            int ledgerRows = 0;
+            for (const testkit::PaintedRun& run : page.runs) {
+                EXPECT_GE(run.box.top(), strip - 1) << "\"" << run.text.toStdString() << "\" under the strip";
+                if (run.text == tr_("SUPPORT") || run.text == tr_("RESIST"))
+                    ++ledgerRows;
+            }
+            EXPECT_GT(ledgerRows, 0) << "the ledger names each level's side whole";
+            testkit::keepPicture(w.grab().toImage(), QStringLiteral("sr-detector-%1-%2.png").arg(language).arg(width));
+        }
+    }
 }
 
 } // namespace
