@@ -4,6 +4,7 @@
 #include "services/ReplyReader.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,13 +12,61 @@
 #include <QThread>
 #include <QThreadStorage>
 
+#include <algorithm>
+#include <iterator>
+
 namespace quorvane {
+
+namespace {
+
+// The body of a request as a stream that can be read only once. Qt sends a body again only
+// after rewinding it; this one refuses, so the request fails where it would have been repeated.
+class BodySentOnce final : public QIODevice {
+public:
+    explicit BodySentOnce(QIODevice* body) : m_body(body) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_body->bytesAvailable() + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_body->atEnd() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 got = m_body->read(data, maxSize);
+        return got < 0 ? -1 : got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QPointer<QIODevice> m_body;
+};
+
+// GET, HEAD, PUT, DELETE, OPTIONS and TRACE may be repeated without harm; anything else may not.
+bool repeatsWithHarm(QNetworkAccessManager::Operation op, const QNetworkRequest& request) {
+    if (op == QNetworkAccessManager::PostOperation)
+        return true;
+    if (op != QNetworkAccessManager::CustomOperation)
+        return false;
+    static const QByteArray harmless[] = {"GET", "HEAD", "PUT", "DELETE", "OPTIONS", "TRACE"};
+    const QByteArray verb = request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray().toUpper();
+    return std::find(std::begin(harmless), std::end(harmless), verb) == std::end(harmless);
+}
+
+} // namespace
 
 QNetworkReply* OutsideNetworkAccess::createRequest(Operation op, const QNetworkRequest& request,
                                                    QIODevice* outgoingData) {
     QNetworkRequest overHttp1(request);
     overHttp1.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    return QNetworkAccessManager::createRequest(op, overHttp1, outgoingData);
+    if (!outgoingData || outgoingData->isSequential() || !repeatsWithHarm(op, request))
+        return QNetworkAccessManager::createRequest(op, overHttp1, outgoingData);
+    // Read as it goes out rather than buffered (which could be rewound): its length is known.
+    if (!overHttp1.header(QNetworkRequest::ContentLengthHeader).isValid())
+        overHttp1.setHeader(QNetworkRequest::ContentLengthHeader, outgoingData->size() - outgoingData->pos());
+    overHttp1.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* once = new BodySentOnce(outgoingData);
+    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, overHttp1, once);
+    once->setParent(reply);
+    return reply;
 }
 
 QNetworkAccessManager* sharedNetworkAccess() {

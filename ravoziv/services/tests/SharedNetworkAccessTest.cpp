@@ -6,6 +6,7 @@
 #include "services/SharedNetworkAccess.h"
 
 #include "HttpService.h"
+#include "SilentHttpReceiver.h"
 #include "services/ReplyReader.h"
 
 #include <QByteArray>
@@ -144,4 +145,61 @@ TEST(SharedNetworkAccessTest, ABodyCutShortOrPastItsCapIsNoAnswer) {
         EXPECT_FALSE(heard->end.ok());
         EXPECT_TRUE(heard->end.body.isEmpty());
     }
+}
+
+namespace {
+
+std::optional<ReplyEnd> sendThroughOwn(QNetworkAccessManager& network, QObject* context, const QByteArray& verb,
+                                       const QUrl& url, const QByteArray& body) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    std::optional<ReplyEnd> heard;
+    replyreader::read(network.sendCustomRequest(request, verb, body), ReplyKind::PanelReply, context,
+                      [&heard](const ReplyEnd& end) { heard = end; });
+    if (!QTest::qWaitFor([&] { return heard.has_value(); }, 20000))
+        return std::nullopt;
+    return heard;
+}
+
+} // namespace
+
+// An order placed or amended (a POST, a PATCH) that the broker read before its connection
+// dropped may already be working: Qt sent it again on a new connection, unasked, and the broker
+// took a second order. It now leaves once and fails; a request that may be repeated without
+// harm is still sent again, and a body still arrives whole where the peer answers.
+TEST(SharedNetworkAccessTest, ARequestThatChangesThePeerIsNeverSentTwice) {
+    QObject context;
+    OutsideNetworkAccess network;
+    const QByteArray order = patterned(300 * 1024);
+    struct Case {
+        QByteArray verb;
+        bool sentOnce;
+    };
+    const Case cases[] = {{"POST", true}, {"PATCH", true}, {"post", true}, {"PUT", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb.constData());
+        testkit::SilentHttpReceiver broker;
+        ASSERT_TRUE(broker.listen());
+        const std::optional<ReplyEnd> end =
+            sendThroughOwn(network, &context, c.verb, QUrl(broker.url(QStringLiteral("/orders"))), order);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_FALSE(end->ok());
+        ASSERT_GE(broker.requests, 1);
+        EXPECT_EQ(broker.requests == 1, c.sentOnce) << broker.requests;
+        EXPECT_TRUE(broker.bodies.first() == order) << "the order arrived cut or changed";
+        if (c.sentOnce)
+            EXPECT_EQ(end->error, QNetworkReply::ContentReSendError) << end->errorText.toStdString();
+    }
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    service.setReply(QStringLiteral("/orders"), HttpReply::json("{\"id\":1}", 201));
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<ReplyEnd> end =
+            sendThroughOwn(network, &context, "POST", QUrl(service.baseUrl() + QStringLiteral("/orders")), order);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->httpStatus, 201) << end->errorText.toStdString();
+    }
+    ASSERT_EQ(service.requests().size(), 2);
+    for (const auto& request : service.requests())
+        EXPECT_TRUE(request.body == order);
 }
