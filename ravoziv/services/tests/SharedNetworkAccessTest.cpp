@@ -67,17 +67,24 @@ struct Heard {
     bool intoOneBuffer = false; // the network thread wrote the body into the reply's own buffer
 };
 
-std::optional<Heard> readThroughShared(QObject* context, const QNetworkRequest& request, ReplyBounds bounds = {}) {
-    std::optional<Heard> heard;
+// What `take` made of the reply's end, read through the reader; nothing when it never ended.
+template <typename Taken, typename Take>
+std::optional<Taken> awaitEnd(QNetworkReply* reply, QObject* context, Take take, ReplyBounds bounds = {}) {
+    std::optional<Taken> heard;
     replyreader::read(
-        sharedGet(context, request), ReplyKind::PanelReply, context,
-        [&heard](const ReplyEnd& end) {
-            heard = Heard{end, end.reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()};
-        },
-        bounds);
+        reply, ReplyKind::PanelReply, context, [&heard, &take](const ReplyEnd& end) { heard = take(end); }, bounds);
     if (!QTest::qWaitFor([&] { return heard.has_value(); }, 20000))
         return std::nullopt;
     return heard;
+}
+
+std::optional<Heard> readThroughShared(QObject* context, const QNetworkRequest& request, ReplyBounds bounds = {}) {
+    return awaitEnd<Heard>(
+        sharedGet(context, request), context,
+        [](const ReplyEnd& end) {
+            return Heard{end, end.reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()};
+        },
+        bounds);
 }
 
 } // namespace
@@ -153,12 +160,8 @@ std::optional<ReplyEnd> sendThroughOwn(QNetworkAccessManager& network, QObject* 
                                        const QUrl& url, const QByteArray& body) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    std::optional<ReplyEnd> heard;
-    replyreader::read(network.sendCustomRequest(request, verb, body), ReplyKind::PanelReply, context,
-                      [&heard](const ReplyEnd& end) { heard = end; });
-    if (!QTest::qWaitFor([&] { return heard.has_value(); }, 20000))
-        return std::nullopt;
-    return heard;
+    return awaitEnd<ReplyEnd>(network.sendCustomRequest(request, verb, body), context,
+                              [](const ReplyEnd& end) { return end; });
 }
 
 } // namespace
