@@ -19,18 +19,28 @@ namespace quorvane {
 
 namespace {
 
-// The body of a request as a stream that can be read only once. Qt sends a body again only
-// after rewinding it; this one refuses, so the request fails where it would have been repeated.
+// The body of a request as a stream that is read once. Qt sends a body again only after
+// rewinding it; this one rewinds only for a redirect that keeps the body (a 307 or 308 asks for
+// the request at the other address, and says this one was not acted on), so a request that Qt
+// would repeat on its own fails instead.
 class BodySentOnce final : public QIODevice {
 public:
-    explicit BodySentOnce(QIODevice* body) : m_body(body) { open(QIODevice::ReadOnly); }
+    explicit BodySentOnce(QIODevice* body) : m_body(body), m_start(body->pos()) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_body->bytesAvailable() + QIODevice::bytesAvailable(); }
-    bool atEnd() const override { return m_body->atEnd() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override {
+        const auto* reply = qobject_cast<const QNetworkReply*>(parent());
+        const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        return (status == 307 || status == 308) && m_body && m_body->seek(m_start);
+    }
+    qint64 bytesAvailable() const override { return m_body ? m_body->bytesAvailable() : 0; }
+    bool atEnd() const override { return !m_body || m_body->atEnd(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
+        if (!m_body)
+            return -1;
         const qint64 got = m_body->read(data, maxSize);
         return got < 0 ? -1 : got;
     }
@@ -38,6 +48,7 @@ protected:
 
 private:
     QPointer<QIODevice> m_body;
+    qint64 m_start = 0;
 };
 
 // GET, HEAD, PUT, DELETE, OPTIONS and TRACE may be repeated without harm; anything else may not.

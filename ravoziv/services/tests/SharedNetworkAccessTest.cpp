@@ -169,7 +169,8 @@ std::optional<ReplyEnd> sendThroughOwn(QNetworkAccessManager& network, QObject* 
 // An order placed or amended (a POST, a PATCH) that the broker read before its connection
 // dropped may already be working: Qt sent it again on a new connection, unasked, and the broker
 // took a second order. It now leaves once and fails; a request that may be repeated without
-// harm is still sent again, and a body still arrives whole where the peer answers.
+// harm is still sent again, a body still arrives whole where the peer answers, and a redirect
+// that asks for the request at another address still takes it there.
 TEST(SharedNetworkAccessTest, ARequestThatChangesThePeerIsNeverSentTwice) {
     QObject context;
     OutsideNetworkAccess network;
@@ -202,7 +203,17 @@ TEST(SharedNetworkAccessTest, ARequestThatChangesThePeerIsNeverSentTwice) {
         ASSERT_TRUE(end.has_value());
         EXPECT_EQ(end->httpStatus, 201) << end->errorText.toStdString();
     }
-    ASSERT_EQ(service.requests().size(), 2);
+    // A 307 says the order was not taken there and asks for it at the other address: it goes on
+    // once, whole.
+    HttpReply moved = HttpReply::withStatus(307);
+    moved.headers.append(std::pair<QByteArray, QByteArray>("Location", "/orders"));
+    service.setReply(QStringLiteral("/old-orders"), moved);
+    const std::optional<ReplyEnd> end =
+        sendThroughOwn(network, &context, "POST", QUrl(service.baseUrl() + QStringLiteral("/old-orders")), order);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->httpStatus, 201) << end->errorText.toStdString();
+    ASSERT_EQ(service.requests().size(), 4);
+    EXPECT_EQ(service.requestsFor(QStringLiteral("/orders")).size(), 3);
     for (const auto& request : service.requests())
         EXPECT_TRUE(request.body == order);
 }
