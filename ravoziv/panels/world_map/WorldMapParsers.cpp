@@ -4,6 +4,7 @@
 #include "core/jsonnum.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/IndexFeed.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace quorvane::worldmap {
 
@@ -460,40 +462,18 @@ ParseResult indices(WorldMapData& d, const QByteArray& bytes, int choroplethMode
     quotes.reserve(size_t(items.size()));
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
-        // A quote without a price is none, whatever else it carries: read as 0 it was painted
-        // at 0.00, and its change over a previous close below zero as a fall of 100%.
-        if (!o.value(QLatin1String("last_price")).isDouble())
+        // A quote without a price or a measured change is none: an unchanged 0.00 % on the board
+        // and a flat tint over its country would be a day nobody measured.
+        const std::optional<feed::IndexElement> e = feed::indexElementOf(o);
+        if (!e || !e->hasChange)
             continue;
         IndexQuote q;
-        q.symbol = text(o, "symbol");
+        q.symbol = e->symbol;
         q.displayName = text(o, "display_name");
         q.category = text(o, "category");
         q.region = text(o, "region");
-        q.last = num(o, "last_price");
-        const QJsonValue change = o.value(QLatin1String("change"));
-        const QJsonValue changePct = o.value(QLatin1String("change_pct"));
-        const bool pctNull = changePct.isNull();
-        const double pct = changePct.isDouble() ? changePct.toDouble() : 0.0;
-        if (change.isNull()) {
-            if (pctNull)
-                continue;
-            q.changePct = pct;
-        } else if (change.isUndefined() && !changePct.isUndefined() && !pctNull) {
-            // A quote that gives only the fraction is read from it, not as an unchanged 0.
-            q.changePct = pct;
-        } else {
-            const double c = change.isDouble() ? change.toDouble() : 0.0;
-            // An index's previous close is above zero; a change that leaves none is no base
-            // to divide by.
-            if (q.last - c > 1e-9)
-                q.changePct = c / (q.last - c);
-            else if (changePct.isDouble())
-                q.changePct = pct;
-            else
-                continue;
-        }
-        if (q.symbol.isEmpty())
-            continue;
+        q.last = e->last;
+        q.changePct = e->change;
         q.valid = true;
         quotes.push_back(std::move(q));
     }

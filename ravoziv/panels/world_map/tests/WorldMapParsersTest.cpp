@@ -265,7 +265,11 @@ TEST(WorldMapParsers, IndexQuotesTakeTheirChange) {
         {R"({"symbol":"N225","last_price":38000,"change":null,"change_pct":null})", false, 0},
         // Only the fraction given: it is taken, not read as an unchanged 0.
         {R"({"symbol":"FTSE","last_price":8000,"change_pct":0.02})", true, 0.02},
-        {R"({"symbol":"FTSE","last_price":8000})", true, 0.0},
+        // Neither given (left out, or sent as texts) is no change measured: it was kept as an
+        // unchanged 0.00 % on the board and a flat tint over its country.
+        {R"({"symbol":"FTSE","last_price":8000})", false, 0},
+        {R"({"symbol":"FTSE","last_price":8000,"change":"12.5","change_pct":"n/a"})", false, 0},
+        {R"({"symbol":"FTSE","last_price":8000,"change":0})", true, 0.0},
         {R"({"symbol":"FTSE","last_price":null,"change":1})", false, 0},
         {R"({"last_price":100,"change":1})", false, 0},
         // No price is no quote: it was read as 0 and its change over a previous close of -50
