@@ -52,11 +52,11 @@ double num(const QJsonObject& o, const char* key, double fallback = 0.0) {
 }
 
 // The number under the first key, else under the second, else 0.
-double num2(const QJsonObject& o, const char* first, const char* second) {
+double num2(const QJsonObject& o, const char* first, const char* second, double fallback = 0.0) {
     const QJsonValue v = o.value(QLatin1String(first));
     if (v.isDouble())
         return v.toDouble();
-    return num(o, second);
+    return num(o, second, fallback);
 }
 
 QString text(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
@@ -611,8 +611,8 @@ ParseResult co2(WorldMapData& d, const QByteArray& bytes) {
     if (!readObject(bytes, root))
         return {};
     const QJsonObject state = root.value(QLatin1String("state")).toObject();
-    d.co2Ppm = num(state, "ppm");
-    d.co2YoyDelta = num(state, "yoy_delta");
+    d.co2Ppm = num(state, "ppm", kNaN);
+    d.co2YoyDelta = num(state, "yoy_delta", kNaN);
     d.co2Loaded = d.co2Ppm > 0;
     return drawn();
 }
@@ -621,7 +621,7 @@ ParseResult spaceWeather(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))
         return {};
-    d.kpIndex = num2(root, "current_kp", "kp");
+    d.kpIndex = num2(root, "current_kp", "kp", kNaN);
     d.spaceWxLoaded = d.kpIndex > 0;
     return drawn();
 }
@@ -641,8 +641,8 @@ ParseResult gas(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))
         return {};
-    d.henryHubUsd = num(root.value(QLatin1String("us")).toObject(), "ng_henryhub_usd_mmbtu");
-    d.euGasFullPct = num(root.value(QLatin1String("eu_agsi")).toObject(), "eu_full_pct");
+    d.henryHubUsd = num(root.value(QLatin1String("us")).toObject(), "ng_henryhub_usd_mmbtu", kNaN);
+    d.euGasFullPct = num(root.value(QLatin1String("eu_agsi")).toObject(), "eu_full_pct", kNaN);
     d.gasLoaded = d.henryHubUsd > 0 || d.euGasFullPct > 0;
     return drawn();
 }

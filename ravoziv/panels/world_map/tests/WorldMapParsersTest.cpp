@@ -339,15 +339,19 @@ TEST(WorldMapParsers, MacroAndClimateFeeds) {
         const char* reply;
         double kp;
         bool loaded;
-    } kp[] = {{R"({"current_kp":"5","kp":4})", 4, true}, {R"({"current_kp":0,"kp":4})", 0, false}, {"{}", 0, false}};
+    } kp[] = {{R"({"current_kp":"5","kp":4})", 4, true}, {R"({"current_kp":0,"kp":4})", 0, false},
+              {"{}", std::numeric_limits<double>::quiet_NaN(), false}};
     for (const auto& c : kp) {
         feeds::spaceWeather(d, c.reply);
-        EXPECT_EQ(d.kpIndex, c.kp) << c.reply;
+        if (std::isnan(c.kp))
+            EXPECT_TRUE(std::isnan(d.kpIndex)) << c.reply;
+        else
+            EXPECT_EQ(d.kpIndex, c.kp) << c.reply;
         EXPECT_EQ(d.spaceWxLoaded, c.loaded) << c.reply;
     }
     feeds::gas(d, R"({"eu_agsi":{"eu_full_pct":71.3}})");
     EXPECT_TRUE(d.gasLoaded);
-    EXPECT_EQ(d.henryHubUsd, 0);
+    EXPECT_TRUE(std::isnan(d.henryHubUsd)) << "a price the reply lacks is none, not $0.00";
     feeds::enso(d, R"({"state":{"oni":1.2}})");
     EXPECT_EQ(d.ensoOni, 1.2);
     EXPECT_FALSE(d.ensoLoaded);
