@@ -728,28 +728,29 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, HostileRoads, ::testing::ValuesIn(kRoads),
 
 namespace {
 
-QJsonValue nulled(const QJsonValue& value) {
+// Every number of a document replaced by `instead` (a null, a text such as "n/a").
+QJsonValue nulled(const QJsonValue& value, const QJsonValue& instead) {
     if (value.isDouble())
-        return QJsonValue(QJsonValue::Null);
+        return instead;
     if (value.isArray()) {
         QJsonArray out;
         for (const QJsonValue& v : value.toArray())
-            out.append(nulled(v));
+            out.append(nulled(v, instead));
         return out;
     }
     if (value.isObject()) {
         const QJsonObject in = value.toObject();
         QJsonObject out;
         for (auto it = in.begin(); it != in.end(); ++it)
-            out.insert(it.key(), nulled(it.value()));
+            out.insert(it.key(), nulled(it.value(), instead));
         return out;
     }
     return value;
 }
 
-QByteArray nulledDocument(const QByteArray& good) {
+QByteArray nulledDocument(const QByteArray& good, const QJsonValue& instead) {
     const QJsonDocument doc = QJsonDocument::fromJson(good);
-    const QJsonValue root = nulled(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
+    const QJsonValue root = nulled(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), instead);
     return (root.isArray() ? QJsonDocument(root.toArray()) : QJsonDocument(root.toObject())).toJson(QJsonDocument::Compact);
 }
 
@@ -759,14 +760,6 @@ QByteArray nulledDocument(const QByteArray& good) {
 // of "$0" beside no positions). The bare zeros kept are axis ticks, written as such.
 TEST_P(HostileFigures, ANumberTheReplyLeftOutPaintsNoZero) {
     const HostileRow& row = GetParam();
-    std::unique_ptr<QWidget> panel(row.make());
-    panel->resize(900, 560);
-    const QList<std::pair<QString, QByteArray>> replies = goodReplies(row, panel.get());
-    for (const auto& [tag, good] : replies)
-        ASSERT_TRUE(feed(row, panel.get(), tag, nulledDocument(good))) << row.name;
-    if (auto* cached = qobject_cast<PerfPanel*>(panel.get()))
-        cached->markContentDirty();
-    const QStringList texts = paintedTexts(panel.get());
     // The housing board paints each change as the service wrote it (texts, no numbers here).
     if (qstrcmp(row.name, "housing") == 0)
         return;
@@ -774,12 +767,23 @@ TEST_P(HostileFigures, ANumberTheReplyLeftOutPaintsNoZero) {
     const bool axisZeros = qstrcmp(row.name, "correlation") == 0 || qstrcmp(row.name, "fxSwapLines") == 0;
     static const QRegularExpression zero(
         QStringLiteral("^[+\\-\u2212]?[$\u20ac]?0([.,]0+)?(%|bp|bps|pp|x|K|M|B|T)?$"));
-    for (const QString& t : texts) {
-        const QString figure = t.trimmed().remove(QChar(0x2066)).remove(QChar(0x2069));
-        if (axisZeros && figure == QLatin1String("0"))
-            continue;
-        EXPECT_FALSE(zero.match(figure).hasMatch())
-            << row.name << " paints \"" << t.toStdString() << "\" among: " << texts.join('|').left(1500).toStdString();
+    for (const QJsonValue& instead : {QJsonValue(QJsonValue::Null), QJsonValue(QStringLiteral("n/a"))}) {
+        SCOPED_TRACE(instead.isNull() ? "every number null" : "every number \"n/a\"");
+        std::unique_ptr<QWidget> panel(row.make());
+        panel->resize(900, 560);
+        const QList<std::pair<QString, QByteArray>> replies = goodReplies(row, panel.get());
+        for (const auto& [tag, good] : replies)
+            ASSERT_TRUE(feed(row, panel.get(), tag, nulledDocument(good, instead))) << row.name;
+        if (auto* cached = qobject_cast<PerfPanel*>(panel.get()))
+            cached->markContentDirty();
+        const QStringList texts = paintedTexts(panel.get());
+        for (const QString& t : texts) {
+            const QString figure = t.trimmed().remove(QChar(0x2066)).remove(QChar(0x2069));
+            if (axisZeros && figure == QLatin1String("0"))
+                continue;
+            EXPECT_FALSE(zero.match(figure).hasMatch()) << row.name << " paints \"" << t.toStdString()
+                                                        << "\" among: " << texts.join('|').left(1500).toStdString();
+        }
     }
 }
 
