@@ -287,7 +287,8 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
             p.setPen(fresh ? kTextPrimary : kTextDimmed);
             p.drawText(band, Qt::AlignCenter, priced ? priceStrForSymbol(price, row.symbol) : QStringLiteral("\u2014"));
             if (priced && isMarketPrice(row.prevClose, row.belowZero)) {
-                const double pct = (price - row.prevClose) / std::fabs(row.prevClose) * 100.0;
+                // Signed and coloured as written: a change that writes as 0.00% is no fall.
+                const double pct = numtext::asShown((price - row.prevClose) / std::fabs(row.prevClose) * 100.0, 2);
                 p.setPen(pct >= 0 ? kLong : kShort);
                 p.drawText(band, Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(pct, [&] {
                                return QStringLiteral("%1%2%").arg(pct >= 0 ? QStringLiteral("+") : QString(),

@@ -157,3 +157,24 @@ TEST_F(WallBoard, QuotesBelowZeroWhereTheMarketTradesThere) {
         EXPECT_EQ(texts.contains(QString::fromLatin1(c.text)), c.shown) << c.text << " in " << texts.join('|').toStdString();
     EXPECT_EQ(texts.count(QStringLiteral("\u2014")), 2) << "AAPL's price and change";
 }
+
+// A change that writes as 0.00% is painted as none: 4999.80 over a close of 5000 (-0.004%) showed
+// "0.00%" in the fall's red beside the flat NQ's "+0.00%" in the rise's blue; a quote the reply
+// gave no last or no close for shows the missing mark, never a price of 0.
+TEST_F(WallBoard, AChangeThatWritesAsZeroIsNoFallAndAMissingFigureNoZero) {
+    WallBoardWindow board;
+    board.resize(1280, 720);
+    board.setSymbols({QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("YM"), QStringLiteral("RTY")});
+    board.onQuotes(R"({"quotes":[{"symbol":"ES","last":4999.8,"prev_close":5000},{"symbol":"NQ","last":100,"prev_close":100},
+        {"symbol":"YM","last":null,"prev_close":40000},{"symbol":"RTY","last":"2300.5","prev_close":2300}]})");
+    const testing_support::RecordedTexts texts = testing_support::renderedTexts(board);
+    const QString shown = texts.all().join('|');
+    int flat = 0;
+    for (const auto& t : texts.texts())
+        if (t.text == QLatin1String("+0.00%")) {
+            ++flat;
+            EXPECT_EQ(t.colour, kLong) << shown.toStdString();
+        }
+    EXPECT_EQ(flat, 2) << shown.toStdString();
+    EXPECT_EQ(texts.all().count(QStringLiteral("\u2014")), 4) << "YM's and RTY's price and change: " << shown.toStdString();
+}

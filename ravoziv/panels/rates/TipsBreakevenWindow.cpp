@@ -69,9 +69,10 @@ void TipsBreakevenWindow::onFetched(const QByteArray& bytes) {
         r.real = feed::figureOrGap(o.value(QLatin1String("real")));
         r.breakeven = feed::figureOrGap(o.value(QLatin1String("breakeven")));
         // As sent, fractions too: a rise of 2.5 bp read "+0" in the muted colour of no change.
-        // Anything that is no figure reads as no change, as before.
+        // Anything that is no figure is none measured: 0 kept, the missing mark painted.
         const double bps = feed::figureOrGap(o.value(QLatin1String("change_bps")));
-        r.changeBps = std::isfinite(bps) ? bps : 0;
+        r.hasChange = std::isfinite(bps);
+        r.changeBps = r.hasChange ? bps : 0;
         // Any exact change flashes; a tenor seen for the first time does not.
         started |= m_flashes.note(r.tenor, r.breakeven, 0.0, now, kFlashMs);
         rows.append(r);
@@ -191,9 +192,11 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         // Whole basis points as whole figures, a fraction to its tenth; a change that writes as
         // zero has no sign and the colour of no change.
         const double bps = numtext::asShown(r.changeBps, 1);
-        const QString change = bps == 0 ? QStringLiteral("0")
-                                        : numtext::asprintf(bps == std::round(bps) ? "%+.0f" : "%+.1f", bps);
-        text(changeX, changeX + 49, numtext::leftToRight(change), tipsSignColour(bps), body, Qt::AlignRight);
+        const QString change = !r.hasChange ? numtext::missing()
+                               : bps == 0   ? QStringLiteral("0")
+                                            : numtext::asprintf(bps == std::round(bps) ? "%+.0f" : "%+.1f", bps);
+        text(changeX, changeX + 49, numtext::leftToRight(change), r.hasChange ? tipsSignColour(bps) : kTextMuted, body,
+             Qt::AlignRight);
     }
     dense::legendFooter(p, rect,
                         tr_("nominal minus real = breakeven inflation%1")

@@ -29,6 +29,9 @@ public:
         double real = 0;
         double breakeven = 0;
         double changeBps = 0;
+        // False when the reply sent no "change_bps" number: the change stays 0 and the cell shows
+        // the missing mark, not a measured "0".
+        bool hasChange = false;
     };
     static constexpr int64_t kFlashMs = 400;
     static constexpr const char* kPath = "/api/panels/tips-breakeven";

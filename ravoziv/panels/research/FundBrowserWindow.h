@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 #include "render/PerfPanel.h"
@@ -99,7 +100,9 @@ private:
     QString m_bookName, m_bookKind, m_bookQuarter, m_bookQuarterPrior;
     bool m_hasPrior = true;
     // NaN or none (a dash) where the book lacks the figure.
-    double m_bookValueUsd = 0;
+    // No figure until a book gives one: the tile read "$0" beside no positions while the first
+    // book was on its way or its request failed.
+    double m_bookValueUsd = std::numeric_limits<double>::quiet_NaN();
     double m_top10Pct = -1;
     std::optional<int> m_positions, m_newCount, m_addedCount, m_reducedCount, m_exitedCount;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
@@ -21,6 +22,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/kit/IndexFeed.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
 #include "core/numtext.h"
@@ -153,20 +155,22 @@ void BreadthScannerWindow::recompute(const QByteArray& bytes) {
         if (symbol.isEmpty())
             continue;
         const QString sector = o.value(QLatin1String("sector")).toString();
-        const double change = o.value(QLatin1String("changePercent")).toDouble();
+        const QJsonValue changeValue = o.value(QLatin1String("changePercent"));
+        const double change = changeValue.toDouble();
+        const bool hasChange = changeValue.isDouble();
         const double high = o.value(QLatin1String("fiftyTwoWeekHigh")).toDouble();
         const double low = o.value(QLatin1String("fiftyTwoWeekLow")).toDouble();
         if (high > 0) {
             const double d = (high - price) / high;
             if (d >= kAboveExtreme && d <= kListLimit) {
-                highs.push_back({symbol, sector, price, change, std::max(d, 0.0)});
+                highs.push_back({symbol, sector, price, change, std::max(d, 0.0), hasChange});
                 ++highBands[std::size_t(bandOf(highs.back().distance))];
             }
         }
         if (low > 0) {
             const double d = (price - low) / low;
             if (d >= kAboveExtreme && d <= kListLimit) {
-                lows.push_back({symbol, sector, price, change, std::max(d, 0.0)});
+                lows.push_back({symbol, sector, price, change, std::max(d, 0.0), hasChange});
                 ++lowBands[std::size_t(bandOf(lows.back().distance))];
             }
         }
@@ -204,17 +208,9 @@ void BreadthScannerWindow::onIndicesFetched(const QByteArray& bytes) {
         return;
     QHash<QString, Idx> bySymbol;
     for (const QJsonValue& v : root->value(QLatin1String("indices")).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QString symbol = o.value(QLatin1String("symbol")).toString();
-        // An element without a price is no index: read as 0 it showed a level of 0.00 and its
-        // change over a previous close below zero as a fall of 100%.
-        const QJsonValue price = o.value(QLatin1String("last_price"));
-        if (symbol.isEmpty() || !price.isDouble())
-            continue;
-        const double last = price.toDouble();
-        const double change = o.value(QLatin1String("change")).toDouble();
-        const double prev = last - change;
-        bySymbol.insert(symbol, {symbol, last, prev > 1e-9 ? change / prev * 100 : 0.0, false});
+        const std::optional<feed::IndexElement> e = feed::indexElementOf(v.toObject());
+        if (e)
+            bySymbol.insert(e->symbol, {e->symbol, e->last, e->change * 100, false, e->hasChange});
     }
     std::vector<Idx> strip;
     for (const char* s : {"SPX", "NDX", "RUT", "VIX", "DXY"}) {
@@ -313,8 +309,8 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             value = numtext::number(idx.last, 'f', 2);
             p.setPen(kTextMuted);
         } else {
-            value = numtext::asprintf("%+.2f%%", idx.changePct);
-            p.setPen(breadthChangeInk(idx.changePct));
+            value = idx.hasChange ? numtext::asprintf("%+.2f%%", idx.changePct) : numtext::missing();
+            p.setPen(idx.hasChange ? breadthChangeInk(idx.changePct) : kTextMuted);
         }
         const int valueWidth = p.fontMetrics().horizontalAdvance(value);
         figure(side.box(QRect(x, 30, valueWidth, 24)), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
@@ -467,9 +463,9 @@ void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, 
         p.setPen(kTextPrimary);
         p.drawText(place(c2, y, c3 - 1, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::number(s.price, 'f', 2));
-        p.setPen(breadthChangeInk(s.changePercent));
+        p.setPen(s.hasChange ? breadthChangeInk(s.changePercent) : kTextMuted);
         p.drawText(place(c3, y, c4 - 1, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   numtext::asprintf("%+.2f%%", s.changePercent));
+                   s.hasChange ? numtext::asprintf("%+.2f%%", s.changePercent) : numtext::missing());
         m_rowHits.push_back({place(c0, y, c4, y + 18), s.symbol});
     }
     p.setLayoutDirection(desk);

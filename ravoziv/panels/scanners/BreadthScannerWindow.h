@@ -30,6 +30,9 @@ public:
         double price = 0;
         double changePercent = 0;
         double distance = 0; // fraction to the extreme, never below 0
+        // False when the reply carried no "changePercent" number: the change reads 0 and is
+        // painted as the missing mark, not as a flat day.
+        bool hasChange = true;
     };
     struct SectorBreadth {
         QString label;
@@ -42,6 +45,9 @@ public:
         double last = 0;
         double changePct = 0;
         bool showLevel = false;
+        // False when the reply measured no change (see feed::IndexElement): `changePct` is 0
+        // and the strip paints the missing mark.
+        bool hasChange = true;
     };
     struct RowHit {
         QRect rect;

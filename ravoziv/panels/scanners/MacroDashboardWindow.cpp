@@ -139,6 +139,10 @@ void MacroDashboardWindow::onQuotes(const QByteArray& bytes) {
         r.open = macroNumber(*it, "open");
         r.high = macroNumber(*it, "high");
         r.low = macroNumber(*it, "low");
+        const auto sent = [&](const char* key) { return it->value(QLatin1String(key)).isDouble(); };
+        r.hasChange = sent("change");
+        r.hasChangePct = sent("change_pct");
+        r.hasRange = sent("high") && sent("low");
         r.hasData = true;
     }
     markContentDirty();
@@ -260,13 +264,20 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
         p.setPen(kTextPrimary);
         p.drawText(cell(0, P1 - 1), trailing, formatted(ins.format, r.last));
         if (r.prevClose > 0) {
-            p.setPen(r.changePct >= 0 ? kLong : kShort);
+            // Signed and coloured as written (a change that writes as zero is no fall); one the
+            // quote left out is the missing mark.
+            const double change = numtext::asShown(r.change, ins.changeDecimals);
+            const double pct = numtext::asShown(r.changePct, 2);
+            const QColor ink = (r.hasChangePct ? pct : change) >= 0 ? kLong : kShort;
+            p.setPen(r.hasChange ? ink : kTextDimmed);
             p.setFont(macroFont(base, 400, 8));
-            p.drawText(cell(0, P2 - 1), trailing, signedFixed(r.change, ins.changeDecimals));
+            p.drawText(cell(0, P2 - 1), trailing,
+                       r.hasChange ? signedFixed(change, ins.changeDecimals) : numtext::missing());
+            p.setPen(r.hasChangePct ? ink : kTextDimmed);
             p.setFont(macroFont(base, 700, 8));
-            p.drawText(cell(0, P3 - 1), trailing, signedFixed(r.changePct, 2) + "%");
+            p.drawText(cell(0, P3 - 1), trailing, r.hasChangePct ? signedFixed(pct, 2) + "%" : numtext::missing());
         }
-        if (r.high > r.low) {
+        if (r.hasRange && r.high > r.low) {
             p.setFont(macroFont(base, 400, 8));
             p.setPen(kTextMuted);
             p.drawText(cell(P3, P4 - 1), trailing, formatted(ins.format, r.low));

@@ -33,6 +33,10 @@ public:
     struct Row {
         double last = 0, prevClose = 0, change = 0, changePct = 0, open = 0, high = 0, low = 0;
         bool hasData = false;
+        // Whether the last quote sent the change, its percent and both ends of the day's range
+        // as numbers: one left out reads 0 above, and is painted as the missing mark (the range
+        // not at all), never as a flat day or a low of 0.
+        bool hasChange = false, hasChangePct = false, hasRange = false;
         double flash = 0;
         int flashDir = 0;
         QRect rect;

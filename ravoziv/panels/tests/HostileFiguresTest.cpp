@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTableView>
@@ -722,5 +723,68 @@ TEST_P(HostileRoads, EveryFigureHoldsInItsCell) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, HostileRoads, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Every number of a document replaced by `instead` (a null, a text such as "n/a").
+QJsonValue nulled(const QJsonValue& value, const QJsonValue& instead) {
+    if (value.isDouble())
+        return instead;
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(nulled(v, instead));
+        return out;
+    }
+    if (value.isObject()) {
+        const QJsonObject in = value.toObject();
+        QJsonObject out;
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), nulled(it.value(), instead));
+        return out;
+    }
+    return value;
+}
+
+QByteArray nulledDocument(const QByteArray& good, const QJsonValue& instead) {
+    const QJsonDocument doc = QJsonDocument::fromJson(good);
+    const QJsonValue root = nulled(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), instead);
+    return (root.isArray() ? QJsonDocument(root.toArray()) : QJsonDocument(root.toObject())).toJson(QJsonDocument::Compact);
+}
+
+// Every number of the panel's own document sent as null (a service that has no figure for any of
+// them): what the panel paints is the missing mark, a word or a count, never a figure of zero
+// standing for one nobody measured ("0" basis points of change on each TIPS tenor, a fund's book
+// of "$0" beside no positions). The bare zeros kept are axis ticks, written as such.
+TEST_P(HostileFigures, ANumberTheReplyLeftOutPaintsNoZero) {
+    const HostileRow& row = GetParam();
+    // The housing board paints each change as the service wrote it (texts, no numbers here).
+    if (qstrcmp(row.name, "housing") == 0)
+        return;
+    // The scale of a picture: the correlation legend's middle, the swap-line chart's axis.
+    const bool axisZeros = qstrcmp(row.name, "correlation") == 0 || qstrcmp(row.name, "fxSwapLines") == 0;
+    static const QRegularExpression zero(
+        QStringLiteral("^[+\\-\u2212]?[$\u20ac]?0([.,]0+)?(%|bp|bps|pp|x|K|M|B|T)?$"));
+    for (const QJsonValue& instead : {QJsonValue(QJsonValue::Null), QJsonValue(QStringLiteral("n/a"))}) {
+        SCOPED_TRACE(instead.isNull() ? "every number null" : "every number \"n/a\"");
+        std::unique_ptr<QWidget> panel(row.make());
+        panel->resize(900, 560);
+        const QList<std::pair<QString, QByteArray>> replies = goodReplies(row, panel.get());
+        for (const auto& [tag, good] : replies)
+            ASSERT_TRUE(feed(row, panel.get(), tag, nulledDocument(good, instead))) << row.name;
+        if (auto* cached = qobject_cast<PerfPanel*>(panel.get()))
+            cached->markContentDirty();
+        const QStringList texts = paintedTexts(panel.get());
+        for (const QString& t : texts) {
+            const QString figure = t.trimmed().remove(QChar(0x2066)).remove(QChar(0x2069));
+            if (axisZeros && figure == QLatin1String("0"))
+                continue;
+            EXPECT_FALSE(zero.match(figure).hasMatch()) << row.name << " paints \"" << t.toStdString()
+                                                        << "\" among: " << texts.join('|').left(1500).toStdString();
+        }
+    }
+}
 
 } // namespace

@@ -84,11 +84,11 @@ MacroBrief macroBrief(const WorldMapData& d) {
     const QString rates = std::isfinite(d.us10yPct)
                               ? QStringLiteral("10Y %1%  %2bp/5d")
                                     .arg(briefFixed(d.us10yPct, 2),
-                                         briefFixed(std::isfinite(d.us10y5dChangeBps) ? d.us10y5dChangeBps : 0.0, 0))
+                                         briefFixed(d.us10y5dChangeBps, 0))
                               : tr_("warming up");
     QString seismic =
         trCount("%1 quake \u00B7 max M%2%3", "%1 quakes \u00B7 max M%2%3", qint64(d.quakes.size()))
-            .arg(QString::number(d.quakes.size()), briefFixed(largest, 1),
+            .arg(QString::number(d.quakes.size()), d.quakes.empty() ? numtext::missing() : briefFixed(largest, 1),
                  nearFabs >= 1 ? QStringLiteral(" \u00B7 ") + tr_("%1 near fabs").arg(nearFabs) : QString());
     const QString storms =
         d.storms.empty()
@@ -112,8 +112,8 @@ MacroBrief macroBrief(const WorldMapData& d) {
         {"ENERGY", tr_("NG $%1 \u00B7 EU gas %2%").arg(briefFixed(d.henryHubUsd, 2), briefFixed(d.euGasFullPct, 0)),
          primary},
         {"CLIMATE",
-         QStringLiteral("CO2 %1 +%2 \u00B7 ENSO %3 \u00B7 Kp %4")
-             .arg(briefFixed(d.co2Ppm, 0), briefFixed(d.co2YoyDelta, 1),
+         QStringLiteral("CO2 %1 %2 \u00B7 ENSO %3 \u00B7 Kp %4")
+             .arg(briefFixed(d.co2Ppm, 0), numtext::signedFixed(d.co2YoyDelta, 1),
                   d.ensoLabel.isEmpty() ? QStringLiteral("\u2014") : d.ensoLabel, briefFixed(d.kpIndex, 1)),
          primary},
         {"POSITIONING", positioning, primary},
@@ -145,7 +145,7 @@ std::vector<HudItem> hudItems(const WorldMapData& d) {
         add(tr_("US 10Y"), briefFixed(d.us10yPct, 2) + QLatin1Char('%'), primary);
     if (std::isfinite(d.us10y5dChangeBps))
         add(QStringLiteral("\u03945d"), briefFixed(d.us10y5dChangeBps, 0) + QStringLiteral("bp"),
-            d.us10y5dChangeBps >= 0 ? kLong.rgba() : kShort.rgba());
+            numtext::asShown(d.us10y5dChangeBps, 0) >= 0 ? kLong.rgba() : kShort.rgba());
     if (std::isfinite(d.us2yPct))
         add(QStringLiteral("2Y"), briefFixed(d.us2yPct, 2) + QLatin1Char('%'), primary);
     if (std::isfinite(d.us2s10sBps))
@@ -161,7 +161,7 @@ std::vector<HudItem> hudItems(const WorldMapData& d) {
     }
     if (d.co2Loaded)
         add(QStringLiteral("CO2"),
-            QStringLiteral("%1ppm +%2").arg(briefFixed(d.co2Ppm, 0), briefFixed(d.co2YoyDelta, 1)), 0xFF9AD0B0);
+            QStringLiteral("%1ppm %2").arg(briefFixed(d.co2Ppm, 0), numtext::signedFixed(d.co2YoyDelta, 1)), 0xFF9AD0B0);
     if (d.ensoLoaded) {
         const QString upper = d.ensoLabel.toUpper();
         add(QStringLiteral("ENSO"), QStringLiteral("%1 %2").arg(d.ensoLabel, briefFixed(d.ensoOni, 2)),

@@ -4,6 +4,7 @@
 #include "core/jsonnum.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/IndexFeed.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace quorvane::worldmap {
 
@@ -50,11 +52,11 @@ double num(const QJsonObject& o, const char* key, double fallback = 0.0) {
 }
 
 // The number under the first key, else under the second, else 0.
-double num2(const QJsonObject& o, const char* first, const char* second) {
+double num2(const QJsonObject& o, const char* first, const char* second, double fallback = 0.0) {
     const QJsonValue v = o.value(QLatin1String(first));
     if (v.isDouble())
         return v.toDouble();
-    return num(o, second);
+    return num(o, second, fallback);
 }
 
 QString text(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
@@ -460,40 +462,18 @@ ParseResult indices(WorldMapData& d, const QByteArray& bytes, int choroplethMode
     quotes.reserve(size_t(items.size()));
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
-        // A quote without a price is none, whatever else it carries: read as 0 it was painted
-        // at 0.00, and its change over a previous close below zero as a fall of 100%.
-        if (!o.value(QLatin1String("last_price")).isDouble())
+        // A quote without a price or a measured change is none: an unchanged 0.00 % on the board
+        // and a flat tint over its country would be a day nobody measured.
+        const std::optional<feed::IndexElement> e = feed::indexElementOf(o);
+        if (!e || !e->hasChange)
             continue;
         IndexQuote q;
-        q.symbol = text(o, "symbol");
+        q.symbol = e->symbol;
         q.displayName = text(o, "display_name");
         q.category = text(o, "category");
         q.region = text(o, "region");
-        q.last = num(o, "last_price");
-        const QJsonValue change = o.value(QLatin1String("change"));
-        const QJsonValue changePct = o.value(QLatin1String("change_pct"));
-        const bool pctNull = changePct.isNull();
-        const double pct = changePct.isDouble() ? changePct.toDouble() : 0.0;
-        if (change.isNull()) {
-            if (pctNull)
-                continue;
-            q.changePct = pct;
-        } else if (change.isUndefined() && !changePct.isUndefined() && !pctNull) {
-            // A quote that gives only the fraction is read from it, not as an unchanged 0.
-            q.changePct = pct;
-        } else {
-            const double c = change.isDouble() ? change.toDouble() : 0.0;
-            // An index's previous close is above zero; a change that leaves none is no base
-            // to divide by.
-            if (q.last - c > 1e-9)
-                q.changePct = c / (q.last - c);
-            else if (changePct.isDouble())
-                q.changePct = pct;
-            else
-                continue;
-        }
-        if (q.symbol.isEmpty())
-            continue;
+        q.last = e->last;
+        q.changePct = e->change;
         q.valid = true;
         quotes.push_back(std::move(q));
     }
@@ -631,8 +611,8 @@ ParseResult co2(WorldMapData& d, const QByteArray& bytes) {
     if (!readObject(bytes, root))
         return {};
     const QJsonObject state = root.value(QLatin1String("state")).toObject();
-    d.co2Ppm = num(state, "ppm");
-    d.co2YoyDelta = num(state, "yoy_delta");
+    d.co2Ppm = num(state, "ppm", kNaN);
+    d.co2YoyDelta = num(state, "yoy_delta", kNaN);
     d.co2Loaded = d.co2Ppm > 0;
     return drawn();
 }
@@ -641,7 +621,7 @@ ParseResult spaceWeather(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))
         return {};
-    d.kpIndex = num2(root, "current_kp", "kp");
+    d.kpIndex = num2(root, "current_kp", "kp", kNaN);
     d.spaceWxLoaded = d.kpIndex > 0;
     return drawn();
 }
@@ -661,8 +641,8 @@ ParseResult gas(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))
         return {};
-    d.henryHubUsd = num(root.value(QLatin1String("us")).toObject(), "ng_henryhub_usd_mmbtu");
-    d.euGasFullPct = num(root.value(QLatin1String("eu_agsi")).toObject(), "eu_full_pct");
+    d.henryHubUsd = num(root.value(QLatin1String("us")).toObject(), "ng_henryhub_usd_mmbtu", kNaN);
+    d.euGasFullPct = num(root.value(QLatin1String("eu_agsi")).toObject(), "eu_full_pct", kNaN);
     d.gasLoaded = d.henryHubUsd > 0 || d.euGasFullPct > 0;
     return drawn();
 }

@@ -191,14 +191,18 @@ struct WorldMapData {
     double vix = std::numeric_limits<double>::quiet_NaN();
     double dxy = std::numeric_limits<double>::quiet_NaN();
     bool ratesLoaded = false;
-    double co2Ppm = 0, co2YoyDelta = 0;
+    // Not a number until a reply gives them either: the brief and the strip write the missing
+    // mark for them, never a reading of 0.
+    double co2Ppm = std::numeric_limits<double>::quiet_NaN();
+    double co2YoyDelta = std::numeric_limits<double>::quiet_NaN();
     bool co2Loaded = false;
-    double kpIndex = 0;
+    double kpIndex = std::numeric_limits<double>::quiet_NaN();
     bool spaceWxLoaded = false;
     QString ensoLabel;
     double ensoOni = 0;
     bool ensoLoaded = false;
-    double henryHubUsd = 0, euGasFullPct = 0;
+    double henryHubUsd = std::numeric_limits<double>::quiet_NaN();
+    double euGasFullPct = std::numeric_limits<double>::quiet_NaN();
     bool gasLoaded = false;
 
     WorldMapData();

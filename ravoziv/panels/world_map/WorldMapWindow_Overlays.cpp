@@ -128,7 +128,7 @@ void WorldMapWindow::drawIndexBoard(SkCanvas* canvas) {
         }
         placed.push_back(r);
         const uint32_t color =
-            withAlpha(quote->changePct >= 0 ? kLong : kShort,
+            withAlpha(numtext::asShown(quote->changePct * 100, 1) >= 0 ? kLong : kShort,
                       200 + unsigned(std::floor(std::min(std::fabs(quote->changePct) / 0.02, 1.0) * 55)));
         canvas->drawCircle(x, y, 2.4f, fillPaint(color));
         if (r.top() > y - 14)
@@ -227,7 +227,8 @@ void WorldMapWindow::drawQuoteRibbon(SkCanvas* canvas) {
             break;
         side.leading(symbol, x, base, 9, rgba(kTextMuted));
         side.leading(price, x + w1, base, 9.5f, rgba(kTextPrimary));
-        side.leading(change, x + w1 + w2, base, 9, quote->changePct >= 0 ? rgba(kLong) : rgba(kShort));
+        side.leading(change, x + w1 + w2, base, 9,
+                     numtext::asShown(quote->changePct * 100, 2) >= 0 ? rgba(kLong) : rgba(kShort));
         canvas->drawLine(side.x(e - 9), t + 4, side.x(e - 9), t + 16,
                          strokePaint(withAlpha(kBorderStrong, 0x80), 0, false));
         x = e;

@@ -283,7 +283,8 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
                 return numtext::signedFixed(q->changePct * 100, 2) + QLatin1Char('%');
             });
             const float cw = textWidth(change, 11);
-            side.leading(change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
+            // Coloured as written: a change that writes as 0.00% is no fall.
+            side.leading(change, x1 - cw, y, 11, numtext::asShown(q->changePct * 100, 2) >= 0 ? rgba(kLong) : rgba(kShort));
             side.trailing(priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));
             m_drawerHits.push_back({y - 12, y + 5, q->symbol});
             y += 17;

@@ -29,6 +29,7 @@
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/scanners/BreadthScannerWindow.h"
@@ -165,15 +166,53 @@ TEST_F(BreadthScannerTest, StatusAcrossFailuresAndGoodReplies) {
     EXPECT_EQ(w->indices()[2].symbol, "DXY");
     EXPECT_TRUE(w->indices()[2].showLevel);
     // No price is no index, rather than 0 and a change of -100% over a previous close of -50;
-    // a change past the price leaves no previous close either.
+    // a change past the price leaves no previous close either, so no change was measured.
     w->onIndicesFetched(R"({"indices":[{"symbol":"SPX","change":50},{"symbol":"NDX","last_price":40,"change":50}]})");
     ASSERT_EQ(w->indices().size(), 1u);
     EXPECT_EQ(w->indices()[0].symbol, "NDX");
     EXPECT_EQ(w->indices()[0].changePct, 0.0);
+    EXPECT_FALSE(w->indices()[0].hasChange);
     w->onIndicesFetched("not json");
     EXPECT_EQ(w->indices().size(), 1u);
     w->onIndicesFetched("{}");
     EXPECT_TRUE(w->indices().empty());
+}
+
+// A change the service left out, sent as null or as a text is none measured: the strip and the
+// rows painted it "0.00%", a flat day, beside the indices and stocks whose change was 0. The
+// index feed's fraction stands in where "change" is missing, as on the world map.
+TEST_F(BreadthScannerTest, AChangeTheReplyLacksIsPaintedAsMissingNotFlat) {
+    service.setReply(QStringLiteral("/api/panels/macro-indices"),
+                     HttpReply::json(R"({"indices":[{"symbol":"SPX","last_price":6000},)"
+                                     R"({"symbol":"NDX","last_price":21000,"change":null,"change_pct":0.01},)"
+                                     R"({"symbol":"RUT","last_price":2300,"change":0},)"
+                                     R"({"symbol":"VIX","last_price":15,"change":"n/a"}]})"));
+    service.setReply(QStringLiteral("/api/stocks/screener"),
+                     HttpReply::json(R"({"stocks":[)"
+                                     R"({"symbol":"GONE","price":99,"fiftyTwoWeekHigh":100,"fiftyTwoWeekLow":50},)"
+                                     R"({"symbol":"NULL","price":99,"fiftyTwoWeekHigh":100,"fiftyTwoWeekLow":50,"changePercent":null},)"
+                                     R"({"symbol":"TEXT","price":99,"fiftyTwoWeekHigh":100,"fiftyTwoWeekLow":50,"changePercent":"1.5"},)"
+                                     R"({"symbol":"FLAT","price":99,"fiftyTwoWeekHigh":100,"fiftyTwoWeekLow":50,"changePercent":0}]})"));
+    auto w = makeWindow(nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->indices().size() == 4 && w->nearHighs().size() == 4; }, 30000));
+    EXPECT_NEAR(w->indices()[1].changePct, 1.0, 1e-12) << "NDX from its fraction";
+    const testing_support::RecordedTexts texts = paneltest::recordedTexts(w.get());
+    const QString shown = texts.all().join('|');
+    int missing = 0, flat = 0;
+    for (const auto& t : texts.texts()) {
+        if (t.text == numtext::missing()) {
+            ++missing;
+            EXPECT_EQ(t.colour, kTextMuted) << shown.toStdString();
+        }
+        flat += t.text == QLatin1String("0.00%");
+    }
+    EXPECT_EQ(missing, 1 + 3) << "SPX and GONE, NULL, TEXT: " << shown.toStdString();
+    EXPECT_EQ(flat, 2) << "RUT and FLAT, measured: " << shown.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("+1.00%"))) << shown.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("15.00"))) << "VIX shows its level: " << shown.toStdString();
+    if (const QByteArray out = qgetenv("QUORVANE_BREADTH_PNG"); !out.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(out) + "-unmeasured.png");
 }
 
 // The picture: a stock at the extreme has its row tinted in the list colour, one just past it

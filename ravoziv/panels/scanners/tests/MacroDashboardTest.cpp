@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 #include "HttpService.h"
@@ -160,6 +161,60 @@ TEST_F(MacroDashboardTest, ARangeWiderThanADoubleSpansPlacesTheLastNowhere) {
     };
     EXPECT_EQ(positionOf(7).toStdString(), "92") << "SPX at 6000 in 5890-6010";
     EXPECT_EQ(positionOf(10), numtext::missing()) << "VIX in a range of no scale";
+}
+
+// Figures a quote left out are no measured zeros: SPX quoted with its close but no change read
+// "+0.00" and "+0.00%" in the rise's blue, VIX quoted with a high and no low showed a low of 0.00
+// and placed its last at 94 % of a range from zero, and VIX 0.0006 under its close (-0.004 %)
+// wrote "0.00%" in the fall's red.
+TEST_F(MacroDashboardTest, FiguresAQuoteLeftOutAreMissingNotZero) {
+    service.setDefaultReply(HttpReply::json(
+        R"({"quotes":[{"symbol":"SPX","last":6000,"prev_close":5900,"change":null,"change_pct":"n/a"},)"
+        R"({"symbol":"VIX","last":15,"prev_close":15.0006,"change":-0.0006,"change_pct":-0.004,"high":16}]})"));
+    MacroDashboardWindow w(nullptr, nullptr);
+    w.resize(600, 420);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.rows()[7].hasData && w.rows()[10].hasData; }, 30000));
+    testing_support::TextRecorder recorder(600, 420);
+    {
+        QPainter p(&recorder);
+        w.paintContentOnto(p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const auto rowTexts = [&](int row) {
+        const QRect r = w.rows()[size_t(row)].rect;
+        QList<testing_support::RecordedText> in;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (r.contains(t.pos.toPoint() - QPoint(0, 4)))
+                in << t;
+        return in;
+    };
+    const auto joined = [](const QList<testing_support::RecordedText>& row) {
+        QStringList all;
+        for (const auto& t : row)
+            all << t.text;
+        return all.join('|').toStdString();
+    };
+    const auto spx = rowTexts(7);
+    int marks = 0;
+    for (const auto& t : spx) {
+        EXPECT_FALSE(t.text.contains(QLatin1String("0.00"))) << joined(spx);
+        marks += t.text == numtext::missing();
+    }
+    EXPECT_EQ(marks, 2) << "change and percent: " << joined(spx);
+    const auto vix = rowTexts(10);
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {{"0.00", true}, {"0.00%", true}, {"16.00", false}, {"94", false}};
+    for (const auto& c : cases) {
+        const auto at = std::find_if(vix.begin(), vix.end(), [&](const auto& t) { return t.text == QLatin1String(c.text); });
+        EXPECT_EQ(at != vix.end(), c.shown) << c.text << " in " << joined(vix);
+        if (at != vix.end())
+            EXPECT_EQ(at->colour, kLong) << c.text;
+    }
+    EXPECT_EQ(std::count_if(vix.begin(), vix.end(), [](const auto& t) { return t.text == QLatin1String("0.00"); }), 1)
+        << "the change, and no low of 0.00: " << joined(vix);
 }
 
 TEST_F(MacroDashboardTest, ComesUpAgainstTheStandin) {

@@ -211,6 +211,13 @@ TEST(WorldMapDesk, BriefAndDrawerRowsAndColours) {
     const auto& vix = map->drawerHits()[1];
     clickAt(*map, 1440 - 150, (vix.top + vix.bottom) / 2);
     EXPECT_EQ(bus.symbol(), "VIX");
+    // SPX 0.004 % down writes "0.00%": no fall's red on its row, the colour of no change's side.
+    d.indexQuotes[1].changePct = -0.00004;
+    const QImage flat = map->renderToImage();
+    flat.save(deskShot("drawer-us-flat.png"));
+    const auto& spx = map->drawerHits()[0];
+    EXPECT_EQ(inkLike(flat, 1440 - 80, int(spx.top), 1440 - 12, int(spx.bottom), kShort), 0);
+    EXPECT_GT(inkLike(flat, 1440 - 80, int(spx.top), 1440 - 12, int(spx.bottom), kLong), 0);
 
     // Severity 0.55 is drawn plain, 0.56 in the short colour (its row at baseline 112 without
     // quotes: the drawer's name, identity line and section header come first).

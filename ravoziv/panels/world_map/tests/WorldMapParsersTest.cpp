@@ -265,7 +265,11 @@ TEST(WorldMapParsers, IndexQuotesTakeTheirChange) {
         {R"({"symbol":"N225","last_price":38000,"change":null,"change_pct":null})", false, 0},
         // Only the fraction given: it is taken, not read as an unchanged 0.
         {R"({"symbol":"FTSE","last_price":8000,"change_pct":0.02})", true, 0.02},
-        {R"({"symbol":"FTSE","last_price":8000})", true, 0.0},
+        // Neither given (left out, or sent as texts) is no change measured: it was kept as an
+        // unchanged 0.00 % on the board and a flat tint over its country.
+        {R"({"symbol":"FTSE","last_price":8000})", false, 0},
+        {R"({"symbol":"FTSE","last_price":8000,"change":"12.5","change_pct":"n/a"})", false, 0},
+        {R"({"symbol":"FTSE","last_price":8000,"change":0})", true, 0.0},
         {R"({"symbol":"FTSE","last_price":null,"change":1})", false, 0},
         {R"({"last_price":100,"change":1})", false, 0},
         // No price is no quote: it was read as 0 and its change over a previous close of -50
@@ -335,15 +339,19 @@ TEST(WorldMapParsers, MacroAndClimateFeeds) {
         const char* reply;
         double kp;
         bool loaded;
-    } kp[] = {{R"({"current_kp":"5","kp":4})", 4, true}, {R"({"current_kp":0,"kp":4})", 0, false}, {"{}", 0, false}};
+    } kp[] = {{R"({"current_kp":"5","kp":4})", 4, true}, {R"({"current_kp":0,"kp":4})", 0, false},
+              {"{}", std::numeric_limits<double>::quiet_NaN(), false}};
     for (const auto& c : kp) {
         feeds::spaceWeather(d, c.reply);
-        EXPECT_EQ(d.kpIndex, c.kp) << c.reply;
+        if (std::isnan(c.kp))
+            EXPECT_TRUE(std::isnan(d.kpIndex)) << c.reply;
+        else
+            EXPECT_EQ(d.kpIndex, c.kp) << c.reply;
         EXPECT_EQ(d.spaceWxLoaded, c.loaded) << c.reply;
     }
     feeds::gas(d, R"({"eu_agsi":{"eu_full_pct":71.3}})");
     EXPECT_TRUE(d.gasLoaded);
-    EXPECT_EQ(d.henryHubUsd, 0);
+    EXPECT_TRUE(std::isnan(d.henryHubUsd)) << "a price the reply lacks is none, not $0.00";
     feeds::enso(d, R"({"state":{"oni":1.2}})");
     EXPECT_EQ(d.ensoOni, 1.2);
     EXPECT_FALSE(d.ensoLoaded);

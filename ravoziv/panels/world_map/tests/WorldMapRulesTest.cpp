@@ -15,6 +15,7 @@
 #include "panels/world_map/WorldMapAlerts.h"
 #include "panels/world_map/WorldMapBrief.h"
 #include "panels/world_map/WorldMapPaint.h"
+#include "panels/world_map/WorldMapParsers.h"
 #include "panels/world_map/WorldMapSearch.h"
 #include "panels/world_map/WorldMapSignals.h"
 
@@ -278,14 +279,36 @@ TEST(WorldMapBrief, EmptyFeedsImplicationsAndThresholds) {
     EXPECT_EQ(row(empty, "RATES").value, "warming up") << "no yield has been reported yet";
     EXPECT_EQ(row(empty, "STORMS").value, "quiet");
     EXPECT_EQ(row(empty, "STORMS").color, 0xFF80868Eu);
-    EXPECT_EQ(row(empty, "SEISMIC").value, "0 quakes \u00B7 max M0.0");
-    EXPECT_EQ(row(empty, "CLIMATE").value, "CO2 0 +0.0 \u00B7 ENSO \u2014 \u00B7 Kp 0.0");
+    // Figures no reply has given read the missing mark, never readings of 0: the card said
+    // "NG $0.00 · EU gas 0%", "CO2 0 +0.0 · Kp 0.0" and a largest quake of M0.0 among none.
+    EXPECT_EQ(row(empty, "SEISMIC").value, "0 quakes \u00B7 max M\u2014");
+    EXPECT_EQ(row(empty, "CLIMATE").value, "CO2 \u2014 \u2014 \u00B7 ENSO \u2014 \u00B7 Kp \u2014");
+    EXPECT_EQ(row(empty, "ENERGY").value, "NG $\u2014 \u00B7 EU gas \u2014%");
     EXPECT_EQ(row(empty, "MARITIME").value, "0 vessels \u00B7 0 near chokepoints");
 
     WorldMapData d;
     d.us10yPct = 4.123;
     d.us10y5dChangeBps = -6.4;
     EXPECT_EQ(row(macroBrief(d), "RATES").value, "10Y 4.12%  -6bp/5d");
+    // Replies that carry part of a figure set: the parts they lack stay missing, not 0.
+    const struct {
+        const char* label;
+        ParseResult (*feed)(WorldMapData&, const QByteArray&);
+        const char* reply;
+        const char* shown;
+    } partial[] = {
+        {"RATES", feeds::rates, R"({"us":{"yld_10y_pct":4.2}})", "10Y 4.20%  \u2014bp/5d"},
+        {"ENERGY", feeds::gas, R"({"eu_agsi":{"eu_full_pct":71.3},"us":{"ng_henryhub_usd_mmbtu":null}})",
+         "NG $\u2014 \u00B7 EU gas 71%"},
+        {"CLIMATE", feeds::co2, R"({"state":{"ppm":424.6,"yoy_delta":"n/a"}})",
+         "CO2 425 \u2014 \u00B7 ENSO \u2014 \u00B7 Kp \u2014"},
+        {"CLIMATE", feeds::spaceWeather, R"({"current_kp":0})", "CO2 \u2014 \u2014 \u00B7 ENSO \u2014 \u00B7 Kp 0.0"},
+    };
+    for (const auto& c : partial) {
+        WorldMapData fed;
+        c.feed(fed, c.reply);
+        EXPECT_EQ(row(macroBrief(fed), c.label).value.toStdString(), QString::fromUtf8(c.shown).toStdString()) << c.reply;
+    }
 
     // Four implications at once show the first three: the geomagnetic one is dropped.
     d.fabs = {site(24.0, 120.9, "Hsinchu")};
