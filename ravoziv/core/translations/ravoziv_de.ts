@@ -34537,6 +34537,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; ist bereits registriert (die eingebaute gewinnt)</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (eine Ausführung in Zeile %1, die nicht gelesen werden konnte)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>eine Ausführung, die nicht gelesen werden konnte, wurde ausgelassen (Zeile %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 wurde teilweise importiert — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

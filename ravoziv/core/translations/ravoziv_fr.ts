@@ -34585,6 +34585,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; déjà enregistré (l&apos;intégré l&apos;emporte)</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (une exécution illisible à la ligne %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>une exécution illisible a été laissée de côté (ligne %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 a été importé en partie — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34549,6 +34549,18 @@ copre società quotate — solo azioni</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; già registrato (vince quello integrato)</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (un eseguito che non è stato possibile leggere nella riga %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>un eseguito che non è stato possibile leggere è stato escluso (riga %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 è stato importato in parte — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

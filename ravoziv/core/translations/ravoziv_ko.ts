@@ -34410,6 +34410,18 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 이(가) 이미 등록됨(기본 제공 우선)</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (%1행의 체결을 읽을 수 없음)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>읽을 수 없는 체결을 제외했습니다(%1행).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1을(를) 일부만 가져왔습니다 — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

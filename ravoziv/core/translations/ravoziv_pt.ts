@@ -34585,6 +34585,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; já registrado (o integrado prevalece)</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (uma execução que não pôde ser lida na linha %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>uma execução que não pôde ser lida foi deixada de fora (linha %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 foi importado em parte — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

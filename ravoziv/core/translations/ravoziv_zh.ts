@@ -34414,6 +34414,18 @@ covers listed companies — equities only</source>
         <source>typeId &apos;%1&apos; already registered (built-in wins)</source>
         <translation>typeId &apos;%1&apos; 已注册（内置优先）</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (第 %1 行的成交无法读取)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>已略过无法读取的成交（第 %1 行）。</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 已部分导入 — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

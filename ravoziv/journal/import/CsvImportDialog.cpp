@@ -655,20 +655,15 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                             sim.neverFlat);
     if (parsed.bad > 0) {
         QString bad = trCountArg("%1 row skipped", "%1 rows skipped", parsed.bad);
-        if (!parsed.fractionalRows.isEmpty()) {
-            QStringList numbers;
-            for (const int r : parsed.fractionalRows)
-                numbers << QString::number(r);
-            bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(numbers.join(QStringLiteral(", ")));
-        }
-        if (!parsed.shortenedIdRows.isEmpty()) {
-            QStringList numbers;
-            for (const int r : parsed.shortenedIdRows)
-                numbers << QString::number(r);
+        // Each row is named, so the fill a trip lacks can be found in the file and mended.
+        if (!parsed.unreadableRows.isEmpty())
+            bad += tr_(" (a fill that could not be read in row %1)").arg(rowNumbers(parsed.unreadableRows));
+        if (!parsed.fractionalRows.isEmpty())
+            bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(rowNumbers(parsed.fractionalRows));
+        if (!parsed.shortenedIdRows.isEmpty())
             bad += tr_(" (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the "
                        "platform)")
-                       .arg(parsed.firstShortenedId, numbers.join(QStringLiteral(", ")));
-        }
+                       .arg(parsed.firstShortenedId, rowNumbers(parsed.shortenedIdRows));
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)

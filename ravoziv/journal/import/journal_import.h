@@ -68,6 +68,9 @@ struct ParsedRows {
     QList<int> shortenedIdRows;
     int shortenedIds = 0;
     QString firstShortenedId;
+    // The other rows in `bad`: a time, symbol, side, quantity or price that does not read. Named
+    // as the fractional rows are, so a fill left out of a trip is found in the file.
+    QList<int> unreadableRows;
     int accepted = 0;  // fills parsed, taken or not
     QString firstSide; // the side of the first of them
     // A date that no month-first format of the preset reads but its day-first twin does (a
@@ -84,6 +87,11 @@ struct ParsedRows {
 };
 
 inline constexpr int kFractionalRowsNamed = 50;
+
+// Row numbers as a list a sentence names ("4, 9, 12"), in the order given.
+QString rowNumbers(const QList<int>& rows);
+// Every row in `bad` that is named, in file order.
+QList<int> refusedRows(const ParsedRows& counts);
 
 struct FifoPreview {
     int roundTrips = 0; // times a position returned to flat
@@ -258,7 +266,8 @@ protected:
     explicit FillRowParser(bool numberKeys) : numberKeys_(numberKeys), keys_(false) {}
     // Counts an accepted fill and keeps it for the next take.
     void accept(TradeStore::ImportedFill&& fill);
-    void refuseFractional(int rowIndex);
+    // A row in `bad` for a cell that does not read, named when it is fractional or not.
+    void refuseUnreadable(int rowIndex, bool fractional);
     void refuseShortenedId(int rowIndex, const QString& id);
     // A figure read without the decimal-comma hint: whether it proves a decimal comma or reads
     // either way.

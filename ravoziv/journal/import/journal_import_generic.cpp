@@ -165,9 +165,7 @@ void GenericRowParser::add(const QStringList& row, int r) {
     // A future's fill below zero is its market's price (CL filled at -37.63); a share's is none.
     if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
         !isMarketPriceOf(f.price, f.symbol) || f.side.isEmpty()) {
-        ++out_.bad;
-        if (fractional)
-            refuseFractional(r);
+        refuseUnreadable(r, fractional);
         return;
     }
     accept(std::move(f));

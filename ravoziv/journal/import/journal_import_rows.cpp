@@ -278,10 +278,26 @@ void FillRowParser::accept(TradeStore::ImportedFill&& f) {
     out_.fills.append(std::move(f));
 }
 
-void FillRowParser::refuseFractional(int r) {
-    ++out_.fractional;
-    if (out_.fractionalRows.size() < kFractionalRowsNamed)
-        out_.fractionalRows << r + 1;
+QString rowNumbers(const QList<int>& rows) {
+    QStringList numbers;
+    numbers.reserve(rows.size());
+    for (const int r : rows)
+        numbers << QString::number(r);
+    return numbers.join(QStringLiteral(", "));
+}
+
+QList<int> refusedRows(const ParsedRows& counts) {
+    QList<int> rows = counts.unreadableRows + counts.fractionalRows + counts.shortenedIdRows;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FillRowParser::refuseUnreadable(int r, bool fractional) {
+    ++out_.bad;
+    out_.fractional += fractional ? 1 : 0;
+    QList<int>& named = fractional ? out_.fractionalRows : out_.unreadableRows;
+    if (named.size() < kFractionalRowsNamed)
+        named << r + 1;
 }
 
 void FillRowParser::refuseShortenedId(int r, const QString& id) {
@@ -479,9 +495,7 @@ void PresetRowParser::add(const QStringList& row, int r) {
     // A future's fill below zero is its market's price (CL filled at -37.63); a share's is none.
     if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
         !isMarketPriceOf(f.price, f.symbol) || f.side.isEmpty()) {
-        ++out.bad;
-        if (fractional)
-            refuseFractional(r);
+        refuseUnreadable(r, fractional);
         return;
     }
     if (multiplierKnown && n.assetClass == AssetClass::Future &&

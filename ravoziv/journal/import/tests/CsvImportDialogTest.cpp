@@ -268,6 +268,23 @@ TEST(CsvImportDialog, TicketsAShortenedSpreadsheetWroteAreNamedByRow) {
     EXPECT_EQ(w.fills(), 2);
 }
 
+// A price a platform wrote as n/a and a time it mangled: the rows are named, so the trader can
+// find the fills the trips lack, and the rows that read are booked.
+TEST(CsvImportDialog, RowsThatCannotBeReadAreNamedByRow) {
+    DialogWorld w;
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("executions.csv"),
+                   QByteArray(kMwHeader) + "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                                           "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,n/a,2.10\n"
+                                           "SIMU,T3,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+                                           "SIMU,T4,ES,01/02/2026 1O:15:00,SLD,1,5010.00,2.10\n"
+                                           "SIMU,T5,ES,01/02/2026 10:30:00,SLD,2,5010.00,2.10\n"));
+    EXPECT_TRUE(d.statusText().contains(QStringLiteral("2 rows skipped (a fill that could not be read in row 3, 5)")))
+        << d.statusText().toStdString();
+    importNow(d);
+    EXPECT_EQ(w.fills(), 3);
+}
+
 TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     DialogWorld w;
     {
