@@ -542,6 +542,11 @@ void CsvImportDialog::startAnalysis() {
     const QString source = importSource();
     const QSet<TradeStore::ImportKeyId> unfiled = store_.keysNotInFileSnapshot();
     const QString journalPath = store_.database().dbPath();
+    // The positions the journal holds open, which the file's fills net against when booked.
+    QHash<QString, qint64> held;
+    for (auto it = store_.openTrips().cbegin(); it != store_.openTrips().cend(); ++it)
+        if (it->scope.isEmpty())
+            held.insert(it.key(), it->posQty);
     struct Result {
         ParsedRows parsed;
         int dropped = 0;
@@ -565,7 +570,7 @@ void CsvImportDialog::startAnalysis() {
         const auto booked = [&](const QString& key) {
             return unfiled.contains(TradeStore::importKeyId(source, key)) || filed.has(source, key);
         };
-        FifoTally tally;
+        FifoTally tally(held, QStringLiteral("IMPORT"));
         // A key repeated within the file is the same fill told twice, at its one time: the
         // keys of the time being read are what is remembered.
         QSet<QString> seenAtTime;

@@ -299,11 +299,18 @@ FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills);
 // account and symbol.
 class FifoTally {
 public:
+    FifoTally() = default;
+    // From the positions the journal holds open, keyed "ACCOUNT|SYMBOL" as it keys its trips, with
+    // the account a fill without one is booked to: the fill that closes yesterday's position
+    // forms a trip, as the booking will. A held position no fill touches is not the file's.
+    FifoTally(QHash<QString, qint64> held, const QString& defaultAccount);
     void add(const TradeStore::ImportedFill& fill);
     FifoPreview preview() const;
     void clear();
 
 private:
+    QHash<QString, qint64> held_;
+    QString defaultAccount_;
     QHash<QString, qint64> position_;
     int roundTrips_ = 0;
 };

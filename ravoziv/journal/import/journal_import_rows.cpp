@@ -571,9 +571,16 @@ void assignSyntheticKeys(QList<TradeStore::ImportedFill>* fills) {
         keys.assign(&f);
 }
 
+FifoTally::FifoTally(QHash<QString, qint64> held, const QString& defaultAccount)
+    : held_(std::move(held)), defaultAccount_(defaultAccount) {}
+
 void FifoTally::add(const TradeStore::ImportedFill& f) {
     const qint64 q = f.side == QLatin1String("SELL") ? -qint64(f.qty) : qint64(f.qty);
-    qint64& pos = position_[f.account + QLatin1Char('|') + f.symbol];
+    const QString key = (f.account.isEmpty() ? defaultAccount_ : f.account) + QLatin1Char('|') + f.symbol;
+    auto it = position_.find(key);
+    if (it == position_.end())
+        it = position_.insert(key, held_.value(key));
+    qint64& pos = *it;
     if (q == 0)
         return;
     if (pos == 0 || (pos > 0) == (q > 0)) {

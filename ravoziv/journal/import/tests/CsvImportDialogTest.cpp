@@ -419,6 +419,42 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     EXPECT_EQ(w.fills(), 6);
 }
 
+// A position held overnight: Monday's export leaves it open in the journal, Tuesday's holds only
+// the sale that closes it. The preview nets the sale against the journal's position, as the
+// booking does, so the trip is offered and booked, also after a restart between the two days.
+TEST(CsvImportDialog, AnExportThatClosesAPositionTheJournalHoldsOpenOffersItsTrip) {
+    DialogWorld w;
+    const QString monday = w.file(QStringLiteral("monday.csv"),
+                                  QByteArray(kMwHeader) + "SIMU,T1,ES,01/05/2026 09:30:00,BOT,2,5000.00,2.10\n"
+                                                          "SIMU,T2,NQ,01/05/2026 09:35:00,BOT,1,20000.00,2.10\n"
+                                                          "SIMU,T3,NQ,01/05/2026 09:45:00,SLD,1,20010.00,2.10\n");
+    // The sale closes SIMU's position; OTHER's rows are a position of their own, left open.
+    const QString tuesday = w.file(QStringLiteral("tuesday.csv"),
+                                   QByteArray(kMwHeader) + "SIMU,T4,ES,01/06/2026 09:30:00,SLD,2,5010.00,2.10\n"
+                                                           "OTHER,T5,ES,01/06/2026 09:40:00,SLD,1,5010.00,2.10\n");
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, monday);
+        importNow(d);
+    }
+    ASSERT_EQ(w.closed().size(), 1);
+    w.reopen();
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, tuesday);
+    EXPECT_TRUE(d.statusText().contains(QStringLiteral("→ 1 round trip  ·  1 position never flattens")))
+        << d.statusText().toStdString();
+    ASSERT_TRUE(importEnabled(d));
+    importNow(d);
+    EXPECT_TRUE(w.body.startsWith(
+        QStringLiteral("2 fills imported · 0 duplicates skipped · 1 round trip formed · 1 open position.")))
+        << w.body.toStdString();
+    TradeFilter f;
+    f.symbol = QStringLiteral("ES");
+    const QList<RoundTripTrade> es = w.store->closedAscending(f);
+    ASSERT_EQ(es.size(), 1);
+    EXPECT_NEAR(es.first().grossPnl, 1000.0, 1e-9);
+}
+
 TEST(CsvImportDialog, ABadFileChangesNothing) {
     DialogWorld w;
     CsvImportDialog d(*w.store, nullptr);
