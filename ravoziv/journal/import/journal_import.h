@@ -248,6 +248,11 @@ public:
     virtual ~FillRowParser();
     // `rowIndex` counts the split file's rows from 0, the header being row 0.
     virtual void add(const QStringList& row, int rowIndex) = 0;
+    // The header row, when the file has one. A data row with a filled cell beyond the header's
+    // last is split somewhere it should not be (a price "5,000.25" written unquoted between
+    // commas gives "5" and "000.25"), so its cells no longer line up with the columns: it is
+    // refused by row, never booked at a price cut short.
+    void setHeader(const QStringList& header);
     // Room for about this many fills at once, so a large list is not copied as it grows.
     void reserve(qsizetype rows) { out_.fills.reserve(std::max<qsizetype>(0, rows)); }
     // Moves the fills parsed since the last take, in row order, to the end of `out`.
@@ -268,6 +273,8 @@ protected:
     void accept(TradeStore::ImportedFill&& fill);
     // A row in `bad` for a cell that does not read, named when it is fractional or not.
     void refuseUnreadable(int rowIndex, bool fractional);
+    // The row has a filled cell beyond the header's last (setHeader).
+    bool beyondHeader(const QStringList& row) const;
     void refuseShortenedId(int rowIndex, const QString& id);
     // A figure read without the decimal-comma hint: whether it proves a decimal comma or reads
     // either way.
@@ -279,6 +286,7 @@ protected:
 private:
     bool numberKeys_;
     SyntheticKeys keys_;
+    qsizetype headerWidth_ = 0; // up to its last filled cell; 0 without a header
 };
 
 // The rows of a preset's export.

@@ -168,6 +168,14 @@ bool mayEndInOffset(const QString& text) {
     return signAt(5) || signAt(6);
 }
 
+// The cells up to the last that holds more than blanks.
+qsizetype filledWidth(const QStringList& row) {
+    qsizetype n = row.size();
+    while (n > 0 && row.at(n - 1).trimmed().isEmpty())
+        --n;
+    return n;
+}
+
 QString cell(const QStringList& row, int index) { return index >= 0 && index < row.size() ? row.at(index) : QString(); }
 
 bool allBlank(const QStringList& row) {
@@ -290,6 +298,12 @@ QList<int> refusedRows(const ParsedRows& counts) {
     QList<int> rows = counts.unreadableRows + counts.fractionalRows + counts.shortenedIdRows;
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void FillRowParser::setHeader(const QStringList& header) { headerWidth_ = filledWidth(header); }
+
+bool FillRowParser::beyondHeader(const QStringList& row) const {
+    return headerWidth_ > 0 && filledWidth(row) > headerWidth_;
 }
 
 void FillRowParser::refuseUnreadable(int r, bool fractional) {
@@ -442,6 +456,10 @@ void PresetRowParser::add(const QStringList& row, int r) {
         ++out.filtered;
         return;
     }
+    if (beyondHeader(row)) {
+        refuseUnreadable(r, false);
+        return;
+    }
     TradeStore::ImportedFill f;
     f.timeMs = parsePresetTime(cell(row, c.time), preset, zone);
     if (f.timeMs < 1 && c.timeFallback != -1)
@@ -519,6 +537,8 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
     const auto parse = [&](const ImportPreset& reading, bool commaHint) {
         PresetRowParser parser(reading, c, zone, commaHint);
         parser.reserve(rows.size() - firstRow);
+        if (firstRow >= 1 && firstRow <= rows.size())
+            parser.setHeader(rows.at(firstRow - 1));
         for (int r = std::max(0, firstRow); r < rows.size(); ++r)
             parser.add(rows.at(r), r);
         return parser.finish();

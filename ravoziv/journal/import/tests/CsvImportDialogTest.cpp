@@ -285,6 +285,48 @@ TEST(CsvImportDialog, RowsThatCannotBeReadAreNamedByRow) {
     EXPECT_EQ(w.fills(), 3);
 }
 
+// A price written with its grouping comma between commas, unquoted, splits into two cells: the
+// row no longer lines up with the header and is refused by row, never booked at 5 (or at 1 with
+// a commission of 000.00). A quoted price, or a delimiter that ends every data row, is read.
+TEST(CsvImportDialog, ARowSplitAtAGroupingCommaIsRefusedByRow) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* status; // contained in the summary
+        int fills;          // booked on Import, -1 when Import is not offered
+    };
+    const QByteArray generic = "Time,Symbol,Side,Qty,Price,Commission\n";
+    const Case cases[] = {
+        {"unquoted.csv",
+         generic + "2026-03-02 14:00:00,ES,Buy,1,5,000.25,1.10\n2026-03-02 14:01:00,ES,Sell,1,5,001.25,1.10\n",
+         "0 fills parsed  ·  → 0 round trips  ·  2 rows skipped (a fill that could not be read in row 2, 3)", -1},
+        {"executions.csv",
+         QByteArray(kMwHeader) + "SIMU,T1,AAPL,01/02/2026 09:30:00,BOT,1,1,000.00,2.10\n"
+                                 "SIMU,T2,AAPL,01/02/2026 09:45:00,SLD,1,1,010.00,2.10\n",
+         "2 rows skipped (a fill that could not be read in row 2, 3)", -1},
+        {"quoted.csv",
+         generic + "2026-03-02 14:00:00,ES,Buy,1,\"5,000.25\",1.10\n2026-03-02 14:01:00,ES,Sell,1,\"5,001.25\",1.10\n",
+         "2 fills parsed  ·  → 1 round trip", 2},
+        {"trailing.csv",
+         generic + "2026-03-02 14:00:00,ES,Buy,1,5000.25,1.10,\n2026-03-02 14:01:00,ES,Sell,1,5001.25,1.10,\n",
+         "2 fills parsed  ·  → 1 round trip", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogWorld w;
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, w.file(QString::fromLatin1(c.name), c.text));
+        EXPECT_TRUE(d.statusText().contains(QString::fromUtf8(c.status))) << d.statusText().toStdString();
+        EXPECT_EQ(importEnabled(d), c.fills >= 0);
+        if (c.fills < 0)
+            continue;
+        importNow(d);
+        EXPECT_EQ(w.fills(), c.fills);
+        ASSERT_EQ(w.closed().size(), 1);
+        EXPECT_NEAR(w.closed().first().grossPnl, 50.0, 1e-9);
+    }
+}
+
 TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     DialogWorld w;
     {

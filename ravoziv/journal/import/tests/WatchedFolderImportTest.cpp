@@ -435,6 +435,21 @@ TEST(WatchedFolder, RowsThatCannotBeReadAreSaidByRowWhenTheRestBooks) {
     EXPECT_EQ(leftOut.size(), 1);
 }
 
+// Prices written with their grouping comma, unquoted, between commas: the rows no longer line up
+// with the header, and the file is said, not booked at 1 with a commission of 000.00.
+TEST(WatchedFolder, AnExportSplitAtGroupingCommasIsRefusedNotBookedAtACutPrice) {
+    FolderWorld w;
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(w.drop);
+    w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) +
+                                                  "SIMU,T1,AAPL,01/02/2026 09:30:00,BOT,1,1,000.00,2.10\n"
+                                                  "SIMU,T2,AAPL,01/02/2026 09:45:00,SLD,1,1,010.00,2.10\n");
+    scan(w.importer);
+    EXPECT_TRUE(w.closed().isEmpty());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("none of its 2 fill rows could be read."));
+}
+
 // Ten-year note fills saved by a spreadsheet on a European desk as "Unicode text" (UTF-16, tabs,
 // decimal commas): the trip is an eighth of a point, 125 on one contract, not 125,000.
 TEST(WatchedFolder, ASpreadsheetsEuropeanTextBooksItsPricesAsWritten) {
