@@ -286,7 +286,7 @@ protected:
 private:
     bool numberKeys_;
     SyntheticKeys keys_;
-    qsizetype headerWidth_ = 0; // up to its last filled cell; 0 without a header
+    qsizetype headerWidth_ = 0; // the header's cells; 0 without a header
 };
 
 // The rows of a preset's export.

@@ -300,7 +300,8 @@ QList<int> refusedRows(const ParsedRows& counts) {
     return rows;
 }
 
-void FillRowParser::setHeader(const QStringList& header) { headerWidth_ = filledWidth(header); }
+// Every header cell counts, named or not: a column a platform leaves unnamed may hold figures.
+void FillRowParser::setHeader(const QStringList& header) { headerWidth_ = header.size(); }
 
 bool FillRowParser::beyondHeader(const QStringList& row) const {
     return headerWidth_ > 0 && filledWidth(row) > headerWidth_;

@@ -250,44 +250,45 @@ TEST(CsvImportDialog, AnExportWithItsDatesDayFirstSaysSoAndBooksThem) {
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(second.closeMs), QDateTime(QDate(2026, 3, 13), QTime(9, 45)));
 }
 
-// The same export saved back from a spreadsheet with two of its tickets shortened: the summary
-// names their rows and what to do, and only the fills with whole tickets are offered.
-TEST(CsvImportDialog, TicketsAShortenedSpreadsheetWroteAreNamedByRow) {
-    DialogWorld w;
-    CsvImportDialog d(*w.store, nullptr);
-    load(d, w.file(QStringLiteral("executions.csv"),
-                   QByteArray(kMwHeader) + "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
-                                           "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n"
-                                           "SIMU,1.23457E+15,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
-                                           "SIMU,1.23457E+15,ES,01/02/2026 10:15:00,SLD,1,5010.00,2.10\n"));
-    EXPECT_TRUE(d.statusText().contains(QStringLiteral(
-        "2 rows skipped (an execution id a spreadsheet shortened to 1.23457E+15 in row 4, 5 — export the file again "
-        "from the platform)")))
-        << d.statusText().toStdString();
-    importNow(d);
-    EXPECT_EQ(w.fills(), 2);
-}
-
-// A price a platform wrote as n/a and a time it mangled: the rows are named, so the trader can
-// find the fills the trips lack, and the rows that read are booked.
-TEST(CsvImportDialog, RowsThatCannotBeReadAreNamedByRow) {
-    DialogWorld w;
-    CsvImportDialog d(*w.store, nullptr);
-    load(d, w.file(QStringLiteral("executions.csv"),
-                   QByteArray(kMwHeader) + "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
-                                           "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,n/a,2.10\n"
-                                           "SIMU,T3,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
-                                           "SIMU,T4,ES,01/02/2026 1O:15:00,SLD,1,5010.00,2.10\n"
-                                           "SIMU,T5,ES,01/02/2026 10:30:00,SLD,2,5010.00,2.10\n"));
-    EXPECT_TRUE(d.statusText().contains(QStringLiteral("2 rows skipped (a fill that could not be read in row 3, 5)")))
-        << d.statusText().toStdString();
-    importNow(d);
-    EXPECT_EQ(w.fills(), 3);
+// Rows the summary cannot book are named, so the trader can find the fills the trips lack, and
+// the rows that read are booked: two tickets a spreadsheet shortened (with what to do), a price
+// written n/a and a time mangled.
+TEST(CsvImportDialog, RowsThatCannotBeBookedAreNamedByRow) {
+    struct Case {
+        const char* rows;
+        const char* status;
+        int fills;
+    };
+    const Case cases[] = {
+        {"SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+         "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n"
+         "SIMU,1.23457E+15,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+         "SIMU,1.23457E+15,ES,01/02/2026 10:15:00,SLD,1,5010.00,2.10\n",
+         "2 rows skipped (an execution id a spreadsheet shortened to 1.23457E+15 in row 4, 5 — export the file again "
+         "from the platform)",
+         2},
+        {"SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+         "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,n/a,2.10\n"
+         "SIMU,T3,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+         "SIMU,T4,ES,01/02/2026 1O:15:00,SLD,1,5010.00,2.10\n"
+         "SIMU,T5,ES,01/02/2026 10:30:00,SLD,2,5010.00,2.10\n",
+         "2 rows skipped (a fill that could not be read in row 3, 5)", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        DialogWorld w;
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + c.rows));
+        EXPECT_TRUE(d.statusText().contains(QString::fromUtf8(c.status))) << d.statusText().toStdString();
+        importNow(d);
+        EXPECT_EQ(w.fills(), c.fills);
+    }
 }
 
 // A price written with its grouping comma between commas, unquoted, splits into two cells: the
 // row no longer lines up with the header and is refused by row, never booked at 5 (or at 1 with
-// a commission of 000.00). A quoted price, or a delimiter that ends every data row, is read.
+// a commission of 000.00). A quoted price, a delimiter that ends every data row, or a column the
+// header leaves unnamed, is read.
 TEST(CsvImportDialog, ARowSplitAtAGroupingCommaIsRefusedByRow) {
     struct Case {
         const char* name;
@@ -309,6 +310,9 @@ TEST(CsvImportDialog, ARowSplitAtAGroupingCommaIsRefusedByRow) {
          "2 fills parsed  ·  → 1 round trip", 2},
         {"trailing.csv",
          generic + "2026-03-02 14:00:00,ES,Buy,1,5000.25,1.10,\n2026-03-02 14:01:00,ES,Sell,1,5001.25,1.10,\n",
+         "2 fills parsed  ·  → 1 round trip", 2},
+        {"unnamed.csv",
+         "Time,Symbol,Side,Qty,Price,\n2026-03-02 14:00:00,ES,Buy,1,5000.25,x\n2026-03-02 14:01:00,ES,Sell,1,5001.25,y\n",
          "2 fills parsed  ·  → 1 round trip", 2},
     };
     for (const Case& c : cases) {
