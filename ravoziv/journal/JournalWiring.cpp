@@ -222,6 +222,12 @@ void registerJournal(AppCore& core) {
                              ToastManager::instance().push(ToastManager::Warn, tr_("Journal auto-import"),
                                                            tr_("%1 was not imported — %2").arg(fileName, reason));
                          });
+        // So are the rows of a booked file that could not be read: their trip is short a fill.
+        QObject::connect(folder, &WatchedFolderImport::rowsLeftOut, &w,
+                         [](const QString& fileName, const QString& reason) {
+                             ToastManager::instance().push(ToastManager::Warn, tr_("Journal auto-import"),
+                                                           tr_("%1 was imported in part — %2").arg(fileName, reason));
+                         });
         // So is a folder that went away: nothing would be imported and nothing would say why.
         QObject::connect(folder, &WatchedFolderImport::folderUnavailable, &w,
                          [](const QString& dir, const QString& reason) {

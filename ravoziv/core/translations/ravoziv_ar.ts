@@ -35297,6 +35297,18 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>لم يستجب خلال 5 ث أثناء سرد مدخلاته</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (تنفيذ تعذّرت قراءته في الصف %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>استُبعد تنفيذ تعذّرت قراءته (الصف %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>استُورد %1 جزئيًا — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34569,6 +34569,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben auflisten sollte</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (eine Ausführung in Zeile %1, die nicht gelesen werden konnte)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>eine Ausführung, die nicht gelesen werden konnte, wurde ausgelassen (Zeile %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 wurde teilweise importiert — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34429,6 +34429,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>no respondió en 5 s al enumerar sus entradas</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (una ejecución que no se pudo leer en la fila %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>se omitió una ejecución que no se pudo leer (fila %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 se importó en parte — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34617,6 +34617,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>il n&apos;a pas répondu en 5 s en listant ses paramètres</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (une exécution illisible à la ligne %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>une exécution illisible a été laissée de côté (ligne %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 a été importé en partie — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34581,6 +34581,18 @@ copre società quotate — solo azioni</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>non ha risposto entro 5 s mentre elencava i suoi input</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (un eseguito che non è stato possibile leggere nella riga %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>un eseguito che non è stato possibile leggere è stato escluso (riga %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 è stato importato in parte — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34590,6 +34590,18 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>入力項目の一覧で 5 秒以内に応答しませんでした</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (%1 行目の約定を読み取れません)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>読み取れない約定を除外しました（%1 行目）。</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 は一部のみインポートされました — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

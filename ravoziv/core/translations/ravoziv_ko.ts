@@ -34442,6 +34442,18 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>입력 항목을 나열하는 중 5초 안에 응답하지 않았습니다</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (%1행의 체결을 읽을 수 없음)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>읽을 수 없는 체결을 제외했습니다(%1행).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1을(를) 일부만 가져왔습니다 — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

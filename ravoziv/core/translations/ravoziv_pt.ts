@@ -34617,6 +34617,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>não respondeu em 5 s ao listar suas entradas</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (uma execução que não pôde ser lida na linha %1)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>uma execução que não pôde ser lida foi deixada de fora (linha %1).</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 foi importado em parte — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

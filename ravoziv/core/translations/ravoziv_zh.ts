@@ -34446,6 +34446,18 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>列出其输入项时 5 秒内未响应</translation>
     </message>
+    <message>
+        <source> (a fill that could not be read in row %1)</source>
+        <translation> (第 %1 行的成交无法读取)</translation>
+    </message>
+    <message>
+        <source>a fill that could not be read was left out (row %1).</source>
+        <translation>已略过无法读取的成交（第 %1 行）。</translation>
+    </message>
+    <message>
+        <source>%1 was imported in part — %2</source>
+        <translation>%1 已部分导入 — %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

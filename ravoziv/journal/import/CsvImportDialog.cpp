@@ -542,6 +542,11 @@ void CsvImportDialog::startAnalysis() {
     const QString source = importSource();
     const QSet<TradeStore::ImportKeyId> unfiled = store_.keysNotInFileSnapshot();
     const QString journalPath = store_.database().dbPath();
+    // The positions the journal holds open, which the file's fills net against when booked.
+    QHash<QString, qint64> held;
+    for (auto it = store_.openTrips().cbegin(); it != store_.openTrips().cend(); ++it)
+        if (it->scope.isEmpty())
+            held.insert(it.key(), it->posQty);
     struct Result {
         ParsedRows parsed;
         int dropped = 0;
@@ -565,7 +570,7 @@ void CsvImportDialog::startAnalysis() {
         const auto booked = [&](const QString& key) {
             return unfiled.contains(TradeStore::importKeyId(source, key)) || filed.has(source, key);
         };
-        FifoTally tally;
+        FifoTally tally(held, QStringLiteral("IMPORT"));
         // A key repeated within the file is the same fill told twice, at its one time: the
         // keys of the time being read are what is remembered.
         QSet<QString> seenAtTime;
@@ -655,20 +660,15 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
                             sim.neverFlat);
     if (parsed.bad > 0) {
         QString bad = trCountArg("%1 row skipped", "%1 rows skipped", parsed.bad);
-        if (!parsed.fractionalRows.isEmpty()) {
-            QStringList numbers;
-            for (const int r : parsed.fractionalRows)
-                numbers << QString::number(r);
-            bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(numbers.join(QStringLiteral(", ")));
-        }
-        if (!parsed.shortenedIdRows.isEmpty()) {
-            QStringList numbers;
-            for (const int r : parsed.shortenedIdRows)
-                numbers << QString::number(r);
+        // Each row is named, so the fill a trip lacks can be found in the file and mended.
+        if (!parsed.unreadableRows.isEmpty())
+            bad += tr_(" (a fill that could not be read in row %1)").arg(rowNumbers(parsed.unreadableRows));
+        if (!parsed.fractionalRows.isEmpty())
+            bad += tr_(" (a fractional quantity in row %1 — never rounded)").arg(rowNumbers(parsed.fractionalRows));
+        if (!parsed.shortenedIdRows.isEmpty())
             bad += tr_(" (an execution id a spreadsheet shortened to %1 in row %2 — export the file again from the "
                        "platform)")
-                       .arg(parsed.firstShortenedId, numbers.join(QStringLiteral(", ")));
-        }
+                       .arg(parsed.firstShortenedId, rowNumbers(parsed.shortenedIdRows));
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)

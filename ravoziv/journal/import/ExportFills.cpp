@@ -184,6 +184,8 @@ void ExportFills::State::readRows(QList<TradeStore::ImportedFill>* out, int most
         if (rowIndex >= reading.firstRow) {
             widestRow = std::max(widestRow, row.size());
             parser->add(row, rowIndex);
+        } else if (rowIndex == reading.firstRow - 1) {
+            parser->setHeader(row);
         }
         ++rowIndex;
     }
@@ -358,6 +360,7 @@ std::unique_ptr<ExportFills> ExportFills::recognise(const QString& path, Recogni
     s.reading.zone = zoneForId(zoneId);
     s.reading.firstRow = 1;
     s.makeParser();
+    s.parser->setHeader(s.header);
     return fills;
 }
 

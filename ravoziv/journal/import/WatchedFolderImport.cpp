@@ -46,6 +46,16 @@ QString unreadRows(const journal_import::ParsedRows& counts) {
                      .arg(counts.fractional);
 }
 
+// The rows of a file that booked fills and left some rows out; empty when it left none.
+QString leftOutRows(const journal_import::ParsedRows& counts) {
+    if (counts.accepted == 0 || counts.bad == 0)
+        return QString();
+    const QList<int> rows = journal_import::refusedRows(counts);
+    const QString named = journal_import::rowNumbers(rows) +
+                          (counts.bad > rows.size() ? QStringLiteral(", …") : QString());
+    return tr_("a fill that could not be read was left out (row %1).").arg(named);
+}
+
 QString parentOf(const QString& folder) { return QFileInfo(QDir::cleanPath(folder)).absolutePath(); }
 
 // Why the chosen folder cannot be scanned; empty when it can.
@@ -67,8 +77,10 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
         currentResult_.counts = counts;
         if (!counts.ok)
             currentResult_.error = counts.error;
-        else if (currentFills_)
+        else if (currentFills_) {
             currentResult_.error = unreadRows(currentFills_->counts());
+            currentResult_.leftOut = leftOutRows(currentFills_->counts());
+        }
         if (currentFills_ && currentFills_->counts().shortenedIds > 0)
             logFormatted(LogLevel::Warn,
                          "Watched-folder import: {} — {} row(s) left out, their execution ids shortened by a "
@@ -259,6 +271,11 @@ void WatchedFolderImport::report(const QString& fileName, const FileResult& r) {
         logFormatted(LogLevel::Info, "Watched-folder import: {} — {} fill(s), {} trip(s), {} dup(s)", wfStd(fileName),
                      r.counts.imported, r.counts.roundTrips, r.counts.duplicates);
         emit filesImported(r.counts.imported, r.counts.roundTrips, r.counts.duplicates, fileName);
+        // Said with what the file booked: a file read again books nothing and says nothing.
+        if (!r.leftOut.isEmpty()) {
+            logFormatted(LogLevel::Warn, "Watched-folder import: {} — {}", wfStd(fileName), wfStd(r.leftOut));
+            emit rowsLeftOut(fileName, r.leftOut);
+        }
     } else if (r.recognized && !r.error.isEmpty()) {
         logFormatted(LogLevel::Warn, "Watched-folder import: {} ({}) not imported — {}", wfStd(fileName),
                      wfStd(r.presetId), wfStd(r.error));
@@ -277,6 +294,8 @@ WatchedFolderImport::FileResult WatchedFolderImport::importFile(const QString& p
         return out;
     out.counts = store_.importFills(*fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), out.presetId);
     out.error = out.counts.ok ? unreadRows(fills->counts()) : out.counts.error;
+    if (out.counts.ok)
+        out.leftOut = leftOutRows(fills->counts());
     return out;
 }
 

@@ -33,6 +33,9 @@ public:
         // Why a recognised file booked nothing (no row could be read, or the journal refused
         // the batch); empty otherwise.
         QString error;
+        // The rows of a file that booked that could not be read and were left out, in one
+        // sentence that names them; empty when every fill row read.
+        QString leftOut;
     };
 
     static constexpr int kDebounceMs = 1200;
@@ -74,6 +77,9 @@ signals:
     void filesImported(int fills, int roundTrips, int duplicates, const QString& fileName);
     // A recognised export that booked nothing, with the reason in one sentence.
     void importFailed(const QString& fileName, const QString& reason);
+    // A file that booked, with the rows it left out named in one sentence: the trip they belong
+    // to is short of a fill, and nothing else would say so.
+    void rowsLeftOut(const QString& fileName, const QString& reason);
     // The chosen folder is gone or cannot be read, with the reason in one sentence: said once
     // until it is back, when it is watched and scanned again by itself.
     void folderUnavailable(const QString& dir, const QString& reason);

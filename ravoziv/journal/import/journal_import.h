@@ -68,6 +68,9 @@ struct ParsedRows {
     QList<int> shortenedIdRows;
     int shortenedIds = 0;
     QString firstShortenedId;
+    // The other rows in `bad`: a time, symbol, side, quantity or price that does not read. Named
+    // as the fractional rows are, so a fill left out of a trip is found in the file.
+    QList<int> unreadableRows;
     int accepted = 0;  // fills parsed, taken or not
     QString firstSide; // the side of the first of them
     // A date that no month-first format of the preset reads but its day-first twin does (a
@@ -84,6 +87,11 @@ struct ParsedRows {
 };
 
 inline constexpr int kFractionalRowsNamed = 50;
+
+// Row numbers as a list a sentence names ("4, 9, 12"), in the order given.
+QString rowNumbers(const QList<int>& rows);
+// Every row in `bad` that is named, in file order.
+QList<int> refusedRows(const ParsedRows& counts);
 
 struct FifoPreview {
     int roundTrips = 0; // times a position returned to flat
@@ -240,6 +248,11 @@ public:
     virtual ~FillRowParser();
     // `rowIndex` counts the split file's rows from 0, the header being row 0.
     virtual void add(const QStringList& row, int rowIndex) = 0;
+    // The header row, when the file has one. A data row with a filled cell beyond the header's
+    // last is split somewhere it should not be (a price "5,000.25" written unquoted between
+    // commas gives "5" and "000.25"), so its cells no longer line up with the columns: it is
+    // refused by row, never booked at a price cut short.
+    void setHeader(const QStringList& header);
     // Room for about this many fills at once, so a large list is not copied as it grows.
     void reserve(qsizetype rows) { out_.fills.reserve(std::max<qsizetype>(0, rows)); }
     // Moves the fills parsed since the last take, in row order, to the end of `out`.
@@ -258,7 +271,10 @@ protected:
     explicit FillRowParser(bool numberKeys) : numberKeys_(numberKeys), keys_(false) {}
     // Counts an accepted fill and keeps it for the next take.
     void accept(TradeStore::ImportedFill&& fill);
-    void refuseFractional(int rowIndex);
+    // A row in `bad` for a cell that does not read, named when it is fractional or not.
+    void refuseUnreadable(int rowIndex, bool fractional);
+    // The row has a filled cell beyond the header's last (setHeader).
+    bool beyondHeader(const QStringList& row) const;
     void refuseShortenedId(int rowIndex, const QString& id);
     // A figure read without the decimal-comma hint: whether it proves a decimal comma or reads
     // either way.
@@ -270,6 +286,7 @@ protected:
 private:
     bool numberKeys_;
     SyntheticKeys keys_;
+    qsizetype headerWidth_ = 0; // the header's cells; 0 without a header
 };
 
 // The rows of a preset's export.
@@ -290,11 +307,18 @@ FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills);
 // account and symbol.
 class FifoTally {
 public:
+    FifoTally() = default;
+    // From the positions the journal holds open, keyed "ACCOUNT|SYMBOL" as it keys its trips, with
+    // the account a fill without one is booked to: the fill that closes yesterday's position
+    // forms a trip, as the booking will. A held position no fill touches is not the file's.
+    FifoTally(QHash<QString, qint64> held, const QString& defaultAccount);
     void add(const TradeStore::ImportedFill& fill);
     FifoPreview preview() const;
     void clear();
 
 private:
+    QHash<QString, qint64> held_;
+    QString defaultAccount_;
     QHash<QString, qint64> position_;
     int roundTrips_ = 0;
 };

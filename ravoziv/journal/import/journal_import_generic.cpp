@@ -132,6 +132,10 @@ void GenericRowParser::add(const QStringList& row, int r) {
         content = content || !cell.trimmed().isEmpty();
     if (!content)
         return;
+    if (beyondHeader(row)) {
+        refuseUnreadable(r, false);
+        return;
+    }
     const QString rawSide = c.side >= 0 ? genericCell(row, c.side).trimmed() : QString();
     if (!rawSide.isEmpty() && !out_.sideWords.contains(rawSide) && out_.sideWords.size() <= 4)
         out_.sideWords << rawSide;
@@ -165,9 +169,7 @@ void GenericRowParser::add(const QStringList& row, int r) {
     // A future's fill below zero is its market's price (CL filled at -37.63); a share's is none.
     if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
         !isMarketPriceOf(f.price, f.symbol) || f.side.isEmpty()) {
-        ++out_.bad;
-        if (fractional)
-            refuseFractional(r);
+        refuseUnreadable(r, fractional);
         return;
     }
     accept(std::move(f));
@@ -176,6 +178,8 @@ void GenericRowParser::add(const QStringList& row, int r) {
 ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& c) {
     const auto parse = [&](const GenericColumns& reading) {
         GenericRowParser parser(reading);
+        if (firstRow >= 1 && firstRow <= rows.size())
+            parser.setHeader(rows.at(firstRow - 1));
         for (int r = std::max(0, firstRow); r < rows.size(); ++r)
             parser.add(rows.at(r), r);
         return parser.finish();

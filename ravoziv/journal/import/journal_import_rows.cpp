@@ -168,6 +168,14 @@ bool mayEndInOffset(const QString& text) {
     return signAt(5) || signAt(6);
 }
 
+// The cells up to the last that holds more than blanks.
+qsizetype filledWidth(const QStringList& row) {
+    qsizetype n = row.size();
+    while (n > 0 && row.at(n - 1).trimmed().isEmpty())
+        --n;
+    return n;
+}
+
 QString cell(const QStringList& row, int index) { return index >= 0 && index < row.size() ? row.at(index) : QString(); }
 
 bool allBlank(const QStringList& row) {
@@ -278,10 +286,33 @@ void FillRowParser::accept(TradeStore::ImportedFill&& f) {
     out_.fills.append(std::move(f));
 }
 
-void FillRowParser::refuseFractional(int r) {
-    ++out_.fractional;
-    if (out_.fractionalRows.size() < kFractionalRowsNamed)
-        out_.fractionalRows << r + 1;
+QString rowNumbers(const QList<int>& rows) {
+    QStringList numbers;
+    numbers.reserve(rows.size());
+    for (const int r : rows)
+        numbers << QString::number(r);
+    return numbers.join(QStringLiteral(", "));
+}
+
+QList<int> refusedRows(const ParsedRows& counts) {
+    QList<int> rows = counts.unreadableRows + counts.fractionalRows + counts.shortenedIdRows;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Every header cell counts, named or not: a column a platform leaves unnamed may hold figures.
+void FillRowParser::setHeader(const QStringList& header) { headerWidth_ = header.size(); }
+
+bool FillRowParser::beyondHeader(const QStringList& row) const {
+    return headerWidth_ > 0 && filledWidth(row) > headerWidth_;
+}
+
+void FillRowParser::refuseUnreadable(int r, bool fractional) {
+    ++out_.bad;
+    out_.fractional += fractional ? 1 : 0;
+    QList<int>& named = fractional ? out_.fractionalRows : out_.unreadableRows;
+    if (named.size() < kFractionalRowsNamed)
+        named << r + 1;
 }
 
 void FillRowParser::refuseShortenedId(int r, const QString& id) {
@@ -426,6 +457,10 @@ void PresetRowParser::add(const QStringList& row, int r) {
         ++out.filtered;
         return;
     }
+    if (beyondHeader(row)) {
+        refuseUnreadable(r, false);
+        return;
+    }
     TradeStore::ImportedFill f;
     f.timeMs = parsePresetTime(cell(row, c.time), preset, zone);
     if (f.timeMs < 1 && c.timeFallback != -1)
@@ -479,9 +514,7 @@ void PresetRowParser::add(const QStringList& row, int r) {
     // A future's fill below zero is its market's price (CL filled at -37.63); a share's is none.
     if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
         !isMarketPriceOf(f.price, f.symbol) || f.side.isEmpty()) {
-        ++out.bad;
-        if (fractional)
-            refuseFractional(r);
+        refuseUnreadable(r, fractional);
         return;
     }
     if (multiplierKnown && n.assetClass == AssetClass::Future &&
@@ -505,6 +538,8 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
     const auto parse = [&](const ImportPreset& reading, bool commaHint) {
         PresetRowParser parser(reading, c, zone, commaHint);
         parser.reserve(rows.size() - firstRow);
+        if (firstRow >= 1 && firstRow <= rows.size())
+            parser.setHeader(rows.at(firstRow - 1));
         for (int r = std::max(0, firstRow); r < rows.size(); ++r)
             parser.add(rows.at(r), r);
         return parser.finish();
@@ -557,9 +592,16 @@ void assignSyntheticKeys(QList<TradeStore::ImportedFill>* fills) {
         keys.assign(&f);
 }
 
+FifoTally::FifoTally(QHash<QString, qint64> held, const QString& defaultAccount)
+    : held_(std::move(held)), defaultAccount_(defaultAccount) {}
+
 void FifoTally::add(const TradeStore::ImportedFill& f) {
     const qint64 q = f.side == QLatin1String("SELL") ? -qint64(f.qty) : qint64(f.qty);
-    qint64& pos = position_[f.account + QLatin1Char('|') + f.symbol];
+    const QString key = (f.account.isEmpty() ? defaultAccount_ : f.account) + QLatin1Char('|') + f.symbol;
+    auto it = position_.find(key);
+    if (it == position_.end())
+        it = position_.insert(key, held_.value(key));
+    qint64& pos = *it;
     if (q == 0)
         return;
     if (pos == 0 || (pos > 0) == (q > 0)) {

@@ -144,7 +144,8 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
     sandbox.writeFile(QStringLiteral("drop/executions.csv"),
                       "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n"
                       "SIMU,W1,ZZWF,01/05/2026 09:30:00,BOT,1,5000.00,2.10\n"
-                      "SIMU,W2,ZZWF,01/05/2026 09:45:00,SLD,1,5010.00,2.10\n");
+                      "SIMU,W2,ZZWF,01/05/2026 09:45:00,SLD,1,5010.00,2.10\n"
+                      "SIMU,W3,ZZWF,01/05/2026 10:00:00,BOT,1,n/a,2.10\n");
     QSettings().setValue(QStringLiteral("journal/watchedImportFolder"), drop);
     AppCore core(&engine, &dispatcher);
     registerJournal(core);
@@ -169,6 +170,10 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
             texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Journal auto-import"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("executions.csv — 2 fills, 1 round trip")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    // The row that could not be read is said with the file, not left out in silence.
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("executions.csv was imported in part — a fill that could not be read was left out (row 4).")))
         << texts.join(QLatin1Char('|')).toStdString();
     TradeFilter f;
     f.symbol = QStringLiteral("ZZWF");

@@ -250,22 +250,85 @@ TEST(CsvImportDialog, AnExportWithItsDatesDayFirstSaysSoAndBooksThem) {
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(second.closeMs), QDateTime(QDate(2026, 3, 13), QTime(9, 45)));
 }
 
-// The same export saved back from a spreadsheet with two of its tickets shortened: the summary
-// names their rows and what to do, and only the fills with whole tickets are offered.
-TEST(CsvImportDialog, TicketsAShortenedSpreadsheetWroteAreNamedByRow) {
-    DialogWorld w;
-    CsvImportDialog d(*w.store, nullptr);
-    load(d, w.file(QStringLiteral("executions.csv"),
-                   QByteArray(kMwHeader) + "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
-                                           "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n"
-                                           "SIMU,1.23457E+15,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
-                                           "SIMU,1.23457E+15,ES,01/02/2026 10:15:00,SLD,1,5010.00,2.10\n"));
-    EXPECT_TRUE(d.statusText().contains(QStringLiteral(
-        "2 rows skipped (an execution id a spreadsheet shortened to 1.23457E+15 in row 4, 5 — export the file again "
-        "from the platform)")))
-        << d.statusText().toStdString();
-    importNow(d);
-    EXPECT_EQ(w.fills(), 2);
+// Rows the summary cannot book are named, so the trader can find the fills the trips lack, and
+// the rows that read are booked: two tickets a spreadsheet shortened (with what to do), a price
+// written n/a and a time mangled.
+TEST(CsvImportDialog, RowsThatCannotBeBookedAreNamedByRow) {
+    struct Case {
+        const char* rows;
+        const char* status;
+        int fills;
+    };
+    const Case cases[] = {
+        {"SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+         "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n"
+         "SIMU,1.23457E+15,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+         "SIMU,1.23457E+15,ES,01/02/2026 10:15:00,SLD,1,5010.00,2.10\n",
+         "2 rows skipped (an execution id a spreadsheet shortened to 1.23457E+15 in row 4, 5 — export the file again "
+         "from the platform)",
+         2},
+        {"SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+         "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,n/a,2.10\n"
+         "SIMU,T3,ES,01/02/2026 10:00:00,BOT,1,5000.00,2.10\n"
+         "SIMU,T4,ES,01/02/2026 1O:15:00,SLD,1,5010.00,2.10\n"
+         "SIMU,T5,ES,01/02/2026 10:30:00,SLD,2,5010.00,2.10\n",
+         "2 rows skipped (a fill that could not be read in row 3, 5)", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        DialogWorld w;
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + c.rows));
+        EXPECT_TRUE(d.statusText().contains(QString::fromUtf8(c.status))) << d.statusText().toStdString();
+        importNow(d);
+        EXPECT_EQ(w.fills(), c.fills);
+    }
+}
+
+// A price written with its grouping comma between commas, unquoted, splits into two cells: the
+// row no longer lines up with the header and is refused by row, never booked at 5 (or at 1 with
+// a commission of 000.00). A quoted price, a delimiter that ends every data row, or a column the
+// header leaves unnamed, is read.
+TEST(CsvImportDialog, ARowSplitAtAGroupingCommaIsRefusedByRow) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* status; // contained in the summary
+        int fills;          // booked on Import, -1 when Import is not offered
+    };
+    const QByteArray generic = "Time,Symbol,Side,Qty,Price,Commission\n";
+    const Case cases[] = {
+        {"unquoted.csv",
+         generic + "2026-03-02 14:00:00,ES,Buy,1,5,000.25,1.10\n2026-03-02 14:01:00,ES,Sell,1,5,001.25,1.10\n",
+         "0 fills parsed  ·  → 0 round trips  ·  2 rows skipped (a fill that could not be read in row 2, 3)", -1},
+        {"executions.csv",
+         QByteArray(kMwHeader) + "SIMU,T1,AAPL,01/02/2026 09:30:00,BOT,1,1,000.00,2.10\n"
+                                 "SIMU,T2,AAPL,01/02/2026 09:45:00,SLD,1,1,010.00,2.10\n",
+         "2 rows skipped (a fill that could not be read in row 2, 3)", -1},
+        {"quoted.csv",
+         generic + "2026-03-02 14:00:00,ES,Buy,1,\"5,000.25\",1.10\n2026-03-02 14:01:00,ES,Sell,1,\"5,001.25\",1.10\n",
+         "2 fills parsed  ·  → 1 round trip", 2},
+        {"trailing.csv",
+         generic + "2026-03-02 14:00:00,ES,Buy,1,5000.25,1.10,\n2026-03-02 14:01:00,ES,Sell,1,5001.25,1.10,\n",
+         "2 fills parsed  ·  → 1 round trip", 2},
+        {"unnamed.csv",
+         "Time,Symbol,Side,Qty,Price,\n2026-03-02 14:00:00,ES,Buy,1,5000.25,x\n2026-03-02 14:01:00,ES,Sell,1,5001.25,y\n",
+         "2 fills parsed  ·  → 1 round trip", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogWorld w;
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, w.file(QString::fromLatin1(c.name), c.text));
+        EXPECT_TRUE(d.statusText().contains(QString::fromUtf8(c.status))) << d.statusText().toStdString();
+        EXPECT_EQ(importEnabled(d), c.fills >= 0);
+        if (c.fills < 0)
+            continue;
+        importNow(d);
+        EXPECT_EQ(w.fills(), c.fills);
+        ASSERT_EQ(w.closed().size(), 1);
+        EXPECT_NEAR(w.closed().first().grossPnl, 50.0, 1e-9);
+    }
 }
 
 TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
@@ -400,6 +463,42 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     w.reopen();
     EXPECT_EQ(w.trades(), 2);
     EXPECT_EQ(w.fills(), 6);
+}
+
+// A position held overnight: Monday's export leaves it open in the journal, Tuesday's holds only
+// the sale that closes it. The preview nets the sale against the journal's position, as the
+// booking does, so the trip is offered and booked, also after a restart between the two days.
+TEST(CsvImportDialog, AnExportThatClosesAPositionTheJournalHoldsOpenOffersItsTrip) {
+    DialogWorld w;
+    const QString monday = w.file(QStringLiteral("monday.csv"),
+                                  QByteArray(kMwHeader) + "SIMU,T1,ES,01/05/2026 09:30:00,BOT,2,5000.00,2.10\n"
+                                                          "SIMU,T2,NQ,01/05/2026 09:35:00,BOT,1,20000.00,2.10\n"
+                                                          "SIMU,T3,NQ,01/05/2026 09:45:00,SLD,1,20010.00,2.10\n");
+    // The sale closes SIMU's position; OTHER's rows are a position of their own, left open.
+    const QString tuesday = w.file(QStringLiteral("tuesday.csv"),
+                                   QByteArray(kMwHeader) + "SIMU,T4,ES,01/06/2026 09:30:00,SLD,2,5010.00,2.10\n"
+                                                           "OTHER,T5,ES,01/06/2026 09:40:00,SLD,1,5010.00,2.10\n");
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        load(d, monday);
+        importNow(d);
+    }
+    ASSERT_EQ(w.closed().size(), 1);
+    w.reopen();
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, tuesday);
+    EXPECT_TRUE(d.statusText().contains(QStringLiteral("→ 1 round trip  ·  1 position never flattens")))
+        << d.statusText().toStdString();
+    ASSERT_TRUE(importEnabled(d));
+    importNow(d);
+    EXPECT_TRUE(w.body.startsWith(
+        QStringLiteral("2 fills imported · 0 duplicates skipped · 1 round trip formed · 1 open position.")))
+        << w.body.toStdString();
+    TradeFilter f;
+    f.symbol = QStringLiteral("ES");
+    const QList<RoundTripTrade> es = w.store->closedAscending(f);
+    ASSERT_EQ(es.size(), 1);
+    EXPECT_NEAR(es.first().grossPnl, 1000.0, 1e-9);
 }
 
 TEST(CsvImportDialog, ABadFileChangesNothing) {

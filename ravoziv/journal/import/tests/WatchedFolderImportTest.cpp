@@ -410,6 +410,46 @@ TEST(WatchedFolder, AnExportWhoseIdsASpreadsheetShortenedIsRefusedByRow) {
                              "export again from the platform, not from the spreadsheet."));
 }
 
+// One row of an export that does not read is said with the rows it left out, once: the trip it
+// belongs to is short a fill. A rescan of the same file books nothing and says nothing.
+TEST(WatchedFolder, RowsThatCannotBeReadAreSaidByRowWhenTheRestBooks) {
+    FolderWorld w;
+    QSignalSpy leftOut(&w.importer, &WatchedFolderImport::rowsLeftOut);
+    QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+    w.importer.setFolder(w.drop);
+    const QString path = w.write(QStringLiteral("executions.csv"),
+                                 QByteArray(kHeader) + kR1 + kR2 + "SIMU,T3,ES,01/02/2026 10:00:00,BOT,1,n/a,2.10\n" +
+                                     kR4);
+    scan(w.importer);
+    EXPECT_EQ(w.closed().size(), 1);
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(imported.at(0).at(0).toInt(), 3);
+    ASSERT_EQ(leftOut.size(), 1);
+    EXPECT_EQ(leftOut.at(0).at(0).toString(), QStringLiteral("executions.csv"));
+    EXPECT_EQ(leftOut.at(0).at(1).toString(), QStringLiteral("a fill that could not be read was left out (row 4)."));
+    QFile touched(path);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+    touched.close();
+    scan(w.importer);
+    EXPECT_EQ(leftOut.size(), 1);
+}
+
+// Prices written with their grouping comma, unquoted, between commas: the rows no longer line up
+// with the header, and the file is said, not booked at 1 with a commission of 000.00.
+TEST(WatchedFolder, AnExportSplitAtGroupingCommasIsRefusedNotBookedAtACutPrice) {
+    FolderWorld w;
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(w.drop);
+    w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) +
+                                                  "SIMU,T1,AAPL,01/02/2026 09:30:00,BOT,1,1,000.00,2.10\n"
+                                                  "SIMU,T2,AAPL,01/02/2026 09:45:00,SLD,1,1,010.00,2.10\n");
+    scan(w.importer);
+    EXPECT_TRUE(w.closed().isEmpty());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("none of its 2 fill rows could be read."));
+}
+
 // Ten-year note fills saved by a spreadsheet on a European desk as "Unicode text" (UTF-16, tabs,
 // decimal commas): the trip is an eighth of a point, 125 on one contract, not 125,000.
 TEST(WatchedFolder, ASpreadsheetsEuropeanTextBooksItsPricesAsWritten) {
