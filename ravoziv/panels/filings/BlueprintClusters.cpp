@@ -247,7 +247,9 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (const Concentration& k : d.concentrations) {
             if (named.chips.size() > 8)
                 break;
-            const QString pct = QString::number(k.pct, 'g', 3);
+            // A share the reply lacks (or one below nothing) is unknown: a 0 would claim the
+            // counterparty took none of the total.
+            const QString pct = k.pct < 0 ? numtext::missing() : QString::number(k.pct, 'g', 3);
             // The counterparty and the basis are the service's words: the usual ones ("customer",
             // "revenue") read in the trader's language, any other stays as sent.
             named.chips << note(tr_("%1 \u00b7 %2% of %3").arg(trShown(k.kind), pct, trShown(k.basis)),

@@ -273,7 +273,7 @@ void CorporateBlueprintWindow::onRelationships(const QByteArray& bytes) {
     for (const QJsonValue& v : root->value(QLatin1String("concentration")).toArray()) {
         const QJsonObject c = v.toObject();
         m_data.concentrations << blueprint::Concentration{c.value(QLatin1String("kind")).toString(),
-                                                          c.value(QLatin1String("pct")).toDouble(),
+                                                          percentOr(c, "pct"),
                                                           c.value(QLatin1String("basis")).toString()};
     }
     m_data.lei.clear();

@@ -282,6 +282,45 @@ TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
     EXPECT_EQ(floatLinesOf(second), QStringLiteral("Percent of float: 1.25%"));
 }
 
+// A concentration the 10-K reply gives no share for is unknown, not none: a missing, null or
+// "n/a" figure read as 0 put "customer \u00b7 0% of revenue" and "One customer accounted for 0% of
+// revenue" on the map, and a negative one a share no counterparty can take.
+TEST_F(CorporateBlueprint, AConcentrationWithoutAShareIsADashNotZero) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    struct Case {
+        const char* pct; // the JSON written for "pct", or null to leave the key out
+        const char* label;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"16.5", "customer \u00b7 16.5% of revenue", "One customer accounted for 16.5% of revenue"},
+        {nullptr, "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"null", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"\"n/a\"", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"-4", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pct ? c.pct : "absent");
+        const QString pct = c.pct ? QStringLiteral(R"(,"pct":%1)").arg(QString::fromUtf8(c.pct)) : QString();
+        panel->onRelationships(
+            QStringLiteral(R"({"symbol":"NVDA","concentration":[{"kind":"customer"%1,"basis":"revenue"}]})")
+                .arg(pct)
+                .toUtf8());
+        paintNow(*panel);
+        const int chip = chipWith(*panel, [](const CorporateBlueprintWindow::HitChip& h) {
+            return h.lines.contains(QStringLiteral("Disclosed concentration"));
+        });
+        ASSERT_GE(chip, 0);
+        const QString all = paintedTexts(panel.get()).join('|');
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.label))) << all.toStdString();
+        EXPECT_TRUE(panel->hitChips().at(chip).lines.contains(QString::fromUtf8(c.card)))
+            << panel->hitChips().at(chip).lines.join('|').toStdString();
+    }
+}
+
 // A holder's position the 13F reply lacks is unknown, not zero: a null "shares" read as 0 drew
 // "\u2193", "Shares held: 0" and a change of minus the whole prior stake, a fund selling out
 // that sold nothing, and a missing prior quarter a new position of the whole stake.
