@@ -265,6 +265,9 @@ void CorporateBlueprintWindow::onRelationships(const QByteArray& bytes) {
     m_data.mentions.clear();
     for (const QJsonValue& v : root->value(QLatin1String("mentions")).toArray()) {
         const QJsonObject m = v.toObject();
+        // An element naming nobody would stand on the map as a bare count.
+        if (m.value(QLatin1String("name")).toString().isEmpty() && m.value(QLatin1String("ticker")).toString().isEmpty())
+            continue;
         m_data.mentions << blueprint::Mention{m.value(QLatin1String("name")).toString(),
                                               m.value(QLatin1String("ticker")).toString(),
                                               m.value(QLatin1String("count")).toInt()};

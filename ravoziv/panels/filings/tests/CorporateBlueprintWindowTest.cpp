@@ -301,6 +301,9 @@ TEST_F(CorporateBlueprint, AConcentrationWithoutAShareIsADashNotZero) {
         {"null", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
         {"\"n/a\"", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
         {"-4", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        // More than the whole is no share either (and wrote "1.23e+03%").
+        {"1234.5", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"100", "customer \u00b7 100% of revenue", "One customer accounted for 100% of revenue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pct ? c.pct : "absent");
@@ -319,6 +322,34 @@ TEST_F(CorporateBlueprint, AConcentrationWithoutAShareIsADashNotZero) {
         EXPECT_TRUE(panel->hitChips().at(chip).lines.contains(QString::fromUtf8(c.card)))
             << panel->hitChips().at(chip).lines.join('|').toStdString();
     }
+}
+
+// A company the 10-K names is named at least once: a mention without a count read as 0 wrote
+// "Apple \u00b7 \u00d70" and "Named 0\u00d7 in NVDA's latest 10-K", and one with neither name nor ticker
+// put a bare " \u00b7 \u00d70" chip on the map; one with a ticker alone goes by its ticker.
+TEST_F(CorporateBlueprint, AMentionWithoutACountClaimsNone) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    panel->onRelationships(R"({"symbol":"NVDA","mentions":[{"name":"Apple","ticker":"AAPL","count":3},
+        {"name":"Intel","ticker":"INTC"},{"name":"Broadcom","ticker":"AVGO","count":null},
+        {"name":"","ticker":""},{"ticker":""},{"ticker":"ARM","count":2}]})");
+    paintNow(*panel);
+    QStringList named;
+    for (const auto& chip : panel->hitChips())
+        if (!chip.symbol.isEmpty() || chip.lines.contains(QStringLiteral("A counterparty, competitor or partner the")))
+            named << chip.lines.join('|');
+    const QString all = paintedTexts(panel.get()).join('|');
+    EXPECT_TRUE(all.contains(QStringLiteral("Apple \u00b7 \u00d73"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("|Intel|"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("|Broadcom|"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("|ARM \u00b7 \u00d72|"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("\u00d70"))) << all.toStdString();
+    EXPECT_EQ(panel->data().mentions.size(), 4);
+    EXPECT_EQ(named.join('\n').count(QStringLiteral("Named ")), 2) << named.join('\n').toStdString();
+    EXPECT_TRUE(named.join('\n').contains(QStringLiteral("Named 3\u00d7 in NVDA's latest 10-K")))
+        << named.join('\n').toStdString();
 }
 
 // A holder's position the 13F reply lacks is unknown, not zero: a null "shares" read as 0 drew
