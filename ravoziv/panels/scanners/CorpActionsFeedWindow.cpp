@@ -1,5 +1,6 @@
 #include "panels/scanners/CorpActionsFeedWindow.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,13 @@ constexpr wire::SensedWord kCorpActionWords[] = {
     {"Renamed", "Renamed (corporate action)"},
     {"Rights", "Rights (corporate action)"},
 };
+
+// An action the service dates by its day alone (an effective or ex-date) keeps that day; a
+// time of day is read on the desk's clock.
+QString actionTime(const QString& sent, int64_t nowMs) {
+    const QDate day = QDate::fromString(sent.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() ? uiDate(day, QStringLiteral("MMM d")) : wire::serviceClockOrWord(sent, nowMs);
+}
 
 } // namespace
 
@@ -90,7 +98,9 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, side, wire::box(10, top, 51, bottom), wire::serviceClockOrWord(r.time, now), kTextMuted, regular);
+        // "12月15日" is wider than "Dec 15": the day keeps its column by a smaller size.
+        const QString time = actionTime(r.time, now);
+        wire::cell(p, side, wire::box(10, top, 51, bottom), time, kTextMuted, dense::fittedFont(regular, time, 42));
         if (r.symbol.isEmpty())
             wire::cell(p, side, wire::box(56, top, 115, bottom), wire::dash(), kTextMuted, regular);
         else
