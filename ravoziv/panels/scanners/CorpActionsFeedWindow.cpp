@@ -1,11 +1,16 @@
 #include "panels/scanners/CorpActionsFeedWindow.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QTimeZone>
 
+#include <optional>
+
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
@@ -35,9 +40,17 @@ constexpr wire::SensedWord kCorpActionWords[] = {
 };
 
 // An action the service dates by its day alone (an effective or ex-date) keeps that day; a
-// time of day is read on the desk's clock.
+// time of day is read on the desk's clock, and one stamped on another of the desk's days says
+// that day, not an hour that would read as today's.
 QString actionTime(const QString& sent, int64_t nowMs) {
-    const QDate day = QDate::fromString(sent.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    QDate day = QDate::fromString(sent.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (const std::optional<wire::ServiceStamp> stamp = wire::serviceStamp(sent, nowMs); stamp && !stamp->bare) {
+        const auto deskDay = [](int64_t ms) {
+            return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).date();
+        };
+        if (deskDay(stamp->utcMs) != deskDay(nowMs))
+            day = deskDay(stamp->utcMs);
+    }
     return day.isValid() ? uiDate(day, QStringLiteral("MMM d")) : wire::serviceClockOrWord(sent, nowMs);
 }
 

@@ -902,7 +902,8 @@ TEST_F(ScannerPanelRulesTest, TrialCountsTheReplyLacksReadAsDashes) {
 }
 // A corporate action the service dates by its day alone keeps that day: "2026-12-15" (an
 // effective or ex-date sent without a time) was painted as the dash of a time that is no time,
-// losing the one date the row had. A date that is no date stays the dash.
+// losing the one date the row had; a stamp of yesterday read as an hour of today. A date that
+// is no date stays the dash.
 TEST_F(ScannerPanelRulesTest, ACorporateActionDatedByItsDayKeepsTheDay) {
     struct Case {
         const char* time;
@@ -913,6 +914,10 @@ TEST_F(ScannerPanelRulesTest, ACorporateActionDatedByItsDayKeepsTheDay) {
         {"2027-01-04", "Jan 4"},
         {"2026-13-45", "\u2014"},
         {"09:30", "09:30"},
+        // Stamped on another of the desk's days: that day, not an hour read as this morning's.
+        {"2026-12-15T16:05:00-05:00", "Dec 15"},
+        {"2026-12-16T04:30:00Z", "Dec 15"}, // the UTC date is the 16th, New York's the 15th
+        {"2026-12-16T07:30:00-05:00", "07:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
