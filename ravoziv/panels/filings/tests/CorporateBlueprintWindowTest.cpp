@@ -53,6 +53,12 @@ protected:
         feed(*panel, symbol);
         return panel;
     }
+    // NVDA's panel on a symbol bus, fed and painted as a shot run paints it.
+    std::unique_ptr<CorporateBlueprintWindow> nvdaShot(SymbolBus& bus) {
+        sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+        bus.setSymbol(QStringLiteral("NVDA"));
+        return loaded(&bus, QStringLiteral("NVDA"));
+    }
     static void feed(CorporateBlueprintWindow& panel, const QString& symbol) {
         const auto bytes = [&](standin::DocumentGenerator make) {
             return QJsonDocument(documentFor(make, symbol)).toJson();
@@ -211,10 +217,8 @@ TEST_F(CorporateBlueprint, ASymbolChangeClearsThePriceOfTheLastCompany) {
 // "n/a" institutions read "inst 0.0%" (a company no fund holds), a null change "+0.00%" in
 // green (a flat day), a holder's "n/a" float "Percent of float: 0.00%".
 TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     QJsonObject blueprint = documentFor(&standin::corporateBlueprintJson, "NVDA");
     blueprint[QStringLiteral("ownership")] = QJsonObject{{QStringLiteral("insiders_pct"), 3.4},
                                                          {QStringLiteral("institutions_pct"), QStringLiteral("n/a")},
@@ -286,10 +290,8 @@ TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
 // "n/a" figure read as 0 put "customer \u00b7 0% of revenue" and "One customer accounted for 0% of
 // revenue" on the map, and a negative one a share no counterparty can take.
 TEST_F(CorporateBlueprint, AConcentrationWithoutAShareIsADashNotZero) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     struct Case {
         const char* pct; // the JSON written for "pct", or null to leave the key out
         const char* label;
@@ -328,10 +330,8 @@ TEST_F(CorporateBlueprint, AConcentrationWithoutAShareIsADashNotZero) {
 // "Apple \u00b7 \u00d70" and "Named 0\u00d7 in NVDA's latest 10-K", and one with neither name nor ticker
 // put a bare " \u00b7 \u00d70" chip on the map; one with a ticker alone goes by its ticker.
 TEST_F(CorporateBlueprint, AMentionWithoutACountClaimsNone) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     panel->onRelationships(R"({"symbol":"NVDA","mentions":[{"name":"Apple","ticker":"AAPL","count":3},
         {"name":"Intel","ticker":"INTC"},{"name":"Broadcom","ticker":"AVGO","count":null},
         {"name":"","ticker":""},{"ticker":""},{"ticker":"ARM","count":2}]})");
@@ -356,10 +356,8 @@ TEST_F(CorporateBlueprint, AMentionWithoutACountClaimsNone) {
 // "\u2193", "Shares held: 0" and a change of minus the whole prior stake, a fund selling out
 // that sold nothing, and a missing prior quarter a new position of the whole stake.
 TEST_F(CorporateBlueprint, AHoldingTheReplyLacksIsNoSaleOrPurchase) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     struct Case {
         const char* holder;     // the holder's entry in the reply
         const char* label;      // its chip's label
@@ -398,10 +396,8 @@ TEST_F(CorporateBlueprint, AHoldingTheReplyLacksIsNoSaleOrPurchase) {
 }
 
 TEST_F(CorporateBlueprint, HoverFocusAndBack) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     paintNow(*panel);
     ASSERT_FALSE(panel->hitChips().isEmpty());
     EXPECT_EQ(panel->nodeRect().width(), 300);
@@ -454,10 +450,8 @@ TEST_F(CorporateBlueprint, HoverFocusAndBack) {
 }
 
 TEST_F(CorporateBlueprint, ANamedCompanyOpensItsOwnMap) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     paintNow(*panel);
     const int named = chipWith(*panel, [](const auto& c) { return !c.symbol.isEmpty(); });
     ASSERT_GE(named, 0);
