@@ -234,11 +234,16 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (int i = 0; i < d.mentions.size() && i < 6; ++i) {
             const Mention& m = d.mentions.at(i);
             Chip c;
-            c.label = QStringLiteral("%1 \u00b7 \u00d7%2").arg(m.name, QString::number(m.count));
-            c.lines = {m.name, tr_("Named %1\u00d7 in %2's latest 10-K").arg(m.count).arg(symbol),
-                       tr_("A counterparty, competitor or partner the"),
-                       tr_("company itself put in its annual report."),
-                       tr_("\u2192 click to open %1's blueprint").arg(m.ticker)};
+            // A company the filing names is named at least once: a count the reply lacks says
+            // nothing of how often, rather than "×0".
+            const bool counted = m.count > 0;
+            const QString who = m.name.isEmpty() ? m.ticker : m.name;
+            c.label = counted ? QStringLiteral("%1 \u00b7 \u00d7%2").arg(who, QString::number(m.count)) : who;
+            c.lines = {who};
+            if (counted)
+                c.lines << tr_("Named %1\u00d7 in %2's latest 10-K").arg(m.count).arg(symbol);
+            c.lines << tr_("A counterparty, competitor or partner the") << tr_("company itself put in its annual report.")
+                    << tr_("\u2192 click to open %1's blueprint").arg(m.ticker);
             c.symbol = m.ticker;
             named.chips << c;
         }
@@ -247,7 +252,10 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         for (const Concentration& k : d.concentrations) {
             if (named.chips.size() > 8)
                 break;
-            const QString pct = QString::number(k.pct, 'g', 3);
+            // A share the reply lacks, or one below nothing or above the whole, is unknown: a 0
+            // would claim the counterparty took none of the total.
+            const QString pct =
+                k.pct < 0 || k.pct > 100 ? numtext::missing() : QString::number(k.pct, 'g', 3);
             // The counterparty and the basis are the service's words: the usual ones ("customer",
             // "revenue") read in the trader's language, any other stays as sent.
             named.chips << note(tr_("%1 \u00b7 %2% of %3").arg(trShown(k.kind), pct, trShown(k.basis)),

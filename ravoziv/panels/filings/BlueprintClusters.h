@@ -44,7 +44,7 @@ struct Mention {
 
 struct Concentration {
     QString kind;
-    double pct = 0;
+    double pct = -1; // -1 (shown as a dash) when the filing's share is not known
     QString basis;
 };
 

@@ -265,6 +265,9 @@ void CorporateBlueprintWindow::onRelationships(const QByteArray& bytes) {
     m_data.mentions.clear();
     for (const QJsonValue& v : root->value(QLatin1String("mentions")).toArray()) {
         const QJsonObject m = v.toObject();
+        // An element naming nobody would stand on the map as a bare count.
+        if (m.value(QLatin1String("name")).toString().isEmpty() && m.value(QLatin1String("ticker")).toString().isEmpty())
+            continue;
         m_data.mentions << blueprint::Mention{m.value(QLatin1String("name")).toString(),
                                               m.value(QLatin1String("ticker")).toString(),
                                               m.value(QLatin1String("count")).toInt()};
@@ -273,7 +276,7 @@ void CorporateBlueprintWindow::onRelationships(const QByteArray& bytes) {
     for (const QJsonValue& v : root->value(QLatin1String("concentration")).toArray()) {
         const QJsonObject c = v.toObject();
         m_data.concentrations << blueprint::Concentration{c.value(QLatin1String("kind")).toString(),
-                                                          c.value(QLatin1String("pct")).toDouble(),
+                                                          percentOr(c, "pct"),
                                                           c.value(QLatin1String("basis")).toString()};
     }
     m_data.lei.clear();

@@ -1,10 +1,16 @@
 #include "panels/scanners/CorpActionsFeedWindow.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QTimeZone>
 
+#include <optional>
+
+#include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
@@ -32,6 +38,21 @@ constexpr wire::SensedWord kCorpActionWords[] = {
     {"Renamed", "Renamed (corporate action)"},
     {"Rights", "Rights (corporate action)"},
 };
+
+// An action the service dates by its day alone (an effective or ex-date) keeps that day; a
+// time of day is read on the desk's clock, and one stamped on another of the desk's days says
+// that day, not an hour that would read as today's.
+QString actionTime(const QString& sent, int64_t nowMs) {
+    QDate day = QDate::fromString(sent.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (const std::optional<wire::ServiceStamp> stamp = wire::serviceStamp(sent, nowMs); stamp && !stamp->bare) {
+        const auto deskDay = [](int64_t ms) {
+            return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).date();
+        };
+        if (deskDay(stamp->utcMs) != deskDay(nowMs))
+            day = deskDay(stamp->utcMs);
+    }
+    return day.isValid() ? uiDate(day, QStringLiteral("MMM d")) : wire::serviceClockOrWord(sent, nowMs);
+}
 
 } // namespace
 
@@ -90,7 +111,9 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, side, wire::box(10, top, 51, bottom), wire::serviceClockOrWord(r.time, now), kTextMuted, regular);
+        // "12月15日" is wider than "Dec 15": the day keeps its column by a smaller size.
+        const QString time = actionTime(r.time, now);
+        wire::cell(p, side, wire::box(10, top, 51, bottom), time, kTextMuted, dense::fittedFont(regular, time, 42));
         if (r.symbol.isEmpty())
             wire::cell(p, side, wire::box(56, top, 115, bottom), wire::dash(), kTextMuted, regular);
         else

@@ -36,18 +36,15 @@ QRect box(int left, int top, int right, int bottom) { return QRect(QPoint(left, 
 
 QString dash() { return QStringLiteral("\u2014"); }
 
-std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs) {
+std::optional<ServiceStamp> serviceStamp(const QString& sent, int64_t nowMs) {
     const QString text = sent.trimmed();
-    const auto shown = [](int64_t utcMs, const QString& format) {
-        return displayDateTime(QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc())).toString(format);
-    };
     static const QRegularExpression bare(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
     if (const QRegularExpressionMatch m = bare.match(text); m.hasMatch()) {
         const bool seconds = m.hasCaptured(3);
         const QTime at(m.captured(1).toInt(), m.captured(2).toInt(), seconds ? m.captured(3).toInt() : 0);
         if (!at.isValid())
             return std::nullopt;
-        return shown(newYorkMs(newYorkDate(nowMs), at), seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+        return ServiceStamp{newYorkMs(newYorkDate(nowMs), at), seconds, true};
     }
     const qsizetype t = text.indexOf(QLatin1Char('T'));
     if (t < 0)
@@ -59,8 +56,15 @@ std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs) {
     // A stamp that names a zone Qt cannot place ("+25:00") is no New York wall time either.
     if (!read.isValid() || zoned == (read.timeSpec() == Qt::LocalTime))
         return std::nullopt;
-    const int64_t utcMs = zoned ? read.toMSecsSinceEpoch() : newYorkMs(read.date(), read.time());
-    return shown(utcMs, QStringLiteral("HH:mm"));
+    return ServiceStamp{zoned ? read.toMSecsSinceEpoch() : newYorkMs(read.date(), read.time()), false, false};
+}
+
+std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs) {
+    const std::optional<ServiceStamp> stamp = serviceStamp(sent, nowMs);
+    if (!stamp)
+        return std::nullopt;
+    return displayDateTime(QDateTime::fromMSecsSinceEpoch(stamp->utcMs, QTimeZone::utc()))
+        .toString(stamp->seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 QString serviceClockOrWord(const QString& sent, int64_t nowMs) {

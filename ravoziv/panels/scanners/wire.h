@@ -89,6 +89,13 @@ QString dash();
 // as hours and minutes. Nothing when the text does not read as a time, so that no other zone's
 // hour or a half-read stamp is ever shown as the desk's time.
 std::optional<QString> shownServiceClock(const QString& sent, int64_t nowMs);
+// The instant such a time names; a bare time has no day of its own (it is taken as today's).
+struct ServiceStamp {
+    int64_t utcMs = 0;
+    bool seconds = false;
+    bool bare = false;
+};
+std::optional<ServiceStamp> serviceStamp(const QString& sent, int64_t nowMs);
 // The same for a column that shows what the service sent: a text that does not read as a time
 // is the dash when it holds a figure (a malformed stamp) and stays as sent when it is a word
 // ("TBD").

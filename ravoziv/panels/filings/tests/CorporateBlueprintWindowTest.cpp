@@ -53,6 +53,12 @@ protected:
         feed(*panel, symbol);
         return panel;
     }
+    // NVDA's panel on a symbol bus, fed and painted as a shot run paints it.
+    std::unique_ptr<CorporateBlueprintWindow> nvdaShot(SymbolBus& bus) {
+        sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+        bus.setSymbol(QStringLiteral("NVDA"));
+        return loaded(&bus, QStringLiteral("NVDA"));
+    }
     static void feed(CorporateBlueprintWindow& panel, const QString& symbol) {
         const auto bytes = [&](standin::DocumentGenerator make) {
             return QJsonDocument(documentFor(make, symbol)).toJson();
@@ -211,10 +217,8 @@ TEST_F(CorporateBlueprint, ASymbolChangeClearsThePriceOfTheLastCompany) {
 // "n/a" institutions read "inst 0.0%" (a company no fund holds), a null change "+0.00%" in
 // green (a flat day), a holder's "n/a" float "Percent of float: 0.00%".
 TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     QJsonObject blueprint = documentFor(&standin::corporateBlueprintJson, "NVDA");
     blueprint[QStringLiteral("ownership")] = QJsonObject{{QStringLiteral("insiders_pct"), 3.4},
                                                          {QStringLiteral("institutions_pct"), QStringLiteral("n/a")},
@@ -282,14 +286,78 @@ TEST_F(CorporateBlueprint, AFigureTheReplyLacksIsADashNotZero) {
     EXPECT_EQ(floatLinesOf(second), QStringLiteral("Percent of float: 1.25%"));
 }
 
+// A concentration the 10-K reply gives no share for is unknown, not none: a missing, null or
+// "n/a" figure read as 0 put "customer \u00b7 0% of revenue" and "One customer accounted for 0% of
+// revenue" on the map, and a negative one a share no counterparty can take.
+TEST_F(CorporateBlueprint, AConcentrationWithoutAShareIsADashNotZero) {
+    SymbolBus bus;
+    auto panel = nvdaShot(bus);
+    struct Case {
+        const char* pct; // the JSON written for "pct", or null to leave the key out
+        const char* label;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"16.5", "customer \u00b7 16.5% of revenue", "One customer accounted for 16.5% of revenue"},
+        {nullptr, "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"null", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"\"n/a\"", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"-4", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        // More than the whole is no share either (and wrote "1.23e+03%").
+        {"1234.5", "customer \u00b7 \u2014% of revenue", "One customer accounted for \u2014% of revenue"},
+        {"100", "customer \u00b7 100% of revenue", "One customer accounted for 100% of revenue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pct ? c.pct : "absent");
+        const QString pct = c.pct ? QStringLiteral(R"(,"pct":%1)").arg(QString::fromUtf8(c.pct)) : QString();
+        panel->onRelationships(
+            QStringLiteral(R"({"symbol":"NVDA","concentration":[{"kind":"customer"%1,"basis":"revenue"}]})")
+                .arg(pct)
+                .toUtf8());
+        paintNow(*panel);
+        const int chip = chipWith(*panel, [](const CorporateBlueprintWindow::HitChip& h) {
+            return h.lines.contains(QStringLiteral("Disclosed concentration"));
+        });
+        ASSERT_GE(chip, 0);
+        const QString all = paintedTexts(panel.get()).join('|');
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.label))) << all.toStdString();
+        EXPECT_TRUE(panel->hitChips().at(chip).lines.contains(QString::fromUtf8(c.card)))
+            << panel->hitChips().at(chip).lines.join('|').toStdString();
+    }
+}
+
+// A company the 10-K names is named at least once: a mention without a count read as 0 wrote
+// "Apple \u00b7 \u00d70" and "Named 0\u00d7 in NVDA's latest 10-K", and one with neither name nor ticker
+// put a bare " \u00b7 \u00d70" chip on the map; one with a ticker alone goes by its ticker.
+TEST_F(CorporateBlueprint, AMentionWithoutACountClaimsNone) {
+    SymbolBus bus;
+    auto panel = nvdaShot(bus);
+    panel->onRelationships(R"({"symbol":"NVDA","mentions":[{"name":"Apple","ticker":"AAPL","count":3},
+        {"name":"Intel","ticker":"INTC"},{"name":"Broadcom","ticker":"AVGO","count":null},
+        {"name":"","ticker":""},{"ticker":""},{"ticker":"ARM","count":2}]})");
+    paintNow(*panel);
+    QStringList named;
+    for (const auto& chip : panel->hitChips())
+        if (!chip.symbol.isEmpty() || chip.lines.contains(QStringLiteral("A counterparty, competitor or partner the")))
+            named << chip.lines.join('|');
+    const QString all = paintedTexts(panel.get()).join('|');
+    EXPECT_TRUE(all.contains(QStringLiteral("Apple \u00b7 \u00d73"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("|Intel|"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("|Broadcom|"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("|ARM \u00b7 \u00d72|"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("\u00d70"))) << all.toStdString();
+    EXPECT_EQ(panel->data().mentions.size(), 4);
+    EXPECT_EQ(named.join('\n').count(QStringLiteral("Named ")), 2) << named.join('\n').toStdString();
+    EXPECT_TRUE(named.join('\n').contains(QStringLiteral("Named 3\u00d7 in NVDA's latest 10-K")))
+        << named.join('\n').toStdString();
+}
+
 // A holder's position the 13F reply lacks is unknown, not zero: a null "shares" read as 0 drew
 // "\u2193", "Shares held: 0" and a change of minus the whole prior stake, a fund selling out
 // that sold nothing, and a missing prior quarter a new position of the whole stake.
 TEST_F(CorporateBlueprint, AHoldingTheReplyLacksIsNoSaleOrPurchase) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     struct Case {
         const char* holder;     // the holder's entry in the reply
         const char* label;      // its chip's label
@@ -328,10 +396,8 @@ TEST_F(CorporateBlueprint, AHoldingTheReplyLacksIsNoSaleOrPurchase) {
 }
 
 TEST_F(CorporateBlueprint, HoverFocusAndBack) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     paintNow(*panel);
     ASSERT_FALSE(panel->hitChips().isEmpty());
     EXPECT_EQ(panel->nodeRect().width(), 300);
@@ -384,10 +450,8 @@ TEST_F(CorporateBlueprint, HoverFocusAndBack) {
 }
 
 TEST_F(CorporateBlueprint, ANamedCompanyOpensItsOwnMap) {
-    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     SymbolBus bus;
-    bus.setSymbol(QStringLiteral("NVDA"));
-    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    auto panel = nvdaShot(bus);
     paintNow(*panel);
     const int named = chipWith(*panel, [](const auto& c) { return !c.symbol.isEmpty(); });
     ASSERT_GE(named, 0);

@@ -900,3 +900,34 @@ TEST_F(ScannerPanelRulesTest, TrialCountsTheReplyLacksReadAsDashes) {
     EXPECT_EQ(counted.count(), 3);
     EXPECT_EQ(counted.phaseLate(), 0) << "a count of 0 sent is a count";
 }
+// A corporate action the service dates by its day alone keeps that day: "2026-12-15" (an
+// effective or ex-date sent without a time) was painted as the dash of a time that is no time,
+// losing the one date the row had; a stamp of yesterday read as an hour of today. A date that
+// is no date stays the dash.
+TEST_F(ScannerPanelRulesTest, ACorporateActionDatedByItsDayKeepsTheDay) {
+    struct Case {
+        const char* time;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2026-12-15", "Dec 15"},
+        {"2027-01-04", "Jan 4"},
+        {"2026-13-45", "\u2014"},
+        {"09:30", "09:30"},
+        // Stamped on another of the desk's days: that day, not an hour read as this morning's.
+        {"2026-12-15T16:05:00-05:00", "Dec 15"},
+        {"2026-12-16T04:30:00Z", "Dec 15"}, // the UTC date is the 16th, New York's the 15th
+        {"2026-12-16T07:30:00-05:00", "07:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        CorpActionsFeedWindow panel(nullptr);
+        panel.resize(panel.minimumSize());
+        panel.onFetched(QStringLiteral(R"({"rows":[{"time":"%1","symbol":"XYZ","company":"XYZ Holdings",)"
+                                       R"("action":"1:10 reverse split","kind":"revsplit"}]})")
+                            .arg(QLatin1String(c.time))
+                            .toUtf8());
+        const QStringList texts = paintedTexts(panel);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << texts.join('|').toStdString();
+    }
+}
