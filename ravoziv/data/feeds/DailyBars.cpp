@@ -61,6 +61,23 @@ double barNumber(dom::element v) {
     }
 }
 
+// The history oldest first with each bar time once: readers take the last bar as the day and the
+// one before as the previous close, so a service that lists a day twice (a stale copy beside the
+// fresh one) or out of order gave the day as its own previous close or an old day as today. A
+// time listed twice keeps its last listing, as a repeated member keeps its last value.
+void inSessionOrder(std::vector<QuorvaneBar>& bars) {
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const QuorvaneBar& a, const QuorvaneBar& b) { return a.time < b.time; });
+    size_t kept = 0;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (kept > 0 && bars[kept - 1].time == bars[i].time)
+            bars[kept - 1] = bars[i];
+        else
+            bars[kept++] = bars[i];
+    }
+    bars.resize(kept);
+}
+
 } // namespace
 
 QuorvaneBar feedBar(int64_t time, double open, double high, double low, double close, double volume,
@@ -93,6 +110,7 @@ DailyBars readDailyBarsReference(const QByteArray& body) {
         if (!dailyBar(n, out.bars))
             ++out.unpriced;
     }
+    inSessionOrder(out.bars);
     return out;
 }
 
@@ -153,6 +171,7 @@ DailyBars readDailyBars(const QByteArray& body, const AnswerPrinter& printOf, co
         if (!dailyBar(v, out.bars))
             ++out.unpriced;
     }
+    inSessionOrder(out.bars);
     return out;
 }
 

@@ -15,6 +15,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -75,6 +77,16 @@ void VixFetcher::fetchStooq() {
                             [this](const ReplyEnd& end, double price) { onStooqReading(end, price); });
 }
 
+namespace {
+
+// A reply that names its symbol names the index; one that names none is taken as asked.
+bool isVixSymbol(const QString& named) {
+    const QString s = named.trimmed();
+    return s.isEmpty() || s.compare(QLatin1String("^VIX"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 double VixFetcher::primaryReading(const QByteArray& body, double* price) {
     const QJsonObject r = QJsonDocument::fromJson(body)
                               .object()
@@ -85,6 +97,12 @@ double VixFetcher::primaryReading(const QByteArray& body, double* price) {
                               .at(0)
                               .toObject();
     const QJsonObject meta = r.value(QLatin1String("meta")).toObject();
+    // A chart of another instrument (a redirect, a cache keyed loosely) is no VIX reading: its
+    // price stored under "VIX" would be read by every panel as the volatility index.
+    if (!isVixSymbol(meta.value(QLatin1String("symbol")).toString())) {
+        *price = 0.0;
+        return 0.0;
+    }
     *price = meta.value(QLatin1String("regularMarketPrice")).toDouble(0.0);
     const QJsonArray stamps = r.value(QLatin1String("timestamp")).toArray();
     const QJsonArray closes = r.value(QLatin1String("indicators"))
@@ -124,7 +142,7 @@ double VixFetcher::fallbackPrice(const QByteArray& body) {
     if (lines.size() < 2)
         return 0.0;
     const QStringList fields = lines.at(1).split(QLatin1Char(','), Qt::KeepEmptyParts);
-    if (fields.size() < 7)
+    if (fields.size() < 7 || !isVixSymbol(fields.at(0)))
         return 0.0;
     bool ok = false;
     const double price = fields.at(6).trimmed().toDouble(&ok);

@@ -190,6 +190,41 @@ TEST(DailyBars, ADayWithoutAPriceIsLeftOutAndTheDaysAroundItStay) {
     }
 }
 
+// The last bar is the day and the one before its previous close: a day the service lists twice or
+// out of order must not stand as its own previous close, nor an old day as today.
+TEST(DailyBars, SessionsAreListedOnceOldestFirst) {
+    const auto bar = [](int64_t day, double close) {
+        return "{\"time\":" + QByteArray::number(1700000000 + day * 86400) + ",\"open\":100,\"high\":130,\"low\":90,\"close\":" +
+               QByteArray::number(close) + "}";
+    };
+    struct Case {
+        const char* what;
+        QList<QByteArray> bars;
+        QList<double> closes; // oldest first, as read
+    };
+    const Case cases[] = {
+        {"in order", {bar(0, 101), bar(1, 102), bar(2, 103)}, {101, 102, 103}},
+        {"newest first", {bar(2, 103), bar(1, 102), bar(0, 101)}, {101, 102, 103}},
+        {"one day moved", {bar(0, 101), bar(2, 103), bar(1, 102)}, {101, 102, 103}},
+        {"the day twice, the fresh copy last", {bar(0, 101), bar(1, 102), bar(1, 104)}, {101, 104}},
+        {"a stale copy of the day among the others", {bar(1, 99), bar(0, 101), bar(1, 102)}, {101, 102}},
+    };
+    const AnswerPrinter printOf;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray body = "{\"ohlc\":[" + c.bars.join(',') + "]}";
+        const DailyBars fast = readDailyBars(body, printOf, {});
+        ASSERT_TRUE(sameReading(fast, readDailyBarsReference(body)));
+        QList<double> closes;
+        for (size_t i = 0; i < fast.bars.size(); ++i) {
+            closes.append(fast.bars[i].close);
+            if (i > 0)
+                EXPECT_LT(fast.bars[i - 1].time, fast.bars[i].time);
+        }
+        EXPECT_EQ(closes, c.closes);
+    }
+}
+
 TEST(DailyBars, AnAnswerMovedByOneByteIsReadAndAnUnchangedOneIsNot) {
     const AnswerPrinter printOf;
     const QByteArray body = serviceAnswer(801, 21371.25);

@@ -76,6 +76,8 @@ TEST(VixFetcherParse, PreviousCloseRules) {
         {"no market time: last positive close", chartBody(17.5, 0, {mt - kDay, mt}, {16, 17.4}), 17.5, 17.4},
         {"arrays of unequal length use the shorter", chartBody(17.5, mt, {mt - kDay}, {16, 17.4}), 17.5, 16},
         {"price 0", chartBody(0, mt, {mt - kDay}, {16}), 0, 16},
+        {"the index named", chartBody(17.5, mt, {mt - kDay}, {16}, ",\"symbol\":\"^VIX\""), 17.5, 16},
+        {"another instrument's chart", chartBody(512.3, mt, {mt - kDay}, {508}, ",\"symbol\":\"SPY\""), 0, 0},
         {"not JSON", "<html>", 0, 0},
     };
     for (const Row& r : rows) {
@@ -98,6 +100,8 @@ TEST(VixFetcherParse, FallbackCsvRows) {
         {"Symbol,Date,Time,Open,High,Low,Close,Volume\n^VIX,d,t,1,2,3\n", 0},
         {"Symbol,Date,Time,Open,High,Low,Close,Volume\n^VIX,d,t,1,2,3,N/D,0\n", 0},
         {"Symbol,Date,Time,Open,High,Low,Close,Volume\n^VIX,d,t,1,2,3,0,0\n", 0},
+        {"Symbol,Date,Time,Open,High,Low,Close,Volume\n^vix,d,t,1,2,3,18.5,0\n", 18.5},
+        {"Symbol,Date,Time,Open,High,Low,Close,Volume\n^SPX,d,t,1,2,3,5912.4,0\n", 0},
     };
     for (const Row& r : rows)
         EXPECT_DOUBLE_EQ(VixFetcher::fallbackPrice(r.body), r.price) << r.body;
@@ -150,6 +154,8 @@ TEST_F(VixFetcherTest, PrimaryFailuresFallBackToCsv) {
         {"price 0", HttpReply::json(chartBody(0, 100 * kDay, {}, {}))},
         {"network error", HttpReply::withStatus(503)},
         {"bad JSON", HttpReply::json("{not json")},
+        {"another instrument's chart",
+         HttpReply::json(chartBody(512.3, 100 * kDay, {99 * kDay}, {508}, ",\"symbol\":\"SPY\""))},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
