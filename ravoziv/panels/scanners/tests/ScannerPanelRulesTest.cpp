@@ -135,8 +135,8 @@ TEST_F(ScannerPanelRulesTest, PreMarketFiltersAndTheOrderBySizeOfGap) {
 // "—" in each, never a price of 0.00 or a flat +0.00 %, it takes no tag it has no figure for, and
 // it sorts under every gap. Equal gaps keep the order sent, and a symbol sent twice is one row.
 TEST_F(ScannerPanelRulesTest, PreMarketFiguresNotSentReadAsDashes) {
-    const QJsonObject unsent{{"symbol", "NUL"}, {"last_price", QJsonValue::Null}, {"change_pct", "1.5"},
-                             {"volume", QJsonValue::Null}};
+    const QJsonObject unsent{
+        {"symbol", "NUL"}, {"last_price", QJsonValue::Null}, {"change_pct", "1.5"}, {"volume", QJsonValue::Null}};
     const QByteArray body = rowsReply("rows", {unsent, mover("TIE1", -0.01, 0.01, 1), mover("BIG", 0.05, 0.02, 1),
                                                mover("TIE2", 0.01, -0.01, 1), mover("BIG", 0.01, 0.5, 9)});
     const auto rows = PreMarketScannerWindow::read(body);
@@ -257,6 +257,62 @@ TEST_F(ScannerPanelRulesTest, EarningsDaysTurnAtNewYorkMidnightWhileTheFeedIsDow
         EXPECT_EQ(EarningsCalendarWindow::dueThisWeek(panel.rows()),
                   int(std::count_if(step.days.begin(), step.days.end(), [](int d) { return d >= 0 && d <= 7; })));
     }
+}
+
+// A row the service sent without "days_to_report" (left out or null) read as 0 days: a report
+// weeks away showed TODAY, sorted first and counted in the week. Its days come from its date on
+// the desk's New York day (at 02:00 UTC New York is still on the day before), and a row with no
+// date either shows the missing mark at the end of the list.
+TEST_F(ScannerPanelRulesTest, EarningsRowWithoutItsDayCountIsCountedFromItsDate) {
+    const QDate deskDay(2026, 12, 16);
+    fixedNowMsRef() = newYorkMs(deskDay, QTime(21, 0)); // 02:00 UTC on the 17th
+    struct Case {
+        const char* symbol;
+        QJsonValue date;
+        QJsonValue days;
+        int expected;
+        const char* shown;
+    };
+    const QJsonValue none;
+    const Case cases[] = {
+        {"NODAY", none, none, EarningsCalendarWindow::kNoDay, "\u2014"},
+        {"LATER", "2027-01-06", QJsonValue::Null, 21, "Wed Jan 6"},
+        {"NEXTD", "2026-12-17", none, 1, "Thu Dec 17"},
+        {"SENT", "2026-12-18", 2, 2, "Fri Dec 18"},
+        {"TDAY", "2026-12-16", none, 0, "TODAY"},
+    };
+    QJsonArray entries;
+    for (const Case& c : cases) {
+        QJsonObject o{{"symbol", c.symbol}, {"time_of_day", "AMC"}, {"market_cap_usd", 1e9}};
+        if (!c.date.isUndefined())
+            o.insert("report_date", c.date);
+        if (!c.days.isUndefined())
+            o.insert("days_to_report", c.days);
+        entries.append(o);
+    }
+    EarningsCalendarWindow panel;
+    panel.resize(760, 380);
+    panel.onFetched(json(QJsonObject{{"entries", entries}}));
+    ASSERT_EQ(panel.rowCount(), 5);
+    QStringList order;
+    for (const EarningsCalendarWindow::Earnings& e : panel.rows()) {
+        order << e.symbol;
+        const Case& c =
+            *std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return e.symbol == k.symbol; });
+        EXPECT_EQ(e.daysToReport, c.expected) << c.symbol;
+    }
+    EXPECT_EQ(order, QStringList({"TDAY", "NEXTD", "SENT", "LATER", "NODAY"}));
+    EXPECT_EQ(EarningsCalendarWindow::dueThisWeek(panel.rows()), 3);
+    const QStringList texts = paintedTexts(panel);
+    for (const Case& c : cases)
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << c.symbol << " " << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("TODAY")), 1);
+    // A night with the feed down turns the dated rows, not the one without a day.
+    fixedNowMsRef() = newYorkMs(deskDay.addDays(1), QTime(1, 0));
+    panel.onFetchFailed(QStringLiteral("timeout"));
+    panel.onTick();
+    EXPECT_EQ(panel.rows().back().daysToReport, EarningsCalendarWindow::kNoDay);
+    EXPECT_EQ(panel.rows().front().daysToReport, -1);
 }
 
 TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
@@ -633,15 +689,24 @@ TEST_F(ScannerPanelRulesTest, FeedWordsOfTheServicesListReadInTheTradersLanguage
         QJsonObject row;
         if (c.panel == Ipo) {
             panel = std::make_unique<IpoPipelineWindow>(nullptr);
-            row = {{"date", "2026-12-30"}, {"ticker", "SLTE"}, {"company", "Slate Robotics"}, {"event", word},
+            row = {{"date", "2026-12-30"},
+                   {"ticker", "SLTE"},
+                   {"company", "Slate Robotics"},
+                   {"event", word},
                    {"kind", "ipo"}};
         } else if (c.panel == Corp) {
             panel = std::make_unique<CorpActionsFeedWindow>(nullptr);
-            row = {{"time", "09:30"}, {"symbol", "KYRO"}, {"company", "Kyro Motors"}, {"action", word},
+            row = {{"time", "09:30"},
+                   {"symbol", "KYRO"},
+                   {"company", "Kyro Motors"},
+                   {"action", word},
                    {"kind", "fwdsplit"}};
         } else {
             panel = std::make_unique<FdaCatalystWindow>(nullptr);
-            row = {{"kind", "RECALL_II"}, {"label", word}, {"date", "2026-12-30"}, {"company", "Coastline Labs"},
+            row = {{"kind", "RECALL_II"},
+                   {"label", word},
+                   {"date", "2026-12-30"},
+                   {"company", "Coastline Labs"},
                    {"detail", "Carton print error"}};
         }
         panel->resize(c.panel == Fda ? 820 : 520, 320);
@@ -793,15 +858,18 @@ TEST_F(ScannerPanelRulesTest, AHaltsNewYorkStampReadsOnTheDesksClock) {
     const Case cases[] = {
         {QDate(2026, 12, 16), nullptr, "09:42:13", "10:07:13", "08:05"},
         {QDate(2026, 12, 16), "Europe/London", "14:42:13", "15:07:13", "13:05"},
-        {QDate(2027, 3, 17), "Europe/London", "13:42:13", "14:07:13", "12:05"}, // New York in summer time
+        {QDate(2027, 3, 17), "Europe/London", "13:42:13", "14:07:13", "12:05"},  // New York in summer time
         {QDate(2027, 10, 27), "Europe/London", "14:42:13", "15:07:13", "13:05"}, // both in summer time
         {QDate(2027, 11, 3), "Europe/London", "13:42:13", "14:07:13", "12:05"},  // London back in winter
-        {QDate(2027, 11, 10), "Europe/London", "14:42:13", "15:07:13", "13:05"},  // both in winter again
+        {QDate(2027, 11, 10), "Europe/London", "14:42:13", "15:07:13", "13:05"}, // both in winter again
         {QDate(2026, 12, 16), "Asia/Tokyo", "23:42:13", "00:07:13", "22:05"},
     };
     const QByteArray halts = rowsReply(
-        "halts", {QJsonObject{{"symbol", "QRXN"}, {"reason", "News pending"}, {"kind", "NEWS"},
-                              {"halt_time", "09:42:13"}, {"resume_time", "10:07:13"}},
+        "halts", {QJsonObject{{"symbol", "QRXN"},
+                              {"reason", "News pending"},
+                              {"kind", "NEWS"},
+                              {"halt_time", "09:42:13"},
+                              {"resume_time", "10:07:13"}},
                   QJsonObject{{"symbol", "BADT"}, {"kind", "VOL"}, {"halt_time", "25:61"}, {"resume_time", "TBD"}}});
     const QByteArray actions =
         rowsReply("rows", {QJsonObject{{"action", "Merger"}, {"company", "Acme"}, {"time", "08:05"}}});
