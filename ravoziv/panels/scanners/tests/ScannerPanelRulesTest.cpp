@@ -439,6 +439,34 @@ TEST_F(ScannerPanelRulesTest, ExpirationRows) {
     EXPECT_EQ(events->at(2).days, -15);
 }
 
+// An expiration sent without "days" (left out or null) read as 0 and said "today" whatever its
+// date; it is counted from its date on the desk's New York day, which at 02:00 UTC is still the
+// day before, and one whose date does not parse either shows the missing mark.
+TEST_F(ScannerPanelRulesTest, ExpirationWithoutItsDayCountIsCountedFromItsDate) {
+    fixedNowMsRef() = newYorkMs(QDate(2026, 12, 17), QTime(21, 0)); // 02:00 UTC on the 18th
+    const struct {
+        const char* event;
+        int days;
+        const char* shown;
+    } cases[] = {
+        {R"({"date":"2026-12-18","label":"Quad witching","kind":"quad"})", 1, "1d"},
+        {R"({"date":"2026-12-17","label":"VIX expiration","kind":"vix","days":null})", 0, "today"},
+        {R"({"date":"2027-01-15","label":"Monthly OPEX","kind":"monthly","days":29})", 29, "29d"},
+        {R"({"date":"Jan 20","label":"VIX expiration","kind":"vix"})", OpexWindow::kNoDay, "\u2014"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        OpexWindow panel(nullptr);
+        panel.resize(520, 320);
+        panel.onFetched(QByteArray(R"({"events":[)") + c.event + "]}");
+        ASSERT_EQ(panel.rowCount(), 1);
+        EXPECT_EQ(panel.events().front().days, c.days);
+        const QStringList texts = paintedTexts(panel);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("today")), c.days == 0) << texts.join('|').toStdString();
+    }
+}
+
 // The days to an expiration count in the trader's unit, as the vol surface's expiry heads do, and
 // an expiration of the day says so in the trader's language.
 TEST_F(ScannerPanelRulesTest, ExpirationDaysCountInTheTradersUnit) {
