@@ -172,6 +172,70 @@ TEST_F(ScannerPanelRulesTest, PreMarketFiguresNotSentReadAsDashes) {
     EXPECT_TRUE(all.contains("TIE2 -1.00%")) << "BOTTOM skips the name without a change";
 }
 
+// A gap or change under half a basis point writes as "0.00%" and is painted and tagged as no
+// move, as a gap of exactly 0 is: a change of -0.004 % read "0.00%" in red, the name tagged a
+// loser and the list's BOTTOM in red, a fall where the figure shows none.
+TEST_F(ScannerPanelRulesTest, PreMarketMoveThatWritesAsZeroIsFlat) {
+    const struct {
+        const char* symbol;
+        double gap;
+        double change;
+        const char* gapText;
+        const char* changeText;
+        QColor changeColour;
+        const char* tag;
+    } cases[] = {
+        {"TINY", -0.00004, -0.00004, "0.00%", "0.00%", kLong, "Gainer"},
+        {"ZERO", 0.0, 0.0, "0.00%", "0.00%", kLong, "Gainer"},
+        {"FELL", -0.00006, -0.00006, "-0.01%", "-0.01%", kShort, "Loser"},
+    };
+    QList<QJsonObject> movers;
+    for (const auto& c : cases)
+        movers.append(mover(c.symbol, c.gap, c.change, 1));
+    PreMarketScannerWindow panel;
+    panel.resize(760, 460);
+    panel.onFetched(rowsReply("rows", movers));
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.paintedRows(), 3);
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    const auto texts = recorder.snapshot().texts();
+    for (int i = 0; i < panel.shownRows().size(); ++i) {
+        const auto& m = panel.rows().at(panel.shownRows().at(i));
+        const auto& c = *std::find_if(std::begin(cases), std::end(cases),
+                                      [&](const auto& k) { return m.symbol == QLatin1String(k.symbol); });
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(m.tag, QLatin1String(c.tag));
+        const int top = panel.rowsTop() + i * panel.rowHeight();
+        QList<testing_support::RecordedText> row;
+        for (const auto& t : texts)
+            if (t.pos.y() > top && t.pos.y() < top + panel.rowHeight())
+                row.append(t);
+        ASSERT_GE(row.size(), 4) << recorder.snapshot().all().join('|').toStdString();
+        EXPECT_EQ(row[2].text, QLatin1String(c.gapText));
+        EXPECT_EQ(row[3].text, QLatin1String(c.changeText));
+        EXPECT_EQ(row[2].colour, c.changeColour);
+        EXPECT_EQ(row[3].colour, c.changeColour);
+    }
+    // The list's only name is its TOP and its BOTTOM, both reading no move.
+    panel.onFetched(rowsReply("rows", {movers.front()}));
+    testing_support::TextRecorder header(panel.width(), panel.height());
+    {
+        QPainter p(&header);
+        panel.paintContentOnto(p);
+    }
+    int extremes = 0;
+    for (const auto& t : header.snapshot().texts())
+        if (t.text == QLatin1String("TINY 0.00%")) {
+            ++extremes;
+            EXPECT_EQ(t.colour, kLong);
+        }
+    EXPECT_EQ(extremes, 2) << header.snapshot().all().join('|').toStdString();
+}
+
 TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
     struct Case {
         int days;
