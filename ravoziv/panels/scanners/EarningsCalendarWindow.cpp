@@ -161,6 +161,9 @@ bool EarningsCalendarWindow::adoptReply(const QByteArray& body, bool* live) {
     if (!adoptRows(read(body), m_rows, live))
         return false;
     m_daysCountedMs = fixedOrWallNowMs();
+    // NEXT names the new reply's report from its first paint, not from the next tick: the panel
+    // opened on its calendar with NEXT reading the missing mark.
+    m_countdown = countdown(m_rows, m_daysCountedMs);
     return true;
 }
 

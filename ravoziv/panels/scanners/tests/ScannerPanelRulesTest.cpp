@@ -416,6 +416,7 @@ TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
                                                                         {"report_date", "2026-12-16"},
                                                                         {"days_to_report", 0},
                                                                         {"time_of_day", "AFTERCLOSE"}}}}}));
+    EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h") << "NEXT reads from the reply's first paint";
     panel.onTick();
     EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h");
 
