@@ -256,6 +256,8 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
         addHit(QRect(0, top, W, kEarningsRowHeight), e.symbol);
         dense::zebraRow(p, side.box(wire::box(10, top, W - 11, bottom)), i);
         // The report's own date: a local conversion of its New York hour could show another day.
+        // One wider in the trader's language than its column is set smaller to fit, never read
+        // as the missing mark.
         const bool dated = e.daysToReport != kNoDay;
         const QString date = !dated                   ? wire::dash()
                              : e.daysToReport < 0     ? tr_("reported")
@@ -263,7 +265,8 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
                              : e.reportDate.isValid() ? uiDate(e.reportDate, QStringLiteral("ddd MMM d"))
                                                       : wire::dash();
         wire::cell(p, side, wire::box(14, top, 97, bottom), date,
-                   e.daysToReport < 0 || !dated ? kTextDimmed : kAccentMag, earningsFont(8, e.daysToReport == 0));
+                   e.daysToReport < 0 || !dated ? kTextDimmed : kAccentMag,
+                   dense::fittedFont(earningsFont(8, e.daysToReport == 0), date, 83));
         wire::cell(p, side, wire::box(106, top, 161, bottom), e.symbol, e.megaCap ? kAccent : kTextPrimary,
                    earningsFont(8, e.megaCap));
         const bool timed = e.beforeOpen || e.afterClose;

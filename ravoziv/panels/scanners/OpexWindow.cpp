@@ -126,8 +126,11 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
         const Ev& e = m_events[i];
         const int days = daysLeft(e, feed()->lastGoodMs(), now);
         dense::zebraRow(p, side.box(wire::box(10, y, W - 11, y + 18)), i);
-        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), days == 0 ? kAccent : kTextPrimary,
-                   regular);
+        // A date wider in the trader's language than its column ("الأربعاء 17 فبراير") is set
+        // smaller to fit; at the column's size it read as the missing mark.
+        const QString date = dateText(e.date);
+        wire::cell(p, side, wire::box(10, y, 97, y + 18), date, days == 0 ? kAccent : kTextPrimary,
+                   dense::fittedFont(regular, date, 87));
         const QColor kind = kindColour(e.kind);
         wire::cell(p, side, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
         wire::cell(p, side, wire::box(W - 70, y, W - 19, y + 18),

@@ -18,6 +18,7 @@
 
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "ScannerTestKit.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
@@ -529,6 +530,58 @@ TEST_F(ScannerPanelRulesTest, ExpirationWithoutItsDayCountIsCountedFromItsDate) 
         const QStringList texts = paintedTexts(panel);
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << texts.join('|').toStdString();
         EXPECT_EQ(texts.contains(QStringLiteral("today")), c.days == 0) << texts.join('|').toStdString();
+    }
+}
+
+// A date in the trader's language can be wider than its column: on an Arabic desk February's
+// Wednesday ("الأربعاء 17 فبراير") showed the missing mark in the expiration calendar, as a
+// figure too wide for its cell does, and the earnings calendar's date column is narrower still.
+// Every Wednesday of the year reads whole, set smaller where it must.
+TEST_F(ScannerPanelRulesTest, CalendarDatesReadWholeInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const testkit::TraderLook look; // the terminal's own faces, whose widths decide what fits
+    QList<QDate> wednesdays;
+    for (int month = 1; month <= 12; ++month) {
+        QDate d(2027, month, 15);
+        while (d.dayOfWeek() != Qt::Wednesday)
+            d = d.addDays(1);
+        wednesdays << d;
+    }
+    for (const char* locale : {"ar", "de", "fr", "es", "pt", "it", "ru"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        QJsonArray events;
+        QJsonArray entries;
+        for (const QDate& d : wednesdays) {
+            events.append(
+                QJsonObject{{"date", d.toString(Qt::ISODate)}, {"label", "VIX"}, {"kind", "vix"}, {"days", 9}});
+            entries.append(QJsonObject{{"symbol", "X"},
+                                       {"report_date", d.toString(Qt::ISODate)},
+                                       {"days_to_report", 9},
+                                       {"time_of_day", "BMO"},
+                                       {"eps_estimate", 1.5},
+                                       {"revenue_estimate", 1e9},
+                                       {"market_cap_usd", 1e9}});
+        }
+        OpexWindow opex(nullptr);
+        opex.resize(520, 420);
+        opex.onFetched(json(QJsonObject{{"events", events}}));
+        EarningsCalendarWindow earnings;
+        earnings.resize(760, 460);
+        earnings.onFetched(json(QJsonObject{{"entries", entries}}));
+        for (PerfPanel* panel : {static_cast<PerfPanel*>(&opex), static_cast<PerfPanel*>(&earnings)}) {
+            testing_support::TextRecorder recorder(panel->width(), panel->height());
+            {
+                QPainter p(&recorder);
+                panel->paintContentOnto(p);
+            }
+            const testing_support::RecordedTexts texts = recorder.snapshot();
+            // A right-to-left date is painted as runs in their visual order: each of its words is.
+            for (const QDate& d : wednesdays)
+                for (const QString& word : uiDate(d, QStringLiteral("ddd MMM d")).split(QLatin1Char(' ')))
+                    EXPECT_TRUE(texts.says(word)) << uiDate(d, QStringLiteral("ddd MMM d")).toStdString();
+            EXPECT_FALSE(texts.says(wire::dash())) << texts.all().join('|').toStdString();
+        }
     }
 }
 
