@@ -57,16 +57,18 @@ QByteArray rowsReply(const char* key, const QList<QJsonObject>& elements) {
     return json(QJsonObject{{QLatin1String(key), list}});
 }
 
-// Every text the panel paints now, its content painted afresh.
-QStringList paintedTexts(PerfPanel& panel) {
+// Every text the panel paints now, with its place, pen and font, its content painted afresh.
+testing_support::RecordedTexts recordedTexts(PerfPanel& panel) {
     panel.markContentDirty();
     testing_support::TextRecorder recorder(panel.width(), panel.height());
     {
         QPainter p(&recorder);
         panel.paintContentOnto(p);
     }
-    return recorder.snapshot().all();
+    return recorder.snapshot();
 }
+
+QStringList paintedTexts(PerfPanel& panel) { return recordedTexts(panel).all(); }
 
 } // namespace
 
@@ -198,12 +200,8 @@ TEST_F(ScannerPanelRulesTest, PreMarketMoveThatWritesAsZeroIsFlat) {
     panel.onFetched(rowsReply("rows", movers));
     panel.ensureContentCache(1.0);
     ASSERT_EQ(panel.paintedRows(), 3);
-    testing_support::TextRecorder recorder(panel.width(), panel.height());
-    {
-        QPainter p(&recorder);
-        panel.paintContentOnto(p);
-    }
-    const auto texts = recorder.snapshot().texts();
+    const testing_support::RecordedTexts recorded = recordedTexts(panel);
+    const auto texts = recorded.texts();
     for (int i = 0; i < panel.shownRows().size(); ++i) {
         const auto& m = panel.rows().at(panel.shownRows().at(i));
         const auto& c = *std::find_if(std::begin(cases), std::end(cases),
@@ -215,7 +213,7 @@ TEST_F(ScannerPanelRulesTest, PreMarketMoveThatWritesAsZeroIsFlat) {
         for (const auto& t : texts)
             if (t.pos.y() > top && t.pos.y() < top + panel.rowHeight())
                 row.append(t);
-        ASSERT_GE(row.size(), 4) << recorder.snapshot().all().join('|').toStdString();
+        ASSERT_GE(row.size(), 4) << recorded.all().join('|').toStdString();
         EXPECT_EQ(row[2].text, QLatin1String(c.gapText));
         EXPECT_EQ(row[3].text, QLatin1String(c.changeText));
         EXPECT_EQ(row[2].colour, c.changeColour);
@@ -223,18 +221,14 @@ TEST_F(ScannerPanelRulesTest, PreMarketMoveThatWritesAsZeroIsFlat) {
     }
     // The list's only name is its TOP and its BOTTOM, both reading no move.
     panel.onFetched(rowsReply("rows", {movers.front()}));
-    testing_support::TextRecorder header(panel.width(), panel.height());
-    {
-        QPainter p(&header);
-        panel.paintContentOnto(p);
-    }
+    const testing_support::RecordedTexts header = recordedTexts(panel);
     int extremes = 0;
-    for (const auto& t : header.snapshot().texts())
+    for (const auto& t : header.texts())
         if (t.text == QLatin1String("TINY 0.00%")) {
             ++extremes;
             EXPECT_EQ(t.colour, kLong);
         }
-    EXPECT_EQ(extremes, 2) << header.snapshot().all().join('|').toStdString();
+    EXPECT_EQ(extremes, 2) << header.all().join('|').toStdString();
 }
 
 TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
@@ -570,12 +564,7 @@ TEST_F(ScannerPanelRulesTest, CalendarDatesReadWholeInTheTradersLanguage) {
         earnings.resize(760, 460);
         earnings.onFetched(json(QJsonObject{{"entries", entries}}));
         for (PerfPanel* panel : {static_cast<PerfPanel*>(&opex), static_cast<PerfPanel*>(&earnings)}) {
-            testing_support::TextRecorder recorder(panel->width(), panel->height());
-            {
-                QPainter p(&recorder);
-                panel->paintContentOnto(p);
-            }
-            const testing_support::RecordedTexts texts = recorder.snapshot();
+            const testing_support::RecordedTexts texts = recordedTexts(*panel);
             // A right-to-left date is painted as runs in their visual order: each of its words is.
             for (const QDate& d : wednesdays)
                 for (const QString& word : uiDate(d, QStringLiteral("ddd MMM d")).split(QLatin1Char(' ')))
