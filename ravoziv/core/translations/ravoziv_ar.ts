@@ -30297,7 +30297,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">الأسوأ أداءً</translation>
+        <translation>الأسوأ أداءً</translation>
     </message>
     <message>
         <source>STREAK</source>

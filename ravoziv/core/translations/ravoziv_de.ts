@@ -29733,7 +29733,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">SCHLUSSLICHT</translation>
+        <translation>SCHLUSSLICHT</translation>
     </message>
     <message>
         <source>STREAK</source>

@@ -29573,7 +29573,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">PEOR</translation>
+        <translation>PEOR</translation>
     </message>
     <message>
         <source>STREAK</source>

@@ -29753,7 +29753,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">DERNIER</translation>
+        <translation>DERNIER</translation>
     </message>
     <message>
         <source>STREAK</source>

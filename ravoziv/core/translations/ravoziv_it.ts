@@ -29725,7 +29725,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">PEGGIORE</translation>
+        <translation>PEGGIORE</translation>
     </message>
     <message>
         <source>STREAK</source>

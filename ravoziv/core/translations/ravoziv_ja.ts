@@ -29738,7 +29738,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">最大下落</translation>
+        <translation>最大下落</translation>
     </message>
     <message>
         <source>STREAK</source>

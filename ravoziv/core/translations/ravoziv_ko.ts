@@ -29590,7 +29590,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">최하위</translation>
+        <translation>최하위</translation>
     </message>
     <message>
         <source>STREAK</source>

@@ -29753,7 +29753,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">PIOR</translation>
+        <translation>PIOR</translation>
     </message>
     <message>
         <source>STREAK</source>

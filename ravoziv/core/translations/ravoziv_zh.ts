@@ -29594,7 +29594,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation type="vanished">跌幅最大</translation>
+        <translation>跌幅最大</translation>
     </message>
     <message>
         <source>STREAK</source>

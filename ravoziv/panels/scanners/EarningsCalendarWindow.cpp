@@ -65,9 +65,9 @@ int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen
         return 0;
     if (afterClose) {
         // The close of that day: 13:00 on the exchange's half days.
-        const int close = usCashCloseMinute(std::chrono::year_month_day{
-            std::chrono::year{date.year()}, std::chrono::month{unsigned(date.month())},
-            std::chrono::day{unsigned(date.day())}});
+        const int close = usCashCloseMinute(std::chrono::year_month_day{std::chrono::year{date.year()},
+                                                                        std::chrono::month{unsigned(date.month())},
+                                                                        std::chrono::day{unsigned(date.day())}});
         return newYorkMs(date, QTime(close / 60, close % 60));
     }
     return newYorkMs(date, beforeOpen ? regularOpenTime() : QTime(0, 0));
@@ -88,7 +88,6 @@ std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::r
         if (e.symbol.isEmpty())
             continue;
         e.companyName = o.value(QLatin1String("company_name")).toString();
-        e.daysToReport = o.value(QLatin1String("days_to_report")).toInt();
         const QString when = o.value(QLatin1String("time_of_day")).toString();
         if (when == QLatin1String("BEFOREOPEN") || when == QLatin1String("BMO"))
             e.timing = QStringLiteral("BMO");
@@ -101,6 +100,15 @@ std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::r
         e.reportDate =
             QDate::fromString(o.value(QLatin1String("report_date")).toString(), QStringLiteral("yyyy-MM-dd"));
         e.reportMs = reportInstant(e.reportDate, e.beforeOpen, e.afterClose);
+        // A row sent without its day count is counted from its date on the desk's New York day;
+        // read as 0 it showed a report weeks away as TODAY, first in the list and due this week.
+        const QJsonValue days = o.value(QLatin1String("days_to_report"));
+        if (days.isDouble())
+            e.daysToReport = days.toInt();
+        else if (e.reportDate.isValid())
+            e.daysToReport = int(newYorkDate(fixedOrWallNowMs()).daysTo(e.reportDate));
+        else
+            e.daysToReport = kNoDay;
         e.epsEstimate = o.value(QLatin1String("eps_estimate")).toDouble();
         e.revenueEstimate = o.value(QLatin1String("revenue_estimate")).toDouble();
         e.marketCap = o.value(QLatin1String("market_cap_usd")).toDouble();
@@ -153,6 +161,9 @@ bool EarningsCalendarWindow::adoptReply(const QByteArray& body, bool* live) {
     if (!adoptRows(read(body), m_rows, live))
         return false;
     m_daysCountedMs = fixedOrWallNowMs();
+    // NEXT names the new reply's report from its first paint, not from the next tick: the panel
+    // opened on its calendar with NEXT reading the missing mark.
+    m_countdown = countdown(m_rows, m_daysCountedMs);
     return true;
 }
 
@@ -163,7 +174,8 @@ void EarningsCalendarWindow::onTick() {
     // still reads TODAY.
     if (const int turned = newYorkDaysTurned(m_daysCountedMs, now); turned > 0 && m_daysCountedMs > 0) {
         for (Earnings& e : m_rows)
-            e.daysToReport -= turned;
+            if (e.daysToReport != kNoDay)
+                e.daysToReport -= turned;
         m_daysCountedMs = now;
     }
     m_countdown = m_rows.isEmpty() ? QString() : countdown(m_rows, now);
@@ -244,11 +256,17 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
         addHit(QRect(0, top, W, kEarningsRowHeight), e.symbol);
         dense::zebraRow(p, side.box(wire::box(10, top, W - 11, bottom)), i);
         // The report's own date: a local conversion of its New York hour could show another day.
-        const QString date = e.daysToReport < 0    ? tr_("reported")
-                             : e.daysToReport == 0 ? tr_("TODAY")
-                                                   : uiDate(e.reportDate, QStringLiteral("ddd MMM d"));
-        wire::cell(p, side, wire::box(14, top, 97, bottom), date, e.daysToReport < 0 ? kTextDimmed : kAccentMag,
-                   earningsFont(8, e.daysToReport == 0));
+        // One wider in the trader's language than its column is set smaller to fit, never read
+        // as the missing mark.
+        const bool dated = e.daysToReport != kNoDay;
+        const QString date = !dated                   ? wire::dash()
+                             : e.daysToReport < 0     ? tr_("reported")
+                             : e.daysToReport == 0    ? tr_("TODAY")
+                             : e.reportDate.isValid() ? uiDate(e.reportDate, QStringLiteral("ddd MMM d"))
+                                                      : wire::dash();
+        wire::cell(p, side, wire::box(14, top, 97, bottom), date,
+                   e.daysToReport < 0 || !dated ? kTextDimmed : kAccentMag,
+                   dense::fittedFont(earningsFont(8, e.daysToReport == 0), date, 83));
         wire::cell(p, side, wire::box(106, top, 161, bottom), e.symbol, e.megaCap ? kAccent : kTextPrimary,
                    earningsFont(8, e.megaCap));
         const bool timed = e.beforeOpen || e.afterClose;

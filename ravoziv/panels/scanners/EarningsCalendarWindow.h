@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "panels/scanners/FeedPanel.h"
@@ -28,7 +29,7 @@ public:
         QString companyName;
         QDate reportDate;     // invalid when "report_date" does not parse
         int64_t reportMs = 0; // when the report lands: 0 when the date does not parse
-        int daysToReport = 0; // negative once reported, 0 on the day
+        int daysToReport = 0; // negative once reported, 0 on the day, kNoDay when unknown
         QString timing;       // "BMO", "AMC" or "—"
         bool beforeOpen = false;
         bool afterClose = false;
@@ -38,6 +39,8 @@ public:
         bool megaCap = false;
     };
     enum Filter { All = 0, MegaCap, Next7Days, PreMarket, AfterHours };
+    // A report with neither a day count nor a date: after every dated one, never this week.
+    static constexpr int kNoDay = std::numeric_limits<int>::max();
 
     explicit EarningsCalendarWindow(SymbolBus* bus = nullptr, QWidget* parent = nullptr);
 

@@ -40,7 +40,7 @@ void OpexWindow::armDayTurn() {
 }
 
 int OpexWindow::daysLeft(const Ev& e, int64_t repliedMs, int64_t nowMs) {
-    if (repliedMs <= 0)
+    if (repliedMs <= 0 || e.days == kNoDay)
         return e.days;
     return e.days - newYorkDaysTurned(repliedMs, nowMs);
 }
@@ -52,7 +52,13 @@ std::optional<QList<OpexWindow::Ev>> OpexWindow::read(const QByteArray& body) {
             return false;
         e.label = o.value(QLatin1String("label")).toString();
         e.kind = o.value(QLatin1String("kind")).toString();
-        e.days = o.value(QLatin1String("days")).toInt();
+        // An expiration sent without its day count is counted from its date on the desk's New
+        // York day; read as 0 every such expiration said "today".
+        const QJsonValue days = o.value(QLatin1String("days"));
+        const QDate date = QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd"));
+        e.days = days.isDouble()  ? days.toInt()
+                 : date.isValid() ? int(newYorkDate(fixedOrWallNowMs()).daysTo(date))
+                                  : kNoDay;
         return true;
     });
 }
@@ -120,12 +126,18 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
         const Ev& e = m_events[i];
         const int days = daysLeft(e, feed()->lastGoodMs(), now);
         dense::zebraRow(p, side.box(wire::box(10, y, W - 11, y + 18)), i);
-        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), days == 0 ? kAccent : kTextPrimary,
-                   regular);
+        // A date wider in the trader's language than its column ("الأربعاء 17 فبراير") is set
+        // smaller to fit; at the column's size it read as the missing mark.
+        const QString date = dateText(e.date);
+        wire::cell(p, side, wire::box(10, y, 97, y + 18), date, days == 0 ? kAccent : kTextPrimary,
+                   dense::fittedFont(regular, date, 87));
         const QColor kind = kindColour(e.kind);
         wire::cell(p, side, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
         wire::cell(p, side, wire::box(W - 70, y, W - 19, y + 18),
-                   days == 0 ? tr_("today") : trCountArg("%1d", "%1d", days), kTextMuted, regular, Qt::AlignRight);
+                   days == kNoDay ? wire::dash()
+                   : days == 0    ? tr_("today")
+                                  : trCountArg("%1d", "%1d", days),
+                   kTextMuted, regular, Qt::AlignRight);
     }
     p.setFont(base);
     dense::legendFooter(

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "panels/scanners/FeedPanel.h"
@@ -22,8 +23,9 @@ public:
         QString date; // "yyyy-MM-dd" as sent
         QString label;
         QString kind; // "quad", "monthly", "vix" or another word
-        int days = 0;
+        int days = 0; // kNoDay when neither sent nor countable from the date
     };
+    static constexpr int kNoDay = std::numeric_limits<int>::max();
 
     OpexWindow(EngineHandle* engine, QWidget* parent = nullptr);
 

@@ -46,11 +46,20 @@ QColor moverTagColour(const QString& tag) {
     return kShort;
 }
 
+// The fraction as its two-decimal percent writes it: a move under half a basis point reads
+// "0.00%", and painted red and tagged a loser it showed a fall the figure does not. Rounded as
+// printf rounds it.
+double shownFraction(double fraction) {
+    return std::isnan(fraction) || std::nearbyint(fraction * 10000.0) != 0 ? fraction : 0.0;
+}
+
 // A figure the service did not send (a name with no pre-market trade yet) reads as "—", never 0.
 QString moverPercent(double fraction) {
-    return std::isnan(fraction) ? wire::dash() : numtext::asprintf("%+.2f%%", fraction * 100.0);
+    return std::isnan(fraction) ? wire::dash() : numtext::asprintf("%+.2f%%", shownFraction(fraction) * 100.0);
 }
-QColor moverSignColour(double fraction) { return std::isnan(fraction) ? kTextDimmed : fraction >= 0 ? kLong : kShort; }
+QColor moverSignColour(double fraction) {
+    return std::isnan(fraction) ? kTextDimmed : shownFraction(fraction) >= 0 ? kLong : kShort;
+}
 
 } // namespace
 
@@ -78,7 +87,7 @@ QString PreMarketScannerWindow::tagFor(const Mover& m) {
         return QStringLiteral(QT_TR_NOOP("Unusual"));
     if (std::isnan(m.change))
         return {};
-    return m.change >= 0 ? QStringLiteral(QT_TR_NOOP("Gainer")) : QStringLiteral(QT_TR_NOOP("Loser"));
+    return shownFraction(m.change) >= 0 ? QStringLiteral(QT_TR_NOOP("Gainer")) : QStringLiteral(QT_TR_NOOP("Loser"));
 }
 
 bool PreMarketScannerWindow::passes(const Mover& m, int filter) {
@@ -127,8 +136,7 @@ std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read
     // A name without a gap goes under every gap (NaN in the comparison broke the sort's order),
     // and equal gaps keep the service's order, so a refresh does not swap rows under the pointer.
     const auto size = [](const Mover& m) { return std::isnan(m.gap) ? -1.0 : std::fabs(m.gap); };
-    std::stable_sort(movers.begin(), movers.end(),
-                     [&](const Mover& a, const Mover& b) { return size(a) > size(b); });
+    std::stable_sort(movers.begin(), movers.end(), [&](const Mover& a, const Mover& b) { return size(a) > size(b); });
     return movers;
 }
 
@@ -174,8 +182,8 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
             return m ? QStringLiteral("%1 %2").arg(m->symbol, moverPercent(m->change)) : QString();
         };
         fields.append({QStringLiteral("MOVERS"), QString::number(m_shown.size()), QColor()});
-        fields.append({QStringLiteral("TOP"), extreme(top), top && top->change >= 0 ? kLong : kShort});
-        fields.append({QStringLiteral("BOTTOM"), extreme(bottom), bottom && bottom->change >= 0 ? kLong : kShort});
+        fields.append({QStringLiteral("TOP"), extreme(top), top ? moverSignColour(top->change) : kShort});
+        fields.append({QStringLiteral("BOTTOM"), extreme(bottom), bottom ? moverSignColour(bottom->change) : kShort});
     }
     p.save();
     p.translate(0, 28);
@@ -223,9 +231,9 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::cell(p, side, column(1, rowTop, rowBottom), sent(m.lastPrice, numtext::number(m.lastPrice, 'f', 2)),
                    kTextPrimary, regular, Qt::AlignRight);
         if (!std::isnan(m.gap))
-            side.paintTurned(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16), [&](const QRect& bar) {
-                dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0));
-            });
+            side.paintTurned(
+                p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
+                [&](const QRect& bar) { dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0)); });
         wire::cell(p, side, column(2, rowTop, rowBottom), moverPercent(m.gap), moverSignColour(m.gap), bold,
                    Qt::AlignRight);
         wire::cell(p, side, column(3, rowTop, rowBottom), moverPercent(m.change), moverSignColour(m.change), regular,

@@ -18,6 +18,7 @@
 
 #include "LocaleScope.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "ScannerTestKit.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
@@ -56,16 +57,18 @@ QByteArray rowsReply(const char* key, const QList<QJsonObject>& elements) {
     return json(QJsonObject{{QLatin1String(key), list}});
 }
 
-// Every text the panel paints now, its content painted afresh.
-QStringList paintedTexts(PerfPanel& panel) {
+// Every text the panel paints now, with its place, pen and font, its content painted afresh.
+testing_support::RecordedTexts recordedTexts(PerfPanel& panel) {
     panel.markContentDirty();
     testing_support::TextRecorder recorder(panel.width(), panel.height());
     {
         QPainter p(&recorder);
         panel.paintContentOnto(p);
     }
-    return recorder.snapshot().all();
+    return recorder.snapshot();
 }
+
+QStringList paintedTexts(PerfPanel& panel) { return recordedTexts(panel).all(); }
 
 } // namespace
 
@@ -135,8 +138,8 @@ TEST_F(ScannerPanelRulesTest, PreMarketFiltersAndTheOrderBySizeOfGap) {
 // "—" in each, never a price of 0.00 or a flat +0.00 %, it takes no tag it has no figure for, and
 // it sorts under every gap. Equal gaps keep the order sent, and a symbol sent twice is one row.
 TEST_F(ScannerPanelRulesTest, PreMarketFiguresNotSentReadAsDashes) {
-    const QJsonObject unsent{{"symbol", "NUL"}, {"last_price", QJsonValue::Null}, {"change_pct", "1.5"},
-                             {"volume", QJsonValue::Null}};
+    const QJsonObject unsent{
+        {"symbol", "NUL"}, {"last_price", QJsonValue::Null}, {"change_pct", "1.5"}, {"volume", QJsonValue::Null}};
     const QByteArray body = rowsReply("rows", {unsent, mover("TIE1", -0.01, 0.01, 1), mover("BIG", 0.05, 0.02, 1),
                                                mover("TIE2", 0.01, -0.01, 1), mover("BIG", 0.01, 0.5, 9)});
     const auto rows = PreMarketScannerWindow::read(body);
@@ -170,6 +173,62 @@ TEST_F(ScannerPanelRulesTest, PreMarketFiguresNotSentReadAsDashes) {
     const QStringList all = recorder.snapshot().all();
     EXPECT_TRUE(all.contains("BIG +2.00%")) << "TOP is the largest change sent";
     EXPECT_TRUE(all.contains("TIE2 -1.00%")) << "BOTTOM skips the name without a change";
+}
+
+// A gap or change under half a basis point writes as "0.00%" and is painted and tagged as no
+// move, as a gap of exactly 0 is: a change of -0.004 % read "0.00%" in red, the name tagged a
+// loser and the list's BOTTOM in red, a fall where the figure shows none.
+TEST_F(ScannerPanelRulesTest, PreMarketMoveThatWritesAsZeroIsFlat) {
+    const struct {
+        const char* symbol;
+        double gap;
+        double change;
+        const char* gapText;
+        const char* changeText;
+        QColor changeColour;
+        const char* tag;
+    } cases[] = {
+        {"TINY", -0.00004, -0.00004, "0.00%", "0.00%", kLong, "Gainer"},
+        {"ZERO", 0.0, 0.0, "0.00%", "0.00%", kLong, "Gainer"},
+        {"FELL", -0.00006, -0.00006, "-0.01%", "-0.01%", kShort, "Loser"},
+    };
+    QList<QJsonObject> movers;
+    for (const auto& c : cases)
+        movers.append(mover(c.symbol, c.gap, c.change, 1));
+    PreMarketScannerWindow panel;
+    panel.resize(760, 460);
+    panel.onFetched(rowsReply("rows", movers));
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.paintedRows(), 3);
+    const testing_support::RecordedTexts recorded = recordedTexts(panel);
+    const auto texts = recorded.texts();
+    for (int i = 0; i < panel.shownRows().size(); ++i) {
+        const auto& m = panel.rows().at(panel.shownRows().at(i));
+        const auto& c = *std::find_if(std::begin(cases), std::end(cases),
+                                      [&](const auto& k) { return m.symbol == QLatin1String(k.symbol); });
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(m.tag, QLatin1String(c.tag));
+        const int top = panel.rowsTop() + i * panel.rowHeight();
+        QList<testing_support::RecordedText> row;
+        for (const auto& t : texts)
+            if (t.pos.y() > top && t.pos.y() < top + panel.rowHeight())
+                row.append(t);
+        ASSERT_GE(row.size(), 4) << recorded.all().join('|').toStdString();
+        EXPECT_EQ(row[2].text, QLatin1String(c.gapText));
+        EXPECT_EQ(row[3].text, QLatin1String(c.changeText));
+        EXPECT_EQ(row[2].colour, c.changeColour);
+        EXPECT_EQ(row[3].colour, c.changeColour);
+    }
+    // The list's only name is its TOP and its BOTTOM, both reading no move.
+    panel.onFetched(rowsReply("rows", {movers.front()}));
+    const testing_support::RecordedTexts header = recordedTexts(panel);
+    int extremes = 0;
+    for (const auto& t : header.texts())
+        if (t.text == QLatin1String("TINY 0.00%")) {
+            ++extremes;
+            EXPECT_EQ(t.colour, kLong);
+        }
+    EXPECT_EQ(extremes, 2) << header.all().join('|').toStdString();
 }
 
 TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
@@ -259,6 +318,62 @@ TEST_F(ScannerPanelRulesTest, EarningsDaysTurnAtNewYorkMidnightWhileTheFeedIsDow
     }
 }
 
+// A row the service sent without "days_to_report" (left out or null) read as 0 days: a report
+// weeks away showed TODAY, sorted first and counted in the week. Its days come from its date on
+// the desk's New York day (at 02:00 UTC New York is still on the day before), and a row with no
+// date either shows the missing mark at the end of the list.
+TEST_F(ScannerPanelRulesTest, EarningsRowWithoutItsDayCountIsCountedFromItsDate) {
+    const QDate deskDay(2026, 12, 16);
+    fixedNowMsRef() = newYorkMs(deskDay, QTime(21, 0)); // 02:00 UTC on the 17th
+    struct Case {
+        const char* symbol;
+        QJsonValue date;
+        QJsonValue days;
+        int expected;
+        const char* shown;
+    };
+    const QJsonValue none;
+    const Case cases[] = {
+        {"NODAY", none, none, EarningsCalendarWindow::kNoDay, "\u2014"},
+        {"LATER", "2027-01-06", QJsonValue::Null, 21, "Wed Jan 6"},
+        {"NEXTD", "2026-12-17", none, 1, "Thu Dec 17"},
+        {"SENT", "2026-12-18", 2, 2, "Fri Dec 18"},
+        {"TDAY", "2026-12-16", none, 0, "TODAY"},
+    };
+    QJsonArray entries;
+    for (const Case& c : cases) {
+        QJsonObject o{{"symbol", c.symbol}, {"time_of_day", "AMC"}, {"market_cap_usd", 1e9}};
+        if (!c.date.isUndefined())
+            o.insert("report_date", c.date);
+        if (!c.days.isUndefined())
+            o.insert("days_to_report", c.days);
+        entries.append(o);
+    }
+    EarningsCalendarWindow panel;
+    panel.resize(760, 380);
+    panel.onFetched(json(QJsonObject{{"entries", entries}}));
+    ASSERT_EQ(panel.rowCount(), 5);
+    QStringList order;
+    for (const EarningsCalendarWindow::Earnings& e : panel.rows()) {
+        order << e.symbol;
+        const Case& c =
+            *std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return e.symbol == k.symbol; });
+        EXPECT_EQ(e.daysToReport, c.expected) << c.symbol;
+    }
+    EXPECT_EQ(order, QStringList({"TDAY", "NEXTD", "SENT", "LATER", "NODAY"}));
+    EXPECT_EQ(EarningsCalendarWindow::dueThisWeek(panel.rows()), 3);
+    const QStringList texts = paintedTexts(panel);
+    for (const Case& c : cases)
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << c.symbol << " " << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("TODAY")), 1);
+    // A night with the feed down turns the dated rows, not the one without a day.
+    fixedNowMsRef() = newYorkMs(deskDay.addDays(1), QTime(1, 0));
+    panel.onFetchFailed(QStringLiteral("timeout"));
+    panel.onTick();
+    EXPECT_EQ(panel.rows().back().daysToReport, EarningsCalendarWindow::kNoDay);
+    EXPECT_EQ(panel.rows().front().daysToReport, -1);
+}
+
 TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
     const int64_t now = fixedOrWallNowMs(); // 08:00 New York
     const QDate today(2026, 12, 16);
@@ -296,6 +411,7 @@ TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
                                                                         {"report_date", "2026-12-16"},
                                                                         {"days_to_report", 0},
                                                                         {"time_of_day", "AFTERCLOSE"}}}}}));
+    EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h") << "NEXT reads from the reply's first paint";
     panel.onTick();
     EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h");
 
@@ -381,6 +497,81 @@ TEST_F(ScannerPanelRulesTest, ExpirationRows) {
     ASSERT_EQ(events->size(), 3) << "as sent, without the one with no date";
     EXPECT_EQ(events->at(0).date, "2026-12-18");
     EXPECT_EQ(events->at(2).days, -15);
+}
+
+// An expiration sent without "days" (left out or null) read as 0 and said "today" whatever its
+// date; it is counted from its date on the desk's New York day, which at 02:00 UTC is still the
+// day before, and one whose date does not parse either shows the missing mark.
+TEST_F(ScannerPanelRulesTest, ExpirationWithoutItsDayCountIsCountedFromItsDate) {
+    fixedNowMsRef() = newYorkMs(QDate(2026, 12, 17), QTime(21, 0)); // 02:00 UTC on the 18th
+    const struct {
+        const char* event;
+        int days;
+        const char* shown;
+    } cases[] = {
+        {R"({"date":"2026-12-18","label":"Quad witching","kind":"quad"})", 1, "1d"},
+        {R"({"date":"2026-12-17","label":"VIX expiration","kind":"vix","days":null})", 0, "today"},
+        {R"({"date":"2027-01-15","label":"Monthly OPEX","kind":"monthly","days":29})", 29, "29d"},
+        {R"({"date":"Jan 20","label":"VIX expiration","kind":"vix"})", OpexWindow::kNoDay, "\u2014"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        OpexWindow panel(nullptr);
+        panel.resize(520, 320);
+        panel.onFetched(QByteArray(R"({"events":[)") + c.event + "]}");
+        ASSERT_EQ(panel.rowCount(), 1);
+        EXPECT_EQ(panel.events().front().days, c.days);
+        const QStringList texts = paintedTexts(panel);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("today")), c.days == 0) << texts.join('|').toStdString();
+    }
+}
+
+// A date in the trader's language can be wider than its column: on an Arabic desk February's
+// Wednesday ("الأربعاء 17 فبراير") showed the missing mark in the expiration calendar, as a
+// figure too wide for its cell does, and the earnings calendar's date column is narrower still.
+// Every Wednesday of the year reads whole, set smaller where it must.
+TEST_F(ScannerPanelRulesTest, CalendarDatesReadWholeInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const testkit::TraderLook look; // the terminal's own faces, whose widths decide what fits
+    QList<QDate> wednesdays;
+    for (int month = 1; month <= 12; ++month) {
+        QDate d(2027, month, 15);
+        while (d.dayOfWeek() != Qt::Wednesday)
+            d = d.addDays(1);
+        wednesdays << d;
+    }
+    for (const char* locale : {"ar", "de", "fr", "es", "pt", "it", "ru"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        QJsonArray events;
+        QJsonArray entries;
+        for (const QDate& d : wednesdays) {
+            events.append(
+                QJsonObject{{"date", d.toString(Qt::ISODate)}, {"label", "VIX"}, {"kind", "vix"}, {"days", 9}});
+            entries.append(QJsonObject{{"symbol", "X"},
+                                       {"report_date", d.toString(Qt::ISODate)},
+                                       {"days_to_report", 9},
+                                       {"time_of_day", "BMO"},
+                                       {"eps_estimate", 1.5},
+                                       {"revenue_estimate", 1e9},
+                                       {"market_cap_usd", 1e9}});
+        }
+        OpexWindow opex(nullptr);
+        opex.resize(520, 420);
+        opex.onFetched(json(QJsonObject{{"events", events}}));
+        EarningsCalendarWindow earnings;
+        earnings.resize(760, 460);
+        earnings.onFetched(json(QJsonObject{{"entries", entries}}));
+        for (PerfPanel* panel : {static_cast<PerfPanel*>(&opex), static_cast<PerfPanel*>(&earnings)}) {
+            const testing_support::RecordedTexts texts = recordedTexts(*panel);
+            // A right-to-left date is painted as runs in their visual order: each of its words is.
+            for (const QDate& d : wednesdays)
+                for (const QString& word : uiDate(d, QStringLiteral("ddd MMM d")).split(QLatin1Char(' ')))
+                    EXPECT_TRUE(texts.says(word)) << uiDate(d, QStringLiteral("ddd MMM d")).toStdString();
+            EXPECT_FALSE(texts.says(wire::dash())) << texts.all().join('|').toStdString();
+        }
+    }
 }
 
 // The days to an expiration count in the trader's unit, as the vol surface's expiry heads do, and
@@ -633,15 +824,24 @@ TEST_F(ScannerPanelRulesTest, FeedWordsOfTheServicesListReadInTheTradersLanguage
         QJsonObject row;
         if (c.panel == Ipo) {
             panel = std::make_unique<IpoPipelineWindow>(nullptr);
-            row = {{"date", "2026-12-30"}, {"ticker", "SLTE"}, {"company", "Slate Robotics"}, {"event", word},
+            row = {{"date", "2026-12-30"},
+                   {"ticker", "SLTE"},
+                   {"company", "Slate Robotics"},
+                   {"event", word},
                    {"kind", "ipo"}};
         } else if (c.panel == Corp) {
             panel = std::make_unique<CorpActionsFeedWindow>(nullptr);
-            row = {{"time", "09:30"}, {"symbol", "KYRO"}, {"company", "Kyro Motors"}, {"action", word},
+            row = {{"time", "09:30"},
+                   {"symbol", "KYRO"},
+                   {"company", "Kyro Motors"},
+                   {"action", word},
                    {"kind", "fwdsplit"}};
         } else {
             panel = std::make_unique<FdaCatalystWindow>(nullptr);
-            row = {{"kind", "RECALL_II"}, {"label", word}, {"date", "2026-12-30"}, {"company", "Coastline Labs"},
+            row = {{"kind", "RECALL_II"},
+                   {"label", word},
+                   {"date", "2026-12-30"},
+                   {"company", "Coastline Labs"},
                    {"detail", "Carton print error"}};
         }
         panel->resize(c.panel == Fda ? 820 : 520, 320);
@@ -793,15 +993,18 @@ TEST_F(ScannerPanelRulesTest, AHaltsNewYorkStampReadsOnTheDesksClock) {
     const Case cases[] = {
         {QDate(2026, 12, 16), nullptr, "09:42:13", "10:07:13", "08:05"},
         {QDate(2026, 12, 16), "Europe/London", "14:42:13", "15:07:13", "13:05"},
-        {QDate(2027, 3, 17), "Europe/London", "13:42:13", "14:07:13", "12:05"}, // New York in summer time
+        {QDate(2027, 3, 17), "Europe/London", "13:42:13", "14:07:13", "12:05"},  // New York in summer time
         {QDate(2027, 10, 27), "Europe/London", "14:42:13", "15:07:13", "13:05"}, // both in summer time
         {QDate(2027, 11, 3), "Europe/London", "13:42:13", "14:07:13", "12:05"},  // London back in winter
-        {QDate(2027, 11, 10), "Europe/London", "14:42:13", "15:07:13", "13:05"},  // both in winter again
+        {QDate(2027, 11, 10), "Europe/London", "14:42:13", "15:07:13", "13:05"}, // both in winter again
         {QDate(2026, 12, 16), "Asia/Tokyo", "23:42:13", "00:07:13", "22:05"},
     };
     const QByteArray halts = rowsReply(
-        "halts", {QJsonObject{{"symbol", "QRXN"}, {"reason", "News pending"}, {"kind", "NEWS"},
-                              {"halt_time", "09:42:13"}, {"resume_time", "10:07:13"}},
+        "halts", {QJsonObject{{"symbol", "QRXN"},
+                              {"reason", "News pending"},
+                              {"kind", "NEWS"},
+                              {"halt_time", "09:42:13"},
+                              {"resume_time", "10:07:13"}},
                   QJsonObject{{"symbol", "BADT"}, {"kind", "VOL"}, {"halt_time", "25:61"}, {"resume_time", "TBD"}}});
     const QByteArray actions =
         rowsReply("rows", {QJsonObject{{"action", "Merger"}, {"company", "Acme"}, {"time", "08:05"}}});
