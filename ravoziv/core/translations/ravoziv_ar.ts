@@ -35297,6 +35297,10 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>لم يستجب خلال 5 ث أثناء سرد مدخلاته</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>عُطلت الدراسة المخصصة &apos;%1&apos; — تجاوز إغلاقها 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

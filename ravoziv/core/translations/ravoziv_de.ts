@@ -34569,6 +34569,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben auflisten sollte</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Eigene Studie &apos;%1&apos; deaktiviert — Schließen überschritt 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

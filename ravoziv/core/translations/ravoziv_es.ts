@@ -34429,6 +34429,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>no respondió en 5 s al enumerar sus entradas</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Estudio personalizado &apos;%1&apos; deshabilitado — el cierre superó 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34617,6 +34617,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>il n&apos;a pas répondu en 5 s en listant ses paramètres</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Étude personnalisée &apos;%1&apos; désactivée — la fermeture a dépassé 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34581,6 +34581,10 @@ copre società quotate — solo azioni</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>non ha risposto entro 5 s mentre elencava i suoi input</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Studio personalizzato &apos;%1&apos; disattivato — chiusura oltre 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

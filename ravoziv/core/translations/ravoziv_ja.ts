@@ -34590,6 +34590,10 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>入力項目の一覧で 5 秒以内に応答しませんでした</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>カスタムインジケーター &apos;%1&apos; を無効化 — 終了処理が 10s を超過</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

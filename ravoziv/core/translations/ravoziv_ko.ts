@@ -34442,6 +34442,10 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>입력 항목을 나열하는 중 5초 안에 응답하지 않았습니다</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>사용자 지표 &apos;%1&apos; 비활성화됨 — 닫기가 10s 초과</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

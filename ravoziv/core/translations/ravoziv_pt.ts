@@ -34617,6 +34617,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>não respondeu em 5 s ao listar suas entradas</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Estudo personalizado &apos;%1&apos; desativado — fechamento passou de 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34446,6 +34446,10 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>列出其输入项时 5 秒内未响应</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>自定义指标 &apos;%1&apos; 已禁用 — 关闭超过 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
