@@ -288,7 +288,9 @@ bool RiskLockout::entryRefused(const QString& action, const QString& symbol, boo
         const int left = buy ? cur + pending : cur - pending;
         exits = buy ? left < 0 && qty <= -left : left > 0 && qty <= left;
     }
-    return (!exits && gateRefusesEntry(action)) || capsRefuse(symbol, buy, qty, false);
+    // The caps are for risk added: a long of 8 built from two orders of 4 under a max order size of
+    // 5 must close with one sell of 8. An order that goes through zero is capped as any entry.
+    return (!exits && gateRefusesEntry(action)) || capsRefuse(symbol, buy, qty, exits);
 }
 
 int RiskLockout::paperPositionQty(const QString& symbol) const {

@@ -340,6 +340,44 @@ TEST(RiskLockout, OldPartialExitsOfAnOpenTripNeverCountInTodaysSession) {
     EXPECT_TRUE(w.lock.locked());
 }
 
+// A long of 8 built from two orders of 4 under a max order size of 5: the sell that closes it
+// whole passes the caps (they hold back risk added, and a close adds none); one that goes
+// through zero, or an exit past what the working exits leave, is capped as an entry.
+TEST(RiskLockout, AnExitLargerThanTheMaxOrderSizeClosesThePosition) {
+    LockWorld w;
+    int working = 0; // sells already working against the long
+    RiskLockout::Hooks h;
+    h.paperPosition = [](const QString&) { return 8; };
+    h.paperWorking = [&](const QString&, bool buy) { return buy ? 0 : working; };
+    h.toast = [&](int, const QString&, const QString& text) { w.toasts.texts << text; };
+    w.lock.setHooks(h);
+    QSettings().setValue("risk/max_order_qty", 5);
+    QSettings().setValue("risk/max_position_qty", 8);
+    const struct {
+        const char* what;
+        bool buy;
+        int qty;
+        int working;
+        const char* refusal; // empty: passes
+    } rows[] = {
+        {"a sell that closes the whole long", false, 8, 0, ""},
+        {"a sell of part of it", false, 3, 0, ""},
+        {"a sell through zero", false, 9, 0, "Order of 9 refused — max order size is 5 (Settings → Risk)."},
+        {"a sell past what a working exit of 5 leaves", false, 8, 5,
+         "Order of 8 refused — max order size is 5 (Settings → Risk)."},
+        {"a buy past the max order size", true, 6, 0, "Order of 6 refused — max order size is 5 (Settings → Risk)."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        working = row.working;
+        w.toasts.texts.clear();
+        const bool refused = w.lock.entryRefused(QStringLiteral("Ladder order"), QStringLiteral("ES"), row.buy, row.qty,
+                                                 RiskLockout::Book::Paper);
+        EXPECT_EQ(refused, *row.refusal != 0);
+        EXPECT_EQ(w.toasts.texts.value(0), QString::fromUtf8(row.refusal));
+    }
+}
+
 // Five losing trips whose results, each kept to the cent, make the day's loss exactly the $500
 // limit: added in binary they come to a hair short of it, and the desk must still lock. A cent
 // short of the limit it must not.
