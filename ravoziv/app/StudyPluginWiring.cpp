@@ -57,10 +57,12 @@ void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& 
             logFormatted(LogLevel::Info, "study plugin loaded: {} ({}) from {}", r.typeId.toStdString(),
                          r.displayName.toStdString(), r.path.toStdString());
         } else if (r.quarantined) {
-            logFormatted(LogLevel::Info, "study plugin QUARANTINED (untrusted): {}", r.path.toStdString());
-            // The plain case says it all; a file held for another reason (a folder others can
-            // change, a load that never finished, a trust list that could not be read) says why.
-            if (r.reasonFormat != QLatin1String(studies::kPluginUntrusted))
+            // Only a file held for not being on the trust list is "untrusted"; one held for another
+            // reason (a folder others can change, a load that never finished, a trust list that
+            // could not be read) says why instead, so the log never blames trust for a hang.
+            if (r.reasonFormat == QLatin1String(studies::kPluginUntrusted))
+                logFormatted(LogLevel::Info, "study plugin QUARANTINED (untrusted): {}", r.path.toStdString());
+            else
                 logFormatted(LogLevel::Info, "study plugin held back: {} \u2014 {}", r.path.toStdString(),
                              r.message.toStdString());
             held.append(r.path);
@@ -170,17 +172,23 @@ public:
         QPointer<ShellHost> window(&w);
         m_dog = std::make_unique<studies::PluginWatchdog>(
             std::chrono::milliseconds(5000), std::chrono::milliseconds(10000),
-            [window](const std::string& typeId) {
-                logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 compute exceeded 10s (wedged)", typeId);
+            [window](const std::string& typeId, studies::PluginFault why) {
+                // A destroy runs when a chart lets a study go: telling the trader its compute
+                // ran long would send them looking at the wrong step.
+                const bool closing = why == studies::PluginFault::DestroyHung;
+                logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 {} exceeded 10s (wedged)", typeId,
+                             closing ? "destroy" : "compute");
                 const QString id = QString::fromStdString(typeId);
                 QMetaObject::invokeMethod(
                     window.data(),
-                    [window, id] {
+                    [window, id, closing] {
                         if (!window)
                             return;
                         if (QStatusBar* bar = window->findChild<QStatusBar*>())
                             bar->showMessage(
-                                tr_(QStringLiteral("Custom study '%1' disabled \u2014 compute exceeded 10s")).arg(id),
+                                (closing ? tr_(QStringLiteral("Custom study '%1' disabled \u2014 closing it exceeded 10s"))
+                                         : tr_(QStringLiteral("Custom study '%1' disabled \u2014 compute exceeded 10s")))
+                                    .arg(id),
                                 8000);
                     },
                     Qt::QueuedConnection);

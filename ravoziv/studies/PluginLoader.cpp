@@ -158,7 +158,7 @@ struct PluginShared {
 // for its length, and marks this thread's guarded calls as the type's.
 class PluginWatched {
 public:
-    explicit PluginWatched(PluginHealth& health) {
+    explicit PluginWatched(PluginHealth& health, bool destroying = false) {
         const int64_t startMs = std::max<int64_t>(steadyClockMs(), 1);
         for (PluginHealth::Compute& c : health.computes) {
             int64_t idle = 0;
@@ -167,8 +167,10 @@ public:
                 break;
             }
         }
-        if (m_slot)
+        if (m_slot) {
+            m_slot->destroying.store(destroying ? 1 : 0);
             m_slot->frame.store(guard::currentFrame());
+        }
         guard::setCallTag(&health);
     }
     ~PluginWatched() {
@@ -192,7 +194,7 @@ public:
         if (m_instance && !m_shared->health->faulted.load() && m_shared->fns.destroy) {
             // Runs wherever the chart lets the study go, the GUI thread included: one that never
             // returns is ended by the watchdog like a wedged compute.
-            const PluginWatched watched(*m_shared->health);
+            const PluginWatched watched(*m_shared->health, true);
             uint64_t fault = 0;
             xq_guard_destroy(m_shared->fns.destroy, m_instance, &fault);
         }

@@ -53,6 +53,7 @@ enum class PluginFault : uint32_t {
     Crashed,      // its compute faulted
     WroteTooMany, // its compute wrote past the values of an output
     Wedged,       // its compute ran past the watchdog's limit
+    DestroyHung,  // its destroy (a chart letting a study go) ran past the watchdog's limit
 };
 
 // Shared by a loaded study type and every study made from it.
@@ -72,6 +73,9 @@ struct PluginHealth {
         std::atomic<int64_t> startMs{0};
         // The guard frame of the computing thread, so the watchdog can interrupt it on any thread.
         std::atomic<void*> frame{nullptr};
+        // Set while the call is a destroy: the trader is told the study hung while closing, not
+        // while computing.
+        std::atomic<uint32_t> destroying{0};
     };
     // Computes of one type at once beyond this many run unwatched.
     static constexpr int kComputes = 16;

@@ -51,15 +51,20 @@ int PluginWatchdog::sweep(int64_t nowMs) {
             continue;
         }
         bool wedged = false;
+        bool destroying = false;
         for (const PluginHealth::Compute& c : h->computes) {
             const int64_t start = c.startMs.load();
-            wedged = wedged || (start > 0 && nowMs - start > m_limit.count());
+            if (start > 0 && nowMs - start > m_limit.count()) {
+                wedged = true;
+                destroying = destroying || c.destroying.load() != 0;
+            }
         }
         if (!wedged)
             continue;
         if (h->faulted.exchange(1) != 0)
             continue; // switched off by its compute meanwhile: the next sweep tells
-        h->fault.store(static_cast<uint32_t>(PluginFault::Wedged));
+        const PluginFault why = destroying ? PluginFault::DestroyHung : PluginFault::Wedged;
+        h->fault.store(static_cast<uint32_t>(why));
         h->told.store(1);
         ++switchedOff;
         // Every compute of the type past the limit ends: the type is off for all of them.
@@ -70,7 +75,7 @@ int PluginWatchdog::sweep(int64_t nowMs) {
                     guard::interrupt(frame, h.get());
         }
         if (m_notify)
-            m_notify(h->typeId);
+            m_notify(h->typeId, why);
     }
     return switchedOff;
 }

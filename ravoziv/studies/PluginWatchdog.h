@@ -20,7 +20,8 @@ namespace quorvane::studies {
 
 class PluginWatchdog {
 public:
-    using Notify = std::function<void(const std::string& typeId)>;
+    // `why` is `Wedged` for a compute, `DestroyHung` for a destroy that never returned.
+    using Notify = std::function<void(const std::string& typeId, PluginFault why)>;
     using FaultNotify = std::function<void(const std::string& typeId, PluginFault why)>;
 
     PluginWatchdog(std::chrono::milliseconds period, std::chrono::milliseconds limit, Notify notify,

@@ -65,4 +65,5 @@ TEST(StudyPluginStartProcess, AStartPastAPluginThatNeverAnswersComesToRestAndQui
     log = terminalLog();
     EXPECT_EQ(log.count(held), 2) << log.constData();
     EXPECT_EQ(log.count(reason), 2) << "the restart holds it back for the same reason";
+    EXPECT_FALSE(log.contains("QUARANTINED (untrusted)")) << "both files are trusted: one is held for hanging";
 }

@@ -35309,6 +35309,10 @@ covers listed companies — equities only</source>
         <source>%1 was imported in part — %2</source>
         <translation>استُورد %1 جزئيًا — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>عُطلت الدراسة المخصصة &apos;%1&apos; — تجاوز إغلاقها 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

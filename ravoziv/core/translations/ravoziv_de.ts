@@ -34581,6 +34581,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 was imported in part — %2</source>
         <translation>%1 wurde teilweise importiert — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Eigene Studie &apos;%1&apos; deaktiviert — Schließen überschritt 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

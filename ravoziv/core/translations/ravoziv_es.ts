@@ -34441,6 +34441,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 was imported in part — %2</source>
         <translation>%1 se importó en parte — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Estudio personalizado &apos;%1&apos; deshabilitado — el cierre superó 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

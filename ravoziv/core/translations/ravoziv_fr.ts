@@ -34629,6 +34629,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 was imported in part — %2</source>
         <translation>%1 a été importé en partie — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Étude personnalisée &apos;%1&apos; désactivée — la fermeture a dépassé 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34593,6 +34593,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 was imported in part — %2</source>
         <translation>%1 è stato importato in parte — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Studio personalizzato &apos;%1&apos; disattivato — chiusura oltre 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

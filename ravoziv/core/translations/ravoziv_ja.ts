@@ -34602,6 +34602,10 @@ covers listed companies — equities only</source>
         <source>%1 was imported in part — %2</source>
         <translation>%1 は一部のみインポートされました — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>カスタムインジケーター &apos;%1&apos; を無効化 — 終了処理が 10s を超過</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

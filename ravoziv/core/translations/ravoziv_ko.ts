@@ -34454,6 +34454,10 @@ covers listed companies — equities only</source>
         <source>%1 was imported in part — %2</source>
         <translation>%1을(를) 일부만 가져왔습니다 — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>사용자 지표 &apos;%1&apos; 비활성화됨 — 닫기가 10s 초과</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34629,6 +34629,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 was imported in part — %2</source>
         <translation>%1 foi importado em parte — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>Estudo personalizado &apos;%1&apos; desativado — fechamento passou de 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34458,6 +34458,10 @@ covers listed companies — equities only</source>
         <source>%1 was imported in part — %2</source>
         <translation>%1 已部分导入 — %2</translation>
     </message>
+    <message>
+        <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
+        <translation>自定义指标 &apos;%1&apos; 已禁用 — 关闭超过 10s</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -362,7 +362,7 @@ TEST_F(PluginLoaderTest, ATypeItsComputeSwitchedOffIsToldOnceWithWhy) {
     int wedged = 0;
     // Its own thread waits an hour between sweeps: the sweeps below are the only ones.
     PluginWatchdog dog(
-        std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&) { ++wedged; },
+        std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&, PluginFault) { ++wedged; },
         [&](const std::string& id, PluginFault why) { faults.emplace_back(id, why); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -424,9 +424,11 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     ASSERT_TRUE(r.loaded);
     std::atomic<int> told{0};
     std::string toldId;
+    std::atomic<PluginFault> toldWhy{PluginFault::None};
     auto dog = std::make_unique<PluginWatchdog>(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
-                                                [&](const std::string& id) {
+                                                [&](const std::string& id, PluginFault why) {
                                                     toldId = id;
+                                                    toldWhy = why;
                                                     ++told;
                                                 });
     const auto bars = loaderBars(50);
@@ -441,6 +443,7 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     dog.reset();
     EXPECT_EQ(told.load(), 1) << "reported once";
     EXPECT_EQ(toldId, "test_plugin_spin");
+    EXPECT_EQ(toldWhy.load(), PluginFault::Wedged);
     // This thread still runs guarded calls normally afterwards.
     const LoadedPlugin v1 = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_V1, true);
     ASSERT_TRUE(v1.loaded);
@@ -458,7 +461,7 @@ TEST_F(PluginLoaderTest, AWedgedComputeIsEndedWhileOtherComputesOfItsTypeComeAnd
     ASSERT_TRUE(health);
     std::atomic<int> told{0};
     // Its own thread waits an hour between sweeps: the sweep below is the only one.
-    PluginWatchdog dog(std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&) { ++told; });
+    PluginWatchdog dog(std::chrono::hours(1), std::chrono::milliseconds(100), [&](const std::string&, PluginFault) { ++told; });
     const auto bars = std::make_shared<std::vector<Bar>>(loaderBars(50));
     // Owned with the thread: a watchdog that never ends the compute leaves it spinning, and the
     // test fails instead of hanging.
@@ -492,8 +495,12 @@ TEST_F(PluginLoaderTest, AWedgedDestroyIsEndedByTheWatchdog) {
     const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_HANG_DESTROY, true);
     ASSERT_TRUE(r.loaded) << r.message.toStdString();
     std::atomic<int> told{0};
+    std::atomic<PluginFault> toldWhy{PluginFault::None};
     PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
-                       [&](const std::string&) { ++told; });
+                       [&](const std::string&, PluginFault why) {
+                           toldWhy = why;
+                           ++told;
+                       });
     // Owned with the thread, so a destroy nothing ends fails the test instead of hanging it.
     struct Letting {
         std::unique_ptr<StudyManager> manager = std::make_unique<StudyManager>();
@@ -512,6 +519,8 @@ TEST_F(PluginLoaderTest, AWedgedDestroyIsEndedByTheWatchdog) {
         << "the destroy was never interrupted";
     EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return told.load() == 1; }, quorvane::testkit::kMustHappenMs));
+    EXPECT_EQ(toldWhy.load(), PluginFault::DestroyHung) << "told as a study that hung closing, not computing";
+    EXPECT_EQ(loaderHealthOf(r.typeId)->fault.load(), uint32_t(PluginFault::DestroyHung));
 }
 
 // The machine's clock set back an hour while a compute is wedged: the watchdog still ends it once
@@ -525,7 +534,7 @@ TEST_F(PluginLoaderTest, AClockSetBackWhileAComputeIsWedgedStillEndsIt) {
     ASSERT_TRUE(health);
     std::atomic<int> told{0};
     PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
-                       [&](const std::string&) { ++told; });
+                       [&](const std::string&, PluginFault) { ++told; });
     std::atomic<bool> endedWhileSetBack{false};
     // Sets the clock back once the compute has begun, and puts it right again once the watchdog
     // has spoken or the deadline has passed, so a watchdog that waits for the clock fails the
@@ -558,7 +567,7 @@ TEST_F(PluginLoaderTest, AComputeStillWedgedAtTheNextSweepIsReportedOnceAndOneTh
     std::atomic<int> told{0};
     // Its own thread waits an hour between sweeps: the sweeps below are the only ones.
     PluginWatchdog dog(std::chrono::hours(1), std::chrono::milliseconds(100),
-                       [&](const std::string&) { ++told; });
+                       [&](const std::string&, PluginFault) { ++told; });
     const int64_t now = 1767225600000;
     struct Sweep {
         const char* name;
@@ -601,7 +610,7 @@ TEST_F(PluginWatchdogStart, RunsNoThreadUntilThePluginTypeLoadsThenEndsAWedgedCo
     ASSERT_TRUE(snapshotPluginHealth().empty()) << "run on its own (ctest does)";
     std::atomic<int> told{0};
     PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
-                       [&](const std::string&) { ++told; });
+                       [&](const std::string&, PluginFault) { ++told; });
     EXPECT_FALSE(dog.running()) << "a desk without plug-ins has nothing to watch";
     const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
     ASSERT_TRUE(r.loaded);

@@ -25,6 +25,9 @@ namespace quorvane {
 
 namespace {
 
+// Far under a cent, far over what adding a day of cent amounts in binary can be off by.
+constexpr double kLimitSlackDollars = 1e-6;
+
 QDate rlDateOf(const std::chrono::year_month_day& ymd) {
     return QDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
                  static_cast<int>(static_cast<unsigned>(ymd.day())));
@@ -149,7 +152,10 @@ void RiskLockout::evaluate(const DayMoney& realised, const DayMoney& open) {
                          it.key().toStdString());
         }
     }
-    if (std::isfinite(sum) && sum <= -limit)
+    // Each trip's result is kept to the cent, but their sum in binary can land a hair short of the
+    // limit (five losses that make -500.00 add to -499.99999999999994): a loss that reaches the
+    // limit to the cent locks, and none a cent short of it.
+    if (std::isfinite(sum) && sum <= -limit + kLimitSlackDollars)
         enter(sum, limit, false);
 }
 
@@ -282,7 +288,9 @@ bool RiskLockout::entryRefused(const QString& action, const QString& symbol, boo
         const int left = buy ? cur + pending : cur - pending;
         exits = buy ? left < 0 && qty <= -left : left > 0 && qty <= left;
     }
-    return (!exits && gateRefusesEntry(action)) || capsRefuse(symbol, buy, qty, false);
+    // The caps are for risk added: a long of 8 built from two orders of 4 under a max order size of
+    // 5 must close with one sell of 8. An order that goes through zero is capped as any entry.
+    return (!exits && gateRefusesEntry(action)) || capsRefuse(symbol, buy, qty, exits);
 }
 
 int RiskLockout::paperPositionQty(const QString& symbol) const {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace quorvane;
 using namespace quorvane::fixtest;
 
@@ -336,6 +338,87 @@ TEST(RiskLockout, OldPartialExitsOfAnOpenTripNeverCountInTodaysSession) {
     EXPECT_DOUBLE_EQ(today, 498.0 + 1996.0 - 5002.0);
     w.lock.evaluate(today, 0.0);
     EXPECT_TRUE(w.lock.locked());
+}
+
+// A long of 8 built from two orders of 4 under a max order size of 5: the sell that closes it
+// whole passes the caps (they hold back risk added, and a close adds none); one that goes
+// through zero, or an exit past what the working exits leave, is capped as an entry.
+TEST(RiskLockout, AnExitLargerThanTheMaxOrderSizeClosesThePosition) {
+    LockWorld w;
+    int working = 0; // sells already working against the long
+    RiskLockout::Hooks h;
+    h.paperPosition = [](const QString&) { return 8; };
+    h.paperWorking = [&](const QString&, bool buy) { return buy ? 0 : working; };
+    h.toast = [&](int, const QString&, const QString& text) { w.toasts.texts << text; };
+    w.lock.setHooks(h);
+    QSettings().setValue("risk/max_order_qty", 5);
+    QSettings().setValue("risk/max_position_qty", 8);
+    const struct {
+        const char* what;
+        bool buy;
+        int qty;
+        int working;
+        const char* refusal; // empty: passes
+    } rows[] = {
+        {"a sell that closes the whole long", false, 8, 0, ""},
+        {"a sell of part of it", false, 3, 0, ""},
+        {"a sell through zero", false, 9, 0, "Order of 9 refused — max order size is 5 (Settings → Risk)."},
+        {"a sell past what a working exit of 5 leaves", false, 8, 5,
+         "Order of 8 refused — max order size is 5 (Settings → Risk)."},
+        {"a buy past the max order size", true, 6, 0, "Order of 6 refused — max order size is 5 (Settings → Risk)."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        working = row.working;
+        w.toasts.texts.clear();
+        const bool refused = w.lock.entryRefused(QStringLiteral("Ladder order"), QStringLiteral("ES"), row.buy, row.qty,
+                                                 RiskLockout::Book::Paper);
+        EXPECT_EQ(refused, *row.refusal != 0);
+        EXPECT_EQ(w.toasts.texts.value(0), QString::fromUtf8(row.refusal));
+    }
+}
+
+// Five losing trips whose results, each kept to the cent, make the day's loss exactly the $500
+// limit: added in binary they come to a hair short of it, and the desk must still lock. A cent
+// short of the limit it must not.
+TEST(RiskLockout, ADayOfCentLossesThatReachesTheLimitExactlyLocks) {
+    struct Trip {
+        double exitPx; // bought one ES at 5000.00
+        double buyFee;
+        double sellFee;
+    };
+    // -166.95, -88.32, -171.45, -17.51, -55.77: -500.00 to the cent, short of it in binary
+    // whichever order they are added in.
+    const Trip trips[] = {
+        {4996.75, 2.22, 2.23}, {4998.25, 0.41, 0.41}, {4996.75, 4.47, 4.48},
+        {4999.75, 2.50, 2.51}, {4999.00, 2.88, 2.89},
+    };
+    struct Case {
+        const char* name;
+        double lastSellFee;
+        bool locks;
+    };
+    const Case cases[] = {{"exactly the limit", 2.89, true}, {"a cent short of it", 2.88, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockWorld w;
+        JournalDb db(w.box.path(QStringLiteral("data/journal.db")));
+        TradeStore store(db);
+        qint64 at = w.now - 5 * 3600 * 1000;
+        int n = 0;
+        for (const Trip& t : trips) {
+            const double sellFee = &t == &trips[4] ? c.lastSellFee : t.sellFee;
+            for (const auto& [side, px, fee] : {std::tuple{"BUY", 5000.00, t.buyFee}, std::tuple{"SELL", t.exitPx, sellFee}})
+                ASSERT_TRUE(store.recordFillAt(QStringLiteral("ES"), QString::fromLatin1(side), 1, px, fee,
+                                               QStringLiteral("O%1").arg(++n), 0.0, QStringLiteral("LIVE"),
+                                               at += 60000, QString(), QString(), 1));
+        }
+        int count = 0;
+        const double day = RiskLockout::realizedThisSession(store, w.now, &count);
+        ASSERT_EQ(count, 5);
+        w.lock.evaluate(day, 0.0);
+        EXPECT_EQ(w.lock.locked(), c.locks) << "the day stands at " << qPrintable(QString::number(day, 'f', 17));
+    }
 }
 
 // A loss limit the settings file holds as text the terminal cannot read as an amount keeps the
