@@ -4,6 +4,8 @@
 // same files books nothing twice.
 #include "app/OptionsChainBrokers.h"
 
+#include "core/MessageLog.h"
+
 #include "options/windows/OptionsWindowsWiring.h"
 #include "options/windows/StrategyBuilderWindow.h"
 #include "journal/TradeStore.h"
@@ -13,6 +15,7 @@
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
+#include "trading/TradingDesk.h"
 #include "trading/paper/OptionsPaperBook.h"
 #include "trading/paper/PaperTradingEngine.h"
 
@@ -26,6 +29,8 @@
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -33,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace quorvane;
@@ -149,4 +155,46 @@ TEST_F(OptionsLegRouteTest, SubmittedLegsFillAtTheChainMidAndARestartBooksNothin
         EXPECT_EQ(book()->engine()->positionFor(it.key()).quantity, it.value()) << it.key().toStdString();
     }
     EXPECT_EQ(journalPositions(), expected) << "nothing booked twice, nothing lost";
+}
+
+// The risk gate of the paper roads stands before the options book as well: a locked desk, or an
+// order over the trader's max order size, sends no leg and says why.
+TEST_F(OptionsLegRouteTest, TheRiskGateStopsEveryLeg) {
+    struct Case {
+        const char* name;
+        const char* toastTitle;
+        std::function<void(ShellHost&)> arm;
+    };
+    const Case cases[] = {
+        {"daily loss lock", "RISK LOCKED",
+         [](ShellHost& w) { TradingDesk::ensure(w).lockout().enter(-2000.0, 1000.0, false); }},
+        {"max order size", "RISK CAP", [](ShellHost&) { QSettings().setValue("risk/max_order_qty", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StrategyBuilderWindow* builder = start();
+        ASSERT_NE(builder, nullptr);
+        c.arm(*window);
+        builder->findChild<QSpinBox*>(QStringLiteral("contracts"))->setValue(2);
+        MessageLog::instance().clear();
+        QSignalSpy legs(builder, &StrategyBuilderWindow::legSubmitted);
+        QTest::mouseClick(builder->findChild<QPushButton*>(QStringLiteral("submit")), Qt::LeftButton);
+        ASSERT_GE(legs.count(), 2);
+        const OptionsPaperBook* optionsBook = book();
+        for (const QList<QVariant>& leg : legs) {
+            const QString symbol = leg.at(0).toString();
+            EXPECT_FALSE(optionsBook && optionsBook->engine() &&
+                         (optionsBook->engine()->positionFor(symbol).quantity != 0 ||
+                          !optionsBook->engine()->ordersFor(symbol).isEmpty()))
+                << symbol.toStdString() << " reached the book";
+        }
+        EXPECT_TRUE(journalPositions().isEmpty());
+        bool said = false;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            said = said || e.text.startsWith(QLatin1String(c.toastTitle));
+        EXPECT_TRUE(said) << "the trader is told why";
+        TradingDesk::ensure(*window).lockout().exit();
+        QSettings().remove("risk/max_order_qty");
+        quit();
+    }
 }
