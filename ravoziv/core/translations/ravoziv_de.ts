@@ -34569,6 +34569,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben auflisten sollte</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1AUSFÜHRUNG  %2 %3 %4 @ %5 (Ketten-Mid)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>Leg abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>PAPIER  Leg abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>Options-Legs, die seit vor dem Neustart ruhen, bleiben erhalten, werden aber nicht ausgeführt: %1. Ihre Symbole nennen keinen Verfall, daher kann keine Kette sie sicher bewerten.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 ruht seit vor dem Neustart im Optionsbuch, ohne Verfall zur Bewertung — stornieren Sie es, bevor Sie dieses Leg erneut senden</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
