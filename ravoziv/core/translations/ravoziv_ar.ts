@@ -35313,6 +35313,26 @@ covers listed companies — equities only</source>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>عُطلت الدراسة المخصصة &apos;%1&apos; — تجاوز إغلاقها 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1تنفيذ  %2 %3 %4 @ %5 (منتصف السلسلة)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>رُفضت الساق: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>ورقي  رُفضت الساق: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>سيقان الخيارات المعلّقة منذ ما قبل إعادة التشغيل محفوظة لكنها لن تُنفَّذ: %1. رموزها لا تذكر تاريخ انتهاء، فلا يمكن لأي سلسلة تسعيرها بأمان.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 لا يزال معلّقًا في دفتر الخيارات منذ ما قبل إعادة التشغيل، دون تاريخ انتهاء لتسعيره — ألغه قبل إرسال هذه الساق مجددًا</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34585,6 +34585,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>Eigene Studie &apos;%1&apos; deaktiviert — Schließen überschritt 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1AUSFÜHRUNG  %2 %3 %4 @ %5 (Ketten-Mid)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>Leg abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>PAPIER  Leg abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>Options-Legs, die seit vor dem Neustart ruhen, bleiben erhalten, werden aber nicht ausgeführt: %1. Ihre Symbole nennen keinen Verfall, daher kann keine Kette sie sicher bewerten.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 ruht seit vor dem Neustart im Optionsbuch, ohne Verfall zur Bewertung — stornieren Sie es, bevor Sie dieses Leg erneut senden</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

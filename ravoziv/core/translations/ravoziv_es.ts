@@ -34445,6 +34445,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>Estudio personalizado &apos;%1&apos; deshabilitado — el cierre superó 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1EJECUCIÓN  %2 %3 %4 @ %5 (mid de la cadena)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>Pata rechazada: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>PAPEL  pata rechazada: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>Las patas de opciones que esperaban desde antes del reinicio se conservan, pero no se ejecutarán: %1. Sus símbolos no indican vencimiento, así que ninguna cadena puede valorarlas con seguridad.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 sigue en el libro de opciones desde antes del reinicio, sin vencimiento con el que valorarla — cancélela antes de volver a enviar esta pata</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34633,6 +34633,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>Étude personnalisée &apos;%1&apos; désactivée — la fermeture a dépassé 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1EXÉCUTION  %2 %3 %4 @ %5 (mid de la chaîne)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>Jambe refusée : %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>PAPIER  jambe refusée : %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>Les jambes d&apos;options en attente depuis avant le redémarrage sont conservées mais ne seront pas exécutées : %1. Leurs symboles n&apos;indiquent aucune échéance, aucune chaîne ne peut donc les valoriser sans risque.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 est toujours dans le carnet d&apos;options depuis avant le redémarrage, sans échéance pour la valoriser — annulez-la avant de renvoyer cette jambe</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34597,6 +34597,26 @@ copre società quotate — solo azioni</translation>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>Studio personalizzato &apos;%1&apos; disattivato — chiusura oltre 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1ESEGUITO  %2 %3 %4 @ %5 (mid della catena)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>Gamba rifiutata: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>CARTA  gamba rifiutata: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>Le gambe di opzioni in attesa da prima del riavvio sono conservate ma non verranno eseguite: %1. I loro simboli non indicano una scadenza, quindi nessuna catena può prezzarle in sicurezza.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 è ancora nel book delle opzioni da prima del riavvio, senza scadenza con cui prezzarla — annullala prima di inviare di nuovo questa gamba</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

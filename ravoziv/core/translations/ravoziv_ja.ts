@@ -34606,6 +34606,26 @@ covers listed companies — equities only</source>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>カスタムインジケーター &apos;%1&apos; を無効化 — 終了処理が 10s を超過</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1約定  %2 %3 %4 @ %5（チェーン仲値）</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>レッグ拒否: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>ペーパー  レッグ拒否: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>再起動前から待機中のオプションレッグは保持されますが約定しません: %1。シンボルに満期がないため、どのチェーンでも安全に値付けできません。</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 は再起動前からオプションブックに残っており、値付けに使う満期がありません — このレッグを再送する前に取り消してください</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34458,6 +34458,26 @@ covers listed companies — equities only</source>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>사용자 지표 &apos;%1&apos; 비활성화됨 — 닫기가 10s 초과</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1체결  %2 %3 %4 @ %5 (체인 중간가)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>레그 거부됨: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>모의  레그 거부됨: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>재시작 전부터 대기 중인 옵션 레그는 유지되지만 체결되지 않습니다: %1. 심볼에 만기가 없어 어떤 체인으로도 안전하게 가격을 매길 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 은(는) 재시작 전부터 옵션 장부에 대기 중이며 가격을 매길 만기가 없습니다 — 이 레그를 다시 보내기 전에 취소하세요</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

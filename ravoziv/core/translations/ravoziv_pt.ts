@@ -34633,6 +34633,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>Estudo personalizado &apos;%1&apos; desativado — fechamento passou de 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1EXECUÇÃO  %2 %3 %4 @ %5 (mid da cadeia)</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>Perna rejeitada: %1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>PAPEL  perna rejeitada: %1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>As pernas de opções em espera desde antes do reinício são mantidas, mas não serão executadas: %1. Os seus símbolos não indicam vencimento, por isso nenhuma cadeia as pode precificar com segurança.</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 continua no livro de opções desde antes do reinício, sem vencimento para a precificar — cancele-a antes de enviar esta perna novamente</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

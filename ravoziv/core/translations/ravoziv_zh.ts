@@ -34462,6 +34462,26 @@ covers listed companies — equities only</source>
         <source>Custom study &apos;%1&apos; disabled — closing it exceeded 10s</source>
         <translation>自定义指标 &apos;%1&apos; 已禁用 — 关闭超过 10s</translation>
     </message>
+    <message>
+        <source>%1FILL  %2 %3 %4 @ %5 (chain mid)</source>
+        <translation>%1成交  %2 %3 %4 @ %5（期权链中间价）</translation>
+    </message>
+    <message>
+        <source>Leg rejected: %1</source>
+        <translation>期权腿被拒：%1</translation>
+    </message>
+    <message>
+        <source>PAPER  leg rejected: %1</source>
+        <translation>模拟  期权腿被拒：%1</translation>
+    </message>
+    <message>
+        <source>Option legs resting from before the restart are kept but will not fill: %1. Their symbols name no expiry, so no chain can price them safely.</source>
+        <translation>重启前挂单的期权腿已保留，但不会成交：%1。其代码未标明到期日，任何期权链都无法安全定价。</translation>
+    </message>
+    <message>
+        <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
+        <translation>%1 自重启前仍挂在期权账簿上，没有可用于定价的到期日 — 请先撤销再重新发送此期权腿</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -68,8 +68,22 @@ QWidget* buildStrategyBuilderDock(DockHost& dockHost, ads::CDockWidget* dock) {
     auto* builder = new StrategyBuilderWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
     dock->setWidget(builder);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    QObject::connect(builder, &StrategyBuilderWindow::legSubmitted, &window, &handleStrategyLeg);
-    // chainMidsRefreshed reaches the leg fills once the options paper book is the route.
+    QPointer<ShellHost> owner(&window);
+    QPointer<StrategyBuilderWindow> guard(builder);
+    QObject::connect(builder, &StrategyBuilderWindow::legSubmitted, &window,
+                     [owner, guard](const QString& symbol, const QString& side, int qty, double price,
+                                    const QString& orderType, const QString& tif, double tpPrice, double slPrice) {
+                         const OptionsLegRoute& route = optionsLegRoute();
+                         if (tpPrice > 0 || slPrice > 0 || !route.submit || !owner || !guard) {
+                             handleStrategyLeg(symbol, side, qty, price, orderType, tif, tpPrice, slPrice);
+                             return;
+                         }
+                         route.submit(*owner, *guard, symbol, side, qty, price);
+                     });
+    QObject::connect(builder, &StrategyBuilderWindow::chainMidsRefreshed, &window, [owner, guard] {
+        if (const OptionsLegRoute& route = optionsLegRoute(); route.evaluate && owner && guard)
+            route.evaluate(*owner, *guard);
+    });
     return builder;
 }
 
@@ -78,6 +92,11 @@ QWidget* buildStrategyBuilderDock(DockHost& dockHost, ads::CDockWidget* dock) {
 OptionsChainSubscriber& optionsChainSubscriber() {
     static OptionsChainSubscriber subscriber;
     return subscriber;
+}
+
+OptionsLegRoute& optionsLegRoute() {
+    static OptionsLegRoute route;
+    return route;
 }
 
 void handleStrategyLeg(const QString& symbol, const QString& side, int qty, double price, const QString& orderType,

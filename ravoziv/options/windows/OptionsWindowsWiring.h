@@ -11,6 +11,7 @@ namespace quorvane {
 
 class AppCore;
 class ShellHost;
+class StrategyBuilderWindow;
 
 // Where a symbol relayed to the chain window goes next: the broker sessions' own chain
 // subscriptions. The options floor does not reach trading (a build may have options without
@@ -18,8 +19,20 @@ class ShellHost;
 using OptionsChainSubscriber = std::function<void(ShellHost& window, const QString& symbol)>;
 OptionsChainSubscriber& optionsChainSubscriber();
 
-// A leg from the strategy builder. No paper or broker route takes option legs yet, so every
-// leg is answered with a "LEG NOT SENT" toast and nothing is placed.
+// Where the builder's legs go: the options paper book of the trading floor, which the options
+// floor does not reach (a build may have options without it). `submit` takes one leg without a
+// bracket; `evaluate` feeds the builder's fresh chain mids to the legs resting there. Empty, a
+// leg is answered by handleStrategyLeg.
+struct OptionsLegRoute {
+    std::function<void(ShellHost& window, StrategyBuilderWindow& builder, const QString& symbol, const QString& side,
+                       int qty, double limit)>
+        submit;
+    std::function<void(ShellHost& window, StrategyBuilderWindow& builder)> evaluate;
+};
+OptionsLegRoute& optionsLegRoute();
+
+// A leg with no route to take it: a bracket leg, or any leg while no paper book is wired. It is
+// answered with a "LEG NOT SENT" toast and nothing is placed.
 void handleStrategyLeg(const QString& symbol, const QString& side, int qty, double price, const QString& orderType,
                        const QString& tif, double tpPrice, double slPrice);
 

@@ -35,6 +35,23 @@ PaperTradingEngine& OptionsPaperBook::ensureEngine() {
     connect(engine, &PaperTradingEngine::fillRecorded, this, &OptionsPaperBook::onFillRecorded);
     sayMarketOrdersNotRestored(*engine);
     engine->enablePersistence(m_stateId);
+    // A restored leg order knows its strike but not its expiry: today's chain mid may be another
+    // contract's, so it is kept and said, and never fed a mid.
+    QStringList unpriced;
+    for (const QString& symbol : engine->restoredSymbols())
+        if (!engine->ordersFor(symbol).isEmpty() && !m_unpriced.contains(symbol.toUpper())) {
+            m_unpriced.insert(symbol.toUpper());
+            unpriced << symbol;
+        }
+    if (!unpriced.isEmpty()) {
+        static const char* const kUnpriced =
+            QT_TR_NOOP("Option legs resting from before the restart are kept but will not fill: %1. Their symbols name "
+                       "no expiry, so no chain can price them safely.");
+        logFormatted(LogLevel::Warn, "paper: {}",
+                     QString::fromUtf8(kUnpriced).arg(unpriced.join(QStringLiteral(", "))).toStdString());
+        ToastManager::instance().push(ToastManager::Warn, tr_("Options leg"),
+                                      tr_(kUnpriced).arg(unpriced.join(QStringLiteral(", "))));
+    }
     // Fills the journal has not booked yet (a crash between the two writes) go in now.
     for (const PaperFill& f : engine->fillsSince(0))
         journal(f);
@@ -54,6 +71,15 @@ QString OptionsPaperBook::submitLeg(const QString& legSymbol, const QString& sid
     };
     if (tpPrice > 0 || slPrice > 0)
         refuse(QT_TR_NOOP("Option legs take no take-profit or stop-loss — %1 was not placed"));
+    // A mid fed for this leg would reach the restored order of the same symbol too, and price it
+    // from a chain that may be another expiry's.
+    if (refusal.isEmpty() && m_unpriced.contains(legSymbol.toUpper())) {
+        if (!ensureEngine().ordersFor(legSymbol).isEmpty())
+            refuse(QT_TR_NOOP("%1 still rests on the options book from before the restart, with no expiry to price it "
+                              "by — cancel it before sending this leg again"));
+        else
+            m_unpriced.remove(legSymbol.toUpper());
+    }
     const bool buy = side.compare(QLatin1String("BUY"), Qt::CaseInsensitive) == 0;
     if (refusal.isEmpty() &&
         ensureEngine().submitAbs(legSymbol, buy, qty, limitPrice, false, false, 0.0, 0.0, kOptionsLegTick) == 0) {

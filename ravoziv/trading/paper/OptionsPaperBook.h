@@ -37,6 +37,9 @@ public:
     // Feeds the live mid of every working leg to the book.
     void evaluateLegFills();
     QSet<QString> workingLegs() const { return m_working; }
+    // Legs resting from before the restart. Their symbols name no expiry, so no chain can tell
+    // their mid: they stay on the book unfilled, and the same leg is not sent beside them.
+    QSet<QString> unpricedRestoredLegs() const { return m_unpriced; }
 
     void setPositionsModel(PositionsModel* model);
     // The journal (the application's when none is set).
@@ -56,6 +59,7 @@ private:
     QPointer<JournalFillQueue> m_journalFills;
     std::function<double(const QString&)> m_mid;
     QSet<QString> m_working;
+    QSet<QString> m_unpriced;
 };
 
 } // namespace quorvane

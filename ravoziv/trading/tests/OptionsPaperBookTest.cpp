@@ -80,17 +80,25 @@ TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
     {
         OptionsPaperBook book(nullptr, stateId);
         book.setJournal(&store);
+        MessageLog::instance().clear();
         ASSERT_EQ(book.ensureEngine().ordersFor(put).size(), 1);
+        ASSERT_EQ(MessageLog::instance().entries().size(), 1);
+        EXPECT_TRUE(MessageLog::instance().entries().front().text.contains(put)) << "the trader is told it will not fill";
         EXPECT_DOUBLE_EQ(book.engine()->ordersFor(put).front().price, 8.0);
         QSqlQuery q(db.database());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM fills")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 2);
-        // Restored legs wait until submitted again; a mid through the limit then fills them.
+        // The restored put names no expiry: today's chain mid may be another contract's. A mid
+        // through its limit fills nothing, and the same leg sent again beside it is refused, so
+        // the mid fed for the new one never reaches the old one.
         mids[put] = 8.5;
         book.setMidProvider([&mids](const QString& s) { return mids.value(s); });
         book.evaluateLegFills();
+        EXPECT_FALSE(book.submitLeg(put, QStringLiteral("SELL"), 1, 8.5, 0, 0).isEmpty());
         EXPECT_EQ(book.engine()->ordersFor(put).size(), 1);
+        EXPECT_DOUBLE_EQ(book.engine()->ordersFor(put).front().price, 8.0) << "kept as it was";
+        EXPECT_EQ(book.engine()->positionFor(put).quantity, 0);
     }
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
     fixedNowMsRef() = 0;
