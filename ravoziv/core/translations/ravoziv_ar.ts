@@ -35297,6 +35297,14 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>لم يستجب خلال 5 ث أثناء سرد مدخلاته</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>حفظ كنسخة جديدة</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>حُفظت هذه النسخة من نافذة أخرى منذ أن فتحتها. هل تكتب نسختك فوق ذلك الحفظ؟</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34569,6 +34569,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>es hat nicht innerhalb von 5 s geantwortet, als es seine Eingaben auflisten sollte</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>ALS NEU SPEICHERN</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Dieser Stand wurde seit dem Öffnen in einem anderen Fenster gespeichert. Diese Speicherung mit Ihrer überschreiben?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

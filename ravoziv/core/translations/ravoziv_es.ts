@@ -34429,6 +34429,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>no respondió en 5 s al enumerar sus entradas</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>GUARDAR COMO NUEVO</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Esta instantánea se guardó desde otra ventana desde que la abrió. ¿Sobrescribir ese guardado con el suyo?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34617,6 +34617,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>il n&apos;a pas répondu en 5 s en listant ses paramètres</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>ENREGISTRER COMME NOUVEAU</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Cet instantané a été enregistré depuis une autre fenêtre depuis que vous l&apos;avez ouvert. Écraser cet enregistrement par le vôtre ?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34581,6 +34581,14 @@ copre società quotate — solo azioni</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>non ha risposto entro 5 s mentre elencava i suoi input</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>SALVA COME NUOVO</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Questa istantanea è stata salvata da un&apos;altra finestra dopo che l&apos;hai aperta. Sovrascrivere quel salvataggio con il tuo?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34590,6 +34590,14 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>入力項目の一覧で 5 秒以内に応答しませんでした</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>新規保存</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>このスナップショットは、開いた後に別のウィンドウで保存されました。その保存をあなたの内容で上書きしますか?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

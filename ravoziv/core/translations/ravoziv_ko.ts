@@ -34442,6 +34442,14 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>입력 항목을 나열하는 중 5초 안에 응답하지 않았습니다</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>새로 저장</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>이 스냅샷은 연 뒤 다른 창에서 저장되었습니다. 그 저장을 내 내용으로 덮어쓸까요?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

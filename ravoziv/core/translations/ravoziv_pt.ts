@@ -34617,6 +34617,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>não respondeu em 5 s ao listar suas entradas</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>SALVAR COMO NOVO</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Este snapshot foi salvo em outra janela desde que você o abriu. Substituir esse salvamento pelo seu?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

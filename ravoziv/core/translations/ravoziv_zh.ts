@@ -34446,6 +34446,14 @@ covers listed companies — equities only</source>
         <source>it did not answer within 5 s while listing its inputs</source>
         <translation>列出其输入项时 5 秒内未响应</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>另存为新快照</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>自您打开此快照后，它已在另一个窗口中保存。要用您的内容覆盖那次保存吗？</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

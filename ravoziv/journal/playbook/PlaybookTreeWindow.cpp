@@ -422,6 +422,20 @@ void PlaybookTreeWindow::onSave() {
         onSaveAs();
         return;
     }
+    // The row was written or deleted since these edits started from it (another editor window
+    // saved it, the load dialog of one deleted it): a plain save would drop that work unseen,
+    // so a gone row asks for a name and a changed one asks before it is overwritten.
+    const qint64 savedMs = savedMsOf(snapshotId_);
+    if (savedMs != snapshotUpdatedMs_) {
+        if (savedMs == 0 ||
+            !prompt::confirm(
+                this, tr_("Save Playbook"),
+                tr_("This snapshot was saved from another window since you opened it. Overwrite that save with yours?"),
+                tr_("OVERWRITE"), tr_("SAVE AS NEW"))) {
+            onSaveAs();
+            return;
+        }
+    }
     const PlaybookModel& m = canvas_->model();
     const qint64 id = PlaybookStore::save(snapshotId_, m.name, m.toJsonText(), journal_);
     if (id < 1) {

@@ -16,6 +16,7 @@
 #include "journal/playbook/PlaybookTreeWindow.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <string_view>
 
 using namespace quorvane;
 using namespace quorvane::playbooktest;
@@ -177,6 +180,81 @@ TEST(PlaybookTreeWindow, UnsavedEditsComeBackAfterAQuitAndAreSavedOnlyOverTheRow
     w.open();
     EXPECT_FALSE(w.window->isDirty());
     EXPECT_EQ(w.window->titleText(), QStringLiteral("· Restored"));
+}
+
+// Two editor windows on one snapshot: the second save never drops the first one's work
+// unasked. Each case: what the other window did to row 1, and what the trader answers.
+TEST(PlaybookTreeWindow, ASaveOverARowAnotherWindowChangedOrDeletedAsksFirst) {
+    struct Case {
+        const char* what;
+        bool deleted;       // the other window deleted the row instead of saving it
+        const char* answer; // the button pressed on the question, or "" when none may come
+        int rowOneNodes;    // nodes row 1 holds afterwards (0: gone)
+        int snapshotId;     // the row this window is on afterwards
+    };
+    const Case cases[] = {
+        {"kept apart", false, "SAVE AS NEW", 12, 2},
+        {"overwritten when the trader says so", false, "OVERWRITE", 13, 1},
+        {"deleted", true, "", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWorld w;
+        w.open();
+        PlaybookTreeWindow other(nullptr, w.store.store.get());
+        other.resize(1280, 800);
+        other.show();
+        settle();
+        ASSERT_EQ(other.snapshotId(), 1);
+        const qint64 openedMs = PlaybookStore::snapshots(w.db()).first().updatedMs;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentMSecsSinceEpoch() > openedMs; },
+                                    testkit::kMustHappenMs));
+        if (c.deleted) {
+            ASSERT_TRUE(PlaybookStore::remove(1, w.db()));
+        } else {
+            other.canvas()->addNodeAt(PlaybookNode::Outcome, QPointF(1200, 700));
+            button(other, "SAVE")->click();
+            ASSERT_FALSE(other.isDirty());
+        }
+
+        w.canvas().addNodeAt(PlaybookNode::Outcome, QPointF(1200, 700));
+        w.canvas().addNodeAt(PlaybookNode::Outcome, QPointF(1300, 800));
+        // A name prompt (after the question, or alone for a gone row) is given "Mine".
+        auto name = [](QDialog* d) {
+            d->findChild<QLineEdit*>()->setText(QStringLiteral("Mine"));
+            d->accept();
+        };
+        auto question = answerNextModal([&c, name](QDialog* d) {
+            if (!*c.answer)
+                return name(d);
+            if (std::string_view(c.answer) == "SAVE AS NEW")
+                answerNextModal(name);
+            pressButton(d, QString::fromUtf8(c.answer));
+        });
+        button(*w.window, "SAVE")->click();
+        if (*c.answer)
+            EXPECT_EQ(question->text, QStringLiteral("This snapshot was saved from another window since you opened "
+                                                     "it. Overwrite that save with yours?"));
+        else
+            EXPECT_EQ(question->title, QStringLiteral("Save Playbook As")) << "a gone row only asks for a name";
+        EXPECT_EQ(w.window->snapshotId(), c.snapshotId);
+        EXPECT_FALSE(w.window->isDirty());
+        QString json;
+        PlaybookModel stored;
+        if (c.rowOneNodes == 0) {
+            EXPECT_FALSE(PlaybookStore::load(1, nullptr, &json, w.db()));
+        } else {
+            ASSERT_TRUE(PlaybookStore::load(1, nullptr, &json, w.db()));
+            ASSERT_TRUE(PlaybookModel::fromJsonText(json, &stored));
+            EXPECT_EQ(stored.nodes.size(), c.rowOneNodes);
+        }
+        QString savedName;
+        ASSERT_TRUE(PlaybookStore::load(w.window->snapshotId(), &savedName, &json, w.db()));
+        ASSERT_TRUE(PlaybookModel::fromJsonText(json, &stored));
+        EXPECT_EQ(stored.nodes.size(), 13) << "this window's edits are saved";
+        if (c.snapshotId != 1)
+            EXPECT_EQ(savedName, QStringLiteral("Mine"));
+    }
 }
 
 TEST(PlaybookTreeWindow, AnUnreadableNewestSnapshotIsLeftAndANewExampleSavedBesideIt) {
