@@ -581,14 +581,18 @@ void PlaybookTreeWindow::importJsonFile(const QString& path) {
 }
 
 void PlaybookTreeWindow::onExportJson() {
-    const QString name = canvas_->model().name.isEmpty() ? QStringLiteral("playbook") : canvas_->model().name;
-    const QString proposed =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name + ".json";
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr_("Export Playbook JSON"), proposed, QStringLiteral("JSON (*.json)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr_("Export Playbook JSON"), proposedExportPath(),
+                                                      QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())
         return;
     exportJsonFile(path);
+}
+
+QString PlaybookTreeWindow::proposedExportPath() const {
+    // The playbook's name, which may hold a "/" ("ES/NQ opening") or run long, is only a
+    // suggestion: the file dialog must not open in a folder that does not exist.
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+           fileNameBaseFor(canvas_->model().name, QStringLiteral("playbook")) + QStringLiteral(".json");
 }
 
 void PlaybookTreeWindow::exportJsonFile(const QString& path) {

@@ -17,13 +17,16 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -391,6 +394,42 @@ TEST(PlaybookTreeWindow, ImportsAndExportsFilesAndAnUnreadableFileLeavesThePlayb
     EXPECT_EQ(w.canvas().statsSnapshotId(), -1);
     ASSERT_EQ(w.canvas().model().nodes.size(), 1);
     EXPECT_EQ(w.canvas().model().nextNodeId, 5);
+}
+
+// The export's picker proposes the playbook's name as the file: a name with a "/" or one longer
+// than a file system takes still gives a file in the documents folder that can be written.
+TEST(PlaybookTreeWindow, TheExportProposesAFileEveryFileSystemTakesForAnyPlaybookName) {
+    WindowWorld w;
+    w.open();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const struct {
+        QString name;
+        QString file; // the proposed file name, or empty: any name of at most 165 bytes
+    } cases[] = {
+        {QStringLiteral("ES/NQ Opening: A+ \"fade\"?"), QStringLiteral("ES-NQ Opening- A+ -fade--.json")},
+        {QStringLiteral("  ..  "), QStringLiteral("playbook.json")},
+        {QString(300, u'A'), {}},
+        {QStringLiteral("日本株の寄り付き").repeated(20), {}},
+        {QStringLiteral("Tape 📈").repeated(40), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        w.canvas().model().name = c.name;
+        const QFileInfo proposed(w.window->proposedExportPath());
+        EXPECT_EQ(proposed.absolutePath(), QDir(documents).absolutePath());
+        if (!c.file.isEmpty())
+            EXPECT_EQ(proposed.fileName(), c.file);
+        EXPECT_LE(proposed.fileName().toUtf8().size(), 165);
+        EXPECT_TRUE(proposed.fileName().endsWith(QStringLiteral(".json")));
+        EXPECT_FALSE(proposed.fileName().contains(QChar(0xFFFD)));
+        // Written where the trader accepts it (a temporary folder stands in for the documents).
+        const QString path = w.store.box.path(proposed.fileName());
+        auto alert = answerNextModal([](QDialog* d) { d->accept(); }, 0);
+        w.window->exportJsonFile(path);
+        settle(1);
+        EXPECT_EQ(alert->count, 0) << qPrintable(alert->text);
+        EXPECT_EQ(QString::fromUtf8(testkit::Sandbox::readFile(path)), w.canvas().model().toJsonText());
+    }
 }
 
 TEST(PlaybookTreeWindow, ConvertingANodeToAGroupAsksAndAGroupTurnedBackReleasesItsMembers) {
