@@ -182,6 +182,36 @@ QString keepUnreadableStoredText(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
+QString fileNameBaseFor(const QString& name, const QString& fallback) {
+    constexpr qsizetype kMaxBytes = 160;
+    QString base;
+    for (const QChar c : name)
+        base += c.category() == QChar::Other_Control || QStringView(u"\\/:*?\"<>|").contains(c) ? u'-' : c;
+    auto trimmable = [](QChar c) { return c.isSpace() || c == u'.'; };
+    qsizetype from = 0;
+    qsizetype to = base.size();
+    while (from < to && trimmable(base[from]))
+        ++from;
+    while (to > from && trimmable(base[to - 1]))
+        --to;
+    base = base.mid(from, to - from);
+    qsizetype bytes = 0;
+    qsizetype keep = 0;
+    // By whole characters: a surrogate pair is one character and is never split.
+    for (qsizetype i = 0; i < base.size();) {
+        const qsizetype len = base[i].isHighSurrogate() && i + 1 < base.size() ? 2 : 1;
+        bytes += base.mid(i, len).toUtf8().size();
+        if (bytes > kMaxBytes)
+            break;
+        i += len;
+        keep = i;
+    }
+    base.truncate(keep);
+    while (!base.isEmpty() && trimmable(base.back()))
+        base.chop(1);
+    return base.isEmpty() ? fallback : base;
+}
+
 bool commitWhole(QSaveFile& file) {
     if (!file.isOpen())
         return file.commit();

@@ -75,6 +75,13 @@ QString unusedRejectedName(const QString& path);
 // save writes its own reading over it. The file's path; empty when it could not be written.
 QString keepUnreadableStoredText(const QString& name, const QByteArray& bytes);
 
+// A trader's name for something (a playbook, a drill) as the base of a file name every file
+// system takes: the characters Windows refuses and control characters become '-', leading and
+// trailing spaces and dots go, and it is cut at a whole character to at most 160 bytes of
+// UTF-8, which leaves room under the usual 255-byte limit for an extension and the sibling a
+// durable write goes through. The fallback when nothing is left.
+QString fileNameBaseFor(const QString& name, const QString& fallback);
+
 // Commits a QSaveFile only when every byte reached the file. Qt's own commit() renames the file
 // into place when the disk refused the buffered bytes at its last flush (a full disk, a quota),
 // so a file of a few kilobytes came back cut short over the good one and the save said it

@@ -28,6 +28,7 @@
 #include "core/FigureSpinBox.h"
 #include "core/LocaleText.h"
 #include "core/ShownWords.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "film/DrillMetaDialog.h"
@@ -434,13 +435,9 @@ void SimGymDialog::onExport() {
     const QTreeWidgetItem* row = currentSavedRow();
     if (!row)
         return;
-    QString name = row->data(0, NameRole).toString();
-    if (name.isEmpty())
-        name = QStringLiteral("drill");
-    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
-        name.replace(c, QLatin1Char('-'));
     const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
-                             name + QStringLiteral(".json");
+                             fileNameBaseFor(row->data(0, NameRole).toString(), QStringLiteral("drill")) +
+                             QStringLiteral(".json");
     const QString path =
         QFileDialog::getSaveFileName(this, tr_("Export Drill Scenario"), proposed, QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())

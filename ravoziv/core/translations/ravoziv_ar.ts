@@ -35333,6 +35333,14 @@ covers listed companies — equities only</source>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 لا يزال معلّقًا في دفتر الخيارات منذ ما قبل إعادة التشغيل، دون تاريخ انتهاء لتسعيره — ألغه قبل إرسال هذه الساق مجددًا</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>حفظ كنسخة جديدة</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>حُفظت هذه النسخة من نافذة أخرى منذ أن فتحتها. هل تكتب نسختك فوق ذلك الحفظ؟</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34605,6 +34605,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 ruht seit vor dem Neustart im Optionsbuch, ohne Verfall zur Bewertung — stornieren Sie es, bevor Sie dieses Leg erneut senden</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>ALS NEU SPEICHERN</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Dieser Stand wurde seit dem Öffnen in einem anderen Fenster gespeichert. Diese Speicherung mit Ihrer überschreiben?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34465,6 +34465,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 sigue en el libro de opciones desde antes del reinicio, sin vencimiento con el que valorarla — cancélela antes de volver a enviar esta pata</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>GUARDAR COMO NUEVO</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Esta instantánea se guardó desde otra ventana desde que la abrió. ¿Sobrescribir ese guardado con el suyo?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34653,6 +34653,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 est toujours dans le carnet d&apos;options depuis avant le redémarrage, sans échéance pour la valoriser — annulez-la avant de renvoyer cette jambe</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>ENREGISTRER COMME NOUVEAU</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Cet instantané a été enregistré depuis une autre fenêtre depuis que vous l&apos;avez ouvert. Écraser cet enregistrement par le vôtre ?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

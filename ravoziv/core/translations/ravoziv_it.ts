@@ -34617,6 +34617,14 @@ copre società quotate — solo azioni</translation>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 è ancora nel book delle opzioni da prima del riavvio, senza scadenza con cui prezzarla — annullala prima di inviare di nuovo questa gamba</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>SALVA COME NUOVO</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Questa istantanea è stata salvata da un&apos;altra finestra dopo che l&apos;hai aperta. Sovrascrivere quel salvataggio con il tuo?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34626,6 +34626,14 @@ covers listed companies — equities only</source>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 は再起動前からオプションブックに残っており、値付けに使う満期がありません — このレッグを再送する前に取り消してください</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>新規保存</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>このスナップショットは、開いた後に別のウィンドウで保存されました。その保存をあなたの内容で上書きしますか?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

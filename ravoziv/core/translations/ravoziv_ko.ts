@@ -34478,6 +34478,14 @@ covers listed companies — equities only</source>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 은(는) 재시작 전부터 옵션 장부에 대기 중이며 가격을 매길 만기가 없습니다 — 이 레그를 다시 보내기 전에 취소하세요</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>새로 저장</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>이 스냅샷은 연 뒤 다른 창에서 저장되었습니다. 그 저장을 내 내용으로 덮어쓸까요?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

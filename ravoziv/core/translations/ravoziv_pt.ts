@@ -34653,6 +34653,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 continua no livro de opções desde antes do reinício, sem vencimento para a precificar — cancele-a antes de enviar esta perna novamente</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>SALVAR COMO NOVO</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>Este snapshot foi salvo em outra janela desde que você o abriu. Substituir esse salvamento pelo seu?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

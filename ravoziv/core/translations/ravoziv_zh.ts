@@ -34482,6 +34482,14 @@ covers listed companies — equities only</source>
         <source>%1 still rests on the options book from before the restart, with no expiry to price it by — cancel it before sending this leg again</source>
         <translation>%1 自重启前仍挂在期权账簿上，没有可用于定价的到期日 — 请先撤销再重新发送此期权腿</translation>
     </message>
+    <message>
+        <source>SAVE AS NEW</source>
+        <translation>另存为新快照</translation>
+    </message>
+    <message>
+        <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
+        <translation>自您打开此快照后，它已在另一个窗口中保存。要用您的内容覆盖那次保存吗？</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -422,6 +422,20 @@ void PlaybookTreeWindow::onSave() {
         onSaveAs();
         return;
     }
+    // The row was written or deleted since these edits started from it (another editor window
+    // saved it, the load dialog of one deleted it): a plain save would drop that work unseen,
+    // so a gone row asks for a name and a changed one asks before it is overwritten.
+    const qint64 savedMs = savedMsOf(snapshotId_);
+    if (savedMs != snapshotUpdatedMs_) {
+        if (savedMs == 0 ||
+            !prompt::confirm(
+                this, tr_("Save Playbook"),
+                tr_("This snapshot was saved from another window since you opened it. Overwrite that save with yours?"),
+                tr_("OVERWRITE"), tr_("SAVE AS NEW"))) {
+            onSaveAs();
+            return;
+        }
+    }
     const PlaybookModel& m = canvas_->model();
     const qint64 id = PlaybookStore::save(snapshotId_, m.name, m.toJsonText(), journal_);
     if (id < 1) {
@@ -567,14 +581,18 @@ void PlaybookTreeWindow::importJsonFile(const QString& path) {
 }
 
 void PlaybookTreeWindow::onExportJson() {
-    const QString name = canvas_->model().name.isEmpty() ? QStringLiteral("playbook") : canvas_->model().name;
-    const QString proposed =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name + ".json";
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr_("Export Playbook JSON"), proposed, QStringLiteral("JSON (*.json)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr_("Export Playbook JSON"), proposedExportPath(),
+                                                      QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())
         return;
     exportJsonFile(path);
+}
+
+QString PlaybookTreeWindow::proposedExportPath() const {
+    // The playbook's name, which may hold a "/" ("ES/NQ opening") or run long, is only a
+    // suggestion: the file dialog must not open in a folder that does not exist.
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+           fileNameBaseFor(canvas_->model().name, QStringLiteral("playbook")) + QStringLiteral(".json");
 }
 
 void PlaybookTreeWindow::exportJsonFile(const QString& path) {

@@ -47,6 +47,8 @@ public:
     // The import and export behind their file pickers: the same checks, alerts and effects.
     void importJsonFile(const QString& path);
     void exportJsonFile(const QString& path);
+    // The file the export's picker proposes: the playbook's name in the documents folder.
+    QString proposedExportPath() const;
 
 public slots:
     void zoomToFit();

@@ -16,16 +16,22 @@
 #include "journal/playbook/PlaybookTreeWindow.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <string_view>
 
 using namespace quorvane;
 using namespace quorvane::playbooktest;
@@ -179,6 +185,81 @@ TEST(PlaybookTreeWindow, UnsavedEditsComeBackAfterAQuitAndAreSavedOnlyOverTheRow
     EXPECT_EQ(w.window->titleText(), QStringLiteral("· Restored"));
 }
 
+// Two editor windows on one snapshot: the second save never drops the first one's work
+// unasked. Each case: what the other window did to row 1, and what the trader answers.
+TEST(PlaybookTreeWindow, ASaveOverARowAnotherWindowChangedOrDeletedAsksFirst) {
+    struct Case {
+        const char* what;
+        bool deleted;       // the other window deleted the row instead of saving it
+        const char* answer; // the button pressed on the question, or "" when none may come
+        int rowOneNodes;    // nodes row 1 holds afterwards (0: gone)
+        int snapshotId;     // the row this window is on afterwards
+    };
+    const Case cases[] = {
+        {"kept apart", false, "SAVE AS NEW", 12, 2},
+        {"overwritten when the trader says so", false, "OVERWRITE", 13, 1},
+        {"deleted", true, "", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWorld w;
+        w.open();
+        PlaybookTreeWindow other(nullptr, w.store.store.get());
+        other.resize(1280, 800);
+        other.show();
+        settle();
+        ASSERT_EQ(other.snapshotId(), 1);
+        const qint64 openedMs = PlaybookStore::snapshots(w.db()).first().updatedMs;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentMSecsSinceEpoch() > openedMs; },
+                                    testkit::kMustHappenMs));
+        if (c.deleted) {
+            ASSERT_TRUE(PlaybookStore::remove(1, w.db()));
+        } else {
+            other.canvas()->addNodeAt(PlaybookNode::Outcome, QPointF(1200, 700));
+            button(other, "SAVE")->click();
+            ASSERT_FALSE(other.isDirty());
+        }
+
+        w.canvas().addNodeAt(PlaybookNode::Outcome, QPointF(1200, 700));
+        w.canvas().addNodeAt(PlaybookNode::Outcome, QPointF(1300, 800));
+        // A name prompt (after the question, or alone for a gone row) is given "Mine".
+        auto name = [](QDialog* d) {
+            d->findChild<QLineEdit*>()->setText(QStringLiteral("Mine"));
+            d->accept();
+        };
+        auto question = answerNextModal([&c, name](QDialog* d) {
+            if (!*c.answer)
+                return name(d);
+            if (std::string_view(c.answer) == "SAVE AS NEW")
+                answerNextModal(name);
+            pressButton(d, QString::fromUtf8(c.answer));
+        });
+        button(*w.window, "SAVE")->click();
+        if (*c.answer)
+            EXPECT_EQ(question->text, QStringLiteral("This snapshot was saved from another window since you opened "
+                                                     "it. Overwrite that save with yours?"));
+        else
+            EXPECT_EQ(question->title, QStringLiteral("Save Playbook As")) << "a gone row only asks for a name";
+        EXPECT_EQ(w.window->snapshotId(), c.snapshotId);
+        EXPECT_FALSE(w.window->isDirty());
+        QString json;
+        PlaybookModel stored;
+        if (c.rowOneNodes == 0) {
+            EXPECT_FALSE(PlaybookStore::load(1, nullptr, &json, w.db()));
+        } else {
+            ASSERT_TRUE(PlaybookStore::load(1, nullptr, &json, w.db()));
+            ASSERT_TRUE(PlaybookModel::fromJsonText(json, &stored));
+            EXPECT_EQ(stored.nodes.size(), c.rowOneNodes);
+        }
+        QString savedName;
+        ASSERT_TRUE(PlaybookStore::load(w.window->snapshotId(), &savedName, &json, w.db()));
+        ASSERT_TRUE(PlaybookModel::fromJsonText(json, &stored));
+        EXPECT_EQ(stored.nodes.size(), 13) << "this window's edits are saved";
+        if (c.snapshotId != 1)
+            EXPECT_EQ(savedName, QStringLiteral("Mine"));
+    }
+}
+
 TEST(PlaybookTreeWindow, AnUnreadableNewestSnapshotIsLeftAndANewExampleSavedBesideIt) {
     WindowWorld w;
     ASSERT_EQ(PlaybookStore::save(-1, QStringLiteral("broken"), QStringLiteral("not json"), w.db()), 1);
@@ -313,6 +394,42 @@ TEST(PlaybookTreeWindow, ImportsAndExportsFilesAndAnUnreadableFileLeavesThePlayb
     EXPECT_EQ(w.canvas().statsSnapshotId(), -1);
     ASSERT_EQ(w.canvas().model().nodes.size(), 1);
     EXPECT_EQ(w.canvas().model().nextNodeId, 5);
+}
+
+// The export's picker proposes the playbook's name as the file: a name with a "/" or one longer
+// than a file system takes still gives a file in the documents folder that can be written.
+TEST(PlaybookTreeWindow, TheExportProposesAFileEveryFileSystemTakesForAnyPlaybookName) {
+    WindowWorld w;
+    w.open();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const struct {
+        QString name;
+        QString file; // the proposed file name, or empty: any name of at most 165 bytes
+    } cases[] = {
+        {QStringLiteral("ES/NQ Opening: A+ \"fade\"?"), QStringLiteral("ES-NQ Opening- A+ -fade--.json")},
+        {QStringLiteral("  ..  "), QStringLiteral("playbook.json")},
+        {QString(300, u'A'), {}},
+        {QStringLiteral("日本株の寄り付き").repeated(20), {}},
+        {QStringLiteral("Tape 📈").repeated(40), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        w.canvas().model().name = c.name;
+        const QFileInfo proposed(w.window->proposedExportPath());
+        EXPECT_EQ(proposed.absolutePath(), QDir(documents).absolutePath());
+        if (!c.file.isEmpty())
+            EXPECT_EQ(proposed.fileName(), c.file);
+        EXPECT_LE(proposed.fileName().toUtf8().size(), 165);
+        EXPECT_TRUE(proposed.fileName().endsWith(QStringLiteral(".json")));
+        EXPECT_FALSE(proposed.fileName().contains(QChar(0xFFFD)));
+        // Written where the trader accepts it (a temporary folder stands in for the documents).
+        const QString path = w.store.box.path(proposed.fileName());
+        auto alert = answerNextModal([](QDialog* d) { d->accept(); }, 0);
+        w.window->exportJsonFile(path);
+        settle(1);
+        EXPECT_EQ(alert->count, 0) << qPrintable(alert->text);
+        EXPECT_EQ(QString::fromUtf8(testkit::Sandbox::readFile(path)), w.canvas().model().toJsonText());
+    }
 }
 
 TEST(PlaybookTreeWindow, ConvertingANodeToAGroupAsksAndAGroupTurnedBackReleasesItsMembers) {
