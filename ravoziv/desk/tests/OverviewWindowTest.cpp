@@ -9,9 +9,11 @@
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "shell/SymbolBus.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -41,20 +43,61 @@ TEST(OverviewGrid, ColumnsAndReferences) {
     EXPECT_EQ(overviewColumns(1, 800), 2);
     EXPECT_EQ(overviewColumns(4, 540), 3);
 
+    // A stock's day is its New York date: the bars are placed about New York's midnight.
+    const QString stock = QStringLiteral("AAPL");
+    const std::int64_t nyMidnight = newYorkMs(QDate(2026, 8, 12), QTime(0, 0)) / 1000;
     // All on one day: the newest bar's own open.
-    TileFigures t = tileFigures({ovBar(kDayStart + 60, 10, 11), ovBar(kDayStart + 120, 11, 12)});
+    TileFigures t = tileFigures(stock, {ovBar(nyMidnight + 60, 10, 11), ovBar(nyMidnight + 120, 11, 12)});
     EXPECT_DOUBLE_EQ(t.reference, 11);
     EXPECT_DOUBLE_EQ(t.change, 1);
     // One bar of the day before: its close; times in ms read the same.
-    t = tileFigures({ovBar((kDayStart - 60) * 1000, 8, 9), ovBar((kDayStart + 60) * 1000, 10, 11),
-                     ovBar((kDayStart + 120) * 1000, 11, 12)});
+    t = tileFigures(stock, {ovBar((nyMidnight - 60) * 1000, 8, 9), ovBar((nyMidnight + 60) * 1000, 10, 11),
+                     ovBar((nyMidnight + 120) * 1000, 11, 12)});
     EXPECT_DOUBLE_EQ(t.reference, 9);
     EXPECT_NEAR(t.percent, 3.0 / 9.0 * 100, 1e-12);
-    EXPECT_DOUBLE_EQ(tileFigures({ovBar(kDayStart, 0, 5)}).percent, 0) << "a reference of 0";
+    EXPECT_DOUBLE_EQ(tileFigures(stock, {ovBar(nyMidnight, 0, 5)}).percent, 0) << "a reference of 0";
     // Crude below zero: a rise from the day before's -40 close to -37.50 is up 6.25%.
-    t = tileFigures({ovBar(kDayStart - 60, -41, -40), ovBar(kDayStart + 60, -39, -37.5)});
+    t = tileFigures(stock, {ovBar(nyMidnight - 60, -41, -40), ovBar(nyMidnight + 60, -39, -37.5)});
     EXPECT_DOUBLE_EQ(t.reference, -40);
     EXPECT_NEAR(t.percent, 6.25, 1e-12);
+}
+
+// Bars across the 18:00 New York reopen and the UTC midnight, in winter and summer time: the tile's
+// reference is the close of the symbol's previous trading day, never of the previous UTC date.
+TEST(OverviewGrid, TheReferenceIsTheSymbolsPreviousTradingDay) {
+    struct NyBar {
+        QDate date;
+        QTime time; // New York wall clock
+        double close;
+    };
+    struct Case {
+        const char* name;
+        const char* symbol;
+        std::vector<NyBar> bars;
+        double reference;
+    };
+    const QDate fri(2027, 1, 1), mon(2027, 1, 4), summer(2026, 7, 6);
+    const Case cases[] = {
+        {"ES at 21:00 New York: Monday's close, not the 18:00 reopen's",
+         "ES",
+         {{mon, QTime(16, 59), 100}, {mon, QTime(18, 0), 101}, {mon, QTime(19, 0), 102}, {mon, QTime(21, 0), 103}},
+         100},
+        {"ES in summer time, past the UTC midnight",
+         "ES",
+         {{summer, QTime(17, 0), 100}, {summer, QTime(18, 30), 99}, {summer, QTime(20, 30), 98}},
+         100},
+        {"a stock's evening bar past the UTC midnight is still its day",
+         "AAPL",
+         {{fri, QTime(16, 0), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}},
+         180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QuorvaneBar> bars;
+        for (const NyBar& b : c.bars)
+            bars.push_back(ovBar(newYorkMs(b.date, b.time) / 1000, b.close, b.close));
+        EXPECT_DOUBLE_EQ(tileFigures(QString::fromLatin1(c.symbol), bars).reference, c.reference);
+    }
 }
 
 TEST(OverviewPanel, TilesOutlineAndClick) {
