@@ -6,6 +6,7 @@
 #include "DeskTestKit.h"
 #include "LocaleScope.h"
 #include "ReadingOrder.h"
+#include "TradingDayBars.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
@@ -62,41 +63,12 @@ TEST(OverviewGrid, ColumnsAndReferences) {
     EXPECT_NEAR(t.percent, 6.25, 1e-12);
 }
 
-// Bars across the 18:00 New York reopen and the UTC midnight, in winter and summer time: the tile's
+// Bars across the 18:00 New York reopen, the UTC midnight and a change of summer time: the tile's
 // reference is the close of the symbol's previous trading day, never of the previous UTC date.
 TEST(OverviewGrid, TheReferenceIsTheSymbolsPreviousTradingDay) {
-    struct NyBar {
-        QDate date;
-        QTime time; // New York wall clock
-        double close;
-    };
-    struct Case {
-        const char* name;
-        const char* symbol;
-        std::vector<NyBar> bars;
-        double reference;
-    };
-    const QDate fri(2027, 1, 1), mon(2027, 1, 4), summer(2026, 7, 6);
-    const Case cases[] = {
-        {"ES at 21:00 New York: Monday's close, not the 18:00 reopen's",
-         "ES",
-         {{mon, QTime(16, 59), 100}, {mon, QTime(18, 0), 101}, {mon, QTime(19, 0), 102}, {mon, QTime(21, 0), 103}},
-         100},
-        {"ES in summer time, past the UTC midnight",
-         "ES",
-         {{summer, QTime(17, 0), 100}, {summer, QTime(18, 30), 99}, {summer, QTime(20, 30), 98}},
-         100},
-        {"a stock's evening bar past the UTC midnight is still its day",
-         "AAPL",
-         {{fri, QTime(16, 0), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}},
-         180},
-    };
-    for (const Case& c : cases) {
+    for (const testkit::TradingDayCase& c : testkit::tradingDayCases()) {
         SCOPED_TRACE(c.name);
-        std::vector<QuorvaneBar> bars;
-        for (const NyBar& b : c.bars)
-            bars.push_back(ovBar(newYorkMs(b.date, b.time) / 1000, b.close, b.close));
-        EXPECT_DOUBLE_EQ(tileFigures(QString::fromLatin1(c.symbol), bars).reference, c.reference);
+        EXPECT_DOUBLE_EQ(tileFigures(QString::fromLatin1(c.symbol), testkit::nyCloseBars(c.bars)).reference, c.reference);
     }
 }
 

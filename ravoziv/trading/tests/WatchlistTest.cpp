@@ -43,6 +43,7 @@
 #include "KeptScreen.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
+#include "TradingDayBars.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
@@ -1174,25 +1175,12 @@ TEST_F(WatchlistWindowTest, TheChangeRunsFromTheSymbolsPreviousTradingDaysClose)
     QSettings().setValue("watchlist/active_list", "Default");
     QSettings().setValue("watchlist/list/Default", QStringList{"ES", "AAPL"});
     const QDate fri(2027, 1, 1), mon(2027, 1, 4);
-    struct NyBar {
-        QDate date;
-        int hour, minute;
-        double close;
-    };
     EngineHandle engine;
-    const auto ingest = [&](const char* symbol, std::initializer_list<NyBar> closes) {
-        std::vector<QuorvaneBar> bars;
-        for (const NyBar& c : closes) {
-            QuorvaneBar b{};
-            b.time = newYorkMs(c.date, QTime(c.hour, c.minute)) / 1000;
-            b.open = b.high = b.low = b.close = c.close;
-            b.volume = 1;
-            bars.push_back(b);
-        }
-        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(symbol)), bars);
+    const auto ingest = [&](const char* symbol, const std::vector<testkit::NyClose>& closes) {
+        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(symbol)), testkit::nyCloseBars(closes));
     };
-    ingest("ES", {{mon, 16, 59, 5000}, {mon, 18, 0, 5010}, {mon, 18, 59, 5020}, {mon, 21, 0, 5030}});
-    ingest("AAPL", {{fri, 16, 0, 180}, {mon, 15, 59, 200}, {mon, 19, 30, 210}});
+    ingest("ES", {{mon, QTime(16, 59), 5000}, {mon, QTime(18, 0), 5010}, {mon, QTime(18, 59), 5020}, {mon, QTime(21, 0), 5030}});
+    ingest("AAPL", {{fri, QTime(16, 0), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}});
     WatchlistWindow w(&engine);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -22,6 +22,7 @@
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "TradingDayBars.h"
 #include "core/MessageLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -350,49 +351,12 @@ TEST(DayChangeTest, MeasuresAgainstThePreviousDaysCloseFromEngineBars) {
 // Bars across the 18:00 New York reopen and the UTC midnight: the previous day is the symbol's
 // own trading day, never the UTC date.
 TEST(DayChangeTest, ThePreviousDayIsTheSymbolsTradingDay) {
-    struct NyBar {
-        QDate date;
-        QTime time; // New York wall clock
-        double close;
-    };
-    struct Case {
-        const char* name;
-        const char* symbol;
-        std::vector<NyBar> bars;
-        double pct;
-    };
-    const QDate fri(2027, 1, 1), mon(2027, 1, 4), summer(2026, 7, 6);
-    const QDate dstFri(2026, 3, 6), dstSun(2026, 3, 8); // summer time starts that Sunday
-    const Case cases[] = {
-        {"ES at 21:00 New York: against Monday's close, not the 18:00 reopen",
-         "ES",
-         {{mon, QTime(16, 59), 100}, {mon, QTime(18, 0), 101}, {mon, QTime(19, 0), 102}, {mon, QTime(21, 0), 103}},
-         3.0},
-        {"ES in summer time, past the UTC midnight",
-         "ES",
-         {{summer, QTime(17, 0), 100}, {summer, QTime(18, 30), 99}, {summer, QTime(20, 30), 98}},
-         -2.0},
-        {"ES on the Sunday summer time starts: against Friday's close",
-         "ES",
-         {{dstFri, QTime(16, 59), 100}, {dstSun, QTime(18, 0), 101}, {dstSun, QTime(20, 0), 102}},
-         2.0},
-        {"a stock's evening bar past the UTC midnight is still its day",
-         "AAPL",
-         {{fri, QTime(16, 0), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}},
-         (210.0 - 180.0) / 180.0 * 100.0},
-        {"a coin's day is the UTC date",
-         "BTC-USD",
-         {{mon, QTime(10, 0), 50}, {mon, QTime(18, 30), 100}, {mon, QTime(19, 30), 110}},
-         10.0},
-    };
-    for (const Case& c : cases) {
+    for (const testkit::TradingDayCase& c : testkit::tradingDayCases()) {
         SCOPED_TRACE(c.name);
-        std::vector<QuorvaneBar> bars;
-        for (const NyBar& b : c.bars)
-            bars.push_back(QuorvaneBar{newYorkMs(b.date, b.time) / 1000, b.close, b.close, b.close, b.close, 1, 0, 0});
+        const std::vector<QuorvaneBar> bars = testkit::nyCloseBars(c.bars);
         double pct = -999;
         ASSERT_TRUE(filter::dayChangeFromBars(QString::fromLatin1(c.symbol), bars, &pct));
-        EXPECT_NEAR(pct, c.pct, 1e-9);
+        EXPECT_NEAR(pct, (bars.back().close - c.reference) / c.reference * 100.0, 1e-9);
     }
 }
 
