@@ -57,7 +57,7 @@ inline const std::vector<TradingDayCase>& tradingDayCases() {
          100},
         {"a stock's evening bar past the UTC midnight is still its day",
          "AAPL",
-         {{fri, QTime(16, 0), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}},
+         {{fri, regularCloseTime(), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}},
          180},
         {"a coin's day is the UTC date",
          "BTC-USD",
