@@ -10,6 +10,7 @@
 #include "core/Theme.h"
 #include "desk/DeskBars.h"
 #include "market/Instruments.h"
+#include "market/NewYorkClock.h"
 #include "market/NormalizedSymbol.h"
 #include "market/PriceText.h"
 #include "render/canvas/SkCanvas.h"
@@ -101,9 +102,10 @@ std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) c
     q.last = bars.back().close;
     // The previous day's last close among the recent bars, else the oldest of them.
     q.reference = bars.front().close;
-    const std::int64_t lastDay = barTimeSeconds(bars.back().time) / 86400;
+    // The symbol's trading day, never the UTC date: ES's evening after the 18:00 reopen is tomorrow's.
+    const std::int64_t lastDay = symbolTradingDay(symbol, barTimeSeconds(bars.back().time));
     for (std::size_t i = bars.size(); i-- > 0;)
-        if (barTimeSeconds(bars[i].time) / 86400 < lastDay) {
+        if (symbolTradingDay(symbol, barTimeSeconds(bars[i].time)) < lastDay) {
             q.reference = bars[i].close;
             break;
         }

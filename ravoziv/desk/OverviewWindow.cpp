@@ -13,6 +13,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "desk/DeskBars.h"
+#include "market/NewYorkClock.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -25,7 +26,7 @@ namespace {
 
 } // namespace
 
-TileFigures tileFigures(const std::vector<QuorvaneBar>& bars) {
+TileFigures tileFigures(const QString& symbol, const std::vector<QuorvaneBar>& bars) {
     TileFigures t;
     if (bars.empty())
         return t;
@@ -33,9 +34,10 @@ TileFigures tileFigures(const std::vector<QuorvaneBar>& bars) {
     t.last = newest.close;
     t.volume = newest.volume;
     t.reference = newest.open;
-    const std::int64_t day = barTimeSeconds(newest.time) / 86400;
+    // The symbol's trading day, never the UTC date: ES's evening after the 18:00 reopen is tomorrow's.
+    const std::int64_t day = symbolTradingDay(symbol, barTimeSeconds(newest.time));
     for (std::size_t i = bars.size() - 1; i-- > 0;)
-        if (barTimeSeconds(bars[i].time) / 86400 < day) {
+        if (symbolTradingDay(symbol, barTimeSeconds(bars[i].time)) < day) {
             t.reference = bars[i].close;
             break;
         }
@@ -154,7 +156,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(kTextDimmed);
             p.drawText(textBox(y1 + 22, y1 + 37), leading, QStringLiteral("\u2014"));
         } else {
-            const TileFigures t = tileFigures(b);
+            const TileFigures t = tileFigures(symbol, b);
             const QColor dir = t.change >= 0 ? kLong : kShort;
             const QPointF c(side.mirrored ? x1 + 9 : x2 - 9, y1 + 11);
             const QPolygonF tri = t.change >= 0

@@ -27,8 +27,8 @@ struct TileFigures {
 };
 
 // From a symbol's recent bars (oldest first): the reference is the newest close of an earlier
-// day, else the newest bar's own open.
-TileFigures tileFigures(const std::vector<QuorvaneBar>& bars);
+// trading day of the symbol (symbolTradingDay), else the newest bar's own open.
+TileFigures tileFigures(const QString& symbol, const std::vector<QuorvaneBar>& bars);
 // Columns of the grid for n tiles at width w: 2 below 310 px, else min(n (2 below 3), w / 155).
 int overviewColumns(int tiles, int width);
 

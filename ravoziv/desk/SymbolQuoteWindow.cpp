@@ -14,6 +14,7 @@
 #include "desk/FreshnessBadge.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/FuturesSymbols.h"
+#include "market/NewYorkClock.h"
 #include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "render/canvas/SkCanvas.h"
@@ -30,24 +31,24 @@ namespace {
 // A trading day of minute bars, and a little more to reach the previous day's close.
 constexpr std::size_t kSessionBars = 1500;
 
-std::int64_t quoteDay(const QuorvaneBar& bar) {
-    const std::int64_t sec = barTimeSeconds(bar.time);
-    return sec >= 0 ? sec / 86400 : (sec - 86399) / 86400;
+// The symbol's trading day, never the UTC date (a stock's bars after 20:00 New York are today's).
+std::int64_t quoteDay(const QString& symbol, const QuorvaneBar& bar) {
+    return symbolTradingDay(symbol, barTimeSeconds(bar.time));
 }
 } // namespace
 
-SessionQuote sessionQuoteOf(const std::vector<QuorvaneBar>& recent) {
+SessionQuote sessionQuoteOf(const QString& symbol, const std::vector<QuorvaneBar>& recent) {
     SessionQuote q;
     if (recent.empty())
         return q;
     const QuorvaneBar& newest = recent.back();
-    const std::int64_t today = quoteDay(newest);
+    const std::int64_t today = quoteDay(symbol, newest);
     q.last = newest.close;
     q.high = newest.high;
     q.low = newest.low;
     q.reference = newest.open;
     for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
-        if (quoteDay(*it) < today) {
+        if (quoteDay(symbol, *it) < today) {
             if (it->close > 0)
                 q.reference = it->close;
             break;
@@ -112,7 +113,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     } else if (!recent.empty()) {
         freshness::Registry::instance().record(m_symbol, freshness::Source::Bar, barTimeMs(recent.back().time), 0);
     }
-    const SessionQuote session = sessionQuoteOf(recent.empty() ? std::vector<QuorvaneBar>{history.back()} : recent);
+    const SessionQuote session = sessionQuoteOf(m_symbol, recent.empty() ? std::vector<QuorvaneBar>{history.back()} : recent);
     const double last = session.last;
     const double reference = session.reference;
     const double change = last - reference;

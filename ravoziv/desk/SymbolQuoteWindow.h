@@ -22,7 +22,8 @@ class EngineHandle;
 // with (market/PriceText.h).
 int quotePriceDecimals(const QString& symbol);
 
-// The card's figures for the trading day of the newest bar, from recent bars oldest first: the
+// The card's figures for the symbol's trading day of the newest bar (symbolTradingDay: a future's
+// trade day from the 18:00 New York reopen, a stock's New York date), from recent bars oldest first: the
 // change runs from the previous day's last close (the watchlist's reference; the day's first open
 // when the bars hold no earlier day), and the range is the day's high and low.
 struct SessionQuote {
@@ -31,7 +32,7 @@ struct SessionQuote {
     double high = 0.0;
     double low = 0.0;
 };
-SessionQuote sessionQuoteOf(const std::vector<QuorvaneBar>& recent);
+SessionQuote sessionQuoteOf(const QString& symbol, const std::vector<QuorvaneBar>& recent);
 
 class SymbolQuoteWindow : public RasterCard {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "PaintCount.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -21,7 +22,8 @@ using namespace quorvane::desktest;
 
 namespace {
 
-constexpr std::int64_t kMarqueeMidnight = 1786492800; // 2026-08-12 00:00 UTC
+// 2026-08-12 00:00 New York (04:00 UTC): a stock's day turns at New York's midnight.
+constexpr std::int64_t kMarqueeMidnight = 1786492800 + 4 * 3600;
 
 void ingestCloses(EngineHandle& engine, const QString& symbol, const std::vector<std::pair<std::int64_t, double>>& bars) {
     std::vector<QuorvaneBar> out;
@@ -65,6 +67,17 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
     EXPECT_DOUBLE_EQ(b->reference, 50) << "all of one day: the first bar";
     EXPECT_FALSE(strip.quoteOf(QStringLiteral("NOBARS")));
     EXPECT_FALSE(IndexMarqueeWidget(nullptr).quoteOf(QStringLiteral("MQA")));
+
+    // ES at 21:00 New York in winter (02:00 UTC): its day began at the 18:00 reopen, so the reference
+    // is Monday's 16:59 close, neither the reopen's bar nor the last bar before the UTC midnight.
+    const QDate mon(2027, 1, 4);
+    const auto ny = [](const QDate& d, int h, int m) { return newYorkMs(d, QTime(h, m)) / 1000; };
+    ingestCloses(engine, QStringLiteral("ES"),
+                 {{ny(mon, 16, 59), 100}, {ny(mon, 18, 0), 101}, {ny(mon, 18, 59), 102}, {ny(mon, 21, 0), 103}});
+    const auto es = strip.quoteOf(QStringLiteral("ES"));
+    ASSERT_TRUE(es);
+    EXPECT_DOUBLE_EQ(es->reference, 100);
+    EXPECT_NEAR(es->percent, 3.0, 1e-9);
 
     // A live print overrides the bars' last for 15 s; "mqb" serves the cell "MQB".
     std::int64_t steadyMs = 5000000;

@@ -6,12 +6,15 @@
 #include "DeskTestKit.h"
 #include "LocaleScope.h"
 #include "ReadingOrder.h"
+#include "TradingDayBars.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "shell/SymbolBus.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -41,20 +44,32 @@ TEST(OverviewGrid, ColumnsAndReferences) {
     EXPECT_EQ(overviewColumns(1, 800), 2);
     EXPECT_EQ(overviewColumns(4, 540), 3);
 
+    // A stock's day is its New York date: the bars are placed about New York's midnight.
+    const QString stock = QStringLiteral("AAPL");
+    const std::int64_t nyMidnight = newYorkMs(QDate(2026, 8, 12), QTime(0, 0)) / 1000;
     // All on one day: the newest bar's own open.
-    TileFigures t = tileFigures({ovBar(kDayStart + 60, 10, 11), ovBar(kDayStart + 120, 11, 12)});
+    TileFigures t = tileFigures(stock, {ovBar(nyMidnight + 60, 10, 11), ovBar(nyMidnight + 120, 11, 12)});
     EXPECT_DOUBLE_EQ(t.reference, 11);
     EXPECT_DOUBLE_EQ(t.change, 1);
     // One bar of the day before: its close; times in ms read the same.
-    t = tileFigures({ovBar((kDayStart - 60) * 1000, 8, 9), ovBar((kDayStart + 60) * 1000, 10, 11),
-                     ovBar((kDayStart + 120) * 1000, 11, 12)});
+    t = tileFigures(stock, {ovBar((nyMidnight - 60) * 1000, 8, 9), ovBar((nyMidnight + 60) * 1000, 10, 11),
+                     ovBar((nyMidnight + 120) * 1000, 11, 12)});
     EXPECT_DOUBLE_EQ(t.reference, 9);
     EXPECT_NEAR(t.percent, 3.0 / 9.0 * 100, 1e-12);
-    EXPECT_DOUBLE_EQ(tileFigures({ovBar(kDayStart, 0, 5)}).percent, 0) << "a reference of 0";
+    EXPECT_DOUBLE_EQ(tileFigures(stock, {ovBar(nyMidnight, 0, 5)}).percent, 0) << "a reference of 0";
     // Crude below zero: a rise from the day before's -40 close to -37.50 is up 6.25%.
-    t = tileFigures({ovBar(kDayStart - 60, -41, -40), ovBar(kDayStart + 60, -39, -37.5)});
+    t = tileFigures(stock, {ovBar(nyMidnight - 60, -41, -40), ovBar(nyMidnight + 60, -39, -37.5)});
     EXPECT_DOUBLE_EQ(t.reference, -40);
     EXPECT_NEAR(t.percent, 6.25, 1e-12);
+}
+
+// Bars across the 18:00 New York reopen, the UTC midnight and a change of summer time: the tile's
+// reference is the close of the symbol's previous trading day, never of the previous UTC date.
+TEST(OverviewGrid, TheReferenceIsTheSymbolsPreviousTradingDay) {
+    for (const testkit::TradingDayCase& c : testkit::tradingDayCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(tileFigures(QString::fromLatin1(c.symbol), testkit::nyCloseBars(c.bars)).reference, c.reference);
+    }
 }
 
 TEST(OverviewPanel, TilesOutlineAndClick) {

@@ -5,9 +5,14 @@
 #include "DeskTestKit.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "trading/panels/Freshness.h"
 
 #include <QApplication>
+#include <QDate>
+
+#include <tuple>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -155,13 +160,27 @@ TEST_F(QuoteCard, ChangeAndRangeAreTheDaysNotTheHistorys) {
     add(kMidnight + 3600 + 6 * 60, 95, 96);
     ingestBars(QStringLiteral("DESKD"), bars);
 
-    const SessionQuote q = sessionQuoteOf(bars);
+    const SessionQuote q = sessionQuoteOf(QStringLiteral("DESKD"), bars);
     EXPECT_DOUBLE_EQ(q.reference, 100.0) << "yesterday's last close";
     EXPECT_DOUBLE_EQ(q.last, 96.0);
     EXPECT_DOUBLE_EQ(q.high, 101.25);
     EXPECT_DOUBLE_EQ(q.low, 94.75);
     const std::vector<QuorvaneBar> todayOnly(bars.end() - 7, bars.end());
-    EXPECT_DOUBLE_EQ(sessionQuoteOf(todayOnly).reference, 101.0) << "no earlier day: the day's first open";
+    EXPECT_DOUBLE_EQ(sessionQuoteOf(QStringLiteral("DESKD"), todayOnly).reference, 101.0) << "no earlier day: the day's first open";
+
+    // ES at 21:00 New York in winter (02:00 UTC): the day began at the 18:00 reopen, so the change
+    // runs from Monday's 16:59 close and the range holds the evening's bars before the UTC midnight.
+    std::vector<QuorvaneBar> es;
+    const QDate mon(2027, 1, 4);
+    for (const auto& [h, m, close] : {std::tuple{16, 59, 200.0}, {18, 0, 190.0}, {18, 59, 195.0}, {21, 0, 196.0}}) {
+        QuorvaneBar b{};
+        b.time = newYorkMs(mon, QTime(h, m)) / 1000;
+        b.open = b.high = b.low = b.close = close;
+        es.push_back(b);
+    }
+    const SessionQuote evening = sessionQuoteOf(QStringLiteral("ES"), es);
+    EXPECT_DOUBLE_EQ(evening.reference, 200.0) << "Monday's close";
+    EXPECT_DOUBLE_EQ(evening.low, 190.0) << "the 18:00 reopen's bar is today's";
 
     card->setSymbol(QStringLiteral("DESKD"));
     const QImage img = shot(*card);

@@ -3,6 +3,7 @@
 
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 
 namespace quorvane::filter {
 
@@ -10,22 +11,24 @@ namespace {
 
 constexpr int64_t kDcMsThreshold = 100000000000LL;
 
-int64_t dcDay(const QuorvaneBar& bar) {
+// The symbol's own trading day, never the UTC date: ES's evening session after the 18:00 reopen
+// is already the next day's, and a stock's bars after 20:00 New York are still today's.
+int64_t dcDay(const QString& symbol, const QuorvaneBar& bar) {
     // Bars built elsewhere may carry milliseconds; the engine's own carry seconds.
     const int64_t sec = bar.time > kDcMsThreshold ? bar.time / 1000 : bar.time;
-    return sec >= 0 ? sec / 86400 : (sec - 86399) / 86400;
+    return symbolTradingDay(symbol, sec);
 }
 
 } // namespace
 
-bool dayChangeFromBars(const std::vector<QuorvaneBar>& bars, double* pctOut) {
+bool dayChangeFromBars(const QString& symbol, const std::vector<QuorvaneBar>& bars, double* pctOut) {
     if (!pctOut || bars.empty())
         return false;
     const QuorvaneBar& newest = bars.back();
-    const int64_t today = dcDay(newest);
+    const int64_t today = dcDay(symbol, newest);
     double reference = bars.front().close;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-        if (dcDay(*it) < today) {
+        if (dcDay(symbol, *it) < today) {
             reference = it->close;
             break;
         }
@@ -44,7 +47,7 @@ bool dayChangePct(EngineHandle* engine, const QString& symbol, double* pctOut) {
     } catch (const EngineError&) {
         return false;
     }
-    return dayChangeFromBars(bars, pctOut);
+    return dayChangeFromBars(symbol, bars, pctOut);
 }
 
 } // namespace quorvane::filter

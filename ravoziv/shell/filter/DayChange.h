@@ -1,6 +1,7 @@
 // A symbol's change since the previous day's close, read from the engine's recent bars: the
-// reference is the last close of an earlier day, or the oldest bar's close when all the bars
-// are from one day.
+// reference is the last close of an earlier trading day of that symbol (a future's trade day from
+// the 18:00 New York reopen, a coin's UTC day, any other symbol's New York date), or the oldest
+// bar's close when all the bars are from one day.
 #pragma once
 
 #include <QString>
@@ -17,7 +18,7 @@ namespace filter {
 
 // Bars oldest first, as the engine returns them. False without bars or with a reference
 // close that is not above zero.
-bool dayChangeFromBars(const std::vector<QuorvaneBar>& bars, double* pctOut);
+bool dayChangeFromBars(const QString& symbol, const std::vector<QuorvaneBar>& bars, double* pctOut);
 
 // The five most recent bars of the symbol's series (keyed by the FNV-1a hash of its UTF-8
 // bytes, unchanged); an engine failure reads as false.

@@ -37,7 +37,9 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/CryptoSymbols.h"
+#include "market/FloorDiv.h"
 #include "market/Instruments.h"
+#include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "shell/KeptHeader.h"
 #include "trading/panels/ColoredPnlDelegate.h"
@@ -598,10 +600,13 @@ void WatchlistWindow::applyBars(const QString& symbol) {
     const QuorvaneBar& newest = bars.back();
     m_model->setBar(row, newest.open, newest.high, newest.low, newest.volume, newest.buy_volume - newest.sell_volume);
     const int64_t newestMs = watchBarMs(newest.time);
-    const QDate newestDate = QDateTime::fromMSecsSinceEpoch(newestMs, Qt::UTC).date();
+    // The symbol's trading day, never the UTC date: ES's evening after the 18:00 New York reopen is
+    // already tomorrow's, and a stock's bars after 20:00 New York are still today's.
+    const auto dayOf = [&symbol](int64_t ms) { return symbolTradingDay(symbol, floorDiv(ms, int64_t(1000))); };
+    const int64_t newestDay = dayOf(newestMs);
     double reference = newest.open;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
-        if (QDateTime::fromMSecsSinceEpoch(watchBarMs(it->time), Qt::UTC).date() < newestDate) {
+        if (dayOf(watchBarMs(it->time)) < newestDay) {
             if (isMarketPriceOf(it->close, symbol))
                 reference = it->close;
             break;

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,8 +43,11 @@
 #include "KeptScreen.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
+#include "TradingDayBars.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/OneLineLabel.h"
@@ -1159,6 +1163,31 @@ TEST_F(WatchlistWindowTest, CrudeBelowZeroFillsItsRowAndAShareBelowZeroDoesNot) 
     EXPECT_TRUE(w.applyTick(QStringLiteral("AAPL"), -1.00));
     EXPECT_EQ(w.tickCount(), 1) << "a share's figure below zero counted as a print";
     EXPECT_DOUBLE_EQ(w.model()->rowAt(1)->last, 150.0);
+}
+
+// The change column runs from the previous trading day's close of each symbol, read from the
+// engine's bars across the 18:00 New York reopen and the UTC midnight (Monday 4 January, winter
+// time): ES at 21:00 New York against Monday's 16:59 close, not the evening's first bars; a share's
+// evening bar past 20:00 New York still Monday's, against Friday's close.
+TEST_F(WatchlistWindowTest, TheChangeRunsFromTheSymbolsPreviousTradingDaysClose) {
+    fixedNowMsRef() = newYorkMs(QDate(2027, 1, 4), QTime(21, 1));
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "AAPL"});
+    const QDate fri(2027, 1, 1), mon(2027, 1, 4);
+    EngineHandle engine;
+    const auto ingest = [&](const char* symbol, const std::vector<testkit::NyClose>& closes) {
+        engine.ingestBars(EngineHandle::seedForKey(QString::fromLatin1(symbol)), testkit::nyCloseBars(closes));
+    };
+    ingest("ES", {{mon, QTime(16, 59), 5000}, {mon, QTime(18, 0), 5010}, {mon, QTime(18, 59), 5020}, {mon, QTime(21, 0), 5030}});
+    ingest("AAPL", {{fri, QTime(16, 0), 180}, {mon, QTime(15, 59), 200}, {mon, QTime(19, 30), 210}});
+    WatchlistWindow w(&engine);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(w.model()->rowAt(0), nullptr);
+    ASSERT_NE(w.model()->rowAt(1), nullptr);
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(0)->basis, 5000) << "ES: Monday's close";
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(1)->basis, 180) << "AAPL: Friday's close";
 }
 
 // At the narrowest the window goes the status line still keeps to one line, whatever its second's

@@ -142,9 +142,11 @@ TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
 }
 
 // Yesterday's range comes from the focus symbol's five newest bars, stamped in seconds or in
-// milliseconds: two hourly bars late on 29 September and three early on the 30th. Either way the
-// narrator watches the 29th's high 5120 and low 5070; a millisecond stamp read as seconds made
-// every bar a day of its own and handed it the range of the bar before the newest (5135/5095).
+// milliseconds: two hourly bars of 29 September's trade day (16:00 and 17:00 New York) and three of
+// the 30th's, which began at the 18:00 reopen (one before the UTC midnight, two after). Either way
+// the narrator watches the 29th's high 5120 and low 5070; a millisecond stamp read as seconds made
+// every bar a day of its own and handed it the range of the bar before the newest (5135/5095), and
+// a UTC date put the 18:00 reopen's bar in yesterday (a high of 5130).
 TEST_F(ShipWatchWiringTest, YesterdaysRangeFromBarsInEitherUnit) {
     AppCore core(&engine, &dispatcher);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
@@ -156,7 +158,7 @@ TEST_F(ShipWatchWiringTest, YesterdaysRangeFromBarsInEitherUnit) {
     const qint64 sep30 = 1790726400; // 2026-09-30 00:00 UTC
     const struct {
         double hourFrom, high, low;
-    } hourly[] = {{-4, 5120, 5090}, {-3, 5110, 5070}, {1, 5130, 5092}, {2, 5135, 5095}, {3, 5128, 5094}};
+    } hourly[] = {{-4, 5120, 5090}, {-3, 5110, 5070}, {-2, 5130, 5092}, {1, 5135, 5095}, {2, 5128, 5094}};
     const struct {
         const char* symbol;
         qint64 unit;

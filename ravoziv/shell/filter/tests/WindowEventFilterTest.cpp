@@ -22,11 +22,13 @@
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "TradingDayBars.h"
 #include "core/MessageLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/CommandRegistry.h"
@@ -309,7 +311,8 @@ struct DayCase {
 };
 
 TEST(DayChangeTest, MeasuresAgainstThePreviousDaysCloseFromEngineBars) {
-    const int64_t day = 86400 * 19900;
+    // A New York midnight: the bars before it are the previous day's for a stock.
+    const int64_t day = newYorkMs(QDate(2024, 6, 27), QTime(0, 0)) / 1000;
     const DayCase cases[] = {
         {"five bars of one day: against the oldest",
          {{day + 100, 100}, {day + 200, 101}, {day + 300, 102}, {day + 400, 103}, {day + 500, 110}},
@@ -343,6 +346,18 @@ TEST(DayChangeTest, MeasuresAgainstThePreviousDaysCloseFromEngineBars) {
     EXPECT_FALSE(filter::dayChangePct(&engine, QStringLiteral("DC1"), nullptr));
     EXPECT_FALSE(filter::dayChangePct(nullptr, QStringLiteral("DC1"), &pct));
     EXPECT_FALSE(filter::dayChangePct(&engine, QStringLiteral("dc1"), &pct)) << "the key is the symbol unchanged";
+}
+
+// Bars across the 18:00 New York reopen and the UTC midnight: the previous day is the symbol's
+// own trading day, never the UTC date.
+TEST(DayChangeTest, ThePreviousDayIsTheSymbolsTradingDay) {
+    for (const testkit::TradingDayCase& c : testkit::tradingDayCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QuorvaneBar> bars = testkit::nyCloseBars(c.bars);
+        double pct = -999;
+        ASSERT_TRUE(filter::dayChangeFromBars(QString::fromLatin1(c.symbol), bars, &pct));
+        EXPECT_NEAR(pct, (bars.back().close - c.reference) / c.reference * 100.0, 1e-9);
+    }
 }
 
 } // namespace
