@@ -38,10 +38,6 @@ namespace {
 // feed's key rides in the query as often as not, so the address is named by its scheme, host,
 // port and path alone, in each form Qt may have written it.
 QString errorTextWithoutSecrets(const QNetworkReply& reply) {
-    // Qt says "Unknown error" for a request it would have had to send again (see
-    // SharedNetworkAccess.h); the network layer's words for what happened, in its own language.
-    if (reply.error() == QNetworkReply::ContentReSendError)
-        return QStringLiteral("the connection closed before any answer came, and the request was not sent twice");
     QString text = reply.errorString();
     for (const QUrl& url : {reply.url(), reply.request().url()}) {
         if (url.isEmpty())

@@ -4,7 +4,6 @@
 #include "services/ReplyReader.h"
 
 #include <QCoreApplication>
-#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,72 +11,13 @@
 #include <QThread>
 #include <QThreadStorage>
 
-#include <algorithm>
-#include <iterator>
-
 namespace quorvane {
-
-namespace {
-
-// The body of a request as a stream that is read once. Qt sends a body again only after
-// rewinding it; this one rewinds only for a redirect that keeps the body (a 307 or 308 asks for
-// the request at the other address, and says this one was not acted on), so a request that Qt
-// would repeat on its own fails instead.
-class BodySentOnce final : public QIODevice {
-public:
-    explicit BodySentOnce(QIODevice* body) : m_body(body), m_start(body->pos()) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    bool reset() override {
-        const auto* reply = qobject_cast<const QNetworkReply*>(parent());
-        const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-        return (status == 307 || status == 308) && m_body && m_body->seek(m_start);
-    }
-    qint64 bytesAvailable() const override { return m_body ? m_body->bytesAvailable() : 0; }
-    bool atEnd() const override { return !m_body || m_body->atEnd(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (!m_body)
-            return -1;
-        const qint64 got = m_body->read(data, maxSize);
-        return got < 0 ? -1 : got;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QPointer<QIODevice> m_body;
-    qint64 m_start = 0;
-};
-
-// GET, HEAD, PUT, DELETE, OPTIONS and TRACE may be repeated without harm; anything else may not.
-bool repeatsWithHarm(QNetworkAccessManager::Operation op, const QNetworkRequest& request) {
-    if (op == QNetworkAccessManager::PostOperation)
-        return true;
-    if (op != QNetworkAccessManager::CustomOperation)
-        return false;
-    static const QByteArray harmless[] = {"GET", "HEAD", "PUT", "DELETE", "OPTIONS", "TRACE"};
-    const QByteArray verb = request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray().toUpper();
-    return std::find(std::begin(harmless), std::end(harmless), verb) == std::end(harmless);
-}
-
-} // namespace
 
 QNetworkReply* OutsideNetworkAccess::createRequest(Operation op, const QNetworkRequest& request,
                                                    QIODevice* outgoingData) {
     QNetworkRequest overHttp1(request);
     overHttp1.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (!outgoingData || outgoingData->isSequential() || !repeatsWithHarm(op, request))
-        return QNetworkAccessManager::createRequest(op, overHttp1, outgoingData);
-    // Read as it goes out rather than buffered (which could be rewound): its length is known.
-    if (!overHttp1.header(QNetworkRequest::ContentLengthHeader).isValid())
-        overHttp1.setHeader(QNetworkRequest::ContentLengthHeader, outgoingData->size() - outgoingData->pos());
-    overHttp1.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto* once = new BodySentOnce(outgoingData);
-    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, overHttp1, once);
-    once->setParent(reply);
-    return reply;
+    return QNetworkAccessManager::createRequest(op, overHttp1, outgoingData);
 }
 
 QNetworkAccessManager* sharedNetworkAccess() {

@@ -20,10 +20,6 @@ namespace quorvane {
 // not hold there, and a service that floods an answer while the window is busy (a modal dialog,
 // a long paint) had 1.7 GB read into the terminal in two seconds. Its requests therefore go out
 // as HTTP/1.1, where the network thread stops reading once the reply holds its bound.
-// A request that changes something at the peer (a POST, a PATCH: an order, an alert handed on,
-// an upload) leaves once: Qt otherwise sends it again, unasked, when the peer closes the
-// connection after reading it and before answering, and the peer acts on it twice. Such a
-// request ends with QNetworkReply::ContentReSendError instead.
 class OutsideNetworkAccess final : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;

@@ -8,7 +8,6 @@
 #include "HttpService.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
-#include "SilentHttpReceiver.h"
 #include "WsGateway.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -317,26 +316,6 @@ TEST_F(AlertWebhookTest, ABodyHeldOpenAfterA2xxHoldsNoLaterAlertBack) {
     EXPECT_EQ(hook.sentCount(), sent + 2) << hook.lastError().toStdString();
     EXPECT_TRUE(WsGateway::waitFor([&] { return held.closedByPeer == 2; }, testkit::kMustHappenMs))
         << "the terminal kept a held connection open";
-}
-
-// A post is never sent twice: a receiver that took the alert and hung up without answering may
-// already have acted on it (placed its order, paged the trader), so a second copy would be a
-// second action. The post fails once and the receiver saw it once.
-TEST_F(AlertWebhookTest, AReceiverThatHangsUpWithoutAnAnswerGetsTheAlertOnce) {
-    testkit::SilentHttpReceiver silent;
-    ASSERT_TRUE(silent.listen());
-    AlertWebhook::setPrefUrl(silent.url(QStringLiteral("/hook")));
-    hook.applyPreferences();
-    const uint64_t failed = hook.failedCount(), sent = hook.sentCount();
-    hook.postAlertFired(priceAlert("once", 5000), 5000);
-    ASSERT_TRUE(WsGateway::waitFor([&] { return silent.requests >= 1; }, testkit::kMustHappenMs));
-    ASSERT_TRUE(settle());
-    // A copy sent again goes out on a new connection at once, before the failure is counted.
-    EXPECT_EQ(silent.requests, 1) << "the receiver got the same alert again";
-    EXPECT_EQ(hook.failedCount(), failed + 1);
-    EXPECT_EQ(hook.sentCount(), sent);
-    EXPECT_EQ(hook.lastError().toStdString(), "Couldn't reach your receiver — the connection closed before any "
-                                              "answer came, and the request was not sent twice.");
 }
 
 TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndLeaveOneAtATimeInOrder) {

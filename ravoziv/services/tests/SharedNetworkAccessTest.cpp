@@ -6,7 +6,6 @@
 #include "services/SharedNetworkAccess.h"
 
 #include "HttpService.h"
-#include "SilentHttpReceiver.h"
 #include "services/ReplyReader.h"
 
 #include <QByteArray>
@@ -67,24 +66,17 @@ struct Heard {
     bool intoOneBuffer = false; // the network thread wrote the body into the reply's own buffer
 };
 
-// What `take` made of the reply's end, read through the reader; nothing when it never ended.
-template <typename Taken, typename Take>
-std::optional<Taken> awaitEnd(QNetworkReply* reply, QObject* context, Take take, ReplyBounds bounds = {}) {
-    std::optional<Taken> heard;
+std::optional<Heard> readThroughShared(QObject* context, const QNetworkRequest& request, ReplyBounds bounds = {}) {
+    std::optional<Heard> heard;
     replyreader::read(
-        reply, ReplyKind::PanelReply, context, [&heard, &take](const ReplyEnd& end) { heard = take(end); }, bounds);
+        sharedGet(context, request), ReplyKind::PanelReply, context,
+        [&heard](const ReplyEnd& end) {
+            heard = Heard{end, end.reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()};
+        },
+        bounds);
     if (!QTest::qWaitFor([&] { return heard.has_value(); }, 20000))
         return std::nullopt;
     return heard;
-}
-
-std::optional<Heard> readThroughShared(QObject* context, const QNetworkRequest& request, ReplyBounds bounds = {}) {
-    return awaitEnd<Heard>(
-        sharedGet(context, request), context,
-        [](const ReplyEnd& end) {
-            return Heard{end, end.reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()};
-        },
-        bounds);
 }
 
 } // namespace
@@ -152,68 +144,4 @@ TEST(SharedNetworkAccessTest, ABodyCutShortOrPastItsCapIsNoAnswer) {
         EXPECT_FALSE(heard->end.ok());
         EXPECT_TRUE(heard->end.body.isEmpty());
     }
-}
-
-namespace {
-
-std::optional<ReplyEnd> sendThroughOwn(QNetworkAccessManager& network, QObject* context, const QByteArray& verb,
-                                       const QUrl& url, const QByteArray& body) {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    return awaitEnd<ReplyEnd>(network.sendCustomRequest(request, verb, body), context,
-                              [](const ReplyEnd& end) { return end; });
-}
-
-} // namespace
-
-// An order placed or amended (a POST, a PATCH) that the broker read before its connection
-// dropped may already be working: Qt sent it again on a new connection, unasked, and the broker
-// took a second order. It now leaves once and fails; a request that may be repeated without
-// harm is still sent again, a body still arrives whole where the peer answers, and a redirect
-// that asks for the request at another address still takes it there.
-TEST(SharedNetworkAccessTest, ARequestThatChangesThePeerIsNeverSentTwice) {
-    QObject context;
-    OutsideNetworkAccess network;
-    const QByteArray order = patterned(300 * 1024);
-    struct Case {
-        QByteArray verb;
-        bool sentOnce;
-    };
-    const Case cases[] = {{"POST", true}, {"PATCH", true}, {"post", true}, {"PUT", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.verb.constData());
-        testkit::SilentHttpReceiver broker;
-        ASSERT_TRUE(broker.listen());
-        const std::optional<ReplyEnd> end =
-            sendThroughOwn(network, &context, c.verb, QUrl(broker.url(QStringLiteral("/orders"))), order);
-        ASSERT_TRUE(end.has_value());
-        EXPECT_FALSE(end->ok());
-        ASSERT_GE(broker.requests, 1);
-        EXPECT_EQ(broker.requests == 1, c.sentOnce) << broker.requests;
-        EXPECT_TRUE(broker.bodies.first() == order) << "the order arrived cut or changed";
-        if (c.sentOnce)
-            EXPECT_EQ(end->error, QNetworkReply::ContentReSendError) << end->errorText.toStdString();
-    }
-    HttpService service;
-    ASSERT_TRUE(service.start());
-    service.setReply(QStringLiteral("/orders"), HttpReply::json("{\"id\":1}", 201));
-    for (int i = 0; i < 2; ++i) {
-        const std::optional<ReplyEnd> end =
-            sendThroughOwn(network, &context, "POST", QUrl(service.baseUrl() + QStringLiteral("/orders")), order);
-        ASSERT_TRUE(end.has_value());
-        EXPECT_EQ(end->httpStatus, 201) << end->errorText.toStdString();
-    }
-    // A 307 says the order was not taken there and asks for it at the other address: it goes on
-    // once, whole.
-    HttpReply moved = HttpReply::withStatus(307);
-    moved.headers.append(std::pair<QByteArray, QByteArray>("Location", "/orders"));
-    service.setReply(QStringLiteral("/old-orders"), moved);
-    const std::optional<ReplyEnd> end =
-        sendThroughOwn(network, &context, "POST", QUrl(service.baseUrl() + QStringLiteral("/old-orders")), order);
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(end->httpStatus, 201) << end->errorText.toStdString();
-    ASSERT_EQ(service.requests().size(), 4);
-    EXPECT_EQ(service.requestsFor(QStringLiteral("/orders")).size(), 3);
-    for (const auto& request : service.requests())
-        EXPECT_TRUE(request.body == order);
 }
