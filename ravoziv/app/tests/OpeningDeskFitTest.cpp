@@ -327,6 +327,41 @@ TEST_P(OpeningDeskFitTest, RightColumnPanelsFromTheAddPanelMenuOpenAtTheRightEdg
     }
 }
 
+// The Market Clock opened from the View menu, as the trader opens it, once the desk has laid it out.
+ads::CDockWidget* openClockFromViewMenu(const OpeningDesk& desk, ads::CDockManager* manager) {
+    EXPECT_TRUE(CommandRegistry::instance().exec(QStringLiteral("view.panel.marketClock")));
+    ads::CDockWidget* clock = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock = manager->findDockWidget(QStringLiteral("market-clock-panel"));
+            const WorkspaceSession* session = WorkspaceSession::find(desk.host());
+            return clock && clock->isVisible() && (!session || session->proportionPassesArmed == 0);
+        },
+        testkit::kMustHappenMs));
+    QApplication::processEvents();
+    return clock;
+}
+
+// A panel the trader docked alone at the desk's left edge and closed comes back there when opened
+// again from the View menu, as a reopened panel does on every docking desk: it was moved back to
+// the right column, the trader's place for it lost.
+TEST(OpeningDeskReopen, APanelClosedAloneAtTheLeftEdgeComesBackThere) {
+    OpeningDesk desk(QStringLiteral("en"));
+    auto* manager = desk.window()->findChild<ads::CDockManager*>();
+    ASSERT_NE(manager, nullptr);
+    ads::CDockWidget* clock = openClockFromViewMenu(desk, manager);
+    ASSERT_NE(clock, nullptr);
+    manager->addDockWidget(ads::LeftDockWidgetArea, clock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->isVisible(); }, testkit::kMustHappenMs));
+    QApplication::processEvents();
+    const auto x = [&] { return clock->dockAreaWidget()->mapTo(manager, QPoint(0, 0)).x(); };
+    ASSERT_LE(x(), 1);
+    clock->closeDockWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->isClosed(); }, testkit::kMustHappenMs));
+    ASSERT_EQ(openClockFromViewMenu(desk, manager), clock);
+    EXPECT_LE(x(), 1) << "the clock closed at the left edge came back at x " << x();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, OpeningDeskFitTest,
                          ::testing::Values("en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"));
 

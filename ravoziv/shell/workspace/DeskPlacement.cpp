@@ -32,6 +32,9 @@ namespace {
 // Marks a dock whose column is already kept as wide as its panel when it is shown.
 const char* const kColumnRoomWired = "quorvane_columnRoomWired";
 
+// Marks a dock the trader closed once the desk was laid out.
+const char* const kClosedByTrader = "quorvane_closedByTrader";
+
 // The width below which a widget's layout cuts it, as a splitter or a scroll area reads it.
 int drLeastWidth(const QWidget* w) {
     if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
@@ -105,7 +108,10 @@ void keepOpenedPanelsWhole(ShellHost& window, ads::CDockWidget* dock) {
         return;
     dock->setProperty(kColumnRoomWired, true);
     // A closed panel shown again comes back in the column it left, at whatever width it has now.
-    QObject::connect(dock, &ads::CDockWidget::viewToggled, &window, [giveSoon](bool shown) {
+    QObject::connect(dock, &ads::CDockWidget::viewToggled, &window, [giveSoon, win = &window, dock](bool shown) {
+        // A panel closed on the laid-out desk was closed by the trader (the opening layout and
+        // the presets close theirs while the desk is being built): its place is kept for it.
+        dock->setProperty(kClosedByTrader, !shown && deskSettled(*win));
         if (shown)
             giveSoon();
     });
@@ -176,7 +182,7 @@ ads::CDockAreaWidget* drOpenedSideColumn(ads::CDockManager& manager, ads::DockWi
 
 bool takeOffHiddenArea(ShellHost& window, ads::CDockWidget* dock) {
     ads::CDockManager* manager = window.dockManager();
-    if (!manager || !dock || !dock->isClosed() || !deskSettled(window))
+    if (!manager || !dock || !dock->isClosed() || !deskSettled(window) || dock->property(kClosedByTrader).toBool())
         return false;
     const ads::CDockAreaWidget* area = dock->dockAreaWidget();
     if (area && area->openDockWidgetsCount() > 0)

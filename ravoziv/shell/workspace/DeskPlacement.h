@@ -28,8 +28,9 @@ void addDockOnDesk(ShellHost& window, ads::DockWidgetArea area, ads::CDockWidget
 // it stood in) is off the desk for the trader: it is taken out of that area and true is returned,
 // so the opener places it as it places a new one. Surfacing took such a dock onto the chart's area
 // as a tab: the Market Clock opened from the View menu over the chart, which widened to hold it,
-// rather than in the side column its row names. A dock closed in a column that still stands, or
-// one that is open, is left where it is (false).
+// rather than in the side column its row names. A dock closed in a column that still stands, one
+// the trader closed (its area hid because it was that area's only panel: it comes back where the
+// trader had it), or one that is open, is left where it is (false).
 bool takeOffHiddenArea(ShellHost& window, ads::CDockWidget* dock);
 
 // Whether the desk is shown and laid out: no restore, preset, layout or import is placing docks.
