@@ -35341,6 +35341,14 @@ covers listed companies — equities only</source>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>حُفظت هذه النسخة من نافذة أخرى منذ أن فتحتها. هل تكتب نسختك فوق ذلك الحفظ؟</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>طلبت %1 عددًا أقل من الطلبات؛ يُرسَل الطلب التالي بعد %2 ث</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>لا توجد لدى %1 شبكة اختبار. لم يُرسَل شيء؛ اختر الشبكة الحقيقية لربط هذا الحساب.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34613,6 +34613,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>Dieser Stand wurde seit dem Öffnen in einem anderen Fenster gespeichert. Diese Speicherung mit Ihrer überschreiben?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 hat um weniger Anfragen gebeten; die nächste geht in %2 s hinaus</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 hat kein Testnetz. Es wurde nichts gesendet; wählen Sie das Live-Netz, um dieses Konto zu verbinden.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

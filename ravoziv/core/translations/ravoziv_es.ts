@@ -34473,6 +34473,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>Esta instantánea se guardó desde otra ventana desde que la abrió. ¿Sobrescribir ese guardado con el suyo?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 pidió menos solicitudes; la siguiente sale en %2 s</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 no tiene red de pruebas. No se envió nada; elija la red real para conectar esta cuenta.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

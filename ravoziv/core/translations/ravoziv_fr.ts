@@ -34661,6 +34661,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>Cet instantané a été enregistré depuis une autre fenêtre depuis que vous l&apos;avez ouvert. Écraser cet enregistrement par le vôtre ?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 a demandé moins de requêtes ; la prochaine part dans %2 s</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 n&apos;a pas de réseau de test. Rien n&apos;a été envoyé ; choisissez le réseau réel pour connecter ce compte.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34625,6 +34625,14 @@ copre società quotate — solo azioni</translation>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>Questa istantanea è stata salvata da un&apos;altra finestra dopo che l&apos;hai aperta. Sovrascrivere quel salvataggio con il tuo?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 ha chiesto meno richieste; la prossima parte tra %2 s</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 non ha una rete di prova. Non è stato inviato nulla; scegli la rete reale per collegare questo conto.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

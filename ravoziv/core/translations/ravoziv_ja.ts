@@ -34634,6 +34634,14 @@ covers listed companies — equities only</source>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>このスナップショットは、開いた後に別のウィンドウで保存されました。その保存をあなたの内容で上書きしますか?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 からリクエストを減らすよう求められました。次のリクエストは %2 秒後に送信します</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 にはテストネットワークがありません。何も送信していません。この口座を接続するには本番ネットワークを選んでください。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34486,6 +34486,14 @@ covers listed companies — equities only</source>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>이 스냅샷은 연 뒤 다른 창에서 저장되었습니다. 그 저장을 내 내용으로 덮어쓸까요?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1에서 요청을 줄여 달라고 했습니다. 다음 요청은 %2초 후에 나갑니다</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1에는 테스트 네트워크가 없습니다. 아무것도 보내지 않았습니다. 이 계좌를 연결하려면 실거래 네트워크를 선택하세요.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34661,6 +34661,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>Este snapshot foi salvo em outra janela desde que você o abriu. Substituir esse salvamento pelo seu?</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 pediu menos solicitações; a próxima sai em %2 s</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 não tem rede de teste. Nada foi enviado; escolha a rede real para conectar esta conta.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34490,6 +34490,14 @@ covers listed companies — equities only</source>
         <source>This snapshot was saved from another window since you opened it. Overwrite that save with yours?</source>
         <translation>自您打开此快照后，它已在另一个窗口中保存。要用您的内容覆盖那次保存吗？</translation>
     </message>
+    <message>
+        <source>%1 asked for fewer requests; the next one goes in %2 s</source>
+        <translation>%1 要求减少请求；下一个请求在 %2 秒后发出</translation>
+    </message>
+    <message>
+        <source>%1 has no test network. Nothing was sent; choose the live network to connect this account.</source>
+        <translation>%1 没有测试网络。未发送任何内容；请选择实盘网络来连接此账户。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -2,6 +2,7 @@
 #include "data/crypto/CryptoTradeSession.h"
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "data/crypto/CryptoAccountReplies.h"
 #include "data/crypto/CryptoRestCall.h"
 #include "services/ReplyReader.h"
@@ -85,18 +86,17 @@ QString CryptoTradeSession::masked(QString text) const {
     return maskedSecrets(std::move(text), {m_apiKey, m_passphrase.text()}, {m_secret.bytes()});
 }
 
-void CryptoTradeSession::reportError(const QString& text) {
+void CryptoTradeSession::reportError(const QString& text, const QString& shown) {
     const QString safe = masked(text);
     logFormatted(LogLevel::Warn, "CryptoTradeSession: {}", safe.toStdString());
-    emit errorOccurred(safe);
+    emit errorOccurred(shown.isEmpty() ? safe : masked(shown));
 }
 
 QString CryptoTradeSession::connectRefusal(CryptoVenue venue, bool testnet) {
     const CryptoVenueInfo info = CryptoSigner::info(venue);
     // Asked for a test account, the venue would be reached live with real keys.
     if (testnet && CryptoSigner::isVenue(venue) && !info.hasTestnet)
-        return QStringLiteral("%1 has no test network. Nothing was sent; choose the live network to connect this "
-                              "account.")
+        return tr_("%1 has no test network. Nothing was sent; choose the live network to connect this account.")
             .arg(info.displayName);
     return {};
 }
@@ -135,10 +135,13 @@ void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, 
     m_keyRefused = false;
     network();
     emit statusChanged(QStringLiteral("Connecting…"));
-    if (const qint64 now = steadyNowMs(); m_pausedUntilMs > now)
-        reportError(QStringLiteral("%1 asked for fewer requests; the next one goes in %2 s")
-                        .arg(info.displayName)
-                        .arg((m_pausedUntilMs - now + 999) / 1000));
+    if (const qint64 now = steadyNowMs(); m_pausedUntilMs > now) {
+        // The log keeps the English; the status line reads in the desk's language.
+        const qint64 seconds = (m_pausedUntilMs - now + 999) / 1000;
+        reportError(
+            QStringLiteral("%1 asked for fewer requests; the next one goes in %2 s").arg(info.displayName).arg(seconds),
+            tr_("%1 asked for fewer requests; the next one goes in %2 s").arg(info.displayName).arg(seconds));
+    }
     if (venue == CryptoVenue::Bybit)
         readVenueClock([this] { pollOnce(); });
     else

@@ -93,7 +93,9 @@ private:
     // sameConnect: the reply answers a request of the connect now in force.
     QString onTrouble(int httpStatus, const QByteArray& retryAfter, const QJsonObject& reply, bool sameConnect);
     void onBalanceDone(const QJsonObject& reply, bool ok);
-    void reportError(const QString& text);
+    // The text is logged as given; the trader sees `shown` when there is one (the same text in
+    // the desk's language).
+    void reportError(const QString& text, const QString& shown = {});
     QString masked(QString text) const;
     QNetworkAccessManager* network();
     qint64 nowMs() const;

@@ -1,5 +1,6 @@
 #include "trading/sessions/AlpacaSession.h"
 
+#include "core/Translation.h"
 #include "services/SharedNetworkAccess.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
@@ -82,7 +83,8 @@ void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secre
     emit statusChanged(QStringLiteral("Connecting\u2026"));
     // The same account still under its wait: the row says why nothing is asked yet.
     if (!pause_.hasExpired())
-        emit errorOccurred(QStringLiteral("Alpaca asked for fewer requests; the next one goes in %1 s")
+        emit errorOccurred(tr_("%1 asked for fewer requests; the next one goes in %2 s")
+                               .arg(QStringLiteral("Alpaca"))
                                .arg((pause_.remainingTime() + 999) / 1000));
     fetchAccount();
     fetchPositions();

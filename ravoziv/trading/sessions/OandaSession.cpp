@@ -1,5 +1,6 @@
 #include "trading/sessions/OandaSession.h"
 
+#include "core/Translation.h"
 #include "services/SharedNetworkAccess.h"
 #include "trading/sessions/BrokerHosts.h"
 #include "services/ReplyReader.h"
@@ -109,7 +110,8 @@ void OandaSession::connectAccount(const QString& token, const QString& accountId
     if (!accountId_.isEmpty()) {
         // The same account still under its wait: the row says why nothing is asked yet.
         if (!pause_.hasExpired())
-            emit errorOccurred(QStringLiteral("OANDA asked for fewer requests; the next one goes in %1 s")
+            emit errorOccurred(tr_("%1 asked for fewer requests; the next one goes in %2 s")
+                                   .arg(QStringLiteral("OANDA"))
                                    .arg((pause_.remainingTime() + 999) / 1000));
         fetchAccount();
         fetchPositions();

@@ -184,6 +184,28 @@ TEST(BrokerSessions, ACryptoAccountRequestTheVenueCannotServeLeavesTheRunningOne
     EXPECT_FALSE(account->usesTestnet());
 }
 
+// The refusal reaches the status line in the desk's language, the venue's name as it is.
+TEST(BrokerSessions, ACryptoAccountRefusalReadsInTheDesksLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {
+        {"de", "Fehler Krypto-Konto — Kraken hat kein Testnetz. Es wurde nichts gesendet"},
+        {"ja", "Kraken にはテストネットワークがありません。"},
+        {"ar", "لا توجد لدى Kraken شبكة اختبار."},
+    };
+    for (const auto& c : cases) {
+        BsWorld w;
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        w.keys.entries["kraken-testnet-api-secret"] = "c2VjcmV0";
+        EXPECT_FALSE(w.sessions->requestCryptoTrade("kraken", "key", true, {}));
+        ASSERT_FALSE(w.messages.isEmpty()) << c.locale;
+        EXPECT_TRUE(w.messages.last().contains(QString::fromUtf8(c.shown)))
+            << c.locale << ": " << w.messages.last().toStdString();
+    }
+}
+
 TEST(BrokerSessions, RequestsNeedTheirKeychainEntries) {
     BsWorld w;
     EXPECT_FALSE(w.sessions->requestOanda("7", true, {}));
