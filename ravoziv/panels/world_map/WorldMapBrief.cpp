@@ -9,6 +9,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "panels/world_map/WorldMapParsers.h"
+#include "render/dense.h"
 
 namespace quorvane::worldmap {
 
@@ -175,6 +176,23 @@ std::vector<HudItem> hudItems(const WorldMapData& d) {
             : d.kpIndex >= 4 ? kAccent.rgba()
                              : 0xFFB0C0FF);
     return out;
+}
+
+std::vector<BriefRow> countryMacroRows(const Macro& m, uint32_t ink) {
+    const QString none = QStringLiteral("\u2014");
+    // A GDP or a head count of 0 is no country's figure; a rate of 0.0 % is a measured one.
+    const auto money = [&none](double v) { return v > 0 ? dense::fmtCompactDollars(v) : none; };
+    const auto pct = [&none](double v) {
+        return std::isfinite(v) ? numtext::number(v, 'f', 1) + QLatin1Char('%') : none;
+    };
+    return {
+        {QT_TR_NOOP("GDP"), money(m.gdpUsd), ink},
+        {QT_TR_NOOP("GDP / capita"), money(m.gdpPerCap), ink},
+        {QT_TR_NOOP("Population"), m.population > 0 ? dense::fmtCompactCount(m.population) : none, ink},
+        {QT_TR_NOOP("CPI YoY"), pct(m.cpiYoy), ink},
+        {QT_TR_NOOP("Unemployment"), pct(m.unempPct), ink},
+        {QT_TR_NOOP("Debt / GDP"), pct(m.debtGdp), ink},
+    };
 }
 
 } // namespace quorvane::worldmap

@@ -39,6 +39,10 @@ struct HudItem {
     uint32_t color = 0;
 };
 
+// A country's macro rows in the drawer: GDP, GDP / capita, population, CPI YoY, unemployment,
+// debt / GDP. A figure the reply lacks reads a dash; a measured 0.0 % reads as such.
+std::vector<BriefRow> countryMacroRows(const Macro& m, uint32_t ink);
+
 // Whether the strip shows at all: the rates, the CO2 or the Kp figures have arrived.
 bool hudShown(const WorldMapData& d);
 // The items of the strip in order, each only when its figure is present.

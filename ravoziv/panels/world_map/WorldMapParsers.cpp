@@ -575,17 +575,17 @@ ParseResult worldBank(WorldMapData& d, const QByteArray& bytes) {
         if (code.isEmpty())
             continue;
         const QJsonObject ind = o.value(QLatin1String("indicators")).toObject();
-        const auto indicator = [&ind](const char* key) {
-            return num(ind.value(QLatin1String(key)).toObject(), "value");
+        const auto indicator = [&ind](const char* key, double none = 0.0) {
+            return num(ind.value(QLatin1String(key)).toObject(), "value", none);
         };
         Macro m;
         m.valid = true;
         m.gdpUsd = indicator("gdp_usd");
         m.gdpPerCap = indicator("gdp_per_cap");
         m.population = indicator("population");
-        m.cpiYoy = indicator("cpi_yoy");
-        m.unempPct = indicator("unemp_pct");
-        m.debtGdp = indicator("debt_gdp");
+        m.cpiYoy = indicator("cpi_yoy", kNaN);
+        m.unempPct = indicator("unemp_pct", kNaN);
+        m.debtGdp = indicator("debt_gdp", kNaN);
         d.macroByCountry.insert(code, m);
     }
     return drawn();

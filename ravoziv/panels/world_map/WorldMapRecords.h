@@ -108,7 +108,10 @@ struct CotBadge {
 
 struct Macro {
     bool valid = false;
-    double gdpUsd = 0, gdpPerCap = 0, population = 0, cpiYoy = 0, unempPct = 0, debtGdp = 0;
+    double gdpUsd = 0, gdpPerCap = 0, population = 0;
+    // A rate can be a measured 0.0 %; NaN where the reply gave none.
+    double cpiYoy = std::numeric_limits<double>::quiet_NaN(), unempPct = std::numeric_limits<double>::quiet_NaN(),
+           debtGdp = std::numeric_limits<double>::quiet_NaN();
 };
 
 // One generic data layer of the registry.

@@ -303,18 +303,8 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     section(QT_TR_NOOP("MACRO"));
     const auto macro = m_data.macroByCountry.constFind(iso);
     if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
-        const auto money = [](double v) { return v > 0 ? dense::fmtCompactDollars(v) : QStringLiteral("\u2014"); };
-        const auto pct = [](double v) {
-            return v != 0 ? numtext::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
-        };
-        const uint32_t ink = rgba(kTextPrimary);
-        row(tr_("GDP"), money(macro->gdpUsd), ink);
-        row(tr_("GDP / capita"), money(macro->gdpPerCap), ink);
-        row(tr_("Population"),
-            macro->population > 0 ? dense::fmtCompactCount(macro->population) : QStringLiteral("\u2014"), ink);
-        row(tr_("CPI YoY"), pct(macro->cpiYoy), ink);
-        row(tr_("Unemployment"), pct(macro->unempPct), ink);
-        row(tr_("Debt / GDP"), pct(macro->debtGdp), ink);
+        for (const BriefRow& r : countryMacroRows(*macro, rgba(kTextPrimary)))
+            row(tr_(r.label), r.value, r.color);
     } else {
         row(tr_("Macro"), tr_("no data"), 0xFF8A9098);
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "panels/world_map/WorldMapBrief.h"
 #include "panels/world_map/WorldMapParsers.h"
 
 using namespace quorvane::worldmap;
@@ -366,6 +367,18 @@ TEST(WorldMapParsers, MacroAndClimateFeeds) {
     EXPECT_TRUE(d.macroByCountry.value("DE").valid);
     EXPECT_EQ(d.macroByCountry.value("DE").gdpUsd, 0) << "a bare number is not an indicator object";
     EXPECT_EQ(d.macroByCountry.value("DE").population, 8.4e7);
+}
+
+// A rate the reply lacks reads a dash in the country's drawer; a measured 0.0 % reads 0.0 %.
+TEST(WorldMapParsers, ADrawerRateOfZeroIsAFigureAndAMissingOneIsNone) {
+    WorldMapData d;
+    feeds::worldBank(d, R"({"rows":[{"iso2":"ch","indicators":{"cpi_yoy":{"value":0.0},"unemp_pct":{"value":3.24},)"
+                        R"("debt_gdp":{}}}]})");
+    QStringList shown;
+    for (const BriefRow& r : countryMacroRows(d.macroByCountry.value("CH"), 0))
+        shown << QStringLiteral("%1=%2").arg(QLatin1String(r.label), r.value);
+    EXPECT_EQ(shown, (QStringList{"GDP=\u2014", "GDP / capita=\u2014", "Population=\u2014", "CPI YoY=0.0%",
+                                  "Unemployment=3.2%", "Debt / GDP=\u2014"}));
 }
 
 TEST(WorldMapParsers, GenericLayers) {
