@@ -181,9 +181,25 @@ int runReportCardShot(const SelfTestRun& run) {
     for (int i = 0; i < 4 && i < es.size(); ++i)
         store.setPlaybookLink(es.at(i), edge.snapshot, edge.node, QStringLiteral("Breakout-A"), 4);
 
-    // 1-7: the month card, no dollars: the month of the fixture's last LIVE trade, since in a
-    // month's first days the current one holds none of the fixture's weekdays yet.
-    const QDate inMonth = rcWeekdays().at(11);
+    // 1-7: the month card, no dollars: the month holding most of the fixture's ten ES trades
+    // (spread over at most two months, so at least five, the card's least for its figures). The
+    // month of a fixed weekday of the fixture held a single trade in a month's first days, and
+    // the card dashed the figures the report counts on.
+    const QDate inMonth = [] {
+        const QList<QDate> days = rcWeekdays();
+        QDate most = days.at(0);
+        int mostTrades = 0;
+        for (int i = 0; i < 10; ++i) {
+            int trades = 0;
+            for (int j = 0; j < 10; ++j)
+                trades += days.at(j).year() == days.at(i).year() && days.at(j).month() == days.at(i).month();
+            if (trades > mostTrades) {
+                most = days.at(i);
+                mostTrades = trades;
+            }
+        }
+        return most;
+    }();
     ReportCardRequest month;
     month.filter = accountFilter("LIVE");
     month.filter.from = QDateTime(QDate(inMonth.year(), inMonth.month(), 1), QTime(0, 0));
