@@ -96,9 +96,15 @@ int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) 
         Source& source = sources_[dom];
         if (source.ladderSymbol != dom->symbol())
             source = Source{dom->symbol(), {}, {}};
-        if (source.book.isEmpty() || symbol.compare(dom->symbol(), Qt::CaseInsensitive) == 0) {
+        // With the shown book's feed down, a book from a feed that stayed up is the one there
+        // is; one that dropped with it comes from the same stream, which sends the shown one too.
+        const bool takesOver = source.bookDown && !source.droppedWith.contains(symbol);
+        if (source.book.isEmpty() || source.book == symbol || takesOver ||
+            symbol.compare(dom->symbol(), Qt::CaseInsensitive) == 0) {
             source.book = symbol;
-        } else if (source.book != symbol) {
+            source.bookDown = false;
+            source.droppedWith.clear();
+        } else {
             if (!source.leftOut.contains(symbol)) {
                 source.leftOut.insert(symbol);
                 logFormatted(LogLevel::Info, "Broker depth: the {} ladder shows {}'s book; {}'s is left out",
@@ -123,12 +129,16 @@ int DomBrokerDepthSink::feedDown(const QString& symbol) {
     for (LadderWidget* dom : ladders()) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
-        // The feed of the book shown is gone: the next book of the instrument, from whichever
-        // feed, is the one shown. What was said stays said: a stream that drops now and then
-        // would repeat it at every return.
+        // The feed of the book shown is gone: the book stays the ladder's, so a stream that
+        // returns with its other contract first does not move the ladder 50 points away. What
+        // was said stays said: a stream that drops now and then would repeat it at every return.
         const auto it = sources_.find(dom);
-        if (it != sources_.end() && it->book == symbol)
-            it->book.clear();
+        if (it != sources_.end() && it->ladderSymbol == dom->symbol()) {
+            if (it->book == symbol)
+                it->bookDown = true;
+            else
+                it->droppedWith.insert(symbol);
+        }
         // A gateway-fed or bookless ladder is left as it is, and not counted.
         dom->markBookFeedDown();
         marked += dom->bookFeedDown() ? 1 : 0;

@@ -53,6 +53,8 @@ private:
         QString ladderSymbol;
         QString book;
         QSet<QString> leftOut; // said once each
+        bool bookDown = false;     // the shown book's feed dropped; it is kept until it is back
+        QSet<QString> droppedWith; // the ladder's other books that dropped with it: the same stream
     };
     QList<QPointer<LadderWidget>> ladders_;
     QHash<const LadderWidget*, Source> sources_;

@@ -134,3 +134,29 @@ TEST_F(DomBrokerDepthTest, TwoBooksOfOneInstrumentDoNotTakeTurns) {
     EXPECT_EQ(es->bestBid(), 5003.0);
     fixedNowMsRef() = 0;
 }
+
+// The broker's stream of both contracts drops and comes back (both books marked down, then both
+// sent again): the ES ladder goes on showing the contract it showed, whichever book the
+// stream sends first after the return. It moved to the other contract, 50 points away.
+TEST_F(DomBrokerDepthTest, AStreamThatReturnsKeepsTheLadderOnItsContract) {
+    fixedNowMsRef() = kBdT0;
+    testkit::HeldDomSteadyClock steady;
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* es = makeLadder(nullptr, &window);
+    es->setSymbol("ES");
+    wireDomTrading(window, es);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESZ6", bdBook(5000.0)), 1);
+    EXPECT_EQ(deliverBrokerDepth(window, "ESH7", bdBook(5050.0)), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The stream drops: every book it fed is marked down.
+        markBrokerDepthDown(window, "ESZ6");
+        markBrokerDepthDown(window, "ESH7");
+        // Back, the March book happens to come first.
+        deliverBrokerDepth(window, "ESH7", bdBook(5050.0));
+        deliverBrokerDepth(window, "ESZ6", bdBook(5000.0));
+        EXPECT_EQ(es->bestBid(), 5000.0) << "the ladder moved to the other contract's book";
+    }
+    fixedNowMsRef() = 0;
+}
