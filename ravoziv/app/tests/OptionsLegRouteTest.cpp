@@ -16,6 +16,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "trading/TradingDesk.h"
+#include "trading/sessions/BrokerSessions.h"
 #include "trading/paper/OptionsPaperBook.h"
 #include "trading/paper/PaperTradingEngine.h"
 
