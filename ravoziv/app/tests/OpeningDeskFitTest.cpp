@@ -286,8 +286,11 @@ TEST_P(OpeningDeskFitTest, RightColumnPanelsFromTheAddPanelMenuOpenAtTheRightEdg
     OpeningDesk desk(QString::fromLatin1(GetParam()));
     auto* manager = desk.window()->findChild<ads::CDockManager*>();
     ASSERT_NE(manager, nullptr);
-    for (const auto& [entry, name] : {std::pair{"&Market Clock", "market-clock-panel"},
-                                      std::pair{"Au&to S/R (pivot-cluster detector)", "sr-detector-panel"}}) {
+    for (const auto& panel : {std::pair{"&Market Clock", "market-clock-panel"},
+                              std::pair{"Au&to S/R (pivot-cluster detector)", "sr-detector-panel"}}) {
+        // Named apart, not bound: a lambda below takes the name, which clang 14 refuses for a binding.
+        const char* const entry = panel.first;
+        const char* const name = panel.second;
         SCOPED_TRACE(entry);
         QAction* action = addPanelEntry(desk.window(), entry);
         ASSERT_NE(action, nullptr);
