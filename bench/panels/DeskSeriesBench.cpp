@@ -146,7 +146,7 @@ void BM_OverviewReadsOfAPaint(benchmark::State& state) {
     EngineHandle& engine = deskBenchEngine(deskBenchSymbols());
     for (auto _ : state)
         for (const QString& s : deskBenchSymbols())
-            benchmark::DoNotOptimize(tileFigures(readRecentBars(engine, 16, deskBarKey(s))).last);
+            benchmark::DoNotOptimize(tileFigures(s, readRecentBars(engine, 16, deskBarKey(s))).last);
 }
 BENCHMARK(BM_OverviewReadsOfAPaint);
 
