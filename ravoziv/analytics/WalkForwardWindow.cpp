@@ -386,13 +386,14 @@ void WalkForwardWindow::recompute() {
     std::vector<std::int64_t> days;
     closes.reserve(bars.size());
     days.reserve(bars.size());
+    const SymbolTradingDays dayOf(m_symbol);
     for (const QuorvaneBar& b : bars) {
         closes.push_back(b.close);
         // The equity's returns are daily whatever the bars' spacing, a day being the symbol's
         // trading day: the UTC date would cut a future's session at 00:00 UTC and make its
         // Sunday evening a sixth day of the week, and the futures' 18:00 turn would move a
         // stock's evening bars (and a Friday's, to a Saturday) onto the next day.
-        days.push_back(symbolTradingDay(m_symbol, barstats::barSeconds(b.time)));
+        days.push_back(dayOf(barstats::barSeconds(b.time)));
     }
     const barstats::WalkForward run = barstats::walkForward(closes, windows, days);
     WalkForwardStatsPanel::Agg agg;

@@ -103,9 +103,10 @@ std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) c
     // The previous day's last close among the recent bars, else the oldest of them.
     q.reference = bars.front().close;
     // The symbol's trading day, never the UTC date: ES's evening after the 18:00 reopen is tomorrow's.
-    const std::int64_t lastDay = symbolTradingDay(symbol, barTimeSeconds(bars.back().time));
+    const SymbolTradingDays dayOf(symbol);
+    const std::int64_t lastDay = dayOf(barTimeSeconds(bars.back().time));
     for (std::size_t i = bars.size(); i-- > 0;)
-        if (symbolTradingDay(symbol, barTimeSeconds(bars[i].time)) < lastDay) {
+        if (dayOf(barTimeSeconds(bars[i].time)) < lastDay) {
             q.reference = bars[i].close;
             break;
         }

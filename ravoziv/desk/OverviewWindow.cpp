@@ -35,9 +35,10 @@ TileFigures tileFigures(const QString& symbol, const std::vector<QuorvaneBar>& b
     t.volume = newest.volume;
     t.reference = newest.open;
     // The symbol's trading day, never the UTC date: ES's evening after the 18:00 reopen is tomorrow's.
-    const std::int64_t day = symbolTradingDay(symbol, barTimeSeconds(newest.time));
+    const SymbolTradingDays dayOf(symbol);
+    const std::int64_t day = dayOf(barTimeSeconds(newest.time));
     for (std::size_t i = bars.size() - 1; i-- > 0;)
-        if (symbolTradingDay(symbol, barTimeSeconds(bars[i].time)) < day) {
+        if (dayOf(barTimeSeconds(bars[i].time)) < day) {
             t.reference = bars[i].close;
             break;
         }

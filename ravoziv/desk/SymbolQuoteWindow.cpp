@@ -30,11 +30,6 @@ int quotePriceDecimals(const QString& symbol) { return decimalsForTick(tickSizeF
 namespace {
 // A trading day of minute bars, and a little more to reach the previous day's close.
 constexpr std::size_t kSessionBars = 1500;
-
-// The symbol's trading day, never the UTC date (a stock's bars after 20:00 New York are today's).
-std::int64_t quoteDay(const QString& symbol, const QuorvaneBar& bar) {
-    return symbolTradingDay(symbol, barTimeSeconds(bar.time));
-}
 } // namespace
 
 SessionQuote sessionQuoteOf(const QString& symbol, const std::vector<QuorvaneBar>& recent) {
@@ -42,13 +37,16 @@ SessionQuote sessionQuoteOf(const QString& symbol, const std::vector<QuorvaneBar
     if (recent.empty())
         return q;
     const QuorvaneBar& newest = recent.back();
-    const std::int64_t today = quoteDay(symbol, newest);
+    // The symbol's trading day, never the UTC date (a stock's bars after 20:00 New York are today's).
+    const SymbolTradingDays dayOf(symbol);
+    const auto quoteDay = [&dayOf](const QuorvaneBar& bar) { return dayOf(barTimeSeconds(bar.time)); };
+    const std::int64_t today = quoteDay(newest);
     q.last = newest.close;
     q.high = newest.high;
     q.low = newest.low;
     q.reference = newest.open;
     for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
-        if (quoteDay(symbol, *it) < today) {
+        if (quoteDay(*it) < today) {
             if (it->close > 0)
                 q.reference = it->close;
             break;

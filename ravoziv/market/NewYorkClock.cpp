@@ -66,12 +66,21 @@ int64_t futuresTradeDayStartMs(int64_t utcMs) {
     return newYorkInstant(year_month_day(day), kFuturesReopenMinute) * 1000;
 }
 
-int64_t symbolTradingDay(const QString& symbol, int64_t utcSec) {
-    if (isFuturesSymbol(symbol))
+SymbolTradingDays::SymbolTradingDays(const QString& symbol)
+    : m_kind(isFuturesSymbol(symbol) ? Kind::Future : isCoinSymbol(symbol) ? Kind::Coin : Kind::Other) {}
+
+int64_t SymbolTradingDays::operator()(int64_t utcSec) const {
+    switch (m_kind) {
+    case Kind::Future:
         return std::chrono::sys_days(futuresTradeDay(utcSec)).time_since_epoch().count();
-    if (isCoinSymbol(symbol))
+    case Kind::Coin:
         return floorDiv(utcSec, int64_t(86400));
+    case Kind::Other:
+        break;
+    }
     return newYorkDayNumber(utcSec);
 }
+
+int64_t symbolTradingDay(const QString& symbol, int64_t utcSec) { return SymbolTradingDays(symbol)(utcSec); }
 
 } // namespace quorvane

@@ -46,5 +46,16 @@ int64_t futuresTradeDayStartMs(int64_t utcMs);
 // 1970-01-01: a future's trade day (the New York date, the next one from the 18:00 reopen), a
 // coin's UTC day, any other symbol's New York date (a stock's evening bars are still its day).
 int64_t symbolTradingDay(const QString& symbol, int64_t utcSec);
+// The same rule with the symbol read once: a reader of many bars of one symbol asks it per bar,
+// and naming the symbol's kind (a futures root, a coin) costs more than the day itself.
+class SymbolTradingDays {
+public:
+    explicit SymbolTradingDays(const QString& symbol);
+    int64_t operator()(int64_t utcSec) const;
+
+private:
+    enum class Kind { Future, Coin, Other };
+    Kind m_kind;
+};
 
 } // namespace quorvane

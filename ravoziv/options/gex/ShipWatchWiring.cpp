@@ -80,7 +80,7 @@ QList<TrackedLevel> yesterdaysRange(EngineHandle* engine, const QString& symbol)
         return {};
     // A bar stamped in milliseconds read as seconds would make every bar a day of its own; the day
     // is the symbol's trading day (ES's evening after the 18:00 reopen is already tomorrow's).
-    auto day = [&symbol](const QuorvaneBar& b) { return symbolTradingDay(symbol, barTimeSeconds(b.time)); };
+    auto day = [days = SymbolTradingDays(symbol)](const QuorvaneBar& b) { return days(barTimeSeconds(b.time)); };
     const int64_t last = day(bars.back());
     int64_t prior = -1;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {

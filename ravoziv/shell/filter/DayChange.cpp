@@ -3,32 +3,24 @@
 
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/BarTime.h"
 #include "market/NewYorkClock.h"
 
 namespace quorvane::filter {
-
-namespace {
-
-constexpr int64_t kDcMsThreshold = 100000000000LL;
-
-// The symbol's own trading day, never the UTC date: ES's evening session after the 18:00 reopen
-// is already the next day's, and a stock's bars after 20:00 New York are still today's.
-int64_t dcDay(const QString& symbol, const QuorvaneBar& bar) {
-    // Bars built elsewhere may carry milliseconds; the engine's own carry seconds.
-    const int64_t sec = bar.time > kDcMsThreshold ? bar.time / 1000 : bar.time;
-    return symbolTradingDay(symbol, sec);
-}
-
-} // namespace
 
 bool dayChangeFromBars(const QString& symbol, const std::vector<QuorvaneBar>& bars, double* pctOut) {
     if (!pctOut || bars.empty())
         return false;
     const QuorvaneBar& newest = bars.back();
-    const int64_t today = dcDay(symbol, newest);
+    // The symbol's own trading day, never the UTC date: ES's evening session after the 18:00
+    // reopen is already the next day's, and a stock's bars after 20:00 New York are still today's.
+    // Bars built elsewhere may carry milliseconds; the engine's own carry seconds.
+    const SymbolTradingDays dayOf(symbol);
+    const auto dcDay = [&dayOf](const QuorvaneBar& bar) { return dayOf(barTimeSeconds(bar.time)); };
+    const int64_t today = dcDay(newest);
     double reference = bars.front().close;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-        if (dcDay(symbol, *it) < today) {
+        if (dcDay(*it) < today) {
             reference = it->close;
             break;
         }

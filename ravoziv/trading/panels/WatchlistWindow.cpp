@@ -602,7 +602,7 @@ void WatchlistWindow::applyBars(const QString& symbol) {
     const int64_t newestMs = watchBarMs(newest.time);
     // The symbol's trading day, never the UTC date: ES's evening after the 18:00 New York reopen is
     // already tomorrow's, and a stock's bars after 20:00 New York are still today's.
-    const auto dayOf = [&symbol](int64_t ms) { return symbolTradingDay(symbol, floorDiv(ms, int64_t(1000))); };
+    const auto dayOf = [days = SymbolTradingDays(symbol)](int64_t ms) { return days(floorDiv(ms, int64_t(1000))); };
     const int64_t newestDay = dayOf(newestMs);
     double reference = newest.open;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
