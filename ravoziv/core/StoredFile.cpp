@@ -158,11 +158,19 @@ StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* 
     return StoredFileRead::Ok;
 }
 
-QString unusedRejectedName(const QString& path) {
+QString unusedRejectedName(const QString& path, const QStringList& companionSuffixes) {
     const QString base =
         path + QStringLiteral(".rejected-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto taken = [&](const QString& name) {
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            return true;
+        for (const QString& suffix : companionSuffixes)
+            if (QFileInfo::exists(name + suffix))
+                return true;
+        return false;
+    };
     QString name = base;
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    for (int n = 2; taken(name); ++n)
         name = base + u'-' + QString::number(n);
     return name;
 }

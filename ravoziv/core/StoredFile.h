@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 class QSaveFile;
@@ -67,8 +68,9 @@ private:
 bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QString* error);
 
 // A name beside `path` that no file holds yet for a refused copy of it to be kept under:
-// "<path>.rejected-<time>", with "-2", "-3"... after it when that one is taken.
-QString unusedRejectedName(const QString& path);
+// "<path>.rejected-<time>", with "-2", "-3"... after it when that one is taken, or when a
+// companion the copy moves with (a database's "-wal") is.
+QString unusedRejectedName(const QString& path, const QStringList& companionSuffixes = {});
 
 // Keeps stored text of the trader's that this build cannot read (cut short, another version's
 // shape, a hand edit) unchanged in the data folder as "<name>.unreadable-<time>.json", before a

@@ -2,6 +2,7 @@
 #include "journal/JournalDb.h"
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "journal/archive/JournalArchive.h"
 #include "journal/SqliteStatement.h"
 #include "journal/archive/JournalBackup.h"
@@ -75,14 +76,7 @@ bool jdbOnWindowThread() {
 }
 
 // A name beside the file that no earlier set-aside file holds.
-QString jdbAsideName(const QString& path) {
-    const QString base = path + QStringLiteral(".rejected-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-wal")); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return name;
-}
+QString jdbAsideName(const QString& path) { return unusedRejectedName(path, {QStringLiteral("-wal")}); }
 
 std::string jdbStd(const QString& s) { return s.toStdString(); }
 
