@@ -10,6 +10,7 @@
 #include "core/Theme.h"
 #include "desk/DeskBars.h"
 #include "market/Instruments.h"
+#include "market/BarTime.h"
 #include "market/NewYorkClock.h"
 #include "market/NormalizedSymbol.h"
 #include "market/PriceText.h"
@@ -100,16 +101,12 @@ std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) c
         return std::nullopt;
     MarqueeQuote q;
     q.last = bars.back().close;
-    // The previous day's last close among the recent bars, else the oldest of them.
-    q.reference = bars.front().close;
-    // The symbol's trading day, never the UTC date: ES's evening after the 18:00 reopen is tomorrow's.
+    // The previous day's last close among the recent bars, else the oldest of them; the day is the
+    // symbol's trading day, never the UTC date (ES's evening after the 18:00 reopen is tomorrow's).
     const SymbolTradingDays dayOf(symbol);
-    const std::int64_t lastDay = dayOf(barTimeSeconds(bars.back().time));
-    for (std::size_t i = bars.size(); i-- > 0;)
-        if (dayOf(barTimeSeconds(bars[i].time)) < lastDay) {
-            q.reference = bars[i].close;
-            break;
-        }
+    const QuorvaneBar* prior =
+        lastBarOfAnEarlierDay(bars, [&dayOf](const QuorvaneBar& bar) { return dayOf(barTimeSeconds(bar.time)); });
+    q.reference = prior ? prior->close : bars.front().close;
     const QString key = symbol.toUpper();
     const auto at = m_liveTimes.constFind(key);
     // Only market prices are kept, so any held one stands for the cell.

@@ -13,6 +13,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "desk/DeskBars.h"
+#include "market/BarTime.h"
 #include "market/NewYorkClock.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
@@ -33,15 +34,11 @@ TileFigures tileFigures(const QString& symbol, const std::vector<QuorvaneBar>& b
     const QuorvaneBar& newest = bars.back();
     t.last = newest.close;
     t.volume = newest.volume;
-    t.reference = newest.open;
     // The symbol's trading day, never the UTC date: ES's evening after the 18:00 reopen is tomorrow's.
     const SymbolTradingDays dayOf(symbol);
-    const std::int64_t day = dayOf(barTimeSeconds(newest.time));
-    for (std::size_t i = bars.size() - 1; i-- > 0;)
-        if (dayOf(barTimeSeconds(bars[i].time)) < day) {
-            t.reference = bars[i].close;
-            break;
-        }
+    const QuorvaneBar* prior =
+        lastBarOfAnEarlierDay(bars, [&dayOf](const QuorvaneBar& bar) { return dayOf(barTimeSeconds(bar.time)); });
+    t.reference = prior ? prior->close : newest.open;
     t.change = t.last - t.reference;
     // Over the size of the reference: crude up from -40 to -37.50 is +6.25%, not -6.25% or nothing.
     t.percent = t.reference > 0 || t.reference < 0 ? t.change / std::fabs(t.reference) * 100.0 : 0.0;

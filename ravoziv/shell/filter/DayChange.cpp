@@ -16,14 +16,9 @@ bool dayChangeFromBars(const QString& symbol, const std::vector<QuorvaneBar>& ba
     // reopen is already the next day's, and a stock's bars after 20:00 New York are still today's.
     // Bars built elsewhere may carry milliseconds; the engine's own carry seconds.
     const SymbolTradingDays dayOf(symbol);
-    const auto dcDay = [&dayOf](const QuorvaneBar& bar) { return dayOf(barTimeSeconds(bar.time)); };
-    const int64_t today = dcDay(newest);
-    double reference = bars.front().close;
-    for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-        if (dcDay(*it) < today) {
-            reference = it->close;
-            break;
-        }
+    const QuorvaneBar* prior =
+        lastBarOfAnEarlierDay(bars, [&dayOf](const QuorvaneBar& bar) { return dayOf(barTimeSeconds(bar.time)); });
+    const double reference = prior ? prior->close : bars.front().close;
     if (!(reference > 0.0))
         return false;
     *pctOut = (newest.close - reference) / reference * 100.0;

@@ -36,6 +36,7 @@
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/BarTime.h"
 #include "market/CryptoSymbols.h"
 #include "market/FloorDiv.h"
 #include "market/Instruments.h"
@@ -602,16 +603,10 @@ void WatchlistWindow::applyBars(const QString& symbol) {
     const int64_t newestMs = watchBarMs(newest.time);
     // The symbol's trading day, never the UTC date: ES's evening after the 18:00 New York reopen is
     // already tomorrow's, and a stock's bars after 20:00 New York are still today's.
-    const auto dayOf = [days = SymbolTradingDays(symbol)](int64_t ms) { return days(floorDiv(ms, int64_t(1000))); };
-    const int64_t newestDay = dayOf(newestMs);
-    double reference = newest.open;
-    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
-        if (dayOf(watchBarMs(it->time)) < newestDay) {
-            if (isMarketPriceOf(it->close, symbol))
-                reference = it->close;
-            break;
-        }
-    }
+    const SymbolTradingDays dayOf(symbol);
+    const QuorvaneBar* prior = lastBarOfAnEarlierDay(
+        bars, [&dayOf](const QuorvaneBar& bar) { return dayOf(floorDiv(watchBarMs(bar.time), int64_t(1000))); });
+    const double reference = prior && isMarketPriceOf(prior->close, symbol) ? prior->close : newest.open;
     m_model->setBasis(row, reference);
     const int64_t cadence =
         bars.size() >= 2 ? std::max<int64_t>(0, newestMs - watchBarMs(bars[bars.size() - 2].time)) : 0;
