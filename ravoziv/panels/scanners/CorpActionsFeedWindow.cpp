@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "core/DeskDay.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -45,11 +46,8 @@ constexpr wire::SensedWord kCorpActionWords[] = {
 QString actionTime(const QString& sent, int64_t nowMs) {
     QDate day = QDate::fromString(sent.trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (const std::optional<wire::ServiceStamp> stamp = wire::serviceStamp(sent, nowMs); stamp && !stamp->bare) {
-        const auto deskDay = [](int64_t ms) {
-            return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).date();
-        };
-        if (deskDay(stamp->utcMs) != deskDay(nowMs))
-            day = deskDay(stamp->utcMs);
+        if (deskDateOf(stamp->utcMs) != deskDateOf(nowMs))
+            day = deskDateOf(stamp->utcMs);
     }
     return day.isValid() ? uiDate(day, QStringLiteral("MMM d")) : wire::serviceClockOrWord(sent, nowMs);
 }

@@ -49,9 +49,7 @@ QColor moverTagColour(const QString& tag) {
 // The fraction as its two-decimal percent writes it: a move under half a basis point reads
 // "0.00%", and painted red and tagged a loser it showed a fall the figure does not. Rounded as
 // printf rounds it.
-double shownFraction(double fraction) {
-    return std::isnan(fraction) || std::nearbyint(fraction * 10000.0) != 0 ? fraction : 0.0;
-}
+double shownFraction(double fraction) { return numtext::asShown(fraction * 100.0, 2) == 0.0 ? 0.0 : fraction; }
 
 // A figure the service did not send (a name with no pre-market trade yet) reads as "—", never 0.
 QString moverPercent(double fraction) {
