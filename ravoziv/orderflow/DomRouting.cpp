@@ -147,18 +147,21 @@ int DomBrokerDepthSink::feedDown(const QString& symbol) {
 }
 
 void DomBrokerDepthSink::add(LadderWidget* dom) {
-    if (dom && !ladders_.contains(dom))
+    if (dom && !ladders_.contains(dom)) {
+        // A closed ladder's address may come again for a new one, which starts with no book.
+        sources_.remove(dom);
         ladders_.append(dom);
+    }
 }
 
 QList<LadderWidget*> DomBrokerDepthSink::ladders() {
-    ladders_.removeIf([](const QPointer<LadderWidget>& dom) { return dom.isNull(); });
-    // A closed ladder's address may come again for a new one, which starts with no book.
-    for (auto it = sources_.begin(); it != sources_.end();)
-        it = std::any_of(ladders_.cbegin(), ladders_.cend(),
-                         [key = it.key()](const QPointer<LadderWidget>& dom) { return dom.data() == key; })
-                 ? std::next(it)
-                 : sources_.erase(it);
+    // Read on every depth frame: the books of closed ladders are let go only when one closed.
+    if (ladders_.removeIf([](const QPointer<LadderWidget>& dom) { return dom.isNull(); }) > 0)
+        for (auto it = sources_.begin(); it != sources_.end();)
+            it = std::any_of(ladders_.cbegin(), ladders_.cend(),
+                             [key = it.key()](const QPointer<LadderWidget>& dom) { return dom.data() == key; })
+                     ? std::next(it)
+                     : sources_.erase(it);
     QList<LadderWidget*> out;
     out.reserve(ladders_.size());
     for (const QPointer<LadderWidget>& dom : std::as_const(ladders_))
